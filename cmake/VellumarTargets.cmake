@@ -1,0 +1,75 @@
+# Helpers that give every folder the same shape: one static library made of
+# the folder's own sources, one test program made of the matching tests/ folder.
+
+set(VELLUMAR_PCH_HEADERS
+  <QtCore/QString>
+  <QtCore/QStringList>
+  <QtCore/QByteArray>
+  <QtCore/QVariant>
+  <QtCore/QHash>
+  <QtCore/QList>
+  <QtCore/QDateTime>
+  <functional>
+  <memory>
+  <vector>)
+
+# vellumar_library(<name> [QT <components>...] [DEPENDS <targets>...])
+# Builds every .cpp of the calling folder (not its subfolders) into <name>.
+function(vellumar_library name)
+  cmake_parse_arguments(ARG "" "" "QT;DEPENDS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS
+    "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp"
+    "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  list(FILTER sources INCLUDE REGEX "\\.(cpp|h)$")
+  set(compiled ${sources})
+  list(FILTER compiled INCLUDE REGEX "\\.cpp$")
+  if(NOT compiled)
+    # A folder whose code has not arrived yet: headers only.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE "${PROJECT_SOURCE_DIR}")
+    foreach(component IN LISTS ARG_QT)
+      target_link_libraries(${name} INTERFACE Qt6::${component})
+    endforeach()
+    target_link_libraries(${name} INTERFACE ${ARG_DEPENDS})
+    return()
+  endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
+  foreach(component IN LISTS ARG_QT)
+    target_link_libraries(${name} PUBLIC Qt6::${component})
+  endforeach()
+  target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
+  target_precompile_headers(${name} PRIVATE ${VELLUMAR_PCH_HEADERS})
+endfunction()
+
+# vellumar_test(<name> LIBS <targets>... [TSAN])
+# Builds every .cpp of the calling tests/ folder into one GoogleTest program and
+# registers its tests with CTest. TSAN marks a program whose tests also run in
+# the thread-sanitizer build.
+function(vellumar_test name)
+  cmake_parse_arguments(ARG "TSAN" "" "LIBS" ${ARGN})
+  if(VELLUMAR_TSAN_ONLY AND NOT ARG_TSAN)
+    return()
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE vlmr_test_support ${ARG_LIBS})
+  target_precompile_headers(${name} PRIVATE ${VELLUMAR_PCH_HEADERS} <gtest/gtest.h>)
+  target_compile_definitions(${name} PRIVATE
+    VELLUMAR_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    VELLUMAR_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  set(labels unit)
+  if(ARG_TSAN)
+    list(APPEND labels tsan)
+  endif()
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES
+      LABELS "${labels}"
+      TIMEOUT 300
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()

@@ -1,0 +1,24 @@
+# Compiler settings shared by every target: warnings, ccache, sanitizers.
+
+find_program(VELLUMAR_CCACHE ccache)
+if(VELLUMAR_CCACHE)
+  set(CMAKE_C_COMPILER_LAUNCHER "${VELLUMAR_CCACHE}")
+  set(CMAKE_CXX_COMPILER_LAUNCHER "${VELLUMAR_CCACHE}")
+endif()
+
+add_compile_options(-Wall -Wextra)
+# Qt's headers are not ours; keep their warnings out of our logs.
+set(CMAKE_INCLUDE_SYSTEM_FLAG_CXX "-isystem ")
+
+if(VELLUMAR_SANITIZER STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(VELLUMAR_SANITIZER STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(NOT VELLUMAR_SANITIZER STREQUAL "")
+  message(FATAL_ERROR "Unknown VELLUMAR_SANITIZER '${VELLUMAR_SANITIZER}'")
+endif()
+
+# Stack traces in the thread warnings want symbol names.
+add_link_options(-rdynamic)

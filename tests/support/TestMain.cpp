@@ -1,0 +1,17 @@
+// Shared main of every test program: a private HOME, then a QApplication on
+// the main thread so the main dispatch queue, widgets and timers work offscreen.
+
+#include "tests/support/TestEnvironment.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char **argv)
+{
+    TestEnvironment::setUp();
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("quenbrysoftware"));
+    QCoreApplication::setApplicationName(QStringLiteral("Vellumar"));
+    return RUN_ALL_TESTS();
+}
