@@ -13,13 +13,17 @@ set(VELLUMAR_PCH_HEADERS
   <memory>
   <vector>)
 
-# vellumar_library(<name> [QT <components>...] [DEPENDS <targets>...])
-# Builds every .cpp of the calling folder (not its subfolders) into <name>.
+# vellumar_library(<name> [QT <components>...] [DEPENDS <targets>...] [EXCLUDE <files>...])
+# Builds every .cpp of the calling folder (not its subfolders) into <name>,
+# less the EXCLUDE files (a program's main, say).
 function(vellumar_library name)
-  cmake_parse_arguments(ARG "" "" "QT;DEPENDS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "QT;DEPENDS;EXCLUDE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS
     "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp"
     "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  foreach(excluded IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources "${CMAKE_CURRENT_SOURCE_DIR}/${excluded}")
+  endforeach()
   list(FILTER sources INCLUDE REGEX "\\.(cpp|h)$")
   set(compiled ${sources})
   list(FILTER compiled INCLUDE REGEX "\\.cpp$")
