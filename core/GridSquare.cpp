@@ -1,0 +1,171 @@
+#include "core/GridSquare.h"
+
+#include "platform/DebugLog.h"
+
+#include <QByteArray>
+#include <cmath>
+
+namespace {
+
+constexpr int pairRanges[] = {18, 10, 24, 10, 24, 10};
+constexpr int maxPairs = 6;
+constexpr int gridPairsWritten = 3;
+
+// Keeps a position that sits on a square boundary (or a rounding error below it)
+// in the square to its north or east.
+constexpr double boundaryNudge = 0.000001;
+
+// The pole itself would wrap to the southernmost field; anything this close to it
+// still lands in the last subsquare (2.5 minutes tall) once nudged.
+constexpr double northernmostLatitude = 90.0 - 0.00001;
+
+bool isDigitPair(int pairIndex)
+{
+    return pairIndex % 2 == 1;
+}
+
+double positiveModulo(double value, double modulus)
+{
+    double result = std::fmod(value, modulus);
+    if (result < 0)
+        result += modulus;
+    return result;
+}
+
+// One pass over either coordinate, already mapped onto 0..180; writes the pass's
+// three characters at every second position starting from firstPosition.
+void writeGridCharacters(double x, QChar *grid, int firstPosition)
+{
+    double step = 180.0;
+    for (int pair = 0; pair < gridPairsWritten; ++pair) {
+        step /= pairRanges[pair];
+        int value = static_cast<int>(x / step);
+        value = qBound(0, value, pairRanges[pair] - 1);
+        x -= value * step;
+        const char base = isDigitPair(pair) ? '0' : 'A';
+        grid[firstPosition + 2 * pair] = QChar(base + value);
+    }
+}
+
+// The value of one locator character, or -1 when it is out of its pair's range.
+int locatorCharacterValue(char character, int pairIndex)
+{
+    int value;
+    if (isDigitPair(pairIndex))
+        value = character - '0';
+    else if (character >= 'A' && character <= 'Z')
+        value = character - 'A';
+    else
+        value = character - 'a';
+    if (value < 0 || value >= pairRanges[pairIndex])
+        return -1;
+    return value;
+}
+
+int pairsToRead(qsizetype length)
+{
+    return static_cast<int>(qMin<qsizetype>(length / 2, maxPairs));
+}
+
+// Sum of one coordinate's pass (latitude, or half the longitude), or NaN when a
+// character is out of range.
+double decodePass(const QByteArray &locator, int offset)
+{
+    const int pairs = pairsToRead(locator.size());
+    double sum = -90.0;
+    double divisor = 1.0;
+    for (int pair = 0; pair < pairs; ++pair) {
+        const int value = locatorCharacterValue(locator.at(2 * pair + offset), pair);
+        if (value < 0)
+            return std::nan("");
+        divisor *= pairRanges[pair];
+        sum += value * 180.0 / divisor;
+    }
+    return sum + 90.0 / divisor;
+}
+
+bool hasGridPrefix(const QString &upper)
+{
+    auto isFieldLetter = [](QChar c) { return c >= u'A' && c <= u'R'; };
+    auto isAsciiDigit = [](QChar c) { return c >= u'0' && c <= u'9'; };
+    return isFieldLetter(upper.at(0)) && isFieldLetter(upper.at(1)) && isAsciiDigit(upper.at(2))
+           && isAsciiDigit(upper.at(3));
+}
+
+int validLocatorBytes(const QByteArray &bytes)
+{
+    if (bytes.size() < 2)
+        return -1;
+    const int pairs = pairsToRead(bytes.size());
+    for (int pair = 0; pair < pairs; ++pair) {
+        for (int offset = 0; offset < 2; ++offset) {
+            if (locatorCharacterValue(bytes.at(2 * pair + offset), pair) < 0)
+                return -1;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+QString LatLon2Grid(double latitude, double longitude)
+{
+    if (!std::isfinite(latitude) || !std::isfinite(longitude))
+        return QString();
+    latitude = qBound(-90.0, latitude, northernmostLatitude);
+
+    QChar grid[6];
+    writeGridCharacters(positiveModulo(longitude / 2 + 270.0 + boundaryNudge, 180.0), grid, 0);
+    writeGridCharacters(positiveModulo(latitude + 270.0 + boundaryNudge, 180.0), grid, 1);
+    grid[4] = grid[4].toLower();
+    grid[5] = grid[5].toLower();
+    return QString(grid, 6);
+}
+
+bool Grid2LatLon(const QString &locator, double *longitude, double *latitude)
+{
+    if (locator.size() < 2)
+        return false;
+    if (!longitude || !latitude) {
+        debugLog(QStringLiteral("locator2longlat:null pointers passed"));
+        return false;
+    }
+    const QByteArray bytes = locator.toUtf8();
+    const double halfLongitude = decodePass(bytes, 0);
+    const double latitudeSum = decodePass(bytes, 1);
+    if (std::isnan(halfLongitude) || std::isnan(latitudeSum))
+        return false;
+    *latitude = latitudeSum;
+    *longitude = 2.0 * halfLongitude;
+    return true;
+}
+
+int validLocator(const char *locator)
+{
+    return locator ? validLocatorBytes(QByteArray(locator)) : -1;
+}
+
+// Taken whole, so a NUL inside the text fails the range test instead of ending it.
+int validLocator(const QString &locator)
+{
+    return validLocatorBytes(locator.toUtf8());
+}
+
+bool validateShortGrid(const QString &grid)
+{
+    return grid.size() == 4 && hasGridPrefix(grid.toUpper());
+}
+
+bool validateLongGrid(const QString &grid)
+{
+    if (grid.size() != 6)
+        return false;
+    const QString upper = grid.toUpper();
+    auto isLatinLetter = [](QChar c) { return c >= u'A' && c <= u'Z'; };
+    return hasGridPrefix(upper) && isLatinLetter(upper.at(4)) && isLatinLetter(upper.at(5));
+}
+
+bool validateAnyGrid(const QString &grid)
+{
+    return validateShortGrid(grid) || validateLongGrid(grid);
+}

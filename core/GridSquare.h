@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+// Maidenhead locators ("grid squares"). Positions are decimal degrees, north and
+// east positive. The functions keep no state and run on the caller's thread.
+
+// The six-character locator of a position, e.g. "FN42ll". Latitude comes first.
+// A latitude of 90 or more falls into the northernmost square, -90 or less into
+// the southernmost; longitude 180 wraps to -180. Non-finite input gives "".
+QString LatLon2Grid(double latitude, double longitude);
+
+// The centre of the smallest square the locator names (2 to 12 characters; an odd
+// last character and anything after the twelfth are ignored). False, with the
+// outputs untouched, when the text is not a locator or an output is missing.
+bool Grid2LatLon(const QString &locator, double *longitude, double *latitude);
+
+// 0 when every character pair of the locator is in range, -1 otherwise.
+int validLocator(const char *locator);
+int validLocator(const QString &locator);
+
+// Exactly four characters: two field letters A-R and two digits (any case).
+bool validateShortGrid(const QString &grid);
+// Exactly six characters: the short form plus two letters A-Z (any case).
+bool validateLongGrid(const QString &grid);
+bool validateAnyGrid(const QString &grid);
