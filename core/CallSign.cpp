@@ -1,0 +1,244 @@
+#include "core/CallSign.h"
+
+#include "core/RejectedPrefixes.h"
+
+#include <QSet>
+#include <QStringList>
+
+namespace {
+
+// Letters, marks and digits of every script, as the platform classes them.
+bool isAlphanumeric(QChar c)
+{
+    return c.isLetterOrNumber() || c.isMark();
+}
+
+bool beginsWithIgnoringCase(const QString &text, const QString &prefix)
+{
+    if (text.isEmpty() || prefix.isEmpty())
+        return false;
+    return text.startsWith(prefix, Qt::CaseInsensitive);
+}
+
+QStringList callParts(const QString &call)
+{
+    return CallSign::dashToSlash(call).split(QLatin1Char('/'), Qt::KeepEmptyParts);
+}
+
+// Which of the first two or three parts is the base call.
+int baseCallIndex(const QStringList &parts)
+{
+    if (parts.size() == 2) {
+        const qsizetype first = parts.at(0).size();
+        const qsizetype second = parts.at(1).size();
+        if (first > second)
+            return 0;
+        if (first < second)
+            return 1;
+        // Equal lengths (KH6/ABC): the part without meaning is the mark,
+        // so the first wins only when it means something and the second not.
+        const bool firstMeaningful = !CallSign::nonIdentifyingPrefix(parts.at(0));
+        const bool secondMeaningless = CallSign::nonIdentifyingPrefix(parts.at(1));
+        return (firstMeaningful && secondMeaningless) ? 0 : 1;
+    }
+    const qsizetype lengths[3] = {parts.at(0).size(), parts.at(1).size(), parts.at(2).size()};
+    if (lengths[0] > lengths[1] && lengths[0] > lengths[2])
+        return 0;
+    if (lengths[2] > lengths[0] && lengths[2] > lengths[1])
+        return 2;
+    return 1;
+}
+
+template <typename Predicate>
+QString trimmedWhile(const QString &text, Predicate strip)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && strip(text.at(begin)))
+        ++begin;
+    while (end > begin && strip(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+const QSet<QString> &oldRejectedPrefixes()
+{
+    static const QSet<QString> prefixes = [] {
+        const QStringList defaults = RejectedPrefixes::defaultPrefixes();
+        return QSet<QString>(defaults.cbegin(), defaults.cend());
+    }();
+    return prefixes;
+}
+
+bool isAllDecimalDigits(const QString &text)
+{
+    for (const QChar c : text) {
+        if (!c.isDigit())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool CallSign::nonIdentifyingPrefix(const QString &part)
+{
+    if (part.isEmpty() || part.contains(QLatin1Char('?'))
+        || beginsWithIgnoringCase(part, QStringLiteral("Q")))
+        return true;
+    const RejectedPrefixes::Snapshot prefixes = RejectedPrefixes::currentOrDefaults();
+    return prefixes->contains(part.toUpper());
+}
+
+bool CallSign::nonIdentifyingPrefixOld(const QString &part)
+{
+    if (part.isEmpty() || part.contains(QLatin1Char('?'))
+        || beginsWithIgnoringCase(part, QStringLiteral("Q")))
+        return true;
+    const QString upper = part.toUpper();
+    return isAllDecimalDigits(upper) || oldRejectedPrefixes().contains(upper);
+}
+
+bool CallSign::hasPrefixOrSuffix(const QString &call)
+{
+    return call.contains(QLatin1Char('/')) || call.contains(QLatin1Char('-'));
+}
+
+QString CallSign::dashToSlash(const QString &call)
+{
+    QString result = call;
+    return result.replace(QLatin1Char('-'), QLatin1Char('/'));
+}
+
+QString CallSign::getBaseCall(const QString &call)
+{
+    if (!hasPrefixOrSuffix(call))
+        return call;
+    const QStringList parts = callParts(call);
+    if (parts.size() < 2)
+        return call;
+    return parts.at(baseCallIndex(parts));
+}
+
+QString CallSign::getPrefixOrSuffixCall(const QString &call)
+{
+    if (!hasPrefixOrSuffix(call))
+        return QString();
+    const QStringList parts = callParts(call);
+    if (parts.size() < 2)
+        return QString();
+    const int base = baseCallIndex(parts);
+    if (parts.size() == 2)
+        return parts.at(1 - base);
+
+    const QString &earlier = parts.at(base == 0 ? 1 : 0);
+    const QString &later = parts.at(base == 2 ? 1 : 2);
+    if (nonIdentifyingPrefix(earlier) && !nonIdentifyingPrefix(later))
+        return later;
+    return earlier;
+}
+
+bool CallSign::voidPrefix(const QString &part)
+{
+    if (part.isEmpty())
+        return false;
+    const QString upper = part.toUpper();
+    return upper == QLatin1String("MM") || upper == QLatin1String("AM");
+}
+
+bool CallSign::legalCountrySuffixFor(const QString &suffix, const QString &prefixOrCall)
+{
+    if (suffix.size() != 1)
+        return false;
+    struct Row
+    {
+        const char *prefix;
+        const char *letters;
+    };
+    static constexpr Row rows[] = {
+        {"SV", "A"},
+        {"FR", "GJET"},
+        {"FT", "WXZ"},
+        {"ZK1", "NS"},
+    };
+    const QChar letter = suffix.at(0).toUpper();
+    for (const Row &row : rows) {
+        if (prefixOrCall.startsWith(QLatin1String(row.prefix))
+            && QLatin1String(row.letters).contains(letter))
+            return true;
+    }
+    return false;
+}
+
+bool CallSign::legalZoneModifierFor(const QString &suffix, const QString &prefixOrCall)
+{
+    if (suffix.size() != 1)
+        return false;
+    const QChar digit = suffix.at(0);
+    if (digit < QLatin1Char('1') || digit > QLatin1Char('9'))
+        return false;
+    static constexpr const char *prefixes[] = {"R2", "RA", "RD", "RM", "RT", "RU",
+                                               "RV", "RW", "RX", "RZ", "UA"};
+    for (const char *prefix : prefixes) {
+        if (prefixOrCall.startsWith(QLatin1String(prefix)))
+            return true;
+    }
+    return false;
+}
+
+bool CallSign::legalQBCallSignString(const QString &call)
+{
+    if (call.size() < 3 || call.size() > 32)
+        return false;
+    if (call.startsWith(QLatin1Char('Q')))
+        return false;
+    static const QString allowedPunctuation = QStringLiteral(" -/@.");
+    for (const QChar c : call) {
+        if (!isAlphanumeric(c) && !allowedPunctuation.contains(c))
+            return false;
+    }
+    return true;
+}
+
+bool CallSign::containsCallSignComma(const QString &list, const QString &call)
+{
+    if (call.isEmpty())
+        return false;
+    const auto isBlank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    const QStringList items = list.split(QLatin1Char(','));
+    for (const QString &item : items) {
+        if (trimmedWhile(item, isBlank).compare(call, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+QString CallSign::cleanUpCall(const QString &call)
+{
+    if (call.isEmpty())
+        return call;
+    return trimmedWhile(call, [](QChar c) { return !isAlphanumeric(c); }).toUpper();
+}
+
+QString CallSign::cleanCombinedCallSign(const QString &call)
+{
+    if (call.isEmpty())
+        return call;
+    QString cleaned;
+    cleaned.reserve(call.size());
+    for (const QChar c : call) {
+        const char16_t u = c.unicode();
+        const bool keep = (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z')
+            || (u >= u'0' && u <= u'9') || u == u'/' || u == u'-' || u == u'#';
+        if (keep)
+            cleaned.append(c);
+    }
+    return cleaned;
+}
+
+QString CallSign::cleanUpSkimmer(const QString &call)
+{
+    if (call.isEmpty())
+        return call;
+    return trimmedWhile(call, [](QChar c) { return c == QLatin1Char('-') || c == QLatin1Char('#'); });
+}
