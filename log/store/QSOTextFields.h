@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <memory>
+
+// The text fields of one contact, kept sparsely. A log holds a hundred
+// thousand contacts or more and most of their fifty-odd texts are empty, so
+// only non-empty values take room (one QString each, in field order); whether
+// a field is absent (null), empty or holds a value is kept in two bit masks.
+// Equal texts read from a log can still share one buffer through QString's
+// implicit sharing.
+class QSOTextFields
+{
+public:
+    static constexpr int maxFields = 64;
+
+    QSOTextFields() = default;
+    QSOTextFields(const QSOTextFields &other);
+    QSOTextFields &operator=(const QSOTextFields &other);
+    QSOTextFields(QSOTextFields &&other) noexcept;
+    QSOTextFields &operator=(QSOTextFields &&other) noexcept;
+    ~QSOTextFields();
+
+    // The field's text: a null QString when absent, an empty one when empty.
+    QString value(int index) const;
+    bool isAbsent(int index) const { return !(m_present & bit(index)); }
+    bool isEmpty(int index) const { return !(m_stored & bit(index)); }
+    void setValue(int index, QString value);
+
+private:
+    static quint64 bit(int index) { return quint64(1) << index; }
+    int slotOf(int index) const;
+    int storedCount() const;
+    void insertSlot(int index, QString value);
+    void removeSlot(int index);
+
+    quint64 m_present = 0; // not null
+    quint64 m_stored = 0;  // not empty: has a slot in m_values
+    std::unique_ptr<QString[]> m_values;
+};
