@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <functional>
+#include <memory>
 
 // The program's one source of "now". Everything that ages, schedules or times
 // out asks here, so tests can run days of program time in milliseconds.

@@ -20,7 +20,10 @@ public:
     static void removeSink(int handle);
 
     // Whether lines also go to standard error (on until a file sink is set).
+    // A file sink is just a sink that appends to its file; whoever adds it
+    // turns the echo off.
     static void setEchoToStandardError(bool echo);
+    static bool echoesToStandardError();
 };
 
 // Short form used all over the code base.

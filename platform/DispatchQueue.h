@@ -28,6 +28,12 @@ public:
 
     static bool isMainThread();
 
+    // Threads of the shared pool now alive (diagnostics and tests). The pool
+    // grows while every worker is busy and jobs wait, up to maxWorkerThreads,
+    // and a worker idle for a few seconds retires.
+    static int workerThreadCount();
+    static constexpr int maxWorkerThreads = 64;
+
     virtual ~DispatchQueue();
 
     const QString &label() const { return m_label; }
@@ -37,6 +43,8 @@ public:
     // Runs the job and returns when it has run. A sync onto the queue the caller
     // is already running on runs the job in place instead of deadlocking.
     void sync(const Job &job);
+    // Queues the job once the delay has passed (steady clock, so changes of
+    // the wall clock do not move it). The queue stays alive until then.
     void after(std::chrono::nanoseconds delay, Job job);
 
     // True when the calling thread is running a job of this queue (for the main

@@ -14,17 +14,23 @@
 //
 // Plain values (text, numbers, booleans, dates, byte arrays, arrays and maps
 // without a class tag) are always allowed; an object is a map with "$class".
+// Dates go in as QCborValue(QDateTime), which CBOR carries as a tagged
+// date-time text.
+// Bounds on what decode accepts (declared outside the class so it can be a
+// default argument of decode).
+struct KeyedArchiveLimits
+{
+    qint64 maxBytes = 256 * 1024 * 1024;
+    int maxDepth = 64;
+    qint64 maxElements = 20 * 1000 * 1000;
+};
+
 class KeyedArchive
 {
 public:
     static constexpr int formatVersion = 1;
 
-    struct Limits
-    {
-        qint64 maxBytes = 256 * 1024 * 1024;
-        int maxDepth = 64;
-        qint64 maxElements = 20 * 1000 * 1000;
-    };
+    using Limits = KeyedArchiveLimits;
 
     // An empty object of a class, ready for its fields.
     static QCborMap newObject(const QString &className);
