@@ -1,0 +1,67 @@
+#pragma once
+
+#include "log/store/QSOSchemaUpgrader.h"
+
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+#include <mutex>
+
+struct sqlite3;
+class QSOLogNotifier;
+
+// One open log file: owns the SQLite connection and every statement prepared on
+// it, and serialises their use with its own mutex, so a statement is never
+// stepped by two threads at once. Operations answer an empty result while no
+// file is open.
+class QSODatabase
+{
+public:
+    enum class OpenMode { ReadWriteCreate, ReadWrite, ReadOnly };
+
+    // The notifier receives the upgrade notices on the main queue and must
+    // outlive them.
+    explicit QSODatabase(QSOLogNotifier *notifier = nullptr);
+    ~QSODatabase();
+    QSODatabase(const QSODatabase &) = delete;
+    QSODatabase &operator=(const QSODatabase &) = delete;
+
+    bool open(const QString &path, OpenMode mode = OpenMode::ReadWriteCreate);
+    // Finalizes the statements and closes; false (with the message kept) when
+    // SQLite refuses, the connection then staying open.
+    bool close();
+    bool isOpen() const;
+    QString path() const;
+    // SQLite's message of the last failure on this connection.
+    QString lastErrorMessage() const;
+
+    // The schema version of the file (-1 to 9); leftovers of an interrupted
+    // upgrade are put back into the log table first.
+    int readVersion();
+    // Creates the current log table, but only in a file that holds no table at
+    // all: a database of another program is never written into.
+    bool createLogTable();
+    // Upgrades from the version read to the current one, with a backup and a
+    // notice before each step.
+    bool upgrade(int fromVersion, const QSOSchemaUpgrader::StepObserver &beforeStep = {});
+    int backupVersion() const;
+    void setUpgradeStatementHook(QSOSchemaUpgrader::StatementHook hook);
+
+    bool dropTable(const QString &tableName);
+    // "PRAGMA table_info" rows as maps with "cid", "name", "type", "notnull",
+    // "default" (a null variant when the column has none) and "pk".
+    QList<QVariantMap> columnsForTable(const QString &tableName);
+    bool vacuum();
+
+private:
+    static int busyHandler(void *context, int count);
+    void rememberError();
+
+    QSOLogNotifier *m_notifier;
+    mutable std::mutex m_mutex;
+    sqlite3 *m_db = nullptr;
+    QString m_path;
+    QString m_lastError;
+    int m_backupVersion = 0;
+    QSOSchemaUpgrader::StatementHook m_statementHook;
+};
