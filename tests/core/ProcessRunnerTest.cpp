@@ -1,0 +1,88 @@
+#include "core/ProcessRunner.h"
+
+#include "tests/support/TestEnvironment.h"
+
+#include <QFile>
+#include <QThread>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/types.h>
+
+namespace {
+
+TEST(ProcessRunner, ArgumentsReachTheProgramUntouchedWithoutAShell)
+{
+    const ProcessResult result = ProcessRunner::run(
+        QStringLiteral("printf"),
+        {QStringLiteral("%s|"), QStringLiteral("a b; echo injected"), QStringLiteral("$(id)"), QStringLiteral("'q'")},
+        10.0);
+    ASSERT_TRUE(result.started);
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(result.output, QByteArray("a b; echo injected|$(id)|'q'|"));
+}
+
+TEST(ProcessRunner, BothOutputChannelsAndTheExitCodeAreKept)
+{
+    const ProcessResult result = ProcessRunner::run(
+        QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("echo out; echo err >&2; exit 3")}, 10.0);
+    ASSERT_TRUE(result.started);
+    EXPECT_EQ(result.exitCode, 3);
+    EXPECT_TRUE(result.output.contains("out\n"));
+    EXPECT_TRUE(result.output.contains("err\n"));
+}
+
+TEST(ProcessRunner, TimeLimitEndsTheProgramAndWhatItStarted)
+{
+    const QString pidFile = TestEnvironment::makeTempDir(QStringLiteral("runner")) + QStringLiteral("/child.pid");
+    const ProcessResult result = ProcessRunner::run(
+        QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("sleep 30 & echo $! > \"$1\"; echo started; wait"),
+                               QStringLiteral("sh"), pidFile},
+        0.5);
+    ASSERT_TRUE(result.started);
+    EXPECT_TRUE(result.timedOut);
+    EXPECT_GE(result.elapsedSeconds, 0.5);
+    EXPECT_LT(result.elapsedSeconds, 3.0);
+    EXPECT_TRUE(result.output.contains("started"));
+
+    QFile file(pidFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const pid_t grandchild = static_cast<pid_t>(file.readAll().trimmed().toLongLong());
+    ASSERT_GT(grandchild, 0);
+    bool gone = false;
+    for (int attempt = 0; attempt < 100 && !gone; ++attempt) {
+        gone = ::kill(grandchild, 0) != 0;
+        if (!gone)
+            QThread::msleep(20);
+    }
+    EXPECT_TRUE(gone) << "the program's own child outlived the time limit";
+}
+
+TEST(ProcessRunner, MissingProgramIsReportedNotRun)
+{
+    const ProcessResult result = ProcessRunner::run(QStringLiteral("/nonexistent/vellumar-tool"), {}, 5.0);
+    EXPECT_FALSE(result.started);
+    EXPECT_FALSE(result.errorText.isEmpty());
+    EXPECT_FALSE(ProcessRunner::run(QString(), {}, 5.0).started);
+}
+
+TEST(ProcessRunner, OutputIsBounded)
+{
+    const ProcessResult result = ProcessRunner::run(
+        QStringLiteral("head"), {QStringLiteral("-c"), QString::number(ProcessRunner::maxOutputBytes + 4096),
+                                 QStringLiteral("/dev/zero")},
+        30.0);
+    ASSERT_TRUE(result.started);
+    EXPECT_EQ(result.output.size(), ProcessRunner::maxOutputBytes);
+    EXPECT_TRUE(result.outputTruncated);
+}
+
+TEST(ProcessRunner, OutputDecodesAsUtf8ElseLatin1)
+{
+    EXPECT_EQ(ProcessRunner::decodeOutput(QByteArray("Gr\xc3\xbc\xc3\x9f")), QStringLiteral("Gr\u00fc\u00df"));
+    EXPECT_EQ(ProcessRunner::decodeOutput(QByteArray("Gr\xfc\xdf")), QStringLiteral("Gr\u00fc\u00df"));
+    EXPECT_EQ(ProcessRunner::displayCommand(QStringLiteral("/x/hook"), {QStringLiteral("a b"), QStringLiteral("c")}),
+              QStringLiteral("/x/hook \"a b\" c"));
+}
+
+} // namespace
