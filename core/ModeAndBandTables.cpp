@@ -205,6 +205,14 @@ QHash<QString, QString> mappingTable(const Rows &rows)
     return table;
 }
 
+QHash<QString, QString> keyedByUpperName(const QHash<QString, QString> &table)
+{
+    QHash<QString, QString> byUpperName;
+    for (auto it = table.cbegin(); it != table.cend(); ++it)
+        byUpperName.insert(it.key().toUpper(), it.value());
+    return byUpperName;
+}
+
 int typeOfMode(const ModeAndBandTables &t, const QString &mode)
 {
     return t.modeTypes.value(mode, 0);
@@ -237,6 +245,8 @@ void ModeAndBandTables::fillMappingTables()
     satModes = mappingTable(trackerModes);
     commonModes = mappingTable(commonModeNames);
     commonModeTypes = typeTable(commonTypes);
+    nativeModesByUpperName = keyedByUpperName(nativeModes);
+    satModesByUpperName = keyedByUpperName(satModes);
 }
 
 void ModeAndBandTables::fillBandTables()

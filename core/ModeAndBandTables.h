@@ -34,6 +34,10 @@ public:
     // Sub-mode -> its major, drawn from allSubModes/allMajorModes once so that
     // the frequent sub-mode lookups need no splitting.
     QHash<QString, QString> majorOfSubMode;
+    // nativeModes and satModes keyed by upper-cased name, for writers that must
+    // recognise a radio or tracker name whatever case it arrives in.
+    QHash<QString, QString> nativeModesByUpperName;
+    QHash<QString, QString> satModesByUpperName;
 
     // Builds the tables and publishes them; the tables published before (if
     // any) stay alive, as a reader may still hold them. Main thread only.

@@ -119,6 +119,13 @@ TEST_F(ModeAndBandTablesTest, NativeAndSatelliteNamesKeepTheirCase)
     EXPECT_EQ(adifMapSatModes(QStringLiteral("B_SSB")), QStringLiteral("SSB"));
     EXPECT_EQ(adifMapSatModes(QStringLiteral("BEACON")), QString());
     EXPECT_EQ(adifMapSatModes(QStringLiteral("PACKET_DUPD")), QStringLiteral("DATA"));
+
+    // The upper-case indexes serve writers that match these names in any case.
+    const ModeAndBandTables *t = ModeAndBandTables::current();
+    EXPECT_EQ(t->nativeModesByUpperName.size(), t->nativeModes.size());
+    EXPECT_EQ(t->satModesByUpperName.size(), t->satModes.size());
+    EXPECT_EQ(t->nativeModesByUpperName.value(QStringLiteral("CW WIDE")), QStringLiteral("CW"));
+    EXPECT_EQ(t->satModesByUpperName.value(QStringLiteral("BEACON")), QStringLiteral("CW"));
 }
 
 TEST_F(ModeAndBandTablesTest, CommonAndMajorModes)
