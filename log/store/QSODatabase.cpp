@@ -1,5 +1,6 @@
 #include "log/store/QSODatabase.h"
 
+#include "log/store/QSORowMapping.h"
 #include "log/store/QSOSchema.h"
 #include "log/store/QSOSchemaVersion.h"
 #include "log/store/QSOSqlStatement.h"
@@ -64,6 +65,7 @@ bool QSODatabase::open(const QString &path, OpenMode mode)
     }
     m_db = db;
     m_path = path;
+    m_rows = std::make_unique<QSORowMapping>(m_db);
     if (sqlite3_extended_result_codes(m_db, 1) != SQLITE_OK)
         debugLog(QStringLiteral("initializeDatabase:Failed to enable extended result codes: %1")
                      .arg(QSOSqlStatement::errorMessage(m_db)));
@@ -79,11 +81,13 @@ bool QSODatabase::close()
     std::lock_guard lock(m_mutex);
     if (!m_db)
         return true;
+    m_rows->finalizeStatements();
     if (sqlite3_close(m_db) != SQLITE_OK) {
         rememberError();
         return false;
     }
     m_db = nullptr;
+    m_rows.reset();
     return true;
 }
 
@@ -211,6 +215,45 @@ bool QSODatabase::vacuum()
         return false;
     }
     return true;
+}
+
+std::optional<QSOObject> QSODatabase::initWithPrimaryKey(qint64 key)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_db)
+        return std::nullopt;
+    return m_rows->initWithPrimaryKey(key, this);
+}
+
+bool QSODatabase::insertRecord(QSOObject &qso)
+{
+    std::lock_guard lock(m_mutex);
+    return m_db && m_rows->insertIntoDatabase(qso, this);
+}
+
+bool QSODatabase::updateRecord(QSOObject &qso, bool verbose)
+{
+    std::lock_guard lock(m_mutex);
+    return m_db && m_rows->updateDatabase(qso, verbose);
+}
+
+bool QSODatabase::deleteRecord(const QSOObject &qso, bool verbose)
+{
+    std::lock_guard lock(m_mutex);
+    return m_db && m_rows->deleteFromDatabase(qso, verbose);
+}
+
+bool QSODatabase::loadRecords(const std::function<void(QSOObject &&)> &sink)
+{
+    std::lock_guard lock(m_mutex);
+    return m_db && m_rows->loadAll(this, sink);
+}
+
+void QSODatabase::finalizeStatements()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_rows)
+        m_rows->finalizeStatements();
 }
 
 int QSODatabase::busyHandler(void *, int count)

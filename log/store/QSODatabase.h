@@ -1,14 +1,19 @@
 #pragma once
 
+#include "log/store/QSOObject.h"
 #include "log/store/QSOSchemaUpgrader.h"
 
 #include <QList>
 #include <QString>
 #include <QVariantMap>
+#include <functional>
+#include <memory>
 #include <mutex>
+#include <optional>
 
 struct sqlite3;
 class QSOLogNotifier;
+class QSORowMapping;
 
 // One open log file: owns the SQLite connection and every statement prepared on
 // it, and serialises their use with its own mutex, so a statement is never
@@ -53,13 +58,28 @@ public:
     QList<QVariantMap> columnsForTable(const QString &tableName);
     bool vacuum();
 
+    // Contacts. Records read or inserted here carry this object as their
+    // connection; update and delete work on the record's primary key.
+    std::optional<QSOObject> initWithPrimaryKey(qint64 key);
+    // False without a word when the call is empty.
+    bool insertRecord(QSOObject &qso);
+    bool updateRecord(QSOObject &qso, bool verbose);
+    bool deleteRecord(const QSOObject &qso, bool verbose);
+    // Every row in table order, handed to the sink one by one while the
+    // connection is held; repeated short texts share one string.
+    bool loadRecords(const std::function<void(QSOObject &&)> &sink);
+    // Releases the cached statements (they are prepared again on next use).
+    void finalizeStatements();
+
 private:
     static int busyHandler(void *context, int count);
     void rememberError();
 
     QSOLogNotifier *m_notifier;
-    mutable std::mutex m_mutex;
+    // Recursive, so a load's sink may ask the same connection for more.
+    mutable std::recursive_mutex m_mutex;
     sqlite3 *m_db = nullptr;
+    std::unique_ptr<QSORowMapping> m_rows;
     QString m_path;
     QString m_lastError;
     int m_backupVersion = 0;

@@ -110,5 +110,9 @@ void OldLogFiles::make(const QString &path, int version, int rowCount)
 
 QString OldLogFiles::dump(const QString &path, const QString &table, const QStringList &columns)
 {
-    return SqliteCli::run(path, QStringLiteral("SELECT %1 FROM %2 ORDER BY call;").arg(columns.join(QLatin1Char(',')), table));
+    // power became REAL in version 7: print it as REAL in every version.
+    QStringList expressions;
+    for (const QString &column : columns)
+        expressions.append(column == QLatin1String("power") ? QStringLiteral("power + 0.0") : column);
+    return SqliteCli::run(path, QStringLiteral("SELECT %1 FROM %2 ORDER BY call;").arg(expressions.join(QLatin1Char(',')), table));
 }

@@ -15,6 +15,7 @@ public:
     // A file holding the version's table with rowCount generated rows: every
     // column filled, with some NULL texts and some non-ASCII text among them.
     static void make(const QString &path, int version, int rowCount);
-    // The rows of a table on the given columns, ordered by call, as sqlite3 prints them.
+    // The rows of a table on the given columns, ordered by call, as sqlite3
+    // prints them (power always as a REAL, whatever the version declared).
     static QString dump(const QString &path, const QString &table, const QStringList &columns);
 };

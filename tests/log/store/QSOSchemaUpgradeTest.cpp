@@ -33,15 +33,6 @@ QString quoted(const QString &text)
     return QLatin1Char('\'') + text + QLatin1Char('\'');
 }
 
-// Old and new tables print the same when an INTEGER power has become REAL.
-QStringList comparableColumns(const QStringList &columns)
-{
-    QStringList expressions;
-    for (const QString &column : columns)
-        expressions.append(column == QLatin1String("power") ? QStringLiteral("power + 0.0") : column);
-    return expressions;
-}
-
 QByteArray fileHash(const QString &path)
 {
     QFile file(path);
@@ -201,7 +192,7 @@ TEST_P(UpgradeChainTest, EveryRowKeepsItsValuesAndNewColumnsStayNull)
         EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/Vellumar.v%1_backup001.sql").arg(version, 3, 10, QLatin1Char('0'))))
             << version;
     const QString original = folder + QStringLiteral("/Vellumar.v%1_backup001.sql").arg(from, 3, 10, QLatin1Char('0'));
-    const QStringList oldColumns = comparableColumns(OldLogFiles::dataColumns(from));
+    const QStringList oldColumns = OldLogFiles::dataColumns(from);
     const QString before = OldLogFiles::dump(original, OldLogFiles::tableName(from), oldColumns);
     EXPECT_EQ(before.count(QLatin1Char('\n')), 39);
     EXPECT_EQ(OldLogFiles::dump(logPath, QStringLiteral("qso_table_v008"), oldColumns), before);

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "log/store/QSOObject.h"
+
+#include <functional>
+#include <optional>
+
+struct sqlite3;
+struct sqlite3_stmt;
+class QSODatabase;
+class QSOTextInterner;
+
+// Maps one contact to one row of the log table and back. Each operation's
+// statement is prepared on first use and kept, so a load or a run of writes
+// only rebinds and steps. An instance belongs to one connection (its
+// QSODatabase), which serialises every call; the record operations of the
+// log go through QSODatabase, never here directly.
+class QSORowMapping
+{
+public:
+    explicit QSORowMapping(sqlite3 *db);
+    ~QSORowMapping();
+    QSORowMapping(const QSORowMapping &) = delete;
+    QSORowMapping &operator=(const QSORowMapping &) = delete;
+
+    // The record of a row: null on a failure, an empty record with key and
+    // connection set when no row has the key.
+    std::optional<QSOObject> initWithPrimaryKey(qint64 key, QSODatabase *owner);
+    // Stores the record as a new row; its key becomes the row's.
+    bool insertIntoDatabase(QSOObject &qso, QSODatabase *owner);
+    // Rewrites the record's row from all its fields.
+    bool updateDatabase(QSOObject &qso, bool verbose);
+    bool deleteFromDatabase(const QSOObject &qso, bool verbose);
+    // Every row, in table order, through one statement; false when a step
+    // fails (the rows before it have been handed over).
+    bool loadAll(QSODatabase *owner, const std::function<void(QSOObject &&)> &sink);
+
+    void finalizeStatements();
+
+    // Update and delete on the record's own connection, as the record knows it.
+    static bool updateDatabaseVerbose(QSOObject &qso, bool verbose);
+    static bool deleteFromDatabaseVerbose(const QSOObject &qso, bool verbose);
+
+    // The 61 columns in the order of every statement here.
+    static const QStringList &columnNames();
+
+private:
+    bool prepare(sqlite3_stmt **slot, const QString &sql);
+    void readRow(sqlite3_stmt *statement, int firstColumn, QSOObject &qso, QSOTextInterner *interner) const;
+    void bindRow(sqlite3_stmt *statement, const QSOObject &qso) const;
+    void reportFailure(const QString &title, const QString &detail, const QString &logLine, bool alert) const;
+    QString failureDetail(int result) const;
+
+    sqlite3 *m_db;
+    sqlite3_stmt *m_initStatement = nullptr;
+    sqlite3_stmt *m_insertStatement = nullptr;
+    sqlite3_stmt *m_updateStatement = nullptr;
+    sqlite3_stmt *m_deleteStatement = nullptr;
+    sqlite3_stmt *m_loadStatement = nullptr;
+};

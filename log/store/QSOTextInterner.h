@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+// Shares one QString among the equal short values of a log load. Most fields
+// of a large log repeat a few values (own call, mode, band, country), and one
+// implicitly shared buffer per value keeps a hundred thousand contacts small
+// and spares an allocation per field. Bounded, so unique values cannot grow
+// it without limit; owned by one load and used on one thread.
+class QSOTextInterner
+{
+public:
+    static constexpr int defaultMaxEntries = 50000;
+    static constexpr int maxInternedLength = 32;
+
+    explicit QSOTextInterner(int maxEntries = defaultMaxEntries);
+
+    // The text of the UTF-8 bytes (which must be valid), shared where seen before.
+    QString text(const char *utf8, int length);
+
+    int size() const { return int(m_table.size()); }
+
+private:
+    int m_maxEntries;
+    std::deque<std::string> m_keys; // stable storage the table's keys point into
+    std::unordered_map<std::string_view, QString> m_table;
+};
