@@ -1,6 +1,7 @@
 #include "core/CallSign.h"
 
 #include "core/RejectedPrefixes.h"
+#include "core/StringToolkit.h"
 
 #include <QSet>
 #include <QStringList>
@@ -11,13 +12,6 @@ namespace {
 bool isAlphanumeric(QChar c)
 {
     return c.isLetterOrNumber() || c.isMark();
-}
-
-bool beginsWithIgnoringCase(const QString &text, const QString &prefix)
-{
-    if (text.isEmpty() || prefix.isEmpty())
-        return false;
-    return text.startsWith(prefix, Qt::CaseInsensitive);
 }
 
 QStringList callParts(const QString &call)
@@ -84,7 +78,7 @@ bool isAllDecimalDigits(const QString &text)
 bool CallSign::nonIdentifyingPrefix(const QString &part)
 {
     if (part.isEmpty() || part.contains(QLatin1Char('?'))
-        || beginsWithIgnoringCase(part, QStringLiteral("Q")))
+        || StringToolkit::hasPrefixCaseInsensitive(part, QStringLiteral("Q")))
         return true;
     const RejectedPrefixes::Snapshot prefixes = RejectedPrefixes::currentOrDefaults();
     return prefixes->contains(part.toUpper());
@@ -93,7 +87,7 @@ bool CallSign::nonIdentifyingPrefix(const QString &part)
 bool CallSign::nonIdentifyingPrefixOld(const QString &part)
 {
     if (part.isEmpty() || part.contains(QLatin1Char('?'))
-        || beginsWithIgnoringCase(part, QStringLiteral("Q")))
+        || StringToolkit::hasPrefixCaseInsensitive(part, QStringLiteral("Q")))
         return true;
     const QString upper = part.toUpper();
     return isAllDecimalDigits(upper) || oldRejectedPrefixes().contains(upper);

@@ -1,5 +1,6 @@
 #include "core/RejectedPrefixes.h"
 
+#include "core/StringToolkit.h"
 #include "platform/DebugLog.h"
 
 #include <QDir>
@@ -26,13 +27,6 @@ RejectedPrefixes::Snapshot &publishedSnapshot()
     return snapshot;
 }
 
-QString withoutLineControls(QString line)
-{
-    line.remove(QLatin1Char('\r'));
-    line.remove(QLatin1Char('\n'));
-    return line;
-}
-
 RejectedPrefixes::Set prefixesFromText(const QString &text)
 {
     RejectedPrefixes::Set prefixes;
@@ -40,7 +34,7 @@ RejectedPrefixes::Set prefixesFromText(const QString &text)
     for (const QString &line : lines) {
         if (line.isEmpty() || line.startsWith(QLatin1String("//")))
             continue;
-        const QString entry = withoutLineControls(line);
+        const QString entry = StringToolkit::removeLineControls(line);
         if (!entry.isEmpty())
             prefixes.insert(entry);
     }
