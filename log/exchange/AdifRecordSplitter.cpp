@@ -1,0 +1,95 @@
+#include "log/exchange/AdifRecordSplitter.h"
+
+#include "core/TextEncodings.h"
+#include "platform/DebugLog.h"
+
+#include <QFile>
+
+#include <cstring>
+
+namespace {
+
+constexpr qsizetype markerLength = 5; // "<EOR>"
+
+bool endOfRecordMarkerAt(QByteArrayView text, qsizetype i)
+{
+    return i + markerLength <= text.size() && (text[i + 1] | 0x20) == 'e'
+           && (text[i + 2] | 0x20) == 'o' && (text[i + 3] | 0x20) == 'r' && text[i + 4] == '>';
+}
+
+QList<QByteArray> piecesBetweenMarkers(QByteArrayView text)
+{
+    QList<QByteArray> pieces;
+    qsizetype pieceStart = 0;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const void *hit = std::memchr(text.data() + i, '<', size_t(text.size() - i));
+        if (!hit)
+            break;
+        i = static_cast<const char *>(hit) - text.data();
+        if (endOfRecordMarkerAt(text, i)) {
+            pieces.append(text.sliced(pieceStart, i - pieceStart).toByteArray());
+            i += markerLength;
+            pieceStart = i;
+        } else {
+            ++i;
+        }
+    }
+    pieces.append(text.sliced(pieceStart).toByteArray());
+    return pieces;
+}
+
+// Record texts are handled as UTF-8 bytes; anything else is first decoded
+// with the shared decoder, which tries a list of 8-bit code pages.
+QByteArray utf8TextOf(const QByteArray &bytes)
+{
+    if (QByteArrayView(bytes).isValidUtf8())
+        return bytes;
+    return decodeStringData(bytes).toUtf8();
+}
+
+} // namespace
+
+std::optional<QList<QByteArray>> AdifRecordSplitter::adifRecordsInUtf8(QByteArrayView text)
+{
+    if (text.isEmpty()) {
+        debugLog(QStringLiteral("adifRecordsInString:empty string"));
+        return std::nullopt;
+    }
+    QList<QByteArray> pieces = piecesBetweenMarkers(text);
+    if (pieces.size() < 2)
+        return std::nullopt;
+    debugLog(QStringLiteral("adifRecordsInString:components: [%1]").arg(pieces.size()));
+    return pieces;
+}
+
+std::optional<QStringList> AdifRecordSplitter::adifRecordsInString(const QString &text)
+{
+    const std::optional<QList<QByteArray>> pieces = adifRecordsInUtf8(text.toUtf8());
+    if (!pieces)
+        return std::nullopt;
+    QStringList records;
+    records.reserve(pieces->size());
+    for (const QByteArray &piece : *pieces)
+        records.append(QString::fromUtf8(piece));
+    return records;
+}
+
+std::optional<QList<QByteArray>> AdifRecordSplitter::adifRecordsInFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        debugLog(QStringLiteral("adifRecordsInFile:error:[%1]").arg(file.errorString()));
+        return std::nullopt;
+    }
+    const QByteArray text = utf8TextOf(file.readAll());
+    if (text.isEmpty()) {
+        debugLog(QStringLiteral("adifRecordsInFile:no data"));
+        return std::nullopt;
+    }
+    std::optional<QList<QByteArray>> records = adifRecordsInUtf8(text);
+    if (!records || records->isEmpty()) {
+        debugLog(QStringLiteral("adifRecordsInFile:components: [0] no ADIF records in [%1]").arg(path));
+    }
+    return records;
+}

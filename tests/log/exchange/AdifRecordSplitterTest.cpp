@@ -1,0 +1,83 @@
+#include "log/exchange/AdifRecordSplitter.h"
+
+#include "tests/support/LogCapture.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+TEST(AdifRecordSplitterTest, SplitsAtEndOfRecordInAnyCase)
+{
+    LogCapture log;
+    const auto records = AdifRecordSplitter::adifRecordsInString(
+        QStringLiteral("head<EOH>\n<CALL:4>N0CA <eor>\n<CALL:4>K1AB <EoR>"));
+    ASSERT_TRUE(records.has_value());
+    EXPECT_EQ(*records, QStringList({QStringLiteral("head<EOH>\n<CALL:4>N0CA "),
+                                     QStringLiteral("\n<CALL:4>K1AB "), QString()}));
+    EXPECT_TRUE(log.contains(QStringLiteral("adifRecordsInString:components: [3]")));
+
+    const auto one = AdifRecordSplitter::adifRecordsInString(QStringLiteral("<CALL:4>N0CA <eor>"));
+    ASSERT_TRUE(one.has_value());
+    EXPECT_EQ(*one, QStringList({QStringLiteral("<CALL:4>N0CA "), QString()}));
+}
+
+TEST(AdifRecordSplitterTest, TextWithoutEndOfRecordHoldsNoRecord)
+{
+    LogCapture log;
+    EXPECT_FALSE(AdifRecordSplitter::adifRecordsInString(QStringLiteral("<CALL:4>N0CA <EO")));
+    EXPECT_FALSE(AdifRecordSplitter::adifRecordsInString(QStringLiteral("<CALL:4>N0CA <EOR")));
+    EXPECT_FALSE(AdifRecordSplitter::adifRecordsInString(QString()));
+    EXPECT_TRUE(log.contains(QStringLiteral("adifRecordsInString:empty string")));
+}
+
+TEST(AdifRecordSplitterTest, ReadsFilesAsUtf8Records)
+{
+    const QString folder = TestEnvironment::makeTempDir(QStringLiteral("adif-split"));
+    const QString path = folder + QStringLiteral("/log.adi");
+    writeFile(path, QStringLiteral("<EOH>\n<NAME:3>Zo\u00EB <eor>\n").toUtf8());
+    const auto records = AdifRecordSplitter::adifRecordsInFile(path);
+    ASSERT_TRUE(records.has_value());
+    ASSERT_EQ(records->size(), 2);
+    EXPECT_EQ(QString::fromUtf8(records->at(0)), QStringLiteral("<EOH>\n<NAME:3>Zo\u00EB "));
+}
+
+TEST(AdifRecordSplitterTest, FilesInAnEightBitCodePageAreDecoded)
+{
+    const QString path = TestEnvironment::makeTempDir(QStringLiteral("adif-latin1"))
+                         + QStringLiteral("/log.adi");
+    writeFile(path, QByteArray("<NAME:3>Zo\xEB <EOR>"));
+    const auto records = AdifRecordSplitter::adifRecordsInFile(path);
+    ASSERT_TRUE(records.has_value());
+    EXPECT_EQ(QString::fromUtf8(records->at(0)), QStringLiteral("<NAME:3>Zo\u00EB "));
+}
+
+TEST(AdifRecordSplitterTest, FileFailuresAreLoggedAndGiveNothing)
+{
+    const QString folder = TestEnvironment::makeTempDir(QStringLiteral("adif-fail"));
+    LogCapture log;
+    EXPECT_FALSE(AdifRecordSplitter::adifRecordsInFile(folder + QStringLiteral("/missing.adi")));
+    EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("adifRecordsInFile:error:[")));
+
+    const QString empty = folder + QStringLiteral("/empty.adi");
+    writeFile(empty, QByteArray());
+    EXPECT_FALSE(AdifRecordSplitter::adifRecordsInFile(empty));
+    EXPECT_TRUE(log.contains(QStringLiteral("adifRecordsInFile:no data")));
+
+    const QString noRecords = folder + QStringLiteral("/none.adi");
+    writeFile(noRecords, "<CALL:4>N0CA ");
+    EXPECT_FALSE(AdifRecordSplitter::adifRecordsInFile(noRecords));
+    EXPECT_TRUE(log.contains(QStringLiteral("adifRecordsInFile:components: [0] no ADIF records in [%1]")
+                                 .arg(noRecords)));
+}
+
+} // namespace
