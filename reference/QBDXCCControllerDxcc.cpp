@@ -1,0 +1,407 @@
+// The DXCC prefix list: loading, call-sign resolution, look-ups by number and
+// name, and the call cache.
+
+#include "reference/QBDXCCController.h"
+
+#include "core/CallSign.h"
+#include "core/StringToolkit.h"
+#include "platform/DebugLog.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+constexpr qint32 guantanamoBay = 105;
+constexpr qint32 antarctica = 13;
+constexpr qint32 asiaticRussia = 15;
+constexpr qint32 europeanRussia = 54;
+constexpr qint32 kaliningrad = 126;
+
+const QString collectionsLockTimeout = QStringLiteral("_dxccCollectionsLock:timeout in %1");
+
+qint32 numberOf(const DxccPtr &record)
+{
+    return record ? record->dxcc_numeric : 0;
+}
+
+// The call area a one-digit suffix moves a Russian station to.
+DxccPtr recordForCallArea(int digit, const DxccPrefixTables::SpecialRecords &special)
+{
+    switch (digit) {
+    case 2:
+        return special.kaliningrad;
+    case 1:
+    case 3:
+    case 5:
+    case 6:
+    case 7:
+        return special.europeanRussia;
+    default:
+        return special.asiaticRussia;
+    }
+}
+
+} // namespace
+
+void QBDXCCController::loadDxccs()
+{
+    queue(LoaderQueue::Dxcc)->async([this] { loadDxccsJob(); });
+}
+
+void QBDXCCController::loadDxccsJob()
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    readDXCCCache();
+
+    const QString path = listPath(QStringLiteral("dxcclist.dat"));
+    if (path.isEmpty()) {
+        debugLog(QStringLiteral("loadDxccs:no dxcclist.dat in %1 or %2")
+                     .arg(m_appDelegate->dataPath(), m_appDelegate->shippedDataFilesPath()));
+        return;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        debugLog(QStringLiteral("loadDxccs:Error:[%1]").arg(file.errorString()));
+        return;
+    }
+    if (file.size() > maxListFileBytes) {
+        debugLog(QStringLiteral("loadDxccs:Error:[%1 is larger than %2 bytes]").arg(path).arg(maxListFileBytes));
+        return;
+    }
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        debugLog(QStringLiteral("loadDxccs:Error:[%1]").arg(file.errorString()));
+        return;
+    }
+    if (data.isEmpty())
+        return;
+
+    const std::shared_ptr<DxccPrefixTables> tables = DxccPrefixTables::fromListData(data);
+    if (tables->dxccPrefixArray().isEmpty() && tables->dxccExceptionsDictionary().isEmpty()) {
+        // A damaged update must not wipe out a working list.
+        debugLog(QStringLiteral("loadDxccs:no usable lines in %1, list unchanged").arg(path));
+        return;
+    }
+    tables->setSpecialRecords(resolveSpecialRecords(*tables));
+    publishPrefixList(tables);
+    debugLog(QStringLiteral("loadDxccs:using quenbry exceptions"));
+    if (m_devDebug || m_devDebugVerbose)
+        logDevTables(*tables, elapsed.elapsed());
+}
+
+DxccPrefixTables::SpecialRecords QBDXCCController::resolveSpecialRecords(const DxccPrefixTables &tables)
+{
+    DxccPrefixTables::SpecialRecords special;
+    const auto resolve = [&](const char *prefix) {
+        const QString text = QString::fromLatin1(prefix);
+        return resolveInTables(tables, text, QString(), false, QString());
+    };
+    special.usa = resolve("K4");
+    special.asiaticRussia = resolve("RA0");
+    special.europeanRussia = resolve("RA1");
+    special.kaliningrad = resolve("RA2");
+    special.antarctica = resolve("VK0");
+    auto invalid = std::make_shared<dxcc>();
+    invalid->dxccEntity = QStringLiteral("Invalid");
+    special.invalid = invalid;
+    return special;
+}
+
+void QBDXCCController::publishPrefixList(const std::shared_ptr<const DxccPrefixTables> &tables)
+{
+    NamedLockGuard guard(m_dxccCollectionsLock, "loadDxccs");
+    if (!guard) {
+        debugLog(collectionsLockTimeout.arg(QStringLiteral("loadDxccs")));
+        return;
+    }
+    m_dxccCollections = tables;
+    // Cache lock inside the collections lock: the one nesting allowed.
+    m_callCache.adoptPrefixList(tables);
+    m_dxccSnapshot.store(tables);
+}
+
+void QBDXCCController::logDevTables(const DxccPrefixTables &tables, qint64 elapsedMs) const
+{
+    if (m_devDebugVerbose) {
+        for (const DxccPtr &record : tables.dxccPrefixArray()) {
+            if (record->dxcc_numeric == 0 || record->continent.isEmpty())
+                debugLog(QStringLiteral("QB_DEV:loadDxccs:check line [%1] [%2] continent:[%3] dxcc:[%4]")
+                             .arg(record->prefix, record->dxccEntity, record->continent, record->dxccCode));
+        }
+    }
+    const int prefixes = tables.prefixCount();
+    const int exceptions = tables.exceptionCount();
+    debugLog(QStringLiteral("QB_DEV:loadDxccs:%1 prefixes %2 exceptions %3 total %4 entities %5 ms")
+                 .arg(prefixes)
+                 .arg(exceptions)
+                 .arg(prefixes + exceptions)
+                 .arg(tables.dxccDictionary().size())
+                 .arg(double(elapsedMs), 0, 'f', 2));
+}
+
+DxccPrefixTablesPtr QBDXCCController::dxccSnapshot() const
+{
+    return m_dxccSnapshot.load();
+}
+
+DxccPrefixTablesPtr QBDXCCController::dxccCollections(const char *method)
+{
+    NamedLockGuard guard(m_dxccCollectionsLock, method);
+    if (!guard) {
+        debugLog(collectionsLockTimeout.arg(QString::fromLatin1(method)));
+        return nullptr;
+    }
+    return m_dxccCollections;
+}
+
+DxccPtr QBDXCCController::getDXCCidFromPrefix(const QString &prefix, const QString &suffix, bool searchExceptions)
+{
+    if (m_shuttingDown.load(std::memory_order_relaxed))
+        return nullptr;
+    const quint64 hits = m_cacheHits.load(std::memory_order_relaxed);
+    if (hits != 0) {
+        const quint64 misses = m_cacheMisses.load(std::memory_order_relaxed);
+        m_cacheRate.store(double(hits) / double(hits + misses) * 100.0, std::memory_order_relaxed);
+    }
+    const QString key = suffix.isEmpty() ? prefix.toUpper()
+                                         : prefix.toUpper() + QLatin1Char('~') + suffix.toUpper();
+    if (searchExceptions) {
+        if (DxccPtr cached = m_callCache.readRecord(key)) {
+            m_cacheHits.fetch_add(1, std::memory_order_relaxed);
+            return cached;
+        }
+    }
+    m_cacheMisses.fetch_add(1, std::memory_order_relaxed);
+    if (prefix.isEmpty()) {
+        debugLog(QStringLiteral("getDXCCidFromPrefix:[%1] suffixString:[%2] exceptions:[%3]")
+                     .arg(prefix, suffix, QString::number(int(searchExceptions))));
+        return nullptr;
+    }
+    const DxccPrefixTablesPtr tables = dxccCollections("getDXCCidFromPrefix");
+    if (!tables)
+        return nullptr;
+    return resolveInTables(*tables, prefix, suffix, searchExceptions, key);
+}
+
+// Exceptions, the longest prefix and the fixed corrections, on one list.
+// Caches the answer under cacheKey when exceptions are searched.
+DxccPtr QBDXCCController::resolveInTables(const DxccPrefixTables &tables, const QString &prefix,
+                                          const QString &suffix, bool searchExceptions, const QString &cacheKey)
+{
+    QElapsedTimer elapsed;
+    if (m_devDebug)
+        elapsed.start();
+
+    QString searchSuffix;
+    bool countrySuffix = false;
+    int callAreaDigit = -1;
+    QString searchText = prefix;
+    if (!suffix.isEmpty()) {
+        if (CallSign::legalCountrySuffixFor(suffix, prefix)) {
+            searchSuffix = QLatin1Char('/') + suffix;
+            searchText = CallSign::getBaseCall(prefix);
+            countrySuffix = true;
+        } else if (suffix.size() == 1 && StringToolkit::isAllDigits(suffix)) {
+            callAreaDigit = suffix.at(0).digitValue();
+        }
+    }
+
+    if (searchExceptions) {
+        const QHash<QString, DxccPtr> &exceptions = tables.dxccExceptionsDictionary();
+        if (!suffix.isEmpty()) {
+            if (DxccPtr exception = exceptions.value(searchText + QLatin1Char('/') + suffix)) {
+                m_callCache.store(cacheKey, exception->dxcc_numeric);
+                return exception;
+            }
+        }
+        if (DxccPtr exception = exceptions.value(searchText)) {
+            if (exception->dxcc_numeric != 0)
+                m_callCache.store(cacheKey, exception->dxcc_numeric);
+            return exception;
+        }
+    }
+
+    const DxccPrefixTables::Match match = countrySuffix
+                                              ? tables.longestPrefixMatchWithCountrySuffix(searchText, searchSuffix)
+                                              : tables.longestPrefixMatch(searchText);
+    DxccPtr result = match.record;
+    const DxccPrefixTables::SpecialRecords &special = tables.special();
+
+    if (numberOf(result) == 0 && match.length == 2)
+        return special.invalid;
+    // KG4 with two letters is Guantanamo Bay; with one or three it is the USA.
+    if (numberOf(result) == guantanamoBay && prefix.size() != 5 && prefix.size() != 3
+        && searchText.contains(QLatin1String("KG4"), Qt::CaseInsensitive))
+        result = special.usa;
+    if (prefix == QLatin1String("KC4"))
+        result = special.antarctica;
+    if (numberOf(result) == antarctica && prefix.size() != 5
+        && searchText.contains(QLatin1String("R1A"), Qt::CaseInsensitive))
+        result = special.europeanRussia;
+    const qint32 number = numberOf(result);
+    if ((number == asiaticRussia || number == europeanRussia || number == kaliningrad) && callAreaDigit >= 0) {
+        result = recordForCallArea(callAreaDigit, special);
+        if (m_devDebugVerbose)
+            debugLog(QStringLiteral("QB_DEV:getDXCCidFromPrefix: numeric_suffix:%1 searchSuffix:[%2] dxcc_entity:[%3]")
+                         .arg(callAreaDigit, 2, 10, QLatin1Char('0'))
+                         .arg(searchSuffix, result ? result->dxccEntity : QString()));
+    }
+
+    if (searchExceptions)
+        m_callCache.store(cacheKey, numberOf(result));
+    if (m_devDebug)
+        debugLog(QStringLiteral("QB_DEV:getDXCCidFromPrefix:[%1] suffix:[%2] prefix:[%3] length:%4 entity:[%5] %6 ms")
+                     .arg(searchText, suffix, match.record ? match.record->prefix : QString(),
+                          QString::number(match.length), result ? result->dxccEntity : QString(),
+                          QString::number(double(elapsed.nsecsElapsed()) / 1e6, 'f', 2)));
+    return result;
+}
+
+DxccPtr QBDXCCController::getDXCCFromCombinedCall(const QString &call)
+{
+    if (call.isEmpty())
+        return nullptr;
+    QString searchText = CallSign::getBaseCall(call);
+    const QString part = CallSign::getPrefixOrSuffixCall(call);
+    if (!part.isEmpty() && validDXCCPrefix(part))
+        searchText = part;
+    return getDXCCidFromPrefix(searchText, QString(), true);
+}
+
+bool QBDXCCController::validDXCCPrefix(const QString &text)
+{
+    if (text.isEmpty() || CallSign::nonIdentifyingPrefix(text))
+        return false;
+    return getDXCCidFromPrefix(text, QString(), false) != nullptr;
+}
+
+DxccPtr QBDXCCController::getDXCCException(const QString &call)
+{
+    const DxccPrefixTablesPtr tables = dxccCollections("getDXCCException");
+    return tables ? tables->dxccExceptionsDictionary().value(call) : nullptr;
+}
+
+QString QBDXCCController::getDXCCName(qint32 number)
+{
+    const DxccPrefixTablesPtr tables = dxccCollections("getDXCCName");
+    const DxccPtr record = tables ? tables->dxccDictionary().value(number) : nullptr;
+    return record ? record->dxccEntity : QStringLiteral("Unknown DXCC");
+}
+
+qsizetype QBDXCCController::getDXCCByName(const QString &name)
+{
+    if (name.isEmpty())
+        return notFound;
+    const DxccPrefixTablesPtr tables = dxccCollections("getDXCCPrefix");
+    const DxccPtr record = tables ? tables->dxccNameDictionary().value(name.toUpper()) : nullptr;
+    return record ? record->dxcc_numeric : notFound;
+}
+
+QString QBDXCCController::getDXCCPrefixList(qint32 number)
+{
+    const DxccPrefixTablesPtr tables = dxccCollections("getDXCCPrefixList");
+    QString list;
+    if (!tables)
+        return list;
+    for (const DxccPtr &record : tables->dxccPrefixArray()) {
+        if (record->dxcc_numeric == number)
+            list = StringToolkit::addWithOptionalComma(list, record->prefix);
+    }
+    return list;
+}
+
+QString QBDXCCController::getContinentForDXCC(qint32 number)
+{
+    const DxccPrefixTablesPtr tables = dxccCollections("getContinentForDXCC");
+    const DxccPtr record = tables ? tables->dxccDictionary().value(number) : nullptr;
+    return record ? record->continent : QString();
+}
+
+DxccPtr QBDXCCController::getDXCCById(qint32 number)
+{
+    const DxccPrefixTablesPtr tables = dxccCollections("getDXCCById");
+    return tables ? tables->dxccDictionary().value(number) : nullptr;
+}
+
+void QBDXCCController::cacheDXCCforPrefix(const QString &key, qint32 number)
+{
+    m_callCache.store(key.toUpper(), number);
+}
+
+std::optional<qint32> QBDXCCController::readCache(const QString &key)
+{
+    return m_callCache.read(key.toUpper());
+}
+
+QString QBDXCCController::dxccCachePath() const
+{
+    return QDir(m_appDelegate->dataCachePath()).filePath(QStringLiteral("dxcc.plist"));
+}
+
+void QBDXCCController::readDXCCCache()
+{
+    const QString path = dxccCachePath();
+    DxccCallCache::Entries entries;
+    QFile file(path);
+    if (file.exists()) {
+        if (file.size() > DxccCallCache::maxArchiveBytes) {
+            debugLog(QStringLiteral("readDXCCCache:%1 is larger than %2 bytes, starting empty")
+                         .arg(path)
+                         .arg(DxccCallCache::maxArchiveBytes));
+        } else if (file.open(QIODevice::ReadOnly)) {
+            QString error;
+            if (auto decoded = DxccCallCache::decodeArchive(file.readAll(), &error))
+                entries = std::move(*decoded);
+            else
+                debugLog(QStringLiteral("readDXCCCache:cannot decode %1 [%2], starting empty").arg(path, error));
+        }
+    }
+    const qsizetype count = entries.size();
+    if (!m_callCache.replace(std::move(entries)))
+        return;
+    debugLog(QStringLiteral("loadDxccs:readDXCCCache:cache entries:%1 path:%2").arg(count).arg(path));
+}
+
+void QBDXCCController::writeDXCCCache()
+{
+    const std::optional<DxccCallCache::Entries> entries = m_callCache.content();
+    if (!entries)
+        return;
+    QSaveFile file(dxccCachePath());
+    const bool written = file.open(QIODevice::WriteOnly) && file.write(DxccCallCache::encodeArchive(*entries)) >= 0
+                         && file.commit();
+    if (!written)
+        debugLog(QStringLiteral("writeDXCCCache:Error writing _dxccCallCacheDictionary, %1 calls").arg(entries->size()));
+}
+
+void QBDXCCController::pruneDxccCache()
+{
+    m_callCache.prune();
+}
+
+void QBDXCCController::maintainDXCCCache()
+{
+    if (m_shuttingDown)
+        return;
+    pruneDxccCache();
+    writeDXCCCache();
+}
+
+void QBDXCCController::resetDxccCache()
+{
+    if (!m_callCache.reset())
+        return;
+    debugLog(QStringLiteral("dxccController:resetDxccCache:dxccCallCacheDictionary emptied"));
+    QFile file(dxccCachePath());
+    if (!file.exists())
+        return;
+    if (file.remove())
+        debugLog(QStringLiteral("dxccController:resetDxccCache plist deleted"));
+    else
+        debugLog(QStringLiteral("deleteFileIfExits:delete error:[%1]").arg(file.errorString()));
+}
