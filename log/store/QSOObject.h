@@ -7,6 +7,8 @@
 #include <QCborValue>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -92,6 +94,9 @@ public:
     };
 
     QSOObject();
+    // A record of a stored row before its columns are read: empty texts, the
+    // row's key and its connection.
+    QSOObject(qint64 primaryKey, QSODatabase *database);
     QSOObject(QSOObject &&other) noexcept = default;
     QSOObject &operator=(QSOObject &&other) noexcept = default;
     QSOObject(const QSOObject &) = delete;
@@ -277,8 +282,12 @@ public:
     bool sameTime(const QSOObject &other) const;
     bool isNewerThan(const QSOObject &other) const;
 
-    // Shows a warning alert on the main queue without waiting for it.
+    // Shows a warning alert on the main queue without waiting for it, through
+    // the presenter the application installed (the debug log without one).
     static void runAsyncAlertOnMainThread(const QString &title, const QString &detail);
+    using AlertPresenter =
+        std::function<void(const QString &title, const QString &detail, const QStringList &buttons)>;
+    static void setAlertPresenter(AlertPresenter presenter);
 
     // Keyed-archive form: one object of class archiveClassName() whose keys
     // are the field names. The connection and primary key are not archived.
