@@ -3,8 +3,9 @@
 #include "core/ColumnComparators.h"
 #include "core/GridSquare.h"
 #include "core/ModeAndBandTables.h"
+#include "core/ProcessRunner.h"
+#include "core/TextEncodings.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 #include <optional>
 
@@ -198,6 +199,18 @@ bool wildcardMatch(QStringView text, QStringView pattern)
     while (p < pattern.size() && pattern[p] == u'*')
         ++p;
     return p == pattern.size();
+}
+
+// The command's output, or the time-out text naming the command as shown.
+QString runCommand(const QString &program, const QStringList &arguments, double timeLimitSeconds,
+                   const QString &shownCommand)
+{
+    const ProcessResult result = ProcessRunner::run(program, arguments, timeLimitSeconds);
+    if (result.timedOut) {
+        return QStringLiteral("runAsCommand timed out after %1 seconds. [%2]")
+            .arg(QString::number(result.elapsedSeconds, 'f', 1), shownCommand);
+    }
+    return decodeStringData(result.output);
 }
 
 const QString hexDigits = QStringLiteral("0123456789abcdefABCDEF");
@@ -642,16 +655,30 @@ QString StringToolkit::fixDxccNameCaps(const QString &text)
     return result;
 }
 
-// Removing every match in one sweep gives the same text as removing the first
-// match over and over: a match runs from the earliest "<" that has a ">" after
-// it, so no removal can join two pieces into a new match.
+// Removes every "<...>" holding at least one character. One sweep gives the
+// same text as removing the first such bracket over and over: a removal cannot
+// join two pieces into a new one. Written out rather than as a regular
+// expression, which would rescan to the end from every unclosed "<".
 QString StringToolkit::removeBracketedText(const QString &text)
 {
-    static const QRegularExpression bracketed(QStringLiteral("<[^>]+>"));
     if (!text.contains(u'<'))
         return text;
-    QString result = text;
-    return result.remove(bracketed);
+    QString result;
+    result.reserve(text.size());
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (text.at(i) == u'<' && i + 1 < text.size() && text.at(i + 1) != u'>') {
+            const qsizetype close = text.indexOf(u'>', i + 1);
+            if (close < 0)
+                break;
+            i = close + 1;
+            continue;
+        }
+        result.append(text.at(i));
+        ++i;
+    }
+    result.append(QStringView(text).mid(i));
+    return result;
 }
 
 QString StringToolkit::removeCharsBefore(const QString &text, const QString &marker)
@@ -805,6 +832,17 @@ QString StringToolkit::extractTag(const QString &text, const QString &tag)
             return *value;
     }
     return QString();
+}
+
+QString StringToolkit::runAsCommand(const QString &program, const QStringList &arguments, double timeLimitSeconds)
+{
+    return runCommand(program, arguments, timeLimitSeconds, ProcessRunner::displayCommand(program, arguments));
+}
+
+QString StringToolkit::runAsCommand(const QString &fixedCommandLine, double timeLimitSeconds)
+{
+    return runCommand(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), fixedCommandLine}, timeLimitSeconds,
+                      fixedCommandLine);
 }
 
 const char *stristr(const char *haystack, const char *needle)

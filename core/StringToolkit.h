@@ -133,6 +133,17 @@ public:
     static QString cleanTextAfterSpace(const QString &text);
     // The value after a tag such as "POTA_REF:" in a free-text field.
     static QString extractTag(const QString &text, const QString &tag);
+
+    // Runs a program with its arguments (no shell: an argument is never read
+    // as a command) and answers its standard output and standard error as
+    // text, or "runAsCommand timed out after <s> seconds. [<command>]" when it
+    // outlives the limit; it is then ended with everything it started. Blocks
+    // the caller: keep long commands off the main thread.
+    static QString runAsCommand(const QString &program, const QStringList &arguments, double timeLimitSeconds);
+    // The same for a command line run by "/bin/sh -c", for the program's own
+    // fixed command lines (pipes, wildcards) only: a line must never be built
+    // from outside text (a call sign, a path from a setting, a server reply).
+    static QString runAsCommand(const QString &fixedCommandLine, double timeLimitSeconds);
 };
 
 // First place in the haystack where the needle occurs, ASCII letters compared
