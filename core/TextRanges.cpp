@@ -1,28 +1,25 @@
 #include "core/TextRanges.h"
 
+#include "core/CharacterSet.h"
 #include "platform/DebugLog.h"
 
 namespace {
 
-// QChar::isSpace covers spaces, tabs and every kind of line end.
 bool isWhitespaceOrNewline(QChar c)
 {
-    return c.isSpace();
+    static const CharacterSet set = CharacterSet::whitespaceAndNewlines();
+    return set.contains(c);
 }
 
-// Spaces and tabs, not line ends.
-bool isHorizontalWhitespace(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
+// Spaces and tabs go, line ends stay.
 QString trimmedHorizontally(const QString &text)
 {
+    static const CharacterSet whitespace = CharacterSet::whitespace();
     qsizetype first = 0;
     qsizetype last = text.size();
-    while (first < last && isHorizontalWhitespace(text.at(first)))
+    while (first < last && whitespace.contains(text.at(first)))
         ++first;
-    while (last > first && isHorizontalWhitespace(text.at(last - 1)))
+    while (last > first && whitespace.contains(text.at(last - 1)))
         --last;
     return text.mid(first, last - first);
 }

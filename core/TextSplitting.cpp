@@ -1,14 +1,5 @@
 #include "core/TextSplitting.h"
 
-namespace {
-
-bool isAlphanumeric(QChar c)
-{
-    return c.isLetterOrNumber() || c.isMark();
-}
-
-} // namespace
-
 qsizetype TextSplitting::occurencesOfSubstring(const QString &text, const QString &needle,
                                                Qt::CaseSensitivity caseSensitivity)
 {
@@ -26,12 +17,12 @@ qsizetype TextSplitting::occurencesOfSubstring(const QString &text, const QStrin
     return occurencesOfSubstring(text, needle, Qt::CaseInsensitive);
 }
 
-QStringList TextSplitting::tokensSeparatedByCharactersFromSet(const QString &text, const CharacterTest &isSeparator)
+QStringList TextSplitting::tokensSeparatedByCharactersFromSet(const QString &text, const CharacterSet &separators)
 {
     QStringList tokens;
     qsizetype tokenStart = -1;
     for (qsizetype i = 0; i <= text.size(); ++i) {
-        const bool separates = i == text.size() || isSeparator(text.at(i));
+        const bool separates = i == text.size() || separators.contains(text.at(i));
         if (separates && tokenStart >= 0) {
             tokens << text.mid(tokenStart, i - tokenStart);
             tokenStart = -1;
@@ -44,16 +35,17 @@ QStringList TextSplitting::tokensSeparatedByCharactersFromSet(const QString &tex
 
 QStringList TextSplitting::objCTokens(const QString &text)
 {
-    return tokensSeparatedByCharactersFromSet(text, [](QChar c) {
-        return !(isAlphanumeric(c) || c == u'_' || c == u':');
-    });
+    static const CharacterSet separators =
+        CharacterSet::alphanumerics().united(CharacterSet::fromCharacters(u"_:")).inverted();
+    return tokensSeparatedByCharactersFromSet(text, separators);
 }
 
 QStringList TextSplitting::words(const QString &text)
 {
-    return tokensSeparatedByCharactersFromSet(text, [](QChar c) {
-        return !(c.isLetter() || c.isMark() || c == u'-');
-    });
+    // Letters with their marks, as the platform's letter class has them.
+    static const CharacterSet separators =
+        CharacterSet([](QChar c) { return c.isLetter() || c.isMark() || c == u'-'; }).inverted();
+    return tokensSeparatedByCharactersFromSet(text, separators);
 }
 
 QStringList TextSplitting::splitByToken(const QString &text, QChar token)

@@ -1,23 +1,22 @@
 #pragma once
 
+#include "core/CharacterSet.h"
+
 #include <QChar>
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 // Counting occurrences and cutting texts into tokens and pieces.
 class TextSplitting
 {
 public:
-    using CharacterTest = std::function<bool(QChar)>;
-
     // Non-overlapping occurrences; an empty needle occurs nowhere.
     static qsizetype occurencesOfSubstring(const QString &text, const QString &needle,
                                            Qt::CaseSensitivity caseSensitivity);
     static qsizetype occurencesOfSubstring(const QString &text, const QString &needle);
 
-    // The runs of characters for which isSeparator is false; never an empty item.
-    static QStringList tokensSeparatedByCharactersFromSet(const QString &text, const CharacterTest &isSeparator);
+    // The runs of characters outside the separator set; never an empty item.
+    static QStringList tokensSeparatedByCharactersFromSet(const QString &text, const CharacterSet &separators);
     // Identifier-like tokens: letters, marks, digits, "_" and ":".
     static QStringList objCTokens(const QString &text);
     // Letters (with their marks) and "-".

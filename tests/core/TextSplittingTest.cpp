@@ -12,7 +12,7 @@ TEST(TextSplitting, CountsNonOverlappingOccurrences)
 
 TEST(TextSplitting, TokensSkipEmptyRuns)
 {
-    const auto spaceOrComma = [](QChar c) { return c == u' ' || c == u','; };
+    const CharacterSet spaceOrComma = CharacterSet::fromCharacters(u" ,");
     EXPECT_EQ(TextSplitting::tokensSeparatedByCharactersFromSet(u"  a,,b, "_qs, spaceOrComma),
               (QStringList{u"a"_qs, u"b"_qs}));
     EXPECT_TRUE(TextSplitting::tokensSeparatedByCharactersFromSet(u" ,, "_qs, spaceOrComma).isEmpty());
