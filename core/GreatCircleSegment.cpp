@@ -1,0 +1,43 @@
+#include "core/GreatCircleSegment.h"
+
+#include "platform/KeyedArchive.h"
+
+namespace {
+
+const QString longitudeKey = QStringLiteral("longitude");
+const QString latitudeKey = QStringLiteral("latitude");
+
+std::optional<double> decodeDouble(const QCborMap &map, const QString &key)
+{
+    const QCborValue value = map.value(key);
+    if (value.isUndefined())
+        return 0.0;
+    if (!value.isDouble() && !value.isInteger())
+        return std::nullopt;
+    return value.toDouble();
+}
+
+} // namespace
+
+QCborMap greatCircleSegment::encode() const
+{
+    QCborMap map = KeyedArchive::newObject(QString::fromLatin1(archiveClassName));
+    map.insert(longitudeKey, longitude);
+    map.insert(latitudeKey, latitude);
+    return map;
+}
+
+std::optional<greatCircleSegment> greatCircleSegment::decode(const QCborValue &value)
+{
+    if (!value.isMap() || KeyedArchive::className(value) != QLatin1String(archiveClassName))
+        return std::nullopt;
+    const QCborMap map = value.toMap();
+    const std::optional<double> decodedLongitude = decodeDouble(map, longitudeKey);
+    const std::optional<double> decodedLatitude = decodeDouble(map, latitudeKey);
+    if (!decodedLongitude || !decodedLatitude)
+        return std::nullopt;
+    greatCircleSegment segment;
+    segment.longitude = *decodedLongitude;
+    segment.latitude = *decodedLatitude;
+    return segment;
+}
