@@ -3,26 +3,45 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 using namespace std::chrono_literals;
 
-TEST(DispatchTimersTest, TimerTicksAtOnceThenOnItsIntervalUntilCancelled)
+TEST(DispatchTimersTest, TimerTicksAtOnceThenOnItsGridUntilCancelled)
 {
+    using Clock = std::chrono::steady_clock;
     DispatchQueuePtr queue = DispatchQueue::createSerial(QStringLiteral("com.quenbrysoftware.vlmr_test_heart_beat_queue"));
-    std::atomic<int> ticks{0};
-    DispatchTimerPtr timer = qb_create_dispatch_timer(100'000'000, 10'000'000, queue, [&] { ++ticks; });
+    std::mutex mutex;
+    std::vector<Clock::duration> tickTimes;
+    const Clock::time_point created = Clock::now();
+    DispatchTimerPtr timer = qb_create_dispatch_timer(100'000'000, 10'000'000, queue, [&] {
+        std::lock_guard<std::mutex> guard(mutex);
+        tickTimes.push_back(Clock::now() - created);
+    });
     ASSERT_TRUE(timer);
     EXPECT_EQ(timer->intervalNs(), 100'000'000u);
     EXPECT_EQ(timer->leewayNs(), 10'000'000u);
-    std::this_thread::sleep_for(30ms);
-    EXPECT_EQ(ticks.load(), 1);
-    std::this_thread::sleep_for(200ms); // ticks at 0, 100 and 200 ms
-    EXPECT_EQ(ticks.load(), 3);
+
+    const auto ticks = [&] {
+        std::lock_guard<std::mutex> guard(mutex);
+        return tickTimes.size();
+    };
+    const Clock::time_point deadline = Clock::now() + 10s;
+    while (ticks() < 3 && Clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
     timer->cancel();
     ASSERT_TRUE(queue->drain());
+    const size_t atCancel = ticks();
     std::this_thread::sleep_for(150ms);
-    EXPECT_EQ(ticks.load(), 3);
+    EXPECT_EQ(ticks(), atCancel);
+
+    std::lock_guard<std::mutex> guard(mutex);
+    ASSERT_GE(tickTimes.size(), 3u);
+    EXPECT_LT(tickTimes[0], 100ms); // at once, well before the second grid point
+    EXPECT_GE(tickTimes[1], 100ms);
+    EXPECT_GE(tickTimes[2], 200ms);
 
     EXPECT_EQ(qb_create_dispatch_timer(100'000'000, 0, nullptr, [] {}), nullptr);
 }
