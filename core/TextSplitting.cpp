@@ -1,5 +1,28 @@
 #include "core/TextSplitting.h"
 
+namespace {
+
+// The runs of characters that do not separate. A template, so the fixed
+// classes below cost no call through a std::function per character.
+template <typename SeparatorTest>
+QStringList tokensBetween(const QString &text, SeparatorTest isSeparator)
+{
+    QStringList tokens;
+    qsizetype tokenStart = -1;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const bool separates = i == text.size() || isSeparator(text.at(i));
+        if (separates && tokenStart >= 0) {
+            tokens << text.mid(tokenStart, i - tokenStart);
+            tokenStart = -1;
+        } else if (!separates && tokenStart < 0) {
+            tokenStart = i;
+        }
+    }
+    return tokens;
+}
+
+} // namespace
+
 qsizetype TextSplitting::occurencesOfSubstring(const QString &text, const QString &needle,
                                                Qt::CaseSensitivity caseSensitivity)
 {
@@ -19,33 +42,20 @@ qsizetype TextSplitting::occurencesOfSubstring(const QString &text, const QStrin
 
 QStringList TextSplitting::tokensSeparatedByCharactersFromSet(const QString &text, const CharacterSet &separators)
 {
-    QStringList tokens;
-    qsizetype tokenStart = -1;
-    for (qsizetype i = 0; i <= text.size(); ++i) {
-        const bool separates = i == text.size() || separators.contains(text.at(i));
-        if (separates && tokenStart >= 0) {
-            tokens << text.mid(tokenStart, i - tokenStart);
-            tokenStart = -1;
-        } else if (!separates && tokenStart < 0) {
-            tokenStart = i;
-        }
-    }
-    return tokens;
+    return tokensBetween(text, [&separators](QChar c) { return separators.contains(c); });
 }
 
 QStringList TextSplitting::objCTokens(const QString &text)
 {
-    static const CharacterSet separators =
-        CharacterSet::alphanumerics().united(CharacterSet::fromCharacters(u"_:")).inverted();
-    return tokensSeparatedByCharactersFromSet(text, separators);
+    return tokensBetween(text, [](QChar c) {
+        return !(c.isLetterOrNumber() || c.isMark() || c == u'_' || c == u':');
+    });
 }
 
 QStringList TextSplitting::words(const QString &text)
 {
     // Letters with their marks, as the platform's letter class has them.
-    static const CharacterSet separators =
-        CharacterSet([](QChar c) { return c.isLetter() || c.isMark() || c == u'-'; }).inverted();
-    return tokensSeparatedByCharactersFromSet(text, separators);
+    return tokensBetween(text, [](QChar c) { return !(c.isLetter() || c.isMark() || c == u'-'); });
 }
 
 QStringList TextSplitting::splitByToken(const QString &text, QChar token)

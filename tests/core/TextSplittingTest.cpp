@@ -57,3 +57,19 @@ TEST(TextSplitting, SeparatesIgnoringCase)
         EXPECT_EQ(TextSplitting::componentsSeparatedByCaseInsensitiveString(c.text, c.separator), c.components)
             << c.text.toStdString();
 }
+
+TEST(TextSplitting, MegabyteTextsAndLoneSurrogates)
+{
+    QString big;
+    while (big.size() < 1024 * 1024)
+        big += u"K1ABC and DL1XYZ, "_qs;
+    EXPECT_EQ(TextSplitting::occurencesOfSubstring(big, u"AND"_qs), big.size() / 18);
+    EXPECT_EQ(TextSplitting::componentsSeparatedByCaseInsensitiveString(big, u" AND "_qs).size(), big.size() / 18 + 1);
+    EXPECT_EQ(TextSplitting::words(big).size(), 5 * (big.size() / 18));
+    EXPECT_EQ(TextSplitting::splitToSize(big, 1000).size(), big.size() / 1000 + 1);
+
+    const QString lone = u"ab"_qs + QChar(0xD800) + u"cd"_qs + QChar(0xDC00);
+    EXPECT_EQ(TextSplitting::objCTokens(lone), (QStringList{u"ab"_qs, u"cd"_qs}));
+    EXPECT_EQ(TextSplitting::splitToSize(lone, 4).size(), 2);
+    EXPECT_EQ(TextSplitting::splitByToken(lone, QChar(0xD800)), (QStringList{u"ab"_qs, u"cd"_qs + QChar(0xDC00)}));
+}
