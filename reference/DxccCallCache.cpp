@@ -4,6 +4,7 @@
 #include "platform/KeyedArchive.h"
 
 #include <QCborMap>
+#include <QCborStreamWriter>
 
 #include <limits>
 
@@ -136,10 +137,17 @@ void DxccCallCache::setEntries(Entries entries)
 
 QByteArray DxccCallCache::encodeArchive(const Entries &entries)
 {
-    QCborMap map;
-    for (auto entry = entries.cbegin(); entry != entries.cend(); ++entry)
-        map.insert(entry.key(), entry.value());
-    return KeyedArchive::encode(map);
+    // Streamed rather than built with QCborMap::insert, which searches the
+    // map for each key and would make tens of thousands of calls quadratic.
+    QByteArray map;
+    QCborStreamWriter writer(&map);
+    writer.startMap(quint64(entries.size()));
+    for (auto entry = entries.cbegin(); entry != entries.cend(); ++entry) {
+        writer.append(entry.key());
+        writer.append(qint64(entry.value()));
+    }
+    writer.endMap();
+    return KeyedArchive::encode(QCborValue::fromCbor(map));
 }
 
 std::optional<DxccCallCache::Entries> DxccCallCache::decodeArchive(const QByteArray &bytes, QString *error)

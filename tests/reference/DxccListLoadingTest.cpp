@@ -1,0 +1,118 @@
+// Loading dxcclist.dat: where it is found, damaged input, reloads.
+
+#include "reference/QBDXCCController.h"
+
+#include "tests/reference/ReferenceTestSupport.h"
+#include "tests/support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray shippedList = "K\tShipped States\tNA\t8\t5\t291\n";
+const QByteArray updatedList = "K\tUpdated States\tNA\t8\t5\t291\n"
+                               "VE\tCanada\tNA\t9\t5\t1\n";
+
+void load(QBDXCCController &controller)
+{
+    controller.loadDxccs();
+    ReferenceTest::drainAll(controller);
+}
+
+} // namespace
+
+TEST(DxccListLoadingTest, DataFolderCopyWinsOverTheShippedOne)
+{
+    FakeReferenceHost host("dxcc-load-place");
+    host.writeShipped("dxcclist.dat", shippedList);
+    QBDXCCController controller(&host);
+    load(controller);
+    EXPECT_EQ(controller.getDXCCName(291), "Shipped States");
+
+    host.writeData("dxcclist.dat", updatedList);
+    load(controller);
+    EXPECT_EQ(controller.getDXCCName(291), "Updated States");
+    EXPECT_EQ(controller.getDXCCFromCombinedCall("VE3ABC")->dxcc_numeric, 1);
+}
+
+TEST(DxccListLoadingTest, NoListAnywhereLeavesListsEmptyWithALogLine)
+{
+    FakeReferenceHost host("dxcc-load-missing");
+    QBDXCCController controller(&host);
+    LogCapture log;
+    load(controller);
+    EXPECT_TRUE(log.hasLineStartingWith("loadDxccs:no dxcclist.dat in "));
+    EXPECT_FALSE(controller.getDXCCFromCombinedCall("W1AW"));
+    EXPECT_EQ(controller.getDXCCName(291), "Unknown DXCC");
+}
+
+TEST(DxccListLoadingTest, DamagedLinesAreSkippedWithALogLine)
+{
+    FakeReferenceHost host("dxcc-load-damaged");
+    QByteArray list;
+    list += "// comment\n";
+    list += "K\tUnited States\tNA\t8\t5\t291\n";               // line 2
+    list += "VE\tCanada\tNA\t9\n";                              // line 3: four fields
+    list += "DL\tGerm\xff\xfe ny\tEU\t28\t14\t230\n";           // line 4: not UTF-8
+    list += "JA\t" + QByteArray(10 * 1024 * 1024, 'J') + "\tAS\t45\t25\t339\n"; // line 5
+    list += "G\tEngland\tEU\t27\t14\t223\r\n";                  // line 6: CR LF
+    list += "F\tFrance\tEU\t27\t14\t227\tX\textra\n";           // line 7: other seventh field
+    list += "\n";
+    list += "I\tItaly\tEU\t28\t15\t248";                        // line 9: no final newline
+    host.writeData("dxcclist.dat", list);
+
+    QBDXCCController controller(&host);
+    LogCapture log;
+    load(controller);
+    EXPECT_TRUE(log.contains("loadDxccs:skipped line 3: 4 fields, 6 needed"));
+    EXPECT_TRUE(log.contains("loadDxccs:skipped line 4: not UTF-8 text"));
+    EXPECT_TRUE(log.contains("loadDxccs:skipped line 5: longer than"));
+    EXPECT_EQ(controller.getDXCCFromCombinedCall("K1AW")->dxcc_numeric, 291);
+    EXPECT_EQ(controller.getDXCCFromCombinedCall("G4ABC")->cqZone, "14");
+    const DxccPtr france = controller.getDXCCFromCombinedCall("F5ABC");
+    ASSERT_TRUE(france);
+    EXPECT_FALSE(france->exception);
+    EXPECT_EQ(controller.getDXCCFromCombinedCall("I1ABC")->dxccEntity, "Italy");
+    EXPECT_FALSE(controller.getDXCCFromCombinedCall("VE3ABC"));
+    EXPECT_FALSE(controller.getDXCCFromCombinedCall("DL1ABC"));
+    EXPECT_FALSE(controller.getDXCCFromCombinedCall("JA1ABC"));
+}
+
+TEST(DxccListLoadingTest, ManyDamagedLinesAreSummarised)
+{
+    FakeReferenceHost host("dxcc-load-many-damaged");
+    QByteArray list = "K\tUnited States\tNA\t8\t5\t291\n";
+    for (int i = 0; i < 500; ++i)
+        list += "junk\n";
+    host.writeData("dxcclist.dat", list);
+    QBDXCCController controller(&host);
+    LogCapture log;
+    load(controller);
+    EXPECT_EQ(log.count("loadDxccs:skipped line "), DxccPrefixTables::maxSkippedLinesLogged);
+    EXPECT_TRUE(log.contains("loadDxccs:skipped 500 damaged lines in all"));
+}
+
+TEST(DxccListLoadingTest, ReloadReplacesTheListAndAWreckedFileKeepsIt)
+{
+    FakeReferenceHost host("dxcc-load-reload");
+    host.writeData("dxcclist.dat", "K\tUnited States\tNA\t8\t5\t291\n"
+                                   "AA\tUnited States\tNA\t8\t5\t291\n"
+                                   "W1AW/P\tSomewhere\tNA\t8\t5\t291\tE\n");
+    QBDXCCController controller(&host);
+    load(controller);
+    load(controller);
+    EXPECT_EQ(controller.getDXCCPrefixList(291), "AA, K");
+    EXPECT_EQ(controller.dxccSnapshot()->exceptionCount(), 1);
+
+    host.writeData("dxcclist.dat", QByteArray("\xff\xfe\x00 no list here\n", 17));
+    LogCapture log;
+    load(controller);
+    EXPECT_TRUE(log.hasLineStartingWith("loadDxccs:no usable lines in "));
+    EXPECT_EQ(controller.getDXCCPrefixList(291), "AA, K");
+
+    host.writeData("dxcclist.dat", updatedList);
+    load(controller);
+    EXPECT_EQ(controller.getDXCCPrefixList(291), "K");
+    EXPECT_EQ(controller.getDXCCName(1), "Canada");
+    EXPECT_FALSE(controller.getDXCCException("W1AW/P"));
+}
