@@ -25,6 +25,15 @@ void appendLength(QByteArray &out, qsizetype length)
     out.append(digits, result.ptr - digits);
 }
 
+void appendFieldHead(QByteArray &out, QByteArrayView tag, qsizetype length)
+{
+    out.append('<');
+    out.append(tag);
+    out.append(':');
+    appendLength(out, length);
+    out.append('>');
+}
+
 } // namespace
 
 QByteArray AdifFieldWriter::asciiValue(const QString &value)
@@ -42,14 +51,22 @@ void AdifFieldWriter::appendField(QByteArray &out, QByteArrayView tag, const QSt
 {
     if (value.isEmpty())
         return;
+    // Plain ASCII, by far the most frequent value, is copied straight into the
+    // output: a whole log is written without a temporary per field.
+    if (isAscii(value)) {
+        appendFieldHead(out, tag, value.size());
+        const qsizetype start = out.size();
+        out.resize(start + value.size());
+        char *target = out.data() + start;
+        for (const QChar c : value)
+            *target++ = char(c.unicode());
+        out.append(' ');
+        return;
+    }
     const QByteArray ascii = asciiValue(value);
     if (ascii.isEmpty())
         return;
-    out.append('<');
-    out.append(tag);
-    out.append(':');
-    appendLength(out, ascii.size());
-    out.append('>');
+    appendFieldHead(out, tag, ascii.size());
     out.append(ascii);
     out.append(' ');
 }

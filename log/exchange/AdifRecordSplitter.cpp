@@ -17,9 +17,10 @@ bool endOfRecordMarkerAt(QByteArrayView text, qsizetype i)
            && (text[i + 2] | 0x20) == 'o' && (text[i + 3] | 0x20) == 'r' && text[i + 4] == '>';
 }
 
-QList<QByteArray> piecesBetweenMarkers(QByteArrayView text)
+QList<QByteArrayView> piecesBetweenMarkers(QByteArrayView text)
 {
-    QList<QByteArray> pieces;
+    QList<QByteArrayView> pieces;
+    pieces.reserve(text.size() / 256 + 2);
     qsizetype pieceStart = 0;
     qsizetype i = 0;
     while (i < text.size()) {
@@ -28,14 +29,14 @@ QList<QByteArray> piecesBetweenMarkers(QByteArrayView text)
             break;
         i = static_cast<const char *>(hit) - text.data();
         if (endOfRecordMarkerAt(text, i)) {
-            pieces.append(text.sliced(pieceStart, i - pieceStart).toByteArray());
+            pieces.append(text.sliced(pieceStart, i - pieceStart));
             i += markerLength;
             pieceStart = i;
         } else {
             ++i;
         }
     }
-    pieces.append(text.sliced(pieceStart).toByteArray());
+    pieces.append(text.sliced(pieceStart));
     return pieces;
 }
 
@@ -50,13 +51,13 @@ QByteArray utf8TextOf(const QByteArray &bytes)
 
 } // namespace
 
-std::optional<QList<QByteArray>> AdifRecordSplitter::adifRecordsInUtf8(QByteArrayView text)
+std::optional<QList<QByteArrayView>> AdifRecordSplitter::adifRecordsInUtf8(QByteArrayView text)
 {
     if (text.isEmpty()) {
         debugLog(QStringLiteral("adifRecordsInString:empty string"));
         return std::nullopt;
     }
-    QList<QByteArray> pieces = piecesBetweenMarkers(text);
+    QList<QByteArrayView> pieces = piecesBetweenMarkers(text);
     if (pieces.size() < 2)
         return std::nullopt;
     debugLog(QStringLiteral("adifRecordsInString:components: [%1]").arg(pieces.size()));
@@ -65,31 +66,34 @@ std::optional<QList<QByteArray>> AdifRecordSplitter::adifRecordsInUtf8(QByteArra
 
 std::optional<QStringList> AdifRecordSplitter::adifRecordsInString(const QString &text)
 {
-    const std::optional<QList<QByteArray>> pieces = adifRecordsInUtf8(text.toUtf8());
+    const QByteArray utf8 = text.toUtf8();
+    const std::optional<QList<QByteArrayView>> pieces = adifRecordsInUtf8(utf8);
     if (!pieces)
         return std::nullopt;
     QStringList records;
     records.reserve(pieces->size());
-    for (const QByteArray &piece : *pieces)
+    for (const QByteArrayView piece : *pieces)
         records.append(QString::fromUtf8(piece));
     return records;
 }
 
-std::optional<QList<QByteArray>> AdifRecordSplitter::adifRecordsInFile(const QString &path)
+std::optional<AdifFileRecords> AdifRecordSplitter::adifRecordsInFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         debugLog(QStringLiteral("adifRecordsInFile:error:[%1]").arg(file.errorString()));
         return std::nullopt;
     }
-    const QByteArray text = utf8TextOf(file.readAll());
+    QByteArray text = utf8TextOf(file.readAll());
     if (text.isEmpty()) {
         debugLog(QStringLiteral("adifRecordsInFile:no data"));
         return std::nullopt;
     }
-    std::optional<QList<QByteArray>> records = adifRecordsInUtf8(text);
+    std::optional<QList<QByteArrayView>> records = adifRecordsInUtf8(text);
     if (!records || records->isEmpty()) {
         debugLog(QStringLiteral("adifRecordsInFile:components: [0] no ADIF records in [%1]").arg(path));
+        return std::nullopt;
     }
-    return records;
+    // The views point into the text's buffer, which moves along with it.
+    return AdifFileRecords(std::move(text), std::move(*records));
 }

@@ -8,6 +8,24 @@
 
 #include <optional>
 
+// The UTF-8 text of an ADIF file with its records as views into that text, so
+// that a large file is cut into records without copying it. The views stay
+// valid as long as this object (or a copy of it) lives.
+class AdifFileRecords
+{
+public:
+    AdifFileRecords(QByteArray text, QList<QByteArrayView> records)
+        : m_text(std::move(text)), m_records(std::move(records))
+    {
+    }
+    const QByteArray &text() const { return m_text; }
+    const QList<QByteArrayView> &records() const { return m_records; }
+
+private:
+    QByteArray m_text;
+    QList<QByteArrayView> m_records;
+};
+
 // Cuts ADIF text into record texts at every "<EOR>" in any case. The pieces
 // keep their surrounding white space; the first one still carries the file
 // header, which the field tokenizer passes over, and the text after the last
@@ -16,9 +34,10 @@
 class AdifRecordSplitter
 {
 public:
-    // The records of a file as UTF-8 bytes, ready for AdifFieldTokenizer; a
-    // file that is not UTF-8 is decoded by the shared 8-bit code-page fallback.
-    static std::optional<QList<QByteArray>> adifRecordsInFile(const QString &path);
+    // A file that is not UTF-8 is decoded by the shared 8-bit code-page
+    // fallback first; the records are ready for AdifFieldTokenizer.
+    static std::optional<AdifFileRecords> adifRecordsInFile(const QString &path);
     static std::optional<QStringList> adifRecordsInString(const QString &text);
-    static std::optional<QList<QByteArray>> adifRecordsInUtf8(QByteArrayView text);
+    // Views into the given text.
+    static std::optional<QList<QByteArrayView>> adifRecordsInUtf8(QByteArrayView text);
 };

@@ -31,6 +31,17 @@ TEST(AdifRecordSplitterTest, SplitsAtEndOfRecordInAnyCase)
     EXPECT_EQ(*one, QStringList({QStringLiteral("<CALL:4>N0CA "), QString()}));
 }
 
+TEST(AdifRecordSplitterTest, Utf8RecordsAreViewsIntoTheText)
+{
+    const QByteArray text = "<CALL:4>N0CA <EOR>\n<CALL:4>K1AB <eor>\n";
+    const auto records = AdifRecordSplitter::adifRecordsInUtf8(text);
+    ASSERT_TRUE(records.has_value());
+    ASSERT_EQ(records->size(), 3);
+    EXPECT_EQ(records->at(1), QByteArrayView("\n<CALL:4>K1AB "));
+    EXPECT_EQ(records->at(1).data(), text.constData() + 18);
+    EXPECT_EQ(records->at(2), QByteArrayView("\n"));
+}
+
 TEST(AdifRecordSplitterTest, TextWithoutEndOfRecordHoldsNoRecord)
 {
     LogCapture log;
@@ -45,10 +56,21 @@ TEST(AdifRecordSplitterTest, ReadsFilesAsUtf8Records)
     const QString folder = TestEnvironment::makeTempDir(QStringLiteral("adif-split"));
     const QString path = folder + QStringLiteral("/log.adi");
     writeFile(path, QStringLiteral("<EOH>\n<NAME:3>Zo\u00EB <eor>\n").toUtf8());
-    const auto records = AdifRecordSplitter::adifRecordsInFile(path);
+    auto records = AdifRecordSplitter::adifRecordsInFile(path);
     ASSERT_TRUE(records.has_value());
-    ASSERT_EQ(records->size(), 2);
-    EXPECT_EQ(QString::fromUtf8(records->at(0)), QStringLiteral("<EOH>\n<NAME:3>Zo\u00EB "));
+    ASSERT_EQ(records->records().size(), 2);
+    EXPECT_EQ(QString::fromUtf8(records->records().at(0)), QStringLiteral("<EOH>\n<NAME:3>Zo\u00EB "));
+    EXPECT_EQ(QString::fromUtf8(records->records().at(1)), QStringLiteral("\n"));
+
+    // The record views stay valid in copies and after the original is gone.
+    std::optional<AdifFileRecords> kept;
+    {
+        const AdifFileRecords copy = *records;
+        kept = copy;
+    }
+    records.reset();
+    EXPECT_EQ(kept->records().at(0).data(), kept->text().constData());
+    EXPECT_TRUE(kept->records().at(0).endsWith("Zo\xC3\xAB "));
 }
 
 TEST(AdifRecordSplitterTest, FilesInAnEightBitCodePageAreDecoded)
@@ -56,9 +78,9 @@ TEST(AdifRecordSplitterTest, FilesInAnEightBitCodePageAreDecoded)
     const QString path = TestEnvironment::makeTempDir(QStringLiteral("adif-latin1"))
                          + QStringLiteral("/log.adi");
     writeFile(path, QByteArray("<NAME:3>Zo\xEB <EOR>"));
-    const auto records = AdifRecordSplitter::adifRecordsInFile(path);
+    auto records = AdifRecordSplitter::adifRecordsInFile(path);
     ASSERT_TRUE(records.has_value());
-    EXPECT_EQ(QString::fromUtf8(records->at(0)), QStringLiteral("<NAME:3>Zo\u00EB "));
+    EXPECT_EQ(QString::fromUtf8(records->records().at(0)), QStringLiteral("<NAME:3>Zo\u00EB "));
 }
 
 TEST(AdifRecordSplitterTest, FileFailuresAreLoggedAndGiveNothing)
