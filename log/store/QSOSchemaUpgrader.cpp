@@ -1,5 +1,6 @@
 #include "log/store/QSOSchemaUpgrader.h"
 
+#include "core/ThreadChecks.h"
 #include "log/store/QSOLogNotifier.h"
 #include "log/store/QSOSchema.h"
 #include "log/store/QSOSchemaVersion.h"
@@ -223,8 +224,7 @@ QString QSOSchemaUpgrader::backupFileName(const QString &root, int version, int 
 
 void QSOSchemaUpgrader::logFileUpgradedNotice(QSOLogNotifier *notifier, const QString &location, int version)
 {
-    if (!DispatchQueue::isMainThread())
-        debugLog(QStringLiteral("threadCheckWarning: called on background thread:\nlogFileUpgradedNotice:"));
+    threadCheckWarning();
     debugLog(QStringLiteral("Your Log will be updated to Version %1, Your old log has been saved here: %2")
                  .arg(version + 1)
                  .arg(location));

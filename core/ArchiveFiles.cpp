@@ -1,0 +1,68 @@
+#include "core/ArchiveFiles.h"
+
+#include "platform/DebugLog.h"
+#include "platform/KeyedArchive.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+QCborValue decodeObjectFromData(const QByteArray &bytes, const QSet<QString> &allowedClasses)
+{
+    if (bytes.isEmpty()) {
+        debugLog(QStringLiteral("decodeObjectFromData: No data"));
+        return QCborValue(QCborValue::Undefined);
+    }
+    QString error;
+    const QCborValue root = KeyedArchive::decode(bytes, allowedClasses, &error);
+    if (!error.isEmpty())
+        debugLog(QStringLiteral("decodeObjectFromData:initForReadingWithData failed with error: %1").arg(error));
+    if (root.isUndefined() || root.isNull()) {
+        debugLog(QStringLiteral("decodeObjectFromData: No objects unarchived"));
+        return QCborValue(QCborValue::Undefined);
+    }
+    return root;
+}
+
+QCborValue decodeObjectAtPath(const QString &path, const QSet<QString> &allowedClasses)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        debugLog(QStringLiteral("decodeObjectAtPath: No file at path: %1").arg(path));
+        return QCborValue(QCborValue::Undefined);
+    }
+    QFile file(path);
+    // Larger than any archive may be: not read at all.
+    if (file.size() > KeyedArchive::Limits().maxBytes || !file.open(QIODevice::ReadOnly)) {
+        debugLog(QStringLiteral("decodeObjectAtPath: No data"));
+        return QCborValue(QCborValue::Undefined);
+    }
+    const QCborValue root = decodeObjectFromData(file.readAll(), allowedClasses);
+    if (root.isUndefined())
+        debugLog(QStringLiteral("decodeObjectAtPath: No objects unarchived"));
+    return root;
+}
+
+QByteArray encodeObjectToData(const QCborValue &object)
+{
+    if (object.isUndefined()) {
+        debugLog(QStringLiteral("encodeObjectToData:error:[no object]"));
+        return {};
+    }
+    const QByteArray bytes = KeyedArchive::encode(object);
+    if (bytes.isEmpty())
+        debugLog(QStringLiteral("encodeObjectToData: returned 0 bytes"));
+    return bytes;
+}
+
+bool encodeObject(const QCborValue &object, const QString &path)
+{
+    const QByteArray bytes = encodeObjectToData(object);
+    if (bytes.isEmpty())
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        debugLog(QStringLiteral("encodeObject:writeToFile:error:[%1]").arg(file.errorString()));
+        return false;
+    }
+    return true;
+}
