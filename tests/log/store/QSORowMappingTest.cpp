@@ -1,4 +1,3 @@
-#include "core/UserAlert.h"
 #include "log/store/QSODatabase.h"
 #include "log/store/QSORowMapping.h"
 #include "platform/DispatchQueue.h"
@@ -27,12 +26,12 @@ protected:
         ASSERT_TRUE(db.open(logPath));
         ASSERT_EQ(db.readVersion(), 0);
         ASSERT_TRUE(db.createLogTable());
-        UserAlertPresenter::setPresenter([this](const UserAlert &alert) { alerts.append(alert.message); });
+        QSOObject::setAlertPresenter([this](const QString &title, const QString &, const QStringList &) { alerts.append(title); });
     }
     void TearDown() override
     {
         DispatchQueue::main()->drain();
-        UserAlertPresenter::setPresenter({});
+        QSOObject::setAlertPresenter({});
     }
 
     QString cli(const QString &sql) { return SqliteCli::run(logPath, sql); }
