@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// One entry of the frequency stack as its editor stores it: call, frequency
+// in megahertz and split, each kept as the text it was written with.
+struct PreferencesStackEntry
+{
+    QString call;
+    QString megahertz;
+    QString split;
+};
+
+// The maps as the preferences see them: which one to wake, which to quiet.
+enum class PreferencesMapView { TwoD, ThreeD, Web };
+
+// What loading and saving the delegate's preferences needs of the rest of the
+// program. The application delegate implements it; tests hand over a fake.
+class PreferencesServices
+{
+public:
+    virtual ~PreferencesServices() = default;
+
+    // The own station's spot follows the stored position.
+    virtual void stationPositionChanged(double latitude, double longitude) = 0;
+    // The watched-calls list recomputes its time window from its pop-up.
+    virtual void setDXpeditionTimeInterval() = 0;
+    virtual void setWatchedCallsWindowFloating(bool floating) = 0;
+    // Rebuilds the frequency-stack pop-up; null when no list is stored.
+    virtual void loadPopupFromStackObjectArray(const QList<PreferencesStackEntry> *entries) = 0;
+    virtual void readLocationPrefs() = 0;
+
+    virtual void setSnapshotMenuItemsEnabled(bool twoD, bool threeD) = 0;
+    virtual void makeMapActive(PreferencesMapView map) = 0;
+    virtual void makeMapQuiet(PreferencesMapView map) = 0;
+
+    // Tells the operator something went wrong with stored settings or secrets.
+    virtual void tellUser(const QString &message) = 0;
+};

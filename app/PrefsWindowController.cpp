@@ -1,0 +1,217 @@
+#include "app/PrefsWindowController.h"
+
+#include "core/widgets/ColorWell.h"
+#include "core/widgets/PrefBinding.h"
+#include "platform/DebugLog.h"
+#include "platform/Preferences.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+const QStringList PrefsWindowController::restoredTabViewKeys = {
+    QStringLiteral("prefs_tab_view"),         QStringLiteral("service_authentication_tab_view"),
+    QStringLiteral("maps_tab_view"),          QStringLiteral("dxcluster_tab_view"),
+    QStringLiteral("radio_rotor_tab_view"),   QStringLiteral("dx_contest_tab_view")};
+
+const QStringList PrefsWindowController::ageSpotsTitles = {
+    QStringLiteral("15 Minutes"), QStringLiteral("30 Minutes"), QStringLiteral("1 Hour"), QStringLiteral("2 Hours"),
+    QStringLiteral("4 Hours"),    QStringLiteral("8 Hours"),    QStringLiteral("24 Hours")};
+
+// The top-level window; tells its controller when the operator closes it.
+class PrefsWindowController::Window : public QWidget
+{
+public:
+    explicit Window(PrefsWindowController *owner)
+        : m_owner(owner)
+    {
+    }
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        QWidget::closeEvent(event);
+        emit m_owner->closed();
+    }
+
+private:
+    PrefsWindowController *m_owner;
+};
+
+PrefsWindowController::PrefsWindowController(QObject *parent)
+    : QObject(parent)
+    , m_window(std::make_unique<Window>(this))
+{
+    m_window->setWindowTitle(QStringLiteral("Preferences"));
+    auto *layout = new QVBoxLayout(m_window.get());
+    m_tabs = new QTabWidget;
+    m_tabs->setObjectName(QStringLiteral("prefs_tab_view"));
+    layout->addWidget(m_tabs);
+    m_tabs->addTab(buildGeneralPage(), QStringLiteral("General"));
+    m_tabs->addTab(buildStationPage(), QStringLiteral("Station"));
+    m_tabs->addTab(buildSpotsPage(), QStringLiteral("Spots"));
+    m_tabs->addTab(buildNetworkPage(), QStringLiteral("Network"));
+    m_tabs->addTab(buildColoursPage(), QStringLiteral("Colours"));
+}
+
+PrefsWindowController::~PrefsWindowController() = default;
+
+QWidget *PrefsWindowController::window() const
+{
+    return m_window.get();
+}
+
+QTabWidget *PrefsWindowController::prefsTabView() const
+{
+    return m_tabs;
+}
+
+QCheckBox *PrefsWindowController::addCheckBox(QWidget *page, const QString &title, QCheckBox **slot)
+{
+    auto *box = new QCheckBox(title);
+    page->layout()->addWidget(box);
+    *slot = box;
+    return box;
+}
+
+QWidget *PrefsWindowController::buildGeneralPage()
+{
+    auto *page = new QWidget;
+    new QVBoxLayout(page);
+    Controls &c = m_controls;
+    addCheckBox(page, QStringLiteral("Check for updates at start-up"), &c.checkForUpdatesCheckBox);
+    addCheckBox(page, QStringLiteral("Send driver data"), &c.sendDriverDataCheckBox);
+    addCheckBox(page, QStringLiteral("Distances in kilometres"), &c.kmDistanceButton);
+    addCheckBox(page, QStringLiteral("Sounds"), &c.soundsButton);
+    addCheckBox(page, QStringLiteral("Allow split view"), &c.allowSplitViewCheckBox);
+    addCheckBox(page, QStringLiteral("Preferences window floats"), &c.floatingPrefsCB);
+    addCheckBox(page, QStringLiteral("Float when the map is detached"), &c.floatWhenMapDetachedCheckBox);
+    addCheckBox(page, QStringLiteral("Float within the application"), &c.floatWithinAppCheckBox);
+    addCheckBox(page, QStringLiteral("Float the bearing display"), &c.floatingBearingCheckBox);
+    addCheckBox(page, QStringLiteral("Float when the log is detached"), &c.floatWhenLogDetachedCheckBox);
+    addCheckBox(page, QStringLiteral("Float when the band map is detached"), &c.floatWhenBandsDetachedCheckBox);
+    static_cast<QVBoxLayout *>(page->layout())->addStretch();
+    return page;
+}
+
+QWidget *PrefsWindowController::buildStationPage()
+{
+    auto *page = new QWidget;
+    auto *form = new QFormLayout(page);
+    Controls &c = m_controls;
+    const std::pair<const char *, QLineEdit **> rows[] = {
+        {"Call sign", &c.stationCallSignTextField}, {"Grid square", &c.stationGridSquareTextField},
+        {"SOTA", &c.stationSotaTextField},          {"POTA", &c.stationPotaTextField},
+        {"WWFF", &c.stationWwffTextField},          {"Name", &c.stationNameTextField},
+        {"Street", &c.stationStreetTextField},      {"Latitude", &c.stationLatitudeTextField},
+        {"Longitude", &c.stationLongitudeTextField}, {"City", &c.stationCityTextField},
+        {"County", &c.stationCountyTextField},      {"State", &c.stationStateTextField},
+        {"Country", &c.stationCountryTextField},    {"ZIP", &c.stationZipTextField}};
+    for (const auto &[title, slot] : rows) {
+        *slot = new QLineEdit;
+        form->addRow(QString::fromLatin1(title), *slot);
+    }
+    return page;
+}
+
+QWidget *PrefsWindowController::buildSpotsPage()
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    Controls &c = m_controls;
+    auto *form = new QFormLayout;
+    c.ageSpotsPopup = new QComboBox;
+    c.ageSpotsPopup->addItems(ageSpotsTitles);
+    c.ageSpotsPopup->setCurrentIndex(ageSpotsTitles.indexOf(QStringLiteral("1 Hour")));
+    form->addRow(QStringLiteral("Age spots after"), c.ageSpotsPopup);
+    c.trackCallTimePopup = new QComboBox;
+    c.trackCallTimePopup->addItems({QStringLiteral("1 Hour"), QStringLiteral("3 Hours"), QStringLiteral("6 Hours"),
+                                    QStringLiteral("12 Hours"), QStringLiteral("24 Hours"), QStringLiteral("48 Hours")});
+    form->addRow(QStringLiteral("Watched calls within"), c.trackCallTimePopup);
+    c.alarmSoundPopUp = new QComboBox; // filled with the alarm sounds at start-up
+    form->addRow(QStringLiteral("Alarm sound"), c.alarmSoundPopUp);
+    layout->addLayout(form);
+    addCheckBox(page, QStringLiteral("Ignore time for duplicate spots"), &c.ignoreTimeForDuplicateSpotsCheckBox);
+    addCheckBox(page, QStringLiteral("Age lookup spots"), &c.ageLookupSpotsCheckbox);
+    addCheckBox(page, QStringLiteral("SmartSDR spots"), &c.smartSdrSpotsCheckbox);
+    addCheckBox(page, QStringLiteral("quenbrySDR spots"), &c.quenbrySdrSpotsCheckbox);
+    addCheckBox(page, QStringLiteral("SunSDR spots"), &c.sunSdrSpotsCheckbox);
+    addCheckBox(page, QStringLiteral("Alarm for watched calls"), &c.trackCallAlarmCheckBox);
+    addCheckBox(page, QStringLiteral("Watched-calls window floats"), &c.trackFloatingButton);
+    layout->addStretch();
+    return page;
+}
+
+QWidget *PrefsWindowController::buildNetworkPage()
+{
+    auto *page = new QWidget;
+    new QVBoxLayout(page);
+    Controls &c = m_controls;
+    addCheckBox(page, QStringLiteral("Send UDP broadcasts"), &c.UDPBroadcastsCheckbox);
+    addCheckBox(page, QStringLiteral("Send N1MM UDP broadcasts"), &c.UDPN1mmBroadcastsCheckbox);
+    addCheckBox(page, QStringLiteral("Listen for WSJT-X UDP broadcasts"), &c.UDPWSJTBroadcastsCheckbox);
+    addCheckBox(page, QStringLiteral("DXLab TCP server"), &c.DXLabTCPServerCheckbox);
+    addCheckBox(page, QStringLiteral("Allow the peer server"), &c.allowBonjourCheckBox);
+    static_cast<QVBoxLayout *>(page->layout())->addStretch();
+    return page;
+}
+
+QWidget *PrefsWindowController::buildColoursPage()
+{
+    auto *page = new QWidget;
+    auto *form = new QFormLayout(page);
+    Controls &c = m_controls;
+    const std::pair<const char *, ColorWell **> rows[] = {
+        {"QSO confirmed", &c.confirmedColorWell},   {"QSO not confirmed", &c.unConfirmedColorWell},
+        {"Call worked", &c.workedColorWell},        {"Spot lookup and links", &c.linksColorWell},
+        {"Very recent spots", &c.spotAge1ColorWell}, {"Spots newer than 5 minutes", &c.spotAge5ColorWell},
+        {"Spots newer than 30 minutes", &c.spotAge30ColorWell}, {"Logged QSOs", &c.spotLogColorWell}};
+    for (const auto &[title, slot] : rows) {
+        *slot = new ColorWell;
+        form->addRow(QString::fromLatin1(title), *slot);
+    }
+    return page;
+}
+
+void PrefsWindowController::startPrefsController()
+{
+    QList<QTabWidget *> tabViews = m_window->findChildren<QTabWidget *>();
+    for (QTabWidget *tabView : tabViews) {
+        const QString key = tabView->objectName();
+        if (!restoredTabViewKeys.contains(key))
+            continue;
+        safeSelectTabViewWithPref(tabView, key);
+        connect(tabView, &QTabWidget::currentChanged, this, [key](int index) {
+            if (index >= 0)
+                Preferences().setInt(key, index);
+        });
+    }
+}
+
+int PrefsWindowController::prefsTabVisible() const
+{
+    if (!m_window->isVisible())
+        return -1;
+    return m_tabs->currentIndex();
+}
+
+void PrefsWindowController::bringPrefsForward()
+{
+    debugLog(QStringLiteral("bringPrefsForward"));
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+    m_tabs->setCurrentIndex(0);
+}
+
+void PrefsWindowController::setFloating(bool floating)
+{
+    const bool visible = m_window->isVisible();
+    m_window->setWindowFlag(Qt::WindowStaysOnTopHint, floating);
+    if (visible)
+        m_window->show();
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+#include <memory>
+
+class ColorWell;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QTabWidget;
+class QWidget;
+
+// The preferences window and the application delegate's controls in it.
+// Other subsystems add their own pages to the tab view; the window restores
+// the selected tab of every tab view named after its preference key.
+class PrefsWindowController : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The delegate's controls, named as the code that loads and saves them.
+    struct Controls
+    {
+        QCheckBox *checkForUpdatesCheckBox = nullptr;
+        QCheckBox *sendDriverDataCheckBox = nullptr;
+        QCheckBox *kmDistanceButton = nullptr;
+        QCheckBox *soundsButton = nullptr;
+        QCheckBox *UDPBroadcastsCheckbox = nullptr;
+        QCheckBox *UDPN1mmBroadcastsCheckbox = nullptr;
+        QCheckBox *UDPWSJTBroadcastsCheckbox = nullptr;
+        QCheckBox *DXLabTCPServerCheckbox = nullptr;
+        QCheckBox *allowSplitViewCheckBox = nullptr;
+        QCheckBox *floatingPrefsCB = nullptr;
+        QCheckBox *allowBonjourCheckBox = nullptr;
+        QCheckBox *floatWhenMapDetachedCheckBox = nullptr;
+        QCheckBox *floatWithinAppCheckBox = nullptr;
+        QCheckBox *floatingBearingCheckBox = nullptr;
+        QCheckBox *floatWhenLogDetachedCheckBox = nullptr;
+        QCheckBox *floatWhenBandsDetachedCheckBox = nullptr;
+        QCheckBox *ignoreTimeForDuplicateSpotsCheckBox = nullptr;
+        QCheckBox *ageLookupSpotsCheckbox = nullptr;
+        QCheckBox *smartSdrSpotsCheckbox = nullptr;
+        QCheckBox *quenbrySdrSpotsCheckbox = nullptr;
+        QCheckBox *sunSdrSpotsCheckbox = nullptr;
+        QCheckBox *trackCallAlarmCheckBox = nullptr;
+        QCheckBox *trackFloatingButton = nullptr;
+
+        QLineEdit *stationCallSignTextField = nullptr;
+        QLineEdit *stationGridSquareTextField = nullptr;
+        QLineEdit *stationSotaTextField = nullptr;
+        QLineEdit *stationPotaTextField = nullptr;
+        QLineEdit *stationWwffTextField = nullptr;
+        QLineEdit *stationNameTextField = nullptr;
+        QLineEdit *stationStreetTextField = nullptr;
+        QLineEdit *stationLatitudeTextField = nullptr;
+        QLineEdit *stationLongitudeTextField = nullptr;
+        QLineEdit *stationCityTextField = nullptr;
+        QLineEdit *stationCountyTextField = nullptr;
+        QLineEdit *stationStateTextField = nullptr;
+        QLineEdit *stationCountryTextField = nullptr;
+        QLineEdit *stationZipTextField = nullptr;
+
+        QComboBox *ageSpotsPopup = nullptr;
+        QComboBox *trackCallTimePopup = nullptr;
+        QComboBox *alarmSoundPopUp = nullptr;
+
+        ColorWell *confirmedColorWell = nullptr;
+        ColorWell *unConfirmedColorWell = nullptr;
+        ColorWell *workedColorWell = nullptr;
+        ColorWell *linksColorWell = nullptr;
+        ColorWell *spotAge1ColorWell = nullptr;
+        ColorWell *spotAge5ColorWell = nullptr;
+        ColorWell *spotAge30ColorWell = nullptr;
+        ColorWell *spotLogColorWell = nullptr;
+    };
+
+    // The tab views of the preferences window restored at start.
+    static const QStringList restoredTabViewKeys;
+    // Titles of the spot age limit, in menu order.
+    static const QStringList ageSpotsTitles;
+
+    explicit PrefsWindowController(QObject *parent = nullptr);
+    ~PrefsWindowController() override;
+
+    // Selects the saved tab of every tab view of the window named after one
+    // of the restored keys, and keeps each selection saved from then on.
+    void startPrefsController();
+
+    QWidget *window() const;
+    QTabWidget *prefsTabView() const;
+    const Controls &controls() const { return m_controls; }
+
+    // -1 when the window is not shown, else its selected tab.
+    int prefsTabVisible() const;
+    // Shows the window in front on its first tab.
+    void bringPrefsForward();
+    // Keeps the window above the others ("floating_prefs").
+    void setFloating(bool floating);
+
+signals:
+    // The window was closed by the operator.
+    void closed();
+
+private:
+    class Window;
+    QWidget *buildGeneralPage();
+    QWidget *buildStationPage();
+    QWidget *buildSpotsPage();
+    QWidget *buildNetworkPage();
+    QWidget *buildColoursPage();
+    QCheckBox *addCheckBox(QWidget *page, const QString &title, QCheckBox **slot);
+
+    std::unique_ptr<Window> m_window;
+    QTabWidget *m_tabs = nullptr;
+    Controls m_controls;
+};
