@@ -1,5 +1,6 @@
 #include "core/widgets/WindowHelpers.h"
 
+#include "core/ThreadChecks.h"
 #include "platform/DebugLog.h"
 
 #include <QAbstractButton>
@@ -14,7 +15,6 @@
 #include <QPropertyAnimation>
 #include <QSequentialAnimationGroup>
 #include <QTableView>
-#include <QThread>
 #include <QTimer>
 #include <algorithm>
 
@@ -22,11 +22,6 @@ namespace {
 
 constexpr int fadeMilliseconds = 1000;
 const char *const textAnimationName = "vellumarTextAnimation";
-
-bool onMainThread()
-{
-    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
-}
 
 QString formatSeconds(double seconds)
 {
@@ -76,8 +71,7 @@ void dismissAfter(QMessageBox *alert, double seconds)
 
 void ageOffAlert(QWidget *parentWindow, QMessageBox *alert, double seconds)
 {
-    if (!onMainThread())
-        debugLog(QStringLiteral("threadCheckWarning: called on background thread:\nageOffAlert"));
+    threadCheckWarning();
     debugLog(QStringLiteral("ageOffAlert in %1 seconds").arg(formatSeconds(seconds)));
     QPointer<QWidget> weakParent(parentWindow);
     QPointer<QMessageBox> weakAlert(alert);
