@@ -1,0 +1,312 @@
+// The delegate's folders, cache paths and debug log.
+
+#include "app/AppController.h"
+
+#include "core/DateStamps.h"
+#include "core/FileHelpers.h"
+#include "core/UserAlert.h"
+#include "platform/Clock.h"
+#include "platform/DebugLog.h"
+#include "platform/DispatchQueue.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr qint64 kDebugLogSwitchOffBytes = 10 * 1024 * 1024;
+constexpr qint64 kDebugLogNotifyBytes = 100 * 1024 * 1024;
+
+QString withSlash(QString path)
+{
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path;
+}
+
+QString documentsFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+QString applicationSupportFolder()
+{
+    // ~/.local/share/quenbrysoftware/Vellumar
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+// A key (a call sign or a place) as a cache file name: "/" becomes "_", and
+// nothing that could climb out of the folder or upset the file system stays.
+QString cacheFileNameForKey(const QString &key)
+{
+    QString name;
+    name.reserve(key.size());
+    for (QChar c : key) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\'))
+            name += QLatin1Char('_');
+        else if (c.category() != QChar::Other_Control)
+            name += c;
+    }
+    return name.toUpper();
+}
+
+QString cachePath(const QString &folder, const QString &key, const char *extension)
+{
+    if (key.isEmpty())
+        return QString();
+    return folder + cacheFileNameForKey(key) + QLatin1String(extension);
+}
+
+} // namespace
+
+void AppController::redirectConsoleLogToDocumentFolder()
+{
+    m_paths.debugPath = withSlash(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
+                                  + QStringLiteral("/Logs/debug_log_files"));
+    createFolderIfNeeded(m_paths.debugPath);
+    QString folder = m_paths.debugPath;
+    folder.chop(1);
+    m_paths.debugLogFilePath = QStringLiteral("%1/%2.txt").arg(folder, debugTimeStamp());
+
+    std::fflush(stderr);
+    if (std::freopen(QFile::encodeName(m_paths.debugLogFilePath).constData(), "a+", stderr)) {
+        std::setvbuf(stderr, nullptr, _IOLBF, 0);
+        debugLog(QStringLiteral("stderr redirected to %1").arg(m_paths.debugLogFilePath));
+        return;
+    }
+    const int error = errno;
+    UserAlert alert;
+    alert.message = QStringLiteral("Could not redirect debug log.");
+    alert.informativeText = QStringLiteral("Error:%1(%2):\n%3,\nAnt-Virus software may be blocking your file access.")
+                                .arg(QString::fromLocal8Bit(std::strerror(error)))
+                                .arg(error)
+                                .arg(m_paths.debugLogFilePath);
+    alert.style = UserAlert::Style::Critical;
+    UserAlertPresenter::present(alert);
+}
+
+void AppController::setFolderPaths()
+{
+    const QString logs = withSlash(documentsFolder() + QStringLiteral("/VLMR_Logs"));
+    const QString support = applicationSupportFolder();
+    m_paths.logPath = logs;
+    m_paths.dataPath = withSlash(support + QStringLiteral("/data_files"));
+    m_paths.bandPlansPath = withSlash(support + QStringLiteral("/band_plans"));
+    m_paths.adifConfirmationsPath = logs + QStringLiteral("adif_confirmations/");
+    m_paths.adifReportsPath = logs + QStringLiteral("adif_confirmations/reports/");
+    m_paths.notePath = logs + QStringLiteral("note_files/");
+    m_paths.qslPath = logs + QStringLiteral("qsl/");
+    m_paths.voiceFilesPath = logs + QStringLiteral("recorded_voice_files/");
+    m_paths.snapShotPath = logs + QStringLiteral("snapshots/");
+}
+
+void AppController::setCachePaths()
+{
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
+                         + QStringLiteral("/com.quenbrysoftware.Vellumar");
+    m_paths.dataCachePath = base + QStringLiteral("/Cached Data/");
+    m_paths.picPath = base + QStringLiteral("/Cached QSL Pics/");
+    m_paths.thumbPath = base + QStringLiteral("/Cached Thumb Pics/");
+    m_paths.qrzXMLPath = base + QStringLiteral("/Cached QRZ XML/");
+    m_paths.qrzCQXMLPath = base + QStringLiteral("/Cached QRZCQ XML/");
+    m_paths.tarnlicXMLPath = base + QStringLiteral("/Cached Tarnlic XML/");
+    m_paths.hamQTHXMLPath = base + QStringLiteral("/Cached HamQTH XML/");
+    m_paths.hamQTHDXCCPath = base + QStringLiteral("/Cached HamQTH DXCC/");
+    m_paths.hamCallPath = base + QStringLiteral("/Cached HamCall Data/");
+    m_paths.earthToolsPath = base + QStringLiteral("/Cached Earth Tools Data/");
+    m_paths.geoNamesPath = base + QStringLiteral("/Cached Geo Names Data/");
+    m_paths.appleGeoPath = base + QStringLiteral("/Cached Apple Geo Data/");
+    m_paths.darkSkyPath = base + QStringLiteral("/Cached Dark Sky Data/");
+    m_paths.openWeatherPath = base + QStringLiteral("/Cached Open Weather Data/");
+    m_paths.weatherOnlinePath = base + QStringLiteral("/Cached Weather Online Data/");
+    m_paths.weatherAPIPath = base + QStringLiteral("/Cached WeatherAPI Data/");
+    m_paths.clubLogPath = base + QStringLiteral("/Cached Club Log Data/");
+}
+
+void AppController::createFolders(std::initializer_list<const QString *> folders)
+{
+    for (const QString *folder : folders)
+        createFolderIfNeeded(*folder);
+}
+
+void AppController::checkFolders()
+{
+    if (!createFolderIfNeeded(m_paths.logPath)) {
+        // Without its log folder the program can keep nothing: stop, and say why.
+        const QString reason = QStringLiteral("checkFolders:cannot create the log folder %1; Vellumar cannot run")
+                                   .arg(m_paths.logPath);
+        debugLog(reason);
+        std::fprintf(stderr, "%s\n", qPrintable(reason));
+        terminate(1);
+        return;
+    }
+
+    QString writeError;
+    if (!canWriteFileAtPath(m_paths.logPath, &writeError)) {
+        UserAlert alert;
+        alert.message = QStringLiteral("Can't write to Vellumar Log Folder");
+        alert.informativeText = writeError;
+        alert.style = UserAlert::Style::Warning;
+        alert.onDismiss = [this](int) { terminate(1); };
+        UserAlertPresenter::present(alert);
+    }
+
+    createFolders({&m_paths.dataPath, &m_paths.bandPlansPath, &m_paths.adifConfirmationsPath,
+                   &m_paths.adifReportsPath, &m_paths.snapShotPath});
+
+    const QFileInfo notes(m_paths.notePath);
+    if (notes.exists() || notes.isSymLink()) {
+        const QString resolved = notes.isSymLink() ? notes.canonicalFilePath() : notes.absoluteFilePath();
+        if (resolved.isEmpty()) {
+            debugLog(QStringLiteral("resolveFolderAlias:resolveError:%1 path:%2")
+                         .arg(QStringLiteral("the link's target does not exist"), m_paths.notePath));
+        } else {
+            debugLog(QStringLiteral("resolveFolderAlias:resolved path:%1").arg(resolved));
+            m_paths.notePath = withSlash(resolved);
+        }
+    } else {
+        createFolderIfNeeded(m_paths.notePath);
+    }
+
+    createFolders({&m_paths.qslPath, &m_paths.voiceFilesPath, &m_paths.picPath, &m_paths.dataCachePath,
+                   &m_paths.thumbPath, &m_paths.qrzXMLPath, &m_paths.qrzCQXMLPath, &m_paths.tarnlicXMLPath,
+                   &m_paths.hamQTHXMLPath, &m_paths.hamQTHDXCCPath, &m_paths.hamCallPath,
+                   &m_paths.earthToolsPath, &m_paths.geoNamesPath, &m_paths.appleGeoPath,
+                   &m_paths.darkSkyPath, &m_paths.openWeatherPath, &m_paths.weatherOnlinePath,
+                   &m_paths.weatherAPIPath, &m_paths.clubLogPath});
+}
+
+bool AppController::canWriteFileAtPath(const QString &path, QString *error)
+{
+    if (path.isEmpty())
+        return false;
+    QString folder = path;
+    if (folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    const QString probe = folder + QStringLiteral("/%1_time_stamp.txt").arg(debugTimeStamp());
+
+    QSaveFile file(probe);
+    const bool written = file.open(QIODevice::WriteOnly)
+                         && file.write(Clock::nowUtc().toString(Qt::ISODate).toUtf8()) >= 0
+                         && file.commit();
+    if (!written) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    QFile written_file(probe);
+    if (!written_file.remove()) {
+        const QString reason = written_file.errorString();
+        DispatchQueue::main()->after(std::chrono::seconds(5), [probe, reason] {
+            if (reason.isEmpty())
+                debugLog(QStringLiteral("canWriteFileAtPath:error deleting %1").arg(probe));
+            else
+                debugLog(QStringLiteral("canWriteFileAtPath:error deleting %1 %2").arg(probe, reason));
+        });
+    }
+    return true;
+}
+
+void AppController::checkDebugLogSize()
+{
+    const qint64 size = qint64(sizeOfFile(m_paths.debugLogFilePath));
+    if (size <= kDebugLogSwitchOffBytes)
+        return;
+    const QString line = QStringLiteral("checkDebugLogSize:debug log file %1 kb").arg(size / 1000);
+    debugLog(line);
+    DispatchQueue::main()->async([this] {
+        for (const auto &[name, setDebugState] : m_debugSwitches)
+            setDebugState(false);
+    });
+    if (size <= kDebugLogNotifyBytes)
+        return;
+    debugLog(line);
+    showNotificationWithTitle(QStringLiteral("Debug Log"),
+                              QString::asprintf("The Debug Log has grown larger than %0.2f MB",
+                                                double(size) / 1000000.0));
+}
+
+void AppController::registerDebugSwitch(const QString &name, std::function<void(bool)> setDebugState)
+{
+    m_debugSwitches.emplace_back(name, std::move(setDebugState));
+}
+
+QString AppController::fullDarkSkyWeatherPath(const QString &key) const
+{
+    return cachePath(m_paths.darkSkyPath, key, ".json");
+}
+
+QString AppController::fullOpenWeatherPath(const QString &key) const
+{
+    return cachePath(m_paths.openWeatherPath, key, ".xml");
+}
+
+QString AppController::fullWeatherOnlinePath(const QString &key) const
+{
+    return cachePath(m_paths.weatherOnlinePath, key, ".xml");
+}
+
+QString AppController::fullWeatherAPIPath(const QString &key) const
+{
+    return cachePath(m_paths.weatherAPIPath, key, ".json");
+}
+
+QString AppController::fullApplePlaceMarkPath(const QString &key) const
+{
+    return cachePath(m_paths.appleGeoPath, key, ".plist");
+}
+
+QString AppController::fullGeonamesTimeZonePath(const QString &key) const
+{
+    return cachePath(m_paths.geoNamesPath, key, ".json");
+}
+
+QString AppController::fullEarthtoolsTimeZonePath(const QString &key) const
+{
+    return cachePath(m_paths.earthToolsPath, key, ".xml");
+}
+
+bool AppController::cacheFileOld(const QString &path, double days)
+{
+    if (path.isEmpty())
+        return true;
+    const QFileInfo info(path);
+    if (!info.exists())
+        return true;
+    const double ageSeconds = double(Clock::nowMSecsSinceEpoch() - info.lastModified().toMSecsSinceEpoch()) / 1000.0;
+    if (ageSeconds >= days * 86400.0)
+        return true;
+    return info.size() < 1;
+}
+
+bool AppController::cacheFileMissingOrOld(const QString &path, double days)
+{
+    if (path.isEmpty())
+        return true;
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isReadable())
+        return true;
+    return cacheFileOld(path, days);
+}
+
+void AppController::setTerminateHandler(std::function<void(int)> handler)
+{
+    m_terminate = std::move(handler);
+}
+
+void AppController::terminate(int status)
+{
+    if (m_terminate) {
+        m_terminate(status);
+        return;
+    }
+    std::fflush(stderr);
+    std::exit(status);
+}

@@ -1,0 +1,35 @@
+#include "core/UserAlert.h"
+
+#include "platform/DebugLog.h"
+#include "platform/DispatchQueue.h"
+
+#include <mutex>
+
+namespace {
+std::mutex g_presenterMutex;
+UserAlertPresenter::Presenter g_presenter;
+}
+
+void UserAlertPresenter::setPresenter(Presenter presenter)
+{
+    std::lock_guard<std::mutex> guard(g_presenterMutex);
+    g_presenter = std::move(presenter);
+}
+
+void UserAlertPresenter::present(const UserAlert &alert)
+{
+    DispatchQueue::main()->async([alert] {
+        Presenter presenter;
+        {
+            std::lock_guard<std::mutex> guard(g_presenterMutex);
+            presenter = g_presenter;
+        }
+        if (presenter) {
+            presenter(alert);
+            return;
+        }
+        debugLog(QStringLiteral("UserAlert:%1 %2").arg(alert.message, alert.informativeText));
+        if (alert.onDismiss)
+            alert.onDismiss(0);
+    });
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// An alert the user must see: built by logic code, shown by whichever
+// presenter the program installed (a message box in the program, a recorder
+// in tests). Always presented from the main queue.
+struct UserAlert
+{
+    enum class Style { Informational, Warning, Critical };
+
+    QString message;
+    QString informativeText;
+    QStringList buttons{QStringLiteral("OK")};
+    Style style = Style::Warning;
+    // Called with the index of the button that dismissed the alert.
+    std::function<void(int button)> onDismiss;
+};
+
+class UserAlertPresenter
+{
+public:
+    using Presenter = std::function<void(const UserAlert &alert)>;
+
+    // Queues the alert on the main queue for the installed presenter. Without
+    // a presenter the alert is logged and dismissed with its first button.
+    static void present(const UserAlert &alert);
+    static void setPresenter(Presenter presenter);
+};

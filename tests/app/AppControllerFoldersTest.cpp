@@ -1,0 +1,158 @@
+#include "app/AppController.h"
+#include "core/UserAlert.h"
+#include "platform/DispatchQueue.h"
+#include "tests/support/LogCapture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+struct FolderFixture : ::testing::Test
+{
+    AppController controller;
+    int exitStatus = -1;
+
+    void SetUp() override
+    {
+        controller.setTerminateHandler([this](int status) { exitStatus = status; });
+        controller.setFolderPaths();
+        controller.setCachePaths();
+    }
+};
+
+// Keeps the test program's own standard error while a test redirects it.
+struct StandardErrorGuard
+{
+    int saved = ::dup(2);
+    ~StandardErrorGuard()
+    {
+        std::fflush(stderr);
+        ::dup2(saved, 2);
+        ::close(saved);
+    }
+};
+
+} // namespace
+
+TEST_F(FolderFixture, FreshProfileCreatesEveryFolder)
+{
+    controller.checkFolders();
+    const AppFolderPaths &p = controller.paths();
+    for (const QString &folder : {p.logPath, p.dataPath, p.bandPlansPath, p.adifConfirmationsPath, p.adifReportsPath,
+                                  p.notePath, p.qslPath, p.voiceFilesPath, p.snapShotPath, p.dataCachePath, p.picPath,
+                                  p.thumbPath, p.qrzXMLPath, p.clubLogPath, p.weatherAPIPath})
+        EXPECT_TRUE(QFileInfo(folder).isDir()) << qPrintable(folder);
+    EXPECT_TRUE(p.qrzXMLPath.endsWith(QStringLiteral("/com.quenbrysoftware.Vellumar/Cached QRZ XML/")));
+    EXPECT_TRUE(p.logPath.endsWith(QStringLiteral("/VLMR_Logs/")));
+    EXPECT_EQ(exitStatus, -1);
+    // The write probe leaves nothing behind.
+    EXPECT_TRUE(QDir(p.logPath).entryList({QStringLiteral("*_time_stamp.txt")}).isEmpty());
+}
+
+TEST_F(FolderFixture, NoteFolderLinkResolvesToItsTarget)
+{
+    const QString target = QDir::homePath() + QStringLiteral("/elsewhere_notes");
+    QDir().mkpath(target);
+    QDir().mkpath(controller.paths().logPath);
+    QString link = controller.paths().notePath;
+    link.chop(1);
+    QFile::remove(link);
+    ASSERT_TRUE(QFile::link(target, link));
+    LogCapture log;
+    controller.checkFolders();
+    EXPECT_EQ(controller.paths().notePath, target + QLatin1Char('/'));
+    EXPECT_TRUE(log.contains(QStringLiteral("resolveFolderAlias:resolved path:")));
+    QFile::remove(link);
+}
+
+TEST_F(FolderFixture, UnusableLogFolderStopsWithNonZeroStatus)
+{
+    // A plain file where the log folder should be: it can be neither made nor written.
+    const QString logFolder = controller.paths().logPath;
+    QDir().mkpath(QFileInfo(logFolder.chopped(1)).path());
+    QDir(logFolder).removeRecursively();
+    QFile blocker(logFolder.chopped(1));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    controller.checkFolders();
+    EXPECT_EQ(exitStatus, 1);
+    QFile::remove(logFolder.chopped(1));
+}
+
+TEST_F(FolderFixture, WriteProbeFailsWhereNothingCanBeWritten)
+{
+    QString error;
+    EXPECT_FALSE(controller.canWriteFileAtPath(QString(), &error));
+    EXPECT_FALSE(controller.canWriteFileAtPath(QStringLiteral("/proc/self"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(controller.canWriteFileAtPath(QDir::homePath()));
+}
+
+TEST_F(FolderFixture, DebugLogIsRedirectedAndItsSizeWatched)
+{
+    StandardErrorGuard keepStandardError;
+    controller.redirectConsoleLogToDocumentFolder();
+    const QString path = controller.paths().debugLogFilePath;
+    ASSERT_TRUE(QFileInfo::exists(path));
+    std::fflush(stderr);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("stderr redirected to"));
+    file.close();
+
+    int switchedOff = 0;
+    controller.registerDebugSwitch(QStringLiteral("rig"), [&](bool on) { switchedOff += on ? 0 : 1; });
+    controller.registerDebugSwitch(QStringLiteral("rotor"), [&](bool on) { switchedOff += on ? 0 : 1; });
+
+    struct Case { qint64 size; int lines; int switches; };
+    for (const Case c : {Case{10485760, 0, 0}, Case{10485761, 1, 2}, Case{104857601, 2, 2}}) {
+        std::fflush(stderr);
+        ASSERT_TRUE(QFile::resize(path, c.size));
+        switchedOff = 0;
+        LogCapture log;
+        controller.checkDebugLogSize();
+        DispatchQueue::main()->drain();
+        EXPECT_EQ(log.count(QStringLiteral("checkDebugLogSize:debug log file %1 kb").arg(c.size / 1000)), c.lines)
+            << c.size;
+        EXPECT_EQ(switchedOff, c.switches) << c.size;
+    }
+    QFile::resize(path, 0);
+}
+
+TEST_F(FolderFixture, CachePathsAreSafeUpperCaseNames)
+{
+    EXPECT_EQ(controller.fullApplePlaceMarkPath(QStringLiteral("ab/c")),
+              controller.paths().appleGeoPath + QStringLiteral("AB_C.plist"));
+    EXPECT_EQ(controller.fullApplePlaceMarkPath(QString()), QString());
+    EXPECT_EQ(controller.fullDarkSkyWeatherPath(QStringLiteral("../k1abc")),
+              controller.paths().darkSkyPath + QStringLiteral(".._K1ABC.json"));
+    EXPECT_TRUE(controller.fullOpenWeatherPath(QStringLiteral("x")).endsWith(QStringLiteral("/X.xml")));
+}
+
+TEST(CacheFreshness, AgeAndSizeDecide)
+{
+    const QString folder = QDir::homePath() + QStringLiteral("/fresh");
+    QDir().mkpath(folder);
+    const QString empty = folder + QStringLiteral("/empty.json");
+    const QString full = folder + QStringLiteral("/full.json");
+    QFile(empty).open(QIODevice::WriteOnly);
+    QFile f(full);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("{}");
+    f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600), QFileDevice::FileModificationTime);
+    f.close();
+
+    EXPECT_TRUE(AppController::cacheFileMissingOrOld(empty, 30));
+    EXPECT_TRUE(AppController::cacheFileMissingOrOld(full, 0));
+    EXPECT_FALSE(AppController::cacheFileMissingOrOld(full, 1));
+    EXPECT_TRUE(AppController::cacheFileMissingOrOld(folder + QStringLiteral("/missing"), 1));
+    EXPECT_TRUE(AppController::cacheFileOld(folder + QStringLiteral("/missing"), 1));
+    EXPECT_TRUE(AppController::cacheFileMissingOrOld(QString(), 1));
+}
