@@ -161,9 +161,10 @@ void AppController::checkFolders()
     createFolders({&m_paths.dataPath, &m_paths.bandPlansPath, &m_paths.adifConfirmationsPath,
                    &m_paths.adifReportsPath, &m_paths.snapShotPath});
 
-    const QFileInfo notes(m_paths.notePath);
+    // A trailing slash would make the file system follow a link before we see it.
+    const QFileInfo notes(QDir::cleanPath(m_paths.notePath));
     if (notes.exists() || notes.isSymLink()) {
-        const QString resolved = notes.isSymLink() ? notes.canonicalFilePath() : notes.absoluteFilePath();
+        const QString resolved = notes.canonicalFilePath();
         if (resolved.isEmpty()) {
             debugLog(QStringLiteral("resolveFolderAlias:resolveError:%1 path:%2")
                          .arg(QStringLiteral("the link's target does not exist"), m_paths.notePath));
