@@ -14,17 +14,19 @@ namespace {
 constexpr int kBusyRetries = 15;
 constexpr std::chrono::milliseconds kBusyPause{100};
 
+// Our own mutex serialises every use of the connection, so SQLite's mutex
+// per call (two per column read on a load) would only cost time.
 int openFlags(QSODatabase::OpenMode mode)
 {
     switch (mode) {
     case QSODatabase::OpenMode::ReadOnly:
-        return SQLITE_OPEN_READONLY;
+        return SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX;
     case QSODatabase::OpenMode::ReadWrite:
-        return SQLITE_OPEN_READWRITE;
+        return SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX;
     case QSODatabase::OpenMode::ReadWriteCreate:
         break;
     }
-    return SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    return SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
 }
 
 QVariant columnValue(const QSOSqlStatement &statement, int column)

@@ -40,7 +40,8 @@ static_assert(std::size(kEarlyTexts) == kFirstDateColumn);
 static_assert(std::size(kLaterTexts) == kDistanceColumn - kFirstLaterTextColumn);
 
 // Fields whose few values repeat across a whole log; only these are shared
-// through the interner, so unique texts (comments, stamps) cost no lookup.
+// through the interner, so nearly unique texts (worked calls, comments,
+// stamps) cost no lookup.
 bool isRepetitive(TextField field)
 {
     switch (field) {
@@ -117,15 +118,17 @@ bool isValidUtf8(const unsigned char *bytes, int length)
     return true;
 }
 
-// NULL leaves the field as it is (empty); invalid UTF-8 leaves it absent.
+// NULL reads as the empty text, invalid UTF-8 as an absent one. Every field is
+// written, so one record can be refilled row after row.
 void readText(sqlite3_stmt *statement, int column, TextField field, QSOObject &qso, QSOTextInterner *interner)
 {
+    static const QString empty = QStringLiteral("");
     const auto *bytes = sqlite3_column_text(statement, column);
-    if (!bytes)
+    const int length = bytes ? sqlite3_column_bytes(statement, column) : 0;
+    if (length == 0) {
+        qso.setText(field, empty);
         return;
-    const int length = sqlite3_column_bytes(statement, column);
-    if (length == 0)
-        return;
+    }
     if (!isValidUtf8(bytes, length)) {
         qso.setText(field, QString());
         return;
@@ -302,10 +305,14 @@ bool QSORowMapping::loadAll(QSODatabase *owner, const std::function<void(QSOObje
         return false;
     }
     QSOTextInterner interner;
+    // Rows of one log mostly fill the same fields, so refilling one record
+    // keeps its text slots in place, and each copy takes them in one piece.
+    QSOObject row(0, owner);
     int result;
     while ((result = sqlite3_step(m_loadStatement)) == SQLITE_ROW) {
-        QSOObject qso(sqlite3_column_int64(m_loadStatement, 0), owner);
-        readRow(m_loadStatement, 1, qso, &interner);
+        readRow(m_loadStatement, 1, row, &interner);
+        QSOObject qso = row.copy();
+        qso.setPrimaryKey(sqlite3_column_int64(m_loadStatement, 0));
         sink(std::move(qso));
     }
     const QString detail = result == SQLITE_DONE ? QString() : failureDetail(result);
@@ -373,10 +380,8 @@ void QSORowMapping::readRow(sqlite3_stmt *statement, int first, QSOObject &qso, 
     // contact is taken to have ended when it started.
     if (start != 0.0 && (done == 0.0 || std::fabs(done - start) > kOneDay))
         done = start;
-    if (start != 0.0)
-        qso.setQso_start(dateOf(start));
-    if (done != 0.0)
-        qso.setQso_done(dateOf(done));
+    qso.setQso_start(start != 0.0 ? dateOf(start) : QDateTime());
+    qso.setQso_done(done != 0.0 ? dateOf(done) : QDateTime());
 
     qso.setLatitude(sqlite3_column_double(statement, first + 35));
     qso.setLongitude(sqlite3_column_double(statement, first + 36));
