@@ -4,6 +4,7 @@
 #include "log/store/QSOSchema.h"
 #include "log/store/QSOSchemaVersion.h"
 #include "log/store/QSOSqlStatement.h"
+#include "log/store/QSOSqlTransaction.h"
 #include "platform/DebugLog.h"
 
 #include <sqlite3.h>
@@ -249,6 +250,24 @@ bool QSODatabase::loadRecords(const std::function<void(QSOObject &&)> &sink)
 {
     std::lock_guard lock(m_mutex);
     return m_db && m_rows->loadAll(this, sink);
+}
+
+bool QSODatabase::runInTransaction(const std::function<bool()> &work)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_db)
+        return false;
+    QSOSqlTransaction transaction(m_db);
+    if (!transaction.isActive()) {
+        rememberError();
+        return false;
+    }
+    if (!work() || transaction.commit() != SQLITE_OK) {
+        rememberError();
+        transaction.rollback();
+        return false;
+    }
+    return true;
 }
 
 void QSODatabase::finalizeStatements()

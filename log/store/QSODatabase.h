@@ -68,6 +68,11 @@ public:
     // Every row in table order, handed to the sink one by one while the
     // connection is held; repeated short texts share one string.
     bool loadRecords(const std::function<void(QSOObject &&)> &sink);
+    // Runs the work in one write transaction, holding the connection for the
+    // whole run so no other thread's statement lands in it. Committed when the
+    // work answers true; rolled back when it answers false or the commit fails
+    // (a full disk), and then false with the message kept.
+    bool runInTransaction(const std::function<bool()> &work);
     // Releases the cached statements (they are prepared again on next use).
     void finalizeStatements();
 

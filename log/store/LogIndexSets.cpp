@@ -1,0 +1,110 @@
+#include "log/store/LogIndexSets.h"
+
+#include "core/CallSign.h"
+#include "platform/DebugLog.h"
+
+namespace {
+
+constexpr qint64 kOneDayMSecs = 86400LL * 1000LL;
+
+bool workedWithinADay(const QDateTime &done, qint64 nowMSecs)
+{
+    return done.isValid() && nowMSecs - done.toMSecsSinceEpoch() < kOneDayMSecs;
+}
+
+} // namespace
+
+bool LogIndexSets::indexSetQSO(const QSOObject &qso, qint64 nowMSecs)
+{
+    // Already upper-case texts (nearly every stored call, grid and state)
+    // come back from toUpper() as shared copies, so most contacts add no
+    // new string to the sets.
+    const QString call = qso.call().toUpper();
+    if (call.isEmpty()) {
+        debugLog(QStringLiteral("indexSetQSO:error call:[%1]").arg(qso.call()));
+        return false;
+    }
+    if (workedWithinADay(qso.qso_done(), nowMSecs))
+        workedTodayArray.append(makeQSORecord(qso.copy()));
+
+    const bool confirmed = qso.qslReceivedStatus();
+    callsInLogSet.insert(call);
+    ++baseCallSignCount[CallSign::getBaseCall(call)];
+    if (confirmed)
+        confirmedCallsInLogSet.insert(call);
+
+    const QString grid = qso.grid();
+    if (grid.size() >= 4 && grid.size() <= 6)
+        gridsInLogSet.insert(grid.left(4).toUpper());
+
+    const QString state = qso.state();
+    const int dxccId = qso.dxcc_id();
+    if (!state.isEmpty()) {
+        if (isStateEntity(dxccId)) {
+            const QString key = state.toUpper();
+            statesInLogSet.insert(key);
+            if (confirmed)
+                statesConfirmedInLogSet.insert(key);
+        } else if (isProvinceEntity(dxccId)) {
+            const QString key = state.toUpper();
+            provincesInLogSet.insert(key);
+            if (confirmed)
+                provincesConfirmedInLogSet.insert(key);
+        }
+    }
+    if (dxccId != 0) {
+        dxccsInLogSet.insert(dxccId);
+        if (confirmed)
+            dxccsConfirmedInLogSet.insert(dxccId);
+    }
+    return true;
+}
+
+void LogIndexSets::emptyIndexSets()
+{
+    callsInLogSet.clear();
+    confirmedCallsInLogSet.clear();
+    baseCallSignCount.clear();
+    gridsInLogSet.clear();
+    statesInLogSet.clear();
+    statesConfirmedInLogSet.clear();
+    provincesInLogSet.clear();
+    provincesConfirmedInLogSet.clear();
+    dxccsInLogSet.clear();
+    dxccsConfirmedInLogSet.clear();
+    workedTodayArray.clear();
+}
+
+void LogIndexSets::reserve(qsizetype contacts)
+{
+    // Distinct calls and base calls grow with the log; the other sets stay
+    // small (a few hundred entities, states, grids) whatever its size.
+    callsInLogSet.reserve(contacts);
+    baseCallSignCount.reserve(contacts);
+}
+
+LogIndexSets LogIndexSets::build(const QSOList &log, qint64 nowMSecs)
+{
+    LogIndexSets sets;
+    sets.reserve(log.size());
+    for (const QSORecord &qso : log) {
+        if (qso)
+            sets.indexSetQSO(*qso, nowMSecs);
+        else
+            debugLog(QStringLiteral("indexSetQSO:error call:[]"));
+    }
+    return sets;
+}
+
+QString LogIndexSets::summaryLine() const
+{
+    return QStringLiteral("indexingSetsDone:unique calls: %1/%2, grids: %3, state names: %4, province names: %5, "
+                          "dxccs: %6 qsos last 24 hours: %7")
+        .arg(callsInLogSet.size())
+        .arg(confirmedCallsInLogSet.size())
+        .arg(gridsInLogSet.size())
+        .arg(statesInLogSet.size())
+        .arg(provincesInLogSet.size())
+        .arg(dxccsInLogSet.size())
+        .arg(workedTodayArray.size());
+}

@@ -1,0 +1,236 @@
+#include "log/store/QSODataSource.h"
+
+#include "core/ThreadChecks.h"
+#include "log/store/LogStoreHost.h"
+#include "log/store/QSODatabase.h"
+#include "platform/DebugLog.h"
+
+#include <algorithm>
+#include <thread>
+
+namespace {
+
+DispatchQueuePtr serialQueue(const char *job)
+{
+    return DispatchQueue::createSerial(QStringLiteral("com.quenbrysoftware.vlmr_%1").arg(QLatin1String(job)));
+}
+
+} // namespace
+
+QSODataSource::QSODataSource(LogStoreHost *host)
+    : m_host(host)
+    , m_qsoArrayLock(QStringLiteral("com.quenbrysoftware.vlmr_qso_array_lock"))
+    , m_findArrayLock(QStringLiteral("com.quenbrysoftware.vlmr_qso_find_array_lock"))
+    , m_logSetsLock(QStringLiteral("com.quenbrysoftware.vlmr_log_sets_lock"))
+{
+    m_queues.openDB = serialQueue("qso_open_db_queue");
+    m_queues.import = serialQueue("qso_import_queue");
+    m_queues.exportLog = serialQueue("qso_export_queue");
+    m_queues.index = serialQueue("qso_index_queue");
+    m_queues.merge = serialQueue("qso_merge_queue");
+    m_queues.confirm = serialQueue("qso_confirm_queue");
+    m_queues.deleteQSOs = serialQueue("qso_delete_queue");
+    m_queues.tagQslSent = serialQueue("qso_tag_qsl_sent_queue");
+    m_queues.processSpot = serialQueue("qso_process_spot_queue");
+    m_queues.repairDB = serialQueue("repair_db_queue");
+    m_queues.updateDB = serialQueue("update_db_queue");
+}
+
+QSODataSource::~QSODataSource()
+{
+    // Main-queue jobs still queued see the controller gone and do nothing;
+    // index jobs touch the sets, so they must have finished first.
+    m_alive.reset();
+    m_queues.index->drain();
+}
+
+void QSODataSource::onMainQueue(std::function<void()> job) const
+{
+    DispatchQueue::main()->async([alive = std::weak_ptr<int>(m_alive), job = std::move(job)] {
+        if (alive.lock())
+            job();
+    });
+}
+
+void QSODataSource::showStatusText(const QString &text) const
+{
+    onMainQueue([this, text] { m_host->setLogStatusText(text); });
+}
+
+void QSODataSource::databaseChanged(const QString &reason)
+{
+    onMainQueue([this, reason] { m_host->databaseChanged(reason); });
+}
+
+QString QSODataSource::dbname() const
+{
+    std::lock_guard lock(m_databaseMutex);
+    return m_dbname;
+}
+
+std::shared_ptr<QSODatabase> QSODataSource::main_database() const
+{
+    std::lock_guard lock(m_databaseMutex);
+    return m_mainDatabase;
+}
+
+void QSODataSource::setMainDatabase(std::shared_ptr<QSODatabase> database, const QString &path)
+{
+    std::lock_guard lock(m_databaseMutex);
+    m_mainDatabase = std::move(database);
+    m_dbname = path;
+}
+
+bool QSODataSource::replaceLog(QSOList records, LogIndexSets sets)
+{
+    NamedLockGuard setsLock(m_logSetsLock, "replaceLog", lockDeadline());
+    if (!setsLock) {
+        debugLog(QStringLiteral("replaceLog:timed out waiting for log_sets_lock"));
+        return false;
+    }
+    NamedLockGuard arrayLock(m_qsoArrayLock, "replaceLog", lockDeadline());
+    if (!arrayLock) {
+        debugLog(QStringLiteral("replaceLog:timed out waiting for _qso_array_lock"));
+        return false;
+    }
+    swapIndexSets(std::move(sets));
+    m_qsoArray = std::move(records);
+    return true;
+}
+
+LogBusyToken QSODataSource::lockDatabase()
+{
+    return m_busy.tryAcquire();
+}
+
+LogBusyToken QSODataSource::lockDatabaseWithin(std::chrono::milliseconds timeout)
+{
+    return m_busy.acquireWithin(timeout);
+}
+
+bool QSODataSource::unlockDatabase(const LogBusyToken &token)
+{
+    if (m_busy.release(token))
+        return true;
+    if (!m_busy.isSetForGood())
+        debugLog(QStringLiteral("unlockDatabase:the busy mark is not held by this job, left as it is"));
+    return false;
+}
+
+void QSODataSource::setFindArray(QSOList results)
+{
+    NamedLockGuard lock(m_findArrayLock, "setFindArray", lockDeadline());
+    if (!lock) {
+        debugLog(QStringLiteral("setFindArray:timed out waiting for _find_array_lock"));
+        return;
+    }
+    m_findArray = std::move(results);
+    m_dataFromFindArray = true;
+}
+
+void QSODataSource::clearFindArray()
+{
+    NamedLockGuard lock(m_findArrayLock, "clearFindArray", lockDeadline());
+    m_dataFromFindArray = false;
+    if (lock)
+        m_findArray.clear();
+    else
+        debugLog(QStringLiteral("clearFindArray:timed out waiting for _find_array_lock"));
+}
+
+QSOList QSODataSource::getFullLogArrayPointer() const
+{
+    NamedLockGuard lock(m_qsoArrayLock, "getFullLogArrayPointer", lockDeadline());
+    return lock ? m_qsoArray : QSOList();
+}
+
+QSOList QSODataSource::getFindLogArrayPointer() const
+{
+    NamedLockGuard lock(m_findArrayLock, "getFindLogArrayPointer", lockDeadline());
+    return lock ? m_findArray : QSOList();
+}
+
+QSOList QSODataSource::getQualifiedLogArrayPointer() const
+{
+    return dataFromFindArray() ? getFindLogArrayPointer() : getFullLogArrayPointer();
+}
+
+qsizetype QSODataSource::getQualifiedLogArrayCount() const
+{
+    return getQualifiedLogArrayPointer().size();
+}
+
+std::optional<QSOList> QSODataSource::getFullLogSnapShot() const
+{
+    NamedLockGuard lock(m_qsoArrayLock, "getFullLogSnapShot", lockDeadline());
+    if (!lock || m_qsoArray.isEmpty())
+        return std::nullopt;
+    return m_qsoArray;
+}
+
+std::optional<QSOList> QSODataSource::getFindLogSnapShot() const
+{
+    NamedLockGuard lock(m_findArrayLock, "getFindLogSnapShot", lockDeadline());
+    if (!lock || m_findArray.isEmpty())
+        return std::nullopt;
+    return m_findArray;
+}
+
+std::optional<QSOList> QSODataSource::getQualifiedLogSnapShot() const
+{
+    return dataFromFindArray() ? getFindLogSnapShot() : getFullLogSnapShot();
+}
+
+void QSODataSource::safeSort(bool findArray)
+{
+    threadCheckWarning();
+    const QList<QSOSortDescriptor> descriptors = m_host->logTableSortDescriptors();
+    if (descriptors.isEmpty()) {
+        debugLog(QStringLiteral("safeSort:sortDescriptors.count:%1").arg(descriptors.size()));
+        return;
+    }
+    const QSOSortDescriptor::LessThan lessThan = QSOSortDescriptor::lessThan(descriptors);
+    const auto byDescriptors = [&lessThan](const QSORecord &a, const QSORecord &b) { return lessThan(*a, *b); };
+    NamedLock &lock = findArray ? m_findArrayLock : m_qsoArrayLock;
+    NamedLockGuard guard(lock, "safeSort:", lockDeadline());
+    if (!guard) {
+        debugLog(findArray ? QStringLiteral("safeSort:timed out waiting for _find_array_lock")
+                           : QStringLiteral("safeSort:timed out waiting for _qso_array_lock"));
+        return;
+    }
+    QSOList &list = findArray ? m_findArray : m_qsoArray;
+    std::stable_sort(list.begin(), list.end(), byDescriptors);
+}
+
+void QSODataSource::sortLogByTime()
+{
+    threadCheckWarning();
+    m_host->setLogTableSortDescriptors({QSOSortDescriptor(QStringLiteral("qso_start"), false)});
+    m_host->reloadLogTable();
+}
+
+bool QSODataSource::waitForLogReadyTimeout(double seconds) const
+{
+    const auto ready = [this] { return dataBaseOpen() && !dataBaseBusy(); };
+    if (ready())
+        return true;
+    const auto started = std::chrono::steady_clock::now();
+    const auto waitedMSecs = [started] {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    };
+    for (;;) {
+        if (ready()) {
+            debugLog(QStringLiteral("waitForLogReadyTimeout:waited %1 ms").arg(waitedMSecs(), 0, 'f', 3));
+            return true;
+        }
+        if (waitedMSecs() > seconds * 1000.0) {
+            if (ready()) {
+                debugLog(QStringLiteral("waitForLogReadyTimeout:waited %1 ms").arg(waitedMSecs(), 0, 'f', 3));
+                return true;
+            }
+            debugLog(QStringLiteral("waitForLogReadyTimeout:timed out %1 ms").arg(waitedMSecs(), 0, 'f', 3));
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}

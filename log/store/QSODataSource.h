@@ -1,0 +1,185 @@
+#pragma once
+
+#include "log/store/LogBusyFlag.h"
+#include "log/store/LogIndexSets.h"
+#include "log/store/QSOList.h"
+#include "platform/DispatchQueue.h"
+#include "platform/NamedLock.h"
+
+#include <QSet>
+#include <QString>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <shared_mutex>
+
+class LogStoreHost;
+class QSODatabase;
+
+// The log controller: the whole log in memory next to its open SQLite file,
+// the search result shown instead of it, the worked/confirmed index sets, and
+// the locks, flags and queues that keep the jobs on them apart.
+//
+// Lock order: log_sets_lock before qso_array_lock; find_array_lock is never
+// held together with another. Every lock is taken with a deadline (10 s
+// unless a test shortens it); on time-out the operation logs and gives up.
+//
+// Readers on other threads work on snapshots; index-set readers get a copy of
+// the sets, which a writer never changes under them. Destroy it on the main
+// thread after the jobs it queued have run.
+class QSODataSource
+{
+public:
+    // The serial queues of the log's jobs, created once.
+    struct Queues
+    {
+        DispatchQueuePtr openDB;
+        DispatchQueuePtr import;
+        DispatchQueuePtr exportLog;
+        DispatchQueuePtr index;
+        DispatchQueuePtr merge;
+        DispatchQueuePtr confirm;
+        DispatchQueuePtr deleteQSOs;
+        DispatchQueuePtr tagQslSent;
+        DispatchQueuePtr processSpot;
+        DispatchQueuePtr repairDB;
+        DispatchQueuePtr updateDB;
+    };
+
+    explicit QSODataSource(LogStoreHost *host);
+    ~QSODataSource();
+    QSODataSource(const QSODataSource &) = delete;
+    QSODataSource &operator=(const QSODataSource &) = delete;
+
+    const Queues &queues() const { return m_queues; }
+    LogStoreHost *host() const { return m_host; }
+
+    // Locks and their deadline.
+    NamedLock &qso_array_lock() const { return m_qsoArrayLock; }
+    NamedLock &find_array_lock() const { return m_findArrayLock; }
+    NamedLock &log_sets_lock() const { return m_logSetsLock; }
+    std::chrono::milliseconds lockDeadline() const { return m_lockDeadline.load(); }
+    void setLockDeadline(std::chrono::milliseconds deadline) { m_lockDeadline = deadline; }
+
+    // Open file and flags.
+    bool dataBaseOpen() const { return m_dataBaseOpen.load(); }
+    void setDataBaseOpen(bool open) { m_dataBaseOpen = open; }
+    bool dataBaseBusy() const { return m_busy.isBusy(); }
+    bool dataFromFindArray() const { return m_dataFromFindArray.load(); }
+    QString dbname() const;
+    std::shared_ptr<QSODatabase> main_database() const;
+    // The open job's hand-over of the connection (null when closing) and the
+    // full path of its file ("" after a failed open).
+    void setMainDatabase(std::shared_ptr<QSODatabase> database, const QString &path);
+    // Puts a whole new log in place at once, with its index sets built aside
+    // (load, delete, undo); false, nothing changed, when a lock is not had.
+    bool replaceLog(QSOList records, LogIndexSets sets);
+
+    // The busy mark. A job takes it, runs its log operations with the token,
+    // and gives the token back; nobody else can clear it meanwhile.
+    LogBusyToken lockDatabase();
+    LogBusyToken lockDatabaseWithin(std::chrono::milliseconds timeout);
+    bool unlockDatabase(const LogBusyToken &token);
+    bool holdsDatabase(const LogBusyToken &token) const { return m_busy.isHeldBy(token); }
+    void lockDatabaseForGood() { m_busy.setForGood(); }
+
+    // The log search's result, shown instead of the whole log while active.
+    void setFindArray(QSOList results);
+    void clearFindArray();
+
+    // The lists as they stand now. Cheap shared copies of the live lists:
+    // adding to them does not change the log, but a record changed through
+    // them is changed in the log.
+    QSOList getFullLogArrayPointer() const;
+    QSOList getFindLogArrayPointer() const;
+    QSOList getQualifiedLogArrayPointer() const;
+    qsizetype getQualifiedLogArrayCount() const;
+    // Snapshots: nothing for an empty list or when the lock is not had.
+    std::optional<QSOList> getFullLogSnapShot() const;
+    std::optional<QSOList> getFindLogSnapShot() const;
+    std::optional<QSOList> getQualifiedLogSnapShot() const;
+
+    // Main thread: sorts the search result (findArray) or the log by the log
+    // table's sort keys.
+    void safeSort(bool findArray);
+    void sortLogByTime();
+    // Background jobs: true once the log is open and not busy, false when
+    // that has not happened within the time.
+    bool waitForLogReadyTimeout(double seconds) const;
+
+    // Stores a new contact in the file, the index sets and the log. A job
+    // that holds the busy mark passes its token; anyone else waits for the
+    // mark up to the lock deadline.
+    bool addRecord(const QSORecord &qso, bool sortAndReloadTable, const LogBusyToken &heldBy = {});
+    // Distance from the own station to the worked one, cut to one decimal.
+    void calculateDistance(QSOObject &qso) const;
+    static double cutToOneDecimal(double distance);
+    // Writes changed records back in one transaction and removes them from
+    // the list. A batch that fails is rolled back and stays in the list,
+    // whole, for a later try; records of another log file stay there too.
+    // Answers the number written.
+    int writeQSOsToDisk(QSOList &qsos, const QString &caller, const LogBusyToken &heldBy = {});
+
+    // Tells the application, on the main queue, that the log changed.
+    void databaseChanged(const QString &reason);
+
+    // Index sets. indexSetQSO and emptyIndexSets are for writers that hold
+    // log_sets_lock (load, merge); the rebuilds take it themselves.
+    void indexSetQSO(const QSOObject &qso);
+    void emptyIndexSets();
+    void createLogIndexSets();
+    void createLogIndexSetsAsync();
+    void createLogIndexSetsSync();
+    void indexingSetsDone();
+    // A copy of the sets as they stand; it stays as it is while the log grows.
+    LogIndexSets indexSets() const;
+    QSOList workedTodayArray() const;
+
+    // Calls with a note file.
+    void createNoteIndexSetAsync();
+    bool noteIndexRunning() const { return m_noteIndexRunning.load(); }
+    QSet<QString> noteFileSet() const;
+    bool noteFileExists(const QString &call) const;
+    void addNoteFileCall(const QString &call);
+
+private:
+    void onMainQueue(std::function<void()> job) const;
+    void showStatusText(const QString &text) const;
+    LogBusyToken takeBusyFor(const LogBusyToken &heldBy, std::chrono::milliseconds timeout, bool *ownToken);
+    void appendToLists(const QSORecord &qso);
+    void afterAddOnMainQueue(const QSORecord &qso);
+    bool writeBatch(QSODatabase &database, const QSOList &batch, const QString &caller);
+    void reportBatchProgress(int saved, qsizetype batchSize, const QString &caller, const QString &call) const;
+    void swapIndexSets(LogIndexSets &&sets);
+    void scanNoteFolder();
+
+    LogStoreHost *m_host;
+    Queues m_queues;
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+
+    mutable NamedLock m_qsoArrayLock;
+    mutable NamedLock m_findArrayLock;
+    mutable NamedLock m_logSetsLock;
+    std::atomic<std::chrono::milliseconds> m_lockDeadline{NamedLock::defaultDeadline};
+
+    QSOList m_qsoArray;  // qso_array, under m_qsoArrayLock
+    QSOList m_findArray; // find_array, under m_findArrayLock
+    std::atomic_bool m_dataFromFindArray{false};
+    std::atomic_bool m_dataBaseOpen{false};
+    LogBusyFlag m_busy;
+
+    mutable std::mutex m_databaseMutex; // the connection pointer and dbname
+    std::shared_ptr<QSODatabase> m_mainDatabase;
+    QString m_dbname;
+
+    // The index sets. log_sets_lock keeps their writers apart; this short
+    // lock only keeps readers from copying them half-changed.
+    mutable std::shared_mutex m_setsAccess;
+    LogIndexSets m_sets;
+
+    mutable std::mutex m_noteMutex;
+    QSet<QString> m_noteFileSet;
+    std::atomic_bool m_noteIndexRunning{false};
+};

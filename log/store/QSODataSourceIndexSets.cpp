@@ -1,0 +1,130 @@
+#include "log/store/QSODataSource.h"
+
+#include "log/store/LogNoteFiles.h"
+#include "log/store/LogStoreHost.h"
+#include "platform/Clock.h"
+#include "platform/DebugLog.h"
+
+void QSODataSource::indexSetQSO(const QSOObject &qso)
+{
+    const qint64 now = Clock::nowMSecsSinceEpoch();
+    std::unique_lock access(m_setsAccess);
+    m_sets.indexSetQSO(qso, now);
+}
+
+void QSODataSource::emptyIndexSets()
+{
+    swapIndexSets(LogIndexSets());
+}
+
+// The caller's argument leaves holding the old sets, so they are freed
+// outside the short lock.
+void QSODataSource::swapIndexSets(LogIndexSets &&sets)
+{
+    std::unique_lock access(m_setsAccess);
+    std::swap(m_sets, sets);
+}
+
+LogIndexSets QSODataSource::indexSets() const
+{
+    std::shared_lock access(m_setsAccess);
+    return m_sets;
+}
+
+QSOList QSODataSource::workedTodayArray() const
+{
+    std::shared_lock access(m_setsAccess);
+    return m_sets.workedTodayArray;
+}
+
+// The new sets are built aside from a copy of the log while log_sets_lock
+// keeps other writers out, and swapped in at the end: readers meanwhile keep
+// answering from the old ones.
+void QSODataSource::createLogIndexSets()
+{
+    NamedLockGuard setsLock(m_logSetsLock, "createLogIndexSets", lockDeadline());
+    if (!setsLock) {
+        debugLog(QStringLiteral("createLogIndexSets:timed out waiting for log_sets_lock"));
+        return;
+    }
+    onMainQueue([this] { m_host->setUniqueCallsText(QString()); });
+    const QSOList log = getFullLogArrayPointer();
+    swapIndexSets(LogIndexSets::build(log, Clock::nowMSecsSinceEpoch()));
+    setsLock.unlock();
+    indexingSetsDone();
+}
+
+void QSODataSource::createLogIndexSetsAsync()
+{
+    m_queues.index->async([this] { createLogIndexSets(); });
+}
+
+void QSODataSource::createLogIndexSetsSync()
+{
+    createLogIndexSets();
+}
+
+void QSODataSource::indexingSetsDone()
+{
+    const LogIndexSets sets = indexSets();
+    debugLog(sets.summaryLine());
+    const QString uniqueCalls =
+        QStringLiteral("%1/%2").arg(sets.callsInLogSet.size()).arg(sets.confirmedCallsInLogSet.size());
+    onMainQueue([this, uniqueCalls] { m_host->setUniqueCallsText(uniqueCalls); });
+    m_queues.index->async([this] { createNoteIndexSetAsync(); });
+}
+
+void QSODataSource::createNoteIndexSetAsync()
+{
+    // Set here rather than when the scan starts, so a scan asked for while
+    // one is queued is not queued twice; the queued one sees the folder as
+    // it is when it runs.
+    bool idle = false;
+    if (!m_noteIndexRunning.compare_exchange_strong(idle, true)) {
+        debugLog(QStringLiteral("createNoteIndexSetAsync is already running"));
+        return;
+    }
+    m_queues.index->async([this] { scanNoteFolder(); });
+}
+
+void QSODataSource::scanNoteFolder()
+{
+    const auto started = std::chrono::steady_clock::now();
+    const QString notePath = m_host->notePath();
+    QString error;
+    QSet<QString> calls = LogNoteFiles::scanNoteFolder(notePath, &error);
+    if (!error.isEmpty())
+        debugLog(QStringLiteral("createNoteIndexSetAsync:contentsOfDirectoryAtPath:[%1]\nerror:[%2]").arg(notePath, error));
+    const qsizetype count = calls.size();
+    {
+        std::lock_guard lock(m_noteMutex);
+        m_noteFileSet.swap(calls);
+    }
+    m_noteIndexRunning = false;
+    const double elapsed =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    debugLog(QStringLiteral("createNoteIndexSetAsync: %1 note %2, elapsed:[%3] ms. %4")
+                 .arg(count)
+                 .arg(count == 1 ? QStringLiteral("file") : QStringLiteral("files"))
+                 .arg(elapsed, 0, 'f', 5)
+                 .arg(notePath));
+    onMainQueue([this] { m_host->reloadLogTable(); });
+}
+
+QSet<QString> QSODataSource::noteFileSet() const
+{
+    std::lock_guard lock(m_noteMutex);
+    return m_noteFileSet;
+}
+
+bool QSODataSource::noteFileExists(const QString &call) const
+{
+    std::lock_guard lock(m_noteMutex);
+    return m_noteFileSet.contains(call);
+}
+
+void QSODataSource::addNoteFileCall(const QString &call)
+{
+    std::lock_guard lock(m_noteMutex);
+    m_noteFileSet.insert(call);
+}
