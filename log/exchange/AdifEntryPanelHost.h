@@ -1,0 +1,42 @@
+#pragma once
+
+#include "reference/DxccPrefixTables.h"
+#include "reference/dxcc.h"
+
+#include <QString>
+
+class QSOObject;
+
+// What the ADIF record writer and reader need of the application around them:
+// the own station's entity, the DXCC lookups and the fill-in services of the
+// entry panel. The application delegate implements it; tests hand over fakes.
+// Every method may be called from the import and export queues.
+class AdifEntryPanelHost
+{
+public:
+    // getDXCCName's answer for a number that names no entity.
+    static inline const QString unknownDxccName = QStringLiteral("Unknown DXCC");
+
+    virtual ~AdifEntryPanelHost() = default;
+
+    // The own station's entity record; none when no station entity is set.
+    virtual DxccPtr station_dxcc() const = 0;
+    // The entity table the DXCC service last published, read without a lock;
+    // none (or an empty table) before the first load of the list.
+    virtual DxccPrefixTablesPtr publishedDxccTable() const = 0;
+
+    // The band plan's name for a frequency in MHz, "???" when no row holds it.
+    virtual QString frequencyToBand(double megahertz) const = 0;
+
+    // The entity of a call (longest prefix; full-call exceptions when asked).
+    virtual DxccPtr getDXCCidFromPrefix(const QString &call, const QString &suffix, bool searchExceptions) = 0;
+    // The entity number of an entity name, or a value beyond the 32-bit range
+    // when the name is unknown.
+    virtual qsizetype getDXCCByName(const QString &name) = 0;
+    // The entity's name, unknownDxccName when the number names none.
+    virtual QString getDXCCName(qint32 number) = 0;
+
+    // Complete what is still empty or zero; true when something changed.
+    virtual bool fillInQSOBandAndFrequency(QSOObject *qso) = 0;
+    virtual bool fillInMyStationDetails(QSOObject *qso) = 0;
+};
