@@ -79,6 +79,7 @@ constexpr TagName tagNames[] = {
     {"STATION_CALLSIGN", AdifImportTag::STATION_CALLSIGN},
     {"OPERATOR", AdifImportTag::OPERATOR},
     {"MY_GRIDSQUARE", AdifImportTag::MY_GRIDSQUARE},
+    {"MY_VUCC_GRIDS", AdifImportTag::MY_VUCC_GRIDS},
     {"MY_RIG", AdifImportTag::MY_RIG},
     {"MY_IOTA", AdifImportTag::MY_IOTA},
     {"MY_SOTA_REF", AdifImportTag::MY_SOTA_REF},

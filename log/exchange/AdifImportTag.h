@@ -73,6 +73,7 @@ enum class AdifImportTag : quint8 {
     STATION_CALLSIGN,
     OPERATOR,
     MY_GRIDSQUARE,
+    MY_VUCC_GRIDS,
     MY_RIG,
     MY_IOTA,
     MY_SOTA_REF,

@@ -210,7 +210,7 @@ private:
     void mapCall(QByteArrayView value);
     void mapName(QByteArrayView value);
     void mapGridSquare(QByteArrayView value);
-    void mapVuccGrids(QByteArrayView value);
+    void mapVuccGrids(Field field, const char *tagName, QByteArrayView value);
     void mapLocation(AdifImportTag tag, QByteArrayView value);
 
     QSOObject *m_qso;
@@ -277,7 +277,7 @@ bool RecordMapper::mapStationField(AdifImportTag tag, QByteArrayView value)
         mapGridSquare(value);
         return true;
     case AdifImportTag::VUCC_GRIDS:
-        mapVuccGrids(value);
+        mapVuccGrids(Field::grid, "VUCC_GRIDS", value);
         return true;
     case AdifImportTag::LAT:
     case AdifImportTag::LON:
@@ -455,6 +455,9 @@ bool RecordMapper::mapOwnStationField(AdifImportTag tag, QByteArrayView value)
     case AdifImportTag::MY_GRIDSQUARE:
         set(Field::my_grid, value);
         return true;
+    case AdifImportTag::MY_VUCC_GRIDS:
+        mapVuccGrids(Field::my_grid, "MY_VUCC_GRIDS", value);
+        return true;
     case AdifImportTag::MY_RIG:
         set(Field::my_rig, value);
         return true;
@@ -551,13 +554,15 @@ void RecordMapper::mapGridSquare(QByteArrayView value)
         debugLog(QStringLiteral("processADIFImportTagDic:Rejected Invalid GRIDSQUARE:[%1]").arg(grid));
 }
 
-void RecordMapper::mapVuccGrids(QByteArrayView value)
+// The writer puts the whole list of an own grid line beside MY_GRIDSQUARE as
+// MY_VUCC_GRIDS; read like VUCC_GRIDS, the list comes back whole.
+void RecordMapper::mapVuccGrids(Field field, const char *tagName, QByteArrayView value)
 {
     const QString grids = QString::fromUtf8(value);
     if (StringToolkit::validGrids(grids))
-        m_qso->setGrid(grids);
+        m_qso->setText(field, grids);
     else
-        debugLog(QStringLiteral("processADIFImportTagDic:Rejected Invalid VUCC_GRIDS:[%1]").arg(grids));
+        debugLog(QStringLiteral("processADIFImportTagDic:Rejected Invalid %1:[%2]").arg(QLatin1String(tagName), grids));
 }
 
 void RecordMapper::mapLocation(AdifImportTag tag, QByteArrayView value)

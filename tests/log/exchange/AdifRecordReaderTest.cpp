@@ -212,6 +212,8 @@ TEST_F(AdifRecordReaderTest, InvalidGridsAreRejectedWithAReason)
     qso = read(withCallAndTime(fields({{"VUCC_GRIDS", "FN42,FN43"}, {"GRIDSQUARE", "FN31"},
                                        {"VUCC_GRIDS", "FN42,XX"}})));
     EXPECT_EQ(qso.grid(), QStringLiteral("FN42,FN43"));
+    qso = read(withCallAndTime(fields({{"MY_GRIDSQUARE", "FN31"}, {"MY_VUCC_GRIDS", "FN31,FN32"}})));
+    EXPECT_EQ(qso.my_grid(), QStringLiteral("FN31,FN32"));
     EXPECT_TRUE(log.contains(QStringLiteral("processADIFImportTagDic:Rejected Invalid VUCC_GRIDS:[FN42,XX]")));
 }
 
