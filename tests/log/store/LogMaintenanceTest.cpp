@@ -285,6 +285,20 @@ TEST_F(LogMaintenanceTest, EscapeStopsAfterTheCurrentContactAndReloadsFromTheFil
     EXPECT_EQ(jobHost.undo.undoCount(), 0);
 }
 
+TEST_F(LogMaintenanceTest, DeletingDuringASearchCancelsItAndReloadsTheLogFromTheFile)
+{
+    openLog(5);
+    dataSource.setFindArray(firstRecords(2));
+    maintenance.deleteSelectedRecords(firstRecords(1));
+    drain();
+    EXPECT_EQ(rowCount(logPath), QStringLiteral("4"));
+    EXPECT_FALSE(dataSource.dataFromFindArray());
+    EXPECT_EQ(jobHost.opens, 2);
+    EXPECT_EQ(dataSource.getFullLogArrayPointer().size(), 4);
+    EXPECT_FALSE(storeHost.reasons.contains(QStringLiteral("deleteDBRecordThread")));
+    EXPECT_EQ(jobHost.undo.undoCount(), 1);
+}
+
 TEST_F(LogMaintenanceTest, ThreeEqualContactsSelectTwo)
 {
     writeLog(logPath, 1);
