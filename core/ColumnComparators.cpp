@@ -1,5 +1,7 @@
 #include "core/ColumnComparators.h"
 
+#include "core/Bands.h"
+
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -63,6 +65,11 @@ std::strong_ordering ColumnComparators::compareLength(const QString &a, const QS
 std::strong_ordering ColumnComparators::compareNumeric(const QString &a, const QString &b)
 {
     return orderOf(leadingDoubleValue(a), leadingDoubleValue(b));
+}
+
+std::strong_ordering ColumnComparators::compareBand(const QString &a, const QString &b)
+{
+    return orderOf(anyBandToFrequency(a), anyBandToFrequency(b));
 }
 
 std::strong_ordering ColumnComparators::compareNumberCommas(const QString &a, const QString &b)

@@ -42,3 +42,11 @@ TEST(ColumnComparators, CommaSeparatedItemCount)
     EXPECT_EQ(ColumnComparators::compareNumberCommas(QString(), u"c"_qs), std::strong_ordering::equal);
     EXPECT_EQ(ColumnComparators::compareNumberCommas(u"a,b"_qs, u"c,d,e"_qs), std::strong_ordering::less);
 }
+
+TEST(ColumnComparators, BandsByFrequency)
+{
+    EXPECT_EQ(sorted({u"20M"_qs, u"SAT"_qs, u"70CM"_qs, u"160M"_qs, u"1.25M"_qs, u"6M"_qs, u"EME"_qs},
+                     &ColumnComparators::compareBand),
+              (QStringList{u"160M"_qs, u"20M"_qs, u"6M"_qs, u"1.25M"_qs, u"70CM"_qs, u"SAT"_qs, u"EME"_qs}));
+    EXPECT_EQ(ColumnComparators::compareBand(u"20m"_qs, u"20M"_qs), std::strong_ordering::equal);
+}
