@@ -2,6 +2,7 @@
 
 #include "log/store/LogBusyFlag.h"
 #include "log/store/LogIndexSets.h"
+#include "log/store/LogOpenState.h"
 #include "log/store/QSOList.h"
 #include "platform/DispatchQueue.h"
 #include "platform/NamedLock.h"
@@ -17,6 +18,7 @@
 
 class LogStoreHost;
 class QSODatabase;
+struct SpotWorkedStatus;
 
 // The log controller: the whole log in memory next to its open SQLite file,
 // the search result shown instead of it, the worked/confirmed index sets, and
@@ -89,9 +91,9 @@ public:
     void setFindArray(QSOList results);
     void clearFindArray();
 
-    // The lists as they stand now. Cheap shared copies of the live lists:
-    // adding to them does not change the log, but a record changed through
-    // them is changed in the log.
+    // The lists as they stand now: copies of the live lists (the pointers,
+    // not the records), so adding to them does not change the log, but a
+    // record changed through them is changed in the log.
     QSOList getFullLogArrayPointer() const;
     QSOList getFindLogArrayPointer() const;
     QSOList getQualifiedLogArrayPointer() const;
@@ -133,8 +135,12 @@ public:
     void createLogIndexSetsAsync();
     void createLogIndexSetsSync();
     void indexingSetsDone();
-    // A copy of the sets as they stand; it stays as it is while the log grows.
+    // A copy of the sets as they stand, the caller's own to keep or change.
+    // A full copy, so it costs time on a big log: for lookups use
+    // readIndexSets, which runs the reader on the live sets under a short
+    // read lock (the reader must not keep references into them).
     LogIndexSets indexSets() const;
+    void readIndexSets(const std::function<void(const LogIndexSets &)> &reader) const;
     QSOList workedTodayArray() const;
 
     // Calls with a note file.
@@ -143,6 +149,77 @@ public:
     QSet<QString> noteFileSet() const;
     bool noteFileExists(const QString &call) const;
     void addNoteFileCall(const QString &call);
+
+    // ---- Opening, loading and closing (QSODataSourceOpen.cpp) ----
+    // The application's side of opening and the status queries; set once at
+    // set-up, before the first open. Without them the defaults answer.
+    void setOpenHost(LogOpenHost *host) { m_open.openHost = host; }
+    void setStatusHost(LogStatusHost *host) { m_open.statusHost = host; }
+    // Main thread, once at start: chooses the log and opens it.
+    void startQSODataSource(bool openSynchronously);
+    // Opens the file as the log: asynchronously (any thread), or to its end
+    // on the main thread.
+    void openDB(const QString &path);
+    void openDBSync(const QString &path);
+    void closeDB();
+    // Program end: closes the log and keeps it busy for good.
+    void shutDown();
+    // Main thread: the file holds a log of this program (version 1 to 9).
+    bool validLogFile(const QString &path);
+    // Main thread for the alert, else a notification: the log is open and idle.
+    bool dbAvailableWithAlert();
+    void alertDBOpenFailure(const QString &message);
+    void logFileInitError(const QString &path);
+    void showLogBusyIndicator(bool on);
+    QString getDBFileName() const;
+    void openDBFile();
+    int db_version() const { return m_open.dbVersion.load(); }
+    QDateTime oldestQSOInLog() const;
+    bool qsosWereDeleted() const { return m_open.qsosWereDeleted.load(); }
+    void setQsosWereDeleted(bool deleted) { m_open.qsosWereDeleted = deleted; }
+    bool useFuzzyModes() const { return m_open.useFuzzyModes.load(); }
+    void setUseFuzzyModes(bool fuzzy) { m_open.useFuzzyModes = fuzzy; }
+    bool updateConfirmedQSOLocationData() const { return m_open.updateConfirmedQSOLocationData.load(); }
+    QSOList openQSOsToSaveToDisk() const;
+
+    // ---- Worked and confirmed status (QSODataSourceStatus.cpp) ----
+    // Places the multi-field query raises; a null pointer is not asked for.
+    struct ConfirmationPlaces
+    {
+        quint32 *call = nullptr;
+        quint32 *dxcc = nullptr;
+        quint32 *cqzone = nullptr;
+        quint32 *state = nullptr;
+        quint32 *iota = nullptr;
+        quint32 *sota = nullptr;
+        quint32 *pota = nullptr;
+        quint32 *wwff = nullptr;
+        quint32 *itu = nullptr;
+        quint32 *grid = nullptr;
+        quint32 *mode = nullptr;
+        quint32 *band = nullptr;
+        QSORecord *duplicateQSO = nullptr;
+        QSORecord *workedQSO = nullptr;
+    };
+    QSORecord qsoInLogByExactCall(const SpotWorkedStatus *spot) const;
+    quint32 getDxccStatus(int dxcc, bool checkBand, const QString &band, bool checkMode, const QString &mode,
+                          bool bothAnd) const;
+    void getQSOConfirmations(const QSOObject *qso, bool checkBands, bool checkModes,
+                             const ConfirmationPlaces &places) const;
+    static QString getQSOBand(const QSOObject &qso);
+    QSORecord findExactQSOInLog(const QSOObject *qso, bool verbose, double matchRangeMinutes) const;
+    static QString callStatusToString(quint32 status);
+    quint32 fastWorkedStatusForState(const SpotWorkedStatus *spot) const;
+    // Log window, main thread.
+    void selectConfirmedCallsInLog(const QSet<QString> &calls);
+    void markConfirmedCallSelected(const QString &call);
+    void showPreviousContacts(const QString &call);
+    void dxccProfile(int dxcc);
+
+    // ---- Spot worked and confirmed status (QSODataSourceSpotStatus.cpp) ----
+    void processSpotBandMapsAndStatusBlock(SpotWorkedStatus *spot);
+    void processSpotBandMapsAndStatusOnQueue(SpotWorkedStatus *spot);
+    bool processingSpotBandMapsAndStatus() const { return m_open.processingSpotBandMapsAndStatus.load(); }
 
 private:
     void onMainQueue(std::function<void()> job) const;
@@ -182,4 +259,14 @@ private:
     mutable std::mutex m_noteMutex;
     QSet<QString> m_noteFileSet;
     std::atomic_bool m_noteIndexRunning{false};
+
+    // ---- Opening, loading and closing ----
+    friend class LogOpenJob;
+    // Runs the job on the main queue and waits for it (in place on the main thread).
+    void onMainQueueAndWait(const std::function<void()> &job) const;
+    void prepareOpen(const QString &path, const LogBusyToken &token);
+    void openDBThread(const QString &path, const LogBusyToken &token);
+    void finishOpenDB(const QString &path);
+    void setOpenErrorMessage(const QString &message);
+    LogOpenState m_open;
 };

@@ -1,0 +1,57 @@
+#include "log/store/LogStatusRules.h"
+
+#include "core/ModeAndBandTables.h"
+
+namespace {
+
+class NoLogStatusHost final : public LogStatusHost
+{
+public:
+    QString mappedModeForString(const QString &mode) const override { return mode; }
+    bool shuttingDown() const override { return false; }
+    quint32 fastContinentStatus(const SpotWorkedStatus &) const override { return 0; }
+    bool alternateKeyHeld() const override { return false; }
+    void beep() override {}
+    qsizetype selectUnconfirmedCallInTable(const QString &) override { return -1; }
+    void addRowToLogTableSelection(qsizetype) override {}
+    void setSearchCallCategory(int) override {}
+    void setExactCallSearch(bool) override {}
+    void setCallSearchText(const QString &) override {}
+    void setCallSearchPlaceholder(const QString &) override {}
+    void findCallInLog() override {}
+};
+
+} // namespace
+
+namespace LogStatusRules {
+
+bool sameText(const QString &a, const QString &b)
+{
+    return !a.isEmpty() && !b.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+QString normalisedMode(const QString &mode)
+{
+    if (mode.isEmpty())
+        return mode;
+    const QString upper = mode.toUpper();
+    if (QString common = commonADIFMode(upper); !common.isEmpty())
+        return common;
+    if (majorADIFMode(upper))
+        return upper;
+    if (QString major = subADIFMode(upper); !major.isEmpty())
+        return major;
+    if (QString native = adifMapNativeModes(mode); !native.isEmpty())
+        return native;
+    if (QString satellite = adifMapSatModes(mode); !satellite.isEmpty())
+        return satellite;
+    return mode;
+}
+
+LogStatusHost &orDefault(LogStatusHost *host)
+{
+    static NoLogStatusHost none;
+    return host ? *host : none;
+}
+
+} // namespace LogStatusRules

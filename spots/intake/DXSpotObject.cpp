@@ -1,0 +1,3 @@
+#include "spots/intake/DXSpotObject.h"
+
+DXSpotObject::DXSpotObject() = default;
