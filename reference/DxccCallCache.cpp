@@ -20,63 +20,82 @@ DxccCallCache::DxccCallCache()
 {
 }
 
-void DxccCallCache::store(const QString &key, qint32 number)
+// Resolutions take this lock once per call, so the uncontended case skips
+// the deadline bookkeeping.
+bool DxccCallCache::acquire(const char *method)
 {
-    NamedLockGuard guard(m_lock, "cacheDXCCforPrefix");
-    if (!guard) {
+    return m_lock.tryLock() || m_lock.lock(method);
+}
+
+void DxccCallCache::store(const DxccCallCacheKey &key, qint32 number)
+{
+    if (!acquire("cacheDXCCforPrefix")) {
         debugLog(cacheLockTimeout.arg(QStringLiteral("cacheDXCCforPrefix")));
         return;
     }
     m_entries.insert(key, number);
-    m_size.store(m_entries.size(), std::memory_order_relaxed);
+    updateSize();
+    m_lock.unlock();
 }
 
-std::optional<qint32> DxccCallCache::read(const QString &key)
+std::optional<qint32> DxccCallCache::read(const DxccCallCacheKey &key)
 {
-    NamedLockGuard guard(m_lock, "readCache");
-    if (!guard) {
+    if (!acquire("readCache")) {
         debugLog(cacheLockTimeout.arg(QStringLiteral("readCache")));
         return std::nullopt;
     }
-    const auto found = m_entries.constFind(key);
-    if (found == m_entries.cend())
-        return std::nullopt;
-    return *found;
+    const std::optional<qint32> number = m_entries.find(key);
+    m_lock.unlock();
+    return number;
 }
 
-DxccPtr DxccCallCache::readRecord(const QString &key)
+DxccPtr DxccCallCache::recordOf(qint32 number) const
 {
-    NamedLockGuard guard(m_lock, "readCache");
-    if (!guard) {
+    const EntityRecords *records = m_entityRecords.load(std::memory_order_acquire);
+    return records ? records->value(number) : nullptr;
+}
+
+DxccPtr DxccCallCache::readRecord(const DxccCallCacheKey &key)
+{
+    qint32 number = 0;
+    switch (m_entries.readWithoutLock(key, &number)) {
+    case DxccCallCacheTable::ReadOutcome::Found:
+        return recordOf(number);
+    case DxccCallCacheTable::ReadOutcome::Missing:
+        return nullptr;
+    case DxccCallCacheTable::ReadOutcome::Busy:
+        break;
+    }
+    if (!acquire("readCache")) {
         debugLog(cacheLockTimeout.arg(QStringLiteral("readCache")));
         return nullptr;
     }
-    const auto found = m_entries.constFind(key);
-    if (found == m_entries.cend() || !m_tables)
-        return nullptr;
-    return m_tables->dxccDictionary().value(*found);
+    const std::optional<qint32> cached = m_entries.find(key);
+    m_lock.unlock();
+    return cached ? recordOf(*cached) : nullptr;
 }
 
-bool DxccCallCache::replace(Entries entries)
+bool DxccCallCache::replace(const DxccCallCacheTable::Entries &entries)
 {
     NamedLockGuard guard(m_lock, "readDXCCCache");
     if (!guard) {
         debugLog(cacheLockTimeout.arg(QStringLiteral("readDXCCCache")));
         return false;
     }
-    setEntries(std::move(entries));
+    m_entries.assign(entries);
+    updateSize();
     return true;
 }
 
-std::optional<DxccCallCache::Entries> DxccCallCache::content()
+std::optional<DxccCallCacheTable::Entries> DxccCallCache::content()
 {
     NamedLockGuard guard(m_lock, "writeDXCCCache");
     if (!guard) {
         debugLog(cacheDictionaryLockTimeout.arg(QStringLiteral("writeDXCCCache, %1 calls").arg(size())));
         return std::nullopt;
     }
-    // A shallow copy: the encoding happens after the lock is released.
-    return m_entries;
+    // A flat copy: the encoding happens after the lock is released.
+    return m_entries.entries();
 }
 
 void DxccCallCache::prune()
@@ -88,10 +107,8 @@ void DxccCallCache::prune()
         debugLog(cacheDictionaryLockTimeout.arg(QStringLiteral("pruneDxccCache")));
         return;
     }
-    auto entry = m_entries.begin();
-    while (m_entries.size() > pruneDownTo && entry != m_entries.end())
-        entry = m_entries.erase(entry);
-    m_size.store(m_entries.size(), std::memory_order_relaxed);
+    m_entries.keepFirst(pruneDownTo);
+    updateSize();
     debugLog(QStringLiteral("dxccController:pruneDxccCache:down to %1 items").arg(m_entries.size()));
 }
 
@@ -102,7 +119,8 @@ bool DxccCallCache::reset()
         debugLog(cacheDictionaryLockTimeout.arg(QStringLiteral("resetDxccCache")));
         return false;
     }
-    setEntries({});
+    m_entries.clear();
+    updateSize();
     return true;
 }
 
@@ -113,44 +131,41 @@ void DxccCallCache::adoptPrefixList(const DxccPrefixTablesPtr &tables)
         debugLog(cacheLockTimeout.arg(QStringLiteral("loadDxccs")));
         return;
     }
-    m_tables = tables;
-    if (m_entries.isEmpty())
+    auto records = std::make_unique<const EntityRecords>(tables->dxccDictionary());
+    m_entityRecords.store(records.get(), std::memory_order_release);
+    m_entityRecordsOfEveryList.push_back(std::move(records));
+    if (m_entries.size() == 0)
         return;
     const QHash<QString, DxccPtr> &exceptions = tables->dxccExceptionsDictionary();
     for (auto exception = exceptions.cbegin(); exception != exceptions.cend(); ++exception) {
-        const auto cached = m_entries.find(exception.key());
+        const DxccCallCacheKey key(exception.key());
+        const std::optional<qint32> cached = m_entries.find(key);
         const dxcc &record = **exception;
-        if (cached == m_entries.end() || *cached == record.dxcc_numeric)
+        if (!cached || *cached == record.dxcc_numeric)
             continue;
         debugLog(QStringLiteral("loadDXCCs:update:[%1] from:[%2] to dxcc:[%3 %4]")
                      .arg(exception.key(), QStringLiteral("%1").arg(*cached, 3),
                           QStringLiteral("%1").arg(record.dxcc_numeric, 3, 10, QLatin1Char('0')), record.dxccEntity));
-        *cached = record.dxcc_numeric;
+        m_entries.insert(key, record.dxcc_numeric);
     }
 }
 
-void DxccCallCache::setEntries(Entries entries)
-{
-    m_entries = std::move(entries);
-    m_size.store(m_entries.size(), std::memory_order_relaxed);
-}
-
-QByteArray DxccCallCache::encodeArchive(const Entries &entries)
+QByteArray DxccCallCache::encodeArchive(const DxccCallCacheTable::Entries &entries)
 {
     // Streamed rather than built with QCborMap::insert, which searches the
     // map for each key and would make tens of thousands of calls quadratic.
     QByteArray map;
     QCborStreamWriter writer(&map);
     writer.startMap(quint64(entries.size()));
-    for (auto entry = entries.cbegin(); entry != entries.cend(); ++entry) {
-        writer.append(entry.key());
-        writer.append(qint64(entry.value()));
-    }
+    DxccCallCacheTable::forEach(entries, [&writer](const QString &key, qint32 value) {
+        writer.append(key);
+        writer.append(qint64(value));
+    });
     writer.endMap();
     return KeyedArchive::encode(QCborValue::fromCbor(map));
 }
 
-std::optional<DxccCallCache::Entries> DxccCallCache::decodeArchive(const QByteArray &bytes, QString *error)
+std::optional<DxccCallCacheTable::Entries> DxccCallCache::decodeArchive(const QByteArray &bytes, QString *error)
 {
     KeyedArchive::Limits limits;
     limits.maxBytes = maxArchiveBytes;
@@ -164,15 +179,18 @@ std::optional<DxccCallCache::Entries> DxccCallCache::decodeArchive(const QByteAr
         return std::nullopt;
     }
     const QCborMap map = root.toMap();
-    Entries entries;
-    entries.reserve(map.size());
+    DxccCallCacheTable::Entries entries;
     for (auto entry = map.constBegin(); entry != map.constEnd(); ++entry) {
         if (!entry.key().isString() || !entry.value().isInteger())
             continue;
         const qint64 number = entry.value().toInteger();
         if (number < std::numeric_limits<qint32>::min() || number > std::numeric_limits<qint32>::max())
             continue;
-        entries.insert(entry.key().toString(), qint32(number));
+        const DxccCallCacheKey key(entry.key().toString());
+        if (key.isPacked())
+            entries.packed.emplace_back(key.packed(), qint32(number));
+        else
+            entries.text.insert(key.text(), qint32(number));
     }
     return entries;
 }

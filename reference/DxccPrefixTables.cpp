@@ -112,6 +112,7 @@ std::shared_ptr<DxccPrefixTables> DxccPrefixTables::fromListData(const QByteArra
     }
     tables->mergeExceptionsOfEntitiesWithoutPrefix(exceptionsInFileOrder);
     tables->sortAndIndex();
+    tables->indexExceptions();
     return tables;
 }
 
@@ -157,9 +158,58 @@ void DxccPrefixTables::sortAndIndex()
         if (inserted)
             m_longestBasePrefix = std::max(m_longestBasePrefix, record->basePrefix.size());
     }
+    // The packed index takes the winners of the folded one, so both answer alike.
+    for (const auto &[key, record] : m_basePrefixIndex) {
+        PackedCallText::Packed packed;
+        const QStringView text(key.data(), qsizetype(key.size()));
+        if (!PackedCallText::pack(text, PackedCallText::Letters::Exact, &packed))
+            continue;
+        m_packedBasePrefixIndex.insertIfAbsent(packed, qint32(m_packedBasePrefixRecords.size()));
+        m_packedBasePrefixRecords.push_back(record);
+        m_packedBasePrefixLengths |= quint32(1) << key.size();
+    }
+}
+
+void DxccPrefixTables::indexExceptions()
+{
+    for (auto exception = m_exceptions.cbegin(); exception != m_exceptions.cend(); ++exception) {
+        PackedCallText::Packed packed;
+        if (!PackedCallText::pack(exception.key(), PackedCallText::Letters::Exact, &packed))
+            continue;
+        m_packedExceptionIndex.insertIfAbsent(packed, qint32(m_packedExceptionRecords.size()));
+        m_packedExceptionRecords.push_back(exception.value());
+    }
+}
+
+DxccPtr DxccPrefixTables::exception(QStringView call) const
+{
+    PackedCallText::Packed packed;
+    if (PackedCallText::pack(call, PackedCallText::Letters::Exact, &packed)) {
+        const qint32 found = m_packedExceptionIndex.find(packed);
+        return found == PackedTextIndex::absent ? nullptr : m_packedExceptionRecords[size_t(found)];
+    }
+    return m_exceptions.value(call.toString());
 }
 
 DxccPrefixTables::Match DxccPrefixTables::longestPrefixMatch(QStringView searchText) const
+{
+    const qsizetype candidateLength = std::min(searchText.size(), m_longestBasePrefix);
+    PackedCallText::Packed packed;
+    if (candidateLength == 0
+        || !PackedCallText::pack(searchText.first(candidateLength), PackedCallText::Letters::UpperCased, &packed))
+        return longestFoldedPrefixMatch(searchText);
+    // A search text that packs can only meet base prefixes that pack.
+    for (qsizetype length = candidateLength; length > 0; --length) {
+        if (!(m_packedBasePrefixLengths & (quint32(1) << length)))
+            continue;
+        const qint32 found = m_packedBasePrefixIndex.find(PackedCallText::prefix(packed, int(length)));
+        if (found != PackedTextIndex::absent)
+            return Match{m_packedBasePrefixRecords[size_t(found)], length};
+    }
+    return Match{};
+}
+
+DxccPrefixTables::Match DxccPrefixTables::longestFoldedPrefixMatch(QStringView searchText) const
 {
     const qsizetype candidateLength = std::min(searchText.size(), m_longestBasePrefix);
     QVarLengthArray<char16_t, 32> folded(candidateLength);

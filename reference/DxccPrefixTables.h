@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reference/PackedTextIndex.h"
 #include "reference/dxcc.h"
 
 #include <QByteArray>
@@ -68,6 +69,9 @@ public:
     const QHash<QString, DxccPtr> &dxccNameDictionary() const { return m_nameDictionary; }
     const QHash<QString, DxccPtr> &dxccExceptionsDictionary() const { return m_exceptions; }
 
+    // The exception stored under exactly this text (case counts), or none.
+    DxccPtr exception(QStringView call) const;
+
     int prefixCount() const { return m_prefixCount; }
     int exceptionCount() const { return int(m_exceptions.size()); }
 
@@ -82,6 +86,8 @@ private:
     void addLine(const DxccPtr &record);
     void mergeExceptionsOfEntitiesWithoutPrefix(const QList<DxccPtr> &exceptionsInFileOrder);
     void sortAndIndex();
+    void indexExceptions();
+    Match longestFoldedPrefixMatch(QStringView searchText) const;
 
     // Folded keys compare like a case-insensitive comparison of the texts.
     struct KeyHash
@@ -100,6 +106,15 @@ private:
 
     PrefixIndex m_basePrefixIndex;
     qsizetype m_longestBasePrefix = 0;
+    // The same index for base prefixes that pack (nearly all): a search text
+    // packs once, and each shorter prefix of it is a mask away.
+    PackedTextIndex m_packedBasePrefixIndex;
+    std::vector<DxccPtr> m_packedBasePrefixRecords;
+    quint32 m_packedBasePrefixLengths = 0; // bit n: some base prefix of n characters
+
+    // Exceptions whose call packs, for look-ups without a QString.
+    PackedTextIndex m_packedExceptionIndex;
+    std::vector<DxccPtr> m_packedExceptionRecords;
     // Prefix records holding "/", in sorted order: the only possible matches
     // when a country suffix is searched.
     QList<DxccPtr> m_slashRecords;

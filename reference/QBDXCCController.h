@@ -154,7 +154,7 @@ private:
     DxccPrefixTables::SpecialRecords resolveSpecialRecords(const DxccPrefixTables &tables);
     void publishPrefixList(const std::shared_ptr<const DxccPrefixTables> &tables);
     DxccPtr resolveInTables(const DxccPrefixTables &tables, const QString &prefix, const QString &suffix,
-                            bool searchExceptions, const QString &cacheKey);
+                            bool searchExceptions, const DxccCallCacheKey &cacheKey);
     void logDevTables(const DxccPrefixTables &tables, qint64 elapsedMs) const;
 
     // Club Log.

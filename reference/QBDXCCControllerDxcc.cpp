@@ -99,7 +99,7 @@ DxccPrefixTables::SpecialRecords QBDXCCController::resolveSpecialRecords(const D
     DxccPrefixTables::SpecialRecords special;
     const auto resolve = [&](const char *prefix) {
         const QString text = QString::fromLatin1(prefix);
-        return resolveInTables(tables, text, QString(), false, QString());
+        return resolveInTables(tables, text, QString(), false, DxccCallCacheKey(text));
     };
     special.usa = resolve("K4");
     special.asiaticRussia = resolve("RA0");
@@ -163,13 +163,14 @@ DxccPtr QBDXCCController::getDXCCidFromPrefix(const QString &prefix, const QStri
 {
     if (m_shuttingDown.load(std::memory_order_relaxed))
         return nullptr;
+    const DxccCallCacheKey key(prefix, suffix);
+    if (searchExceptions)
+        m_callCache.prefetch(key);
     const quint64 hits = m_cacheHits.load(std::memory_order_relaxed);
     if (hits != 0) {
         const quint64 misses = m_cacheMisses.load(std::memory_order_relaxed);
         m_cacheRate.store(double(hits) / double(hits + misses) * 100.0, std::memory_order_relaxed);
     }
-    const QString key = suffix.isEmpty() ? prefix.toUpper()
-                                         : prefix.toUpper() + QLatin1Char('~') + suffix.toUpper();
     if (searchExceptions) {
         if (DxccPtr cached = m_callCache.readRecord(key)) {
             m_cacheHits.fetch_add(1, std::memory_order_relaxed);
@@ -191,7 +192,8 @@ DxccPtr QBDXCCController::getDXCCidFromPrefix(const QString &prefix, const QStri
 // Exceptions, the longest prefix and the fixed corrections, on one list.
 // Caches the answer under cacheKey when exceptions are searched.
 DxccPtr QBDXCCController::resolveInTables(const DxccPrefixTables &tables, const QString &prefix,
-                                          const QString &suffix, bool searchExceptions, const QString &cacheKey)
+                                          const QString &suffix, bool searchExceptions,
+                                          const DxccCallCacheKey &cacheKey)
 {
     QElapsedTimer elapsed;
     if (m_devDebug)
@@ -212,14 +214,13 @@ DxccPtr QBDXCCController::resolveInTables(const DxccPrefixTables &tables, const 
     }
 
     if (searchExceptions) {
-        const QHash<QString, DxccPtr> &exceptions = tables.dxccExceptionsDictionary();
         if (!suffix.isEmpty()) {
-            if (DxccPtr exception = exceptions.value(searchText + QLatin1Char('/') + suffix)) {
+            if (DxccPtr exception = tables.exception(searchText + QLatin1Char('/') + suffix)) {
                 m_callCache.store(cacheKey, exception->dxcc_numeric);
                 return exception;
             }
         }
-        if (DxccPtr exception = exceptions.value(searchText)) {
+        if (DxccPtr exception = tables.exception(searchText)) {
             if (exception->dxcc_numeric != 0)
                 m_callCache.store(cacheKey, exception->dxcc_numeric);
             return exception;
@@ -266,6 +267,9 @@ DxccPtr QBDXCCController::getDXCCFromCombinedCall(const QString &call)
 {
     if (call.isEmpty())
         return nullptr;
+    // Most calls have no parts: they are their own base call.
+    if (!CallSign::hasPrefixOrSuffix(call))
+        return getDXCCidFromPrefix(call, QString(), true);
     QString searchText = CallSign::getBaseCall(call);
     const QString part = CallSign::getPrefixOrSuffixCall(call);
     if (!part.isEmpty() && validDXCCPrefix(part))
@@ -330,12 +334,12 @@ DxccPtr QBDXCCController::getDXCCById(qint32 number)
 
 void QBDXCCController::cacheDXCCforPrefix(const QString &key, qint32 number)
 {
-    m_callCache.store(key.toUpper(), number);
+    m_callCache.store(DxccCallCacheKey(key), number);
 }
 
 std::optional<qint32> QBDXCCController::readCache(const QString &key)
 {
-    return m_callCache.read(key.toUpper());
+    return m_callCache.read(DxccCallCacheKey(key));
 }
 
 QString QBDXCCController::dxccCachePath() const
@@ -346,7 +350,7 @@ QString QBDXCCController::dxccCachePath() const
 void QBDXCCController::readDXCCCache()
 {
     const QString path = dxccCachePath();
-    DxccCallCache::Entries entries;
+    DxccCallCacheTable::Entries entries;
     QFile file(path);
     if (file.exists()) {
         if (file.size() > DxccCallCache::maxArchiveBytes) {
@@ -369,7 +373,7 @@ void QBDXCCController::readDXCCCache()
 
 void QBDXCCController::writeDXCCCache()
 {
-    const std::optional<DxccCallCache::Entries> entries = m_callCache.content();
+    const std::optional<DxccCallCacheTable::Entries> entries = m_callCache.content();
     if (!entries)
         return;
     QSaveFile file(dxccCachePath());

@@ -1,0 +1,119 @@
+// Call-sign resolution speed: every call of the super-check-partial list
+// resolved against the shipped prefix list, with an empty call cache (every
+// call walks the prefix index) and with a warm one (every call is a cache hit).
+
+#include "reference/QBDXCCController.h"
+#include "reference/ReferenceDataHost.h"
+
+#include "platform/DebugLog.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+const char *const masterScpPath = "/usr/share/hamradio-files/MASTER.SCP";
+
+class BenchHost : public ReferenceDataHost
+{
+public:
+    QString dataPath() const override { return m_folder.path() + QStringLiteral("/data"); }
+    QString shippedDataFilesPath() const override { return QStringLiteral(VELLUMAR_SOURCE_DIR "/data_files"); }
+    QString dataCachePath() const override { return m_folder.path(); }
+
+private:
+    QTemporaryDir m_folder;
+};
+
+struct Fixture
+{
+    BenchHost host;
+    std::unique_ptr<QBDXCCController> controller;
+    QStringList calls;
+};
+
+Fixture &fixture()
+{
+    static Fixture *instance = [] {
+        auto *f = new Fixture;
+        DebugLog::setEchoToStandardError(false);
+        f->controller = std::make_unique<QBDXCCController>(&f->host);
+        f->controller->loadDxccs();
+        f->controller->queue(QBDXCCController::LoaderQueue::Dxcc)->drain();
+        QFile file(QString::fromLatin1(masterScpPath));
+        if (file.open(QIODevice::ReadOnly)) {
+            for (const QByteArray &line : file.readAll().split('\n')) {
+                const QByteArray call = line.trimmed();
+                if (!call.isEmpty() && !call.startsWith('#'))
+                    f->calls.append(QString::fromLatin1(call));
+            }
+        }
+        return f;
+    }();
+    return *instance;
+}
+
+void resolveAll(benchmark::State &state, Fixture &f)
+{
+    qsizetype resolved = 0;
+    for (const QString &call : std::as_const(f.calls)) {
+        const DxccPtr record = f.controller->getDXCCFromCombinedCall(call);
+        resolved += record ? 1 : 0;
+        benchmark::DoNotOptimize(record);
+    }
+    state.counters["resolved"] = double(resolved);
+}
+
+void BM_ResolveMasterScpColdCache(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    if (f.calls.isEmpty()) {
+        state.SkipWithError("MASTER.SCP not found (package hamradio-files)");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.controller->resetDxccCache();
+        state.ResumeTiming();
+        resolveAll(state, f);
+    }
+    state.SetItemsProcessed(state.iterations() * f.calls.size());
+    state.counters["calls"] = double(f.calls.size());
+}
+BENCHMARK(BM_ResolveMasterScpColdCache)->Unit(benchmark::kMillisecond);
+
+void BM_ResolveMasterScpWarmCache(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    if (f.calls.isEmpty()) {
+        state.SkipWithError("MASTER.SCP not found (package hamradio-files)");
+        return;
+    }
+    f.controller->resetDxccCache();
+    for (const QString &call : std::as_const(f.calls))
+        f.controller->getDXCCFromCombinedCall(call);
+    for (auto _ : state)
+        resolveAll(state, f);
+    state.SetItemsProcessed(state.iterations() * f.calls.size());
+    state.counters["calls"] = double(f.calls.size());
+}
+BENCHMARK(BM_ResolveMasterScpWarmCache)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

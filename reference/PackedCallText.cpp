@@ -1,0 +1,94 @@
+#include "reference/PackedCallText.h"
+
+namespace {
+
+// Six-bit codes; 0 marks the end of a text shorter than the maximum.
+constexpr char alphabet[] = "\0ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/~-.#@ _?!*+=,;:$%&()[]<>";
+static_assert(sizeof(alphabet) - 1 <= 64, "six bits a character");
+
+struct CodeTable
+{
+    quint8 exact[128] = {};
+    quint8 upperCased[128] = {};
+    constexpr CodeTable()
+    {
+        for (int code = 1; code < int(sizeof(alphabet) - 1); ++code) {
+            exact[int(alphabet[code])] = quint8(code);
+            upperCased[int(alphabet[code])] = quint8(code);
+        }
+        for (char c = 'a'; c <= 'z'; ++c)
+            upperCased[int(c)] = exact[c - 'a' + 'A'];
+    }
+};
+
+constexpr CodeTable codeTable;
+
+} // namespace
+
+bool PackedCallText::append(QStringView text, Letters letters, int &position, unsigned __int128 &bits)
+{
+    const quint8 *codes = letters == Letters::Exact ? codeTable.exact : codeTable.upperCased;
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        if (unit >= 0x80 || position >= maxLength)
+            return false;
+        const quint8 code = codes[unit];
+        if (code == 0)
+            return false;
+        bits |= (unsigned __int128)code << (6 * position);
+        ++position;
+    }
+    return true;
+}
+
+bool PackedCallText::pack(QStringView text, Letters letters, Packed *packed)
+{
+    int position = 0;
+    unsigned __int128 bits = 0;
+    if (text.isEmpty() || !append(text, letters, position, bits))
+        return false;
+    *packed = fromBits(bits);
+    return true;
+}
+
+PackedCallText::Packed PackedCallText::fromBits(unsigned __int128 bits)
+{
+    Packed packed;
+    packed.low = quint64(bits);
+    packed.high = quint32(bits >> 64);
+    return packed;
+}
+
+PackedCallText::Packed PackedCallText::prefix(const Packed &packed, int length)
+{
+    if (length >= maxLength)
+        return packed;
+    const unsigned __int128 bits = ((unsigned __int128)packed.high << 64) | packed.low;
+    const unsigned __int128 mask = ((unsigned __int128)1 << (6 * length)) - 1;
+    return fromBits(bits & mask);
+}
+
+QString PackedCallText::unpack(const Packed &packed)
+{
+    const unsigned __int128 bits = ((unsigned __int128)packed.high << 64) | packed.low;
+    QString text;
+    text.reserve(maxLength);
+    for (int position = 0; position < maxLength; ++position) {
+        const int code = int((bits >> (6 * position)) & 0x3F);
+        if (code == 0)
+            break;
+        text.append(QLatin1Char(alphabet[code]));
+    }
+    return text;
+}
+
+quint64 PackedCallText::hash(const Packed &packed)
+{
+    // Multiply-and-fold mixing: cheap, and every character reaches the low
+    // bits the tables index with.
+    quint64 h = (packed.low * 0x9E3779B97F4A7C15ULL) ^ (quint64(packed.high) * 0xC2B2AE3D27D4EB4FULL);
+    h ^= h >> 32;
+    h *= 0xD6E8FEB86659FD93ULL;
+    h ^= h >> 29;
+    return h;
+}
