@@ -1,16 +1,150 @@
 #include "app/AppController.h"
 
 #include "app/MainWindow.h"
+#include "app/PreferencesController.h"
+#include "app/PrefsWindowController.h"
+#include "app/SerialPortWatcher.h"
+#include "app/SystemSleepWatcher.h"
+#include "app/WindowEventFilter.h"
+#include "core/UserAlert.h"
+#include "core/widgets/MessageBoxAlertPresenter.h"
+#include "log/store/QSOObject.h"
+#include "platform/DebugLog.h"
+#include "platform/NamedLock.h"
+#include "platform/Preferences.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUndoStack>
+
+namespace {
+const QString kMainWindowFrameKey = QStringLiteral("vellumar_main_window");
+}
 
 AppController::AppController(QObject *parent)
     : QObject(parent)
+    , m_mainWindow(std::make_unique<MainWindow>())
+    , m_prefsWindow(std::make_unique<PrefsWindowController>())
+    , m_undoStack(new QUndoStack(this))
 {
+    m_preferences = std::make_unique<PreferencesController>(*m_prefsWindow, *this);
+
+    MainWindow *window = m_mainWindow.get();
+    connect(window->preferencesAction(), &QAction::triggered, m_prefsWindow.get(),
+            &PrefsWindowController::bringPrefsForward);
+    connect(window->toggleToolbarAction(), &QAction::triggered, this, &AppController::toggleToolBar);
+    connect(window->undoAction(), &QAction::triggered, this, [this] { undo(QStringLiteral("Undo")); });
+    connect(window->redoAction(), &QAction::triggered, this, [this] { redo(QStringLiteral("Redo")); });
+    connect(m_undoStack, &QUndoStack::canUndoChanged, window->undoAction(), &QAction::setEnabled);
+    connect(m_undoStack, &QUndoStack::canRedoChanged, window->redoAction(), &QAction::setEnabled);
+    // The main window is the program: closing it, like the menu's Quit, ends the run.
+    connect(window->quitAction(), &QAction::triggered, window, &QWidget::close);
+    connect(window, &MainWindow::closed, this, [] { QCoreApplication::quit(); });
+    // The station settings are taken over once the preferences have stored them.
+    connect(m_prefsWindow.get(), &PrefsWindowController::closed, this, [this] {
+        if (!shuttingDown())
+            stationPrefsChanged();
+    });
+    if (QCoreApplication::instance()) {
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
+            saveMainWindowFrame();
+            stopHeartbeatTimer();
+            shutDownObservers();
+        });
+    }
 }
 
-AppController::~AppController() = default;
+AppController::~AppController()
+{
+    m_runFlags->gone = true;
+    stopHeartbeatTimer();
+    shutDownObservers();
+    if (m_installedPresenters) {
+        UserAlertPresenter::setPresenter({});
+        QSOObject::setAlertPresenter({});
+    }
+    // The windows go first: their close and destruction still reach the
+    // delegate's window table.
+    m_preferences.reset();
+    m_prefsWindow.reset();
+    m_mainWindow.reset();
+    m_windowActions.clear();
+}
 
 void AppController::start()
 {
-    m_mainWindow = std::make_unique<MainWindow>();
+    installAlertPresenters();
+    if (awakeFromNib() == WakeResult::Quitting)
+        return;
+    restoreMainWindowFrame();
     m_mainWindow->show();
+    adjustForToolbar();
+    startHeartbeatTimer();
+}
+
+void AppController::installAlertPresenters()
+{
+    MessageBoxAlertPresenter::install(m_mainWindow.get());
+    QSOObject::setAlertPresenter([](const QString &title, const QString &detail, const QStringList &buttons) {
+        UserAlert alert;
+        alert.message = title;
+        alert.informativeText = detail;
+        if (!buttons.isEmpty())
+            alert.buttons = buttons;
+        alert.style = UserAlert::Style::Warning;
+        UserAlertPresenter::present(alert);
+    });
+    m_installedPresenters = true;
+}
+
+void AppController::shutDownObservers()
+{
+    stopSerialDeviceNotification();
+    stopNetNotifications();
+    if (m_sleepWatcher)
+        m_sleepWatcher->stop();
+}
+
+void AppController::saveMainWindowFrame()
+{
+    if (m_mainWindow && m_mainWindow->isVisible())
+        Preferences().setData(kMainWindowFrameKey, m_mainWindow->saveGeometry());
+}
+
+void AppController::restoreMainWindowFrame()
+{
+    const QByteArray frame = Preferences().dataValue(kMainWindowFrameKey);
+    if (!frame.isEmpty())
+        m_mainWindow->restoreGeometry(frame);
+}
+
+void AppController::adjustForToolbar()
+{
+    const bool toolbarVisible = !m_mainWindow->toolbar()->isHidden();
+    m_mainWindow->toggleToolbarAction()->setText(toolbarVisible ? QStringLiteral("Hide Toolbar")
+                                                                : QStringLiteral("Show Toolbar"));
+    m_mainWindow->prefsGearButton()->setHidden(toolbarVisible);
+    if (!toolbarVisible)
+        m_mainWindow->setWindowTitle(QStringLiteral("Vellumar"));
+}
+
+void AppController::toggleToolBar()
+{
+    QToolBar *toolbar = m_mainWindow->toolbar();
+    toolbar->setHidden(!toolbar->isHidden());
+    adjustForToolbar();
+}
+
+void AppController::undo(const QString &sender)
+{
+    debugLog(QStringLiteral("appController:undo:%1").arg(sender));
+    m_undoStack->undo();
+}
+
+void AppController::redo(const QString &sender)
+{
+    debugLog(QStringLiteral("appController:redo:%1").arg(sender));
+    m_undoStack->redo();
 }

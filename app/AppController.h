@@ -1,32 +1,212 @@
 #pragma once
 
+#include "app/AppControllerHooks.h"
 #include "app/AppFolderPaths.h"
+#include "app/NetworkReachability.h"
+#include "app/PreferencesServices.h"
+#include "platform/DispatchQueue.h"
+#include "platform/DispatchTimer.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QObject>
+#include <QPointer>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 
 class MainWindow;
+class NamedLock;
+class PreferencesController;
+class PrefsWindowController;
+class QUndoStack;
+class QWidget;
+class SerialPortWatcher;
+class SystemSleepWatcher;
+class WindowEventFilter;
+
+// The delegate's serial queues, one per kind of job, each labelled
+// "com.quenbrysoftware.vlmr_app_controller_<name>_queue".
+struct AppControllerQueues
+{
+    DispatchQueuePtr update;
+    DispatchQueuePtr dbChanged;
+    DispatchQueuePtr speech;
+    DispatchQueuePtr cache;
+    DispatchQueuePtr spotIndex;
+    DispatchQueuePtr spotStore;
+    DispatchQueuePtr heartBeat;
+    DispatchQueuePtr debug;
+    DispatchQueuePtr shutdown;
+    DispatchQueuePtr awards;
+    DispatchQueuePtr background;
+    DispatchQueuePtr reload;
+    DispatchQueuePtr qbsdrSpots;
+    DispatchQueuePtr sunsdrSpots;
+    // The awards computed side by side.
+    DispatchQueuePtr groupedAwards;
+};
 
 // The application delegate: owns the program's long-lived controllers for the
 // whole run and is the facade through which they reach each other. Each
 // subsystem declares, in its own folder, the small interface of what it uses
 // of the delegate; AppController implements those interfaces and hands itself
 // over when it creates the controller.
-class AppController : public QObject
+class AppController : public QObject, public PreferencesServices
 {
     Q_OBJECT
 
 public:
+    enum class WakeResult { Woken, Quitting };
+    // The maps, as the 2D/3D/web tab view numbers them.
+    enum MapIndex { TwoDMap = 0, ThreeDMap = 1, WebMap = 2 };
+
     explicit AppController(QObject *parent = nullptr);
     ~AppController() override;
 
-    // Builds the main window and shows it.
+    // Wakes the delegate, then shows the main window and starts the heart
+    // beat, unless waking ended with the program on its way out.
     void start();
 
     MainWindow *mainWindow() const { return m_mainWindow.get(); }
+    PrefsWindowController *prefsWindow() const { return m_prefsWindow.get(); }
+    PreferencesController *preferences() const { return m_preferences.get(); }
+    QUndoStack *undoManager() const { return m_undoStack; }
+    AppControllerHooks &hooks() { return m_hooks; }
+    const AppControllerQueues &queues() const { return m_queues; }
 
-    // Folders, caches and the debug log.
+    // ---- Waking ----
+    WakeResult awakeFromNib();
+    void initVarsAndContainers();
+    void setUpComms();
+    void setUpAppearance();
+    void loadAlarmSounds();
+    // Alt+Ctrl held at start offers to reset every setting.
+    static bool resetKeysHeld(Qt::KeyboardModifiers modifiers);
+    void offerPreferencesReset();
+    // True (and the program on its way out) when another copy already runs.
+    bool refuseSecondInstance();
+    bool ownsInstanceName() const { return m_ownsInstanceName; }
+
+    NamedLock &dxSpotsArrayLock() const { return *m_dxSpotsArrayLock; }
+    NamedLock &vuccLock() const { return *m_vuccLock; }
+    NamedLock &allSpotSetsLock() const { return *m_allSpotSetsLock; }
+    NamedLock &thumbnailCacheLock() const { return *m_thumbnailCacheLock; }
+    NamedLock &alarmSpotsLock() const { return *m_alarmSpotsLock; }
+    QHash<QString, int> workedContinents() const { return m_workedContinents; }
+    QHash<QString, int> confirmedContinents() const { return m_confirmedContinents; }
+
+    QDateTime startupTime() const { return m_startupTime; }
+    int vlmrUdpPort() const { return m_vlmrUdpPort; }
+    int n1mmUdpRadioPort() const { return m_n1mmUdpRadioPort; }
+    static int portFromPreference(const QString &key, int defaultPort);
+    double vfoLoggingOffset() const { return m_vfoLoggingOffset; }
+    QString deviceName() const { return m_deviceName; }
+    QString osVersionString() const { return m_osVersionString; }
+    bool darkWindows() const { return m_darkWindows; }
+    double timeIntervalSeconds() const { return m_timeIntervalSeconds; }
+
+    bool shuttingDown() const { return m_runFlags->shuttingDown.load(); }
+    void setShuttingDown() { m_runFlags->shuttingDown = true; }
+    bool controllersStarted() const { return m_runFlags->controllersStarted.load(); }
+    void setControllersStarted(bool started) { m_runFlags->controllersStarted = started; }
+    void setAwardsCalculationRunning(bool running) { m_awardsCalculationRunning = running; }
+    void setBandMapCalculationRunning(bool running) { m_bandMapCalculationRunning = running; }
+    bool midnightActionScheduled() const { return m_midnightActionScheduled.load(); }
+    void setMidnightActionScheduled(bool scheduled) { m_midnightActionScheduled = scheduled; }
+
+    // ---- System events ----
+    void startSerialDeviceNotification(const QString &sysfsRoot = QStringLiteral("/sys"), int pollIntervalMs = 2000);
+    void stopSerialDeviceNotification();
+    void portsChanged(bool added, const QStringList &devices);
+
+    void startNetNotifications();
+    void stopNetNotifications();
+    void networkStatus(quint32 flags);
+    bool networkIsReachable() const { return m_networkIsReachable.load(); }
+    NetInterfaceAddresses netInterfaceAddresses() const;
+
+    void startNotifications();
+    void applicationDidBecomeActive();
+    void applicationWillResignActive();
+    bool applicationActive() const { return m_applicationActive; }
+    QDateTime applicationActiveTime() const { return m_applicationActiveTime; }
+    void systemWillSleep();
+    void systemDidWake();
+
+    // What a controller wants done when its window becomes key, resigns key
+    // or is about to close; any entry may be empty.
+    struct WindowActions
+    {
+        std::function<void()> becameKey;
+        std::function<void()> resignedKey;
+        std::function<void()> willClose;
+    };
+    void observeWindow(QWidget *window, WindowActions actions);
+    void windowDidBecomeKey(QWidget *window);
+    void windowDidResignKey(QWidget *window);
+    void windowWillClose(QWidget *window);
+
+    void adjustForToolbar();
+    void toggleToolBar();
+    void undo(const QString &sender);
+    void redo(const QString &sender);
+
+    // Posts a desktop notification; callable from any queue.
+    void showNotificationWithTitle(const QString &title, const QString &informativeText,
+                                   const QString &imagePath = QString());
+    // Where notifications go instead of the desktop (tests); empty restores it.
+    using NotificationHandler =
+        std::function<void(const QString &title, const QString &informativeText, const QString &imagePath)>;
+    void setNotificationHandler(NotificationHandler handler);
+    void activateSelectedMap(bool active);
+    void setMapTabView(QWidget *tabView);
+    void stationToolTips();
+    static double latitudeRangeForLocation(double horizontalAccuracyMetres);
+    static double longitudeRangeForLocation(double horizontalAccuracyMetres, double latitude);
+
+    // ---- Heart beat and status line ----
+    void startHeartbeatTimer();
+    void stopHeartbeatTimer();
+    // Every sub-period counts from now (the spot ageing from waking).
+    void resetSubPeriodStamps();
+    // One tick, on the heart-beat queue.
+    void heartbeatTimer();
+    // The main-queue part of the tick of the given date.
+    void heartbeatMainJob(const QDateTime &tickDate);
+    QString upTimeString() const;
+    static QString upTimeText(qint64 seconds);
+    void displayUptime();
+    void displaySunTimes();
+    void printUpTime();
+    // "HH:MM:SS" to the next local midnight after the moment.
+    static QString timeToNextMidnightText(const QDateTime &moment);
+    void startClusterController();
+    void databaseChanged(const QString &caller);
+    void updateStationDXCC();
+    void stationPrefsChanged();
+    std::optional<StationEntity> stationDxcc() const;
+    double stationLatitude() const { return m_stationLatitude.load(); }
+    double stationLongitude() const { return m_stationLongitude.load(); }
+    bool quenbrySDRRunning() const { return m_quenbrySDRRunning.load(); }
+    bool wsjtxRunning() const { return m_wsjtxRunning.load(); }
+
+    // ---- Preferences services ----
+    void stationPositionChanged(double latitude, double longitude) override;
+    void setDXpeditionTimeInterval() override;
+    void setWatchedCallsWindowFloating(bool floating) override;
+    void loadPopupFromStackObjectArray(const QList<PreferencesStackEntry> *entries) override;
+    void readLocationPrefs() override;
+    void setSnapshotMenuItemsEnabled(bool twoD, bool threeD) override;
+    void makeMapActive(PreferencesMapView map) override;
+    void makeMapQuiet(PreferencesMapView map) override;
+    void tellUser(const QString &message) override;
+    // Titles of the frequency-stack pop-up for the entries (or none).
+    static QStringList stackPopupTitles(const QList<PreferencesStackEntry> *entries);
+
+    // ---- Folders, caches and the debug log ----
     const AppFolderPaths &paths() const { return m_paths; }
     void redirectConsoleLogToDocumentFolder();
     void setFolderPaths();
@@ -48,18 +228,104 @@ public:
     // runaway debug log can silence them (rig, rotor, WSJT-X listener).
     void registerDebugSwitch(const QString &name, std::function<void(bool)> setDebugState);
 
-    void showNotificationWithTitle(const QString &title, const QString &informativeText,
-                                   const QString &imagePath = QString());
-
     // How the program ends on a fatal start-up error; tests replace it.
     void setTerminateHandler(std::function<void(int status)> handler);
 
 private:
     void terminate(int status);
     void createFolders(std::initializer_list<const QString *> folders);
+    void installAlertPresenters();
+    void setTabViewFonts();
+    void logProcessor();
+    void readNetInterface(const char *caller);
+    void runSubPeriods(const QDateTime &tickDate);
+    void checkWsjtSilence();
+    void showPreferencesStatus(const QDateTime &tickDate);
+    void saveMainWindowFrame();
+    void restoreMainWindowFrame();
+    void shutDownObservers();
+    static bool periodElapsed(QDateTime &stamp, const QDateTime &tickDate, int seconds);
 
+    // Interface: the windows and the controllers the window description makes.
     std::unique_ptr<MainWindow> m_mainWindow;
+    std::unique_ptr<PrefsWindowController> m_prefsWindow;
+    std::unique_ptr<PreferencesController> m_preferences;
+    QUndoStack *m_undoStack = nullptr;
+    AppControllerHooks m_hooks;
+    bool m_installedPresenters = false;
+
+    // Folders and debug log.
     AppFolderPaths m_paths;
     std::vector<std::pair<QString, std::function<void(bool)>>> m_debugSwitches;
     std::function<void(int)> m_terminate;
+    std::mutex m_notificationMutex;
+    NotificationHandler m_notificationHandler;
+
+    // Waking.
+    AppControllerQueues m_queues;
+    std::unique_ptr<NamedLock> m_dxSpotsArrayLock;
+    std::unique_ptr<NamedLock> m_vuccLock;
+    std::unique_ptr<NamedLock> m_allSpotSetsLock;
+    std::unique_ptr<NamedLock> m_thumbnailCacheLock;
+    std::unique_ptr<NamedLock> m_alarmSpotsLock;
+    QHash<QString, int> m_workedContinents;
+    QHash<QString, int> m_confirmedContinents;
+    QDateTime m_startupTime;
+    // Read by jobs on other queues, which may outlive the delegate.
+    struct RunFlags
+    {
+        std::atomic<bool> shuttingDown{false};
+        std::atomic<bool> controllersStarted{false};
+        std::atomic<bool> gone{false};
+    };
+    std::shared_ptr<RunFlags> m_runFlags = std::make_shared<RunFlags>();
+    std::atomic<bool> m_midnightActionScheduled{false};
+    bool m_detachedMapsActive = false;
+    bool m_detachedLogActive = false;
+    bool m_detachedBandsActive = false;
+    bool m_inFullScreenMode = false;
+    double m_timeIntervalSeconds = 2592000.0;
+    std::atomic<quint64> m_qrzXmlCacheSize{101};
+    std::atomic<quint64> m_qrzcqXmlCacheSize{101};
+    std::atomic<quint64> m_hamCallCacheSize{101};
+    std::atomic<quint64> m_hamQthCacheSize{101};
+    std::atomic<quint64> m_tarnlicCacheSize{101};
+    QString m_osVersionString;
+    QString m_deviceName;
+    double m_vfoLoggingOffset = 0.0;
+    int m_vlmrUdpPort = 9932;
+    int m_n1mmUdpRadioPort = 12060;
+    bool m_darkWindows = false;
+    QString m_darkWindowsChoice;
+    bool m_ownsInstanceName = false;
+
+    // System events.
+    std::unique_ptr<SerialPortWatcher> m_serialWatcher;
+    std::unique_ptr<NetworkReachability> m_reachability;
+    std::unique_ptr<SystemSleepWatcher> m_sleepWatcher;
+    std::unique_ptr<WindowEventFilter> m_windowEventFilter;
+    QHash<QWidget *, WindowActions> m_windowActions;
+    QPointer<QWidget> m_mapTabView;
+    std::atomic<bool> m_networkIsReachable{false};
+    mutable std::mutex m_netInterfaceMutex;
+    NetInterfaceAddresses m_netInterface;
+    bool m_applicationActive = false;
+    QDateTime m_applicationActiveTime;
+
+    // Heart beat.
+    DispatchTimerPtr m_heartbeatTimer;
+    QDateTime m_lastFiveSecondTimerFired;
+    QDateTime m_lastTenSecondTimerFired;
+    QDateTime m_lastThirtySecondTimerFired;
+    QDateTime m_lastSixtySecondTimerFired;
+    QDateTime m_lastFiveMinuteTimerFired;
+    QDateTime m_timeOfLastSpotAgeCheck;
+    std::atomic<bool> m_quenbrySDRRunning{false};
+    std::atomic<bool> m_wsjtxRunning{false};
+    std::atomic<bool> m_awardsCalculationRunning{false};
+    std::atomic<bool> m_bandMapCalculationRunning{false};
+    std::atomic<double> m_stationLatitude{0.0};
+    std::atomic<double> m_stationLongitude{0.0};
+    mutable std::mutex m_stationDxccMutex;
+    std::optional<StationEntity> m_stationDxcc;
 };

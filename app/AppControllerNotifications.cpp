@@ -10,9 +10,26 @@
 #include <QDBusReply>
 #include <QVariantMap>
 
+void AppController::setNotificationHandler(NotificationHandler handler)
+{
+    std::lock_guard<std::mutex> lock(m_notificationMutex);
+    m_notificationHandler = std::move(handler);
+}
+
 void AppController::showNotificationWithTitle(const QString &title, const QString &informativeText,
                                               const QString &imagePath)
 {
+    NotificationHandler handler;
+    {
+        std::lock_guard<std::mutex> lock(m_notificationMutex);
+        handler = m_notificationHandler;
+    }
+    if (handler) {
+        DispatchQueue::main()->async([handler, title, informativeText, imagePath] {
+            handler(title, informativeText, imagePath);
+        });
+        return;
+    }
     DispatchQueue::main()->async([title, informativeText, imagePath] {
         QDBusConnection bus = QDBusConnection::sessionBus();
         if (!bus.isConnected()) {

@@ -1,8 +1,13 @@
 #include "app/MainWindow.h"
 
+#include <QAction>
+#include <QCloseEvent>
 #include <QLabel>
+#include <QMenuBar>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
@@ -11,11 +16,56 @@ MainWindow::MainWindow(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Vellumar"));
     setObjectName(QStringLiteral("main_window"));
+    m_tabs->setObjectName(QStringLiteral("main_tab_view"));
     setCentralWidget(m_tabs);
+    buildMenus();
+
+    m_toolbar = addToolBar(QStringLiteral("Toolbar"));
+    m_toolbar->setObjectName(QStringLiteral("main_toolbar"));
+    m_toolbar->setMovable(false);
+    m_toolbar->addAction(m_preferencesAction);
+
+    m_prefsGearButton = new QToolButton(this);
+    m_prefsGearButton->setObjectName(QStringLiteral("prefs_gear_button"));
+    m_prefsGearButton->setText(QStringLiteral("\u2699"));
+    m_prefsGearButton->setToolTip(QStringLiteral("Preferences"));
+    m_prefsGearButton->setAutoRaise(true);
+    connect(m_prefsGearButton, &QToolButton::clicked, m_preferencesAction, &QAction::trigger);
     statusBar()->addWidget(m_statusLine, 1);
+    statusBar()->addPermanentWidget(m_prefsGearButton);
     resize(1100, 720);
+}
+
+void MainWindow::buildMenus()
+{
+    QMenu *application = menuBar()->addMenu(QStringLiteral("&Vellumar"));
+    m_preferencesAction = application->addAction(QStringLiteral("Preferences..."));
+    m_preferencesAction->setShortcut(QKeySequence::Preferences);
+    m_preferencesAction->setMenuRole(QAction::PreferencesRole);
+    application->addSeparator();
+    m_quitAction = application->addAction(QStringLiteral("Quit Vellumar"));
+    m_quitAction->setShortcut(QKeySequence::Quit);
+    m_quitAction->setMenuRole(QAction::QuitRole);
+
+    QMenu *edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    m_undoAction = edit->addAction(QStringLiteral("Undo"));
+    m_undoAction->setShortcut(QKeySequence::Undo);
+    m_undoAction->setEnabled(false);
+    m_redoAction = edit->addAction(QStringLiteral("Redo"));
+    m_redoAction->setShortcut(QKeySequence::Redo);
+    m_redoAction->setEnabled(false);
+
+    QMenu *view = menuBar()->addMenu(QStringLiteral("V&iew"));
+    m_toggleToolbarAction = view->addAction(QStringLiteral("Hide Toolbar"));
 }
 
 void MainWindow::setStatusText(const QString &text) { m_statusLine->setText(text); }
 
 QString MainWindow::statusText() const { return m_statusLine->text(); }
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted())
+        emit closed();
+}

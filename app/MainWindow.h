@@ -2,11 +2,15 @@
 
 #include <QMainWindow>
 
+class QAction;
 class QLabel;
 class QTabWidget;
+class QToolBar;
+class QToolButton;
 
-// The main window: the tabs of the log, maps and spots, and a status line
-// along the bottom that start-up and the heart beat write to.
+// The main window: the tabs of the log, maps and spots, a tool bar, and a
+// status line along the bottom that start-up and the heart beat write to.
+// The delegate connects the menu actions; the window only shows them.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -15,10 +19,35 @@ public:
     explicit MainWindow(QWidget *parent = nullptr);
 
     QTabWidget *mainTabView() const { return m_tabs; }
+    QToolBar *toolbar() const { return m_toolbar; }
+    // Opens the preferences where the tool bar is hidden.
+    QToolButton *prefsGearButton() const { return m_prefsGearButton; }
+    QAction *preferencesAction() const { return m_preferencesAction; }
+    QAction *toggleToolbarAction() const { return m_toggleToolbarAction; }
+    QAction *undoAction() const { return m_undoAction; }
+    QAction *redoAction() const { return m_redoAction; }
+    QAction *quitAction() const { return m_quitAction; }
+
     void setStatusText(const QString &text);
     QString statusText() const;
 
+signals:
+    // The operator closed the window.
+    void closed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
+    void buildMenus();
+
     QTabWidget *m_tabs;
     QLabel *m_statusLine;
+    QToolBar *m_toolbar = nullptr;
+    QToolButton *m_prefsGearButton = nullptr;
+    QAction *m_preferencesAction = nullptr;
+    QAction *m_toggleToolbarAction = nullptr;
+    QAction *m_undoAction = nullptr;
+    QAction *m_redoAction = nullptr;
+    QAction *m_quitAction = nullptr;
 };

@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -94,6 +95,15 @@ QWidget *PrefsWindowController::buildGeneralPage()
     addCheckBox(page, QStringLiteral("Float the bearing display"), &c.floatingBearingCheckBox);
     addCheckBox(page, QStringLiteral("Float when the log is detached"), &c.floatWhenLogDetachedCheckBox);
     addCheckBox(page, QStringLiteral("Float when the band map is detached"), &c.floatWhenBandsDetachedCheckBox);
+    auto *status = new QFormLayout;
+    const std::pair<const char *, QLabel **> statusRows[] = {
+        {"Uptime", &c.stationUptimeTextField}, {"Sunrise", &c.stationSunriseTextField},
+        {"Sunset", &c.stationSunsetTextField}, {"Next update check in", &c.autoUpdateText}};
+    for (const auto &[title, slot] : statusRows) {
+        *slot = new QLabel;
+        status->addRow(QString::fromLatin1(title), *slot);
+    }
+    static_cast<QVBoxLayout *>(page->layout())->addLayout(status);
     static_cast<QVBoxLayout *>(page->layout())->addStretch();
     return page;
 }
@@ -115,6 +125,10 @@ QWidget *PrefsWindowController::buildStationPage()
         *slot = new QLineEdit;
         form->addRow(QString::fromLatin1(title), *slot);
     }
+    c.stationDXCCNumericTextField = new QLabel;
+    form->addRow(QStringLiteral("DXCC"), c.stationDXCCNumericTextField);
+    c.stationDXCCNameTextField = new QLabel;
+    form->addRow(QStringLiteral("Entity"), c.stationDXCCNameTextField);
     return page;
 }
 

@@ -7,6 +7,7 @@
 class ColorWell;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QTabWidget;
 class QWidget;
@@ -60,6 +61,14 @@ public:
         QLineEdit *stationStateTextField = nullptr;
         QLineEdit *stationCountryTextField = nullptr;
         QLineEdit *stationZipTextField = nullptr;
+
+        // Station status shown while the window is open.
+        QLabel *stationUptimeTextField = nullptr;
+        QLabel *stationSunriseTextField = nullptr;
+        QLabel *stationSunsetTextField = nullptr;
+        QLabel *autoUpdateText = nullptr;
+        QLabel *stationDXCCNumericTextField = nullptr;
+        QLabel *stationDXCCNameTextField = nullptr;
 
         QComboBox *ageSpotsPopup = nullptr;
         QComboBox *trackCallTimePopup = nullptr;

@@ -64,6 +64,7 @@ TEST_F(FolderFixture, NoteFolderLinkResolvesToItsTarget)
     QString link = controller.paths().notePath;
     link.chop(1);
     QFile::remove(link);
+    QDir(link).removeRecursively(); // an earlier test may have made the real folder
     ASSERT_TRUE(QFile::link(target, link));
     LogCapture log;
     controller.checkFolders();

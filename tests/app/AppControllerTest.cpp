@@ -1,5 +1,6 @@
 #include "app/AppController.h"
 #include "app/MainWindow.h"
+#include "tests/app/AppTestSupport.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -7,14 +8,20 @@
 
 TEST(AppController, StartShowsMainWindowAndQuitsCleanly)
 {
+    StandardErrorGuard keepStandardError;
     AppController controller;
+    int exitStatus = -1;
+    controller.setTerminateHandler([&](int status) { exitStatus = status; });
     controller.start();
     ASSERT_NE(controller.mainWindow(), nullptr);
     EXPECT_TRUE(controller.mainWindow()->isVisible());
+    EXPECT_EQ(controller.mainWindow()->statusText(), QStringLiteral("Vellumar is Loading..."));
 
     controller.mainWindow()->setStatusText(QStringLiteral("Starting"));
     EXPECT_EQ(controller.mainWindow()->statusText(), QStringLiteral("Starting"));
 
-    QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+    // Closing the main window ends the run.
+    QTimer::singleShot(0, controller.mainWindow(), [&] { controller.mainWindow()->close(); });
     EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_EQ(exitStatus, -1);
 }

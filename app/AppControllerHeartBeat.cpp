@@ -1,0 +1,322 @@
+// The one-second heart beat and the small duties that keep the station's data
+// on screen current: uptime, sun times, the station's entity, the cluster
+// start and the fan-out after the log changed.
+
+#include "app/AppController.h"
+
+#include "app/MainWindow.h"
+#include "app/PreferencesController.h"
+#include "app/PrefsWindowController.h"
+#include "core/DispatchTimers.h"
+#include "core/SunTimes.h"
+#include "core/SystemQueries.h"
+#include "platform/Clock.h"
+#include "platform/DebugLog.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QTimeZone>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+constexpr std::uint64_t kHeartbeatIntervalNs = 1000000000ULL;
+constexpr std::uint64_t kHeartbeatLeewayNs = 100000000ULL;
+constexpr qint64 kSecondsPerDay = 86400;
+
+QString sunTimeText(const std::optional<QDateTime> &moment)
+{
+    if (!moment)
+        return QStringLiteral("--:--");
+    return QLocale::c().toString(moment->toLocalTime(), QStringLiteral("hh:mm AP t"));
+}
+
+} // namespace
+
+void AppController::startHeartbeatTimer()
+{
+    stopHeartbeatTimer();
+    if (!m_queues.heartBeat)
+        initVarsAndContainers();
+    resetSubPeriodStamps();
+    m_heartbeatTimer = qb_create_dispatch_timer(kHeartbeatIntervalNs, kHeartbeatLeewayNs, m_queues.heartBeat,
+                                                [this] { heartbeatTimer(); });
+}
+
+void AppController::resetSubPeriodStamps()
+{
+    const QDateTime now = Clock::nowUtc();
+    m_lastFiveSecondTimerFired = now;
+    m_lastTenSecondTimerFired = now;
+    m_lastThirtySecondTimerFired = now;
+    m_lastSixtySecondTimerFired = now;
+    m_lastFiveMinuteTimerFired = now;
+}
+
+void AppController::stopHeartbeatTimer()
+{
+    if (!m_heartbeatTimer)
+        return;
+    m_heartbeatTimer->cancel();
+    m_heartbeatTimer.reset();
+    // A tick already running finishes before the delegate may go away.
+    m_queues.heartBeat->sync([] {});
+}
+
+void AppController::heartbeatTimer()
+{
+    if (shuttingDown()) {
+        debugLog(QStringLiteral("heartbeatTimer:shutting down"));
+        return;
+    }
+    const QDateTime tickDate = Clock::nowUtc();
+    DispatchQueue::main()->async([guard = QPointer<AppController>(this), tickDate] {
+        if (guard)
+            guard->heartbeatMainJob(tickDate);
+    });
+    // The rig's own periodic work stays on this queue, so it never overlaps
+    // the rig work of the next tick.
+    if (m_hooks.rigHeartbeat)
+        m_hooks.rigHeartbeat();
+}
+
+void AppController::heartbeatMainJob(const QDateTime &tickDate)
+{
+    if (m_hooks.utcClockVisible && m_hooks.utcClockTick && m_hooks.utcClockVisible())
+        m_hooks.utcClockTick();
+    for (const std::function<void()> *duty : {&m_hooks.checkSchedule, &m_hooks.spotTableOneSecondTimer,
+                                              &m_hooks.clusterLoginTimeoutTimer, &m_hooks.clusterOneSecondTimer,
+                                              &m_hooks.spotHistoryOneSecondTimer}) {
+        if (*duty)
+            (*duty)();
+    }
+    showPreferencesStatus(tickDate);
+    runSubPeriods(tickDate);
+}
+
+// The preferences' first tab shows the uptime and sun times, and the general
+// page the time left to the nightly update check.
+void AppController::showPreferencesStatus(const QDateTime &tickDate)
+{
+    const int tab = m_prefsWindow->prefsTabVisible();
+    if (tab < 0)
+        return;
+    if (tab == 0) {
+        displayUptime();
+        displaySunTimes();
+    }
+    const PrefsWindowController::Controls &c = m_prefsWindow->controls();
+    const bool showCountdown = c.checkForUpdatesCheckBox->isChecked() && midnightActionScheduled();
+    c.autoUpdateText->setText(showCountdown ? timeToNextMidnightText(tickDate) : QString());
+}
+
+bool AppController::periodElapsed(QDateTime &stamp, const QDateTime &tickDate, int seconds)
+{
+    if (stamp.isValid() && stamp.msecsTo(tickDate) <= qint64(seconds) * 1000)
+        return false;
+    stamp = tickDate;
+    return true;
+}
+
+void AppController::runSubPeriods(const QDateTime &tickDate)
+{
+    if (periodElapsed(m_lastFiveSecondTimerFired, tickDate, 5)) {
+        m_quenbrySDRRunning = SystemQueries::appIsRunning(QStringLiteral("quenbrySDR"), false);
+        m_wsjtxRunning = SystemQueries::appIsRunning(QStringLiteral("WSJT-X"), false);
+        if (m_hooks.cacheStatisticsTimer)
+            m_hooks.cacheStatisticsTimer();
+        if (m_hooks.checkTimeOn)
+            m_hooks.checkTimeOn();
+    }
+    if (periodElapsed(m_lastTenSecondTimerFired, tickDate, 10) && !shuttingDown()) {
+        const bool serverRunning = m_hooks.peerServerRunning && m_hooks.peerServerRunning();
+        if (m_preferences->allowBonjour() && !serverRunning && m_hooks.restartServerTimer)
+            m_hooks.restartServerTimer();
+    }
+    if (periodElapsed(m_lastThirtySecondTimerFired, tickDate, 30)) {
+        if (m_preferences->sunSdrSpots() && m_hooks.sunSDROpenForSpots && m_hooks.sunSDROpenForSpots()
+            && m_hooks.reloadSunSDRSpots)
+            m_hooks.reloadSunSDRSpots();
+    }
+    if (periodElapsed(m_lastSixtySecondTimerFired, tickDate, 60) && m_hooks.clusterReconnectTimer)
+        m_hooks.clusterReconnectTimer();
+    if (periodElapsed(m_timeOfLastSpotAgeCheck, tickDate, 120) && m_hooks.ageSpots && m_queues.spotStore) {
+        m_queues.spotStore->async([guard = QPointer<AppController>(this), ageSpots = m_hooks.ageSpots,
+                                   redisplay = m_hooks.displayModifiedSpotsListOnMainQueue] {
+            if (ageSpots() && redisplay)
+                DispatchQueue::main()->async([guard, redisplay] {
+                    if (guard)
+                        redisplay();
+                });
+        });
+    }
+    if (periodElapsed(m_lastFiveMinuteTimerFired, tickDate, 300)) {
+        if (m_hooks.ageAlarms)
+            m_hooks.ageAlarms();
+        checkWsjtSilence();
+    }
+}
+
+void AppController::checkWsjtSilence()
+{
+    if (!m_preferences->UDPWSJTBroadcasts() || !m_hooks.wsjtListenerStatus)
+        return;
+    const WsjtListenerStatus listener = m_hooks.wsjtListenerStatus();
+    if (!listener.listening)
+        return;
+    if (!listener.lastDatagram.isValid()) {
+        debugLog(QStringLiteral("No WSJT UDP packets received on port %1 since wsjt decoder init, WSJT-X may not be "
+                                "running or some other listener is eating up the packets")
+                     .arg(listener.port));
+        return;
+    }
+    if (listener.lastDatagram.msecsTo(Clock::nowUtc()) > 30000) {
+        debugLog(QStringLiteral("No WSJT UDP packets received on port %1 since %2. WSJT-X may not be running or some "
+                                "other listener is eating up the packets")
+                     .arg(listener.port)
+                     .arg(listener.lastDatagram.toUTC().toString(Qt::ISODate)));
+    }
+}
+
+QString AppController::upTimeText(qint64 seconds)
+{
+    seconds = std::max<qint64>(seconds, 0);
+    const qint64 days = seconds / kSecondsPerDay;
+    const qint64 rest = seconds % kSecondsPerDay;
+    const QString clock = QStringLiteral("%1:%2:%3")
+                              .arg(rest / 3600, 2, 10, QLatin1Char('0'))
+                              .arg(rest % 3600 / 60, 2, 10, QLatin1Char('0'))
+                              .arg(rest % 60, 2, 10, QLatin1Char('0'));
+    return days == 1 ? QStringLiteral("%1 day, %2").arg(days).arg(clock)
+                     : QStringLiteral("%1 days, %2").arg(days).arg(clock);
+}
+
+QString AppController::upTimeString() const
+{
+    const QDateTime since = m_startupTime.isValid() ? m_startupTime : Clock::nowUtc();
+    return upTimeText(since.msecsTo(Clock::nowUtc()) / 1000);
+}
+
+void AppController::displayUptime()
+{
+    m_prefsWindow->controls().stationUptimeTextField->setText(upTimeString());
+}
+
+void AppController::displaySunTimes()
+{
+    const PrefsWindowController::Controls &c = m_prefsWindow->controls();
+    const double latitude = PreferencesController::leadingNumber(c.stationLatitudeTextField->text());
+    const double longitude = PreferencesController::leadingNumber(c.stationLongitudeTextField->text());
+    m_stationLatitude = latitude;
+    m_stationLongitude = longitude;
+    const QDate today = Clock::nowUtc().toLocalTime().date();
+    const SunTimes sun = SunTimes::forDay(today, latitude, longitude, QTimeZone::systemTimeZone());
+    c.stationSunriseTextField->setText(sunTimeText(sun.sunrise));
+    c.stationSunsetTextField->setText(sunTimeText(sun.sunset));
+}
+
+void AppController::printUpTime()
+{
+    debugLog(QStringLiteral("Uptime: %1").arg(upTimeString()));
+}
+
+QString AppController::timeToNextMidnightText(const QDateTime &moment)
+{
+    const QDateTime local = moment.toLocalTime();
+    const QDateTime midnight(local.date().addDays(1), QTime(0, 0), local.timeZone());
+    const qint64 seconds = std::max<qint64>(local.secsTo(midnight), 0);
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 3600 / 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+void AppController::startClusterController()
+{
+    m_mainWindow->setStatusText(QStringLiteral("Vellumar Start DXCluster"));
+    if (m_hooks.startClusterController)
+        m_hooks.startClusterController();
+    if (!m_hooks.openCluster)
+        return;
+    DispatchQueue::global(DispatchQueue::Priority::Background)
+        ->async([flags = m_runFlags, guard = QPointer<AppController>(this), openCluster = m_hooks.openCluster] {
+            while (!flags->controllersStarted && !flags->shuttingDown && !flags->gone)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (!flags->controllersStarted || flags->gone)
+                return;
+            DispatchQueue::main()->async([guard, openCluster] {
+                if (guard)
+                    openCluster();
+            });
+        });
+}
+
+void AppController::databaseChanged(const QString &caller)
+{
+    if (!m_queues.dbChanged)
+        return;
+    if (!m_awardsCalculationRunning && m_hooks.recalculateAwardsThread)
+        m_queues.dbChanged->async(m_hooks.recalculateAwardsThread);
+    if (!m_bandMapCalculationRunning && m_hooks.calculateAllBandsWorkedMaps) {
+        const QString tagged = caller + QStringLiteral("/databaseChanged");
+        m_queues.dbChanged->async([calculate = m_hooks.calculateAllBandsWorkedMaps, tagged] { calculate(tagged); });
+    }
+    if (quenbrySDRRunning()) {
+        if (m_preferences->quenbrySdrSpots() && m_hooks.reloadqbsdrSpots)
+            m_hooks.reloadqbsdrSpots();
+        if (m_hooks.bandPlanNotification)
+            m_hooks.bandPlanNotification();
+    }
+    if (m_preferences->smartSdrSpots() && m_hooks.flexOpenForSpots && m_hooks.flexOpenForSpots()
+        && m_hooks.reloadSmartSDRSpots)
+        m_hooks.reloadSmartSDRSpots();
+    if (m_preferences->sunSdrSpots() && m_hooks.sunSDROpenForSpots && m_hooks.sunSDROpenForSpots()
+        && m_hooks.reloadSunSDRSpots)
+        m_hooks.reloadSunSDRSpots();
+    if (m_hooks.refreshWatchedCalls) {
+        DispatchQueue::main()->async([guard = QPointer<AppController>(this), refresh = m_hooks.refreshWatchedCalls] {
+            if (guard)
+                refresh();
+        });
+    }
+}
+
+void AppController::updateStationDXCC()
+{
+    DispatchQueue::main()->async([this, guard = QPointer<AppController>(this)] {
+        if (!guard)
+            return;
+        const QString call = m_preferences->station().callSign;
+        std::optional<StationEntity> entity;
+        if (m_hooks.stationEntityForCall)
+            entity = m_hooks.stationEntityForCall(call);
+        {
+            std::lock_guard<std::mutex> lock(m_stationDxccMutex);
+            m_stationDxcc = entity;
+        }
+        const QString code = entity ? entity->code : QStringLiteral("0");
+        const QString name = entity ? entity->entity : QStringLiteral("Unknown");
+        const PrefsWindowController::Controls &c = m_prefsWindow->controls();
+        c.stationDXCCNumericTextField->setText(code);
+        c.stationDXCCNameTextField->setText(name);
+        debugLog(QStringLiteral("updateStationDXCC:Call:%1 dxcc: %2 %3").arg(call, code, name));
+    });
+}
+
+std::optional<StationEntity> AppController::stationDxcc() const
+{
+    std::lock_guard<std::mutex> lock(m_stationDxccMutex);
+    return m_stationDxcc;
+}
+
+void AppController::stationPrefsChanged()
+{
+    m_preferences->savePrefs();
+    if (m_hooks.entryPanelSavePrefs)
+        m_hooks.entryPanelSavePrefs();
+    updateStationDXCC();
+}

@@ -1,0 +1,253 @@
+// The platform's events for the whole program: serial devices, network
+// reachability, activation, sleep and wake, and windows.
+
+#include "app/AppController.h"
+
+#include "app/MainWindow.h"
+#include "app/PreferencesController.h"
+#include "app/PrefsWindowController.h"
+#include "app/SerialPortWatcher.h"
+#include "app/SystemSleepWatcher.h"
+#include "app/WindowEventFilter.h"
+#include "platform/Clock.h"
+#include "platform/DebugLog.h"
+#include "platform/DispatchQueue.h"
+
+#include <QCheckBox>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QWidget>
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+// ---- Serial devices ----
+
+void AppController::startSerialDeviceNotification(const QString &sysfsRoot, int pollIntervalMs)
+{
+    if (!m_serialWatcher) {
+        m_serialWatcher = std::make_unique<SerialPortWatcher>();
+        connect(m_serialWatcher.get(), &SerialPortWatcher::portsChanged, this, &AppController::portsChanged);
+    }
+    m_serialWatcher->start(sysfsRoot, pollIntervalMs);
+}
+
+void AppController::stopSerialDeviceNotification()
+{
+    if (m_serialWatcher)
+        m_serialWatcher->stop();
+}
+
+void AppController::portsChanged(bool added, const QStringList &devices)
+{
+    debugLog(added ? QStringLiteral("AppDelegate:portsChanged: Serial Port Added")
+                   : QStringLiteral("AppDelegate:portsChanged: Serial Port Removed"));
+    if (shuttingDown())
+        return;
+    if (m_hooks.updateSymLinks)
+        m_hooks.updateSymLinks();
+    if (m_hooks.rigPortsChanged)
+        m_hooks.rigPortsChanged(added, devices);
+    if (m_hooks.rotorPortsChanged)
+        m_hooks.rotorPortsChanged(added, devices);
+}
+
+// ---- Network reachability ----
+
+void AppController::readNetInterface(const char *caller)
+{
+    NetInterfaceAddresses addresses;
+    const bool usable = NetworkReachability::getNetInterface(&addresses);
+    {
+        std::lock_guard<std::mutex> lock(m_netInterfaceMutex);
+        m_netInterface = addresses;
+    }
+    if (std::strcmp(caller, "startNetNotifications") == 0)
+        m_networkIsReachable = usable;
+    debugLog(QStringLiteral("%1:host ip: %2, subnet mask: %3, broadcast: %4")
+                 .arg(QLatin1String(caller), addresses.address, addresses.mask, addresses.broadcast));
+}
+
+void AppController::startNetNotifications()
+{
+    readNetInterface("startNetNotifications");
+    if (!m_reachability) {
+        m_reachability = std::make_unique<NetworkReachability>();
+        connect(m_reachability.get(), &NetworkReachability::statusReported, this, &AppController::networkStatus);
+    }
+    m_reachability->start();
+}
+
+void AppController::stopNetNotifications()
+{
+    if (m_reachability)
+        m_reachability->stop();
+}
+
+NetInterfaceAddresses AppController::netInterfaceAddresses() const
+{
+    std::lock_guard<std::mutex> lock(m_netInterfaceMutex);
+    return m_netInterface;
+}
+
+void AppController::networkStatus(quint32 flags)
+{
+    debugLog(QStringLiteral("networkStatus:network reachability:%1 flags:%2")
+                 .arg(m_networkIsReachable ? QStringLiteral("YES") : QStringLiteral("NO"),
+                      NetworkReachability::flagsText(flags)));
+    const bool reachable = (flags & NetworkReachability::reachableFlag) != 0;
+    if (reachable == m_networkIsReachable)
+        return;
+    m_networkIsReachable = reachable;
+    readNetInterface("networkStatus");
+    if (!controllersStarted())
+        return;
+    showNotificationWithTitle(QStringLiteral("Network Change"), reachable ? QStringLiteral("Network is available")
+                                                                          : QStringLiteral("Network is not available"));
+}
+
+// ---- Activation, sleep and windows ----
+
+void AppController::startNotifications()
+{
+    if (!m_windowEventFilter) {
+        m_windowEventFilter = std::make_unique<WindowEventFilter>(this);
+        if (QCoreApplication::instance())
+            QCoreApplication::instance()->installEventFilter(m_windowEventFilter.get());
+        if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+            connect(application, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationActive)
+                    applicationDidBecomeActive();
+                else if (m_applicationActive)
+                    applicationWillResignActive();
+            });
+        }
+        observeWindow(m_prefsWindow->window(), {{}, {}, [this] {
+            QLineEdit *call = m_prefsWindow->controls().stationCallSignTextField;
+            if (call->text().isEmpty())
+                call->setText(QStringLiteral("n0call"));
+        }});
+    }
+    if (!m_sleepWatcher) {
+        m_sleepWatcher = std::make_unique<SystemSleepWatcher>();
+        connect(m_sleepWatcher.get(), &SystemSleepWatcher::willSleep, this, &AppController::systemWillSleep);
+        connect(m_sleepWatcher.get(), &SystemSleepWatcher::didWake, this, &AppController::systemDidWake);
+    }
+    m_sleepWatcher->start();
+}
+
+void AppController::applicationDidBecomeActive()
+{
+    m_applicationActive = true;
+    m_applicationActiveTime = Clock::nowUtc();
+    // A window's level changes by re-creating it, which would move the focus
+    // and flip the activation back: only a hidden window takes its level now.
+    QWidget *prefs = m_prefsWindow->window();
+    if (!prefs->isVisible())
+        m_prefsWindow->setFloating(m_prefsWindow->controls().floatingPrefsCB->isChecked());
+}
+
+void AppController::applicationWillResignActive()
+{
+    m_applicationActive = false;
+    m_applicationActiveTime = QDateTime();
+    QWidget *prefs = m_prefsWindow->window();
+    if (!prefs->isVisible())
+        m_prefsWindow->setFloating(false);
+}
+
+void AppController::systemWillSleep()
+{
+    debugLog(QStringLiteral("AppController:systemWillSleep"));
+}
+
+void AppController::systemDidWake()
+{
+    debugLog(QStringLiteral("AppController:systemDidWake"));
+}
+
+void AppController::observeWindow(QWidget *window, WindowActions actions)
+{
+    if (!window)
+        return;
+    m_windowActions.insert(window, std::move(actions));
+    connect(window, &QObject::destroyed, this, [this, window] { m_windowActions.remove(window); });
+}
+
+void AppController::windowDidBecomeKey(QWidget *window)
+{
+    const auto found = m_windowActions.constFind(window);
+    if (found != m_windowActions.constEnd() && found->becameKey)
+        found->becameKey();
+}
+
+void AppController::windowDidResignKey(QWidget *window)
+{
+    const auto found = m_windowActions.constFind(window);
+    if (found != m_windowActions.constEnd() && found->resignedKey)
+        found->resignedKey();
+}
+
+void AppController::windowWillClose(QWidget *window)
+{
+    if (shuttingDown())
+        return;
+    const auto found = m_windowActions.constFind(window);
+    if (found != m_windowActions.constEnd() && found->willClose)
+        found->willClose();
+}
+
+// ---- Maps, station tool tips, locations ----
+
+void AppController::setMapTabView(QWidget *tabView)
+{
+    m_mapTabView = tabView;
+}
+
+void AppController::activateSelectedMap(bool active)
+{
+    auto *tabView = qobject_cast<QTabWidget *>(m_mapTabView.data());
+    const int index = tabView ? tabView->currentIndex() : -1;
+    DispatchQueue::main()->async([this, guard = QPointer<AppController>(this), index, active] {
+        if (!guard)
+            return;
+        if (index != TwoDMap && index != ThreeDMap && index != WebMap)
+            return;
+        if (index != WebMap && m_hooks.setSnapshotMenuItemsEnabled) {
+            const auto [twoD, threeD] = index == TwoDMap ? std::pair{active, false} : std::pair{false, active};
+            m_hooks.setSnapshotMenuItemsEnabled(twoD, threeD);
+        }
+        if (m_hooks.setMapActive)
+            m_hooks.setMapActive(index, active);
+    });
+}
+
+void AppController::stationToolTips()
+{
+    const PrefsWindowController::Controls &c = m_prefsWindow->controls();
+    const auto tip = [](const QString &reference, const std::function<QString(const QString &)> &lookup,
+                        const QString &mine, const QString &unknown) {
+        if (reference.isEmpty())
+            return mine;
+        const QString name = lookup ? lookup(reference) : QString();
+        return name.isEmpty() ? unknown : name;
+    };
+    const PreferencesStation station = m_preferences->station();
+    c.stationPotaTextField->setToolTip(
+        tip(station.pota, m_hooks.parkName, QStringLiteral("My POTA"), QStringLiteral("Unknown POTA")));
+    c.stationSotaTextField->setToolTip(
+        tip(station.sota, m_hooks.summitName, QStringLiteral("My SOTA"), QStringLiteral("Unknown SOTA")));
+}
+
+double AppController::latitudeRangeForLocation(double horizontalAccuracyMetres)
+{
+    return 2.0 * horizontalAccuracyMetres * 8.99886595148144e-6;
+}
+
+double AppController::longitudeRangeForLocation(double horizontalAccuracyMetres, double latitude)
+{
+    return latitudeRangeForLocation(horizontalAccuracyMetres) * std::cos(latitude * std::numbers::pi / 180.0);
+}

@@ -1,0 +1,264 @@
+// Waking: the delegate's state, queues, locks and containers, its observers,
+// folders, the one-copy rule, the listeners' ports and the preferences.
+
+#include "app/AppController.h"
+
+#include "app/MainWindow.h"
+#include "app/PreferencesController.h"
+#include "app/PrefsWindowController.h"
+#include "app/SingleInstanceLock.h"
+#include "core/SystemQueries.h"
+#include "core/UserAlert.h"
+#include "core/widgets/DesktopQueries.h"
+#include "core/widgets/PrefBinding.h"
+#include "core/widgets/SoundList.h"
+#include "platform/Clock.h"
+#include "platform/DebugLog.h"
+#include "platform/NamedLock.h"
+#include "platform/Preferences.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QSysInfo>
+#include <QTabWidget>
+
+#include <cstdlib>
+
+namespace {
+
+DispatchQueuePtr appQueue(const char *name)
+{
+    return DispatchQueue::createSerial(
+        QStringLiteral("com.quenbrysoftware.vlmr_app_controller_%1_queue").arg(QLatin1String(name)));
+}
+
+const char *const kContinents[] = {"AS", "EU", "AF", "OC", "NA", "SA", "AN"};
+
+} // namespace
+
+AppController::WakeResult AppController::awakeFromNib()
+{
+    setTabViewFonts();
+    m_startupTime = Clock::nowUtc();
+    // Not on this platform: a program run from a read-only disk image; the
+    // package manager installs it where it belongs.
+
+    redirectConsoleLogToDocumentFolder();
+    initVarsAndContainers();
+    startSerialDeviceNotification();
+    startNetNotifications();
+    startNotifications();
+    setFolderPaths();
+    setCachePaths();
+    checkFolders();
+
+    if (refuseSecondInstance())
+        return WakeResult::Quitting;
+
+    debugLog(QString(73, QLatin1Char('-')));
+    m_deviceName = QSysInfo::machineHostName();
+    logProcessor();
+    setUpComms();
+    adjustForToolbar();
+    setUpAppearance();
+
+    if (resetKeysHeld(QGuiApplication::queryKeyboardModifiers())) {
+        offerPreferencesReset();
+        return WakeResult::Quitting;
+    }
+
+    m_mainWindow->setStatusText(QStringLiteral("Vellumar is Loading..."));
+    m_vfoLoggingOffset = Preferences().doubleValue(QStringLiteral("vfo_logging_offset"), 0.0);
+    debugLog(QStringLiteral("awakeFromNib:NO Sharing API available"));
+    debugLog(QStringLiteral("awakeFromNib:CLPlacemark implements timeZone method:[%1]").arg(0));
+
+    loadAlarmSounds();
+    m_preferences->loadPrefs();
+    m_preferences->loadTableColorWellPrefs(m_darkWindows);
+    m_prefsWindow->startPrefsController();
+
+    if (qEnvironmentVariableIsSet("NSZombieEnabled") || qEnvironmentVariableIsSet("NSAutoreleaseFreedObjectCheckEnabled"))
+        debugLog(QStringLiteral("NSZombieEnabled/NSAutoreleaseFreedObjectCheckEnabled enabled!"));
+    debugLog(QStringLiteral("awakeFromNib:done"));
+    return WakeResult::Woken;
+}
+
+void AppController::setTabViewFonts()
+{
+    const QFont regular = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    const QFont small = QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont);
+    const std::pair<QTabWidget *, const QFont *> tabViews[] = {{m_mainWindow->mainTabView(), &regular},
+                                                              {m_prefsWindow->prefsTabView(), &small}};
+    for (const auto &[tabView, font] : tabViews) {
+        if (font->family().isEmpty()) {
+            debugLog(QStringLiteral("setTabViewFont:Error: Font not found."));
+            continue;
+        }
+        tabView->setFont(*font);
+    }
+}
+
+void AppController::initVarsAndContainers()
+{
+    m_runFlags->shuttingDown = false;
+    m_runFlags->controllersStarted = false;
+    m_applicationActive = false;
+    m_applicationActiveTime = QDateTime();
+    m_detachedMapsActive = m_detachedLogActive = m_detachedBandsActive = false;
+    m_inFullScreenMode = false;
+    m_midnightActionScheduled = false;
+    m_timeIntervalSeconds = 2592000.0;
+    m_timeOfLastSpotAgeCheck = Clock::nowUtc();
+    for (std::atomic<quint64> *size : {&m_qrzXmlCacheSize, &m_qrzcqXmlCacheSize, &m_hamCallCacheSize,
+                                       &m_hamQthCacheSize, &m_tarnlicCacheSize})
+        *size = 101;
+    m_osVersionString = QSysInfo::prettyProductName();
+
+    for (const char *continent : kContinents) {
+        m_workedContinents.insert(QLatin1String(continent), 0);
+        m_confirmedContinents.insert(QLatin1String(continent), 0);
+    }
+
+    m_queues.update = appQueue("update");
+    m_queues.dbChanged = appQueue("db_changed");
+    m_queues.speech = appQueue("speech");
+    m_queues.cache = appQueue("cache");
+    m_queues.spotIndex = appQueue("spot_index");
+    m_queues.spotStore = appQueue("spot_store");
+    m_queues.heartBeat = appQueue("heart_beat");
+    m_queues.debug = appQueue("debug");
+    m_queues.shutdown = appQueue("shutdown");
+    m_queues.awards = appQueue("awards");
+    m_queues.background = appQueue("background");
+    m_queues.reload = appQueue("reload");
+    m_queues.qbsdrSpots = appQueue("qbsdr_spots");
+    m_queues.sunsdrSpots = appQueue("sunsdr_spots");
+    // The dispatch layer has one concurrent queue per priority; the grouped
+    // awards share the default one.
+    m_queues.groupedAwards = DispatchQueue::global(DispatchQueue::Priority::Default);
+
+    m_dxSpotsArrayLock = std::make_unique<NamedLock>(QStringLiteral("com.quenbrysoftware.vlmr_dx_spots_array_lock"));
+    m_vuccLock = std::make_unique<NamedLock>(QStringLiteral("com.quenbrysoftware.vlmr_vucc_lock"));
+    m_allSpotSetsLock = std::make_unique<NamedLock>(QStringLiteral("com.quenbrysoftware.vlmr_allSpotsSetLock"));
+    m_thumbnailCacheLock = std::make_unique<NamedLock>(QStringLiteral("com.quenbrysoftware.vlmr_thumbnailCacheLock"));
+    m_alarmSpotsLock = std::make_unique<NamedLock>(QStringLiteral("com.quenbrysoftware.vlmr_alarm_spots_lock"));
+}
+
+bool AppController::refuseSecondInstance()
+{
+    QString detail;
+    switch (SingleInstanceLock::acquire(&detail)) {
+    case SingleInstanceLock::Result::Acquired:
+        m_ownsInstanceName = true;
+        return false;
+    case SingleInstanceLock::Result::NoSessionBus:
+        // Nothing to ask another copy with: run as the only one.
+        debugLog(QStringLiteral("awakeFromNib:no D-Bus session bus (%1); cannot check for another running copy")
+                     .arg(detail));
+        return false;
+    case SingleInstanceLock::Result::AlreadyRunning:
+        break;
+    }
+    debugLog(QStringLiteral("Vellumar is already running. This instance will quit"));
+    UserAlert alert;
+    alert.message = QStringLiteral("Vellumar is already running");
+    alert.informativeText = QStringLiteral("This instance will quit.");
+    alert.style = UserAlert::Style::Informational;
+    alert.onDismiss = [this](int) { terminate(0); };
+    UserAlertPresenter::present(alert);
+    return true;
+}
+
+void AppController::logProcessor()
+{
+    const QString architecture = QSysInfo::currentCpuArchitecture();
+    QString cpu;
+    if (architecture.startsWith(QLatin1String("x86")) || architecture == QLatin1String("i386"))
+        cpu = QStringLiteral("x86");
+    else if (architecture.startsWith(QLatin1String("arm")))
+        cpu = QStringLiteral("ARM");
+    else
+        cpu = QStringLiteral("?:%1").arg(architecture);
+    // No translation layer runs programs of another processor here.
+    debugLog(QStringLiteral("cpu:%1, rosetta:%2").arg(cpu, QStringLiteral("NO")));
+}
+
+int AppController::portFromPreference(const QString &key, int defaultPort)
+{
+    const int stored = Preferences().intValue(key, defaultPort);
+    return stored >= 1 && stored <= 65535 ? stored : defaultPort;
+}
+
+void AppController::setUpComms()
+{
+    debugLog(QStringLiteral("setUpComms"));
+    m_vlmrUdpPort = portFromPreference(QStringLiteral("vlmr_udp_port"), 9932);
+    m_n1mmUdpRadioPort = portFromPreference(QStringLiteral("n1mm_radio_port"), 12060);
+}
+
+void AppController::setUpAppearance()
+{
+    debugLog(QStringLiteral("setUpAppearance"));
+    Preferences preferences;
+    QString choice = QStringLiteral("Light");
+    if (preferences.contains(QStringLiteral("vlmr_dark_windows_options")))
+        choice = preferences.stringValue(QStringLiteral("vlmr_dark_windows_options"), choice);
+    else if (preferences.boolValue(QStringLiteral("vlmr_dark_windows"), false))
+        choice = QStringLiteral("Dark");
+    m_darkWindowsChoice = choice;
+    if (choice.compare(QLatin1String("Dark"), Qt::CaseInsensitive) == 0)
+        m_darkWindows = true;
+    else if (choice == QLatin1String("System"))
+        m_darkWindows = SystemQueries::systemDarkStyle();
+    else
+        m_darkWindows = false;
+    const QPalette palette = DesktopQueries::desiredAppearanceObject(m_darkWindows);
+    m_mainWindow->setPalette(palette);
+    m_prefsWindow->window()->setPalette(palette);
+}
+
+void AppController::loadAlarmSounds()
+{
+    debugLog(QStringLiteral("loadAlarmSounds"));
+    QList<SoundList::Sound> sounds = SoundList::availableSounds();
+    const QString userSounds = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                               + QStringLiteral("/sounds");
+    sounds.append(SoundList::soundsInFolder(userSounds));
+    QComboBox *popup = m_prefsWindow->controls().alarmSoundPopUp;
+    popup->clear();
+    // Added under their index first, so two sounds of one name keep an item each.
+    for (int index = 0; index < sounds.size(); ++index) {
+        popup->addItem(QString::number(index), sounds.at(index).path);
+        popup->setItemText(index, sounds.at(index).name);
+    }
+}
+
+bool AppController::resetKeysHeld(Qt::KeyboardModifiers modifiers)
+{
+    return modifiers.testFlag(Qt::AltModifier) && modifiers.testFlag(Qt::ControlModifier);
+}
+
+void AppController::offerPreferencesReset()
+{
+    UserAlert alert;
+    alert.message = QStringLiteral("Are you sure you want to reset all Vellumar Settings ?");
+    alert.informativeText = QStringLiteral("Every Vellumar setting will be removed. This action cannot be undone.");
+    alert.buttons = {QStringLiteral("Reset"), QStringLiteral("Cancel")};
+    alert.style = UserAlert::Style::Informational;
+    alert.onDismiss = [this](int button) {
+        if (button == 0) {
+            QSettings settings(QSettings::NativeFormat, QSettings::UserScope,
+                               QLatin1String(Preferences::organisation), QLatin1String(Preferences::application));
+            settings.clear();
+            settings.sync();
+            debugLog(QStringLiteral("awakeFromNib:all settings reset"));
+        }
+        // Nothing runs yet and nothing may be saved over the reset: end at once.
+        terminate(0);
+    };
+    UserAlertPresenter::present(alert);
+}

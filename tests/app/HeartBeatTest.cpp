@@ -1,0 +1,270 @@
+#include "app/AppController.h"
+#include "app/MainWindow.h"
+#include "app/PreferencesController.h"
+#include "app/PrefsWindowController.h"
+#include "platform/Clock.h"
+#include "platform/DispatchQueue.h"
+#include "tests/support/LogCapture.h"
+#include "tests/app/AppTestSupport.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QTimeZone>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+
+namespace {
+
+const QDateTime kStart(QDate(2025, 3, 10), QTime(14, 0, 0), QTimeZone::utc());
+
+struct HeartBeatFixture : ::testing::Test
+{
+    ManualClock clock{kStart};
+    AppController controller;
+
+    void SetUp() override
+    {
+        clearPreferenceStore();
+        controller.initVarsAndContainers();
+        controller.resetSubPeriodStamps();
+    }
+    void TearDown() override { clearPreferenceStore(); }
+
+    QDateTime tick(int second)
+    {
+        const QDateTime date = kStart.addSecs(second);
+        clock.set(date);
+        controller.heartbeatMainJob(date);
+        return date;
+    }
+};
+
+} // namespace
+
+TEST_F(HeartBeatFixture, FiveSecondDutiesRunOnTheSixthTickAndEverySixAfter)
+{
+    QList<int> fired;
+    int current = 0;
+    controller.hooks().cacheStatisticsTimer = [&] { fired.append(current); };
+    for (current = 1; current <= 18; ++current)
+        tick(current);
+    EXPECT_EQ(fired, (QList<int>{6, 12, 18}));
+}
+
+TEST_F(HeartBeatFixture, EachSubPeriodFirstRunsOnTheTickAfterItsPeriod)
+{
+    std::map<std::string, QList<int>> fired;
+    std::atomic<int> current{0};
+    AppControllerHooks &h = controller.hooks();
+    h.cacheStatisticsTimer = [&] { fired["5"].append(current); };
+    h.peerServerRunning = [] { return false; };
+    h.restartServerTimer = [&] { fired["10"].append(current); };
+    h.sunSDROpenForSpots = [] { return true; };
+    h.reloadSunSDRSpots = [&] { fired["30"].append(current); };
+    h.clusterReconnectTimer = [&] { fired["60"].append(current); };
+    std::atomic<int> aged{0};
+    h.ageSpots = [&] {
+        aged = current.load();
+        return true;
+    };
+    h.displayModifiedSpotsListOnMainQueue = [&] { fired["120"].append(aged); };
+    h.ageAlarms = [&] { fired["300"].append(current); };
+    h.spotTableOneSecondTimer = [&] { fired["1"].append(current); };
+    controller.prefsWindow()->controls().sunSdrSpotsCheckbox->click();
+
+    for (int second = 1; second <= 301; ++second) {
+        current = second;
+        tick(second);
+        controller.queues().spotStore->drain();
+        DispatchQueue::main()->drain();
+    }
+    EXPECT_EQ(fired["1"].size(), 301);
+    EXPECT_EQ(fired["5"].first(), 6);
+    EXPECT_EQ(fired["10"], (QList<int>{11, 22, 33, 44, 55, 66, 77, 88, 99, 110, 121, 132, 143, 154, 165, 176, 187, 198,
+                                       209, 220, 231, 242, 253, 264, 275, 286, 297}));
+    EXPECT_EQ(fired["30"].first(), 31);
+    EXPECT_EQ(fired["60"], (QList<int>{61, 122, 183, 244}));
+    EXPECT_EQ(fired["120"], (QList<int>{121, 242}));
+    EXPECT_EQ(fired["300"], (QList<int>{301}));
+}
+
+TEST_F(HeartBeatFixture, LateTickIsNotMadeUpAndQuietSwitchesSkipDuties)
+{
+    int fiveSecond = 0;
+    int restarts = 0;
+    controller.hooks().cacheStatisticsTimer = [&] { ++fiveSecond; };
+    controller.hooks().peerServerRunning = [] { return true; };
+    controller.hooks().restartServerTimer = [&] { ++restarts; };
+    tick(1);
+    tick(40); // the main thread was busy for 39 s
+    tick(41);
+    EXPECT_EQ(fiveSecond, 1);
+    EXPECT_EQ(restarts, 0) << "a running peer server is not restarted";
+}
+
+TEST_F(HeartBeatFixture, WsjtSilenceIsOnlyLogged)
+{
+    WsjtListenerStatus status{true, 2237, QDateTime()};
+    controller.hooks().wsjtListenerStatus = [&] { return status; };
+    controller.prefsWindow()->controls().UDPWSJTBroadcastsCheckbox->click();
+    ASSERT_TRUE(controller.preferences()->UDPWSJTBroadcasts());
+
+    LogCapture log;
+    tick(301);
+    EXPECT_TRUE(log.contains(QStringLiteral("No WSJT UDP packets received on port 2237 since wsjt decoder init, "
+                                            "WSJT-X may not be running or some other listener is eating up the packets")));
+    log.clear();
+    status.lastDatagram = kStart.addSecs(601 - 40);
+    tick(602);
+    EXPECT_TRUE(log.contains(QStringLiteral("No WSJT UDP packets received on port 2237 since ")));
+    EXPECT_TRUE(log.contains(QStringLiteral(". WSJT-X may not be running or some other listener is eating up the packets")));
+    log.clear();
+    status.lastDatagram = kStart.addSecs(903 - 10);
+    tick(903);
+    EXPECT_EQ(log.count(QStringLiteral("No WSJT UDP packets")), 0) << "a datagram 10 s ago is not silence";
+}
+
+TEST_F(HeartBeatFixture, PreferencesShowUptimeOnlyWhileVisible)
+{
+    const PrefsWindowController::Controls &c = controller.prefsWindow()->controls();
+    c.stationLatitudeTextField->setText(QStringLiteral("51.5N"));
+    c.stationLongitudeTextField->setText(QStringLiteral("-0.13"));
+    tick(1);
+    EXPECT_TRUE(c.stationUptimeTextField->text().isEmpty());
+    EXPECT_TRUE(c.stationSunriseTextField->text().isEmpty());
+
+    controller.prefsWindow()->window()->show();
+    controller.setMidnightActionScheduled(true);
+    c.checkForUpdatesCheckBox->setChecked(true);
+    tick(2);
+    EXPECT_TRUE(c.stationUptimeTextField->text().startsWith(QStringLiteral("0 days, 00:00:0")));
+    EXPECT_TRUE(c.stationSunriseTextField->text().contains(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d [AP]M"))))
+        << qPrintable(c.stationSunriseTextField->text());
+    EXPECT_DOUBLE_EQ(controller.stationLatitude(), 51.5);
+    EXPECT_EQ(c.autoUpdateText->text(), AppController::timeToNextMidnightText(kStart.addSecs(2)));
+
+    c.checkForUpdatesCheckBox->setChecked(false);
+    tick(3);
+    EXPECT_TRUE(c.autoUpdateText->text().isEmpty());
+    controller.prefsWindow()->window()->hide();
+}
+
+TEST(HeartBeat, UptimeTexts)
+{
+    const std::pair<qint64, const char *> cases[] = {{0, "0 days, 00:00:00"},
+                                                     {307, "0 days, 00:05:07"},
+                                                     {86405, "1 day, 00:00:05"},
+                                                     {172800, "2 days, 00:00:00"},
+                                                     {90061, "1 day, 01:01:01"},
+                                                     {-5, "0 days, 00:00:00"}};
+    for (const auto &[seconds, text] : cases)
+        EXPECT_EQ(AppController::upTimeText(seconds), QString::fromLatin1(text)) << seconds;
+}
+
+TEST(HeartBeat, TimeToMidnight)
+{
+    const QDateTime local(QDate(2025, 1, 5), QTime(22, 58, 30));
+    EXPECT_EQ(AppController::timeToNextMidnightText(local), QStringLiteral("01:01:30"));
+    EXPECT_EQ(AppController::timeToNextMidnightText(QDateTime(QDate(2025, 1, 5), QTime(0, 0))),
+              QStringLiteral("24:00:00"));
+}
+
+TEST(HeartBeat, TimerTicksOnItsQueueAndStopsWhenShuttingDown)
+{
+    AppController controller;
+    std::atomic<int> rigTicks{0};
+    std::atomic<bool> onHeartBeatQueue{true};
+    controller.hooks().rigHeartbeat = [&] {
+        if (!controller.queues().heartBeat->isCurrent())
+            onHeartBeatQueue = false;
+        ++rigTicks;
+    };
+    controller.startHeartbeatTimer();
+    controller.queues().heartBeat->drain();
+    EXPECT_GE(rigTicks.load(), 1) << "the first tick comes at once";
+    EXPECT_TRUE(onHeartBeatQueue.load());
+
+    LogCapture log;
+    controller.setShuttingDown();
+    const int beforeShutDownTick = rigTicks;
+    controller.heartbeatTimer();
+    EXPECT_TRUE(log.contains(QStringLiteral("heartbeatTimer:shutting down")));
+    EXPECT_EQ(rigTicks.load(), beforeShutDownTick) << "a tick while shutting down only logs";
+    controller.stopHeartbeatTimer();
+}
+
+TEST_F(HeartBeatFixture, DatabaseChangedSkipsRunningRecalculations)
+{
+    QStringList jobs;
+    std::mutex mutex;
+    controller.hooks().recalculateAwardsThread = [&] {
+        std::lock_guard<std::mutex> lock(mutex);
+        jobs.append(QStringLiteral("awards"));
+    };
+    controller.hooks().calculateAllBandsWorkedMaps = [&](const QString &caller) {
+        std::lock_guard<std::mutex> lock(mutex);
+        jobs.append(caller);
+    };
+    int watchedRefreshes = 0;
+    controller.hooks().refreshWatchedCalls = [&] { ++watchedRefreshes; };
+
+    controller.databaseChanged(QStringLiteral("openDBThread"));
+    controller.queues().dbChanged->drain();
+    controller.setAwardsCalculationRunning(true);
+    controller.databaseChanged(QStringLiteral("mergeDBThread"));
+    controller.databaseChanged(QStringLiteral("deleteDBRecordThread"));
+    controller.queues().dbChanged->drain();
+    DispatchQueue::main()->drain();
+
+    EXPECT_EQ(jobs, (QStringList{QStringLiteral("awards"), QStringLiteral("openDBThread/databaseChanged"),
+                                 QStringLiteral("mergeDBThread/databaseChanged"),
+                                 QStringLiteral("deleteDBRecordThread/databaseChanged")}));
+    EXPECT_EQ(watchedRefreshes, 3);
+}
+
+TEST_F(HeartBeatFixture, StationEntityShownOrUnknown)
+{
+    controller.prefsWindow()->controls().stationCallSignTextField->setText(QStringLiteral("K1ABC"));
+    controller.preferences()->savePrefs();
+    LogCapture log;
+    controller.updateStationDXCC();
+    DispatchQueue::main()->drain();
+    EXPECT_TRUE(log.contains(QStringLiteral("updateStationDXCC:Call:K1ABC dxcc: 0 Unknown")));
+
+    controller.hooks().stationEntityForCall = [](const QString &call) -> std::optional<StationEntity> {
+        if (call == QLatin1String("K1ABC"))
+            return StationEntity{QStringLiteral("291"), QStringLiteral("United States")};
+        return std::nullopt;
+    };
+    controller.updateStationDXCC();
+    DispatchQueue::main()->drain();
+    EXPECT_TRUE(log.contains(QStringLiteral("updateStationDXCC:Call:K1ABC dxcc: 291 United States")));
+    EXPECT_EQ(controller.prefsWindow()->controls().stationDXCCNameTextField->text(), QStringLiteral("United States"));
+    ASSERT_TRUE(controller.stationDxcc().has_value());
+}
+
+TEST_F(HeartBeatFixture, ClusterOpensOnlyOnceTheControllersHaveStarted)
+{
+    std::atomic<int> opened{0};
+    controller.hooks().openCluster = [&] { ++opened; };
+    controller.startClusterController();
+    EXPECT_EQ(controller.mainWindow()->statusText(), QStringLiteral("Vellumar Start DXCluster"));
+    const auto processEventsFor = [&](int milliseconds) {
+        QElapsedTimer timer;
+        timer.start();
+        while (opened == 0 && timer.elapsed() < milliseconds)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+    processEventsFor(300);
+    EXPECT_EQ(opened.load(), 0);
+    controller.setControllersStarted(true);
+    processEventsFor(5000);
+    EXPECT_EQ(opened.load(), 1);
+}
