@@ -89,6 +89,9 @@ public:
     // True (and the program on its way out) when another copy already runs.
     bool refuseSecondInstance();
     bool ownsInstanceName() const { return m_ownsInstanceName; }
+    // "v" and the build's version when it is a beta (holds a "b"), else the
+    // short version.
+    static QString versionFieldText(const QString &buildVersion, const QString &shortVersion);
 
     NamedLock &dxSpotsArrayLock() const { return *m_dxSpotsArrayLock; }
     NamedLock &vuccLock() const { return *m_vuccLock; }

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QSettings>
@@ -72,6 +73,8 @@ AppController::WakeResult AppController::awakeFromNib()
     }
 
     m_mainWindow->setStatusText(QStringLiteral("Vellumar is Loading..."));
+    const QString version = QCoreApplication::applicationVersion();
+    m_mainWindow->versionField()->setText(versionFieldText(version, version));
     m_vfoLoggingOffset = Preferences().doubleValue(QStringLiteral("vfo_logging_offset"), 0.0);
     debugLog(QStringLiteral("awakeFromNib:NO Sharing API available"));
     debugLog(QStringLiteral("awakeFromNib:CLPlacemark implements timeZone method:[%1]").arg(0));
@@ -146,6 +149,11 @@ void AppController::initVarsAndContainers()
     m_allSpotSetsLock = std::make_unique<NamedLock>(QStringLiteral("com.quenbrysoftware.vlmr_allSpotsSetLock"));
     m_thumbnailCacheLock = std::make_unique<NamedLock>(QStringLiteral("com.quenbrysoftware.vlmr_thumbnailCacheLock"));
     m_alarmSpotsLock = std::make_unique<NamedLock>(QStringLiteral("com.quenbrysoftware.vlmr_alarm_spots_lock"));
+}
+
+QString AppController::versionFieldText(const QString &buildVersion, const QString &shortVersion)
+{
+    return QStringLiteral("v%1").arg(buildVersion.contains(QLatin1Char('b')) ? buildVersion : shortVersion);
 }
 
 bool AppController::refuseSecondInstance()

@@ -13,6 +13,7 @@ MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
     , m_tabs(new QTabWidget(this))
     , m_statusLine(new QLabel(this))
+    , m_versionField(new QLabel(this))
 {
     setWindowTitle(QStringLiteral("Vellumar"));
     setObjectName(QStringLiteral("main_window"));
@@ -32,6 +33,8 @@ MainWindow::MainWindow(QWidget *parent)
     m_prefsGearButton->setAutoRaise(true);
     connect(m_prefsGearButton, &QToolButton::clicked, m_preferencesAction, &QAction::trigger);
     statusBar()->addWidget(m_statusLine, 1);
+    m_versionField->setObjectName(QStringLiteral("vlmr_version"));
+    statusBar()->addPermanentWidget(m_versionField);
     statusBar()->addPermanentWidget(m_prefsGearButton);
     resize(1100, 720);
 }

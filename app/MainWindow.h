@@ -30,6 +30,7 @@ public:
 
     void setStatusText(const QString &text);
     QString statusText() const;
+    QLabel *versionField() const { return m_versionField; }
 
 signals:
     // The operator closed the window.
@@ -43,6 +44,7 @@ private:
 
     QTabWidget *m_tabs;
     QLabel *m_statusLine;
+    QLabel *m_versionField;
     QToolBar *m_toolbar = nullptr;
     QToolButton *m_prefsGearButton = nullptr;
     QAction *m_preferencesAction = nullptr;

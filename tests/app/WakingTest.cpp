@@ -104,6 +104,12 @@ TEST_F(WakingFixture, StoredPortsOutsideTheirRangeKeepTheDefaults)
     }
 }
 
+TEST(Waking, VersionFieldShowsTheBetaBuildOrTheShortVersion)
+{
+    EXPECT_EQ(AppController::versionFieldText(QStringLiteral("2.1b4"), QStringLiteral("2.1")), QStringLiteral("v2.1b4"));
+    EXPECT_EQ(AppController::versionFieldText(QStringLiteral("2.1.7"), QStringLiteral("2.1")), QStringLiteral("v2.1"));
+}
+
 TEST_F(WakingFixture, ResetOfferNeedsAltAndControl)
 {
     EXPECT_TRUE(AppController::resetKeysHeld(Qt::AltModifier | Qt::ControlModifier));
