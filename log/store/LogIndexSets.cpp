@@ -75,6 +75,21 @@ void LogIndexSets::emptyIndexSets()
     workedTodayArray.clear();
 }
 
+void LogIndexSets::detach()
+{
+    callsInLogSet.detach();
+    confirmedCallsInLogSet.detach();
+    baseCallSignCount.detach();
+    gridsInLogSet.detach();
+    statesInLogSet.detach();
+    statesConfirmedInLogSet.detach();
+    provincesInLogSet.detach();
+    provincesConfirmedInLogSet.detach();
+    dxccsInLogSet.detach();
+    dxccsConfirmedInLogSet.detach();
+    workedTodayArray.detach();
+}
+
 void LogIndexSets::reserve(qsizetype contacts)
 {
     // Distinct calls and base calls grow with the log; the other sets stay

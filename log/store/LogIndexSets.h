@@ -8,10 +8,9 @@
 
 // The worked/confirmed index of a log: hash sets that answer in constant time
 // whether a call, grid square, state, province or DXCC entity is in the log,
-// and whether it is confirmed. A value type built from Qt's implicitly shared
-// containers: copying one is a handful of reference counts, and the copy
-// stays as it was while the original grows, so readers work on a copy and
-// writers build new sets aside before swapping them in.
+// and whether it is confirmed. A value type of Qt containers; a copy handed
+// to another thread must be detached first, since Qt's sharing does not
+// order one thread's reads before another's change in place.
 class LogIndexSets
 {
 public:
@@ -41,6 +40,9 @@ public:
     // Room for a log of this many contacts, so a load or rebuild does not
     // rehash its way up.
     void reserve(qsizetype contacts);
+
+    // Gives every set a buffer of its own, shared with no other copy.
+    void detach();
 
     // The sets of a whole log in one pass, every contact indexed.
     static LogIndexSets build(const QSOList &log, qint64 nowMSecs);

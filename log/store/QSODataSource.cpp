@@ -15,6 +15,18 @@ DispatchQueuePtr serialQueue(const char *job)
     return DispatchQueue::createSerial(QStringLiteral("com.quenbrysoftware.vlmr_%1").arg(QLatin1String(job)));
 }
 
+// A list of its own for the caller. Qt's shared lists decide whether to copy
+// before a change by a relaxed look at their count, which does not order the
+// last reader's reads before the writer's change; so no buffer a writer may
+// change in place is ever shared with another thread. Made under the list's
+// lock; it copies the record pointers, never the records.
+QSOList ownCopy(const QSOList &list)
+{
+    QSOList copy = list;
+    copy.detach();
+    return copy;
+}
+
 } // namespace
 
 QSODataSource::QSODataSource(LogStoreHost *host)
@@ -93,6 +105,7 @@ bool QSODataSource::replaceLog(QSOList records, LogIndexSets sets)
         debugLog(QStringLiteral("replaceLog:timed out waiting for _qso_array_lock"));
         return false;
     }
+    records.detach();
     swapIndexSets(std::move(sets));
     m_qsoArray = std::move(records);
     return true;
@@ -124,6 +137,7 @@ void QSODataSource::setFindArray(QSOList results)
         debugLog(QStringLiteral("setFindArray:timed out waiting for _find_array_lock"));
         return;
     }
+    results.detach();
     m_findArray = std::move(results);
     m_dataFromFindArray = true;
 }
@@ -141,13 +155,13 @@ void QSODataSource::clearFindArray()
 QSOList QSODataSource::getFullLogArrayPointer() const
 {
     NamedLockGuard lock(m_qsoArrayLock, "getFullLogArrayPointer", lockDeadline());
-    return lock ? m_qsoArray : QSOList();
+    return lock ? ownCopy(m_qsoArray) : QSOList();
 }
 
 QSOList QSODataSource::getFindLogArrayPointer() const
 {
     NamedLockGuard lock(m_findArrayLock, "getFindLogArrayPointer", lockDeadline());
-    return lock ? m_findArray : QSOList();
+    return lock ? ownCopy(m_findArray) : QSOList();
 }
 
 QSOList QSODataSource::getQualifiedLogArrayPointer() const
@@ -157,7 +171,11 @@ QSOList QSODataSource::getQualifiedLogArrayPointer() const
 
 qsizetype QSODataSource::getQualifiedLogArrayCount() const
 {
-    return getQualifiedLogArrayPointer().size();
+    const bool findArray = dataFromFindArray();
+    NamedLockGuard lock(findArray ? m_findArrayLock : m_qsoArrayLock, "getQualifiedLogArrayCount", lockDeadline());
+    if (!lock)
+        return 0;
+    return findArray ? m_findArray.size() : m_qsoArray.size();
 }
 
 std::optional<QSOList> QSODataSource::getFullLogSnapShot() const
@@ -165,7 +183,7 @@ std::optional<QSOList> QSODataSource::getFullLogSnapShot() const
     NamedLockGuard lock(m_qsoArrayLock, "getFullLogSnapShot", lockDeadline());
     if (!lock || m_qsoArray.isEmpty())
         return std::nullopt;
-    return m_qsoArray;
+    return ownCopy(m_qsoArray);
 }
 
 std::optional<QSOList> QSODataSource::getFindLogSnapShot() const
@@ -173,7 +191,7 @@ std::optional<QSOList> QSODataSource::getFindLogSnapShot() const
     NamedLockGuard lock(m_findArrayLock, "getFindLogSnapShot", lockDeadline());
     if (!lock || m_findArray.isEmpty())
         return std::nullopt;
-    return m_findArray;
+    return ownCopy(m_findArray);
 }
 
 std::optional<QSOList> QSODataSource::getQualifiedLogSnapShot() const

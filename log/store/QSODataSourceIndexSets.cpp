@@ -25,16 +25,28 @@ void QSODataSource::swapIndexSets(LogIndexSets &&sets)
     std::swap(m_sets, sets);
 }
 
+// Copies share no buffer with the live sets (see ownCopy of the log lists):
+// a writer may later change those in place.
 LogIndexSets QSODataSource::indexSets() const
 {
     std::shared_lock access(m_setsAccess);
-    return m_sets;
+    LogIndexSets copy = m_sets;
+    copy.detach();
+    return copy;
+}
+
+void QSODataSource::readIndexSets(const std::function<void(const LogIndexSets &)> &reader) const
+{
+    std::shared_lock access(m_setsAccess);
+    reader(m_sets);
 }
 
 QSOList QSODataSource::workedTodayArray() const
 {
     std::shared_lock access(m_setsAccess);
-    return m_sets.workedTodayArray;
+    QSOList copy = m_sets.workedTodayArray;
+    copy.detach();
+    return copy;
 }
 
 // The new sets are built aside from a copy of the log while log_sets_lock
@@ -66,10 +78,13 @@ void QSODataSource::createLogIndexSetsSync()
 
 void QSODataSource::indexingSetsDone()
 {
-    const LogIndexSets sets = indexSets();
-    debugLog(sets.summaryLine());
-    const QString uniqueCalls =
-        QStringLiteral("%1/%2").arg(sets.callsInLogSet.size()).arg(sets.confirmedCallsInLogSet.size());
+    QString summary;
+    QString uniqueCalls;
+    readIndexSets([&](const LogIndexSets &sets) {
+        summary = sets.summaryLine();
+        uniqueCalls = QStringLiteral("%1/%2").arg(sets.callsInLogSet.size()).arg(sets.confirmedCallsInLogSet.size());
+    });
+    debugLog(summary);
     onMainQueue([this, uniqueCalls] { m_host->setUniqueCallsText(uniqueCalls); });
     m_queues.index->async([this] { createNoteIndexSetAsync(); });
 }
@@ -114,7 +129,9 @@ void QSODataSource::scanNoteFolder()
 QSet<QString> QSODataSource::noteFileSet() const
 {
     std::lock_guard lock(m_noteMutex);
-    return m_noteFileSet;
+    QSet<QString> copy = m_noteFileSet;
+    copy.detach();
+    return copy;
 }
 
 bool QSODataSource::noteFileExists(const QString &call) const
