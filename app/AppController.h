@@ -240,7 +240,8 @@ private:
     void installAlertPresenters();
     void setTabViewFonts();
     void logProcessor();
-    void readNetInterface(const char *caller);
+    // Stores the broadcast interface's addresses; answers whether there is one.
+    bool readNetInterface(const char *caller);
     void runSubPeriods(const QDateTime &tickDate);
     void checkWsjtSilence();
     void showPreferencesStatus(const QDateTime &tickDate);

@@ -21,7 +21,6 @@
 #include <QWidget>
 
 #include <cmath>
-#include <cstring>
 #include <numbers>
 
 // ---- Serial devices ----
@@ -57,7 +56,7 @@ void AppController::portsChanged(bool added, const QStringList &devices)
 
 // ---- Network reachability ----
 
-void AppController::readNetInterface(const char *caller)
+bool AppController::readNetInterface(const char *caller)
 {
     NetInterfaceAddresses addresses;
     const bool usable = NetworkReachability::getNetInterface(&addresses);
@@ -65,15 +64,14 @@ void AppController::readNetInterface(const char *caller)
         std::lock_guard<std::mutex> lock(m_netInterfaceMutex);
         m_netInterface = addresses;
     }
-    if (std::strcmp(caller, "startNetNotifications") == 0)
-        m_networkIsReachable = usable;
     debugLog(QStringLiteral("%1:host ip: %2, subnet mask: %3, broadcast: %4")
                  .arg(QLatin1String(caller), addresses.address, addresses.mask, addresses.broadcast));
+    return usable;
 }
 
 void AppController::startNetNotifications()
 {
-    readNetInterface("startNetNotifications");
+    m_networkIsReachable = readNetInterface("startNetNotifications");
     if (!m_reachability) {
         m_reachability = std::make_unique<NetworkReachability>();
         connect(m_reachability.get(), &NetworkReachability::statusReported, this, &AppController::networkStatus);
