@@ -138,7 +138,8 @@ public:
     // A copy of the sets as they stand, the caller's own to keep or change.
     // A full copy, so it costs time on a big log: for lookups use
     // readIndexSets, which runs the reader on the live sets under a short
-    // read lock (the reader must not keep references into them).
+    // read lock: the reader must not keep references into them nor call
+    // back into the index sets.
     LogIndexSets indexSets() const;
     void readIndexSets(const std::function<void(const LogIndexSets &)> &reader) const;
     QSOList workedTodayArray() const;
