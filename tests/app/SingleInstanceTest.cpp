@@ -26,6 +26,21 @@ QString sessionBusKind()
 
 const char *const kRoleVariable = "VELLUMAR_INSTANCE_ROLE";
 
+// Every other test of this program wakes the delegate too: outside the
+// wrappers they get no session bus, so they neither meet a copy of the
+// program the developer runs nor take its name from it.
+class DesktopBusIsolation : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        if (sessionBusKind().isEmpty())
+            qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/vellumar-test-no-bus");
+    }
+};
+[[maybe_unused]] ::testing::Environment *const g_desktopBusIsolation =
+    ::testing::AddGlobalTestEnvironment(new DesktopBusIsolation);
+
 } // namespace
 
 // The second copy: started by the test below as a process of its own.
