@@ -144,7 +144,6 @@ public:
 
 private:
     enum class ZoneKind { Cq, Itu };
-    struct Resolution;
 
     DispatchQueuePtr createQueue(const char *shortName);
 
