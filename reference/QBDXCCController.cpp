@@ -22,19 +22,19 @@ struct StartupLoader
 
 constexpr StartupLoader startupOrder[] = {
     {"loadDxccs", &QBDXCCController::loadDxccs},
-    {"loadCountries", nullptr},
-    {"loadBearings", nullptr},
+    {"loadCountries", &QBDXCCController::loadCountries},
+    {"loadBearings", &QBDXCCController::loadBearings},
     {"loadCQSuggestions", &QBDXCCController::loadCQSuggestions},
     {"loadITUSuggestions", &QBDXCCController::loadITUSuggestions},
     {"loadClubLogCountries", &QBDXCCController::loadClubLogCountries},
-    {"loadLotw", nullptr},
-    {"loadeQSL_AG", nullptr},
-    {"loadCities", nullptr},
-    {"loadZips", nullptr},
-    {"loadSkccs", nullptr},
-    {"loadCWops", nullptr},
-    {"loadParks", nullptr},
-    {"loadSummits", nullptr},
+    {"loadLotw", &QBDXCCController::loadLotw},
+    {"loadeQSL_AG", &QBDXCCController::loadeQSL_AG},
+    {"loadCities", &QBDXCCController::loadCities},
+    {"loadZips", &QBDXCCController::loadZips},
+    {"loadSkccs", &QBDXCCController::loadSkccs},
+    {"loadCWops", &QBDXCCController::loadCWops},
+    {"loadParks", &QBDXCCController::loadParks},
+    {"loadSummits", &QBDXCCController::loadSummits},
 };
 
 } // namespace
@@ -58,6 +58,7 @@ QBDXCCController::QBDXCCController(ReferenceDataHost *appDelegate)
     m_callCache.adoptPrefixList(emptyPrefixList);
     m_clubLogCalls = std::make_shared<const ClubLogCallTables>();
     m_clubLogEntities = std::make_shared<const ClubLogEntities>();
+    createReferenceLists();
 
     if (m_devDebugVerbose)
         debugLog(QStringLiteral("QB_DEV:dxccController:initWithDelegate"));

@@ -5,6 +5,9 @@
 #include "reference/ClubLogCallTables.h"
 #include "reference/DxccCallCache.h"
 #include "reference/DxccPrefixTables.h"
+#include "reference/LocationLists.h"
+#include "reference/MembershipLists.h"
+#include "reference/ParksAndSummits.h"
 #include "reference/ReferenceDataHost.h"
 #include "reference/club_log_entity.h"
 #include "reference/dxcc.h"
@@ -92,6 +95,10 @@ public:
     NamedLock &dxccCallCacheDictionaryLock() { return m_callCache.lock(); }
     NamedLock &zoneSuggestionsLock() { return m_zoneSuggestionsLock; }
     NamedLock &clubLogCollectionsLock() { return m_clubLogCollectionsLock; }
+    NamedLock &skcc_lock() { return m_skccLock; }
+    NamedLock &cwops_lock() { return m_cwopsLock; }
+    NamedLock &sota_lock() { return m_sotaLock; }
+    NamedLock &pota_lock() { return m_potaLock; }
 
     // ---- DXCC prefix list and call-sign resolution ----
 
@@ -142,8 +149,44 @@ public:
     std::optional<QString> cqZoneForGrid(const QString &grid);
     std::optional<QString> ituZoneForGrid(const QString &grid);
 
+    // ---- Location lists, membership lists, parks and summits ----
+    // (QBDXCCControllerLists.cpp)
+
+    void loadBearings();
+    void loadCountries();
+    void loadCities();
+    void loadZips();
+    BearingPtr getBearing(const QString &call);
+    CityPtr getCity(const QString &cityName, const QString &state, const QString &countryName);
+    ZipPtr getZip(const QString &code);
+    // countryArray while countriesLoaded is set, else none.
+    std::shared_ptr<const LocationLists::CountryList> getCountries();
+    LocationLists &locationLists() { return *m_locationLists; }
+
+    void loadLotw();
+    void loadeQSL_AG();
+    void loadSkccs();
+    void loadCWops();
+    bool doesLotw(const QString &call);
+    bool isEqslAg(const QString &call);
+    SkccPtr getSkcc(const QString &call);
+    quint64 getCWop(const QString &call);
+    MembershipLists &membershipLists() { return *m_membershipLists; }
+
+    void loadParks();
+    void loadSummits();
+    ParkPtr getPark(const QString &text);
+    QString getParkName(const QString &text);
+    SummitPtr getSummit(const QString &code);
+    int fastSotaStatus(const QString &code);
+    void fillInSotaStats();
+    void setLogSnapshotSource(LogSnapshotSource *source);
+    ParksAndSummits &parksAndSummits() { return *m_parksAndSummits; }
+
 private:
     enum class ZoneKind { Cq, Itu };
+
+    void createReferenceLists();
 
     DispatchQueuePtr createQueue(const char *shortName);
 
@@ -196,4 +239,8 @@ private:
     // Guarded by m_zoneSuggestionsLock.
     std::shared_ptr<const ZoneTable> m_cqZoneDictionary;
     std::shared_ptr<const ZoneTable> m_ituZoneDictionary;
+
+    std::unique_ptr<LocationLists> m_locationLists;
+    std::unique_ptr<MembershipLists> m_membershipLists;
+    std::unique_ptr<ParksAndSummits> m_parksAndSummits;
 };

@@ -1,0 +1,298 @@
+#include "reference/LocationLists.h"
+
+#include "platform/DebugLog.h"
+#include "reference/DataFileText.h"
+#include "reference/QBDXCCController.h"
+#include "reference/SkippedLineCounter.h"
+#include "reference/TextNumberValues.h"
+
+namespace {
+
+bool isControlCharacter(QChar c)
+{
+    return c.unicode() < 0x20 || c.unicode() == 0x7f;
+}
+
+// The visiting order of the lookups: from the end when the searched text's
+// first character sorts after the middle entry's.
+template <typename List, typename KeyOf>
+bool visitBackwards(const List &list, QChar first, KeyOf keyOf)
+{
+    const QString &middle = keyOf(*list.at(list.size() / 2));
+    return !middle.isEmpty() && first > middle.at(0);
+}
+
+// How far a call agrees with a prefix pattern; see getBearing.
+int prefixScore(const QString &call, const QString &prefix)
+{
+    int score = 0;
+    const qsizetype common = std::min(call.size(), prefix.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        const QChar c = call.at(i);
+        const QChar p = prefix.at(i);
+        if (c == u'-' || p == u'-')
+            break;
+        if (p == u'*') {
+            score += 1;
+            continue;
+        }
+        if (c != p)
+            break;
+        score += 2;
+    }
+    if (score >= 4) {
+        const qsizetype callDash = call.indexOf(u'-');
+        const qsizetype prefixDash = prefix.indexOf(u'-');
+        if (callDash >= 0 && prefixDash >= 0 && callDash + 1 < call.size() && prefixDash + 1 < prefix.size()
+            && call.at(callDash + 1) == prefix.at(prefixDash + 1))
+            score += 2;
+    }
+    return score;
+}
+
+} // namespace
+
+LocationLists::LocationLists(QBDXCCController &service)
+    : m_service(service)
+{
+}
+
+QStringList LocationLists::tabFields(const QString &line, int wanted)
+{
+    QStringList fields;
+    qsizetype at = 0;
+    const qsizetype length = line.size();
+    while (fields.size() < wanted) {
+        while (at < length && isControlCharacter(line.at(at)))
+            ++at;
+        if (at >= length)
+            break;
+        const qsizetype start = at;
+        while (at < length && line.at(at) != u'\t')
+            ++at;
+        fields.append(line.mid(start, at - start));
+    }
+    return fields;
+}
+
+std::optional<QStringList> LocationLists::readListLines(const QString &fileName, const char *method) const
+{
+    const QString path = DataFileText::dataOrShippedPath(*m_service.app_delegate(), fileName);
+    if (path.isEmpty())
+        return std::nullopt;
+    QString error;
+    std::optional<QString> text;
+    if (const std::optional<QByteArray> bytes = DataFileText::readFile(path, &error)) {
+        if (bytes->isEmpty())
+            error = QStringLiteral("%1 is empty").arg(path);
+        else
+            text = DataFileText::decodeUtf8(*bytes, &error);
+    }
+    if (!text) {
+        debugLog(QStringLiteral("%1:Error:[%2]").arg(QLatin1String(method), error));
+        return std::nullopt;
+    }
+    return DataFileText::splitLines(*text);
+}
+
+// Runs the line reader over every record line; none (logged) when no line
+// gave a record, so a damaged file keeps the previous list.
+template <typename Record, typename Reader>
+static std::optional<QList<Record>> readRecords(const QStringList &lines, const char *method, int fieldCount,
+                                                Reader recordFromFields)
+{
+    SkippedLineCounter skipped(method);
+    QList<Record> records;
+    records.reserve(lines.size());
+    for (const QString &line : lines) {
+        if (DataFileText::isSkippedLine(line) || skipped.isTooLong(line))
+            continue;
+        const QStringList fields = LocationLists::tabFields(DataFileText::withoutLineBreaks(line), fieldCount);
+        if (fields.size() == fieldCount)
+            records.append(recordFromFields(fields));
+    }
+    skipped.log();
+    if (records.isEmpty()) {
+        debugLog(QStringLiteral("%1:Error:[no usable lines in %2 lines, list unchanged]")
+                     .arg(QLatin1String(method))
+                     .arg(lines.size()));
+        return std::nullopt;
+    }
+    return records;
+}
+
+void LocationLists::loadBearings()
+{
+    m_service.queue(QBDXCCController::LoaderQueue::Bearings)->async([this] { loadBearingsJob(); });
+}
+
+void LocationLists::loadBearingsJob()
+{
+    const std::optional<QStringList> lines = readListLines(QStringLiteral("bearings.dat"), "loadBearings");
+    if (!lines)
+        return;
+    auto records = readRecords<BearingPtr>(*lines, "loadBearings", 6, [](const QStringList &fields) {
+        auto record = std::make_shared<bearing>();
+        record->prefix = fields.at(0);
+        record->country = fields.at(1);
+        record->continent = fields.at(2);
+        record->zone = fields.at(3);
+        // The file counts longitude west positive.
+        record->longitude = float(-TextNumberValues::doubleValue(fields.at(4)));
+        record->latitude = float(TextNumberValues::doubleValue(fields.at(5)));
+        return BearingPtr(std::move(record));
+    });
+    if (records)
+        m_bearings.store(std::make_shared<const BearingList>(std::move(*records)));
+}
+
+void LocationLists::loadCities()
+{
+    m_service.queue(QBDXCCController::LoaderQueue::Cities)->async([this] { loadCitiesJob(); });
+}
+
+void LocationLists::loadCitiesJob()
+{
+    const std::optional<QStringList> lines = readListLines(QStringLiteral("cities.dat"), "loadCities");
+    if (!lines)
+        return;
+    auto records = readRecords<CityPtr>(*lines, "loadCities", 5, [](const QStringList &fields) {
+        auto record = std::make_shared<city>();
+        record->cityname = fields.at(0).toUpper();
+        record->state = fields.at(1).toUpper();
+        record->country = fields.at(2).toUpper();
+        record->latitude = TextNumberValues::doubleValue(fields.at(3));
+        record->longitude = TextNumberValues::doubleValue(fields.at(4));
+        return CityPtr(std::move(record));
+    });
+    if (records)
+        m_cities.store(std::make_shared<const CityList>(std::move(*records)));
+}
+
+void LocationLists::loadZips()
+{
+    m_service.queue(QBDXCCController::LoaderQueue::Zips)->async([this] { loadZipsJob(); });
+}
+
+void LocationLists::loadZipsJob()
+{
+    const std::optional<QStringList> lines = readListLines(QStringLiteral("zips.dat"), "loadZips");
+    if (!lines)
+        return;
+    auto records = readRecords<ZipPtr>(*lines, "loadZips", 4, [](const QStringList &fields) {
+        auto record = std::make_shared<zip>();
+        record->zipcode = fields.at(0);
+        record->latitude = float(TextNumberValues::doubleValue(fields.at(1)));
+        record->longitude = float(TextNumberValues::doubleValue(fields.at(2)));
+        return ZipPtr(std::move(record));
+    });
+    if (!records)
+        return;
+    auto dictionary = std::make_shared<ZipDictionary>();
+    dictionary->reserve(records->size());
+    // A later line with the same code replaces an earlier one.
+    for (ZipPtr &record : *records)
+        dictionary->insert(record->zipcode, std::move(record));
+    m_zips.store(std::move(dictionary));
+}
+
+void LocationLists::loadCountries()
+{
+    // Readers get nothing until the new list is stored.
+    m_service.setCountriesLoaded(false);
+    m_countries.store(nullptr);
+    m_service.queue(QBDXCCController::LoaderQueue::Countries)->async([this] { loadCountriesJob(); });
+}
+
+void LocationLists::loadCountriesJob()
+{
+    const QString fileName = QStringLiteral("countries.dat");
+    const std::shared_ptr<const CountryList> lastGood = m_lastGoodCountries.load();
+    const bool fileFound = !DataFileText::dataOrShippedPath(*m_service.app_delegate(), fileName).isEmpty();
+    if (!fileFound && !lastGood)
+        return;
+
+    std::optional<QList<CountryPtr>> records;
+    if (const std::optional<QStringList> lines = readListLines(fileName, "loadCountries")) {
+        records = readRecords<CountryPtr>(*lines, "loadCountries", 4, [](const QStringList &fields) {
+            auto record = std::make_shared<country>();
+            record->abbreviation = fields.at(0);
+            record->latitude = TextNumberValues::doubleValue(fields.at(1));
+            record->longitude = TextNumberValues::doubleValue(fields.at(2));
+            record->country = fields.at(3);
+            return record;
+        });
+    }
+
+    std::shared_ptr<const CountryList> published;
+    if (records) {
+        published = std::make_shared<const CountryList>(std::move(*records));
+        m_lastGoodCountries.store(published);
+    } else {
+        // The map keeps its labels when an update is damaged; with no good
+        // list yet it gets an empty one.
+        published = lastGood ? lastGood : std::make_shared<const CountryList>();
+    }
+    m_countries.store(published);
+    m_service.setCountriesLoaded(true);
+}
+
+std::shared_ptr<const LocationLists::CountryList> LocationLists::getCountries() const
+{
+    if (!m_service.countriesLoaded())
+        return nullptr;
+    return m_countries.load();
+}
+
+// Scores every entry against the call and answers the first one met, in the
+// visiting order, with the highest score.
+BearingPtr LocationLists::getBearing(const QString &call) const
+{
+    const std::shared_ptr<const BearingList> list = m_bearings.load();
+    if (list->isEmpty() || call.isEmpty())
+        return nullptr;
+    const QString upperCall = call.toUpper();
+    const bool backwards = visitBackwards(*list, upperCall.at(0), [](const bearing &b) -> const QString & {
+        return b.prefix;
+    });
+    const qsizetype count = list->size();
+    BearingPtr answer;
+    int bestScore = 0;
+    for (qsizetype step = 0; step < count; ++step) {
+        const BearingPtr &entry = list->at(backwards ? count - 1 - step : step);
+        const int score = prefixScore(upperCall, entry->prefix);
+        if (score > bestScore) {
+            bestScore = score;
+            answer = entry;
+        }
+    }
+    return answer;
+}
+
+CityPtr LocationLists::getCity(const QString &cityName, const QString &state, const QString &countryName) const
+{
+    const std::shared_ptr<const CityList> list = m_cities.load();
+    if (list->isEmpty() || cityName.isEmpty() || countryName.isEmpty())
+        return nullptr;
+    const QString wantedCity = cityName.toUpper();
+    const QString wantedState = state.toUpper();
+    const QString wantedCountry = countryName.toUpper();
+    const bool backwards = visitBackwards(*list, wantedCity.at(0), [](const city &c) -> const QString & {
+        return c.cityname;
+    });
+    const qsizetype count = list->size();
+    for (qsizetype step = 0; step < count; ++step) {
+        const CityPtr &entry = list->at(backwards ? count - 1 - step : step);
+        if (entry->cityname == wantedCity && (wantedState.isEmpty() || entry->state == wantedState)
+            && entry->country == wantedCountry)
+            return entry;
+    }
+    return nullptr;
+}
+
+ZipPtr LocationLists::getZip(const QString &code) const
+{
+    if (code.isEmpty())
+        return nullptr;
+    return m_zips.load()->value(code);
+}
