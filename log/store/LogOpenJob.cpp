@@ -148,7 +148,6 @@ bool LogOpenJob::primaryKey()
     m_oldest = QDateTime::fromMSecsSinceEpoch(now, Qt::UTC);
     QSOList records;
     QSOList badRecords;
-    LogIndexSets sets;
     m_source.onMainQueue([host = m_source.host()] { host->setUniqueCallsText(QString()); });
 
     const bool read = m_database->loadRecords([&](QSOObject &&row) {
@@ -163,7 +162,6 @@ bool LogOpenJob::primaryKey()
         qso->setQSOConfirmedByBitField();
         if (modifyQSO(*qso, m_source))
             m_fixedUp.append(qso);
-        sets.indexSetQSO(*qso, now);
         records.append(std::move(qso));
     });
     if (!read) {
@@ -173,6 +171,9 @@ bool LogOpenJob::primaryKey()
         return failed(message.isEmpty() ? QStringLiteral("the contacts of the log could not be read, the file may be damaged")
                                         : message);
     }
+    // Indexed in one pass once the number of contacts is known, so the sets
+    // are sized once instead of growing row by row.
+    LogIndexSets sets = LogIndexSets::build(records, now);
     if (!badRecords.isEmpty()) {
         debugLog(QStringLiteral("primaryKey:found %1 bad records in the log").arg(badRecords.size()));
         for (const QSORecord &bad : std::as_const(badRecords))
