@@ -148,12 +148,13 @@ void QSODataSource::processSpotBandMapsAndStatusBlock(SpotWorkedStatus *spot)
             debugLog(QStringLiteral("processSpotBandMapsAndStatusBlock:timed out waiting for log_sets_lock"));
             return;
         }
-        const LogIndexSets sets = indexSets();
-        inLog.call = sets.callsInLogSet.contains(keys.call);
-        inLog.grid = !keys.grid4.isEmpty() && sets.gridsInLogSet.contains(keys.grid4);
-        inLog.state = !keys.stateKey.isEmpty() && sets.statesInLogSet.contains(keys.stateKey);
-        inLog.province = !keys.provinceKey.isEmpty() && sets.provincesInLogSet.contains(keys.provinceKey);
-        inLog.entity = keys.entity != 0 && sets.dxccsInLogSet.contains(keys.entity);
+        readIndexSets([&](const LogIndexSets &sets) {
+            inLog.call = sets.callsInLogSet.contains(keys.call);
+            inLog.grid = !keys.grid4.isEmpty() && sets.gridsInLogSet.contains(keys.grid4);
+            inLog.state = !keys.stateKey.isEmpty() && sets.statesInLogSet.contains(keys.stateKey);
+            inLog.province = !keys.provinceKey.isEmpty() && sets.provincesInLogSet.contains(keys.provinceKey);
+            inLog.entity = keys.entity != 0 && sets.dxccsInLogSet.contains(keys.entity);
+        });
     }
 
     spot->clearWorkedStatus();

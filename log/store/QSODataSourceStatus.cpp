@@ -265,10 +265,15 @@ QSORecord QSODataSource::findExactQSOInLog(const QSOObject *qso, bool verbose, d
             debugLog(QStringLiteral("findExactQSOInLog:timed out waiting for log_sets_lock"));
             return {};
         }
-        const QSet<QString> calls = indexSets().callsInLogSet;
-        if (!calls.isEmpty() && !calls.contains(call)) {
+        bool callUnknown = false;
+        qsizetype callCount = 0;
+        readIndexSets([&](const LogIndexSets &sets) {
+            callCount = sets.callsInLogSet.size();
+            callUnknown = callCount > 0 && !sets.callsInLogSet.contains(call);
+        });
+        if (callUnknown) {
             if (verbose)
-                debugLog(QStringLiteral("findExactQSOInLog:[%1] call not in log set %2 count").arg(call).arg(calls.size()));
+                debugLog(QStringLiteral("findExactQSOInLog:[%1] call not in log set %2 count").arg(call).arg(callCount));
             return {};
         }
     }
@@ -317,13 +322,17 @@ quint32 QSODataSource::fastWorkedStatusForState(const SpotWorkedStatus *spot) co
 {
     if (!spot || spot->state.isEmpty())
         return 0;
+    const bool state = LogIndexSets::isStateEntity(spot->dxcc_id);
+    if (!state && !LogIndexSets::isProvinceEntity(spot->dxcc_id))
+        return 0;
     const QString key = spot->state.toUpper();
-    const LogIndexSets sets = indexSets();
-    if (LogIndexSets::isStateEntity(spot->dxcc_id))
-        return sets.statesConfirmedInLogSet.contains(key) ? 2 : sets.statesInLogSet.contains(key) ? 1 : 0;
-    if (LogIndexSets::isProvinceEntity(spot->dxcc_id))
-        return sets.provincesConfirmedInLogSet.contains(key) ? 2 : sets.provincesInLogSet.contains(key) ? 1 : 0;
-    return 0;
+    quint32 status = 0;
+    readIndexSets([&](const LogIndexSets &sets) {
+        const QSet<QString> &worked = state ? sets.statesInLogSet : sets.provincesInLogSet;
+        const QSet<QString> &confirmed = state ? sets.statesConfirmedInLogSet : sets.provincesConfirmedInLogSet;
+        status = confirmed.contains(key) ? 2 : worked.contains(key) ? 1 : 0;
+    });
+    return status;
 }
 
 void QSODataSource::selectConfirmedCallsInLog(const QSet<QString> &calls)
