@@ -140,8 +140,10 @@ QSOObject::~QSOObject() = default;
 
 void QSOObject::initStrings()
 {
+    // One static empty text shared by all fields: no conversion per field.
+    static const QString empty = QStringLiteral("");
     for (int field = 0; field < loggedTextFieldCount; ++field)
-        m_texts.setValue(field, QLatin1String(""));
+        m_texts.setValue(field, empty);
 }
 
 QSOObject QSOObject::copy() const

@@ -117,6 +117,10 @@ public:
 
     QString text(TextField field) const { return m_texts.value(int(field)); }
     void setText(TextField field, QString value) { m_texts.setValue(int(field), std::move(value)); }
+    // Sets the fields whose bit (1 << TextField) is in `fields` from values
+    // indexed by TextField, moving them out, in one step: for readers that
+    // fill a whole record.
+    void setTexts(quint64 fields, QString *values) { m_texts.setValues(fields, values); }
 
     QString my_grid() const { return m_texts.value(int(TextField::my_grid)); }
     void setMy_grid(QString value) { m_texts.setValue(int(TextField::my_grid), std::move(value)); }

@@ -81,6 +81,32 @@ void QSOTextFields::setValue(int index, QString value)
     }
 }
 
+void QSOTextFields::setValues(quint64 fields, QString *values)
+{
+    quint64 present = m_present;
+    quint64 stored = m_stored;
+    for (quint64 rest = fields; rest; rest &= rest - 1) {
+        const int index = std::countr_zero(rest);
+        Q_ASSERT(index < maxFields);
+        const quint64 mask = bit(index);
+        present = values[index].isNull() ? present & ~mask : present | mask;
+        stored = values[index].isEmpty() ? stored & ~mask : stored | mask;
+    }
+    const int count = std::popcount(stored);
+    std::unique_ptr<QString[]> newValues = count > 0 ? std::make_unique<QString[]>(count) : nullptr;
+    int position = 0;
+    for (quint64 rest = stored; rest; rest &= rest - 1) {
+        const int index = std::countr_zero(rest);
+        if (fields & bit(index))
+            newValues[position++] = std::move(values[index]);
+        else
+            newValues[position++] = std::move(m_values[slotOf(index)]);
+    }
+    m_present = present;
+    m_stored = stored;
+    m_values = std::move(newValues);
+}
+
 int QSOTextFields::slotOf(int index) const
 {
     return std::popcount(m_stored & (bit(index) - 1));

@@ -27,6 +27,10 @@ public:
     bool isAbsent(int index) const { return !(m_present & bit(index)); }
     bool isEmpty(int index) const { return !(m_stored & bit(index)); }
     void setValue(int index, QString value);
+    // Sets every field whose bit is in `fields` to values[index] (moved from)
+    // with a single allocation: filling a record one setValue at a time
+    // would reallocate the slots once per field.
+    void setValues(quint64 fields, QString *values);
 
 private:
     static quint64 bit(int index) { return quint64(1) << index; }
