@@ -4,6 +4,7 @@
 
 #include <QChar>
 
+#include <array>
 #include <cstring>
 
 namespace {
@@ -65,6 +66,57 @@ qsizetype skipComposedCharacter(const unsigned char *text, qsizetype i, qsizetyp
     return i;
 }
 
+// Plain ASCII without NUL, the form of nearly every value: one byte is one
+// character, unless a combining mark follows the last one.
+bool isPlainAsciiData(const unsigned char *text, qsizetype start, qsizetype count, qsizetype size)
+{
+    constexpr quint64 ones = 0x0101010101010101ull;
+    constexpr quint64 highBits = 0x8080808080808080ull;
+    quint64 outside = 0;
+    qsizetype i = start;
+    // Eight bytes at a time: a high bit set, or a zero byte.
+    for (; i + 8 <= start + count; i += 8) {
+        quint64 word;
+        std::memcpy(&word, text + i, sizeof word);
+        outside |= (word | ((word - ones) & ~word)) & highBits;
+    }
+    for (; i < start + count; ++i)
+        outside |= quint64((text[i] >= 0x80) | (text[i] == 0));
+    return outside == 0 && (start + count == size || text[start + count] < firstMarkLeadByte);
+}
+
+// What a byte means inside a field head; most bytes mean nothing.
+enum HeadByte : unsigned char { PlainByte, HeadEnd, Colon, NulByte, LowerCase };
+
+constexpr std::array<unsigned char, 256> headByteKinds()
+{
+    std::array<unsigned char, 256> kinds{};
+    kinds['>'] = HeadEnd;
+    kinds['<'] = HeadEnd;
+    kinds[':'] = Colon;
+    kinds[0] = NulByte;
+    for (int c = 'a'; c <= 'z'; ++c)
+        kinds[size_t(c)] = LowerCase;
+    return kinds;
+}
+
+constexpr std::array<unsigned char, 256> headByteKind = headByteKinds();
+
+// The length of a field: plain decimal digits are read here, anything else
+// (blanks, a sign, a long number) the lenient way.
+qint64 fieldLength(QByteArrayView text)
+{
+    if (text.isEmpty() || text.size() > 9)
+        return LenientNumber::leadingInteger(text);
+    qint64 length = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return LenientNumber::leadingInteger(text);
+        length = length * 10 + (c - '0');
+    }
+    return length;
+}
+
 // The end of the data that starts at `start` and holds `count` composed
 // characters, or -1 when the text ends first.
 qsizetype endOfData(QByteArrayView record, qsizetype start, qint64 count)
@@ -111,53 +163,78 @@ bool AdifFieldTokenizer::next(AdifField &field)
     const qsizetype size = m_record.size();
     while (m_position < size) {
         const qsizetype open = find(m_record, '<', m_position, size);
-        const qsizetype close = open < 0 ? -1 : find(m_record, '>', open + 1, size);
-        if (close < 0) {
+        HeadScan head;
+        if (open >= 0)
+            scanHead(open + 1, head);
+        if (head.close < 0) {
             m_position = size;
             return false;
         }
-        // A "<" inside the head means this one was never closed: it is free
+        // A "<" before the ">" means this one was never closed: it is free
         // text, and the field that follows must not be swallowed with it.
-        const qsizetype reopened = find(m_record, '<', open + 1, close);
-        if (reopened >= 0) {
-            m_position = reopened;
+        if (m_record[head.close] == '<') {
+            m_position = head.close;
             continue;
         }
-        const QByteArrayView head = m_record.sliced(open + 1, close - open - 1);
-        if (isEndOfRecordHead(head)) {
+        if (isEndOfRecordHead(m_record.sliced(open + 1, head.close - open - 1))) {
             m_position = size;
             return false;
         }
-        m_position = close + 1;
-        FieldHead parsed;
-        if (!readHead(head, parsed))
+        m_position = head.close + 1;
+        // A head without a colon ("<EOH>", brackets in free text) is no field.
+        if (head.colon < 0 || head.holdsNul)
             continue;
-        const qsizetype end = endOfData(m_record, m_position, parsed.length);
+        // A data-type indicator (and anything after it) is read past: no reader uses it.
+        const qsizetype lengthEnd = head.typeColon >= 0 ? head.typeColon : head.close;
+        const qint64 length = fieldLength(m_record.sliced(head.colon + 1, lengthEnd - head.colon - 1));
+        if (length < 0)
+            continue;
+        const auto *text = reinterpret_cast<const unsigned char *>(m_record.data());
+        const bool plain = length <= size - m_position && isPlainAsciiData(text, m_position, length, size);
+        const qsizetype end = plain ? m_position + length : endOfData(m_record, m_position, length);
         if (end < 0)
             continue;
         const QByteArrayView data = m_record.sliced(m_position, end - m_position);
         m_position = end;
-        if (holdsNul(data))
+        if (!plain && holdsNul(data))
             continue;
-        field.tag = upperCaseTag(parsed.tag);
+        const QByteArrayView tag = m_record.sliced(open + 1, head.colon - open - 1);
+        field.tag = head.lowerCaseTag ? upperCaseTag(tag) : tag;
         field.data = data;
         return true;
     }
     return false;
 }
 
-bool AdifFieldTokenizer::readHead(QByteArrayView head, FieldHead &parsed)
+// One walk over the head finds its end, its colons, NUL bytes and lower-case
+// letters of the tag: heads are short, and a plain walk beats several searches.
+void AdifFieldTokenizer::scanHead(qsizetype from, HeadScan &head) const
 {
-    const qsizetype colon = head.indexOf(':');
-    if (colon < 0 || holdsNul(head))
-        return false;
-    QByteArrayView lengthText = head.sliced(colon + 1);
-    // A data-type indicator (and anything after it) is read past: no reader uses it.
-    if (const qsizetype typeColon = lengthText.indexOf(':'); typeColon >= 0)
-        lengthText = lengthText.first(typeColon);
-    parsed.tag = head.first(colon);
-    parsed.length = LenientNumber::leadingInteger(lengthText);
-    return parsed.length >= 0;
+    const auto *text = reinterpret_cast<const unsigned char *>(m_record.data());
+    for (qsizetype i = from; i < m_record.size(); ++i) {
+        const unsigned char kind = headByteKind[text[i]];
+        if (kind == PlainByte)
+            continue;
+        switch (kind) {
+        case HeadEnd:
+            head.close = i;
+            return;
+        case Colon:
+            if (head.colon < 0)
+                head.colon = i;
+            else if (head.typeColon < 0)
+                head.typeColon = i;
+            break;
+        case NulByte:
+            head.holdsNul = true;
+            break;
+        case LowerCase:
+            head.lowerCaseTag = head.lowerCaseTag || head.colon < 0;
+            break;
+        default:
+            break;
+        }
+    }
 }
 
 QByteArrayView AdifFieldTokenizer::upperCaseTag(QByteArrayView tag)

@@ -44,13 +44,18 @@ public:
     static QList<AdifFieldToken> tokens(const QString &record);
 
 private:
-    struct FieldHead
+    // Positions in the record of one field head's ">" (or the "<" that
+    // ends it early), its first two colons; -1 when absent.
+    struct HeadScan
     {
-        QByteArrayView tag;
-        qint64 length = 0;
+        qsizetype close = -1;
+        qsizetype colon = -1;
+        qsizetype typeColon = -1;
+        bool holdsNul = false;
+        bool lowerCaseTag = false;
     };
 
-    bool readHead(QByteArrayView head, FieldHead &parsed);
+    void scanHead(qsizetype from, HeadScan &head) const;
     QByteArrayView upperCaseTag(QByteArrayView tag);
 
     QByteArrayView m_record;

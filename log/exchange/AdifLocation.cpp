@@ -51,6 +51,15 @@ QString encodeLocation(double degrees, double bound, char positiveLetter, char n
     return QString::fromLatin1(text);
 }
 
+// Some programs write the hemisphere in lower case; it still means south or
+// west. The text is known to be 11 characters long.
+double decodeLocation(bool southOrWest, QByteArrayView ascii)
+{
+    const double degrees = double(LenientNumber::leadingInteger(ascii.sliced(1, 3)));
+    const double minutes = LenientNumber::leadingDouble(ascii.sliced(5));
+    return (southOrWest ? -1.0 : 1.0) * (degrees + minutes / 60.0);
+}
+
 } // namespace
 
 QString AdifLocation::encodeAdifLatitude(double degrees)
@@ -68,10 +77,18 @@ double AdifLocation::decodeAdifLocation(const QString &text)
     if (text.size() != locationTextLength)
         return 0.0;
     const QChar hemisphere = text.at(0).toUpper();
-    // Some programs write the hemisphere in lower case; it still means south or west.
-    const double sign = (hemisphere == u'S' || hemisphere == u'W') ? -1.0 : 1.0;
-    const QByteArray ascii = text.toLatin1();
-    const double degrees = double(LenientNumber::leadingInteger(ascii.sliced(1, 3)));
-    const double minutes = LenientNumber::leadingDouble(ascii.sliced(5));
-    return sign * (degrees + minutes / 60.0);
+    return decodeLocation(hemisphere == u'S' || hemisphere == u'W', text.toLatin1());
+}
+
+double AdifLocation::decodeAdifLocation(QByteArrayView utf8)
+{
+    for (const char c : utf8) {
+        // Characters, not bytes, count: leave other texts to the text form.
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return decodeAdifLocation(QString::fromUtf8(utf8));
+    }
+    if (utf8.size() != locationTextLength)
+        return 0.0;
+    const char hemisphere = char(utf8[0] & ~0x20);
+    return decodeLocation(hemisphere == 'S' || hemisphere == 'W', utf8);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 
 // The ADIF LAT and LON texts: a hemisphere letter, three digits of degrees, a
@@ -12,4 +13,6 @@ public:
     // Signed degrees, north and east positive; 0 for a text that is not 11
     // characters long. No range check: readers drop values out of range.
     static double decodeAdifLocation(const QString &text);
+    // The same for the UTF-8 bytes of a field, without a text conversion.
+    static double decodeAdifLocation(QByteArrayView utf8);
 };
