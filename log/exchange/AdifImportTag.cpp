@@ -1,13 +1,13 @@
 #include "log/exchange/AdifImportTag.h"
 
 #include <array>
-#include <cstring>
+#include <string_view>
 
 namespace {
 
 struct TagName
 {
-    const char *name;
+    std::string_view name;
     AdifImportTag tag;
 };
 
@@ -101,48 +101,68 @@ constexpr TagName tagNames[] = {
 constexpr size_t slotCount = 512;
 constexpr size_t slotMask = slotCount - 1;
 
-quint32 hashOf(QByteArrayView tag)
+// A few characters and the length tell the known tags well enough apart;
+// collisions only lengthen a probe run.
+constexpr quint32 hashOf(const char *tag, size_t length)
 {
-    quint32 hash = 2166136261u;
-    for (const char c : tag)
-        hash = (hash ^ quint8(c)) * 16777619u;
-    return hash;
+    quint32 hash = quint32(length) * 2654435761u;
+    hash ^= quint8(tag[0]) * 0x01000193u;
+    hash ^= quint8(tag[length - 1]) * 0x5bd1e995u;
+    hash ^= quint8(tag[length / 2]) * 0x27d4eb2du;
+    hash ^= quint8(tag[length / 3]) * 0x165667b1u;
+    return hash ^ (hash >> 15);
+}
+
+// Tags are a few bytes long: a plain loop beats a library call.
+constexpr bool sameBytes(const char *first, const char *second, size_t length)
+{
+    for (size_t i = 0; i < length; ++i) {
+        if (first[i] != second[i])
+            return false;
+    }
+    return true;
 }
 
 class TagTable
 {
 public:
-    TagTable()
+    constexpr TagTable()
     {
-        m_slots.fill(-1);
+        for (qint16 &slot : m_slots)
+            slot = -1;
         for (size_t i = 0; i < std::size(tagNames); ++i) {
-            size_t slot = hashOf(QByteArrayView(tagNames[i].name)) & slotMask;
+            const std::string_view name = tagNames[i].name;
+            size_t slot = hashOf(name.data(), name.size()) & slotMask;
             while (m_slots[slot] >= 0)
                 slot = (slot + 1) & slotMask;
             m_slots[slot] = qint16(i);
         }
     }
 
-    AdifImportTag find(QByteArrayView tag) const
+    constexpr AdifImportTag find(QByteArrayView tag) const
     {
-        for (size_t slot = hashOf(tag) & slotMask; m_slots[slot] >= 0; slot = (slot + 1) & slotMask) {
+        const size_t length = size_t(tag.size());
+        for (size_t slot = hashOf(tag.data(), length) & slotMask; m_slots[slot] >= 0;
+             slot = (slot + 1) & slotMask) {
             const TagName &candidate = tagNames[m_slots[slot]];
-            if (QByteArrayView(candidate.name) == tag)
+            if (candidate.name.size() == length && sameBytes(candidate.name.data(), tag.data(), length))
                 return candidate.tag;
         }
         return AdifImportTag::Unknown;
     }
 
 private:
-    std::array<qint16, slotCount> m_slots;
+    std::array<qint16, slotCount> m_slots{};
 };
+
+// Built by the compiler: no start-up work and no guard on the way in.
+constexpr TagTable tagTable;
 
 } // namespace
 
 AdifImportTag AdifImportTags::lookup(QByteArrayView upperCaseTag)
 {
-    static const TagTable table;
     if (upperCaseTag.isEmpty() || upperCaseTag.size() > 32)
         return AdifImportTag::Unknown;
-    return table.find(upperCaseTag);
+    return tagTable.find(upperCaseTag);
 }

@@ -136,7 +136,10 @@ public:
     // Items are kept once: written back from the comment, they come in again.
     void addItem(const QString &text) { m_additions.append({text, true}); }
 
-    void applyTo(QSOObject *qso) const;
+    bool isEmpty() const { return m_comments.isEmpty() && m_additions.isEmpty(); }
+    // The entry's comment with the pieces of the record: `held` is what the
+    // entry held before, which the record's COMMENT replaces.
+    QString joinedWith(const QString &held) const;
 
 private:
     struct Addition
@@ -148,29 +151,27 @@ private:
     QList<Addition> m_additions;
 };
 
-void CommentPieces::applyTo(QSOObject *qso) const
+QString CommentPieces::joinedWith(const QString &held) const
 {
-    if (m_comments.isEmpty() && m_additions.isEmpty())
-        return;
+    if (m_comments.size() == 1 && m_additions.isEmpty())
+        return m_comments.first();
     QStringList pieces;
-    if (m_comments.isEmpty()) {
-        if (const QString held = qso->comments(); !held.isEmpty())
-            pieces.append(held);
-    }
+    if (m_comments.isEmpty() && !held.isEmpty())
+        pieces.append(held);
     for (const QString &comment : m_comments) {
         if (!pieces.contains(comment))
             pieces.append(comment);
     }
     QString joined = pieces.join(QStringLiteral(", "));
     for (const Addition &addition : m_additions) {
-        if (addition.isItem)
+        if (addition.isItem) {
             joined = StringToolkit::addWithOptionalCommaIfNotRedundant(joined, addition.text);
-        else if (!pieces.contains(addition.text)) {
+        } else if (!pieces.contains(addition.text)) {
             pieces.append(addition.text);
             joined = StringToolkit::addWithOptionalComma(joined, addition.text);
         }
     }
-    qso->setComments(joined);
+    return joined;
 }
 
 // Maps the fields of one record onto the entry, in the order they come.
@@ -184,18 +185,34 @@ public:
 
     // False for a field the reader does not take (so it marks nothing).
     bool map(AdifImportTag tag, QByteArrayView value);
+    // Stores the texts gathered so far into the entry, all in one step.
+    void storeTexts();
+    // Completes the texts that depend on the whole record, then stores them.
+    void finishTexts();
 
     const ADIFTimeObject &times() const { return m_time; }
-    const CommentPieces &comments() const { return m_comments; }
+    // The grid the record set has passed the locator checks already.
+    bool gridChecked() const { return m_gridChecked; }
 
 private:
-    QString text(QByteArrayView value) { return m_pass.text(value); }
-    void set(Field field, QByteArrayView value) { m_qso->setText(field, text(value)); }
+    static quint64 bit(Field field) { return quint64(1) << int(field); }
+    // The field's text as the record has set it so far, else the entry's.
+    QString current(Field field) const
+    {
+        return (m_textsSet & bit(field)) ? m_texts[int(field)] : m_qso->text(field);
+    }
+    void setText(Field field, QString text)
+    {
+        m_texts[int(field)] = std::move(text);
+        m_textsSet |= bit(field);
+    }
+    void set(Field field, QByteArrayView value) { setText(field, textOf(field, value)); }
     void setWhenEmpty(Field field, QByteArrayView value)
     {
-        if (m_qso->text(field).isEmpty())
+        if (current(field).isEmpty())
             set(field, value);
     }
+    QString textOf(Field field, QByteArrayView value);
     void addItem(const char *label, QByteArrayView value)
     {
         m_comments.addItem(QLatin1String(label) + QString::fromUtf8(value));
@@ -216,9 +233,71 @@ private:
     QSOObject *m_qso;
     bool m_withAddress;
     AdifReadPass &m_pass;
+    // Texts are gathered here and stored together: one allocation per record
+    // instead of one per field.
+    QString m_texts[QSOObject::textFieldCount];
+    quint64 m_textsSet = 0;
+    bool m_gridChecked = false;
     ADIFTimeObject m_time;
     CommentPieces m_comments;
 };
+
+// Values that repeat from contact to contact share one buffer; calls, names,
+// locators and free text rarely do and are not worth the look-up.
+QString RecordMapper::textOf(Field field, QByteArrayView value)
+{
+    switch (field) {
+    case Field::mode:
+    case Field::band_rx:
+    case Field::band_tx:
+    case Field::rst_sent:
+    case Field::rst_received:
+    case Field::qsl_sent:
+    case Field::qsl_received:
+    case Field::qsl_via:
+    case Field::dxcc_country:
+    case Field::cq_zone:
+    case Field::itu:
+    case Field::state:
+    case Field::county:
+    case Field::satellite:
+    case Field::contest_id:
+    case Field::sig:
+    case Field::my_sig:
+    case Field::my_call:
+    case Field::my_grid:
+    case Field::my_rig:
+    case Field::ext_val_1:
+    case Field::ext_val_2:
+    case Field::first_name:
+        return m_pass.text(value);
+    default:
+        return QString::fromUtf8(value);
+    }
+}
+
+void RecordMapper::storeTexts()
+{
+    if (m_textsSet == 0)
+        return;
+    m_qso->setTexts(m_textsSet, m_texts);
+    m_textsSet = 0;
+}
+
+void RecordMapper::finishTexts()
+{
+    if (!m_comments.isEmpty())
+        setText(Field::comments, m_comments.joinedWith(current(Field::comments)));
+    const QString call = current(Field::call);
+    const QString trimmed = call.trimmed();
+    if (trimmed.size() != call.size())
+        setText(Field::call, trimmed);
+    // The postal state that completing the entity would copy from the state
+    // anyway, set here with the rest to spare the entry one more reallocation.
+    if (!trimmed.isEmpty() && current(Field::ext_val_3).isEmpty() && !current(Field::state).isEmpty())
+        setText(Field::ext_val_3, current(Field::state));
+    storeTexts();
+}
 
 bool RecordMapper::map(AdifImportTag tag, QByteArrayView value)
 {
@@ -241,6 +320,8 @@ bool RecordMapper::mapStationField(AdifImportTag tag, QByteArrayView value)
     case AdifImportTag::ADDRESS:
         if (!m_withAddress)
             return false;
+        // The decoder weighs what the entry already holds.
+        storeTexts();
         AdifAddress::decodeAdifAddress(QString::fromUtf8(value), m_qso);
         return true;
     case AdifImportTag::STATE:
@@ -313,7 +394,7 @@ bool RecordMapper::mapContactField(AdifImportTag tag, QByteArrayView value)
     case AdifImportTag::APP_LOTW_MODE:
     case AdifImportTag::APP_LOTW_MODEGROUP:
         // A sub-mode read earlier names the mode more exactly.
-        if (!m_qso->mode().isEmpty())
+        if (!current(Field::mode).isEmpty())
             return false;
         set(Field::mode, value);
         return true;
@@ -529,7 +610,7 @@ void RecordMapper::mapCall(QByteArrayView value)
     QString corrected = call;
     corrected.replace(u'_', u'/');
     debugLog(QStringLiteral("processADIFImportTagDic:call sign:[%1] corrected:[%2]").arg(call, corrected));
-    m_qso->setCall(corrected);
+    setText(Field::call, corrected);
 }
 
 void RecordMapper::mapName(QByteArrayView value)
@@ -540,27 +621,32 @@ void RecordMapper::mapName(QByteArrayView value)
         return;
     }
     set(Field::first_name, value.first(blank));
-    m_qso->setLast_name(QString::fromUtf8(value.sliced(blank + 1)));
+    setText(Field::last_name, QString::fromUtf8(value.sliced(blank + 1)));
 }
 
 void RecordMapper::mapGridSquare(QByteArrayView value)
 {
-    if (!m_qso->grid().isEmpty())
+    if (!current(Field::grid).isEmpty())
         return;
-    const QString grid = text(value);
-    if (StringToolkit::validGrid(grid))
-        m_qso->setGrid(grid);
-    else
+    QString grid = QString::fromUtf8(value);
+    if (!StringToolkit::validGrid(grid)) {
         debugLog(QStringLiteral("processADIFImportTagDic:Rejected Invalid GRIDSQUARE:[%1]").arg(grid));
+        return;
+    }
+    // One valid locator passes the list check too.
+    m_gridChecked = !grid.contains(u',');
+    setText(Field::grid, std::move(grid));
 }
 
 // The writer puts the whole list of an own grid line beside MY_GRIDSQUARE as
 // MY_VUCC_GRIDS; read like VUCC_GRIDS, the list comes back whole.
 void RecordMapper::mapVuccGrids(Field field, const char *tagName, QByteArrayView value)
 {
-    const QString grids = QString::fromUtf8(value);
-    if (StringToolkit::validGrids(grids))
-        m_qso->setText(field, grids);
+    QString grids = QString::fromUtf8(value);
+    if (StringToolkit::validGrids(grids)) {
+        setText(field, std::move(grids));
+        m_gridChecked = m_gridChecked || field == Field::grid;
+    }
     else
         debugLog(QStringLiteral("processADIFImportTagDic:Rejected Invalid %1:[%2]").arg(QLatin1String(tagName), grids));
 }
@@ -568,7 +654,7 @@ void RecordMapper::mapVuccGrids(Field field, const char *tagName, QByteArrayView
 void RecordMapper::mapLocation(AdifImportTag tag, QByteArrayView value)
 {
     const bool latitude = tag == AdifImportTag::LAT;
-    const double degrees = AdifLocation::decodeAdifLocation(QString::fromUtf8(value));
+    const double degrees = AdifLocation::decodeAdifLocation(value);
     if (std::abs(degrees) > (latitude ? 90.0 : 180.0)) {
         debugLog(QStringLiteral("processADIFImportTagDic:Rejected Invalid %1:[%2]")
                      .arg(latitude ? QLatin1String("LAT") : QLatin1String("LON"), QString::fromUtf8(value)));
@@ -625,11 +711,11 @@ void applyTimes(const ADIFTimeObject &scratch, QSOObject *qso)
         qso->setQso_done(utcDate(*done));
 }
 
-void applyPosition(QSOObject *qso)
+void applyPosition(QSOObject *qso, bool gridChecked)
 {
     const QString grid = qso->grid();
     if (!grid.isEmpty()) {
-        if (qso->latitude() == 0.0 && qso->longitude() == 0.0 && StringToolkit::validGrids(grid)) {
+        if (qso->latitude() == 0.0 && qso->longitude() == 0.0 && (gridChecked || StringToolkit::validGrids(grid))) {
             double longitude = 0.0;
             double latitude = 0.0;
             if (Grid2LatLon(grid.toUpper(), &longitude, &latitude)) {
@@ -716,20 +802,18 @@ bool AdifRecordReader::importAdifRecord(QByteArrayView record, QSOObject *qso, b
     }
     if (!recognised)
         return false;
-    mapper.comments().applyTo(qso);
+    mapper.finishTexts();
 
     const ADIFTimeObject &scratch = mapper.times();
     if (!scratch.adifCreator.isEmpty())
         pass.setAdifCreator(QString::fromUtf8(scratch.adifCreator));
     pass.raiseAdifLastLogid(scratch.adifLogid);
 
-    const QString call = qso->call().trimmed();
-    qso->setCall(call);
-    if (call.isEmpty())
+    if (qso->call().isEmpty())
         return false;
 
     completeEntity(qso);
-    applyPosition(qso);
+    applyPosition(qso, mapper.gridChecked());
     m_host->fillInQSOBandAndFrequency(qso);
     m_host->fillInMyStationDetails(qso);
     applyTimes(scratch, qso);

@@ -14,6 +14,7 @@
 #include <QIODevice>
 
 #include <charconv>
+#include <cstring>
 #include <cmath>
 #include <optional>
 
@@ -37,39 +38,156 @@ double finiteOrZero(double value)
     return std::isfinite(value) ? value : 0.0;
 }
 
-QByteArray numberText(double value, int significantDigits)
+// A number as text on the stack: the writer makes several per record.
+struct NumberText
 {
-    char digits[64];
-    const auto result = std::to_chars(digits, digits + sizeof digits, finiteOrZero(value) + 0.0,
-                                      std::chars_format::general, significantDigits);
-    return QByteArray(digits, result.ptr - digits);
+    char digits[40];
+    qsizetype size = 0;
+
+    QByteArrayView view() const { return QByteArrayView(digits, size); }
+};
+
+NumberText integerText(qint64 value)
+{
+    NumberText text;
+    text.size = std::to_chars(text.digits, text.digits + sizeof text.digits, value).ptr - text.digits;
+    return text;
 }
 
-QByteArray integerText(qint64 value)
+NumberText generalText(double value, int significantDigits)
 {
-    char digits[24];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value);
-    return QByteArray(digits, result.ptr - digits);
+    NumberText text;
+    text.size = std::to_chars(text.digits, text.digits + sizeof text.digits, finiteOrZero(value) + 0.0,
+                              std::chars_format::general, significantDigits)
+                    .ptr
+                - text.digits;
+    return text;
 }
 
-// Values the writer makes itself are ASCII already: no conversion needed.
-void appendAsciiField(QByteArray &out, QByteArrayView tag, QByteArrayView value)
+// The shortest text that reads back as the same number is the usual answer
+// and the cheapest to make; when it needs an exponent or a 17th digit, "%.16g"
+// gives the form.
+NumberText frequencyForm(double value)
 {
-    if (value.isEmpty())
-        return;
-    out.append('<');
-    out.append(tag);
-    out.append(':');
-    out.append(integerText(value.size()));
-    out.append('>');
-    out.append(value);
-    out.append(' ');
+    const double number = finiteOrZero(value) + 0.0;
+    NumberText text;
+    text.size = std::to_chars(text.digits, text.digits + sizeof text.digits, number).ptr - text.digits;
+    qsizetype significant = 0;
+    for (const char c : text.view()) {
+        if (c == 'e')
+            return generalText(number, 16);
+        if ((c >= '1' && c <= '9') || (c == '0' && significant > 0))
+            ++significant;
+    }
+    return significant > 16 ? generalText(number, 16) : text;
 }
 
-void appendField(QByteArray &out, QByteArrayView tag, const QString &value)
+// Writes the fields of one record straight into the output buffer: room is
+// made in chunks and each field is copied in with its head, with no
+// temporary per field.
+class FieldSink
 {
-    AdifFieldWriter::appendField(out, tag, value);
-}
+public:
+    explicit FieldSink(QByteArray &out)
+        : m_out(out)
+    {
+        resume();
+    }
+    FieldSink(const FieldSink &) = delete;
+    FieldSink &operator=(const FieldSink &) = delete;
+
+    // A field with an ASCII value made by the writer itself.
+    void ascii(QByteArrayView tag, QByteArrayView value)
+    {
+        if (value.isEmpty())
+            return;
+        writeHead(tag, value.size());
+        char *target = room(value.size() + 1);
+        std::memcpy(target, value.data(), size_t(value.size()));
+        target[value.size()] = ' ';
+    }
+
+    // A field with a value of the log entry, in 7-bit ASCII as the field
+    // writer makes it; plain ASCII is copied as it is.
+    void text(QByteArrayView tag, const QString &value)
+    {
+        if (value.isEmpty())
+            return;
+        const qsizetype start = m_size;
+        writeHead(tag, value.size());
+        char *target = room(value.size() + 1);
+        char16_t outside = 0;
+        for (const QChar c : value) {
+            outside |= c.unicode() & 0xFF80;
+            *target++ = char(c.unicode());
+        }
+        *target = ' ';
+        if (outside != 0) {
+            m_size = start;
+            ascii(tag, AdifFieldWriter::asciiValue(value));
+        }
+    }
+
+    void raw(QByteArrayView bytes)
+    {
+        if (!bytes.isEmpty())
+            std::memcpy(room(bytes.size()), bytes.data(), size_t(bytes.size()));
+    }
+
+    // The buffer holding exactly what was written, for writers that append
+    // to it themselves; resume() goes on after them.
+    QByteArray &commit()
+    {
+        m_out.resize(m_size);
+        return m_out;
+    }
+    void resume()
+    {
+        m_size = m_out.size();
+        m_end = m_size;
+        m_data = m_out.data();
+    }
+
+private:
+    static constexpr qsizetype chunk = 1024;
+
+    char *room(qsizetype count)
+    {
+        if (m_size + count > m_end)
+            grow(count);
+        char *place = m_data + m_size;
+        m_size += count;
+        return place;
+    }
+
+    void grow(qsizetype count)
+    {
+        const qsizetype wanted = m_size + count + chunk;
+        if (wanted > m_out.capacity())
+            m_out.reserve(qMax(wanted, m_out.capacity() * 2));
+        m_out.resize(wanted);
+        m_end = wanted;
+        m_data = m_out.data();
+    }
+
+    void writeHead(QByteArrayView tag, qsizetype length)
+    {
+        const NumberText digits = integerText(length);
+        char *target = room(tag.size() + digits.size + 3);
+        *target++ = '<';
+        std::memcpy(target, tag.data(), size_t(tag.size()));
+        target += tag.size();
+        *target++ = ':';
+        std::memcpy(target, digits.digits, size_t(digits.size));
+        target += digits.size;
+        *target = '>';
+    }
+
+    QByteArray &m_out;
+    char *m_data = nullptr;
+    qsizetype m_size = 0;
+    qsizetype m_end = 0;
+};
 
 bool holdsComma(const QString &text)
 {
@@ -98,7 +216,7 @@ class RecordComposer
 {
 public:
     RecordComposer(QByteArray &out, const QSOObject &qso, AdifEntryPanelHost *host)
-        : m_out(out), m_qso(qso), m_host(host)
+        : m_sink(out), m_qso(qso), m_host(host)
     {
     }
 
@@ -113,6 +231,7 @@ public:
     void writeContestAndPosition();
     void writeOwnStation();
     void writeComment();
+    void finish();
 
 private:
     QString text(Field field) const { return m_qso.text(field); }
@@ -124,31 +243,31 @@ private:
     void writeCommentItem(const QString &comments, const QString &item, QByteArrayView tag);
     QString continentOf(qint32 entity) const;
 
-    QByteArray &m_out;
+    FieldSink m_sink;
     const QSOObject &m_qso;
     AdifEntryPanelHost *m_host;
 };
 
 void RecordComposer::writeStation(const QString &call, bool includeAddress)
 {
-    appendField(m_out, "CALL", call);
-    appendField(m_out, "NAME", StringToolkit::addWithOptionalSpace(text(Field::first_name), text(Field::last_name)));
-    appendField(m_out, "QTH", text(Field::city));
+    m_sink.text("CALL", call);
+    m_sink.text("NAME", StringToolkit::addWithOptionalSpace(text(Field::first_name), text(Field::last_name)));
+    m_sink.text("QTH", text(Field::city));
     const QString state = text(Field::state);
-    appendField(m_out, "STATE", state);
+    m_sink.text("STATE", state);
     const QString county = text(Field::county);
     if (!county.isEmpty()) {
         if (countyCarriesState(m_qso.dxcc_id()) && !state.isEmpty())
-            appendField(m_out, "CNTY", state + u',' + county);
+            m_sink.text("CNTY", state + u',' + county);
         else
-            appendField(m_out, "CNTY", county);
+            m_sink.text("CNTY", county);
     }
     if (includeAddress) {
         const QString address = AdifAddress::encodeAdifAddress(&m_qso);
         if (!address.isEmpty()) {
-            m_out.append('\n');
-            appendField(m_out, "ADDRESS", address);
-            m_out.append('\n');
+            m_sink.raw("\n");
+            m_sink.text("ADDRESS", address);
+            m_sink.raw("\n");
         }
     }
 }
@@ -161,16 +280,16 @@ void RecordComposer::writeTimes(const AdifDateFormatter &dateFormatter, const Ad
         return;
     const QDateTime on = start.isValid() ? start : done;
     const QDateTime off = done.isValid() ? done : start;
-    appendAsciiField(m_out, "QSO_DATE", dateFormatter.bytesFromDate(on));
-    appendAsciiField(m_out, "TIME_ON", timeFormatter.bytesFromDate(on));
-    appendAsciiField(m_out, "QSO_DATE_OFF", dateFormatter.bytesFromDate(off));
-    appendAsciiField(m_out, "TIME_OFF", timeFormatter.bytesFromDate(off));
+    m_sink.ascii("QSO_DATE", dateFormatter.bytesFromDate(on));
+    m_sink.ascii("TIME_ON", timeFormatter.bytesFromDate(on));
+    m_sink.ascii("QSO_DATE_OFF", dateFormatter.bytesFromDate(off));
+    m_sink.ascii("TIME_OFF", timeFormatter.bytesFromDate(off));
 }
 
 void RecordComposer::writeExtraFields(const QString &extraFields)
 {
     if (!extraFields.isEmpty())
-        m_out.append(extraFields.toUtf8());
+        m_sink.raw(extraFields.toUtf8());
 }
 
 void RecordComposer::writeFrequenciesAndMode(const QString &call)
@@ -179,51 +298,53 @@ void RecordComposer::writeFrequenciesAndMode(const QString &call)
     const double rx = finiteOrZero(m_qso.rx_frequency());
     const bool split = tx != 0.0 || m_qso.satelliteQSO() || m_qso.emeQSO();
     if (split)
-        appendAsciiField(m_out, "FREQ_RX", AdifRecordWriter::frequencyText(rx));
-    appendAsciiField(m_out, "FREQ", AdifRecordWriter::frequencyText(split ? tx : rx));
+        m_sink.ascii("FREQ_RX", frequencyForm(rx).view());
+    m_sink.ascii("FREQ", frequencyForm(split ? tx : rx).view());
 
     const QString bandTx = text(Field::band_tx);
     if (!bandTx.isEmpty())
-        appendField(m_out, "BAND", bandTx);
+        m_sink.text("BAND", bandTx);
     else if (tx != 0.0)
-        appendField(m_out, "BAND", m_host->frequencyToBand(tx));
+        m_sink.text("BAND", m_host->frequencyToBand(tx));
     const QString bandRx = text(Field::band_rx);
     if (!bandRx.isEmpty())
-        appendField(m_out, "BAND_RX", bandRx);
+        m_sink.text("BAND_RX", bandRx);
     else if (rx != 0.0)
-        appendField(m_out, "BAND_RX", m_host->frequencyToBand(rx));
+        m_sink.text("BAND_RX", m_host->frequencyToBand(rx));
 
     const QString mode = text(Field::mode);
-    if (!mode.isEmpty())
-        AdifModeFields::emitADIFModeCheck(call, mode, &m_out);
+    if (!mode.isEmpty()) {
+        AdifModeFields::emitADIFModeCheck(call, mode, &m_sink.commit());
+        m_sink.resume();
+    }
 }
 
 void RecordComposer::writeSignalFields()
 {
     if (const double power = finiteOrZero(m_qso.power()); power != 0.0)
-        appendAsciiField(m_out, "TX_PWR", AdifRecordWriter::frequencyText(power));
+        m_sink.ascii("TX_PWR", frequencyForm(power).view());
     if (const double azimuth = finiteOrZero(m_qso.azimuth()); azimuth != 0.0)
-        appendAsciiField(m_out, "ANT_AZ", AdifRecordWriter::shortNumberText(azimuth));
+        m_sink.ascii("ANT_AZ", generalText(azimuth, 6).view());
     if (const double elevation = finiteOrZero(m_qso.elevation()); elevation != 0.0)
-        appendAsciiField(m_out, "ANT_EL", AdifRecordWriter::shortNumberText(elevation));
+        m_sink.ascii("ANT_EL", generalText(elevation, 6).view());
     if (m_qso.satelliteQSO()) {
-        appendField(m_out, "SAT_NAME", text(Field::satellite));
-        appendAsciiField(m_out, "PROP_MODE", "SAT");
+        m_sink.text("SAT_NAME", text(Field::satellite));
+        m_sink.ascii("PROP_MODE", "SAT");
     } else if (m_qso.emeQSO()) {
-        appendAsciiField(m_out, "PROP_MODE", "EME");
+        m_sink.ascii("PROP_MODE", "EME");
     }
-    appendField(m_out, "RST_SENT", text(Field::rst_sent));
-    appendField(m_out, "RST_RCVD", text(Field::rst_received));
+    m_sink.text("RST_SENT", text(Field::rst_sent));
+    m_sink.text("RST_RCVD", text(Field::rst_received));
 }
 
 void RecordComposer::writeQslFields()
 {
-    appendField(m_out, "QSL_VIA", text(Field::qsl_via));
+    m_sink.text("QSL_VIA", text(Field::qsl_via));
     const QString sent = text(Field::qsl_sent);
     if (StringToolkit::validQSLSentEnumeration(sent))
-        appendField(m_out, "QSL_SENT", sent.toUpper());
+        m_sink.text("QSL_SENT", sent.toUpper());
     else if (StringToolkit::qslStatus(sent))
-        appendAsciiField(m_out, "QSL_SENT", "Y");
+        m_sink.ascii("QSL_SENT", "Y");
     const QString received = text(Field::qsl_received);
     if (!received.isEmpty())
         writeQslReceived(received);
@@ -234,49 +355,49 @@ void RecordComposer::writeQslFields()
 void RecordComposer::writeQslReceived(const QString &received)
 {
     if (StringToolkit::validQSLReceivedEnumeration(received)) {
-        appendField(m_out, "QSL_RCVD", received.toUpper());
+        m_sink.text("QSL_RCVD", received.toUpper());
         return;
     }
     if (received.compare(u"V", Qt::CaseInsensitive) == 0) {
-        appendAsciiField(m_out, "QSL_RCVD", "Y");
+        m_sink.ascii("QSL_RCVD", "Y");
         return;
     }
     static const QString lotwToken = QStringLiteral("LoTW:");
     static const QString eqslToken = QStringLiteral("eqsl.cc");
     static const QString cardToken = QStringLiteral("CardC:");
     if (const qsizetype lotw = received.indexOf(lotwToken); lotw >= 0) {
-        appendAsciiField(m_out, "LOTW_QSL_RCVD", "Y");
+        m_sink.ascii("LOTW_QSL_RCVD", "Y");
         if (const std::optional<QString> date = stampDate(received, lotw + lotwToken.size()))
-            appendField(m_out, "LOTW_QSLRDATE", *date);
+            m_sink.text("LOTW_QSLRDATE", *date);
     }
     if (received.contains(eqslToken, Qt::CaseInsensitive))
-        appendAsciiField(m_out, "EQSL_QSL_RCVD", "Y");
+        m_sink.ascii("EQSL_QSL_RCVD", "Y");
     if (const qsizetype card = received.indexOf(cardToken); card >= 0) {
-        appendAsciiField(m_out, "QSL_RCVD", "Y");
+        m_sink.ascii("QSL_RCVD", "Y");
         if (const std::optional<QString> date = stampDate(received, card + cardToken.size()))
-            appendField(m_out, "QSLRDATE", *date);
+            m_sink.text("QSLRDATE", *date);
     } else if (received.contains(u"Receive QSL")) {
-        appendAsciiField(m_out, "QSL_RCVD", "Y");
+        m_sink.ascii("QSL_RCVD", "Y");
     }
 }
 
 void RecordComposer::writeEntity()
 {
     const qint32 entity = m_qso.dxcc_id();
-    appendAsciiField(m_out, "DXCC", integerText(entity));
-    appendField(m_out, "COUNTRY", text(Field::dxcc_country));
+    m_sink.ascii("DXCC", integerText(entity).view());
+    m_sink.text("COUNTRY", text(Field::dxcc_country));
     if (entity != 0)
-        appendField(m_out, "CONT", continentOf(entity));
+        m_sink.text("CONT", continentOf(entity));
     // A list of zones or islands has no ADIF form.
     const auto appendSingle = [this](QByteArrayView tag, const QString &value) {
         if (!holdsComma(value))
-            appendField(m_out, tag, value);
+            m_sink.text(tag, value);
     };
     appendSingle("CQZ", text(Field::cq_zone));
     appendSingle("IOTA", text(Field::iota));
     appendSingle("ITUZ", text(Field::itu));
     appendSingle("TEN_TEN", text(Field::ten_ten));
-    appendField(m_out, "SKCC", text(Field::skcc));
+    m_sink.text("SKCC", text(Field::skcc));
 }
 
 QString RecordComposer::continentOf(qint32 entity) const
@@ -293,8 +414,8 @@ QString RecordComposer::continentOf(qint32 entity) const
 void RecordComposer::writeSigPair(QByteArrayView sigTag, QByteArrayView infoTag, const QString &sig,
                                   const QString &info)
 {
-    appendField(m_out, sigTag, sig);
-    appendField(m_out, infoTag, info);
+    m_sink.text(sigTag, sig);
+    m_sink.text(infoTag, info);
 }
 
 // A reference field, and the SIG pair that names it unless an earlier source
@@ -304,7 +425,7 @@ void RecordComposer::writeReference(QByteArrayView refTag, const QString &refere
 {
     if (reference.isEmpty())
         return;
-    appendField(m_out, refTag, reference);
+    m_sink.text(refTag, reference);
     if (!sigWritten) {
         writeSigPair(sigTag, infoTag, QString::fromLatin1(programme), reference);
         sigWritten = true;
@@ -337,54 +458,54 @@ void RecordComposer::writeGrid(QByteArrayView gridTag, QByteArrayView listTag, c
     if (grid.isEmpty())
         return;
     if (!holdsComma(grid)) {
-        appendField(m_out, gridTag, grid);
+        m_sink.text(gridTag, grid);
         return;
     }
-    appendField(m_out, gridTag, textBeforeFirstComma(grid));
-    appendField(m_out, listTag, grid);
+    m_sink.text(gridTag, textBeforeFirstComma(grid));
+    m_sink.text(listTag, grid);
 }
 
 void RecordComposer::writeContestAndPosition()
 {
-    appendField(m_out, "CONTEST_ID", text(Field::contest_id));
+    m_sink.text("CONTEST_ID", text(Field::contest_id));
     if (m_qso.srx_numeric() != 0)
-        appendAsciiField(m_out, "SRX", integerText(m_qso.srx_numeric()));
+        m_sink.ascii("SRX", integerText(m_qso.srx_numeric()).view());
     if (m_qso.stx_numeric() != 0)
-        appendAsciiField(m_out, "STX", integerText(m_qso.stx_numeric()));
-    appendField(m_out, "SRX_STRING", text(Field::srx));
-    appendField(m_out, "STX_STRING", text(Field::stx));
+        m_sink.ascii("STX", integerText(m_qso.stx_numeric()).view());
+    m_sink.text("SRX_STRING", text(Field::srx));
+    m_sink.text("STX_STRING", text(Field::stx));
 
     writeGrid("GRIDSQUARE", "VUCC_GRIDS", text(Field::grid));
     if (const double latitude = finiteOrZero(m_qso.latitude()); latitude != 0.0)
-        appendField(m_out, "LAT", AdifLocation::encodeAdifLatitude(latitude));
+        m_sink.text("LAT", AdifLocation::encodeAdifLatitude(latitude));
     if (const double longitude = finiteOrZero(m_qso.longitude()); longitude != 0.0)
-        appendField(m_out, "LON", AdifLocation::encodeAdifLongitude(longitude));
+        m_sink.text("LON", AdifLocation::encodeAdifLongitude(longitude));
     if (const double distance = finiteOrZero(m_qso.distance()); distance != 0.0)
-        appendAsciiField(m_out, "DISTANCE", AdifRecordWriter::frequencyText(distance));
+        m_sink.ascii("DISTANCE", frequencyForm(distance).view());
 }
 
 void RecordComposer::writeOwnStation()
 {
     writeGrid("MY_GRIDSQUARE", "MY_VUCC_GRIDS", text(Field::my_grid));
-    appendField(m_out, "OPERATOR", text(Field::my_call));
-    appendField(m_out, "MY_RIG", text(Field::my_rig));
-    appendField(m_out, "EMAIL", text(Field::email));
-    appendField(m_out, "WEB", text(Field::url));
+    m_sink.text("OPERATOR", text(Field::my_call));
+    m_sink.text("MY_RIG", text(Field::my_rig));
+    m_sink.text("EMAIL", text(Field::email));
+    m_sink.text("WEB", text(Field::url));
 
     const QString ownCounty = text(Field::ext_val_1);
     const QString ownState = text(Field::ext_val_2);
-    appendField(m_out, "MY_STATE", ownState);
+    m_sink.text("MY_STATE", ownState);
     const DxccPtr station = m_host->station_dxcc();
     const qint32 stationEntity = station ? station->dxcc_numeric : 0;
     if (!ownCounty.isEmpty() && !ownState.isEmpty() && ownCountyCarriesState(stationEntity))
-        appendField(m_out, "MY_CNTY", ownState + u',' + ownCounty);
+        m_sink.text("MY_CNTY", ownState + u',' + ownCounty);
     if (!ownState.isEmpty() && stationEntity > 0)
-        appendField(m_out, "MY_DXCC", station->dxccCode);
+        m_sink.text("MY_DXCC", station->dxccCode);
 }
 
 void RecordComposer::writeCommentItem(const QString &comments, const QString &item, QByteArrayView tag)
 {
-    appendField(m_out, tag, StringToolkit::extractTag(comments, item));
+    m_sink.text(tag, StringToolkit::extractTag(comments, item));
 }
 
 // Fields without a place in the log entry travel in the comment as "TAG:value"
@@ -394,13 +515,13 @@ void RecordComposer::writeComment()
     const QString comments = text(Field::comments);
     if (comments.isEmpty())
         return;
-    appendField(m_out, "COMMENT", comments);
+    m_sink.text("COMMENT", comments);
     if (!comments.contains(u':'))
         return;
 
     const QString stationCall =
         CallSign::cleanCombinedCallSign(StringToolkit::extractTag(comments, QStringLiteral("STATION_CALLSIGN:")));
-    appendField(m_out, "STATION_CALLSIGN", stationCall);
+    m_sink.text("STATION_CALLSIGN", stationCall);
     if (text(Field::ext_val_1).isEmpty())
         writeCommentItem(comments, QStringLiteral("MY_CNTY:"), "MY_CNTY");
     if (text(Field::ext_val_2).isEmpty())
@@ -423,6 +544,12 @@ void RecordComposer::writeComment()
     writeCommentItem(comments, QStringLiteral("SAT_MODE:"), "SAT_MODE");
 }
 
+void RecordComposer::finish()
+{
+    m_sink.raw("<EOR>\n");
+    m_sink.commit();
+}
+
 } // namespace
 
 AdifRecordWriter::AdifRecordWriter(AdifEntryPanelHost *host)
@@ -432,12 +559,12 @@ AdifRecordWriter::AdifRecordWriter(AdifEntryPanelHost *host)
 
 QByteArray AdifRecordWriter::frequencyText(double value)
 {
-    return numberText(value, 16);
+    return frequencyForm(value).view().toByteArray();
 }
 
 QByteArray AdifRecordWriter::shortNumberText(double value)
 {
-    return numberText(value, 6);
+    return generalText(value, 6).view().toByteArray();
 }
 
 bool AdifRecordWriter::appendAdifQSO(QByteArray &out, const QSOObject &qso, bool includeAddress,
@@ -465,7 +592,7 @@ bool AdifRecordWriter::appendAdifQSO(QByteArray &out, const QSOObject &qso, bool
     record.writeContestAndPosition();
     record.writeOwnStation();
     record.writeComment();
-    out.append("<EOR>\n");
+    record.finish();
     return true;
 }
 

@@ -61,6 +61,58 @@ TEST_F(AdifRecordReaderTest, RecordsWithoutRecognisedFieldsChangeOnlyTheEntity)
     }
 }
 
+TEST_F(AdifRecordReaderTest, FieldsTheRecordDoesNotCarryKeepTheirValues)
+{
+    QSOObject qso;
+    qso.setCall(QStringLiteral("OLD"));
+    qso.setCity(QStringLiteral("Bonn"));
+    qso.setUrl(QStringLiteral("https://example.org"));
+    qso.setComments(QStringLiteral("held"));
+    qso.setMode(QStringLiteral("CW"));
+    qso.setImageURLString(QStringLiteral("pic.png"));
+    const QByteArray record = withCallAndTime(fields({{"QTH", "Acton"}, {"MODE", "SSB"}, {"NOTES", "new"}}));
+    ASSERT_TRUE(AdifRecordReader(&host).importAdifRecord(QByteArrayView(record), &qso, false, pass));
+    EXPECT_EQ(qso.call(), QStringLiteral("K1ABC"));
+    EXPECT_EQ(qso.city(), QStringLiteral("Acton"));
+    EXPECT_EQ(qso.url(), QStringLiteral("https://example.org"));
+    EXPECT_EQ(qso.comments(), QStringLiteral("held, new"));
+    EXPECT_EQ(qso.mode(), QStringLiteral("CW"));
+    EXPECT_EQ(qso.imageURLString(), QStringLiteral("pic.png"));
+    EXPECT_EQ(qso.street(), QStringLiteral(""));
+    EXPECT_FALSE(qso.imageURLString().isNull());
+}
+
+TEST_F(AdifRecordReaderTest, DamagedRecordsNeverStopTheReader)
+{
+    const QByteArray good = withCallAndTime(fields({{"NAME", "Jürgen Weiß"}, {"LAT", "N042 21.120"},
+                                                    {"COMMENT", "SAT_MODE:U/V"}, {"APP_QRZLOG_LOGID", "77"}}));
+    quint32 seed = 20240105;
+    const auto nextRandom = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray record = good;
+        for (int change = int(nextRandom() % 6); change >= 0; --change) {
+            const qsizetype at = qsizetype(nextRandom() % quint32(record.size()));
+            switch (nextRandom() % 3) {
+            case 0:
+                record[at] = char(nextRandom());
+                break;
+            case 1:
+                record.truncate(at);
+                break;
+            default:
+                record.insert(at, "<:>\0<x:9999999999>"[nextRandom() % 18]);
+            }
+            if (record.isEmpty())
+                break;
+        }
+        read(record);
+    }
+    SUCCEED();
+}
+
 TEST_F(AdifRecordReaderTest, HeaderOnlyRecordStoresTheCreatorInItsOwnPass)
 {
     const QByteArray header = "Made by hand\n" + fields({{"ADIF_VER", "3.1.7"}, {"PROGRAMID", "WSJT-X"}}) + "<EOH>\n";
@@ -230,6 +282,9 @@ TEST_F(AdifRecordReaderTest, PositionsBeyondRangeAreDroppedAndGridFollowsPositio
 
     qso = read(withCallAndTime(fields({{"LAT", "N042 21.120"}, {"LAT", "42.352"}})));
     EXPECT_EQ(qso.latitude(), 0.0);
+    qso = read(withCallAndTime(fields({{"LAT", "s033 51.600"}, {"LON", "e151 12.000"}})));
+    EXPECT_DOUBLE_EQ(qso.latitude(), -33.86);
+    EXPECT_DOUBLE_EQ(qso.longitude(), 151.2);
 }
 
 TEST_F(AdifRecordReaderTest, SigPairsFillTheProgrammeReferences)

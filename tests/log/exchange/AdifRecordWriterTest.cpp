@@ -374,6 +374,13 @@ TEST_F(AdifRecordWriterTest, AccentedNamesAreWrittenInAsciiWithTheirAsciiLength)
     QSOObject qso = contact();
     qso.setFirst_name(QStringLiteral("Jürgen"));
     EXPECT_TRUE(write(qso).contains("<NAME:6>Jurgen "));
+
+    // Longer than the room the writer makes at a time, on a filled buffer.
+    qso.setComments(QString(3000, u'é') + QStringLiteral("!"));
+    QByteArray out(5000, 'x');
+    AdifRecordWriter(&host).appendAdifQSO(out, qso, false);
+    EXPECT_TRUE(out.startsWith(QByteArray(5000, 'x') + "<CALL:5>K1ABC "));
+    EXPECT_TRUE(out.endsWith("<COMMENT:3001>" + QByteArray(3000, 'e') + "! <EOR>\n"));
 }
 
 TEST_F(AdifRecordWriterTest, NumberTextsHaveNoTrailingZerosNorExponents)
