@@ -289,9 +289,13 @@ TEST_F(AdifRecordReaderTest, PositionsBeyondRangeAreDroppedAndGridFollowsPositio
 
 TEST_F(AdifRecordReaderTest, SigPairsFillTheProgrammeReferences)
 {
-    QSOObject qso = read(withCallAndTime(fields({{"SIG_INFO", "K-1234"}})));
-    EXPECT_EQ(qso.sig(), QStringLiteral("POTA"));
-    EXPECT_EQ(qso.pota(), QStringLiteral("K-1234"));
+    for (const QByteArray &record : {fields({{"SIG", "POTA"}, {"SIG_INFO", "K-1234"}}),
+                                     fields({{"SIG_INFO", "K-1234"}})}) {
+        const QSOObject qso = read(withCallAndTime(record));
+        EXPECT_EQ(qso.sig(), QStringLiteral("POTA"));
+        EXPECT_EQ(qso.pota(), QStringLiteral("K-1234"));
+    }
+    QSOObject qso;
 
     qso = read(withCallAndTime(fields({{"SIG", "wwff"}, {"SIG_INFO", "KFF-0001"}, {"MY_SIG", "SOTA"},
                                        {"MY_SIG_INFO", "W1/AM-001"}, {"MY_POTA_REF", "K-0001"}})));
