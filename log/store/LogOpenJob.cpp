@@ -131,11 +131,20 @@ bool LogOpenJob::upgrade()
         if (reaching != m_version)
             converted(reaching);
         reaching = toVersion;
-        showStatusText(QStringLiteral("Converting Data Base to Version %1 from %2").arg(toVersion).arg(m_path));
+        // Kept in the debug log as well: the status line shows only the last
+        // step, and an upgrade is worth finding again later.
+        const QString step = QStringLiteral("Converting Data Base to Version %1 from %2").arg(toVersion).arg(m_path);
+        debugLog(step);
+        showStatusText(step);
     });
     if (!upgraded) {
         debugLog(QStringLiteral("initializeDatabase:Failed to Convert [%1] to Version %2 db").arg(m_path).arg(reaching));
-        return failed(m_database->lastErrorMessage());
+        // A step can fail outside SQLite (no backup copy could be made), and
+        // SQLite's own answer then says "not an error".
+        QString message = m_database->lastErrorMessage();
+        if (message.isEmpty() || message == QLatin1String("not an error"))
+            message = QStringLiteral("the log could not be converted to version %1 and was left as it was").arg(reaching);
+        return failed(message);
     }
     converted(reaching);
     m_version = reaching;
