@@ -1,6 +1,7 @@
 #include "log/exchange/AdifFieldTokenizer.h"
 
 #include "log/exchange/LenientNumber.h"
+#include "platform/DebugLog.h"
 
 #include <QChar>
 
@@ -192,8 +193,12 @@ bool AdifFieldTokenizer::next(AdifField &field)
         const auto *text = reinterpret_cast<const unsigned char *>(m_record.data());
         const bool plain = length <= size - m_position && isPlainAsciiData(text, m_position, length, size);
         const qsizetype end = plain ? m_position + length : endOfData(m_record, m_position, length);
-        if (end < 0)
+        if (end < 0) {
+            // Typically the last record of a file that was cut off.
+            debugLog(QStringLiteral("adifTokenizer:field [%1] runs past the end of the record, dropped")
+                         .arg(QString::fromUtf8(m_record.sliced(open + 1, head.colon - open - 1))));
             continue;
+        }
         const QByteArrayView data = m_record.sliced(m_position, end - m_position);
         m_position = end;
         if (!plain && holdsNul(data))

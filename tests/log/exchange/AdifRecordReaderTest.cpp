@@ -391,11 +391,13 @@ TEST_F(AdifRecordReaderTest, AddressIsDecodedOnlyWhenAsked)
 
 TEST_F(AdifRecordReaderTest, DamagedFieldsAreSkippedAndTheRestIsRead)
 {
+    LogCapture log;
     const QSOObject truncated = read(withCallAndTime(fields({{"RST_SENT", "599"}})).chopped(5)
                                      + "<COMMENT:40>cut off");
     EXPECT_TRUE(valid);
     EXPECT_EQ(truncated.rst_sent(), QStringLiteral("599"));
     EXPECT_EQ(truncated.comments(), QStringLiteral(""));
+    EXPECT_TRUE(log.contains(QStringLiteral("adifTokenizer:field [COMMENT] runs past the end of the record, dropped")));
 
     const QSOObject numbers = read(withCallAndTime(fields({{"FREQ", "14,074"}, {"TX_PWR", "abc"}, {"SRX", "x1"},
                                                            {"STX", "99999999999"}, {"DXCC", "x"}})));

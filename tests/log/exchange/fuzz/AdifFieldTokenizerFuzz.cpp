@@ -5,7 +5,7 @@
 // repository root:
 //   clang++ -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -I. \
 //     $(pkg-config --cflags Qt6Core) tests/log/exchange/fuzz/AdifFieldTokenizerFuzz.cpp \
-//     log/exchange/AdifFieldTokenizer.cpp log/exchange/LenientNumber.cpp \
+//     log/exchange/AdifFieldTokenizer.cpp log/exchange/LenientNumber.cpp platform/DebugLog.cpp \
 //     $(pkg-config --libs Qt6Core) -o /tmp/adif_tokenizer_fuzz
 //   /tmp/adif_tokenizer_fuzz -max_total_time=60
 
