@@ -1,7 +1,9 @@
 #include "tests/log/store/LogStatusTestSupport.h"
 #include "tests/support/LogCapture.h"
 
+#include <atomic>
 #include <future>
+#include <latch>
 #include <thread>
 
 namespace {
@@ -170,6 +172,49 @@ TEST_F(QSODataSourceSpotStatusTest, APassStartedWhileAnotherRunsReturnsAtOnce)
     holder.join();
     EXPECT_TRUE(first.processedSync);
     EXPECT_EQ(first.callStatus, 2u);
+    EXPECT_FALSE(source->processingSpotBandMapsAndStatus());
+}
+
+TEST_F(QSODataSourceSpotStatusTest, OfPassesStartedTogetherExactlyOneRuns)
+{
+    add({QStringLiteral("W1AW"), QStringLiteral("20M"), QStringLiteral("CW"), 291, true});
+    source->setLockDeadline(std::chrono::milliseconds(20000));
+    std::promise<void> held;
+    std::promise<void> release;
+    std::thread holder([&] {
+        source->log_sets_lock().lock("test");
+        held.set_value();
+        release.get_future().wait();
+        source->log_sets_lock().unlock();
+    });
+    held.get_future().wait();
+
+    // The winner waits for the held lock; every other pass must have given
+    // up at once, so all but one come back while the lock is still held.
+    constexpr int passes = 8;
+    std::vector<SpotWorkedStatus> spots(passes, spotOf(QStringLiteral("W1AW"), 291));
+    std::latch start(passes);
+    std::atomic_int returned{0};
+    std::vector<std::thread> threads;
+    for (SpotWorkedStatus &spot : spots) {
+        threads.emplace_back([&, spot = &spot] {
+            start.arrive_and_wait();
+            source->processSpotBandMapsAndStatusBlock(spot);
+            ++returned;
+        });
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (returned.load() < passes - 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(returned.load(), passes - 1);
+    release.set_value();
+    for (std::thread &thread : threads)
+        thread.join();
+    holder.join();
+
+    const auto processed = std::count_if(spots.cbegin(), spots.cend(),
+                                         [](const SpotWorkedStatus &spot) { return spot.processedSync; });
+    EXPECT_EQ(processed, 1);
     EXPECT_FALSE(source->processingSpotBandMapsAndStatus());
 }
 
