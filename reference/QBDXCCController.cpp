@@ -11,9 +11,8 @@ const char *const queueShortNames[QBDXCCController::loaderQueueCount] = {
     "dxcc", "coun", "city", "bear", "zips", "cwops", "suggestions", "pota", "sota", "club", "skcc", "lotw", "eqsl",
 };
 
-// The start-up order of the loaders. The lists whose loaders are not part of
-// this service yet keep their place here as empty slots, so adding a loader
-// is filling in its slot.
+// The start-up order of the loaders: the prefix list first, since nearly
+// every other component resolves calls.
 struct StartupLoader
 {
     const char *name;
@@ -79,10 +78,8 @@ DispatchQueuePtr QBDXCCController::createQueue(const char *shortName)
 
 void QBDXCCController::startLoads()
 {
-    for (const StartupLoader &loader : startupOrder) {
-        if (loader.load)
-            (this->*loader.load)();
-    }
+    for (const StartupLoader &loader : startupOrder)
+        (this->*loader.load)();
 }
 
 void QBDXCCController::shutDown()

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 
 namespace {
 
@@ -398,6 +399,50 @@ TEST(ParksAndSummitsTest, RecountStopsOnABusyOrClosedLog)
     }
     controller.setSotaAwardsIdle(true);
     controller.fillInSotaStats();
+    EXPECT_EQ(controller.fastSotaStatus(QStringLiteral("W1/HA-001")), 2);
+}
+
+TEST(ParksAndSummitsTest, StatusAnswersFromThePreviousCountsWhileARecountWalksTheLog)
+{
+    // A log whose snapshot is held back until the test lets it go, as a
+    // large log keeps a recount busy for seconds.
+    struct SlowLog : FakeLog
+    {
+        Snapshot getFullLogSnapShot() override
+        {
+            entered = true;
+            while (!release)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return FakeLog::getFullLogSnapShot();
+        }
+        std::atomic<bool> entered{false};
+        std::atomic<bool> release{true};
+    } log;
+    FakeReferenceHost host("summits-slow-recount");
+    host.writeData("summitslist.csv.gz", ReferenceTest::gzip(summitsList(summitLines)));
+    QBDXCCController controller(&host);
+    log.add("W1/HA-001", "Y");
+    controller.setLogSnapshotSource(&log);
+    loadAndWait(controller, &QBDXCCController::loadSummits);
+    ASSERT_EQ(controller.fastSotaStatus(QStringLiteral("W1/HA-001")), 2);
+
+    log.add("W7W/KG-001", "N");
+    log.release = false;
+    log.entered = false;
+    std::thread recount([&] { controller.fillInSotaStats(); });
+    while (!log.entered)
+        std::this_thread::yield();
+    // sota_lock is free while the log is walked: table cells get the
+    // previous counts at once instead of waiting for the pass.
+    const bool lockFree = controller.sota_lock().tryLock();
+    EXPECT_TRUE(lockFree);
+    if (lockFree)
+        controller.sota_lock().unlock();
+    EXPECT_EQ(controller.fastSotaStatus(QStringLiteral("W1/HA-001")), 2);
+    EXPECT_EQ(controller.fastSotaStatus(QStringLiteral("W7W/KG-001")), 0);
+    log.release = true;
+    recount.join();
+    EXPECT_EQ(controller.fastSotaStatus(QStringLiteral("W7W/KG-001")), 1);
     EXPECT_EQ(controller.fastSotaStatus(QStringLiteral("W1/HA-001")), 2);
 }
 

@@ -51,6 +51,12 @@ TEST(ReferenceConcurrencyTest, ReadersSeeWholeListsWhileTheyAreReloaded)
                 if (controller.suggestCqZoneForCall(QStringLiteral("K1AW")) != QLatin1String("5"))
                     ++failures;
                 controller.getDXCCName(291);
+                // The lock-free snapshot is one whole list: both entities of one version.
+                const DxccPrefixTablesPtr published = controller.dxccSnapshot();
+                const DxccPtr usa = published->dxccDictionary().value(291);
+                const DxccPtr hawaii = published->dxccDictionary().value(110);
+                if (!usa || !hawaii || hawaii->dxccEntity != usa->dxccEntity + QLatin1String(" Hawaii"))
+                    ++failures;
             }
         });
     }
