@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <functional>
 
 // What an update run needs of the program once a file has been refreshed:
@@ -15,12 +16,20 @@ public:
     // Queues; the defaults run the job at once (enough for tests).
     virtual void onReloadQueue(std::function<void()> job) { job(); }
     virtual void onMainQueue(std::function<void()> job) { job(); }
+    virtual void onMainQueueAfter(int msecs, std::function<void()> job)
+    {
+        Q_UNUSED(msecs);
+        job();
+    }
 
     virtual bool shuttingDown() const { return false; }
     virtual void setUpdatingFiles(bool) {}
     virtual void checkFolders() {}
     virtual QString bandPlanPopupName() const { return {}; }
     virtual void databaseChanged(const QString &) {}
+    // The "ding" that ends a visible run, played only with sounds on.
+    virtual bool soundsOn() const { return false; }
+    virtual void playDing() {}
 
     virtual void loadBearings() {}
     virtual void loadZips() {}

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QSettings>
 
 namespace {
 
@@ -102,12 +103,32 @@ qint64 fileSize(const QString &path)
 
 struct DataFileUpdateRun::Run
 {
-    DataFileUpdater::StatusCallback status;
+    UpdateProgress *progress = nullptr;
+    // Shows a text in the panel from the main queue; empty in a silent run.
+    DataFileUpdater::StatusCallback show;
     int filesUpdated = 0;
     bool serverDown = true;
     bool recalculate = false;
-    bool visible() const { return bool(status); }
+    bool visible() const { return progress != nullptr; }
 };
+
+DataFileSources DataFileSources::fromSettings(const QSettings &settings)
+{
+    DataFileSources sources;
+    auto read = [&settings](const char *key, QString &value) {
+        const QString stored = settings.value(QLatin1String(key)).toString().trimmed();
+        if (!stored.isEmpty())
+            value = stored;
+    };
+    read("update_server_url", sources.makerBase);
+    read("lotw_activity_server_url", sources.lotwBase);
+    read("skcc_list_server_url", sources.skccBase);
+    read("eqsl_ag_list_server_url", sources.eqslBase);
+    read("master_scp_server_url", sources.scpBase);
+    if (!sources.makerBase.endsWith(QLatin1Char('/')))
+        sources.makerBase += QLatin1Char('/');
+    return sources;
+}
 
 DataFileUpdateRun::DataFileUpdateRun(DataFileSources sources, QString dataPath, QString bandPlansPath,
                                      DataFileReloads &host, DataFileUpdater updater)
@@ -115,79 +136,83 @@ DataFileUpdateRun::DataFileUpdateRun(DataFileSources sources, QString dataPath, 
     , m_dataPath(std::move(dataPath))
     , m_bandPlansPath(std::move(bandPlansPath))
     , m_host(host)
-    , m_updater(updater)
+    , m_updater(std::move(updater))
 {
 }
 
 bool DataFileUpdateRun::isPlainFileName(const QString &name)
 {
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-           && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return false;
+    }
+    return true;
 }
 
-int DataFileUpdateRun::checkMakerFile(const QString &name, const QString &folder,
-                                      const DataFileUpdater::StatusCallback &status)
+int DataFileUpdateRun::checkMakerFile(const QString &name, const QString &folder, const Run &run)
 {
     return m_updater.checkForDBUpdates(m_sources.makerBase + QStringLiteral("vlmrfc_data_files/") + name,
-                                       folder + QLatin1Char('/') + name, status);
+                                       folder + QLatin1Char('/') + name, run.show);
 }
 
 namespace {
 
-// Returns false when the server failed and the maker's list ends.
-bool checkRows(const MakerFile *begin, const MakerFile *end, DataFileReloads &host, bool visible,
-               const DataFileUpdater::StatusCallback &status, int &filesUpdated, bool &recalculate,
-               const std::function<int(const QString &)> &check, int &lastResult)
+// Reports and reloads one refreshed file of the maker's list. Reloads marked
+// "always" run in every run, right here on the update queue.
+void reloadRow(const MakerFile &row, DataFileReloads &host, const DataFileUpdater::StatusCallback &show)
 {
-    for (const MakerFile *row = begin; row != end; ++row) {
-        lastResult = check(QString::fromLatin1(row->name));
-        if (lastResult == DataFileUpdater::ServerFailed)
-            return false;
-        if (lastResult != DataFileUpdater::Updated)
-            continue;
-        ++filesUpdated;
-        recalculate = recalculate || row->recalculates;
-        if (row->where == Where::UpdateQueueAlways) {
-            if (visible && row->statusText)
-                host.onMainQueue([status, text = QString::fromLatin1(row->statusText)] { status(text); });
-            row->reload(host);
-            continue;
-        }
-        if (!visible || !row->reload)
-            continue;
-        if (row->statusText)
-            host.onMainQueue([status, text = QString::fromLatin1(row->statusText)] { status(text); });
-        Reload reload = row->reload;
-        auto job = [&host, reload] { reload(host); };
-        if (row->where == Where::MainQueue)
-            host.onMainQueue(job);
-        else
-            host.onReloadQueue(job);
+    const bool visible = bool(show);
+    const QString text = row.statusText ? QString::fromLatin1(row.statusText) : QString();
+    if (row.where == Where::UpdateQueueAlways) {
+        if (visible && !text.isEmpty())
+            show(text);
+        row.reload(host);
+        return;
     }
-    return true;
+    if (!visible || !row.reload)
+        return;
+    Reload reload = row.reload;
+    if (row.where == Where::MainQueue) {
+        // The status text and the reload belong to one main-queue job.
+        host.onMainQueue([show, text, reload, &host] {
+            if (!text.isEmpty())
+                show(text);
+            reload(host);
+        });
+        return;
+    }
+    if (!text.isEmpty())
+        show(text);
+    host.onReloadQueue([&host, reload] { reload(host); });
 }
 
 } // namespace
 
 bool DataFileUpdateRun::checkMakerFiles(Run &run)
 {
-    int last = 0;
-    auto check = [&](const QString &name) { return checkMakerFile(name, m_dataPath, run.status); };
-    const auto *before = std::begin(kMakerFilesBeforeBandPlans);
-    if (!checkRows(before, std::end(kMakerFilesBeforeBandPlans), m_host, run.visible(), run.status, run.filesUpdated,
-                   run.recalculate, check, last))
-        return false;
-    if (!checkBandPlans(run))
-        return false;
-    if (!checkRows(std::begin(kMakerFilesAfterBandPlans), std::end(kMakerFilesAfterBandPlans), m_host, run.visible(),
-                   run.status, run.filesUpdated, run.recalculate, check, last))
-        return false;
-    return true;
+    auto checkRows = [&](const MakerFile *begin, const MakerFile *end) {
+        for (const MakerFile *row = begin; row != end; ++row) {
+            const int result = checkMakerFile(QString::fromLatin1(row->name), m_dataPath, run);
+            if (result == DataFileUpdater::ServerFailed)
+                return false;
+            if (result != DataFileUpdater::Updated)
+                continue;
+            ++run.filesUpdated;
+            run.recalculate = run.recalculate || row->recalculates;
+            reloadRow(*row, m_host, run.show);
+        }
+        return true;
+    };
+    return checkRows(std::begin(kMakerFilesBeforeBandPlans), std::end(kMakerFilesBeforeBandPlans))
+           && checkBandPlans(run)
+           && checkRows(std::begin(kMakerFilesAfterBandPlans), std::end(kMakerFilesAfterBandPlans));
 }
 
 bool DataFileUpdateRun::checkBandPlans(Run &run)
 {
-    const int listResult = checkMakerFile(QStringLiteral("bandplans.lst"), m_bandPlansPath, run.status);
+    const int listResult = checkMakerFile(QStringLiteral("bandplans.lst"), m_bandPlansPath, run);
     if (listResult == DataFileUpdater::ServerFailed)
         return false;
     bool changed = listResult == DataFileUpdater::Updated;
@@ -199,12 +224,12 @@ bool DataFileUpdateRun::checkBandPlans(Run &run)
     for (const QString &line : text.split(QLatin1Char('\n'))) {
         if (line.isEmpty())
             continue;
-        // A downloaded list must never steer a write outside the band-plan folder.
+        // A downloaded list must never steer a request or a write outside the band-plan folder.
         if (!isPlainFileName(line)) {
             debugLog(QStringLiteral("checkForUpdatedFilesThread:skipping band plan entry [%1]").arg(line));
             continue;
         }
-        const int result = checkMakerFile(line, m_bandPlansPath, run.status);
+        const int result = checkMakerFile(line, m_bandPlansPath, run);
         if (result == DataFileUpdater::ServerFailed) {
             failed = true;
             break;
@@ -220,7 +245,7 @@ bool DataFileUpdateRun::checkBandPlans(Run &run)
         if (planName.isEmpty())
             planName = QStringLiteral("USA");
         if (run.visible())
-            m_host.onMainQueue([status = run.status, planName] { status(QStringLiteral("Reload %1").arg(planName)); });
+            run.show(QStringLiteral("Reload %1").arg(planName));
         DataFileReloads &host = m_host;
         m_host.onMainQueue([&host, planName] {
             host.loadBandPlanPopup();
@@ -239,14 +264,16 @@ void DataFileUpdateRun::checkOutsideLists(Run &run)
             ++run.filesUpdated;
             if (!run.visible() || !outside.reload)
                 return;
-            m_host.onMainQueue([status = run.status, text = QString::fromLatin1(outside.statusText)] { status(text); });
+            run.show(QString::fromLatin1(outside.statusText));
             DataFileReloads &host = m_host;
             Reload reload = outside.reload;
             m_host.onReloadQueue([&host, reload] { reload(host); });
         };
 
+        // A list below its least size is an error page or a cut-off copy: the
+        // updater keeps the old file and answers -1, so the maker's copy is tried.
         const int result = m_updater.checkForDBUpdates(m_sources.*outside.base + QString::fromLatin1(outside.path),
-                                                       localPath, run.status, outside.leastSize);
+                                                       localPath, run.show, outside.leastSize);
         if (result == DataFileUpdater::Updated && fileSize(localPath) >= outside.leastSize) {
             refreshed();
             continue;
@@ -255,15 +282,34 @@ void DataFileUpdateRun::checkOutsideLists(Run &run)
             continue;
         if (run.serverDown)
             continue;
-        const int fallback = checkMakerFile(name, m_dataPath, run.status);
-        if (outside.reload)
+        const int fallback = checkMakerFile(name, m_dataPath, run);
+        const bool scpList = outside.reload == nullptr;
+        if (!scpList)
             run.serverDown = fallback == DataFileUpdater::ServerFailed;
         if (fallback == DataFileUpdater::Updated)
             refreshed();
     }
 }
 
-int DataFileUpdateRun::checkForUpdatedFilesThread(const DataFileUpdater::StatusCallback &status)
+void DataFileUpdateRun::finishVisibleRun(const Run &run)
+{
+    const QString files = run.filesUpdated == 1 ? QStringLiteral("file") : QStringLiteral("files");
+    run.show(QStringLiteral("Check for updated files: %1 %2 updated.").arg(run.filesUpdated).arg(files));
+    if (run.recalculate) {
+        debugLog(QStringLiteral("checkForUpdatedFilesThread: recalculate status."));
+        run.show(QStringLiteral("Check for updated files: recalculate status."));
+        m_host.databaseChanged(QStringLiteral("checkForUpdatedFilesThread"));
+    }
+    DataFileReloads &host = m_host;
+    UpdateProgress *progress = run.progress;
+    m_host.onMainQueueAfter(run.filesUpdated > 0 ? 4000 : 2000, [&host, progress] {
+        progress->hideProgress();
+        if (host.soundsOn())
+            host.playDing();
+    });
+}
+
+int DataFileUpdateRun::checkForUpdatedFilesThread(UpdateProgress *progress)
 {
     if (m_host.shuttingDown()) {
         debugLog(QStringLiteral("checkForUpdatedFilesThread:shuttingDown"));
@@ -273,9 +319,17 @@ int DataFileUpdateRun::checkForUpdatedFilesThread(const DataFileUpdater::StatusC
     debugLog(QStringLiteral("checkForUpdatedFilesThread:start"));
     m_host.checkFolders();
     Run run;
-    run.status = status;
-    if (run.visible())
-        m_host.onMainQueue([status] { status(QStringLiteral("Check for Updated Files")); });
+    run.progress = progress;
+    if (progress) {
+        DataFileReloads &host = m_host;
+        run.show = [&host, progress](const QString &text) {
+            host.onMainQueue([progress, text] { progress->setStatusText(text); });
+        };
+        m_host.onMainQueue([progress] {
+            progress->setStatusText(QStringLiteral("Check for Updated Files"));
+            progress->showProgress();
+        });
+    }
     QElapsedTimer elapsed;
     elapsed.start();
     debugLog(QStringLiteral("checkForUpdatedFilesThread:dataFolderPath:[%1]").arg(m_dataPath));
@@ -290,13 +344,9 @@ int DataFileUpdateRun::checkForUpdatedFilesThread(const DataFileUpdater::StatusC
                  .arg(files, run.serverDown ? QStringLiteral("YES") : QStringLiteral("NO"),
                       QLocale::c().toString(elapsed.elapsed() / 1000.0, 'f', 2)));
     if (run.visible()) {
-        const QString text = QStringLiteral("Check for updated files: %1 %2 updated.").arg(run.filesUpdated).arg(files);
-        m_host.onMainQueue([status, text] { status(text); });
-    }
-    if (run.recalculate) {
+        finishVisibleRun(run);
+    } else if (run.recalculate) {
         debugLog(QStringLiteral("checkForUpdatedFilesThread: recalculate status."));
-        if (run.visible())
-            m_host.onMainQueue([status] { status(QStringLiteral("Check for updated files: recalculate status.")); });
         m_host.databaseChanged(QStringLiteral("checkForUpdatedFilesThread"));
     }
     return run.filesUpdated;

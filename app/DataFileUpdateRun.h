@@ -2,18 +2,29 @@
 
 #include "app/DataFileReloads.h"
 #include "app/DataFileUpdater.h"
+#include "app/UpdateProgress.h"
 
 #include <QString>
 
+class QSettings;
+
 // Where the files come from. The maker's base ends with "/" and is followed
 // by "vlmrfc_data_files/<name>"; the outside bases are scheme and host only.
+// Each is a setting, so a test or a mirror can stand in for the real server.
 struct DataFileSources
 {
-    QString makerBase;
+    static constexpr const char *defaultMakerBase = "https://www.quenbrysoftware.com/";
+
+    QString makerBase = QString::fromLatin1(defaultMakerBase);
     QString lotwBase = QStringLiteral("https://lotw.arrl.org");
     QString skccBase = QStringLiteral("https://www.skccgroup.com");
     QString eqslBase = QStringLiteral("https://www.eqsl.cc");
     QString scpBase = QStringLiteral("https://www.supercheckpartial.com");
+
+    // The settings "update_server_url", "lotw_activity_server_url",
+    // "skcc_list_server_url", "eqsl_ag_list_server_url" and
+    // "master_scp_server_url", each falling back to the default above.
+    static DataFileSources fromSettings(const QSettings &settings);
 };
 
 // One walk over the reference-data files: the maker's copies, the band
@@ -25,19 +36,22 @@ public:
     DataFileUpdateRun(DataFileSources sources, QString dataPath, QString bandPlansPath, DataFileReloads &host,
                       DataFileUpdater updater = DataFileUpdater());
 
-    // With a status callback the run is visible: refreshed files are
-    // reported and reloaded at once. Returns the number of files updated.
-    int checkForUpdatedFilesThread(const DataFileUpdater::StatusCallback &status = {});
+    // With a progress panel the run is visible: the panel shows while it
+    // runs, refreshed files are reported and reloaded at once, and the panel
+    // hides a little after the end. Without one the run is silent. Returns
+    // the number of files updated.
+    int checkForUpdatedFilesThread(UpdateProgress *progress = nullptr);
 
     // Band-plan list lines name files inside the band-plan folder only.
     static bool isPlainFileName(const QString &name);
 
 private:
     struct Run;
-    int checkMakerFile(const QString &name, const QString &folder, const DataFileUpdater::StatusCallback &status);
+    int checkMakerFile(const QString &name, const QString &folder, const Run &run);
     bool checkMakerFiles(Run &run);
     bool checkBandPlans(Run &run);
     void checkOutsideLists(Run &run);
+    void finishVisibleRun(const Run &run);
 
     DataFileSources m_sources;
     QString m_dataPath;

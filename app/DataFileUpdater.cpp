@@ -11,6 +11,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSaveFile>
+#include <QSslConfiguration>
 #include <QThread>
 #include <QTimeZone>
 #include <QTimer>
@@ -26,12 +27,16 @@ struct FinishedReply
 {
     std::unique_ptr<QNetworkReply> reply;
     bool timedOut = false;
+    bool tooLarge = false;
+    qint64 bytes = 0;
+    bool sinkFailed = false;
 };
 
-// Runs one request to its end on a private event loop. The request time-out
-// runs until the first bytes arrive, the resource time-out over the whole
-// transfer; either aborts the reply.
-FinishedReply waitFor(QNetworkReply *rawReply, int requestMSecs, int resourceMSecs)
+// Runs one request to its end on a private event loop, streaming the body
+// into sink when one is given. The request time-out is the longest silence
+// allowed (restarted by every arriving byte), the resource time-out bounds the
+// whole transfer; either aborts the reply, as does a body above maxBytes.
+FinishedReply waitFor(QNetworkReply *rawReply, const DataFileUpdater::Settings &settings, QIODevice *sink)
 {
     FinishedReply done;
     done.reply.reset(rawReply);
@@ -46,22 +51,45 @@ FinishedReply waitFor(QNetworkReply *rawReply, int requestMSecs, int resourceMSe
     };
     QObject::connect(&requestTimer, &QTimer::timeout, &loop, abortOnTimeOut);
     QObject::connect(&resourceTimer, &QTimer::timeout, &loop, abortOnTimeOut);
-    QObject::connect(rawReply, &QNetworkReply::metaDataChanged, &requestTimer, &QTimer::stop);
+    auto stillAlive = [&] { requestTimer.start(settings.requestMSecs); };
+    QObject::connect(rawReply, &QNetworkReply::metaDataChanged, &loop, stillAlive);
+    auto drainBody = [&] {
+        stillAlive();
+        const QByteArray chunk = rawReply->readAll();
+        done.bytes += chunk.size();
+        if (done.bytes > settings.maxBodyBytes) {
+            done.tooLarge = true;
+            rawReply->abort();
+            return;
+        }
+        if (sink && !done.sinkFailed && sink->write(chunk) != chunk.size())
+            done.sinkFailed = true;
+    };
+    QObject::connect(rawReply, &QNetworkReply::readyRead, &loop, drainBody);
     QObject::connect(rawReply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!rawReply->isFinished()) {
-        requestTimer.start(requestMSecs);
-        resourceTimer.start(resourceMSecs);
+        requestTimer.start(settings.requestMSecs);
+        if (settings.resourceMSecs > 0)
+            resourceTimer.start(settings.resourceMSecs);
         loop.exec();
     }
+    if (!done.tooLarge && rawReply->bytesAvailable() > 0)
+        drainBody();
     return done;
 }
 
-QNetworkRequest requestFor(const QString &remoteURL)
+QNetworkRequest requestFor(const QString &remoteURL, const DataFileUpdater::Settings &settings)
 {
     QNetworkRequest request{QUrl(remoteURL)};
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    if (!settings.extraCaCertificates.isEmpty() && request.url().scheme() == QLatin1String("https")) {
+        // Certificates stay checked; only the set of trusted authorities grows.
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.addCaCertificates(settings.extraCaCertificates);
+        request.setSslConfiguration(tls);
+    }
     return request;
 }
 
@@ -78,20 +106,29 @@ bool isSuccess(int status)
 } // namespace
 
 DataFileUpdater::DataFileUpdater()
-    : m_timeouts()
+    : m_settings()
 {
 }
 
-DataFileUpdater::DataFileUpdater(Timeouts timeouts)
-    : m_timeouts(timeouts)
+DataFileUpdater::DataFileUpdater(Settings settings)
+    : m_settings(std::move(settings))
 {
+}
+
+QList<QSslCertificate> DataFileUpdater::certificatesFromFile(const QString &path)
+{
+    if (path.isEmpty())
+        return {};
+    const QList<QSslCertificate> certificates = QSslCertificate::fromPath(path, QSsl::Pem);
+    if (certificates.isEmpty())
+        debugLog(QStringLiteral("DataFileUpdater:no certificates read from [%1]").arg(path));
+    return certificates;
 }
 
 QDateTime DataFileUpdater::remoteFileModDate(const QString &remoteURL) const
 {
     QNetworkAccessManager manager;
-    FinishedReply done = waitFor(manager.head(requestFor(remoteURL)), m_timeouts.requestMSecs,
-                                 m_timeouts.resourceMSecs);
+    FinishedReply done = waitFor(manager.head(requestFor(remoteURL, m_settings)), m_settings, nullptr);
     QNetworkReply &reply = *done.reply;
     const int status = httpStatus(reply);
     if (status == 0 || done.timedOut) {
@@ -99,6 +136,7 @@ QDateTime DataFileUpdater::remoteFileModDate(const QString &remoteURL) const
                      .arg(remoteURL, done.timedOut ? QStringLiteral("timed out") : reply.errorString()));
         return {};
     }
+    // An error page's headers say nothing about the file.
     if (!isSuccess(status)) {
         debugLog(QStringLiteral("remoteFileModDate:Error checking file %1 on server. response:[HTTP %2]")
                      .arg(remoteURL)
@@ -120,41 +158,35 @@ QDateTime DataFileUpdater::remoteFileModDate(const QString &remoteURL) const
     return date;
 }
 
-bool DataFileUpdater::download(const QString &remoteURL, QByteArray &body) const
+DataFileUpdater::Fetch DataFileUpdater::get(const QString &remoteURL, QIODevice &sink, const QString &caller) const
 {
     QNetworkAccessManager manager;
-    FinishedReply done = waitFor(manager.get(requestFor(remoteURL)), m_timeouts.requestMSecs,
-                                 m_timeouts.resourceMSecs);
+    FinishedReply done = waitFor(manager.get(requestFor(remoteURL, m_settings)), m_settings, &sink);
     QNetworkReply &reply = *done.reply;
-    const int status = httpStatus(reply);
-    // An error page or a cut-off body must never pass for the data file.
-    if (done.timedOut || reply.error() != QNetworkReply::NoError || !isSuccess(status)) {
-        debugLog(QStringLiteral("checkForDBUpdates:Error downloading %1 status:%2 error:[%3]")
-                     .arg(remoteURL)
-                     .arg(status)
-                     .arg(done.timedOut ? QStringLiteral("timed out") : reply.errorString()));
-        return false;
-    }
-    body = reply.readAll();
+    Fetch fetch;
+    fetch.status = httpStatus(reply);
+    fetch.bytes = done.bytes;
     const QVariant length = reply.header(QNetworkRequest::ContentLengthHeader);
-    if (length.isValid() && length.toLongLong() != body.size()) {
-        debugLog(QStringLiteral("checkForDBUpdates:Error downloading %1 truncated:%2 of %3 bytes")
-                     .arg(remoteURL)
-                     .arg(body.size())
-                     .arg(length.toLongLong()));
-        return false;
-    }
-    return true;
-}
-
-bool DataFileUpdater::replaceFile(const QString &localPath, const QByteArray &body)
-{
-    QSaveFile file(localPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(body) != body.size() || !file.commit()) {
-        debugLog(QStringLiteral("checkForDBUpdates:Error writing %1 - %2").arg(localPath, file.errorString()));
-        return false;
-    }
-    return true;
+    if (done.timedOut)
+        fetch.error = QStringLiteral("timed out");
+    else if (done.tooLarge)
+        fetch.error = QStringLiteral("larger than %1 bytes").arg(m_settings.maxBodyBytes);
+    else if (reply.error() != QNetworkReply::NoError)
+        fetch.error = reply.errorString();
+    else if (!isSuccess(fetch.status))
+        fetch.error = QStringLiteral("HTTP %1").arg(fetch.status);
+    else if (length.isValid() && length.toLongLong() != done.bytes)
+        fetch.error = QStringLiteral("truncated: %1 of %2 bytes").arg(done.bytes).arg(length.toLongLong());
+    else if (done.sinkFailed)
+        fetch.error = QStringLiteral("write failed: %1").arg(sink.errorString());
+    // An error page or a cut-off body must never pass for the file.
+    fetch.ok = fetch.error.isEmpty();
+    if (!fetch.ok)
+        debugLog(QStringLiteral("%1:Error downloading %2 status:%3 error:[%4]")
+                     .arg(caller, remoteURL)
+                     .arg(fetch.status)
+                     .arg(fetch.error));
+    return fetch;
 }
 
 int DataFileUpdater::checkForDBUpdates(const QString &remoteURL, const QString &localPath,
@@ -178,17 +210,29 @@ int DataFileUpdater::checkForDBUpdates(const QString &remoteURL, const QString &
     if (statusCallback)
         statusCallback(QStringLiteral("Downloading Newer %1").arg(fileName));
 
-    QByteArray body;
-    if (!download(remoteURL, body))
+    // The body lands in a temporary file beside the local copy and replaces
+    // it in one rename, only once it is whole and big enough.
+    QSaveFile file(localPath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        debugLog(QStringLiteral("checkForDBUpdates:Error writing %1 - %2").arg(localPath, file.errorString()));
         return Unchanged;
-    if (body.size() < leastSize) {
+    }
+    const Fetch fetch = get(remoteURL, file, QStringLiteral("checkForDBUpdates"));
+    if (!fetch.ok) {
+        file.cancelWriting();
+        return Unchanged;
+    }
+    if (fetch.bytes < leastSize) {
+        file.cancelWriting();
         debugLog(QStringLiteral("checkForDBUpdates:%1 from %2 is too small (%3 bytes), keeping the old file")
                      .arg(fileName, QUrl(remoteURL).host())
-                     .arg(body.size()));
+                     .arg(fetch.bytes));
         return ServerFailed;
     }
-    if (!replaceFile(localPath, body))
+    if (!file.commit()) {
+        debugLog(QStringLiteral("checkForDBUpdates:Error writing %1 - %2").arg(localPath, file.errorString()));
         return Unchanged;
+    }
     debugLog(QStringLiteral("checkForDBUpdates:Downloaded Newer %1 File from Server %2")
                  .arg(fileName, QUrl(remoteURL).host()));
 

@@ -32,6 +32,24 @@ public:
     void loadParks() override { calls << "loadParks"; }
     void loadBandPlanPopup() override { calls << "loadBandPlanPopup"; }
     void loadBandPlan(const QString &name) override { calls << "loadBandPlan:" + name; }
+    void setUpdatingFiles(bool updating) override { calls << QStringLiteral("updatingFiles:%1").arg(updating); }
+    bool soundsOn() const override { return true; }
+    void playDing() override { calls << "ding"; }
+    void onMainQueueAfter(int msecs, std::function<void()> job) override
+    {
+        calls << QStringLiteral("after:%1").arg(msecs);
+        job();
+    }
+};
+
+class RecordingProgress : public UpdateProgress
+{
+public:
+    QStringList texts;
+    QStringList panel;
+    void setStatusText(const QString &text) override { texts << text; }
+    void showProgress() override { panel << "show"; }
+    void hideProgress() override { panel << "hide"; }
 };
 
 class DataFileUpdateRunTest : public ::testing::Test
@@ -67,11 +85,18 @@ protected:
         file.setFileTime(modified, QFileDevice::FileModificationTime);
     }
 
-    int run(const DataFileSources &sources, const DataFileUpdater::StatusCallback &status = {})
+    int run(const DataFileSources &sources, UpdateProgress *progress = nullptr)
     {
         return onWorkerThread([&] {
-            return DataFileUpdateRun(sources, data, bandPlans, reloads).checkForUpdatedFilesThread(status);
+            return DataFileUpdateRun(sources, data, bandPlans, reloads).checkForUpdatedFilesThread(progress);
         });
+    }
+
+    QStringList reloadCalls() const
+    {
+        QStringList loads = reloads.calls;
+        loads.removeIf([](const QString &call) { return call.startsWith("updatingFiles:"); });
+        return loads;
     }
 
     DataFileSources sources() const
@@ -96,7 +121,9 @@ TEST_F(DataFileUpdateRunTest, ServerDownTriesTheOutsideListsWithoutFallback)
     LogCapture log;
     EXPECT_EQ(run({down, down, down, down, down}), 0);
     EXPECT_EQ(log.count(QStringLiteral("checkForDBUpdates:Error checking remoteFileModDate of")), 5);
+    EXPECT_TRUE(log.contains(QStringLiteral("checkForDBUpdates:Error checking remoteFileModDate of ReadMe.rtf")));
     EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("checkForUpdatedFilesThread: 0 files updated, quenbry_down:YES, ")));
+    EXPECT_EQ(reloads.calls, (QStringList{"updatingFiles:1", "updatingFiles:0"}));
 }
 
 TEST_F(DataFileUpdateRunTest, SilentRunRecalculatesAfterANewPrefixListWithoutReloadingIt)
@@ -105,7 +132,7 @@ TEST_F(DataFileUpdateRunTest, SilentRunRecalculatesAfterANewPrefixListWithoutRel
     maker.publish("dxcclist.dat", "new prefixes", kServerDate.addDays(1));
     LogCapture log;
     EXPECT_EQ(run(sources()), 2); // the prefix list, and the LoTW list from the maker when the outside one is missing
-    EXPECT_EQ(reloads.calls, QStringList{"databaseChanged:checkForUpdatedFilesThread"});
+    EXPECT_EQ(reloadCalls(), QStringList{"databaseChanged:checkForUpdatedFilesThread"});
     EXPECT_TRUE(log.contains("checkForUpdatedFilesThread: recalculate status."));
     EXPECT_TRUE(log.hasLineStartingWith("checkForUpdatedFilesThread: 2 files updated, quenbry_down:NO, "));
 }
@@ -118,17 +145,55 @@ TEST_F(DataFileUpdateRunTest, VisibleRunReloadsInOrderAndKeepsBandPlansInTheirFo
     maker.publish("IARU.plan", "plan", kServerDate);
     maker.publish("escaped.plan", "plan", kServerDate);
     outside.publish("lotw-user-activity.csv", QByteArray(2048, 'e'), kServerDate.addDays(2));
-    QStringList statuses;
-    EXPECT_EQ(run(sources(), [&](const QString &text) { statuses << text; }), 4);
+    RecordingProgress progress;
+    EXPECT_EQ(run(sources(), &progress), 4);
 
-    EXPECT_EQ(reloads.calls, (QStringList{"resetDxccCache", "loadDxccs", "loadBandPlanPopup", "loadBandPlan:USA",
-                                          "loadLotw", "databaseChanged:checkForUpdatedFilesThread"}));
+    EXPECT_EQ(reloadCalls(), (QStringList{"resetDxccCache", "loadDxccs", "loadBandPlanPopup", "loadBandPlan:USA",
+                                          "loadLotw", "databaseChanged:checkForUpdatedFilesThread", "after:4000",
+                                          "ding"}));
     EXPECT_TRUE(QFileInfo::exists(bandPlans + "/IARU.plan"));
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(bandPlans).path() + "/escaped.plan"));
+    // The 2 kB LoTW page was refused and the maker's copy taken instead.
     EXPECT_EQ(QFileInfo(data + "/lotw-user-activity.csv").size(), 600000);
-    EXPECT_TRUE(statuses.contains("Reload DXCCs"));
-    EXPECT_TRUE(statuses.contains("Reload ARRL LoTW"));
-    EXPECT_EQ(statuses.last(), "Check for updated files: recalculate status.");
+    EXPECT_EQ(progress.panel, (QStringList{"show", "hide"}));
+    EXPECT_EQ(progress.texts.first(), "Check for Updated Files");
+    EXPECT_TRUE(progress.texts.contains("Downloading Newer dxcclist.dat"));
+    EXPECT_TRUE(progress.texts.contains("Reload DXCCs"));
+    EXPECT_TRUE(progress.texts.contains("Reload USA"));
+    EXPECT_TRUE(progress.texts.contains("Reload ARRL LoTW"));
+    EXPECT_EQ(progress.texts.mid(progress.texts.size() - 2),
+              (QStringList{"Check for updated files: 4 files updated.",
+                           "Check for updated files: recalculate status."}));
+}
+
+TEST_F(DataFileUpdateRunTest, VisibleRunWithNothingNewClosesThePanelAfterTwoSeconds)
+{
+    publishCurrentMakerFiles();
+    writeLocal(data + "/lotw-user-activity.csv", "x", kServerDate);
+    outside.publish("lotw-user-activity.csv", QByteArray(2048, 'e'), kServerDate.addDays(-1));
+    RecordingProgress progress;
+    EXPECT_EQ(run(sources(), &progress), 0);
+    EXPECT_EQ(reloadCalls(), (QStringList{"after:2000", "ding"}));
+    EXPECT_EQ(progress.texts.last(), "Check for updated files: 0 files updated.");
+}
+
+TEST_F(DataFileUpdateRunTest, FailingBandPlanSkipsTheRestAndEndsTheMakersList)
+{
+    publishCurrentMakerFiles();
+    maker.publish("bandplans.lst", "A.plan\nB.plan\nMissing.plan\nD.plan\n", kServerDate);
+    writeLocal(bandPlans + "/bandplans.lst", "", kServerDate.addDays(-1));
+    maker.publish("A.plan", "a", kServerDate);
+    maker.publish("B.plan", "b", kServerDate);
+    maker.publish("D.plan", "d", kServerDate);
+    maker.publish("geobase.dtx", "new list", kServerDate.addDays(1));
+    LogCapture log;
+    EXPECT_EQ(run(sources()), 3);
+
+    EXPECT_TRUE(QFileInfo::exists(bandPlans + "/B.plan"));
+    EXPECT_FALSE(QFileInfo::exists(bandPlans + "/D.plan"));
+    EXPECT_EQ(reloadCalls(), (QStringList{"loadBandPlanPopup", "loadBandPlan:USA"}));
+    EXPECT_FALSE(log.contains("Downloaded Newer geobase.dtx"));
+    EXPECT_TRUE(log.hasLineStartingWith("checkForUpdatedFilesThread: 3 files updated, quenbry_down:YES, "));
 }
 
 } // namespace

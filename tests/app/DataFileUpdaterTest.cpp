@@ -4,6 +4,7 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTcpServer>
@@ -15,7 +16,7 @@ const QDateTime kServerDate(QDate(2026, 3, 4), QTime(5, 6, 7), Qt::UTC);
 
 class DataFileUpdaterTest : public ::testing::Test
 {
-protected:
+public:
     DataFileUpdaterTest()
         : local(TestEnvironment::makeTempDir(QStringLiteral("update-data")))
     {
@@ -41,10 +42,10 @@ protected:
         return file.readAll();
     }
 
-    int check(const QString &url, const QString &path, qint64 leastSize = 0,
-              DataFileUpdater::Timeouts timeouts = {}) const
+    static int check(const QString &url, const QString &path, qint64 leastSize = 0,
+                     DataFileUpdater::Settings settings = {})
     {
-        return onWorkerThread([&] { return DataFileUpdater(timeouts).checkForDBUpdates(url, path, {}, leastSize); });
+        return onWorkerThread([&] { return DataFileUpdater(settings).checkForDBUpdates(url, path, {}, leastSize); });
     }
 
     FakeUpdateServer server;
@@ -109,7 +110,9 @@ TEST_F(DataFileUpdaterTest, BadAnswersLeaveThePreviousFile)
         {"short", "cities.dat", 0},    // body cut off
         {"slow", "cities.dat", -1},    // stalled server
     };
-    const DataFileUpdater::Timeouts quick{1000, 2000};
+    DataFileUpdater::Settings quick;
+    quick.requestMSecs = 1000;
+    quick.resourceMSecs = 2000;
     for (const Case &c : cases) {
         const QString path = localPath(QString::fromLatin1(c.name));
         writeLocal(path, "old", kServerDate.addDays(-10));
@@ -120,12 +123,46 @@ TEST_F(DataFileUpdaterTest, BadAnswersLeaveThePreviousFile)
     }
 }
 
-TEST_F(DataFileUpdaterTest, TooSmallListKeepsTheOldOne)
+TEST_F(DataFileUpdaterTest, TooSmallListKeepsTheOldOneAndLeavesNoTemporaryFile)
 {
     server.publish(QStringLiteral("lotw-user-activity.csv"), QByteArray(2048, 'e'), kServerDate);
     writeLocal(localPath("lotw-user-activity.csv"), "good list", kServerDate.addDays(-3));
     EXPECT_EQ(check(server.url("lotw-user-activity.csv"), localPath("lotw-user-activity.csv"), 500000), -1);
     EXPECT_EQ(contents(localPath("lotw-user-activity.csv")), QByteArray("good list"));
+    EXPECT_EQ(QDir(local).entryList(QDir::Files), QStringList{QStringLiteral("lotw-user-activity.csv")});
+
+    // Exactly the least size passes.
+    EXPECT_EQ(check(server.url("lotw-user-activity.csv"), localPath("lotw-user-activity.csv"), 2048), 1);
+    EXPECT_EQ(contents(localPath("lotw-user-activity.csv")), QByteArray(2048, 'e'));
+}
+
+// The update server over TLS with a certificate from a test authority: trusted
+// only when that authority is given, and a certificate it did not sign fails.
+TEST(DataFileUpdaterTlsTest, TrustsOnlyCertificatesOfTheGivenAuthority)
+{
+    const TestCertificates tls = TestCertificates::make();
+    ASSERT_TRUE(tls.ok);
+    FakeUpdateServer trusted(tls.serverCertificate, tls.serverKey);
+    FakeUpdateServer selfSigned(tls.selfSignedCertificate, tls.selfSignedKey);
+    ASSERT_TRUE(trusted.isRunning() && selfSigned.isRunning());
+    trusted.publish(QStringLiteral("zips.dat"), "zips over tls", kServerDate);
+    selfSigned.publish(QStringLiteral("zips.dat"), "zips over tls", kServerDate);
+
+    const QString local = TestEnvironment::makeTempDir(QStringLiteral("update-tls-data"));
+    const QString path = local + QStringLiteral("/zips.dat");
+    DataFileUpdater::Settings withTestAuthority;
+    withTestAuthority.extraCaCertificates = DataFileUpdater::certificatesFromFile(tls.caFile);
+    ASSERT_EQ(withTestAuthority.extraCaCertificates.size(), 1);
+
+    LogCapture log;
+    EXPECT_EQ(DataFileUpdaterTest::check(trusted.url("zips.dat"), path), -1);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(DataFileUpdaterTest::check(selfSigned.url("zips.dat"), path, 0, withTestAuthority), -1);
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(log.count(QStringLiteral("remoteFileModDate:Error checking file https://127.0.0.1:")), 2);
+
+    EXPECT_EQ(DataFileUpdaterTest::check(trusted.url("zips.dat"), path, 0, withTestAuthority), 1);
+    EXPECT_EQ(DataFileUpdaterTest::contents(path), QByteArray("zips over tls"));
 }
 
 } // namespace

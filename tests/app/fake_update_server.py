@@ -3,7 +3,8 @@
 
 Serves the files of a folder (argument 1) with their modification time as
 Last-Modified, on 127.0.0.1 and an ephemeral port that it prints on its first
-output line. The first path element picks a behaviour:
+output line. With a certificate and key file (arguments 2 and 3) it speaks
+TLS only. The first path element picks a behaviour:
   /files/NAME    the file, with Last-Modified
   /nodate/NAME   the file, without Last-Modified
   /error/NAME    HEAD answers like /files, GET answers 500 with an HTML body
@@ -14,6 +15,7 @@ Anything else, or a missing file, answers 404.
 import email.utils
 import http.server
 import os
+import ssl
 import sys
 import time
 
@@ -67,5 +69,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
 
 server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+server.daemon_threads = True
+if len(sys.argv) > 3:
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(sys.argv[2], sys.argv[3])
+    # The handshake runs in the connection's own thread, so a refused client
+    # never holds up the accept loop.
+    server.socket = context.wrap_socket(server.socket, server_side=True, do_handshake_on_connect=False)
 print(server.server_address[1], flush=True)
 server.serve_forever()

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "app/AppFolderPaths.h"
+#include "app/DataFileReloads.h"
+#include "core/UserAlert.h"
+
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+// What the program's update services need of the application delegate
+// besides the reloads of refreshed files: its queues, folders, flags, the
+// update check box, the running version and the ways to reach the user. The
+// delegate implements it; tests pass a fake with queues that run at once.
+class ProgramUpdatesHost : public DataFileReloads
+{
+public:
+    virtual const AppFolderPaths &paths() const = 0;
+
+    // The delegate's serial update queue and background queue.
+    virtual void onUpdateQueue(std::function<void()> job) = 0;
+    virtual void onBackgroundQueueAfter(int msecs, std::function<void()> job) = 0;
+
+    // The preference "check_for_updates_at_startup" (the update check box).
+    virtual bool checkForUpdatesEnabled() const = 0;
+    virtual bool midnightActionScheduled() const = 0;
+    virtual void setMidnightActionScheduled(bool scheduled) = 0;
+    // The automatic-update status text of the preferences window.
+    virtual void showAutoUpdateStatus(const QString &text) { Q_UNUSED(text); }
+
+    // The running program's short version ("3.52") and build version (a
+    // beta's holds a "b"); both default to the application's version.
+    virtual QString shortVersionString() const;
+    virtual QString buildVersion() const;
+
+    virtual void presentAlert(const UserAlert &alert) { UserAlertPresenter::present(alert); }
+    // Opens a web page in the user's browser.
+    virtual void openURL(const QUrl &url);
+    // Where the installer lands: the user's Downloads folder.
+    virtual QString downloadsPath() const;
+};

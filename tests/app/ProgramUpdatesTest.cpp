@@ -1,0 +1,310 @@
+#include "app/ProgramUpdates.h"
+#include "app/UpdateProgressPanel.h"
+
+#include "platform/Clock.h"
+#include "tests/app/FakeUpdateServer.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSettings>
+#include <QTcpServer>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QDateTime kServerDate(QDate(2026, 3, 4), QTime(5, 6, 7), Qt::UTC);
+
+// Records what the updates ask of the delegate; jobs for later are kept
+// until the test runs them.
+class FakeHost : public ProgramUpdatesHost
+{
+public:
+    struct Delayed
+    {
+        QString queue;
+        int msecs;
+        std::function<void()> job;
+    };
+
+    AppFolderPaths folders;
+    bool updatesEnabled = true;
+    bool scheduled = false;
+    bool stopping = false;
+    QString version = QStringLiteral("3.51");
+    QString build = QStringLiteral("3.51");
+    QString downloads;
+    QList<UserAlert> alerts;
+    QList<QUrl> opened;
+    QStringList autoUpdateTexts;
+    QList<Delayed> delayed;
+
+    const AppFolderPaths &paths() const override { return folders; }
+    void onUpdateQueue(std::function<void()> job) override { delayed.append({"update", 0, std::move(job)}); }
+    void onBackgroundQueueAfter(int msecs, std::function<void()> job) override
+    {
+        delayed.append({"background", msecs, std::move(job)});
+    }
+    void onMainQueueAfter(int msecs, std::function<void()> job) override
+    {
+        delayed.append({"main", msecs, std::move(job)});
+    }
+    bool shuttingDown() const override { return stopping; }
+    bool checkForUpdatesEnabled() const override { return updatesEnabled; }
+    bool midnightActionScheduled() const override { return scheduled; }
+    void setMidnightActionScheduled(bool on) override { scheduled = on; }
+    void showAutoUpdateStatus(const QString &text) override { autoUpdateTexts << text; }
+    QString shortVersionString() const override { return version; }
+    QString buildVersion() const override { return build; }
+    void presentAlert(const UserAlert &alert) override { alerts << alert; }
+    void openURL(const QUrl &url) override { opened << url; }
+    QString downloadsPath() const override { return downloads; }
+
+    Delayed take()
+    {
+        EXPECT_FALSE(delayed.isEmpty());
+        return delayed.isEmpty() ? Delayed{} : delayed.takeFirst();
+    }
+};
+
+class RecordingPanel : public UpdateProgress
+{
+public:
+    QStringList calls;
+    void setStatusText(const QString &text) override { calls << text; }
+    void showProgress() override { calls << "show"; }
+    void hideProgress() override { calls << "hide"; }
+};
+
+QString closedServerBase()
+{
+    QTcpServer closed;
+    closed.listen(QHostAddress::LocalHost);
+    const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(closed.serverPort());
+    closed.close();
+    return base;
+}
+
+ProgramUpdates::Settings settingsFor(const QString &makerBase)
+{
+    ProgramUpdates::Settings settings;
+    const QString down = closedServerBase().chopped(1);
+    settings.sources = {makerBase, down, down, down, down};
+    return settings;
+}
+
+TEST(ProgramUpdatesTest, ComparesThePublishedVersionInHundredths)
+{
+    struct Case
+    {
+        const char *published;
+        const char *shortVersion;
+        const char *build;
+        bool newer;
+    };
+    const Case cases[] = {
+        {"3.52", "3.51", "3.51", true},
+        {"3.51\n", "3.51", "3.51", false},
+        {"3.50", "3.51", "3.51", false},
+        {"3.51", "3.51", "3.51b4", true}, // a beta counts just below its release
+        {"3.50", "3.51", "3.51b4", false},
+        {"3.509", "3.51", "3.51", false}, // rounded to two decimals first
+        {"<html>", "3.51", "3.51", false},
+        {"", "3.51", "3.51", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ProgramUpdates::isNewerVersion(c.published, c.shortVersion, c.build), c.newer) << c.published;
+}
+
+TEST(ProgramUpdatesTest, NewerVersionOffersTheDownloadPage)
+{
+    FakeUpdateServer maker;
+    ASSERT_TRUE(maker.isRunning());
+    maker.publish("vlmr_fc_version.dat", "3.60\n", kServerDate);
+    FakeHost host;
+    ProgramUpdates updates(host, settingsFor(maker.base()));
+    onWorkerThread([&] {
+        updates.checkForUpdates();
+        return 0;
+    });
+    ASSERT_EQ(host.alerts.size(), 1);
+    const UserAlert &alert = host.alerts.first();
+    EXPECT_EQ(alert.message, "There is a newer version of Vellumar available");
+    EXPECT_EQ(alert.informativeText, "Would you like to download it now ?");
+    EXPECT_EQ(alert.buttons, (QStringList{"OK", "Later"}));
+    alert.onDismiss(1);
+    EXPECT_TRUE(host.opened.isEmpty());
+    alert.onDismiss(0);
+    EXPECT_EQ(host.opened, QList<QUrl>{QUrl(maker.base() + "Vellumar.html")});
+
+    // The same version, an error page or no server: no alert.
+    host.alerts.clear();
+    host.version = host.build = "3.60";
+    for (const QString &base : {maker.base(), maker.base("error"), closedServerBase()}) {
+        ProgramUpdates other(host, settingsFor(base));
+        onWorkerThread([&] {
+            other.checkForUpdates();
+            return 0;
+        });
+    }
+    EXPECT_TRUE(host.alerts.isEmpty());
+}
+
+TEST(ProgramUpdatesTest, MidnightActionRunsTheSilentUpdateAfterARandomDelayAndSchedulesTheNext)
+{
+    ManualClock clock(QDateTime(QDate(2026, 12, 13), QTime(22, 0), Qt::LocalTime).toUTC());
+    FakeHost host;
+    host.folders.dataPath = TestEnvironment::makeTempDir("midnight-data");
+    host.folders.bandPlansPath = TestEnvironment::makeTempDir("midnight-bandplans");
+    const QString down = closedServerBase();
+    ProgramUpdates updates(host, settingsFor(down));
+    updates.setRandomDelay([] { return 2.5; });
+
+    LogCapture log;
+    updates.scheduleMidnightAction();
+    updates.scheduleMidnightAction();
+    EXPECT_TRUE(host.scheduled);
+    EXPECT_TRUE(log.contains("scheduleMidnightAction: December 14, 2026 at 00:00:00"));
+    EXPECT_TRUE(log.contains("scheduleMidnightAction:already scheduled"));
+    ASSERT_EQ(host.delayed.size(), 1);
+    FakeHost::Delayed midnight = host.take();
+    EXPECT_EQ(midnight.queue, "main");
+    EXPECT_EQ(midnight.msecs, 2 * 3600 * 1000);
+
+    clock.advanceSeconds(2 * 3600);
+    midnight.job();
+    EXPECT_TRUE(log.contains("doMidnightAction:delay:2.5 seconds"));
+    FakeHost::Delayed afterDelay = host.take();
+    EXPECT_EQ(afterDelay.msecs, 2500);
+    afterDelay.job();
+    EXPECT_TRUE(log.contains("doMidnightAction:Updating"));
+    EXPECT_EQ(host.autoUpdateTexts, QStringList{"Updating"});
+
+    FakeHost::Delayed update = host.take();
+    EXPECT_EQ(update.queue, "update");
+    FakeHost::Delayed next = host.take();
+    EXPECT_EQ(next.queue, "main");
+    EXPECT_EQ(next.msecs, 24 * 3600 * 1000);
+    EXPECT_TRUE(host.scheduled);
+
+    onWorkerThread([&] {
+        update.job();
+        return 0;
+    });
+    EXPECT_TRUE(log.hasLineStartingWith("checkForUpdatedFilesThread: 0 files updated, quenbry_down:YES"));
+    FakeHost::Delayed purge = host.take();
+    EXPECT_EQ(purge.queue, "background");
+    EXPECT_EQ(purge.msecs, 300000);
+    purge.job();
+    EXPECT_TRUE(log.contains("cleanUpFileCaches:delete expired cache files..."));
+}
+
+TEST(ProgramUpdatesTest, MidnightWithTheCheckOffOrWhileShuttingDownUpdatesNothing)
+{
+    ManualClock clock(QDateTime(QDate(2026, 12, 13), QTime(23, 0), Qt::LocalTime).toUTC());
+    FakeHost host;
+    host.updatesEnabled = false;
+    ProgramUpdates updates(host, settingsFor(closedServerBase()));
+    LogCapture log;
+    updates.scheduleMidnightAction();
+    clock.advanceSeconds(3600);
+    host.take().job();
+    EXPECT_FALSE(log.contains("doMidnightAction"));
+    ASSERT_EQ(host.delayed.size(), 1); // only the next night's check
+    EXPECT_EQ(host.delayed.first().msecs, 24 * 3600 * 1000);
+
+    host.stopping = true;
+    updates.doMidnightAction();
+    EXPECT_TRUE(log.contains("doMidnightAction:shuttingDown"));
+    EXPECT_EQ(host.delayed.size(), 1);
+}
+
+TEST(ProgramUpdatesTest, UserCommandRunsAVisibleUpdateOnTheUpdateQueue)
+{
+    FakeHost host;
+    host.folders.dataPath = TestEnvironment::makeTempDir("command-data");
+    host.folders.bandPlansPath = TestEnvironment::makeTempDir("command-bandplans");
+    ProgramUpdates updates(host, settingsFor(closedServerBase()));
+    RecordingPanel panel;
+    updates.setProgressPanel(&panel);
+    updates.updateInternetFiles();
+    FakeHost::Delayed run = host.take();
+    EXPECT_EQ(run.queue, "update");
+    onWorkerThread([&] {
+        run.job();
+        return 0;
+    });
+    EXPECT_EQ(panel.calls, (QStringList{"Check for Updated Files", "show", "Check for updated files: 0 files updated."}));
+    FakeHost::Delayed close = host.take();
+    EXPECT_EQ(close.msecs, 2000);
+    close.job();
+    EXPECT_EQ(panel.calls.last(), "hide");
+}
+
+TEST(ProgramUpdatesTest, InstallerLandsInDownloadsOnlyWhenWhole)
+{
+    FakeUpdateServer maker;
+    ASSERT_TRUE(maker.isRunning());
+    maker.publish("Vellumar.deb", QByteArray(100000, 'p'), kServerDate);
+    FakeHost host;
+    host.downloads = TestEnvironment::makeTempDir("downloads");
+    RecordingPanel panel;
+
+    for (const char *mode : {"error", "short"}) {
+        ProgramUpdates failing(host, settingsFor(maker.base(mode)));
+        failing.setProgressPanel(&panel);
+        failing.downloadApplication();
+        onWorkerThread([&] {
+            host.take().job();
+            return 0;
+        });
+        EXPECT_TRUE(QDir(host.downloads).isEmpty()) << mode;
+    }
+
+    ProgramUpdates updates(host, settingsFor(maker.base()));
+    EXPECT_EQ(updates.installerFileName(), "Vellumar.deb");
+    panel.calls.clear();
+    updates.setProgressPanel(&panel);
+    updates.downloadApplication();
+    onWorkerThread([&] {
+        host.take().job();
+        return 0;
+    });
+    EXPECT_EQ(QFileInfo(host.downloads + "/Vellumar.deb").size(), 100000);
+    EXPECT_EQ(QDir(host.downloads).entryList(QDir::Files), QStringList{"Vellumar.deb"});
+    EXPECT_EQ(panel.calls, (QStringList{"Downloading Vellumar.deb", "show", "hide"}));
+}
+
+TEST(ProgramUpdatesTest, SettingsNameTheServersAndTheTrustedAuthority)
+{
+    const TestCertificates tls = TestCertificates::make();
+    ASSERT_TRUE(tls.ok);
+    QSettings settings(TestEnvironment::makeTempDir("update-settings") + "/settings.ini", QSettings::IniFormat);
+    EXPECT_EQ(ProgramUpdates::Settings::fromSettings(settings).sources.makerBase, "https://www.quenbrysoftware.com/");
+    settings.setValue("update_server_url", "https://127.0.0.1:4443");
+    settings.setValue("update_server_ca_file", tls.caFile);
+    settings.setValue("installer_download_path", "files/Vellumar.AppImage");
+    const ProgramUpdates::Settings read = ProgramUpdates::Settings::fromSettings(settings);
+    EXPECT_EQ(read.sources.makerBase, "https://127.0.0.1:4443/");
+    EXPECT_EQ(read.dataFiles.extraCaCertificates.size(), 1);
+    EXPECT_EQ(read.installerPath, "files/Vellumar.AppImage");
+    EXPECT_EQ(read.versionCheck.requestMSecs, 15000);
+}
+
+TEST(UpdateProgressPanelTest, ShowsABusyBarWhileWorking)
+{
+    UpdateProgressPanel panel;
+    panel.setStatusText("Check for Updated Files");
+    panel.showProgress();
+    EXPECT_TRUE(panel.isVisible());
+    EXPECT_EQ(panel.progressBar()->maximum(), 0);
+    EXPECT_EQ(panel.progressText()->text(), "Check for Updated Files");
+    panel.hideProgress();
+    EXPECT_FALSE(panel.isVisible());
+    EXPECT_EQ(panel.progressBar()->maximum(), 1);
+}
+
+} // namespace
