@@ -109,6 +109,7 @@ TEST_F(DataFileUpdaterTest, BadAnswersLeaveThePreviousFile)
         {"error", "cities.dat", 0},    // HEAD fine, body of a 500 answer
         {"short", "cities.dat", 0},    // body cut off
         {"slow", "cities.dat", -1},    // stalled server
+        {"stall", "cities.dat", 0},    // body stalls half-way
     };
     DataFileUpdater::Settings quick;
     quick.requestMSecs = 1000;
@@ -154,11 +155,11 @@ TEST(DataFileUpdaterTlsTest, TrustsOnlyCertificatesOfTheGivenAuthority)
     withTestAuthority.extraCaCertificates = DataFileUpdater::certificatesFromFile(tls.caFile);
     ASSERT_EQ(withTestAuthority.extraCaCertificates.size(), 1);
 
+    DataFileUpdaterTest::writeLocal(path, "old zips", kServerDate.addDays(-1));
     LogCapture log;
     EXPECT_EQ(DataFileUpdaterTest::check(trusted.url("zips.dat"), path), -1);
-    EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_EQ(DataFileUpdaterTest::check(selfSigned.url("zips.dat"), path, 0, withTestAuthority), -1);
-    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(DataFileUpdaterTest::contents(path), QByteArray("old zips"));
     EXPECT_EQ(log.count(QStringLiteral("remoteFileModDate:Error checking file https://127.0.0.1:")), 2);
 
     EXPECT_EQ(DataFileUpdaterTest::check(trusted.url("zips.dat"), path, 0, withTestAuthority), 1);

@@ -10,6 +10,7 @@ TLS only. The first path element picks a behaviour:
   /error/NAME    HEAD answers like /files, GET answers 500 with an HTML body
   /short/NAME    the file's headers, then half its body and a closed socket
   /slow/NAME     the headers come after 5 seconds
+  /stall/NAME    the file's headers and half its body, then 5 seconds of silence
 Anything else, or a missing file, answers 404.
 """
 import email.utils
@@ -38,7 +39,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         parts = self.path.lstrip("/").split("/", 1)
         mode, name = (parts + [""])[:2]
         path = os.path.join(ROOT, os.path.basename(name))
-        if mode not in ("files", "nodate", "error", "short", "slow") or not os.path.isfile(path):
+        if mode not in ("files", "nodate", "error", "short", "slow", "stall") or not os.path.isfile(path):
             return self.plain(404, b"<html>not found</html>", with_body)
         if mode == "slow":
             time.sleep(5)
@@ -53,9 +54,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         if not with_body:
             return
-        if mode == "short":
+        if mode in ("short", "stall"):
             self.wfile.write(body[: len(body) // 2])
             self.wfile.flush()
+            if mode == "stall":
+                time.sleep(5)
             self.close_connection = True
             return
         self.wfile.write(body)
