@@ -101,6 +101,11 @@ void ProgramUpdates::checkForUpdates()
     m_host.presentAlert(alert);
 }
 
+void ProgramUpdates::checkForUpdatesCommand()
+{
+    m_host.onUpdateQueue([this] { checkForUpdates(); });
+}
+
 int ProgramUpdates::checkForUpdatedFilesThread(UpdateProgress *progress)
 {
     const AppFolderPaths &paths = m_host.paths();

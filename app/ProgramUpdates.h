@@ -48,6 +48,8 @@ public:
     // Fetches the published version and offers the download page when it is
     // newer. Blocks; runs on the update queue.
     void checkForUpdates();
+    // The user's command: the same check, queued on the update queue.
+    void checkForUpdatesCommand();
     // One data-file run; with a panel it is visible. Blocks; update queue.
     int checkForUpdatedFilesThread(UpdateProgress *progress = nullptr);
 

@@ -126,8 +126,11 @@ TEST(ProgramUpdatesTest, NewerVersionOffersTheDownloadPage)
     maker.publish("vlmr_fc_version.dat", "3.60\n", kServerDate);
     FakeHost host;
     ProgramUpdates updates(host, settingsFor(maker.base()));
+    updates.checkForUpdatesCommand();
+    FakeHost::Delayed command = host.take();
+    EXPECT_EQ(command.queue, "update");
     onWorkerThread([&] {
-        updates.checkForUpdates();
+        command.job();
         return 0;
     });
     ASSERT_EQ(host.alerts.size(), 1);
