@@ -94,6 +94,12 @@ const OutsideList kOutsideLists[] = {
     {"MASTER.SCP", &DataFileSources::scpBase, "/MASTER.SCP", 250000, nullptr, nullptr},
 };
 
+// The folders are kept with a trailing "/"; a path holds one separator.
+QString localFilePath(const QString &folder, const QString &name)
+{
+    return folder.endsWith(QLatin1Char('/')) ? folder + name : folder + QLatin1Char('/') + name;
+}
+
 qint64 fileSize(const QString &path)
 {
     return QFileInfo(path).size();
@@ -154,7 +160,7 @@ bool DataFileUpdateRun::isPlainFileName(const QString &name)
 int DataFileUpdateRun::checkMakerFile(const QString &name, const QString &folder, const Run &run)
 {
     return m_updater.checkForDBUpdates(m_sources.makerBase + QStringLiteral("vlmrfc_data_files/") + name,
-                                       folder + QLatin1Char('/') + name, run.show);
+                                       localFilePath(folder, name), run.show);
 }
 
 namespace {
@@ -219,7 +225,7 @@ bool DataFileUpdateRun::checkBandPlans(Run &run)
     run.filesUpdated += changed ? 1 : 0;
 
     bool failed = false;
-    QFile list(m_bandPlansPath + QStringLiteral("/bandplans.lst"));
+    QFile list(localFilePath(m_bandPlansPath, QStringLiteral("bandplans.lst")));
     const QString text = list.open(QIODevice::ReadOnly) ? QString::fromUtf8(list.readAll()) : QString();
     for (const QString &line : text.split(QLatin1Char('\n'))) {
         if (line.isEmpty())
@@ -259,7 +265,7 @@ void DataFileUpdateRun::checkOutsideLists(Run &run)
 {
     for (const OutsideList &outside : kOutsideLists) {
         const QString name = QString::fromLatin1(outside.name);
-        const QString localPath = m_dataPath + QLatin1Char('/') + name;
+        const QString localPath = localFilePath(m_dataPath, name);
         auto refreshed = [&] {
             ++run.filesUpdated;
             if (!run.visible() || !outside.reload)

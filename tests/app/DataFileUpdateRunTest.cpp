@@ -88,7 +88,9 @@ protected:
     int run(const DataFileSources &sources, UpdateProgress *progress = nullptr)
     {
         return onWorkerThread([&] {
-            return DataFileUpdateRun(sources, data, bandPlans, reloads).checkForUpdatedFilesThread(progress);
+            // The program keeps its folders with a trailing separator.
+            return DataFileUpdateRun(sources, data + "/", bandPlans + "/", reloads)
+                .checkForUpdatedFilesThread(progress);
         });
     }
 
