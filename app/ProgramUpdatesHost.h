@@ -17,6 +17,11 @@ class ProgramUpdatesHost : public DataFileReloads
 public:
     virtual const AppFolderPaths &paths() const = 0;
 
+    // The real queues: unlike the reloads' test defaults, these never run a
+    // job at once (the nightly timer waits hours on the main queue).
+    void onReloadQueue(std::function<void()> job) override = 0;
+    void onMainQueue(std::function<void()> job) override = 0;
+    void onMainQueueAfter(int msecs, std::function<void()> job) override = 0;
     // The delegate's serial update queue and background queue.
     virtual void onUpdateQueue(std::function<void()> job) = 0;
     virtual void onBackgroundQueueAfter(int msecs, std::function<void()> job) = 0;

@@ -43,6 +43,8 @@ public:
     QList<Delayed> delayed;
 
     const AppFolderPaths &paths() const override { return folders; }
+    void onReloadQueue(std::function<void()> job) override { job(); }
+    void onMainQueue(std::function<void()> job) override { job(); }
     void onUpdateQueue(std::function<void()> job) override { delayed.append({"update", 0, std::move(job)}); }
     void onBackgroundQueueAfter(int msecs, std::function<void()> job) override
     {
