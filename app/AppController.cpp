@@ -1,5 +1,8 @@
 #include "app/AppController.h"
 
+#include "app/AppLogHost.h"
+#include "app/EscapeKeyWatcher.h"
+#include "app/FeatureSwitches.h"
 #include "app/MainWindow.h"
 #include "app/PreferencesController.h"
 #include "app/PrefsWindowController.h"
@@ -8,10 +11,13 @@
 #include "app/WindowEventFilter.h"
 #include "core/UserAlert.h"
 #include "core/widgets/MessageBoxAlertPresenter.h"
+#include "log/store/QSODataSource.h"
 #include "log/store/QSOObject.h"
 #include "platform/DebugLog.h"
 #include "platform/NamedLock.h"
 #include "platform/Preferences.h"
+#include "reference/QBDXCCController.h"
+#include "reference/QBGeolocController.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -30,6 +36,13 @@ AppController::AppController(QObject *parent)
     , m_undoStack(new QUndoStack(this))
 {
     m_preferences = std::make_unique<PreferencesController>(*m_prefsWindow, *this);
+    m_logHost = std::make_unique<AppLogHost>(*this);
+    m_qsoDataSource = std::make_unique<QSODataSource>(m_logHost.get());
+    m_qsoDataSource->setOpenHost(m_logHost.get());
+    m_qsoDataSource->setStatusHost(m_logHost.get());
+    m_escapeKeyWatcher = std::make_unique<EscapeKeyWatcher>();
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->installEventFilter(m_escapeKeyWatcher.get());
 
     MainWindow *window = m_mainWindow.get();
     connect(window->preferencesAction(), &QAction::triggered, m_prefsWindow.get(),
@@ -39,9 +52,11 @@ AppController::AppController(QObject *parent)
     connect(window->redoAction(), &QAction::triggered, this, [this] { redo(QStringLiteral("Redo")); });
     connect(m_undoStack, &QUndoStack::canUndoChanged, window->undoAction(), &QAction::setEnabled);
     connect(m_undoStack, &QUndoStack::canRedoChanged, window->redoAction(), &QAction::setEnabled);
-    // The main window is the program: closing it, like the menu's Quit, ends the run.
+    // The main window is the program: closing it, like the menu's Quit, asks
+    // to end the run, which a full-screen map refuses and a running program
+    // postpones until its controllers have stopped.
     connect(window->quitAction(), &QAction::triggered, window, &QWidget::close);
-    connect(window, &MainWindow::closed, this, [] { QCoreApplication::quit(); });
+    window->setCloseGuard([this] { return quitRequested(); });
     // The station settings are taken over once the preferences have stored them.
     connect(m_prefsWindow.get(), &PrefsWindowController::closed, this, [this] {
         if (!shuttingDown())
@@ -58,9 +73,32 @@ AppController::AppController(QObject *parent)
 
 AppController::~AppController()
 {
-    m_runFlags->gone = true;
+    {
+        std::lock_guard lock(m_runFlags->timersMutex);
+        m_runFlags->gone = true;
+        for (DispatchTimerPtr *timer : {&m_runFlags->cacheTimer, &m_runFlags->debugTimer}) {
+            if (*timer)
+                (*timer)->cancel();
+            timer->reset();
+        }
+    }
+    // Jobs that reach into the delegate finish before it goes; a drain keeps
+    // the main queue running for those that wait on it.
+    for (const DispatchQueuePtr &queue : {m_queues.cache, m_queues.debug, m_queues.shutdown, m_queues.reload}) {
+        if (queue)
+            queue->drain(std::chrono::seconds(30));
+    }
     stopHeartbeatTimer();
     shutDownObservers();
+    if (m_escapeKeyWatcher && QCoreApplication::instance())
+        QCoreApplication::instance()->removeEventFilter(m_escapeKeyWatcher.get());
+    m_featureSwitchFetch.reset();
+    if (m_qsoDataSource)
+        m_qsoDataSource->queues().openDB->drain(std::chrono::seconds(30));
+    m_qsoDataSource.reset();
+    m_logHost.reset();
+    m_geolocController.reset();
+    m_dxccController.reset();
     if (m_installedPresenters) {
         UserAlertPresenter::setPresenter({});
         QSOObject::setAlertPresenter({});
@@ -73,15 +111,16 @@ AppController::~AppController()
     m_windowActions.clear();
 }
 
-void AppController::start()
+bool AppController::start()
 {
     installAlertPresenters();
     if (awakeFromNib() == WakeResult::Quitting)
-        return;
+        return false;
     restoreMainWindowFrame();
     m_mainWindow->show();
     adjustForToolbar();
     startHeartbeatTimer();
+    return true;
 }
 
 void AppController::installAlertPresenters()
@@ -126,8 +165,7 @@ void AppController::adjustForToolbar()
     m_mainWindow->toggleToolbarAction()->setText(toolbarVisible ? QStringLiteral("Hide Toolbar")
                                                                 : QStringLiteral("Show Toolbar"));
     m_mainWindow->prefsGearButton()->setHidden(toolbarVisible);
-    if (!toolbarVisible)
-        m_mainWindow->setWindowTitle(QStringLiteral("Vellumar"));
+    updateMainWindowTitle();
 }
 
 void AppController::toggleToolBar()

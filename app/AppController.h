@@ -6,19 +6,31 @@
 #include "app/PreferencesServices.h"
 #include "platform/DispatchQueue.h"
 #include "platform/DispatchTimer.h"
+#include "reference/GeolocHost.h"
+#include "reference/ReferenceDataHost.h"
 
 #include <QDateTime>
+#include <QFont>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
+class AppLogHost;
+class EscapeKeyWatcher;
+class FeatureSwitchFetch;
 class MainWindow;
 class NamedLock;
+class QBDXCCController;
+class QBGeolocController;
+class QSODataSource;
+class QSOObject;
 class PreferencesController;
 class PrefsWindowController;
 class QUndoStack;
@@ -49,12 +61,37 @@ struct AppControllerQueues
     DispatchQueuePtr groupedAwards;
 };
 
+// The waits of start-up and shut-down; tests shorten them.
+struct AppControllerTimings
+{
+    std::chrono::milliseconds featureSwitchTimeout{5000};
+    std::chrono::milliseconds stationToolTipsDelay{5000};
+    std::chrono::milliseconds updateCheckDelay{5000};
+    std::chrono::milliseconds showMyStationDelay{10000};
+    std::chrono::milliseconds cacheMaintenanceDelay{30000};
+    std::chrono::milliseconds fileCacheCleanUpDelay{300000};
+    std::chrono::milliseconds debugLogCheckDelay{900000};
+    // Shut-down: the fallback final answer, the wait for the history and the
+    // session spots, its poll, and the pause before the final answer.
+    std::chrono::milliseconds terminateFallback{10000};
+    std::chrono::milliseconds savedWaitLimit{10000};
+    std::chrono::milliseconds savedPollInterval{33};
+    std::chrono::milliseconds finalAnswerDelay{1000};
+};
+
+// One step of the ordered shut-down.
+struct ShutdownStep
+{
+    QString name;
+    std::function<void()> action;
+};
+
 // The application delegate: owns the program's long-lived controllers for the
 // whole run and is the facade through which they reach each other. Each
 // subsystem declares, in its own folder, the small interface of what it uses
 // of the delegate; AppController implements those interfaces and hands itself
 // over when it creates the controller.
-class AppController : public QObject, public PreferencesServices
+class AppController : public QObject, public PreferencesServices, public ReferenceDataHost, public GeolocHost
 {
     Q_OBJECT
 
@@ -62,13 +99,16 @@ public:
     enum class WakeResult { Woken, Quitting };
     // The maps, as the 2D/3D/web tab view numbers them.
     enum MapIndex { TwoDMap = 0, ThreeDMap = 1, WebMap = 2 };
+    // The answers to a quit request: stay, end now, or end when the
+    // shut-down gives its final answer.
+    enum class TerminateReply { Cancel, Now, Later };
 
     explicit AppController(QObject *parent = nullptr);
     ~AppController() override;
 
     // Wakes the delegate, then shows the main window and starts the heart
-    // beat, unless waking ended with the program on its way out.
-    void start();
+    // beat, unless waking ended with the program on its way out (false).
+    bool start();
 
     MainWindow *mainWindow() const { return m_mainWindow.get(); }
     PrefsWindowController *prefsWindow() const { return m_prefsWindow.get(); }
@@ -76,6 +116,70 @@ public:
     QUndoStack *undoManager() const { return m_undoStack; }
     AppControllerHooks &hooks() { return m_hooks; }
     const AppControllerQueues &queues() const { return m_queues; }
+
+    void setTimings(const AppControllerTimings &timings) { m_timings = timings; }
+    const AppControllerTimings &timings() const { return m_timings; }
+
+    // ---- Launching and starting the controllers ----
+    void applicationDidFinishLaunching();
+    // Machine diagnostics for the debug log; on by default.
+    void setMachineDiagnosticsEnabled(bool enabled) { m_machineDiagnostics = enabled; }
+    void logMachineDiagnostics();
+    void checkServerSwitchesAndStartControllers();
+    // Hands the switches to the web map and the entry panel.
+    void applyFeatureSwitches(const QString &switches);
+    QString featureSwitches() const { return m_featureSwitches; }
+    void startControllers();
+    void loadTabs();
+    void loadRejectedPrefixes();
+    void checkLookupCacheSizes();
+    QBDXCCController *dxccController() const { return m_dxccController.get(); }
+    QBGeolocController *geolocController() const { return m_geolocController.get(); }
+    bool geolocsLoaded() const { return m_runFlags->geolocsLoaded.load(); }
+    QSODataSource *qsoDataSource() const { return m_qsoDataSource.get(); }
+    AppLogHost *logHost() const { return m_logHost.get(); }
+
+    // ReferenceDataHost and GeolocHost.
+    QString dataPath() const override;
+    QString shippedDataFilesPath() const override;
+    QString dataCachePath() const override;
+    DxccPtr getDXCCException(const QString &call) override;
+
+    // ---- Shut-down ----
+    TerminateReply applicationShouldTerminate();
+    // The final answer after "later": yes ends the program (once).
+    void replyToApplicationShouldTerminate(bool terminate);
+    // The ordered shut-down; runs as one job on the shut-down queue.
+    void shutDownThread();
+    std::vector<ShutdownStep> shutDownSteps();
+    void applicationWillTerminate();
+    void cleanUpAndGo();
+    // The main window's close, the quit menu item and a termination signal
+    // end here: true when the program may end now.
+    bool quitRequested();
+    void setHistorySaved(bool saved) { m_runFlags->historySaved = saved; }
+    void setSessionSpotsSaved(bool saved) { m_runFlags->sessionSpotsSaved = saved; }
+    bool shutDownJobRunning() const { return m_runFlags->shutDownJobRunning.load(); }
+    bool finalAnswerGiven() const { return m_runFlags->finalAnswerGiven.load(); }
+
+    // ---- Contact fill-in and small services ----
+    bool fillInMyStationDetails(QSOObject *qso) const;
+    bool fillInQSOBandAndFrequency(QSOObject *qso) const;
+    double stationPower() const;
+    bool qsoIsThisYear(const QSOObject *qso) const;
+    bool loggedInToCluster() const;
+    QString modeToString(int mode) const;
+    QString frequencyToBand(double megahertz) const;
+    void updateMainWindowTitle();
+    static QString mainWindowTitle(const QString &telnetCallSign, bool loggedIn, const QString &primaryLookup,
+                                   const QString &secondaryLookup);
+    // True when the operator pressed Escape since the last check; queues
+    // the alert naming what was stopped.
+    bool checkForCancelAlert(const QString &message);
+    EscapeKeyWatcher *escapeKeyWatcher() const { return m_escapeKeyWatcher.get(); }
+    static QFont myFontFamily(const QString &family, quint32 traits, int weight, double size);
+    static QFont myHelvetica(int size);
+    static QFont myCourier(int size);
 
     // ---- Waking ----
     WakeResult awakeFromNib();
@@ -250,6 +354,29 @@ private:
     void shutDownObservers();
     static bool periodElapsed(QDateTime &stamp, const QDateTime &tickDate, int seconds);
 
+    void startDxccController();
+    void startGeolocController();
+    void startLogController();
+    void scheduleUpdateChecks(bool checkForUpdates);
+    void scheduleShowMyStation();
+    void startDeferredJobs();
+    void runShutDownSteps();
+    void waitForSavedSpots();
+    void closeLogForShutDown();
+    void scheduleTerminateFallback();
+    void runMachineDiagnostic(const QString &commandLine);
+
+    AppControllerTimings m_timings;
+    bool m_machineDiagnostics = true;
+    QString m_featureSwitches;
+    bool m_startControllersQueued = false;
+    std::unique_ptr<FeatureSwitchFetch> m_featureSwitchFetch;
+    std::unique_ptr<EscapeKeyWatcher> m_escapeKeyWatcher;
+    std::shared_ptr<QBDXCCController> m_dxccController;
+    std::shared_ptr<QBGeolocController> m_geolocController;
+    std::unique_ptr<AppLogHost> m_logHost;
+    std::unique_ptr<QSODataSource> m_qsoDataSource;
+
     // Interface: the windows and the controllers the window description makes.
     std::unique_ptr<MainWindow> m_mainWindow;
     std::unique_ptr<PrefsWindowController> m_prefsWindow;
@@ -281,6 +408,17 @@ private:
         std::atomic<bool> shuttingDown{false};
         std::atomic<bool> controllersStarted{false};
         std::atomic<bool> gone{false};
+        std::atomic<bool> geolocsLoaded{false};
+        std::atomic<bool> historySaved{false};
+        std::atomic<bool> sessionSpotsSaved{false};
+        std::atomic<bool> shutDownJobRunning{false};
+        std::atomic<bool> finalAnswerGiven{false};
+        // The log file's close: not begun, under way, or done.
+        enum LogClose { NotBegun, Closing, Closed };
+        std::atomic<int> logClose{NotBegun};
+        std::mutex timersMutex;
+        DispatchTimerPtr cacheTimer;
+        DispatchTimerPtr debugTimer;
     };
     std::shared_ptr<RunFlags> m_runFlags = std::make_shared<RunFlags>();
     std::atomic<bool> m_midnightActionScheduled{false};

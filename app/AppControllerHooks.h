@@ -96,4 +96,103 @@ struct AppControllerHooks
     std::function<void(const QStringList &titles)> setStackPopupTitles;
     std::function<void()> readLocationPrefs;
     std::function<void(double latitude, double longitude)> stationPositionChanged;
+
+    // ---- Launching ----
+    // The log-upgrade warning shown once before the first log is opened.
+    std::function<void()> upgradeWarning;
+    std::function<void()> startListeningForWakeup;
+    std::function<void()> startListeningForWSJTX_UDP;
+    std::function<void()> startListeningForWSJT_TCP;
+    // The feature switches: static maps of the web map, local weather of the
+    // entry panel. Called on the main thread before the controllers start.
+    std::function<void(bool allowed)> setAllowStaticMaps;
+    std::function<void(bool allowed)> setAllowLocalWeather;
+
+    // ---- Starting the controllers, in the order they start ----
+    std::function<void()> startRadioController;
+    std::function<void()> startRotorController;
+    // Puts the log, the map or the band map into its own window (true) or
+    // sets up the menu items for the attached view (false).
+    std::function<void(bool detached)> handleDetachedLog;
+    std::function<void()> loadDXCCAwards;
+    std::function<void()> loadIotaAwards;
+    std::function<void()> loadCQZONEAwards;
+    std::function<void()> loadStateAwards;
+    std::function<void()> startLookupController;
+    std::function<void()> readCountryBoundaries;
+    std::function<void(bool detached)> handleDetachedMap;
+    std::function<void()> openBearingHUD;
+    std::function<void()> showWatchedCallsWindow;
+    std::function<void()> start3DMapController;
+    std::function<void()> start2DMapController;
+    std::function<void()> startWebMapController;
+    // Starts the schedules and scrolls them to now.
+    std::function<void()> startSchedulesController;
+    std::function<void()> startMemoriesController;
+    std::function<void()> startScanListController;
+    std::function<void()> startBandsController;
+    std::function<void(bool detached)> handleDetachedBands;
+    std::function<void()> drawQSL;
+    std::function<void()> startClusterTable;
+    std::function<void()> startReportDataSource;
+    std::function<void()> startupModeMapping;
+    std::function<void()> loadCustomerList;
+    std::function<void()> loadSessionSpots;
+    std::function<void()> startupHistoryController;
+    // The log view became visible (the log tab shows at start).
+    std::function<void()> logSelectedPanel;
+    std::function<bool()> logPanelActive;
+    // The version check and then the silent data-file run, on the update
+    // queue 5 s after start; and the nightly update.
+    std::function<void()> startupUpdateCheck;
+    std::function<void()> scheduleMidnightAction;
+    std::function<void()> showMyStation;
+    // The callbook caches' sizes and the WSJT-X listener's call list, kept
+    // every two hours.
+    std::function<void()> checkLookupCacheSizes;
+    std::function<void()> maintainWsjtCalls;
+
+    // ---- Shut-down, in the order the controllers stop ----
+    std::function<bool()> watchedCallsWindowVisible;
+    // The spot history writes its file and then calls setHistorySaved(true).
+    std::function<void()> spotHistoryShutdown;
+    std::function<void()> rigShutDown;
+    std::function<void()> rotorShutDown;
+    std::function<void()> spotTableShutdown;
+    std::function<void()> clusterShutDown;
+    // Queues the session-spot save, whose end calls setSessionSpotsSaved(true).
+    std::function<void()> saveSessionsSpots;
+    std::function<void()> entryPanelShutDown;
+    std::function<void()> map2DShutDown;
+    std::function<void()> map3DShutDown;
+    std::function<void()> webMapShutDown;
+    std::function<void()> modeMappingShutDown;
+    std::function<void()> qslShutDown;
+    std::function<void()> utcClockShutDown;
+    std::function<bool()> peerServerConnected;
+    std::function<void()> disconnectRemoteService;
+    std::function<void()> stopServer;
+    std::function<void()> stopListeningForWakeup;
+    std::function<void()> stopListeningForWSJTX_UDP;
+    std::function<void()> stopListeningForWSJT_TCP;
+    // Saves the frames of the bearing panel and the detached windows that
+    // are visible and have a frame name; main thread.
+    std::function<void()> saveDetachedWindowFrames;
+    // A full-screen map refuses the quit: visible full-screen window of the
+    // 2D, 3D or web map, and leaving full screen.
+    std::function<bool()> fullScreenMapVisible;
+    std::function<void()> exitFullScreenMapMode;
+    // The detached views, stored at the end for the next start.
+    std::function<bool()> detachedMapActive;
+    std::function<bool()> detachedLogActive;
+    std::function<bool()> detachedBandsActive;
+
+    // ---- Small services ----
+    std::function<QString()> radioNameToLog;
+    std::function<double()> stationPower;
+    std::function<QString(int mode)> modeToString;
+    std::function<QString()> telnetCallSign;
+    std::function<bool()> loggedInToCluster;
+    std::function<QString()> primaryLookupServiceName;
+    std::function<QString()> secondaryLookupServiceName;
 };

@@ -14,6 +14,7 @@ MainWindow::MainWindow(QWidget *parent)
     , m_tabs(new QTabWidget(this))
     , m_statusLine(new QLabel(this))
     , m_versionField(new QLabel(this))
+    , m_myCallSignTextField(new QLabel(this))
 {
     setWindowTitle(QStringLiteral("Vellumar"));
     setObjectName(QStringLiteral("main_window"));
@@ -34,6 +35,8 @@ MainWindow::MainWindow(QWidget *parent)
     connect(m_prefsGearButton, &QToolButton::clicked, m_preferencesAction, &QAction::trigger);
     statusBar()->addWidget(m_statusLine, 1);
     m_versionField->setObjectName(QStringLiteral("vlmr_version"));
+    m_myCallSignTextField->setObjectName(QStringLiteral("my_call_sign"));
+    statusBar()->addPermanentWidget(m_myCallSignTextField);
     statusBar()->addPermanentWidget(m_versionField);
     statusBar()->addPermanentWidget(m_prefsGearButton);
     resize(1100, 720);
@@ -68,6 +71,10 @@ QString MainWindow::statusText() const { return m_statusLine->text(); }
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    if (m_closeGuard && !m_closeGuard()) {
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
     if (event->isAccepted())
         emit closed();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
 
 class QAction;
 class QLabel;
@@ -31,6 +32,12 @@ public:
     void setStatusText(const QString &text);
     QString statusText() const;
     QLabel *versionField() const { return m_versionField; }
+    // The station's own call sign.
+    QLabel *myCallSignTextField() const { return m_myCallSignTextField; }
+
+    // Asked before the window closes: false keeps it open (the program
+    // refuses or postpones its end).
+    void setCloseGuard(std::function<bool()> guard) { m_closeGuard = std::move(guard); }
 
 signals:
     // The operator closed the window.
@@ -45,6 +52,8 @@ private:
     QTabWidget *m_tabs;
     QLabel *m_statusLine;
     QLabel *m_versionField;
+    QLabel *m_myCallSignTextField;
+    std::function<bool()> m_closeGuard;
     QToolBar *m_toolbar = nullptr;
     QToolButton *m_prefsGearButton = nullptr;
     QAction *m_preferencesAction = nullptr;

@@ -1,0 +1,490 @@
+// After waking: the finished-launching diagnostics and listeners, the feature
+// switches, and the ordered start of every controller with the log file last.
+
+#include "app/AppController.h"
+
+#include "app/AppLogHost.h"
+#include "app/CachePurger.h"
+#include "app/FeatureSwitches.h"
+#include "app/MainWindow.h"
+#include "app/MakerSite.h"
+#include "app/PreferencesController.h"
+#include "app/PrefsWindowController.h"
+#include "core/DispatchTimers.h"
+#include "core/ModeAndBandTables.h"
+#include "core/RejectedPrefixes.h"
+#include "core/StringToolkit.h"
+#include "core/SystemQueries.h"
+#include "core/ThreadChecks.h"
+#include "core/UserAlert.h"
+#include "log/store/QSODataSource.h"
+#include "platform/DebugLog.h"
+#include "platform/Preferences.h"
+#include "reference/Park.h"
+#include "reference/QBDXCCController.h"
+#include "reference/QBGeolocController.h"
+#include "reference/Summit.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTabWidget>
+
+namespace {
+
+constexpr double kDiagnosticTimeLimitSeconds = 10.0;
+constexpr std::uint64_t kMaintenanceIntervalNs = 7200ULL * 1000000000ULL;
+constexpr std::uint64_t kMaintenanceLeewayNs = 720ULL * 1000000000ULL;
+
+void logSeparator()
+{
+    debugLog(QString(73, QLatin1Char('-')));
+}
+
+QString yesNo(bool value)
+{
+    return value ? QStringLiteral("YES") : QStringLiteral("NO");
+}
+
+// One step of starting the controllers: its log line and status-line text
+// (either may be empty) and what it does. A step whose action is empty
+// belongs to a controller the program does not have: it is left out whole.
+struct StartupStep
+{
+    QString logLine;
+    QString statusText;
+    std::function<void()> action;
+};
+
+// Calls the hook when it is set: a step of a controller that may be absent.
+std::function<void()> whenSet(const std::function<void(bool)> &hook, bool value)
+{
+    if (!hook)
+        return {};
+    return [hook, value] { hook(value); };
+}
+
+} // namespace
+
+// ---- Finished launching ----
+
+void AppController::applicationDidFinishLaunching()
+{
+    m_mainWindow->show();
+    m_mainWindow->raise();
+    m_mainWindow->activateWindow();
+    logSeparator();
+    Preferences preferences;
+    if (preferences.boolValue(QStringLiteral("macos_full_screen"), false))
+        m_mainWindow->showFullScreen();
+    m_mainWindow->setStatusText(QStringLiteral("Vellumar Finished Launching"));
+
+    const PreferencesStation station = m_preferences->station();
+    debugLog(QStringLiteral("applicationDidFinishLaunching:%1 %2 %3 on %4 ")
+                 .arg(SystemQueries::displayLongVersionString(), station.callSign,
+                      m_prefsWindow->controls().stationNameTextField->text(), m_deviceName));
+    logSeparator();
+    int major = 0, minor = 0, patch = 0;
+    SystemQueries::getOSVersion(&major, &minor, &patch);
+    debugLog(QStringLiteral("macOS:%1 %2.%3.%4").arg(m_osVersionString).arg(major).arg(minor).arg(patch));
+
+    if (m_hooks.upgradeWarning)
+        m_hooks.upgradeWarning();
+    m_quenbrySDRRunning = SystemQueries::appIsRunning(QStringLiteral("quenbrySDR"), false);
+    if (m_machineDiagnostics)
+        logMachineDiagnostics();
+
+    if (m_hooks.updateSymLinks)
+        m_hooks.updateSymLinks();
+    logSeparator();
+    const QStringList ports = QDir(QStringLiteral("/dev")).entryList(
+        {QStringLiteral("ttyUSB*"), QStringLiteral("ttyACM*"), QStringLiteral("ttyS*")}, QDir::System);
+    debugLog(QStringLiteral("findPorts:%1").arg(ports.join(QLatin1Char(' '))));
+    logSeparator();
+    // No location service on this platform: the station's position comes
+    // from the settings only.
+
+    if (preferences.boolValue(QStringLiteral("listen_for_wake_up"), false) && m_hooks.startListeningForWakeup)
+        m_hooks.startListeningForWakeup();
+    const PrefsWindowController::Controls &c = m_prefsWindow->controls();
+    if (c.UDPWSJTBroadcastsCheckbox->isChecked() && m_hooks.startListeningForWSJTX_UDP)
+        m_hooks.startListeningForWSJTX_UDP();
+    if (c.DXLabTCPServerCheckbox->isChecked() && m_hooks.startListeningForWSJT_TCP)
+        m_hooks.startListeningForWSJT_TCP();
+
+    const QString broadcast = netInterfaceAddresses().broadcast;
+    debugLog(QStringLiteral("Vellumar UDP Broadcast enabled:%1 %2 on port %3")
+                 .arg(yesNo(c.UDPBroadcastsCheckbox->isChecked()), broadcast)
+                 .arg(m_vlmrUdpPort));
+    c.UDPBroadcastsCheckbox->setToolTip(
+        QStringLiteral("Enable VLMR UDP Broadcasts %1 on port %2").arg(broadcast).arg(m_vlmrUdpPort));
+    debugLog(QStringLiteral("N1MM UDP Broadcast enabled:%1 %2 on port %3")
+                 .arg(yesNo(c.UDPN1mmBroadcastsCheckbox->isChecked()), broadcast)
+                 .arg(m_n1mmUdpRadioPort));
+    c.UDPN1mmBroadcastsCheckbox->setToolTip(
+        QStringLiteral("Enable N1MM UDP Broadcasts %1 on port %2").arg(broadcast).arg(m_n1mmUdpRadioPort));
+
+    m_mainWindow->myCallSignTextField()->setText(station.callSign);
+    checkServerSwitchesAndStartControllers();
+}
+
+void AppController::logMachineDiagnostics()
+{
+    // The nearest equivalents of the hardware, security and driver reports
+    // of other systems; their output serves the debug log only.
+    runMachineDiagnostic(QStringLiteral("uname -a"));
+    runMachineDiagnostic(QStringLiteral("cat /sys/devices/virtual/dmi/id/product_name"));
+    debugLog(QStringLiteral("Firewall is %1").arg(QStringLiteral("not available")));
+    debugLog(QStringLiteral("User is admin: %1").arg(yesNo(StringToolkit::runAsCommand(QStringLiteral("id -Gn"), 2.0)
+                                                             .split(QLatin1Char(' '), Qt::SkipEmptyParts)
+                                                             .contains(QStringLiteral("sudo")))));
+    runMachineDiagnostic(QStringLiteral("uptime"));
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    for (int index = 0; index < screens.size(); ++index) {
+        const QScreen *screen = screens.at(index);
+        const QRect frame = screen->geometry();
+        debugLog(QStringLiteral("Screen %1 backingScaleFactor:%2 frame:{{%3, %4}, {%5, %6}} depth:%7")
+                     .arg(index)
+                     .arg(screen->devicePixelRatio())
+                     .arg(frame.x())
+                     .arg(frame.y())
+                     .arg(frame.width())
+                     .arg(frame.height())
+                     .arg(screen->depth(), 0, 16));
+    }
+    logSeparator();
+    debugLog(QStringLiteral("lsmod 3rd party extensions..."));
+    runMachineDiagnostic(QStringLiteral("lsmod"));
+    logSeparator();
+    const QString listPorts = QStringLiteral("ls /dev/ttyUSB* /dev/ttyACM*");
+    debugLog(listPorts);
+    runMachineDiagnostic(listPorts);
+    logSeparator();
+}
+
+void AppController::runMachineDiagnostic(const QString &commandLine)
+{
+    SystemQueries::displayOutput(StringToolkit::runAsCommand(commandLine, kDiagnosticTimeLimitSeconds));
+}
+
+// ---- Feature switches ----
+
+void AppController::checkServerSwitchesAndStartControllers()
+{
+    if (!m_featureSwitchFetch)
+        m_featureSwitchFetch = std::make_unique<FeatureSwitchFetch>();
+    const QUrl url(MakerSite::urlFor(FeatureSwitches::relativePath()));
+    m_featureSwitchFetch->fetch(
+        url,
+        [this, guard = QPointer<AppController>(this)](const QString &switches) {
+            if (!guard)
+                return;
+            applyFeatureSwitches(switches);
+            if (m_startControllersQueued)
+                return;
+            m_startControllersQueued = true;
+            DispatchQueue::main()->async([guard] {
+                if (!guard || guard->shuttingDown())
+                    return;
+                guard->startControllers();
+                guard->loadTabs();
+            });
+        },
+        int(m_timings.featureSwitchTimeout.count()));
+}
+
+void AppController::applyFeatureSwitches(const QString &switches)
+{
+    m_featureSwitches = switches;
+    if (m_hooks.setAllowStaticMaps)
+        m_hooks.setAllowStaticMaps(FeatureSwitches::stringVarAtIndexEnabled(switches, FeatureSwitches::staticMapsPosition));
+    if (m_hooks.setAllowLocalWeather)
+        m_hooks.setAllowLocalWeather(
+            FeatureSwitches::stringVarAtIndexEnabled(switches, FeatureSwitches::localWeatherPosition));
+}
+
+void AppController::loadTabs()
+{
+    PreferencesTabViews tabViews;
+    tabViews.mainTabView = m_mainWindow->mainTabView();
+    tabViews.TwoDThreeDTabView = qobject_cast<QTabWidget *>(m_mapTabView.data());
+    m_preferences->loadTabs(tabViews);
+}
+
+// ---- Starting the controllers ----
+
+void AppController::startControllers()
+{
+    threadCheckWarning();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    Preferences preferences;
+    const bool checkForUpdates = m_prefsWindow->controls().checkForUpdatesCheckBox->isChecked();
+    const auto detachedLine = [&](const char *what, const char *key) {
+        return QStringLiteral("startControllers: handle detached %1: %2")
+            .arg(QLatin1String(what), yesNo(preferences.boolValue(QLatin1String(key), false)));
+    };
+    const auto flag = [&](const char *key) { return preferences.boolValue(QLatin1String(key), false); };
+
+    // The fixed order of the start. A controller joins it with one row.
+    const StartupStep steps[] = {
+        {QStringLiteral("startControllers: start.................."), {}, [] { buildModeAndBandTables(); }},
+        {QStringLiteral("startControllers: startHeartbeatTimer"), {}, [this] { startHeartbeatTimer(); }},
+        {{}, {}, [this] { loadRejectedPrefixes(); }},
+        {QStringLiteral("startControllers: Open QBDXCCController"), QStringLiteral("Vellumar dxccController"),
+         [this] { startDxccController(); }},
+        {QStringLiteral("startControllers: startRadioController"), QStringLiteral("Vellumar startRadioController"),
+         m_hooks.startRadioController},
+        {QStringLiteral("startControllers: startRotorController"), QStringLiteral("Vellumar startRotorController"),
+         m_hooks.startRotorController},
+        {detachedLine("Log", "display_detached_log"), {},
+         whenSet(m_hooks.handleDetachedLog, flag("display_detached_log"))},
+        {QStringLiteral("startControllers: Load DXCC Awards"), QStringLiteral("Vellumar loadDXCCAwards"),
+         m_hooks.loadDXCCAwards},
+        {QStringLiteral("startControllers: Load IOTA Awards"), QStringLiteral("Vellumar loadIotaAwards"),
+         m_hooks.loadIotaAwards},
+        {QStringLiteral("startControllers: Load CQ Zone Awards"), QStringLiteral("Vellumar loadCQZONEAwards"),
+         m_hooks.loadCQZONEAwards},
+        {QStringLiteral("startControllers: Load State Awards"), QStringLiteral("Vellumar loadStateAwards"),
+         m_hooks.loadStateAwards},
+        {QStringLiteral("startControllers: Open QBGeolocController"), QStringLiteral("Vellumar loadGeoloc"),
+         [this] { startGeolocController(); }},
+        {QStringLiteral("startControllers: startLookupController"), QStringLiteral("Vellumar startLookupController"),
+         m_hooks.startLookupController},
+        {QStringLiteral("startControllers: readCountryBoundaries"), QStringLiteral("Vellumar readCountryBoundaries"),
+         m_hooks.readCountryBoundaries},
+        {detachedLine("map", "display_detached_map"), QStringLiteral("Vellumar detached map window"),
+         whenSet(m_hooks.handleDetachedMap, flag("display_detached_map"))},
+        {{}, {}, flag("bearing_panel_visible") ? m_hooks.openBearingHUD : std::function<void()>()},
+        {{}, {}, flag("dxpedition_tracker_window_visible") ? m_hooks.showWatchedCallsWindow : std::function<void()>()},
+        {QStringLiteral("startControllers: start 3D map controller"), QStringLiteral("Vellumar start3DMapController"),
+         m_hooks.start3DMapController},
+        {QStringLiteral("startControllers: start 2D map controller"), QStringLiteral("Vellumar start2DMapController"),
+         m_hooks.start2DMapController},
+        {QStringLiteral("startControllers: start Web map controller"), QStringLiteral("Vellumar startWebMapController"),
+         m_hooks.startWebMapController},
+        {QStringLiteral("startControllers: startSchedulesController"),
+         QStringLiteral("Vellumar startSchedulesController"), m_hooks.startSchedulesController},
+        {QStringLiteral("startControllers: startMemoriesController"), QStringLiteral("Vellumar startMemoriesController"),
+         m_hooks.startMemoriesController},
+        {QStringLiteral("startControllers: startScanListController"), QStringLiteral("Vellumar startScanListController"),
+         m_hooks.startScanListController},
+        {QStringLiteral("startControllers: startupBandPanel"), QStringLiteral("Vellumar startBandsController"),
+         m_hooks.startBandsController},
+        {detachedLine("bands", "display_detached_bands"), QStringLiteral("Vellumar detached band window"),
+         whenSet(m_hooks.handleDetachedBands, flag("display_detached_bands"))},
+        {{}, {}, m_hooks.drawQSL},
+        {{}, QStringLiteral("Vellumar startClusterTable"), m_hooks.startClusterTable},
+        {QStringLiteral("startControllers: startReportDataSource"), QStringLiteral("Vellumar startReportDataSource"),
+         m_hooks.startReportDataSource},
+        {QStringLiteral("startControllers: startupModeMapping"), QStringLiteral("Vellumar startupModeMapping"),
+         m_hooks.startupModeMapping},
+        {QStringLiteral("startControllers: load vlmr list"), {}, m_hooks.loadCustomerList},
+        {QStringLiteral("startControllers: loadSessionSpots"), QStringLiteral("Vellumar loadSessionSpots"),
+         m_hooks.loadSessionSpots},
+        {QStringLiteral("startControllers: startupHistoryController"),
+         QStringLiteral("Vellumar startupHistoryController"), m_hooks.startupHistoryController},
+        {QStringLiteral("startControllers: startClusterController"), QStringLiteral("Vellumar startClusterController"),
+         m_hooks.startClusterController || m_hooks.openCluster ? [this] { startClusterController(); }
+                                                               : std::function<void()>()},
+        {QStringLiteral("startControllers: startQSODataSource"), QStringLiteral("Vellumar startQSODataSource"),
+         [this] { startLogController(); }},
+        {QStringLiteral("startControllers: checkForUpdates:%1").arg(yesNo(checkForUpdates)),
+         checkForUpdates ? QStringLiteral("startControllers checkForUpdates") : QString(),
+         [this, checkForUpdates] { scheduleUpdateChecks(checkForUpdates); }},
+        {QStringLiteral("startControllers: show station spot"), {}, [this] { scheduleShowMyStation(); }},
+        {{}, {}, [this] { startDeferredJobs(); }},
+        {{}, {}, [this] { setControllersStarted(true); }},
+        {{}, {}, [this] { updateStationDXCC(); }},
+    };
+
+    for (const StartupStep &step : steps) {
+        if (!step.action)
+            continue;
+        if (!step.logLine.isEmpty())
+            debugLog(step.logLine);
+        if (!step.statusText.isEmpty())
+            m_mainWindow->setStatusText(step.statusText);
+        step.action();
+    }
+    debugLog(QStringLiteral("startControllers: complete %1 ms..................")
+                 .arg(double(elapsed.nsecsElapsed()) / 1e6, 0, 'f', 1));
+}
+
+void AppController::startDxccController()
+{
+    m_dxccController = std::make_shared<QBDXCCController>(this);
+    m_dxccController->startLoads();
+    // The station's entity and the park and summit names come from the
+    // reference data unless a test put its own in.
+    std::weak_ptr<QBDXCCController> service = m_dxccController;
+    if (!m_hooks.stationEntityForCall) {
+        m_hooks.stationEntityForCall = [service](const QString &call) -> std::optional<StationEntity> {
+            const auto dxcc = service.lock();
+            const DxccPtr record = dxcc && !call.isEmpty() ? dxcc->getDXCCFromCombinedCall(call) : DxccPtr();
+            if (!record)
+                return std::nullopt;
+            return StationEntity{record->dxccCode, record->dxccEntity};
+        };
+    }
+    if (!m_hooks.parkName) {
+        m_hooks.parkName = [service](const QString &reference) {
+            const auto dxcc = service.lock();
+            return dxcc ? dxcc->getParkName(reference) : QString();
+        };
+    }
+    if (!m_hooks.summitName) {
+        m_hooks.summitName = [service](const QString &reference) {
+            const auto dxcc = service.lock();
+            const SummitPtr summit = dxcc ? dxcc->getSummit(reference) : SummitPtr();
+            return summit ? summit->summitName : QString();
+        };
+    }
+    DispatchQueue::main()->after(m_timings.stationToolTipsDelay, [guard = QPointer<AppController>(this)] {
+        if (guard && !guard->shuttingDown())
+            guard->stationToolTips();
+    });
+}
+
+void AppController::startGeolocController()
+{
+    m_geolocController = std::make_shared<QBGeolocController>(this);
+    m_queues.reload->async([geoloc = m_geolocController, flags = m_runFlags] {
+        flags->geolocsLoaded = geoloc->loadGeoloc();
+    });
+}
+
+void AppController::startLogController()
+{
+    m_qsoDataSource->startQSODataSource(false);
+    if (m_hooks.logPanelActive && m_hooks.logSelectedPanel && m_hooks.logPanelActive())
+        m_hooks.logSelectedPanel();
+}
+
+void AppController::scheduleUpdateChecks(bool checkForUpdates)
+{
+    if (!checkForUpdates)
+        return;
+    if (m_hooks.scheduleMidnightAction)
+        m_hooks.scheduleMidnightAction();
+    if (!m_hooks.startupUpdateCheck)
+        return;
+    m_queues.update->after(m_timings.updateCheckDelay, [flags = m_runFlags, check = m_hooks.startupUpdateCheck] {
+        if (!flags->gone && !flags->shuttingDown)
+            check();
+    });
+}
+
+void AppController::scheduleShowMyStation()
+{
+    if (!m_hooks.showMyStation)
+        return;
+    DispatchQueue::main()->after(m_timings.showMyStationDelay,
+                                 [guard = QPointer<AppController>(this), show = m_hooks.showMyStation] {
+                                     if (guard && !guard->shuttingDown())
+                                         show();
+                                 });
+}
+
+void AppController::startDeferredJobs()
+{
+    const std::shared_ptr<RunFlags> flags = m_runFlags;
+    DispatchQueue::global(DispatchQueue::Priority::Background)
+        ->after(m_timings.cacheMaintenanceDelay, [this, flags, cache = m_queues.cache] {
+            std::lock_guard lock(flags->timersMutex);
+            if (flags->gone)
+                return;
+            flags->cacheTimer = qb_create_dispatch_timer(kMaintenanceIntervalNs, kMaintenanceLeewayNs, cache, [this, flags] {
+                if (flags->gone || flags->shuttingDown)
+                    return;
+                checkLookupCacheSizes();
+                if (m_hooks.maintainWsjtCalls)
+                    m_hooks.maintainWsjtCalls();
+                if (m_dxccController)
+                    m_dxccController->maintainDXCCCache();
+            });
+        });
+    DispatchQueue::global(DispatchQueue::Priority::Background)
+        ->after(m_timings.fileCacheCleanUpDelay, [flags, paths = m_paths] {
+            CachePurger([flags] { return flags->shuttingDown || flags->gone; }).cleanUpFileCaches(paths);
+        });
+    m_queues.debug->after(m_timings.debugLogCheckDelay, [this, flags, debug = m_queues.debug] {
+        std::lock_guard lock(flags->timersMutex);
+        if (flags->gone)
+            return;
+        flags->debugTimer = qb_create_dispatch_timer(kMaintenanceIntervalNs, kMaintenanceLeewayNs, debug, [this, flags] {
+            if (!flags->gone && !flags->shuttingDown)
+                checkDebugLogSize();
+        });
+    });
+}
+
+void AppController::loadRejectedPrefixes()
+{
+    RejectedPrefixes::loadRejectedPrefixes(m_paths.dataPath, [](const QString &title) {
+        UserAlert alert;
+        alert.message = title;
+        alert.style = UserAlert::Style::Warning;
+        UserAlertPresenter::present(alert);
+    });
+}
+
+void AppController::checkLookupCacheSizes()
+{
+    if (shuttingDown()) {
+        debugLog(QStringLiteral("checkLookupCacheSizes:shuttingDown"));
+        return;
+    }
+    const auto fileCount = [](const QString &folder) {
+        return quint64(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).size());
+    };
+    m_qrzXmlCacheSize = fileCount(m_paths.qrzXMLPath);
+    m_qrzcqXmlCacheSize = fileCount(m_paths.qrzCQXMLPath);
+    m_hamCallCacheSize = fileCount(m_paths.hamCallPath);
+    m_hamQthCacheSize = fileCount(m_paths.hamQTHXMLPath);
+    m_tarnlicCacheSize = fileCount(m_paths.tarnlicXMLPath);
+}
+
+// ---- Reference data host ----
+
+QString AppController::dataPath() const
+{
+    return m_paths.dataPath;
+}
+
+QString AppController::shippedDataFilesPath() const
+{
+    // An installed program keeps them beside its share folder; a program run
+    // from its build tree finds the source tree's copy above it.
+    const QString overridden = qEnvironmentVariable("VELLUMAR_DATA_FILES");
+    if (!overridden.isEmpty())
+        return overridden;
+    QDir folder(QCoreApplication::applicationDirPath());
+    const QString installed = folder.absoluteFilePath(QStringLiteral("../share/vellumar/data_files"));
+    if (QFileInfo(installed).isDir())
+        return QDir::cleanPath(installed);
+    for (int level = 0; level < 6; ++level) {
+        const QString candidate = folder.absoluteFilePath(QStringLiteral("data_files"));
+        if (QFileInfo::exists(candidate + QStringLiteral("/dxcclist.dat")))
+            return candidate;
+        if (!folder.cdUp())
+            break;
+    }
+    return QDir::cleanPath(installed);
+}
+
+QString AppController::dataCachePath() const
+{
+    return m_paths.dataCachePath;
+}
+
+DxccPtr AppController::getDXCCException(const QString &call)
+{
+    return m_dxccController ? m_dxccController->getDXCCException(call) : DxccPtr();
+}

@@ -1,0 +1,147 @@
+// Small services of the delegate: completing a contact before it is stored,
+// the main window's title, the Escape check of long loops, and fonts.
+
+#include "app/AppController.h"
+
+#include "app/EscapeKeyWatcher.h"
+#include "app/MainWindow.h"
+#include "app/PreferencesController.h"
+#include "app/QSOFillIn.h"
+#include "core/Bands.h"
+#include "core/ModeAndBandTables.h"
+#include "core/UserAlert.h"
+#include "log/store/QSOObject.h"
+#include "platform/Clock.h"
+
+#include <QFontDatabase>
+
+bool AppController::fillInMyStationDetails(QSOObject *qso) const
+{
+    const PreferencesStation station = m_preferences->station();
+    QSOFillIn::Station values;
+    values.callSign = station.callSign;
+    values.gridSquare = station.gridSquare;
+    values.county = station.county;
+    values.state = station.state;
+    values.sota = station.sota;
+    values.pota = station.pota;
+    values.wwff = station.wwff;
+    // Without a rig controller the radio to log is the generic name the
+    // controller itself falls back to.
+    values.radioName = m_hooks.radioNameToLog ? m_hooks.radioNameToLog() : QString();
+    if (values.radioName.isEmpty())
+        values.radioName = QStringLiteral("Radio");
+    values.power = stationPower();
+    return QSOFillIn::fillInMyStationDetails(qso, values);
+}
+
+bool AppController::fillInQSOBandAndFrequency(QSOObject *qso) const
+{
+    return QSOFillIn::fillInQSOBandAndFrequency(
+        qso, [](const QString &band) { return bandToFrequency(band); },
+        [this](double megahertz) { return frequencyToBand(megahertz); });
+}
+
+double AppController::stationPower() const
+{
+    return m_hooks.stationPower ? m_hooks.stationPower() : 0.0;
+}
+
+bool AppController::qsoIsThisYear(const QSOObject *qso) const
+{
+    if (!qso || !qso->qso_start().isValid())
+        return false;
+    return qso->qso_start().toLocalTime().date().year() == Clock::nowUtc().toLocalTime().date().year();
+}
+
+bool AppController::loggedInToCluster() const
+{
+    return m_hooks.loggedInToCluster && m_hooks.loggedInToCluster();
+}
+
+QString AppController::modeToString(int mode) const
+{
+    return m_hooks.modeToString ? m_hooks.modeToString(mode) : QString();
+}
+
+QString AppController::frequencyToBand(double megahertz) const
+{
+    return ::frequencyToBand(megahertz);
+}
+
+QString AppController::mainWindowTitle(const QString &telnetCallSign, bool loggedIn, const QString &primaryLookup,
+                                       const QString &secondaryLookup)
+{
+    QString title = QStringLiteral("Vellumar");
+    if (!telnetCallSign.isEmpty() && loggedIn)
+        title += QLatin1Char(':') + telnetCallSign.toUpper();
+    else
+        title += QStringLiteral(":No DXCluster");
+    if (!primaryLookup.isEmpty())
+        title += primaryLookup == QLatin1String("None") ? QStringLiteral(":No Call Book") : QLatin1Char(':') + primaryLookup;
+    if (!secondaryLookup.isEmpty() && secondaryLookup != QLatin1String("None"))
+        title += QStringLiteral(", ") + secondaryLookup;
+    return title;
+}
+
+void AppController::updateMainWindowTitle()
+{
+    DispatchQueue::main()->async([guard = QPointer<AppController>(this)] {
+        if (!guard)
+            return;
+        const AppControllerHooks &h = guard->m_hooks;
+        if (h.refreshWatchedCalls)
+            h.refreshWatchedCalls();
+        // Without a callbook controller no callbook is chosen.
+        const QString primary = h.primaryLookupServiceName ? h.primaryLookupServiceName() : QStringLiteral("None");
+        const QString secondary = h.secondaryLookupServiceName ? h.secondaryLookupServiceName() : QString();
+        const QString call = h.telnetCallSign ? h.telnetCallSign() : QString();
+        guard->m_mainWindow->setWindowTitle(mainWindowTitle(call, guard->loggedInToCluster(), primary, secondary));
+    });
+}
+
+bool AppController::checkForCancelAlert(const QString &message)
+{
+    if (!m_escapeKeyWatcher || !m_escapeKeyWatcher->takeEscapePress())
+        return false;
+    UserAlert alert;
+    alert.message = message.isEmpty() ? QStringLiteral("Operation Cancelled") : message;
+    alert.informativeText = QStringLiteral("Operation interrupted by escape key");
+    alert.buttons = {QStringLiteral("OK")};
+    alert.style = UserAlert::Style::Informational;
+    UserAlertPresenter::present(alert);
+    return true;
+}
+
+QFont AppController::myFontFamily(const QString &family, quint32 traits, int weight, double size)
+{
+    if (!QFontDatabase::hasFamily(family)) {
+        QFont system = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+        system.setPointSizeF(size);
+        return system;
+    }
+    QFont font(family);
+    font.setPointSizeF(size);
+    // The trait mask's bold and italic bits; the weight on its 0-15 scale,
+    // 5 being regular and 9 bold.
+    constexpr quint32 italicTrait = 0x00000001;
+    constexpr quint32 boldTrait = 0x00000002;
+    font.setItalic(traits & italicTrait);
+    if (traits & boldTrait)
+        font.setBold(true);
+    else if (weight >= 9)
+        font.setWeight(QFont::Bold);
+    else if (weight > 0 && weight <= 3)
+        font.setWeight(QFont::Light);
+    return font;
+}
+
+QFont AppController::myHelvetica(int size)
+{
+    return myFontFamily(QStringLiteral("Helvetica Neue"), 0, 5, size);
+}
+
+QFont AppController::myCourier(int size)
+{
+    return myFontFamily(QStringLiteral("Courier"), 0, 5, size);
+}

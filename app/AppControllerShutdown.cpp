@@ -1,0 +1,221 @@
+// The end of the run: the answer to a quit request, the ordered stop of every
+// controller on the shut-down queue, its bounded waits, and the last saves.
+
+#include "app/AppController.h"
+
+#include "app/MainWindow.h"
+#include "app/PreferencesController.h"
+#include "log/store/QSODataSource.h"
+#include "platform/DebugLog.h"
+#include "platform/Preferences.h"
+#include "reference/QBDXCCController.h"
+
+#include <QElapsedTimer>
+
+#include <thread>
+
+namespace {
+
+void runIfSet(const std::function<void()> &hook)
+{
+    if (hook)
+        hook();
+}
+
+} // namespace
+
+AppController::TerminateReply AppController::applicationShouldTerminate()
+{
+    debugLog(QStringLiteral("AppController:applicationShouldTerminate"));
+    if (m_hooks.fullScreenMapVisible && m_hooks.fullScreenMapVisible()) {
+        debugLog(QStringLiteral("AppController:applicationShouldTerminate:full screen window is open"));
+        runIfSet(m_hooks.exitFullScreenMapMode);
+        return TerminateReply::Cancel;
+    }
+    // A second request while the shut-down runs waits for the same answer.
+    const bool alreadyShuttingDown = shuttingDown();
+    setShuttingDown();
+    if (!controllersStarted())
+        return TerminateReply::Now;
+    if (alreadyShuttingDown)
+        return TerminateReply::Later;
+    m_runFlags->shutDownJobRunning = true;
+    m_queues.shutdown->async([guard = QPointer<AppController>(this), flags = m_runFlags, this] {
+        if (!flags->gone && guard)
+            shutDownThread();
+        flags->shutDownJobRunning = false;
+    });
+    scheduleTerminateFallback();
+    return TerminateReply::Later;
+}
+
+// A stop that hangs must not keep the program alive, but the log file's close
+// is never cut short: the fallback waits for a close that has begun.
+void AppController::scheduleTerminateFallback()
+{
+    const int waitedSeconds = int(m_timings.terminateFallback.count() / 1000);
+    DispatchQueue::global(DispatchQueue::Priority::High)
+        ->after(m_timings.terminateFallback, [flags = m_runFlags, guard = QPointer<AppController>(this),
+                                              poll = m_timings.savedPollInterval, waitedSeconds] {
+            if (flags->finalAnswerGiven || flags->gone)
+                return;
+            debugLog(QStringLiteral("applicationShouldTerminate:waited %1 seconds before replyToApplicationShouldTerminate")
+                         .arg(waitedSeconds));
+            if (flags->logClose == RunFlags::Closing) {
+                debugLog(QStringLiteral("applicationShouldTerminate:waiting for the log file to close"));
+                while (flags->logClose == RunFlags::Closing && !flags->gone)
+                    std::this_thread::sleep_for(poll);
+            }
+            DispatchQueue::main()->async([guard] {
+                if (guard)
+                    guard->replyToApplicationShouldTerminate(true);
+            });
+        });
+}
+
+void AppController::replyToApplicationShouldTerminate(bool terminateNow)
+{
+    if (!terminateNow || m_runFlags->finalAnswerGiven.exchange(true))
+        return;
+    applicationWillTerminate();
+    terminate(0);
+}
+
+bool AppController::quitRequested()
+{
+    switch (applicationShouldTerminate()) {
+    case TerminateReply::Cancel:
+    case TerminateReply::Later:
+        return false;
+    case TerminateReply::Now:
+        m_runFlags->finalAnswerGiven = true;
+        applicationWillTerminate();
+        terminate(0);
+        return true;
+    }
+    return false;
+}
+
+std::vector<ShutdownStep> AppController::shutDownSteps()
+{
+    const AppControllerHooks &h = m_hooks;
+    // The fixed order of the stop. A controller joins it with one row.
+    return {
+        {QStringLiteral("spot history"), h.spotHistoryShutdown},
+        {QStringLiteral("rig"), h.rigShutDown},
+        {QStringLiteral("rotor"), h.rotorShutDown},
+        {QStringLiteral("log"), [this] { closeLogForShutDown(); }},
+        {QStringLiteral("spot table"), h.spotTableShutdown},
+        {QStringLiteral("cluster"), h.clusterShutDown},
+        {QStringLiteral("session spots"), h.saveSessionsSpots},
+        {QStringLiteral("entry panel"), h.entryPanelShutDown},
+        {QStringLiteral("2D map"), h.map2DShutDown},
+        {QStringLiteral("3D map"), h.map3DShutDown},
+        {QStringLiteral("web map"), h.webMapShutDown},
+        {QStringLiteral("mode mapping"), h.modeMappingShutDown},
+        {QStringLiteral("preferences window"), [] { debugLog(QStringLiteral("PrefsWindowController:shutDown")); }},
+        {QStringLiteral("QSL"), h.qslShutDown},
+        {QStringLiteral("UTC clock"), h.utcClockShutDown},
+        {QStringLiteral("peer server"),
+         [h] {
+             if (h.peerServerConnected && h.peerServerConnected())
+                 runIfSet(h.disconnectRemoteService);
+             if (h.peerServerRunning && h.peerServerRunning())
+                 runIfSet(h.stopServer);
+         }},
+        {QStringLiteral("listeners"),
+         [this, h] {
+             if (Preferences().boolValue(QStringLiteral("listen_for_wake_up"), false))
+                 runIfSet(h.stopListeningForWakeup);
+             if (m_preferences->UDPWSJTBroadcasts())
+                 runIfSet(h.stopListeningForWSJTX_UDP);
+             if (m_preferences->DXLabTCPServer())
+                 runIfSet(h.stopListeningForWSJT_TCP);
+         }},
+        {QStringLiteral("reference data"),
+         [this] {
+             if (m_dxccController)
+                 m_dxccController->shutDown();
+         }},
+        {QStringLiteral("network notifications"), [this] { DispatchQueue::main()->sync([this] { stopNetNotifications(); }); }},
+        {QStringLiteral("heart beat"),
+         [this] {
+             debugLog(QStringLiteral("shutDownThread:stop heartbeat timer"));
+             stopHeartbeatTimer();
+         }},
+    };
+}
+
+void AppController::shutDownThread()
+{
+    debugLog(QStringLiteral("shutDownThread:start"));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    // Absent savers have nothing to write: their flags start as done.
+    m_runFlags->historySaved = !m_hooks.spotHistoryShutdown;
+    m_runFlags->sessionSpotsSaved = !m_hooks.saveSessionsSpots;
+    if (m_hooks.watchedCallsWindowVisible) {
+        DispatchQueue::main()->async([guard = QPointer<AppController>(this), visible = m_hooks.watchedCallsWindowVisible] {
+            if (guard)
+                Preferences().setBool(QStringLiteral("dxpedition_tracker_window_visible"), visible());
+        });
+    }
+    for (const ShutdownStep &step : shutDownSteps()) {
+        if (step.action)
+            step.action();
+    }
+    waitForSavedSpots();
+    DispatchQueue::main()->after(m_timings.finalAnswerDelay, [guard = QPointer<AppController>(this), elapsed] {
+        if (!guard)
+            return;
+        runIfSet(guard->m_hooks.saveDetachedWindowFrames);
+        debugLog(QStringLiteral("shutDownThread:completed in %1 seconds.").arg(double(elapsed.elapsed()) / 1000.0, 0, 'f', 2));
+        guard->replyToApplicationShouldTerminate(true);
+    });
+}
+
+void AppController::closeLogForShutDown()
+{
+    if (!m_qsoDataSource)
+        return;
+    m_runFlags->logClose = RunFlags::Closing;
+    m_qsoDataSource->shutDown();
+    m_runFlags->logClose = RunFlags::Closed;
+}
+
+void AppController::waitForSavedSpots()
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!(m_runFlags->historySaved && m_runFlags->sessionSpotsSaved)) {
+        if (waited.elapsed() > m_timings.savedWaitLimit.count()) {
+            debugLog(QStringLiteral("shutDownThread:timed out waiting for history:[%1], session:[%2]")
+                         .arg(int(m_runFlags->historySaved.load()))
+                         .arg(int(m_runFlags->sessionSpotsSaved.load())));
+            return;
+        }
+        std::this_thread::sleep_for(m_timings.savedPollInterval);
+    }
+}
+
+void AppController::applicationWillTerminate()
+{
+    debugLog(QStringLiteral("applicationWillTerminate"));
+    if (controllersStarted())
+        cleanUpAndGo();
+}
+
+void AppController::cleanUpAndGo()
+{
+    debugLog(QStringLiteral("cleanUpAndGo"));
+    stopSerialDeviceNotification();
+    const auto detached = [](const std::function<bool()> &hook, bool fallback) { return hook ? hook() : fallback; };
+    Preferences preferences;
+    preferences.setBool(QStringLiteral("display_detached_map"), detached(m_hooks.detachedMapActive, m_detachedMapsActive));
+    preferences.setBool(QStringLiteral("display_detached_log"), detached(m_hooks.detachedLogActive, m_detachedLogActive));
+    preferences.setBool(QStringLiteral("display_detached_bands"),
+                        detached(m_hooks.detachedBandsActive, m_detachedBandsActive));
+    m_preferences->saveTabs();
+    m_preferences->savePrefs();
+    printUpTime();
+}

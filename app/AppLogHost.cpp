@@ -1,0 +1,125 @@
+#include "app/AppLogHost.h"
+
+#include "app/AppController.h"
+#include "app/PreferencesController.h"
+#include "core/UserAlert.h"
+#include "log/store/SpotWorkedStatus.h"
+#include "platform/DebugLog.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+
+AppLogHost::AppLogHost(AppController &app)
+    : m_app(app)
+{
+}
+
+void AppLogHost::showNotificationWithTitle(const QString &title, const QString &text)
+{
+    m_app.showNotificationWithTitle(title, text);
+}
+
+void AppLogHost::databaseChanged(const QString &reason)
+{
+    m_app.databaseChanged(reason);
+}
+
+QString AppLogHost::notePath() const
+{
+    return m_app.paths().notePath;
+}
+
+QString AppLogHost::stationGridSquare() const
+{
+    return m_app.preferences()->station().gridSquare;
+}
+
+double AppLogHost::stationLatitude() const
+{
+    return m_app.preferences()->station().latitude;
+}
+
+double AppLogHost::stationLongitude() const
+{
+    return m_app.preferences()->station().longitude;
+}
+
+QList<QSOSortDescriptor> AppLogHost::logTableSortDescriptors() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_sortDescriptors;
+}
+
+void AppLogHost::setLogTableSortDescriptors(const QList<QSOSortDescriptor> &descriptors)
+{
+    std::lock_guard lock(m_mutex);
+    m_sortDescriptors = descriptors;
+}
+
+void AppLogHost::setLogStatusText(const QString &text)
+{
+    std::lock_guard lock(m_mutex);
+    m_logStatusText = text;
+}
+
+void AppLogHost::setUniqueCallsText(const QString &text)
+{
+    std::lock_guard lock(m_mutex);
+    m_uniqueCallsText = text;
+}
+
+QString AppLogHost::logStatusText() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_logStatusText;
+}
+
+QString AppLogHost::logPath() const
+{
+    // The log store appends "/<name>" itself.
+    QString path = m_app.paths().logPath;
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return path;
+}
+
+bool AppLogHost::shuttingDown() const
+{
+    return m_app.shuttingDown();
+}
+
+void AppLogHost::showModalAlert(const QString &message, const QString &text, const QString &button)
+{
+    UserAlert alert;
+    alert.message = message;
+    alert.informativeText = text;
+    alert.buttons = {button};
+    alert.style = UserAlert::Style::Warning;
+    UserAlertPresenter::present(alert);
+}
+
+void AppLogHost::beep()
+{
+    QApplication::beep();
+}
+
+bool AppLogHost::setLogTableFont(const QString &name, double)
+{
+    return QFontDatabase::hasFamily(name);
+}
+
+LogOpenHost::Font AppLogHost::setDefaultLogTableFont()
+{
+    return Font{QStringLiteral("Helvetica"), 14.0};
+}
+
+quint32 AppLogHost::fastContinentStatus(const SpotWorkedStatus &spot) const
+{
+    if (spot.dxcc_id == 0 || spot.continent.isEmpty())
+        return 0;
+    const int worked = m_app.workedContinents().value(spot.continent);
+    const int confirmed = m_app.confirmedContinents().value(spot.continent);
+    if (worked <= 0)
+        return 0;
+    return confirmed >= 1 ? 2 : 1;
+}

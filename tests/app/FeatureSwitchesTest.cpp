@@ -1,0 +1,154 @@
+#include "app/AppController.h"
+#include "app/FeatureSwitches.h"
+#include "app/MakerSite.h"
+#include "platform/DispatchQueue.h"
+#include "platform/Preferences.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/app/FakeSwitchServer.h"
+
+#include <QElapsedTimer>
+#include <QCoreApplication>
+#include <QTcpServer>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+const QString kDefault = QStringLiteral("11111111");
+
+// Fetches the switches from the base and waits for the answer.
+std::optional<QString> fetchSwitches(const QString &base, int timeoutMs, qint64 *elapsedMs = nullptr)
+{
+    FeatureSwitchFetch fetch;
+    std::optional<QString> answer;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    fetch.fetch(QUrl(base + FeatureSwitches::relativePath()), [&](const QString &switches) { answer = switches; },
+                timeoutMs);
+    // Polled rather than a nested event loop, which a finished application
+    // loop of an earlier test would end at once.
+    while (!answer && elapsed.elapsed() < 20000)
+        DispatchQueue::main()->drain(std::chrono::milliseconds(10));
+    if (elapsedMs)
+        *elapsedMs = elapsed.elapsed();
+    return answer;
+}
+
+} // namespace
+
+TEST(FeatureSwitches, OnlyASuccessfulTextOfDigitsCounts)
+{
+    struct Case
+    {
+        int status;
+        QByteArray body;
+        bool transportError;
+        QString expected;
+    };
+    const Case cases[] = {
+        {200, "01", false, QStringLiteral("01")},
+        {200, "01\n", false, QStringLiteral("01")},
+        {200, "1", false, QStringLiteral("1")},
+        {200, "00000000", false, QStringLiteral("00000000")},
+        {200, "", false, kDefault},
+        {200, "<html><body>Maintenance</body></html>", false, kDefault},
+        {200, "0 1", false, kDefault},
+        {404, "<html>404 Not Found</html>", false, kDefault},
+        {404, "00", false, kDefault},
+        {500, "0", false, kDefault},
+        {0, "", true, kDefault},
+        {200, "01", true, kDefault},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FeatureSwitches::switchesFromReply(c.status, c.body, c.transportError), c.expected)
+            << c.status << " " << c.body.constData();
+}
+
+TEST(FeatureSwitches, APositionIsOnOnlyWhenItsCharacterIsOne)
+{
+    EXPECT_FALSE(FeatureSwitches::stringVarAtIndexEnabled(QStringLiteral("01"), 0));
+    EXPECT_TRUE(FeatureSwitches::stringVarAtIndexEnabled(QStringLiteral("01"), 1));
+    EXPECT_TRUE(FeatureSwitches::stringVarAtIndexEnabled(QStringLiteral("1"), 0));
+    EXPECT_FALSE(FeatureSwitches::stringVarAtIndexEnabled(QStringLiteral("1"), 1));
+    EXPECT_FALSE(FeatureSwitches::stringVarAtIndexEnabled(QString(), 0));
+    EXPECT_FALSE(FeatureSwitches::stringVarAtIndexEnabled(QStringLiteral("2"), 0));
+    EXPECT_TRUE(FeatureSwitches::stringVarAtIndexEnabled(kDefault, 7));
+}
+
+TEST(FeatureSwitches, FetchReadsTheServersAnswerOrFallsBackToAllOn)
+{
+    FakeSwitchServer server;
+    ASSERT_TRUE(server.isRunning());
+    const std::pair<const char *, QString> cases[] = {
+        {"ok01", QStringLiteral("01")},   {"one", QStringLiteral("1")}, {"empty", kDefault},
+        {"html", kDefault},               {"missing", kDefault},
+    };
+    for (const auto &[mode, expected] : cases)
+        EXPECT_EQ(fetchSwitches(server.base(QLatin1String(mode)), 5000), expected) << mode;
+}
+
+TEST(FeatureSwitches, AServerThatIsDownOrSilentGivesAllOnWithinTheTimeOut)
+{
+    // A port nobody listens on: refused at once.
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const quint16 closedPort = probe.serverPort();
+    probe.close();
+    qint64 elapsed = 0;
+    EXPECT_EQ(fetchSwitches(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort), 5000, &elapsed), kDefault);
+    EXPECT_LT(elapsed, 5500);
+
+    // A server that takes the request and never answers: the time-out ends it.
+    FakeSwitchServer server;
+    ASSERT_TRUE(server.isRunning());
+    EXPECT_EQ(fetchSwitches(server.base(QStringLiteral("silent")), 400, &elapsed), kDefault);
+    EXPECT_GE(elapsed, 350);
+    EXPECT_LT(elapsed, 3000);
+    EXPECT_EQ(FeatureSwitches::requestTimeoutMs, 5000);
+}
+
+TEST(FeatureSwitches, MakerSiteIsASettingEndingInASlash)
+{
+    clearPreferenceStore();
+    EXPECT_EQ(MakerSite::baseUrl(), QLatin1String(MakerSite::defaultBase));
+    Preferences().setString(QLatin1String(MakerSite::preferenceKey), QStringLiteral("http://127.0.0.1:8080/mirror"));
+    EXPECT_EQ(MakerSite::urlFor(FeatureSwitches::relativePath()),
+              QStringLiteral("http://127.0.0.1:8080/mirror/vlmrfc_data_files/vlmr_fc_static.dat"));
+    clearPreferenceStore();
+}
+
+// The whole path: finished launching fetches the switches, hands them to the
+// web map and the entry panel, and then starts the controllers.
+TEST(FeatureSwitches, SwitchOhOneTurnsStaticMapsOffAndWeatherOnBeforeTheStart)
+{
+    StandardErrorGuard keepStandardError;
+    clearPreferenceStore();
+    FakeSwitchServer server;
+    ASSERT_TRUE(server.isRunning());
+    Preferences().setString(QLatin1String(MakerSite::preferenceKey), server.base(QStringLiteral("ok01")));
+    {
+        AppController controller;
+        controller.setTerminateHandler([](int) {});
+        controller.setMachineDiagnosticsEnabled(false);
+        ASSERT_TRUE(controller.start());
+        std::optional<bool> staticMaps;
+        std::optional<bool> localWeather;
+        bool startedBeforeSwitches = false;
+        controller.hooks().setAllowStaticMaps = [&](bool allowed) { staticMaps = allowed; };
+        controller.hooks().setAllowLocalWeather = [&](bool allowed) { localWeather = allowed; };
+        controller.hooks().startRadioController = [&] { startedBeforeSwitches = !staticMaps.has_value(); };
+        controller.applicationDidFinishLaunching();
+        QElapsedTimer waited;
+        waited.start();
+        while (!controller.controllersStarted() && waited.elapsed() < 15000)
+            DispatchQueue::main()->drain(std::chrono::milliseconds(50));
+        ASSERT_TRUE(controller.controllersStarted());
+        EXPECT_EQ(controller.featureSwitches(), QStringLiteral("01"));
+        EXPECT_EQ(staticMaps, std::optional<bool>(false));
+        EXPECT_EQ(localWeather, std::optional<bool>(true));
+        EXPECT_FALSE(startedBeforeSwitches);
+        controller.stopHeartbeatTimer();
+    }
+    clearPreferenceStore();
+}

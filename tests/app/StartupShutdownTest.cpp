@@ -1,0 +1,356 @@
+#include "app/AppController.h"
+#include "app/MainWindow.h"
+#include "app/PrefsWindowController.h"
+#include "log/store/QSODataSource.h"
+#include "platform/DispatchQueue.h"
+#include "platform/NamedLock.h"
+#include "platform/Preferences.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/support/LogCapture.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// Names recorded from any thread, in the order they came.
+class CallRecorder
+{
+public:
+    std::function<void()> hook(const QString &name)
+    {
+        return [this, name] { add(name); };
+    }
+    void add(const QString &name)
+    {
+        std::lock_guard lock(m_mutex);
+        m_names.append(name);
+    }
+    QStringList names() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_names;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    QStringList m_names;
+};
+
+struct StartupFixture : ::testing::Test
+{
+    StandardErrorGuard keepStandardError;
+    RecordingAlertPresenter alerts{0};
+    std::atomic<int> exitStatus{-1};
+    std::unique_ptr<AppController> controller;
+
+    void SetUp() override
+    {
+        clearPreferenceStore();
+        controller = std::make_unique<AppController>();
+        controller->setTerminateHandler([this](int status) { exitStatus = status; });
+        controller->setMachineDiagnosticsEnabled(false);
+        AppControllerTimings timings;
+        timings.terminateFallback = std::chrono::milliseconds(5000);
+        timings.savedWaitLimit = std::chrono::milliseconds(300);
+        timings.savedPollInterval = std::chrono::milliseconds(5);
+        timings.finalAnswerDelay = std::chrono::milliseconds(20);
+        controller->setTimings(timings);
+        ASSERT_TRUE(controller->start());
+        // Each test starts without a log file.
+        QFile::remove(defaultLogFile());
+        controller->prefsWindow()->controls().checkForUpdatesCheckBox->setChecked(false);
+    }
+
+    void TearDown() override
+    {
+        controller.reset();
+        clearPreferenceStore();
+    }
+
+    QString defaultLogFile() const { return controller->paths().logPath + QStringLiteral("/Vellumar.sql"); }
+
+    // Runs the main queue until the program ended or the time is up.
+    bool waitForExit(int milliseconds)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (exitStatus == -1 && waited.elapsed() < milliseconds)
+            DispatchQueue::main()->drain(std::chrono::milliseconds(10));
+        return exitStatus != -1;
+    }
+
+    void startAndOpenTheLog()
+    {
+        controller->startControllers();
+        ASSERT_TRUE(controller->qsoDataSource()->queues().openDB->drain());
+        DispatchQueue::main()->drain();
+        ASSERT_TRUE(controller->qsoDataSource()->dataBaseOpen());
+    }
+};
+
+QStringList startLines(const LogCapture &log)
+{
+    QStringList lines;
+    for (const QString &line : log.lines()) {
+        const qsizetype at = line.indexOf(QLatin1String("startControllers: "));
+        if (at >= 0)
+            lines.append(line.mid(at));
+    }
+    return lines;
+}
+
+} // namespace
+
+TEST_F(StartupFixture, StartsTheExistingControllersInTheirOrderWithTheLogLast)
+{
+    CallRecorder calls;
+    AppControllerHooks &h = controller->hooks();
+    h.startRadioController = calls.hook(QStringLiteral("radio"));
+    h.startBandsController = calls.hook(QStringLiteral("bands"));
+    h.loadSessionSpots = calls.hook(QStringLiteral("session spots"));
+    h.startClusterController = calls.hook(QStringLiteral("cluster"));
+    h.openCluster = [&] { calls.add(controller->controllersStarted() ? QStringLiteral("open cluster after start")
+                                                                      : QStringLiteral("open cluster too early")); };
+    LogCapture log;
+    startAndOpenTheLog();
+
+    const QStringList expected = {
+        QStringLiteral("startControllers: start.................."),
+        QStringLiteral("startControllers: startHeartbeatTimer"),
+        QStringLiteral("startControllers: Open QBDXCCController"),
+        QStringLiteral("startControllers: startRadioController"),
+        QStringLiteral("startControllers: Open QBGeolocController"),
+        QStringLiteral("startControllers: startupBandPanel"),
+        QStringLiteral("startControllers: loadSessionSpots"),
+        QStringLiteral("startControllers: startClusterController"),
+        QStringLiteral("startControllers: startQSODataSource"),
+        QStringLiteral("startControllers: checkForUpdates:NO"),
+        QStringLiteral("startControllers: show station spot"),
+    };
+    QStringList lines = startLines(log);
+    ASSERT_EQ(lines.size(), expected.size() + 1) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines.takeLast().startsWith(QLatin1String("startControllers: complete ")));
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(controller->mainWindow()->statusText(), QStringLiteral("Vellumar startQSODataSource"));
+    EXPECT_TRUE(controller->controllersStarted());
+    EXPECT_NE(controller->dxccController(), nullptr);
+    EXPECT_NE(controller->geolocController(), nullptr);
+    EXPECT_TRUE(QFileInfo::exists(defaultLogFile()));
+
+    QElapsedTimer waited;
+    waited.start();
+    while (calls.names().size() < 5 && waited.elapsed() < 5000)
+        DispatchQueue::main()->drain(std::chrono::milliseconds(20));
+    EXPECT_EQ(calls.names(), (QStringList{QStringLiteral("radio"), QStringLiteral("bands"),
+                                          QStringLiteral("session spots"), QStringLiteral("cluster"),
+                                          QStringLiteral("open cluster after start")}));
+    EXPECT_TRUE(log.contains(QStringLiteral("setNonIdentifyingPrefixes:loaded with")));
+    EXPECT_TRUE(log.contains(QStringLiteral("updateStationDXCC:Call:")));
+}
+
+TEST_F(StartupFixture, UpdateChecksAreScheduledOnlyWhenSwitchedOn)
+{
+    controller->prefsWindow()->controls().checkForUpdatesCheckBox->setChecked(true);
+    AppControllerTimings timings = controller->timings();
+    timings.updateCheckDelay = std::chrono::milliseconds(50);
+    controller->setTimings(timings);
+    std::atomic<bool> checked{false};
+    std::atomic<bool> onUpdateQueue{false};
+    bool midnight = false;
+    controller->hooks().scheduleMidnightAction = [&] { midnight = true; };
+    controller->hooks().startupUpdateCheck = [&] {
+        onUpdateQueue = controller->queues().update->isCurrent();
+        checked = true;
+    };
+    LogCapture log;
+    startAndOpenTheLog();
+    EXPECT_TRUE(log.contains(QStringLiteral("startControllers: checkForUpdates:YES")));
+    EXPECT_EQ(controller->mainWindow()->statusText(), QStringLiteral("startControllers checkForUpdates"));
+    EXPECT_TRUE(midnight);
+    QElapsedTimer waited;
+    waited.start();
+    while (!checked && waited.elapsed() < 5000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(onUpdateQueue);
+}
+
+TEST_F(StartupFixture, QuitStopsTheControllersInOrderThenEnds)
+{
+    CallRecorder calls;
+    AppControllerHooks &h = controller->hooks();
+    h.spotHistoryShutdown = [&] {
+        calls.add(QStringLiteral("spot history"));
+        controller->setHistorySaved(true);
+    };
+    h.rigShutDown = calls.hook(QStringLiteral("rig"));
+    h.rotorShutDown = calls.hook(QStringLiteral("rotor"));
+    h.spotTableShutdown = [&] {
+        calls.add(controller->qsoDataSource()->dataBaseOpen() ? QStringLiteral("spot table, log open")
+                                                              : QStringLiteral("spot table, log closed"));
+    };
+    h.clusterShutDown = calls.hook(QStringLiteral("cluster"));
+    h.saveSessionsSpots = [&] {
+        calls.add(QStringLiteral("session spots"));
+        controller->queues().spotStore->async([&] { controller->setSessionSpotsSaved(true); });
+    };
+    h.entryPanelShutDown = calls.hook(QStringLiteral("entry panel"));
+    h.map2DShutDown = calls.hook(QStringLiteral("2D map"));
+    h.map3DShutDown = calls.hook(QStringLiteral("3D map"));
+    h.webMapShutDown = calls.hook(QStringLiteral("web map"));
+    h.modeMappingShutDown = calls.hook(QStringLiteral("mode mapping"));
+    h.qslShutDown = calls.hook(QStringLiteral("QSL"));
+    h.utcClockShutDown = calls.hook(QStringLiteral("UTC clock"));
+    h.saveDetachedWindowFrames = calls.hook(QStringLiteral("frames"));
+    startAndOpenTheLog();
+
+    LogCapture log;
+    EXPECT_FALSE(controller->quitRequested()) << "the answer is later";
+    EXPECT_TRUE(controller->shuttingDown());
+    ASSERT_TRUE(waitForExit(5000));
+    EXPECT_EQ(exitStatus, 0);
+    EXPECT_EQ(calls.names(),
+              (QStringList{QStringLiteral("spot history"), QStringLiteral("rig"), QStringLiteral("rotor"),
+                           QStringLiteral("spot table, log closed"), QStringLiteral("cluster"),
+                           QStringLiteral("session spots"), QStringLiteral("entry panel"), QStringLiteral("2D map"),
+                           QStringLiteral("3D map"), QStringLiteral("web map"), QStringLiteral("mode mapping"),
+                           QStringLiteral("QSL"), QStringLiteral("UTC clock"), QStringLiteral("frames")}));
+    const QStringList order = {QStringLiteral("AppController:applicationShouldTerminate"),
+                               QStringLiteral("shutDownThread:start"),
+                               QStringLiteral("QSODataSource:shutDown"),
+                               QStringLiteral("PrefsWindowController:shutDown"),
+                               QStringLiteral("shutDownThread:stop heartbeat timer"),
+                               QStringLiteral("shutDownThread:completed in "),
+                               QStringLiteral("applicationWillTerminate"),
+                               QStringLiteral("cleanUpAndGo"),
+                               QStringLiteral("Uptime: ")};
+    const QStringList lines = log.lines();
+    qsizetype at = 0;
+    for (const QString &step : order) {
+        while (at < lines.size() && !lines.at(at).contains(step))
+            ++at;
+        EXPECT_LT(at, lines.size()) << "missing or out of order: " << step.toStdString();
+    }
+    EXPECT_FALSE(log.contains(QStringLiteral("timed out waiting for history")));
+    EXPECT_FALSE(log.contains(QStringLiteral("applicationShouldTerminate:waited")));
+    EXPECT_TRUE(Preferences().contains(QStringLiteral("display_detached_log")));
+}
+
+TEST_F(StartupFixture, SpotsNeverSavedTimeOutAndTheShutDownGoesOn)
+{
+    controller->hooks().spotHistoryShutdown = [] {};
+    startAndOpenTheLog();
+    LogCapture log;
+    controller->quitRequested();
+    ASSERT_TRUE(waitForExit(5000));
+    EXPECT_TRUE(log.contains(QStringLiteral("shutDownThread:timed out waiting for history:[0], session:[1]")));
+    EXPECT_TRUE(log.contains(QStringLiteral("shutDownThread:completed in ")));
+}
+
+TEST_F(StartupFixture, AHangingStopIsEndedByTheFallback)
+{
+    AppControllerTimings timings = controller->timings();
+    timings.terminateFallback = std::chrono::milliseconds(300);
+    controller->setTimings(timings);
+    std::atomic<bool> release{false};
+    controller->hooks().rigShutDown = [&] {
+        for (int i = 0; i < 2000 && !release; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
+    startAndOpenTheLog();
+    LogCapture log;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    controller->quitRequested();
+    ASSERT_TRUE(waitForExit(5000));
+    EXPECT_LT(elapsed.elapsed(), 3000);
+    EXPECT_TRUE(log.contains(QStringLiteral("applicationShouldTerminate:waited 0 seconds before "
+                                            "replyToApplicationShouldTerminate")));
+    EXPECT_TRUE(controller->shutDownJobRunning());
+    release = true;
+    controller->queues().shutdown->drain();
+}
+
+TEST_F(StartupFixture, TheFallbackWaitsForTheLogCloseToFinish)
+{
+    AppControllerTimings timings = controller->timings();
+    timings.terminateFallback = std::chrono::milliseconds(200);
+    controller->setTimings(timings);
+    std::atomic<bool> inRotor{false};
+    controller->hooks().rotorShutDown = [&] { inRotor = true; };
+    startAndOpenTheLog();
+    QSODataSource *log = controller->qsoDataSource();
+    // The close has to empty the in-memory log: held here, it waits for the lock.
+    std::atomic<bool> held{false};
+    std::thread holder([&] {
+        log->qso_array_lock().lock("test");
+        held = true;
+        for (int i = 0; i < 5000 && !inRotor; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        log->qso_array_lock().unlock();
+    });
+    while (!held)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    LogCapture capture;
+    std::atomic<bool> logOpenAtExit{true};
+    controller->setTerminateHandler([&](int status) {
+        logOpenAtExit = log->dataBaseOpen() || !capture.contains(QStringLiteral("closeDB: "));
+        exitStatus = status;
+    });
+    controller->quitRequested();
+    const bool ended = waitForExit(5000);
+    holder.join();
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(capture.contains(QStringLiteral("applicationShouldTerminate:waiting for the log file to close")));
+    EXPECT_FALSE(logOpenAtExit) << "the program ended before the log file was closed";
+    controller->queues().shutdown->drain();
+}
+
+TEST_F(StartupFixture, AFullScreenMapRefusesTheQuit)
+{
+    bool fullScreen = true;
+    bool left = false;
+    controller->hooks().fullScreenMapVisible = [&] { return fullScreen; };
+    controller->hooks().exitFullScreenMapMode = [&] {
+        left = true;
+        fullScreen = false;
+    };
+    startAndOpenTheLog();
+    LogCapture log;
+    EXPECT_EQ(controller->applicationShouldTerminate(), AppController::TerminateReply::Cancel);
+    EXPECT_TRUE(left);
+    EXPECT_FALSE(controller->shuttingDown());
+    EXPECT_TRUE(log.contains(QStringLiteral("AppController:applicationShouldTerminate:full screen window is open")));
+    controller->mainWindow()->close();
+    EXPECT_TRUE(controller->mainWindow()->isVisible());
+    EXPECT_TRUE(waitForExit(5000)) << "the second quit is accepted";
+}
+
+TEST_F(StartupFixture, QuitBeforeTheControllersStartEndsAtOnceWithoutTouchingTheLog)
+{
+    LogCapture log;
+    EXPECT_EQ(controller->applicationShouldTerminate(), AppController::TerminateReply::Now);
+    EXPECT_TRUE(controller->shuttingDown());
+    controller->applicationWillTerminate();
+    EXPECT_TRUE(log.contains(QStringLiteral("applicationWillTerminate")));
+    EXPECT_FALSE(log.contains(QStringLiteral("cleanUpAndGo")));
+    EXPECT_FALSE(log.contains(QStringLiteral("shutDownThread")));
+    EXPECT_FALSE(QFileInfo::exists(defaultLogFile()));
+    EXPECT_FALSE(Preferences().contains(QStringLiteral("display_detached_log")));
+}
+
+TEST_F(StartupFixture, ClosingTheWindowBeforeTheStartEndsTheProgram)
+{
+    controller->mainWindow()->close();
+    EXPECT_EQ(exitStatus, 0);
+    EXPECT_FALSE(controller->shutDownJobRunning());
+}
