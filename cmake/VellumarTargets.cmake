@@ -46,16 +46,27 @@ function(vellumar_library name)
   target_precompile_headers(${name} PRIVATE ${VELLUMAR_PCH_HEADERS})
 endfunction()
 
-# vellumar_test(<name> LIBS <targets>... [TSAN])
+# vellumar_test(<name> LIBS <targets>... [TSAN] [SOURCES <files>...] [EXCLUDE <files>...])
 # Builds every .cpp of the calling tests/ folder into one GoogleTest program and
 # registers its tests with CTest. TSAN marks a program whose tests also run in
-# the thread-sanitizer build.
+# the thread-sanitizer build. SOURCES builds only the files named (a folder
+# may then make several programs), EXCLUDE leaves files out of the folder's set.
 function(vellumar_test name)
-  cmake_parse_arguments(ARG "TSAN" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "TSAN" "" "LIBS;SOURCES;EXCLUDE" ${ARGN})
   if(VELLUMAR_TSAN_ONLY AND NOT ARG_TSAN)
     return()
   endif()
-  file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  if(ARG_SOURCES)
+    set(sources)
+    foreach(source IN LISTS ARG_SOURCES)
+      list(APPEND sources "${CMAKE_CURRENT_SOURCE_DIR}/${source}")
+    endforeach()
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  endif()
+  foreach(excluded IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources "${CMAKE_CURRENT_SOURCE_DIR}/${excluded}")
+  endforeach()
   if(NOT sources)
     return()
   endif()
@@ -65,15 +76,27 @@ function(vellumar_test name)
   target_compile_definitions(${name} PRIVATE
     VELLUMAR_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     VELLUMAR_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
-  set(labels unit)
-  if(ARG_TSAN)
-    list(APPEND labels tsan)
-  endif()
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     PROPERTIES
-      LABELS "${labels}"
+      LABELS unit
       TIMEOUT 300
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(ARG_TSAN)
+    # A second label cannot go through the PROPERTIES above (the list is
+    # flattened on its way, so "tsan" would be read as a property name):
+    # it is set on the discovered tests by a script that ctest reads after
+    # the discovery's own. A program that was not built keeps the label on
+    # its stand-in test, so the run fails rather than finding no tests.
+    set(label_script "${CMAKE_CURRENT_BINARY_DIR}/${name}_tsan_label.cmake")
+    string(CONCAT label_commands
+      "if(${name}_TESTS)\n"
+      "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"unit;tsan\")\n"
+      "elseif(NOT EXISTS \"$<TARGET_FILE:${name}>\")\n"
+      "  set_tests_properties(${name}_NOT_BUILT PROPERTIES LABELS \"unit;tsan\")\n"
+      "endif()\n")
+    file(GENERATE OUTPUT "${label_script}" CONTENT "${label_commands}")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${label_script}")
+  endif()
 endfunction()
