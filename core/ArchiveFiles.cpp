@@ -3,9 +3,11 @@
 #include "platform/DebugLog.h"
 #include "platform/KeyedArchive.h"
 
+#include <QCborArray>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <optional>
 
 QCborValue decodeObjectFromData(const QByteArray &bytes, const QSet<QString> &allowedClasses)
 {
@@ -54,15 +56,50 @@ QByteArray encodeObjectToData(const QCborValue &object)
     return bytes;
 }
 
-bool encodeObject(const QCborValue &object, const QString &path)
+namespace {
+
+// Written aside and renamed into place; the permissions, when given, are set
+// on the aside copy, so the file never exists with wider ones.
+bool writeArchive(const QCborValue &object, const QString &path,
+                  std::optional<QFileDevice::Permissions> permissions = std::nullopt)
 {
     const QByteArray bytes = encodeObjectToData(object);
     if (bytes.isEmpty())
         return false;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    const bool written = file.open(QIODevice::WriteOnly) && (!permissions || file.setPermissions(*permissions))
+        && file.write(bytes) == bytes.size() && file.commit();
+    if (!written) {
         debugLog(QStringLiteral("encodeObject:writeToFile:error:[%1]").arg(file.errorString()));
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool encodeObject(const QCborValue &object, const QString &path)
+{
+    return writeArchive(object, path);
+}
+
+void encodeLocationSettings(const QList<user_location> &settings, const QString &path)
+{
+    if (path.isEmpty()) {
+        debugLog(QStringLiteral("encodeLocationSettings: No settingsFilePath"));
+        return;
+    }
+    if (settings.isEmpty()) {
+        debugLog(QStringLiteral("encodeLocationSettings: No settings"));
+        return;
+    }
+    QCborArray archived;
+    for (const user_location &profile : settings)
+        archived.append(profile.encodeWithCoder());
+    writeArchive(archived, path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+QSet<QString> locationSettingsClasses()
+{
+    return {QString::fromLatin1(user_location::archiveClassName)};
 }

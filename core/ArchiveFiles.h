@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/user_location.h"
+
 #include <QByteArray>
 #include <QCborValue>
+#include <QList>
 #include <QSet>
 #include <QString>
 
@@ -15,3 +18,10 @@ QByteArray encodeObjectToData(const QCborValue &object);
 // Written aside and renamed into place, so a failed write leaves the earlier
 // file as it was.
 bool encodeObject(const QCborValue &object, const QString &path);
+
+// The station profiles as an archived list; an empty path or list is logged
+// and writes nothing, so the earlier file stays. The file holds upload keys,
+// so it is readable by its owner only.
+void encodeLocationSettings(const QList<user_location> &settings, const QString &path);
+// What a locations file may hold.
+QSet<QString> locationSettingsClasses();

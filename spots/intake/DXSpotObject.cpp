@@ -1,3 +1,137 @@
 #include "spots/intake/DXSpotObject.h"
 
+#include "platform/KeyedArchive.h"
+
+#include <QDateTime>
+#include <utility>
+
+namespace {
+
+// One field's way into and out of the archive, so both directions name the
+// same keys.
+class SpotArchiver
+{
+public:
+    explicit SpotArchiver(QCborMap *out) : m_out(out) {}
+    explicit SpotArchiver(const QCborMap &in) : m_in(&in) {}
+
+    bool ok() const { return m_ok; }
+
+    void text(const char *key, QString &field)
+    {
+        if (m_out)
+            return void(m_out->insert(QLatin1String(key), field));
+        const QCborValue value = read(key);
+        if (value.isString())
+            field = value.toString();
+        else
+            m_ok = m_ok && isAbsent(value);
+    }
+    void flag(const char *key, bool &field)
+    {
+        if (m_out)
+            return void(m_out->insert(QLatin1String(key), field));
+        const QCborValue value = read(key);
+        if (value.isBool())
+            field = value.toBool();
+        else
+            m_ok = m_ok && isAbsent(value);
+    }
+    void date(const char *key, QDateTime &field)
+    {
+        if (m_out) {
+            if (field.isValid())
+                m_out->insert(QLatin1String(key), QCborValue(field.toUTC()));
+            return;
+        }
+        const QCborValue value = read(key);
+        if (value.isDateTime() && value.toDateTime().isValid())
+            field = value.toDateTime().toUTC();
+        else
+            m_ok = m_ok && isAbsent(value);
+    }
+    template <typename Integer>
+    void integer(const char *key, Integer &field)
+    {
+        if (m_out)
+            return void(m_out->insert(QLatin1String(key), qint64(field)));
+        const QCborValue value = read(key);
+        if (value.isInteger() && std::in_range<Integer>(value.toInteger()))
+            field = Integer(value.toInteger());
+        else
+            m_ok = m_ok && isAbsent(value);
+    }
+
+private:
+    QCborValue read(const char *key) const { return m_in->value(QLatin1String(key)); }
+    static bool isAbsent(const QCborValue &value) { return value.isUndefined() || value.isNull(); }
+
+    QCborMap *m_out = nullptr;
+    const QCborMap *m_in = nullptr;
+    bool m_ok = true;
+};
+
+void archiveFields(DXSpotObject &spot, SpotArchiver &archiver)
+{
+    archiver.integer("origin", spot.origin);
+    archiver.flag("lotw", spot.lotw);
+    archiver.text("qsl_via", spot.qsl_via);
+    archiver.integer("dxcc_id", spot.dxcc_id);
+    archiver.text("combinedCallsign", spot.combinedCallsign);
+    archiver.text("grid", spot.grid);
+    archiver.text("state", spot.state);
+    archiver.text("mode", spot.mode);
+    archiver.integer("mode_type", spot.mode_type);
+    archiver.integer("band_numeric", spot.band_numeric);
+    archiver.text("continent", spot.continent);
+    archiver.date("worked", spot.worked);
+    archiver.text("first_name", spot.first_name);
+    archiver.flag("log_first_name_override", spot.log_first_name_override);
+    archiver.integer("callStatus", spot.callStatus);
+    archiver.integer("dxccStatus", spot.dxccStatus);
+    archiver.integer("dxccModeStatus", spot.dxccModeStatus);
+    archiver.integer("dxccBandStatus", spot.dxccBandStatus);
+    archiver.integer("gridStatus", spot.gridStatus);
+    archiver.integer("stateStatus", spot.stateStatus);
+    archiver.integer("continentStatus", spot.continentStatus);
+    archiver.integer("sotaStatus", spot.sotaStatus);
+    archiver.integer("potaStatus", spot.potaStatus);
+    archiver.integer("wwffStatus", spot.wwffStatus);
+    archiver.integer("bandWorkedMap", spot.bandWorkedMap);
+    archiver.integer("bandConfirmedMap", spot.bandConfirmedMap);
+    archiver.integer("dxccWorkedMap", spot.dxccWorkedMap);
+    archiver.integer("dxccConfirmedMap", spot.dxccConfirmedMap);
+    archiver.flag("processedSync", spot.processedSync);
+}
+
+} // namespace
+
 DXSpotObject::DXSpotObject() = default;
+
+QSet<QString> DXSpotObject::archiveClasses()
+{
+    return {QString::fromLatin1(archiveClassName)};
+}
+
+QCborMap DXSpotObject::encodeWithCoder() const
+{
+    QCborMap archive = KeyedArchive::newObject(QString::fromLatin1(archiveClassName));
+    SpotArchiver archiver(&archive);
+    // The walk takes the fields by reference; the writer only reads them.
+    DXSpotObject copy = *this;
+    archiveFields(copy, archiver);
+    return archive;
+}
+
+std::optional<DXSpotObject> DXSpotObject::initWithCoder(const QCborValue &archived)
+{
+    if (!archived.isMap() || KeyedArchive::className(archived) != QLatin1String(archiveClassName))
+        return std::nullopt;
+    const QCborMap archive = archived.toMap();
+    SpotArchiver archiver(archive);
+    DXSpotObject spot;
+    archiveFields(spot, archiver);
+    if (!archiver.ok())
+        return std::nullopt;
+    return spot;
+}

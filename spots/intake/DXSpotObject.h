@@ -2,6 +2,13 @@
 
 #include "log/store/SpotWorkedStatus.h"
 
+#include <QCborMap>
+#include <QCborValue>
+#include <QSet>
+#include <QString>
+#include <memory>
+#include <optional>
+
 // One DX spot as the cluster delivers it and the spot table, band map and
 // alarms show it. The fields the log compares and fills in (call, entity,
 // grid, state, mode and band keys; the worked/confirmed statuses and band
@@ -11,5 +18,35 @@
 class DXSpotObject : public SpotWorkedStatus
 {
 public:
+    // Where a spot came from.
+    enum Origin : qint16 {
+        OriginUnknown = 0,
+        OriginTelnet = 1,
+        OriginExternal = 2,
+        OriginWSJTX = 3,
+        OriginLoggedContact = 4,
+        OriginLookup = 5,
+        OriginSchedule = 6,
+        OriginOwnStation = 7,
+        OriginReporterLookup = 8,
+        OriginDXdeLookup = 9,
+        OriginQSOUpdate = 10,
+    };
+
     DXSpotObject();
+
+    qint16 origin = OriginUnknown;
+
+    // Keyed-archive form: one object of class archiveClassName whose keys are
+    // the field names.
+    static constexpr auto archiveClassName = "DXSpotObject";
+    // What an archive of spots may hold.
+    static QSet<QString> archiveClasses();
+    QCborMap encodeWithCoder() const;
+    // The spot archived in the value, or nothing when the value is not a spot
+    // or a field holds a value of the wrong kind. Missing fields stay as in a
+    // new spot.
+    static std::optional<DXSpotObject> initWithCoder(const QCborValue &archived);
 };
+
+using DXSpotPtr = std::shared_ptr<DXSpotObject>;

@@ -75,4 +75,79 @@ TEST_F(ArchiveFilesTest, FailedWriteLeavesTheEarlierFile)
     EXPECT_EQ(decodeObjectAtPath(path, spotClasses), sampleSpot(QStringLiteral("K1ABC")));
 }
 
+user_location profile(const QString &call, double latitude)
+{
+    user_location location;
+    location.call_sign = call;
+    location.grid = QStringLiteral("FN42ab");
+    location.latitude = latitude;
+    location.longitude = -71.25;
+    location.city = QStringLiteral("Zürich");
+    location.location_name = QStringLiteral("Home QTH");
+    location.qrz_upload_key = QStringLiteral("ABCD-1234");
+    return location;
+}
+
+QList<user_location> decodeLocations(const QString &path)
+{
+    const QCborValue root = decodeObjectAtPath(path, locationSettingsClasses());
+    QList<user_location> locations;
+    for (const QCborValue &archived : root.toArray()) {
+        const std::optional<user_location> location = user_location::initWithCoder(archived);
+        EXPECT_TRUE(location.has_value());
+        if (location)
+            locations.append(*location);
+    }
+    return locations;
+}
+
+TEST_F(ArchiveFilesTest, StationProfilesComeBackInOrderInAFileOnlyTheOwnerReads)
+{
+    // Two equal profiles are both kept.
+    const QList<user_location> profiles{profile(QStringLiteral("K1ABC"), 42.5), profile(QStringLiteral("K1ABC/P"), -12.25),
+                                        profile(QStringLiteral("K1ABC/P"), -12.25)};
+    encodeLocationSettings(profiles, path);
+    EXPECT_EQ(decodeLocations(path), profiles);
+    const QFile::Permissions permissions = QFile::permissions(path);
+    EXPECT_TRUE(permissions.testFlags(QFile::ReadOwner | QFile::WriteOwner));
+    EXPECT_FALSE(permissions & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther));
+
+    // Fields missing from the archive read as empty.
+    QCborMap bare = KeyedArchive::newObject(QStringLiteral("user_location"));
+    bare.insert(QStringLiteral("call_sign"), QStringLiteral("W1AW"));
+    const std::optional<user_location> partial = user_location::initWithCoder(bare);
+    ASSERT_TRUE(partial.has_value());
+    EXPECT_EQ(partial->call_sign, QStringLiteral("W1AW"));
+    EXPECT_TRUE(partial->grid.isEmpty());
+    EXPECT_EQ(partial->latitude, 0.0);
+}
+
+TEST_F(ArchiveFilesTest, EmptyPathOrListLeavesTheLocationsFileAsItWas)
+{
+    const QList<user_location> profiles{profile(QStringLiteral("K1ABC"), 42.5)};
+    encodeLocationSettings(profiles, path);
+    LogCapture log;
+    encodeLocationSettings({}, path);
+    encodeLocationSettings(profiles, QString());
+    EXPECT_EQ(log.lines(), (QStringList{QStringLiteral("encodeLocationSettings: No settings"),
+                                        QStringLiteral("encodeLocationSettings: No settingsFilePath")}));
+    EXPECT_EQ(decodeLocations(path), profiles);
+}
+
+TEST_F(ArchiveFilesTest, LocationsFileRefusesOtherClassesAndWrongFieldKinds)
+{
+    ASSERT_TRUE(encodeObject(QCborArray{sampleSpot(QStringLiteral("K1ABC"))}, path));
+    LogCapture log;
+    EXPECT_TRUE(decodeObjectAtPath(path, locationSettingsClasses()).isUndefined());
+    EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("decodeObjectFromData:initForReadingWithData failed with error: ")));
+
+    EXPECT_FALSE(user_location::initWithCoder(sampleSpot(QStringLiteral("K1ABC"))).has_value());
+    QCborMap wrongKind = profile(QStringLiteral("K1ABC"), 1).encodeWithCoder();
+    wrongKind.insert(QStringLiteral("latitude"), QStringLiteral("north"));
+    EXPECT_FALSE(user_location::initWithCoder(wrongKind).has_value());
+    wrongKind = profile(QStringLiteral("K1ABC"), 1).encodeWithCoder();
+    wrongKind.insert(QStringLiteral("grid"), 42);
+    EXPECT_FALSE(user_location::initWithCoder(wrongKind).has_value());
+}
+
 } // namespace
