@@ -1,4 +1,5 @@
 #include "log/store/LogIndexSets.h"
+#include "core/RejectedPrefixes.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -35,11 +36,32 @@ TEST(LogIndexSets, CallsKeepTheirSuffixesAndCountTheirBaseCall)
     EXPECT_EQ(sets.baseCallSignCount, (QHash<QString, int>{{QStringLiteral("K1ABC"), 2}}));
     EXPECT_TRUE(sets.confirmedCallsInLogSet.isEmpty());
 
-    // The whole call is the key, whatever getBaseCall makes of it.
-    LogIndexSets single;
-    single.indexSetQSO(contact(QStringLiteral("b/p")), kNow);
-    single.indexSetQSO(contact(QStringLiteral("B")), kNow);
-    EXPECT_EQ(single.callsInLogSet, (QSet<QString>{QStringLiteral("B/P"), QStringLiteral("B")}));
+}
+
+// "b/p" and "B": the whole call is the key of the call set, and the base
+// call counts both contacts. The base call of two one-letter parts is the
+// first only when it carries meaning and the second not, so which parts the
+// rejected-prefix list holds decides it; the built-in list rejects "B" as
+// well as "P", and then "P" is the base call of "B/P".
+TEST(LogIndexSets, SingleLetterCallWithAMarkCountsForItsBaseCall)
+{
+    const struct
+    {
+        QSet<QString> rejectedPrefixes; // empty: the built-in list
+        QHash<QString, int> baseCallSignCount;
+    } cases[] = {
+        {{QStringLiteral("P"), QStringLiteral("M")}, {{QStringLiteral("B"), 2}}},
+        {{}, {{QStringLiteral("B"), 1}, {QStringLiteral("P"), 1}}},
+    };
+    for (const auto &c : cases) {
+        RejectedPrefixes::publish(c.rejectedPrefixes);
+        LogIndexSets sets;
+        sets.indexSetQSO(contact(QStringLiteral("b/p")), kNow);
+        sets.indexSetQSO(contact(QStringLiteral("B")), kNow);
+        EXPECT_EQ(sets.callsInLogSet, (QSet<QString>{QStringLiteral("B/P"), QStringLiteral("B")}));
+        EXPECT_EQ(sets.baseCallSignCount, c.baseCallSignCount);
+    }
+    RejectedPrefixes::publish({});
 }
 
 TEST(LogIndexSets, ContactWithoutCallIsInNoIndex)

@@ -116,7 +116,11 @@ TEST_F(RecordsTest, SnapshotGivesNothingWhenItsLockIsNotHad)
     });
     while (!held)
         std::this_thread::yield();
+    LogCapture log;
     EXPECT_FALSE(source->getFullLogSnapShot());
+    // Only the lock's own time-out line; the snapshot adds none.
+    EXPECT_EQ(log.lines(),
+              QStringList{QStringLiteral("com.quenbrysoftware.vlmr_qso_array_lock:timeout in getFullLogSnapShot")});
     done = true;
     holder.join();
     EXPECT_TRUE(source->getFullLogSnapShot());
