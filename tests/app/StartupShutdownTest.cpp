@@ -282,7 +282,7 @@ TEST_F(StartupFixture, AHangingStopIsEndedByTheFallback)
 TEST_F(StartupFixture, TheFallbackWaitsForTheLogCloseToFinish)
 {
     AppControllerTimings timings = controller->timings();
-    timings.terminateFallback = std::chrono::milliseconds(200);
+    timings.terminateFallback = std::chrono::milliseconds(500);
     controller->setTimings(timings);
     std::atomic<bool> inRotor{false};
     controller->hooks().rotorShutDown = [&] { inRotor = true; };
@@ -295,7 +295,7 @@ TEST_F(StartupFixture, TheFallbackWaitsForTheLogCloseToFinish)
         held = true;
         for (int i = 0; i < 5000 && !inRotor; ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         log->qso_array_lock().unlock();
     });
     while (!held)
