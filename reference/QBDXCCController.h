@@ -8,6 +8,7 @@
 #include "reference/LocationLists.h"
 #include "reference/MembershipLists.h"
 #include "reference/ParksAndSummits.h"
+#include "reference/PublishedValue.h"
 #include "reference/ReferenceDataHost.h"
 #include "reference/club_log_entity.h"
 #include "reference/dxcc.h"
@@ -227,9 +228,12 @@ private:
     NamedLock m_potaLock;
 
     // Guarded by m_dxccCollectionsLock; the same list is also published in
-    // m_dxccSnapshot for readers that take no lock.
+    // m_dxccSnapshot for readers that take no lock of this service. (Not
+    // std::atomic<shared_ptr>: this standard library's version ends a load
+    // with a relaxed unlock, which the thread sanitizer reports as a race
+    // with the next store.)
     DxccPrefixTablesPtr m_dxccCollections;
-    std::atomic<DxccPrefixTablesPtr> m_dxccSnapshot;
+    PublishedValue<DxccPrefixTables> m_dxccSnapshot;
     DxccCallCache m_callCache;
 
     // Guarded by m_clubLogCollectionsLock.
