@@ -3,6 +3,7 @@
 #include "core/ThreadChecks.h"
 #include "log/store/LogStoreHost.h"
 #include "log/store/QSODatabase.h"
+#include "log/store/QSOErrorReportFile.h"
 #include "platform/DebugLog.h"
 
 #include <algorithm>
@@ -78,6 +79,21 @@ QString QSODataSource::dbname() const
 {
     std::lock_guard lock(m_databaseMutex);
     return m_dbname;
+}
+
+std::unique_ptr<QFile> QSODataSource::new_error_file(const QString &basePath)
+{
+    QString chosenPath;
+    std::unique_ptr<QFile> file = QSOErrorReportFile::create(basePath, &chosenPath);
+    std::lock_guard lock(m_databaseMutex);
+    m_confirmationErrorFilePath = chosenPath;
+    return file;
+}
+
+QString QSODataSource::confirmationErrorFilePath() const
+{
+    std::lock_guard lock(m_databaseMutex);
+    return m_confirmationErrorFilePath;
 }
 
 std::shared_ptr<QSODatabase> QSODataSource::main_database() const

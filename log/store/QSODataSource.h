@@ -7,6 +7,7 @@
 #include "platform/DispatchQueue.h"
 #include "platform/NamedLock.h"
 
+#include <QFile>
 #include <QSet>
 #include <QString>
 #include <atomic>
@@ -123,6 +124,12 @@ public:
     // whole, for a later try; records of another log file stay there too.
     // Answers the number written.
     int writeQSOsToDisk(QSOList &qsos, const QString &caller, const LogBusyToken &heldBy = {});
+
+    // The next free numbered error-report file of a confirmation import
+    // ("<base>-001.txt" and on), open for writing, or none. The name tried
+    // last is kept as confirmationErrorFilePath, the report the user is shown.
+    std::unique_ptr<QFile> new_error_file(const QString &basePath);
+    QString confirmationErrorFilePath() const;
 
     // Tells the application, on the main queue, that the log changed.
     void databaseChanged(const QString &reason);
@@ -251,6 +258,7 @@ private:
     mutable std::mutex m_databaseMutex; // the connection pointer and dbname
     std::shared_ptr<QSODatabase> m_mainDatabase;
     QString m_dbname;
+    QString m_confirmationErrorFilePath; // under m_databaseMutex
 
     // The index sets. log_sets_lock keeps their writers apart; this short
     // lock only keeps readers from copying them half-changed.

@@ -147,4 +147,15 @@ TEST_F(WritesTest, RecordsOfAnotherLogAreNeverWrittenHere)
     EXPECT_EQ(closed.size(), 1);
 }
 
+TEST_F(WritesTest, ErrorReportNameIsKeptForTheUser)
+{
+    EXPECT_TRUE(source->confirmationErrorFilePath().isEmpty());
+    const QString base = folder + QStringLiteral("/lotw_errors");
+    QFile(base + QStringLiteral("-001.txt")).open(QIODevice::WriteOnly);
+    std::unique_ptr<QFile> report = source->new_error_file(base);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(source->confirmationErrorFilePath(), base + QStringLiteral("-002.txt"));
+    EXPECT_EQ(report->fileName(), source->confirmationErrorFilePath());
+}
+
 } // namespace
