@@ -27,6 +27,8 @@ class EscapeKeyWatcher;
 class FeatureSwitchFetch;
 class MainWindow;
 class NamedLock;
+class QLineEdit;
+class QMenu;
 class QBDXCCController;
 class QBGeolocController;
 class QSODataSource;
@@ -177,6 +179,11 @@ public:
     // the alert naming what was stopped.
     bool checkForCancelAlert(const QString &message);
     EscapeKeyWatcher *escapeKeyWatcher() const { return m_escapeKeyWatcher.get(); }
+    // Gives the search field its recent-searches menu template: "Clear",
+    // a separator, "Recent Searches" and the recents, tagged as the
+    // platform's search menus tag them.
+    static void addSearchTemplate(QLineEdit *searchField, const QString &title);
+    static QMenu *searchTemplate(const QLineEdit *searchField);
     static QFont myFontFamily(const QString &family, quint32 traits, int weight, double size);
     static QFont myHelvetica(int size);
     static QFont myCourier(int size);

@@ -13,7 +13,16 @@
 #include "log/store/QSOObject.h"
 #include "platform/Clock.h"
 
+#include <QAction>
 #include <QFontDatabase>
+#include <QLineEdit>
+#include <QMenu>
+
+namespace {
+
+const char kSearchTemplateName[] = "search_menu_template";
+
+} // namespace
 
 bool AppController::fillInMyStationDetails(QSOObject *qso) const
 {
@@ -111,6 +120,29 @@ bool AppController::checkForCancelAlert(const QString &message)
     alert.style = UserAlert::Style::Informational;
     UserAlertPresenter::present(alert);
     return true;
+}
+
+void AppController::addSearchTemplate(QLineEdit *searchField, const QString &title)
+{
+    if (!searchField)
+        return;
+    delete searchTemplate(searchField);
+    auto *menu = new QMenu(title, searchField);
+    menu->setObjectName(QLatin1String(kSearchTemplateName));
+    // The tags of the recents title, the recent items and the clear item.
+    constexpr int recentsTitleTag = 1000;
+    constexpr int recentItemsTag = 1001;
+    constexpr int clearRecentsTag = 1002;
+    menu->addAction(QStringLiteral("Clear"))->setData(clearRecentsTag);
+    menu->addSeparator()->setData(recentsTitleTag);
+    menu->addAction(QStringLiteral("Recent Searches"))->setData(recentsTitleTag);
+    menu->addAction(QStringLiteral("Recents"))->setData(recentItemsTag);
+}
+
+QMenu *AppController::searchTemplate(const QLineEdit *searchField)
+{
+    return searchField ? searchField->findChild<QMenu *>(QLatin1String(kSearchTemplateName), Qt::FindDirectChildrenOnly)
+                       : nullptr;
 }
 
 QFont AppController::myFontFamily(const QString &family, quint32 traits, int weight, double size)

@@ -10,7 +10,11 @@
 #include "tests/app/AppTestSupport.h"
 
 #include <QCoreApplication>
+#include <QTimeZone>
+#include <QAction>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
 #include <gtest/gtest.h>
 
 namespace {
@@ -177,4 +181,38 @@ TEST(AppServices, MissingFontsFallBackToTheSystemFontOfTheSize)
     const QFont font = AppController::myFontFamily(QStringLiteral("No Such Font Family 12345"), 0, 5, 17);
     EXPECT_DOUBLE_EQ(font.pointSizeF(), 17.0);
     EXPECT_DOUBLE_EQ(AppController::myCourier(11).pointSizeF(), 11.0);
+}
+
+TEST(AppServices, SearchTemplateHoldsClearSeparatorTitleAndRecents)
+{
+    QLineEdit field;
+    AppController::addSearchTemplate(&field, QStringLiteral("Log Band Search"));
+    AppController::addSearchTemplate(&field, QStringLiteral("Log Band Search"));
+    QMenu *menu = AppController::searchTemplate(&field);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(field.findChildren<QMenu *>().size(), 1) << "a second call replaces the template";
+    EXPECT_EQ(menu->title(), QStringLiteral("Log Band Search"));
+    const QList<QAction *> items = menu->actions();
+    ASSERT_EQ(items.size(), 4);
+    EXPECT_EQ(items.at(0)->text(), QStringLiteral("Clear"));
+    EXPECT_EQ(items.at(0)->data().toInt(), 1002);
+    EXPECT_TRUE(items.at(1)->isSeparator());
+    EXPECT_EQ(items.at(1)->data().toInt(), 1000);
+    EXPECT_EQ(items.at(2)->text(), QStringLiteral("Recent Searches"));
+    EXPECT_EQ(items.at(2)->data().toInt(), 1000);
+    EXPECT_EQ(items.at(3)->text(), QStringLiteral("Recents"));
+    EXPECT_EQ(items.at(3)->data().toInt(), 1001);
+}
+
+TEST(AppServices, ThisYearMeansTheCurrentLocalYear)
+{
+    StandardErrorGuard keepStandardError;
+    AppController controller;
+    QSOObject now;
+    now.setQso_start(QDateTime::currentDateTimeUtc());
+    QSOObject longAgo;
+    longAgo.setQso_start(QDateTime(QDate(2001, 6, 1), QTime(12, 0), QTimeZone::utc()));
+    EXPECT_TRUE(controller.qsoIsThisYear(&now));
+    EXPECT_FALSE(controller.qsoIsThisYear(&longAgo));
+    EXPECT_FALSE(controller.qsoIsThisYear(nullptr));
 }

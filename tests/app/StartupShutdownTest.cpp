@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -353,4 +354,33 @@ TEST_F(StartupFixture, ClosingTheWindowBeforeTheStartEndsTheProgram)
     controller->mainWindow()->close();
     EXPECT_EQ(exitStatus, 0);
     EXPECT_FALSE(controller->shutDownJobRunning());
+}
+
+TEST_F(StartupFixture, WatchedCallsAndDetachedLogComeBackAtTheNextStart)
+{
+    controller->hooks().watchedCallsWindowVisible = [] { return true; };
+    controller->hooks().detachedLogActive = [] { return true; };
+    startAndOpenTheLog();
+    controller->quitRequested();
+    ASSERT_TRUE(waitForExit(5000));
+    EXPECT_TRUE(Preferences().boolValue(QStringLiteral("dxpedition_tracker_window_visible"), false));
+    EXPECT_TRUE(Preferences().boolValue(QStringLiteral("display_detached_log"), false));
+
+    controller.reset();
+    AppController next;
+    next.setTerminateHandler([](int) {});
+    next.setMachineDiagnosticsEnabled(false);
+    ASSERT_TRUE(next.start());
+    bool watchedCallsShown = false;
+    std::optional<bool> logDetached;
+    next.hooks().showWatchedCallsWindow = [&] { watchedCallsShown = true; };
+    next.hooks().handleDetachedLog = [&](bool detached) { logDetached = detached; };
+    LogCapture log;
+    next.startControllers();
+    EXPECT_TRUE(watchedCallsShown);
+    EXPECT_EQ(logDetached, std::optional<bool>(true));
+    EXPECT_TRUE(log.contains(QStringLiteral("startControllers: handle detached Log: YES")));
+    next.qsoDataSource()->queues().openDB->drain();
+    DispatchQueue::main()->drain();
+    next.stopHeartbeatTimer();
 }
