@@ -63,11 +63,8 @@ AppController::AppController(QObject *parent)
             stationPrefsChanged();
     });
     if (QCoreApplication::instance()) {
-        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, [this] {
-            saveMainWindowFrame();
-            stopHeartbeatTimer();
-            shutDownObservers();
-        });
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+                &AppController::applicationAboutToQuit);
     }
 }
 

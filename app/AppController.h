@@ -159,6 +159,10 @@ public:
     // The main window's close, the quit menu item and a termination signal
     // end here: true when the program may end now.
     bool quitRequested();
+    // The event loop ends. When it ends without the final answer (the
+    // desktop session closes, another part quits the application), the
+    // controllers are stopped here, in place, so the log file is closed.
+    void applicationAboutToQuit();
     void setHistorySaved(bool saved) { m_runFlags->historySaved = saved; }
     void setSessionSpotsSaved(bool saved) { m_runFlags->sessionSpotsSaved = saved; }
     bool shutDownJobRunning() const { return m_runFlags->shutDownJobRunning.load(); }

@@ -146,6 +146,31 @@ std::vector<ShutdownStep> AppController::shutDownSteps()
     };
 }
 
+void AppController::applicationAboutToQuit()
+{
+    saveMainWindowFrame();
+    if (controllersStarted() && !m_runFlags->finalAnswerGiven.exchange(true)) {
+        debugLog(QStringLiteral("applicationAboutToQuit:no final answer, stopping the controllers now"));
+        setShuttingDown();
+        if (shutDownJobRunning()) {
+            // The job is on its way; what must not be cut short is the log's close.
+            while (m_runFlags->logClose != RunFlags::Closed && shutDownJobRunning())
+                std::this_thread::sleep_for(m_timings.savedPollInterval);
+        } else {
+            m_runFlags->historySaved = !m_hooks.spotHistoryShutdown;
+            m_runFlags->sessionSpotsSaved = !m_hooks.saveSessionsSpots;
+            for (const ShutdownStep &step : shutDownSteps()) {
+                if (step.action)
+                    step.action();
+            }
+            waitForSavedSpots();
+        }
+        applicationWillTerminate();
+    }
+    stopHeartbeatTimer();
+    shutDownObservers();
+}
+
 void AppController::shutDownThread()
 {
     debugLog(QStringLiteral("shutDownThread:start"));

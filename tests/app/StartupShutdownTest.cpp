@@ -384,3 +384,20 @@ TEST_F(StartupFixture, WatchedCallsAndDetachedLogComeBackAtTheNextStart)
     DispatchQueue::main()->drain();
     next.stopHeartbeatTimer();
 }
+
+TEST_F(StartupFixture, AnEndWithoutAQuitRequestStillStopsTheControllers)
+{
+    CallRecorder calls;
+    controller->hooks().rigShutDown = calls.hook(QStringLiteral("rig"));
+    startAndOpenTheLog();
+    LogCapture log;
+    controller->applicationAboutToQuit();
+    EXPECT_EQ(calls.names(), QStringList{QStringLiteral("rig")});
+    EXPECT_FALSE(controller->qsoDataSource()->dataBaseOpen());
+    EXPECT_TRUE(log.contains(QStringLiteral("cleanUpAndGo")));
+    // After the final answer the same notice only tidies up.
+    log.clear();
+    controller->applicationAboutToQuit();
+    EXPECT_EQ(calls.names().size(), 1);
+    EXPECT_FALSE(log.contains(QStringLiteral("cleanUpAndGo")));
+}
