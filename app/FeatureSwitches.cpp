@@ -5,6 +5,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 
 #include <memory>
 
@@ -43,6 +44,12 @@ void FeatureSwitchFetch::fetch(const QUrl &url, Completion completion, int timeo
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setTransferTimeout(timeoutMs);
     QNetworkReply *reply = m_network->get(request);
+    // The transfer time-out may leave a slow name look-up out of its count:
+    // start-up never waits for the switches longer than the time-out.
+    QTimer::singleShot(timeoutMs, reply, [reply] {
+        if (reply->isRunning())
+            reply->abort();
+    });
     auto done = std::make_shared<Completion>(std::move(completion));
     connect(reply, &QNetworkReply::finished, this, [reply, done] {
         reply->deleteLater();
