@@ -25,8 +25,11 @@ struct StationEntity
 // The calls the delegate makes into controllers that are created after it
 // (rig, rotor, cluster, spot table and store, schedules, maps, entry panel,
 // listeners). Whoever creates such a controller fills in its entries; an
-// empty entry means the controller is not there and its duty is skipped.
-// Entries are set on the main thread before the heart beat starts.
+// empty entry means the controller is not there and its duty is skipped
+// (a start-up or shut-down step of an absent controller is left out whole).
+// Entries are set on the main thread before startControllers runs; the
+// delegate fills the reference-data entries itself when it creates that
+// service, unless they were set before.
 struct AppControllerHooks
 {
     // Rig controller: its own one-second work, run on the heart-beat queue.
