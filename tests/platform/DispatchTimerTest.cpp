@@ -110,7 +110,10 @@ TEST(DispatchTimerTest, HandlerNeverOverlapsItselfOnAConcurrentQueue)
         std::this_thread::sleep_for(5ms);
         --inside;
     });
-    std::this_thread::sleep_for(150ms);
+    // Wait for a few ticks, however slow the machine is, then stop.
+    const auto giveUp = std::chrono::steady_clock::now() + 10s;
+    while (ticks.load() <= 3 && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(10ms);
     timer->cancel();
     ASSERT_TRUE(DispatchQueue::global()->drain());
     EXPECT_GT(ticks.load(), 3);
