@@ -1,13 +1,16 @@
 #include "app/AppController.h"
 
 #include "app/AppLogHost.h"
+#include "app/AppUpdatesHost.h"
 #include "app/EscapeKeyWatcher.h"
 #include "app/FeatureSwitches.h"
 #include "app/MainWindow.h"
 #include "app/PreferencesController.h"
 #include "app/PrefsWindowController.h"
+#include "app/ProgramUpdates.h"
 #include "app/SerialPortWatcher.h"
 #include "app/SystemSleepWatcher.h"
+#include "app/UpdateProgressPanel.h"
 #include "app/WindowEventFilter.h"
 #include "core/UserAlert.h"
 #include "core/widgets/MessageBoxAlertPresenter.h"
@@ -21,6 +24,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QSettings>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUndoStack>
@@ -40,6 +44,7 @@ AppController::AppController(QObject *parent)
     m_qsoDataSource = std::make_unique<QSODataSource>(m_logHost.get());
     m_qsoDataSource->setOpenHost(m_logHost.get());
     m_qsoDataSource->setStatusHost(m_logHost.get());
+    createProgramUpdates();
     m_escapeKeyWatcher = std::make_unique<EscapeKeyWatcher>();
     if (QCoreApplication::instance())
         QCoreApplication::instance()->installEventFilter(m_escapeKeyWatcher.get());
@@ -50,6 +55,12 @@ AppController::AppController(QObject *parent)
     connect(window->toggleToolbarAction(), &QAction::triggered, this, &AppController::toggleToolBar);
     connect(window->undoAction(), &QAction::triggered, this, [this] { undo(QStringLiteral("Undo")); });
     connect(window->redoAction(), &QAction::triggered, this, [this] { redo(QStringLiteral("Redo")); });
+    connect(window->checkForUpdatesAction(), &QAction::triggered, this,
+            [this] { m_programUpdates->checkForUpdatesCommand(); });
+    connect(window->updateInternetFilesAction(), &QAction::triggered, this,
+            [this] { m_programUpdates->updateInternetFiles(); });
+    connect(window->downloadApplicationAction(), &QAction::triggered, this,
+            [this] { m_programUpdates->downloadApplication(); });
     connect(m_undoStack, &QUndoStack::canUndoChanged, window->undoAction(), &QAction::setEnabled);
     connect(m_undoStack, &QUndoStack::canRedoChanged, window->redoAction(), &QAction::setEnabled);
     // The main window is the program: closing it, like the menu's Quit, asks
@@ -68,6 +79,21 @@ AppController::AppController(QObject *parent)
     }
 }
 
+void AppController::createProgramUpdates()
+{
+    m_updatesHost = std::make_unique<AppUpdatesHost>(*this);
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(Preferences::organisation),
+                       QString::fromLatin1(Preferences::application));
+    m_programUpdates =
+        std::make_unique<ProgramUpdates>(*m_updatesHost, ProgramUpdates::Settings::fromSettings(settings));
+    m_updateProgressPanel = std::make_unique<UpdateProgressPanel>();
+    m_programUpdates->setProgressPanel(m_updateProgressPanel.get());
+    // The start-up check (update queue, +5 s) and the nightly update; the
+    // update queue is drained before the updates go away.
+    m_hooks.startupUpdateCheck = [this] { m_programUpdates->startupUpdateCheck(); };
+    m_hooks.scheduleMidnightAction = [this] { m_programUpdates->scheduleMidnightAction(); };
+}
+
 AppController::~AppController()
 {
     {
@@ -81,7 +107,8 @@ AppController::~AppController()
     }
     // Jobs that reach into the delegate finish before it goes; a drain keeps
     // the main queue running for those that wait on it.
-    for (const DispatchQueuePtr &queue : {m_queues.cache, m_queues.debug, m_queues.shutdown, m_queues.reload}) {
+    for (const DispatchQueuePtr &queue :
+         {m_queues.update, m_queues.background, m_queues.cache, m_queues.debug, m_queues.shutdown, m_queues.reload}) {
         if (queue)
             queue->drain(std::chrono::seconds(30));
     }
@@ -94,6 +121,9 @@ AppController::~AppController()
         m_qsoDataSource->queues().openDB->drain(std::chrono::seconds(30));
     m_qsoDataSource.reset();
     m_logHost.reset();
+    m_programUpdates.reset();
+    m_updateProgressPanel.reset();
+    m_updatesHost.reset();
     m_geolocController.reset();
     m_dxccController.reset();
     if (m_installedPresenters) {

@@ -30,6 +30,9 @@ class NamedLock;
 class QLineEdit;
 class QMenu;
 class QBDXCCController;
+class AppUpdatesHost;
+class ProgramUpdates;
+class UpdateProgressPanel;
 class QBGeolocController;
 class QSODataSource;
 class QSOObject;
@@ -138,6 +141,12 @@ public:
     QBDXCCController *dxccController() const { return m_dxccController.get(); }
     QBGeolocController *geolocController() const { return m_geolocController.get(); }
     bool geolocsLoaded() const { return m_runFlags->geolocsLoaded.load(); }
+    void setGeolocsLoaded(bool loaded) { m_runFlags->geolocsLoaded = loaded; }
+    // True while a data-file run refreshes the reference files; the cluster
+    // makes no automatic look-ups meanwhile.
+    bool updatingFiles() const { return m_runFlags->updatingFiles.load(); }
+    void setUpdatingFiles(bool updating) { m_runFlags->updatingFiles = updating; }
+    ProgramUpdates *programUpdates() const { return m_programUpdates.get(); }
     QSODataSource *qsoDataSource() const { return m_qsoDataSource.get(); }
     AppLogHost *logHost() const { return m_logHost.get(); }
 
@@ -372,6 +381,7 @@ private:
     void scheduleShowMyStation();
     void startDeferredJobs();
     void runShutDownSteps();
+    void createProgramUpdates();
     void waitForSavedSpots();
     void closeLogForShutDown();
     void scheduleTerminateFallback();
@@ -387,6 +397,9 @@ private:
     std::shared_ptr<QBGeolocController> m_geolocController;
     std::unique_ptr<AppLogHost> m_logHost;
     std::unique_ptr<QSODataSource> m_qsoDataSource;
+    std::unique_ptr<AppUpdatesHost> m_updatesHost;
+    std::unique_ptr<ProgramUpdates> m_programUpdates;
+    std::unique_ptr<UpdateProgressPanel> m_updateProgressPanel;
 
     // Interface: the windows and the controllers the window description makes.
     std::unique_ptr<MainWindow> m_mainWindow;
@@ -420,6 +433,7 @@ private:
         std::atomic<bool> controllersStarted{false};
         std::atomic<bool> gone{false};
         std::atomic<bool> geolocsLoaded{false};
+        std::atomic<bool> updatingFiles{false};
         std::atomic<bool> historySaved{false};
         std::atomic<bool> sessionSpotsSaved{false};
         std::atomic<bool> shutDownJobRunning{false};

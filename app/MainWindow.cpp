@@ -49,6 +49,10 @@ void MainWindow::buildMenus()
     m_preferencesAction->setShortcut(QKeySequence::Preferences);
     m_preferencesAction->setMenuRole(QAction::PreferencesRole);
     application->addSeparator();
+    m_checkForUpdatesAction = application->addAction(QStringLiteral("Check for Updates..."));
+    m_updateInternetFilesAction = application->addAction(QStringLiteral("Update Internet Files..."));
+    m_downloadApplicationAction = application->addAction(QStringLiteral("Download Vellumar..."));
+    application->addSeparator();
     m_quitAction = application->addAction(QStringLiteral("Quit Vellumar"));
     m_quitAction->setShortcut(QKeySequence::Quit);
     m_quitAction->setMenuRole(QAction::QuitRole);

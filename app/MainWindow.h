@@ -28,6 +28,9 @@ public:
     QAction *undoAction() const { return m_undoAction; }
     QAction *redoAction() const { return m_redoAction; }
     QAction *quitAction() const { return m_quitAction; }
+    QAction *checkForUpdatesAction() const { return m_checkForUpdatesAction; }
+    QAction *updateInternetFilesAction() const { return m_updateInternetFilesAction; }
+    QAction *downloadApplicationAction() const { return m_downloadApplicationAction; }
 
     void setStatusText(const QString &text);
     QString statusText() const;
@@ -61,4 +64,7 @@ private:
     QAction *m_undoAction = nullptr;
     QAction *m_redoAction = nullptr;
     QAction *m_quitAction = nullptr;
+    QAction *m_checkForUpdatesAction = nullptr;
+    QAction *m_updateInternetFilesAction = nullptr;
+    QAction *m_downloadApplicationAction = nullptr;
 };

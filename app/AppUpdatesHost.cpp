@@ -1,0 +1,105 @@
+#include "app/AppUpdatesHost.h"
+
+#include "app/AppController.h"
+#include "app/PrefsWindowController.h"
+#include "platform/DispatchQueue.h"
+#include "platform/Preferences.h"
+#include "reference/QBDXCCController.h"
+#include "reference/QBGeolocController.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <chrono>
+
+AppUpdatesHost::AppUpdatesHost(AppController &app)
+    : m_app(app)
+{
+}
+
+const AppFolderPaths &AppUpdatesHost::paths() const { return m_app.paths(); }
+
+void AppUpdatesHost::onReloadQueue(std::function<void()> job) { m_app.queues().reload->async(std::move(job)); }
+
+void AppUpdatesHost::onMainQueue(std::function<void()> job) { DispatchQueue::main()->async(std::move(job)); }
+
+void AppUpdatesHost::onMainQueueAfter(int msecs, std::function<void()> job)
+{
+    DispatchQueue::main()->after(std::chrono::milliseconds(msecs), std::move(job));
+}
+
+void AppUpdatesHost::onUpdateQueue(std::function<void()> job) { m_app.queues().update->async(std::move(job)); }
+
+void AppUpdatesHost::onBackgroundQueueAfter(int msecs, std::function<void()> job)
+{
+    m_app.queues().background->after(std::chrono::milliseconds(msecs), std::move(job));
+}
+
+bool AppUpdatesHost::checkForUpdatesEnabled() const
+{
+    // The check box is the setting's live copy; it lives on the main thread,
+    // so other queues read the stored preference it writes.
+    return Preferences().boolValue(QStringLiteral("check_for_updates_at_startup"), true);
+}
+
+bool AppUpdatesHost::midnightActionScheduled() const { return m_app.midnightActionScheduled(); }
+
+void AppUpdatesHost::setMidnightActionScheduled(bool scheduled) { m_app.setMidnightActionScheduled(scheduled); }
+
+void AppUpdatesHost::showAutoUpdateStatus(const QString &text)
+{
+    if (QLabel *field = m_app.prefsWindow()->controls().autoUpdateText)
+        field->setText(text);
+}
+
+bool AppUpdatesHost::shuttingDown() const { return m_app.shuttingDown(); }
+
+void AppUpdatesHost::setUpdatingFiles(bool updating) { m_app.setUpdatingFiles(updating); }
+
+void AppUpdatesHost::checkFolders() { m_app.checkFolders(); }
+
+QString AppUpdatesHost::bandPlanPopupName() const
+{
+    return Preferences().stringValue(QStringLiteral("band_plan_popup_name"), QStringLiteral("USA"));
+}
+
+void AppUpdatesHost::databaseChanged(const QString &caller) { m_app.databaseChanged(caller); }
+
+bool AppUpdatesHost::soundsOn() const { return Preferences().boolValue(QStringLiteral("sounds_enabled"), false); }
+
+void AppUpdatesHost::playDing() { QApplication::beep(); }
+
+// The reference lists belong to the reference-data service; each reload is
+// skipped when the service could not be created.
+#define VLMR_FORWARD_TO_DXCC(method)                                                                                   \
+    void AppUpdatesHost::method()                                                                                      \
+    {                                                                                                                  \
+        if (QBDXCCController *dxcc = m_app.dxccController())                                                           \
+            dxcc->method();                                                                                            \
+    }
+
+VLMR_FORWARD_TO_DXCC(loadBearings)
+VLMR_FORWARD_TO_DXCC(loadZips)
+VLMR_FORWARD_TO_DXCC(loadCQSuggestions)
+VLMR_FORWARD_TO_DXCC(loadITUSuggestions)
+VLMR_FORWARD_TO_DXCC(loadCountries)
+VLMR_FORWARD_TO_DXCC(loadCities)
+VLMR_FORWARD_TO_DXCC(resetDxccCache)
+VLMR_FORWARD_TO_DXCC(loadDxccs)
+VLMR_FORWARD_TO_DXCC(loadClubLogCountries)
+VLMR_FORWARD_TO_DXCC(loadSummits)
+VLMR_FORWARD_TO_DXCC(loadCWops)
+VLMR_FORWARD_TO_DXCC(loadParks)
+VLMR_FORWARD_TO_DXCC(loadLotw)
+VLMR_FORWARD_TO_DXCC(loadSkccs)
+VLMR_FORWARD_TO_DXCC(loadeQSL_AG)
+
+#undef VLMR_FORWARD_TO_DXCC
+
+void AppUpdatesHost::loadGeoloc()
+{
+    if (QBGeolocController *geoloc = m_app.geolocController())
+        m_app.setGeolocsLoaded(geoloc->loadGeoloc());
+}
+
+void AppUpdatesHost::loadRejectedPrefixes() { m_app.loadRejectedPrefixes(); }

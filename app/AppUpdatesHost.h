@@ -1,0 +1,59 @@
+#pragma once
+
+#include "app/ProgramUpdatesHost.h"
+
+class AppController;
+
+// The delegate's side of the program and data-file updates: its queues,
+// folders and flags, the update check box, and the reloads of refreshed files
+// by the controllers that own them. Reloads whose owner is not part of the
+// program yet (maps, entry panel, cluster, awards) keep the base class's
+// do-nothing default; the file is still saved and loaded at the next start.
+class AppUpdatesHost : public ProgramUpdatesHost
+{
+public:
+    explicit AppUpdatesHost(AppController &app);
+
+    // Queues and folders.
+    const AppFolderPaths &paths() const override;
+    void onReloadQueue(std::function<void()> job) override;
+    void onMainQueue(std::function<void()> job) override;
+    void onMainQueueAfter(int msecs, std::function<void()> job) override;
+    void onUpdateQueue(std::function<void()> job) override;
+    void onBackgroundQueueAfter(int msecs, std::function<void()> job) override;
+
+    // Flags and settings.
+    bool checkForUpdatesEnabled() const override;
+    bool midnightActionScheduled() const override;
+    void setMidnightActionScheduled(bool scheduled) override;
+    void showAutoUpdateStatus(const QString &text) override;
+    bool shuttingDown() const override;
+    void setUpdatingFiles(bool updating) override;
+    void checkFolders() override;
+    QString bandPlanPopupName() const override;
+    void databaseChanged(const QString &caller) override;
+    bool soundsOn() const override;
+    void playDing() override;
+
+    // Reloads.
+    void loadBearings() override;
+    void loadZips() override;
+    void loadCQSuggestions() override;
+    void loadITUSuggestions() override;
+    void loadCountries() override;
+    void loadGeoloc() override;
+    void loadRejectedPrefixes() override;
+    void loadCities() override;
+    void resetDxccCache() override;
+    void loadDxccs() override;
+    void loadClubLogCountries() override;
+    void loadSummits() override;
+    void loadCWops() override;
+    void loadParks() override;
+    void loadLotw() override;
+    void loadSkccs() override;
+    void loadeQSL_AG() override;
+
+private:
+    AppController &m_app;
+};

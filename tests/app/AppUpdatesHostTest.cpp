@@ -1,0 +1,44 @@
+#include "app/AppController.h"
+#include "app/AppUpdatesHost.h"
+#include "app/ProgramUpdates.h"
+#include "platform/Preferences.h"
+#include "tests/app/AppTestSupport.h"
+
+#include <gtest/gtest.h>
+
+TEST(AppUpdatesHost, DelegateHandsTheUpdatesItsFlagsAndSettings)
+{
+    StandardErrorGuard keepStandardError;
+    AppController app;
+    ASSERT_NE(app.programUpdates(), nullptr);
+    // Start-up reaches the update check and the nightly update through these.
+    EXPECT_TRUE(app.hooks().startupUpdateCheck);
+    EXPECT_TRUE(app.hooks().scheduleMidnightAction);
+
+    AppUpdatesHost host(app);
+    host.setUpdatingFiles(true);
+    EXPECT_TRUE(app.updatingFiles());
+    host.setUpdatingFiles(false);
+    EXPECT_FALSE(app.updatingFiles());
+
+    host.setMidnightActionScheduled(true);
+    EXPECT_TRUE(app.midnightActionScheduled());
+
+    Preferences prefs;
+    prefs.remove(QStringLiteral("band_plan_popup_name"));
+    prefs.remove(QStringLiteral("check_for_updates_at_startup"));
+    EXPECT_EQ(host.bandPlanPopupName(), QStringLiteral("USA"));
+    EXPECT_TRUE(host.checkForUpdatesEnabled());
+    prefs.setBool(QStringLiteral("check_for_updates_at_startup"), false);
+    prefs.setString(QStringLiteral("band_plan_popup_name"), QStringLiteral("IARU R1"));
+    prefs.sync();
+    EXPECT_FALSE(host.checkForUpdatesEnabled());
+    EXPECT_EQ(host.bandPlanPopupName(), QStringLiteral("IARU R1"));
+    prefs.remove(QStringLiteral("check_for_updates_at_startup"));
+    prefs.remove(QStringLiteral("band_plan_popup_name"));
+
+    // Reloads whose owner was not created yet are skipped, not crashed on.
+    host.loadBearings();
+    host.loadGeoloc();
+    EXPECT_FALSE(app.geolocsLoaded());
+}
