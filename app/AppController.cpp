@@ -119,6 +119,8 @@ AppController::~AppController()
     m_featureSwitchFetch.reset();
     if (m_qsoDataSource)
         m_qsoDataSource->queues().openDB->drain(std::chrono::seconds(30));
+    if (m_dxccController)
+        m_dxccController->setLogSnapshotSource(nullptr);
     m_qsoDataSource.reset();
     m_logHost.reset();
     m_programUpdates.reset();

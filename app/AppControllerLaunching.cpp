@@ -320,6 +320,7 @@ void AppController::startControllers()
 void AppController::startDxccController()
 {
     m_dxccController = std::make_shared<QBDXCCController>(this);
+    m_dxccController->setLogSnapshotSource(m_logHost.get());
     m_dxccController->startLoads();
     // The station's entity and the park and summit names come from the
     // reference data unless a test put its own in.

@@ -3,6 +3,7 @@
 #include "app/AppController.h"
 #include "app/PreferencesController.h"
 #include "core/UserAlert.h"
+#include "log/store/QSODataSource.h"
 #include "log/store/SpotWorkedStatus.h"
 #include "platform/DebugLog.h"
 
@@ -122,4 +123,29 @@ quint32 AppLogHost::fastContinentStatus(const SpotWorkedStatus &spot) const
     if (worked <= 0)
         return 0;
     return confirmed >= 1 ? 2 : 1;
+}
+
+bool AppLogHost::dataBaseOpen() const
+{
+    const QSODataSource *log = m_app.qsoDataSource();
+    return log && log->dataBaseOpen();
+}
+
+bool AppLogHost::dataBaseBusy() const
+{
+    const QSODataSource *log = m_app.qsoDataSource();
+    return log && log->dataBaseBusy();
+}
+
+LogSnapshotSource::Snapshot AppLogHost::getFullLogSnapShot()
+{
+    Snapshot snapshot;
+    const QSODataSource *log = m_app.qsoDataSource();
+    const std::optional<QSOList> records = log ? log->getFullLogSnapShot() : std::nullopt;
+    if (!records)
+        return snapshot;
+    snapshot.reserve(records->size());
+    for (const QSORecord &record : *records)
+        snapshot.append(record);
+    return snapshot;
 }

@@ -3,6 +3,7 @@
 #include "log/store/LogOpenHost.h"
 #include "log/store/LogStatusHost.h"
 #include "log/store/LogStoreHost.h"
+#include "reference/LogSnapshotSource.h"
 
 #include <QStringList>
 #include <mutex>
@@ -13,7 +14,7 @@ class AppController;
 // notices come from the delegate. The log window is not part of the program
 // yet, so its calls keep what they are told (the sort keys, the last status
 // texts) and otherwise do nothing; the log window replaces them when it comes.
-class AppLogHost : public LogStoreHost, public LogOpenHost, public LogStatusHost
+class AppLogHost : public LogStoreHost, public LogOpenHost, public LogStatusHost, public LogSnapshotSource
 {
 public:
     explicit AppLogHost(AppController &app);
@@ -58,6 +59,11 @@ public:
     void setCallSearchText(const QString &) override {}
     void setCallSearchPlaceholder(const QString &) override {}
     void findCallInLog() override {}
+
+    // LogSnapshotSource: the reference data's summit counts walk the log.
+    bool dataBaseOpen() const override;
+    bool dataBaseBusy() const override;
+    Snapshot getFullLogSnapShot() override;
 
     QString logStatusText() const;
 
