@@ -1,4 +1,5 @@
 #include "platform/Clock.h"
+#include "tests/log/store/HeldLock.h"
 #include "tests/log/store/QSODataSourceFixture.h"
 #include "tests/support/LogCapture.h"
 
@@ -14,19 +15,8 @@ class IndexTest : public QSODataSourceFixture
 protected:
     void holdSetsLockWhile(const std::function<void()> &work)
     {
-        std::atomic<bool> held{false}, done{false};
-        std::thread holder([&] {
-            source->log_sets_lock().lock("test");
-            held = true;
-            while (!done)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            source->log_sets_lock().unlock();
-        });
-        while (!held)
-            std::this_thread::yield();
+        HeldLock holder(source->log_sets_lock());
         work();
-        done = true;
-        holder.join();
     }
     void makeNotes(const QStringList &names)
     {

@@ -1,5 +1,6 @@
 #include "core/GreatCircle.h"
 #include "core/GridSquare.h"
+#include "tests/log/store/HeldLock.h"
 #include "tests/log/store/QSODataSourceFixture.h"
 #include "tests/support/LogCapture.h"
 
@@ -106,23 +107,13 @@ TEST_F(RecordsTest, SnapshotGivesNothingWhenItsLockIsNotHad)
 {
     ASSERT_TRUE(source->addRecord(contact(QStringLiteral("K1ABC")), false));
     source->setLockDeadline(std::chrono::milliseconds(20));
-    std::atomic<bool> held{false}, done{false};
-    std::thread holder([&] {
-        source->qso_array_lock().lock("test");
-        held = true;
-        while (!done)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        source->qso_array_lock().unlock();
-    });
-    while (!held)
-        std::this_thread::yield();
+    HeldLock holder(source->qso_array_lock());
     LogCapture log;
     EXPECT_FALSE(source->getFullLogSnapShot());
     // Only the lock's own time-out line; the snapshot adds none.
     EXPECT_EQ(log.lines(),
               QStringList{QStringLiteral("com.quenbrysoftware.vlmr_qso_array_lock:timeout in getFullLogSnapShot")});
-    done = true;
-    holder.join();
+    holder.release();
     EXPECT_TRUE(source->getFullLogSnapShot());
 }
 

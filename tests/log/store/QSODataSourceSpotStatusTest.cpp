@@ -1,3 +1,4 @@
+#include "tests/log/store/HeldLock.h"
 #include "tests/log/store/LogStatusTestSupport.h"
 #include "tests/support/LogCapture.h"
 
@@ -145,15 +146,7 @@ TEST_F(QSODataSourceSpotStatusTest, APassStartedWhileAnotherRunsReturnsAtOnce)
 {
     add({QStringLiteral("W1AW"), QStringLiteral("20M"), QStringLiteral("CW"), 291, true});
     source->setLockDeadline(std::chrono::milliseconds(3000));
-    std::promise<void> held;
-    std::promise<void> release;
-    std::thread holder([&] {
-        source->log_sets_lock().lock("test");
-        held.set_value();
-        release.get_future().wait();
-        source->log_sets_lock().unlock();
-    });
-    held.get_future().wait();
+    HeldLock holder(source->log_sets_lock());
 
     SpotWorkedStatus first = spotOf(QStringLiteral("W1AW"), 291);
     std::thread firstPass([&] { source->processSpotBandMapsAndStatusBlock(&first); });
@@ -167,9 +160,8 @@ TEST_F(QSODataSourceSpotStatusTest, APassStartedWhileAnotherRunsReturnsAtOnce)
     EXPECT_EQ(second.callStatus, 0u);
     EXPECT_EQ(second.qsl_via, QString());
 
-    release.set_value();
+    holder.release();
     firstPass.join();
-    holder.join();
     EXPECT_TRUE(first.processedSync);
     EXPECT_EQ(first.callStatus, 2u);
     EXPECT_FALSE(source->processingSpotBandMapsAndStatus());
@@ -179,15 +171,7 @@ TEST_F(QSODataSourceSpotStatusTest, OfPassesStartedTogetherExactlyOneRuns)
 {
     add({QStringLiteral("W1AW"), QStringLiteral("20M"), QStringLiteral("CW"), 291, true});
     source->setLockDeadline(std::chrono::milliseconds(20000));
-    std::promise<void> held;
-    std::promise<void> release;
-    std::thread holder([&] {
-        source->log_sets_lock().lock("test");
-        held.set_value();
-        release.get_future().wait();
-        source->log_sets_lock().unlock();
-    });
-    held.get_future().wait();
+    HeldLock holder(source->log_sets_lock());
 
     // The winner waits for the held lock; every other pass must have given
     // up at once, so all but one come back while the lock is still held.
@@ -207,10 +191,9 @@ TEST_F(QSODataSourceSpotStatusTest, OfPassesStartedTogetherExactlyOneRuns)
     while (returned.load() < passes - 1 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_EQ(returned.load(), passes - 1);
-    release.set_value();
+    holder.release();
     for (std::thread &thread : threads)
         thread.join();
-    holder.join();
 
     const auto processed = std::count_if(spots.cbegin(), spots.cend(),
                                          [](const SpotWorkedStatus &spot) { return spot.processedSync; });
@@ -222,22 +205,13 @@ TEST_F(QSODataSourceSpotStatusTest, LockTimeOutKeepsTheEarlierAnswers)
 {
     add({QStringLiteral("W1AW"), QStringLiteral("20M"), QStringLiteral("CW"), 291, true});
     source->setLockDeadline(std::chrono::milliseconds(100));
-    std::promise<void> held;
-    std::promise<void> release;
-    std::thread holder([&] {
-        source->log_sets_lock().lock("test");
-        held.set_value();
-        release.get_future().wait();
-        source->log_sets_lock().unlock();
-    });
-    held.get_future().wait();
+    HeldLock holder(source->log_sets_lock());
 
     LogCapture log;
     SpotWorkedStatus spot = spotOf(QStringLiteral("W1AW"), 291);
     spot.callStatus = 1;
     source->processSpotBandMapsAndStatusBlock(&spot);
-    release.set_value();
-    holder.join();
+    holder.release();
     EXPECT_TRUE(log.contains(QStringLiteral("processSpotBandMapsAndStatusBlock:timed out waiting for log_sets_lock")));
     EXPECT_EQ(spot.callStatus, 1u);
     EXPECT_FALSE(spot.processedSync);
