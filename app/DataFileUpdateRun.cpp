@@ -201,8 +201,10 @@ bool DataFileUpdateRun::checkMakerFiles(Run &run)
     auto checkRows = [&](const MakerFile *begin, const MakerFile *end) {
         for (const MakerFile *row = begin; row != end; ++row) {
             const int result = checkMakerFile(QString::fromLatin1(row->name), m_dataPath, run);
-            if (result == DataFileUpdater::ServerFailed)
+            if (result == DataFileUpdater::ServerFailed) {
+                m_failedFiles.append(QString::fromLatin1(row->name));
                 return false;
+            }
             if (result != DataFileUpdater::Updated)
                 continue;
             ++run.filesUpdated;
@@ -219,8 +221,10 @@ bool DataFileUpdateRun::checkMakerFiles(Run &run)
 bool DataFileUpdateRun::checkBandPlans(Run &run)
 {
     const int listResult = checkMakerFile(QStringLiteral("bandplans.lst"), m_bandPlansPath, run);
-    if (listResult == DataFileUpdater::ServerFailed)
+    if (listResult == DataFileUpdater::ServerFailed) {
+        m_failedFiles.append(QStringLiteral("bandplans.lst"));
         return false;
+    }
     bool changed = listResult == DataFileUpdater::Updated;
     run.filesUpdated += changed ? 1 : 0;
 
@@ -237,6 +241,7 @@ bool DataFileUpdateRun::checkBandPlans(Run &run)
         }
         const int result = checkMakerFile(line, m_bandPlansPath, run);
         if (result == DataFileUpdater::ServerFailed) {
+            m_failedFiles.append(line);
             failed = true;
             break;
         }
@@ -286,14 +291,18 @@ void DataFileUpdateRun::checkOutsideLists(Run &run)
         }
         if (result == DataFileUpdater::Unchanged)
             continue;
-        if (run.serverDown)
+        if (run.serverDown) {
+            m_failedFiles.append(name);
             continue;
+        }
         const int fallback = checkMakerFile(name, m_dataPath, run);
         const bool scpList = outside.reload == nullptr;
         if (!scpList)
             run.serverDown = fallback == DataFileUpdater::ServerFailed;
         if (fallback == DataFileUpdater::Updated)
             refreshed();
+        else if (fallback == DataFileUpdater::ServerFailed)
+            m_failedFiles.append(name);
     }
 }
 
@@ -321,6 +330,7 @@ int DataFileUpdateRun::checkForUpdatedFilesThread(UpdateProgress *progress)
         debugLog(QStringLiteral("checkForUpdatedFilesThread:shuttingDown"));
         return 0;
     }
+    m_failedFiles.clear();
     m_host.setUpdatingFiles(true);
     debugLog(QStringLiteral("checkForUpdatedFilesThread:start"));
     m_host.checkFolders();

@@ -5,6 +5,7 @@
 #include "app/UpdateProgress.h"
 
 #include <QString>
+#include <QStringList>
 
 class QSettings;
 
@@ -45,6 +46,11 @@ public:
     // Band-plan list lines name files inside the band-plan folder only.
     static bool isPlainFileName(const QString &name);
 
+    // The files of the last run that no server answered for (the maker's
+    // file that ended its list, outside lists left without a copy), so a run
+    // the user asked for can say what failed.
+    QStringList failedFiles() const { return m_failedFiles; }
+
 private:
     struct Run;
     int checkMakerFile(const QString &name, const QString &folder, const Run &run);
@@ -58,4 +64,5 @@ private:
     QString m_bandPlansPath;
     DataFileReloads &m_host;
     DataFileUpdater m_updater;
+    QStringList m_failedFiles;
 };

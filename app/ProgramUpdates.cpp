@@ -111,7 +111,23 @@ int ProgramUpdates::checkForUpdatedFilesThread(UpdateProgress *progress)
     const AppFolderPaths &paths = m_host.paths();
     DataFileUpdateRun run(m_settings.sources, paths.dataPath, paths.bandPlansPath, m_host,
                           DataFileUpdater(m_settings.dataFiles));
-    return run.checkForUpdatedFilesThread(progress);
+    const int updated = run.checkForUpdatedFilesThread(progress);
+    // A run the user asked for says what could not be fetched; the automatic
+    // runs leave it to the debug log.
+    if (progress && !run.failedFiles().isEmpty())
+        reportFailedFiles(run.failedFiles());
+    return updated;
+}
+
+void ProgramUpdates::reportFailedFiles(const QStringList &files)
+{
+    UserAlert alert;
+    alert.message = QStringLiteral("Some files could not be updated");
+    alert.informativeText = QStringLiteral("No server answered for %1. The previous copies are kept; "
+                                           "the debug log tells what failed.")
+                                .arg(files.join(QStringLiteral(", ")));
+    ProgramUpdatesHost &host = m_host;
+    m_host.onMainQueue([&host, alert] { host.presentAlert(alert); });
 }
 
 QDateTime ProgramUpdates::nextLocalMidnight(const QDateTime &now)

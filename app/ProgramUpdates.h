@@ -71,6 +71,7 @@ public:
     QString installerFileName() const;
 
 private:
+    void reportFailedFiles(const QStringList &files);
     void midnightArrived();
     void runNightlyUpdate();
 

@@ -243,6 +243,12 @@ TEST(ProgramUpdatesTest, UserCommandRunsAVisibleUpdateOnTheUpdateQueue)
         return 0;
     });
     EXPECT_EQ(panel.calls, (QStringList{"Check for Updated Files", "show", "Check for updated files: 0 files updated."}));
+    // Every server is down: the user is told which files stayed as they were.
+    ASSERT_EQ(host.alerts.size(), 1);
+    EXPECT_EQ(host.alerts.first().message, QStringLiteral("Some files could not be updated"));
+    EXPECT_TRUE(host.alerts.first().informativeText.startsWith(
+        QStringLiteral("No server answered for ReadMe.rtf, lotw-user-activity.csv, skcc.dat, AGMemberList.dat, "
+                       "MASTER.SCP.")));
     FakeHost::Delayed close = host.take();
     EXPECT_EQ(close.msecs, 2000);
     close.job();
