@@ -72,6 +72,9 @@ function(vellumar_test name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE vlmr_test_support ${ARG_LIBS})
+  # Test code gains nothing from the optimiser and builds about a third
+  # faster without it; the code under test keeps the build's own level.
+  target_compile_options(${name} PRIVATE -O0)
   target_precompile_headers(${name} PRIVATE ${VELLUMAR_PCH_HEADERS} <gtest/gtest.h>)
   target_compile_definitions(${name} PRIVATE
     VELLUMAR_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
