@@ -1,6 +1,7 @@
 #include "app/AppController.h"
 #include "core/UserAlert.h"
 #include "platform/DispatchQueue.h"
+#include "tests/app/AppTestSupport.h"
 #include "tests/support/LogCapture.h"
 
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <unistd.h>
 
 namespace {
 
@@ -24,18 +24,6 @@ struct FolderFixture : ::testing::Test
         controller.setTerminateHandler([this](int status) { exitStatus = status; });
         controller.setFolderPaths();
         controller.setCachePaths();
-    }
-};
-
-// Keeps the test program's own standard error while a test redirects it.
-struct StandardErrorGuard
-{
-    int saved = ::dup(2);
-    ~StandardErrorGuard()
-    {
-        std::fflush(stderr);
-        ::dup2(saved, 2);
-        ::close(saved);
     }
 };
 

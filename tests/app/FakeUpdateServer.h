@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tests/app/PythonTestServer.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDateTime>
@@ -18,32 +19,22 @@ public:
     explicit FakeUpdateServer(const QString &certificateFile = {}, const QString &keyFile = {})
         : m_folder(TestEnvironment::makeTempDir(QStringLiteral("update-server")))
         , m_scheme(certificateFile.isEmpty() ? QStringLiteral("http") : QStringLiteral("https"))
+        , m_server(QStringLiteral("fake_update_server.py"),
+                   certificateFile.isEmpty() ? QStringList{m_folder}
+                                             : QStringList{m_folder, certificateFile, keyFile})
     {
-        QStringList arguments{TestEnvironment::sourceDir() + QStringLiteral("/tests/app/fake_update_server.py"),
-                              m_folder};
-        if (!certificateFile.isEmpty())
-            arguments << certificateFile << keyFile;
-        m_process.start(QStringLiteral("python3"), arguments);
-        if (m_process.waitForStarted(5000) && m_process.waitForReadyRead(30000))
-            m_port = m_process.readLine().trimmed().toInt();
     }
 
-    ~FakeUpdateServer()
-    {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-
-    bool isRunning() const { return m_port > 0; }
+    bool isRunning() const { return m_server.isRunning(); }
 
     // mode: "files", "nodate", "error", "short" or "slow".
     QString url(const QString &name, const QString &mode = QStringLiteral("files")) const
     {
-        return QStringLiteral("%1://127.0.0.1:%2/%3/%4").arg(m_scheme).arg(m_port).arg(mode, name);
+        return QStringLiteral("%1://127.0.0.1:%2/%3/%4").arg(m_scheme).arg(m_server.port()).arg(mode, name);
     }
     QString base(const QString &mode = QStringLiteral("files")) const
     {
-        return QStringLiteral("%1://127.0.0.1:%2/%3/").arg(m_scheme).arg(m_port).arg(mode);
+        return QStringLiteral("%1://127.0.0.1:%2/%3/").arg(m_scheme).arg(m_server.port()).arg(mode);
     }
 
     void publish(const QString &name, const QByteArray &body, const QDateTime &modified) const
@@ -58,8 +49,7 @@ public:
 private:
     QString m_folder;
     QString m_scheme;
-    QProcess m_process;
-    int m_port = 0;
+    PythonTestServer m_server;
 };
 
 // A test certificate authority made by the openssl program, a server

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "tests/support/TestEnvironment.h"
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+// One of the python test servers of this folder, on 127.0.0.1 for one test:
+// the script prints the port the system gave it, and is stopped at the end.
+class PythonTestServer
+{
+public:
+    PythonTestServer(const QString &script, const QStringList &arguments = {})
+    {
+        m_process.start(QStringLiteral("python3"),
+                        QStringList{TestEnvironment::sourceDir() + QStringLiteral("/tests/app/") + script} + arguments);
+        if (m_process.waitForStarted(5000) && m_process.waitForReadyRead(30000))
+            m_port = m_process.readLine().trimmed().toInt();
+    }
+    ~PythonTestServer()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    PythonTestServer(const PythonTestServer &) = delete;
+    PythonTestServer &operator=(const PythonTestServer &) = delete;
+
+    bool isRunning() const { return m_port > 0; }
+    int port() const { return m_port; }
+
+private:
+    QProcess m_process;
+    int m_port = 0;
+};
