@@ -380,8 +380,9 @@ private:
     void scheduleUpdateChecks(bool checkForUpdates);
     void scheduleShowMyStation();
     void startDeferredJobs();
-    void runShutDownSteps();
     void createProgramUpdates();
+    // The stop steps in their order, then the bounded wait for the saves.
+    void runShutDownSteps();
     void waitForSavedSpots();
     void closeLogForShutDown();
     void scheduleTerminateFallback();

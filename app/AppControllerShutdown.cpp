@@ -157,13 +157,7 @@ void AppController::applicationAboutToQuit()
             while (m_runFlags->logClose != RunFlags::Closed && shutDownJobRunning())
                 std::this_thread::sleep_for(m_timings.savedPollInterval);
         } else {
-            m_runFlags->historySaved = !m_hooks.spotHistoryShutdown;
-            m_runFlags->sessionSpotsSaved = !m_hooks.saveSessionsSpots;
-            for (const ShutdownStep &step : shutDownSteps()) {
-                if (step.action)
-                    step.action();
-            }
-            waitForSavedSpots();
+            runShutDownSteps();
         }
         applicationWillTerminate();
     }
@@ -171,25 +165,30 @@ void AppController::applicationAboutToQuit()
     shutDownObservers();
 }
 
+void AppController::runShutDownSteps()
+{
+    // Absent savers have nothing to write: their flags start as done.
+    m_runFlags->historySaved = !m_hooks.spotHistoryShutdown;
+    m_runFlags->sessionSpotsSaved = !m_hooks.saveSessionsSpots;
+    for (const ShutdownStep &step : shutDownSteps()) {
+        if (step.action)
+            step.action();
+    }
+    waitForSavedSpots();
+}
+
 void AppController::shutDownThread()
 {
     debugLog(QStringLiteral("shutDownThread:start"));
     QElapsedTimer elapsed;
     elapsed.start();
-    // Absent savers have nothing to write: their flags start as done.
-    m_runFlags->historySaved = !m_hooks.spotHistoryShutdown;
-    m_runFlags->sessionSpotsSaved = !m_hooks.saveSessionsSpots;
     if (m_hooks.watchedCallsWindowVisible) {
         DispatchQueue::main()->async([guard = QPointer<AppController>(this), visible = m_hooks.watchedCallsWindowVisible] {
             if (guard)
                 Preferences().setBool(QStringLiteral("dxpedition_tracker_window_visible"), visible());
         });
     }
-    for (const ShutdownStep &step : shutDownSteps()) {
-        if (step.action)
-            step.action();
-    }
-    waitForSavedSpots();
+    runShutDownSteps();
     DispatchQueue::main()->after(m_timings.finalAnswerDelay, [guard = QPointer<AppController>(this), elapsed] {
         if (!guard)
             return;
