@@ -146,6 +146,39 @@ def lines_of(entity, owner, version):
     return prefixes_with_overrides + plain_prefixes + exceptions
 
 
+def base_prefix(prefix):
+    """The longest "/"-separated part of a prefix, as the resolver reads it."""
+    return max(prefix.split("/"), key=len)
+
+
+def suffix_rule_guards(plain_lines):
+    """Plain lines that keep the suffix-rule lines away from plain calls.
+
+    The resolver matches a call without a country suffix against the base
+    part of every prefix line, the first of equally long matches in sorted
+    order winning; so "FT/W" would make every FT call Crozet and "ZK1/N" every
+    ZK1 call North Cook. A plain line with the same base sorts before the
+    suffix line and takes those calls. It gives them what the country file
+    itself gives the base: the entity of its longest prefix line.
+    """
+    by_prefix = {line.prefix: line for line in plain_lines}
+    guards = []
+    for prefix, _number in COUNTRY_SUFFIX_LINES:
+        base = base_prefix(prefix)
+        if base in by_prefix or any(guard.prefix == base for guard in guards):
+            continue
+        owner = next((by_prefix[base[:length]] for length in range(len(base), 0, -1)
+                      if base[:length] in by_prefix), None)
+        if owner is None:
+            sys.exit(f"no prefix line of the country file begins {base}; "
+                     f"the suffix line {prefix} would take every {base} call")
+        guard = Line(base, owner.entity, False)
+        guard.cq, guard.itu, guard.continent = owner.cq, owner.itu, owner.continent
+        guard.latitude, guard.longitude_west = owner.latitude, owner.longitude_west
+        guards.append(guard)
+    return guards
+
+
 def dxcclist_row(line):
     fields = [line.prefix, line.entity.name, line.continent, line.itu, line.cq, str(line.entity.number)]
     if line.exception:
@@ -186,11 +219,15 @@ def main():
         seen[key] = line
         unique.append(line)
 
+    plain_lines = [line for line in unique if not line.exception]
     for prefix, number in COUNTRY_SUFFIX_LINES:
         entity = owners.get(number)
         if entity is None:
             sys.exit(f"country file has no entity {number} for {prefix}")
         unique.insert(0, Line(prefix, entity, False))
+    # Read first, so each entity's own lines still come last.
+    for guard in suffix_rule_guards(plain_lines):
+        unique.insert(0, guard)
 
     release = version[0][3:] if version and version[0] != "VERSION" else "unknown"
     header = [
