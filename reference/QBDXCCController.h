@@ -106,7 +106,14 @@ public:
     // Queues a (re)load of dxcclist.dat and the call cache.
     void loadDxccs();
 
+    // A prefix (or base call) with an optional suffix. A whole call with
+    // "/" or "-" parts, an empty suffix and exceptions searched is resolved
+    // as getDXCCFromCombinedCall does.
     DxccPtr getDXCCidFromPrefix(const QString &prefix, const QString &suffix, bool searchExceptions);
+    // The one whole-call resolution: the call listed whole (with or without
+    // its operation marks), none at sea or in the air (/MM, /AM), the prefix
+    // before the call, else the base call with its country suffix or
+    // call-area digit, or the prefix that follows it.
     DxccPtr getDXCCFromCombinedCall(const QString &call);
     bool validDXCCPrefix(const QString &text);
     DxccPtr getDXCCException(const QString &call);
@@ -196,6 +203,9 @@ private:
     QString listPath(const QString &fileName) const;
     DxccPrefixTables::SpecialRecords resolveSpecialRecords(const DxccPrefixTables &tables);
     void publishPrefixList(const std::shared_ptr<const DxccPrefixTables> &tables);
+    DxccPtr resolvePrefix(const QString &prefix, const QString &suffix, bool searchExceptions);
+    DxccPtr resolveWholeCall(const QString &call);
+    bool locationPrefix(const QString &part);
     DxccPtr resolveInTables(const DxccPrefixTables &tables, const QString &prefix, const QString &suffix,
                             bool searchExceptions, const DxccCallCacheKey &cacheKey);
     void logDevTables(const DxccPrefixTables &tables, qint64 elapsedMs) const;

@@ -6,6 +6,7 @@
 #include "core/CallSign.h"
 #include "core/StringToolkit.h"
 #include "platform/DebugLog.h"
+#include "reference/WholeCallParts.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -161,6 +162,15 @@ DxccPrefixTablesPtr QBDXCCController::dxccCollections(const char *method)
 
 DxccPtr QBDXCCController::getDXCCidFromPrefix(const QString &prefix, const QString &suffix, bool searchExceptions)
 {
+    // Callers that hand over a whole call (entry panel, imports, spots) get
+    // the whole-call answer, so one call has one entity wherever it is asked.
+    if (searchExceptions && suffix.isEmpty() && CallSign::hasPrefixOrSuffix(prefix))
+        return resolveWholeCall(prefix);
+    return resolvePrefix(prefix, suffix, searchExceptions);
+}
+
+DxccPtr QBDXCCController::resolvePrefix(const QString &prefix, const QString &suffix, bool searchExceptions)
+{
     if (m_shuttingDown.load(std::memory_order_relaxed))
         return nullptr;
     const DxccCallCacheKey key(prefix, suffix);
@@ -269,19 +279,74 @@ DxccPtr QBDXCCController::getDXCCFromCombinedCall(const QString &call)
         return nullptr;
     // Most calls have no parts: they are their own base call.
     if (!CallSign::hasPrefixOrSuffix(call))
-        return getDXCCidFromPrefix(call, QString(), true);
-    QString searchText = CallSign::getBaseCall(call);
-    const QString part = CallSign::getPrefixOrSuffixCall(call);
-    if (!part.isEmpty() && validDXCCPrefix(part))
-        searchText = part;
-    return getDXCCidFromPrefix(searchText, QString(), true);
+        return resolvePrefix(call, QString(), true);
+    return resolveWholeCall(call);
+}
+
+// A call with parts: the call as listed whole, then as listed without its
+// operation marks; no entity at sea or in the air; then the location prefix
+// that precedes the call; else the base call, with a country suffix or
+// call-area digit that follows it handed to the suffix rules, or the prefix
+// that follows it. Operation marks are never prefixes.
+DxccPtr QBDXCCController::resolveWholeCall(const QString &call)
+{
+    if (m_shuttingDown.load(std::memory_order_relaxed))
+        return nullptr;
+    const DxccPrefixTablesPtr tables = dxccCollections("getDXCCFromCombinedCall");
+    if (!tables)
+        return nullptr;
+    if (DxccPtr listed = tables->exception(call))
+        return listed;
+    const WholeCallParts parts(call);
+    if (parts.baseCall().isEmpty() || parts.hasVoidMark())
+        return nullptr;
+    for (const QString &shorter : parts.withoutTrailingOperationMarks()) {
+        if (DxccPtr listed = tables->exception(shorter))
+            return listed;
+    }
+
+    const QString &base = parts.baseCall();
+    QString meaningfulSuffix;
+    for (const QString &part : parts.followingParts()) {
+        if (!WholeCallParts::isOperationMark(part)) {
+            meaningfulSuffix = part;
+            break;
+        }
+    }
+    const auto isSuffixRule = [&](const QString &searchText) {
+        return CallSign::legalCountrySuffixFor(meaningfulSuffix, searchText)
+               || (meaningfulSuffix.size() == 1 && StringToolkit::isAllDigits(meaningfulSuffix));
+    };
+
+    const QString &prefix = parts.precedingPart();
+    if (locationPrefix(prefix))
+        return resolvePrefix(prefix, isSuffixRule(prefix) ? meaningfulSuffix : QString(), true);
+    if (meaningfulSuffix.isEmpty())
+        return resolvePrefix(base, QString(), true);
+    if (isSuffixRule(base))
+        return resolvePrefix(base, meaningfulSuffix, true);
+    if (validDXCCPrefix(meaningfulSuffix))
+        return resolvePrefix(meaningfulSuffix, QString(), true);
+    return resolvePrefix(base, QString(), true);
+}
+
+// A part before the call names where the station operates. A one-letter
+// part there is a country prefix (M/ England, B/ China, R/ Russia) even
+// though the same letter after a call marks an operation (/M mobile).
+bool QBDXCCController::locationPrefix(const QString &part)
+{
+    if (part.size() != 1)
+        return validDXCCPrefix(part);
+    if (part.contains(QLatin1Char('?')) || part.startsWith(QLatin1Char('Q'), Qt::CaseInsensitive))
+        return false;
+    return resolvePrefix(part, QString(), false) != nullptr;
 }
 
 bool QBDXCCController::validDXCCPrefix(const QString &text)
 {
     if (text.isEmpty() || CallSign::nonIdentifyingPrefix(text))
         return false;
-    return getDXCCidFromPrefix(text, QString(), false) != nullptr;
+    return resolvePrefix(text, QString(), false) != nullptr;
 }
 
 DxccPtr QBDXCCController::getDXCCException(const QString &call)

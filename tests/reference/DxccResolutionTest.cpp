@@ -195,6 +195,7 @@ TEST_F(DxccResolutionTest, NothingAnsweredAfterShutDown)
     controller->shutDown();
     EXPECT_EQ(resolve("W1AW"), -1);
     EXPECT_EQ(combined("W1AW"), -1);
+    EXPECT_EQ(combined("KH6/W1AW"), -1);
     EXPECT_EQ(controller->getDXCCName(291), "United States");
     EXPECT_TRUE(QFile::exists(controller->dxccCachePath()));
 }
