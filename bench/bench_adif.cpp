@@ -44,7 +44,7 @@ public:
     {
         return megahertz < 10 ? QStringLiteral("40M") : megahertz < 20 ? QStringLiteral("20M") : QStringLiteral("10M");
     }
-    DxccPtr getDXCCidFromPrefix(const QString &call, const QString &, bool) override
+    DxccPtr getDXCCFromCombinedCall(const QString &call) override
     {
         return m_table->longestPrefixMatch(call).record;
     }

@@ -28,8 +28,9 @@ public:
     // The band plan's name for a frequency in MHz, "???" when no row holds it.
     virtual QString frequencyToBand(double megahertz) const = 0;
 
-    // The entity of a call (longest prefix; full-call exceptions when asked).
-    virtual DxccPtr getDXCCidFromPrefix(const QString &call, const QString &suffix, bool searchExceptions) = 0;
+    // The entity of a whole call, portable prefix or suffix included, as the
+    // DXCC service answers it for every caller; none when it has none.
+    virtual DxccPtr getDXCCFromCombinedCall(const QString &call) = 0;
     // The entity number of an entity name, or a value beyond the 32-bit range
     // when the name is unknown.
     virtual qsizetype getDXCCByName(const QString &name) = 0;

@@ -830,7 +830,9 @@ void AdifRecordReader::completeEntity(QSOObject *qso) const
             qso->setDxcc_id(qint32(number));
     }
     if (qso->dxcc_id() == -1) {
-        if (const DxccPtr entity = m_host->getDXCCidFromPrefix(qso->call(), QString(), true))
+        // The whole-call resolution, so an imported record gets the entity
+        // the entry panel shows for the same call.
+        if (const DxccPtr entity = m_host->getDXCCFromCombinedCall(qso->call()))
             qso->setDxcc_id(entity->dxcc_numeric);
     }
     if (country.isEmpty() && qso->dxcc_id() != -1) {

@@ -61,7 +61,7 @@ public:
         return QStringLiteral("???");
     }
 
-    DxccPtr getDXCCidFromPrefix(const QString &call, const QString &, bool) override
+    DxccPtr getDXCCFromCombinedCall(const QString &call) override
     {
         return m_table->longestPrefixMatch(call).record;
     }
