@@ -1,6 +1,7 @@
 // Call-sign resolution speed: every call of the super-check-partial list
 // resolved against the shipped prefix list, with an empty call cache (every
-// call walks the prefix index) and with a warm one (every call is a cache hit).
+// call walks the prefix index) and with a warm one (every call is a cache hit);
+// and the calls with "/" parts alone, which take the whole-call rules.
 
 #include "reference/QBDXCCController.h"
 #include "reference/ReferenceDataHost.h"
@@ -36,6 +37,7 @@ struct Fixture
     BenchHost host;
     std::unique_ptr<QBDXCCController> controller;
     QStringList calls;
+    QStringList callsWithParts;
 };
 
 Fixture &fixture()
@@ -54,15 +56,19 @@ Fixture &fixture()
                     f->calls.append(QString::fromLatin1(call));
             }
         }
+        for (const QString &call : std::as_const(f->calls)) {
+            if (call.contains(QLatin1Char('/')))
+                f->callsWithParts.append(call);
+        }
         return f;
     }();
     return *instance;
 }
 
-void resolveAll(benchmark::State &state, Fixture &f)
+void resolveAll(benchmark::State &state, Fixture &f, const QStringList &calls)
 {
     qsizetype resolved = 0;
-    for (const QString &call : std::as_const(f.calls)) {
+    for (const QString &call : calls) {
         const DxccPtr record = f.controller->getDXCCFromCombinedCall(call);
         resolved += record ? 1 : 0;
         benchmark::DoNotOptimize(record);
@@ -81,7 +87,7 @@ void BM_ResolveMasterScpColdCache(benchmark::State &state)
         state.PauseTiming();
         f.controller->resetDxccCache();
         state.ResumeTiming();
-        resolveAll(state, f);
+        resolveAll(state, f, f.calls);
     }
     state.SetItemsProcessed(state.iterations() * f.calls.size());
     state.counters["calls"] = double(f.calls.size());
@@ -99,11 +105,26 @@ void BM_ResolveMasterScpWarmCache(benchmark::State &state)
     for (const QString &call : std::as_const(f.calls))
         f.controller->getDXCCFromCombinedCall(call);
     for (auto _ : state)
-        resolveAll(state, f);
+        resolveAll(state, f, f.calls);
     state.SetItemsProcessed(state.iterations() * f.calls.size());
     state.counters["calls"] = double(f.calls.size());
 }
 BENCHMARK(BM_ResolveMasterScpWarmCache)->Unit(benchmark::kMillisecond);
+
+void BM_ResolveMasterScpCallsWithParts(benchmark::State &state)
+{
+    Fixture &f = fixture();
+    if (f.callsWithParts.isEmpty()) {
+        state.SkipWithError("MASTER.SCP not found (package hamradio-files)");
+        return;
+    }
+    f.controller->resetDxccCache();
+    for (auto _ : state)
+        resolveAll(state, f, f.callsWithParts);
+    state.SetItemsProcessed(state.iterations() * f.callsWithParts.size());
+    state.counters["calls"] = double(f.callsWithParts.size());
+}
+BENCHMARK(BM_ResolveMasterScpCallsWithParts)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
