@@ -331,8 +331,9 @@ DxccPtr QBDXCCController::resolveWholeCall(const QString &call)
 }
 
 // A part before the call names where the station operates. A one-letter
-// part there is a country prefix (M/ England, B/ China, R/ Russia) even
-// though the same letter after a call marks an operation (/M mobile).
+// part there is a country prefix when the list knows it (M/ England, R/
+// Russia), although the same letter after a call marks an operation (/M
+// mobile) and is therefore among the rejected prefixes.
 bool QBDXCCController::locationPrefix(const QString &part)
 {
     if (part.size() != 1)
