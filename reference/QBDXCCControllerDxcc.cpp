@@ -29,7 +29,9 @@ qint32 numberOf(const DxccPtr &record)
     return record ? record->dxcc_numeric : 0;
 }
 
-// The call area a one-digit suffix moves a Russian station to.
+// The call area a one-digit suffix moves a Russian station to: 8, 9 and 0
+// are Asiatic Russia, 2 is Kaliningrad, the rest European Russia. Area 4
+// (the Volga) is European, as every R4, RA4 and UA4 call in the list is.
 DxccPtr recordForCallArea(int digit, const DxccPrefixTables::SpecialRecords &special)
 {
     switch (digit) {
@@ -37,6 +39,7 @@ DxccPtr recordForCallArea(int digit, const DxccPrefixTables::SpecialRecords &spe
         return special.kaliningrad;
     case 1:
     case 3:
+    case 4:
     case 5:
     case 6:
     case 7:

@@ -95,6 +95,8 @@ TEST_F(DxccResolutionTest, LongestPrefixAndCorrections)
         {"UA1ABC", "9", 15},
         {"UA1ABC", "0", 15},
         {"UA1ABC", "1", 54},
+        // Area 4 is the Volga, in Europe.
+        {"UA9ABC", "4", 54},
         {"W1AW", "3", 291},
         // Country suffix: only the SV/A line counts.
         {"SV2XYZ", "A", 180},

@@ -121,6 +121,7 @@ TEST_F(ShippedDxccListTest, PortableAndSuffixedCalls)
         // Country suffixes and call-area digits reach the suffix rules.
         {"SV2ABC/A", 180}, {"FR5AB/G", 99}, {"FR5AB/T", 276}, {"FT4ABC/W", 41},
         {"ZK1ABC/N", 191}, {"UA9ABC/1", 54}, {"UA3ABC/9", 15}, {"UA3ABC/2", 126},
+        {"R2BGJ/4", 54}, {"UA9ABC/4", 54},
         {"RM0F/3", 54}, {"UA9ABC/1/P", 54}, {"W1AW/4", 291},
         // Suffix-rule lines of the list take no plain call.
         {"FT4ABC", 227}, {"ZK1ABC", 170}, {"SV2ABC", 236}, {"FR5AB", 453},
