@@ -42,8 +42,8 @@ AppController::AppController(QObject *parent)
     m_preferences = std::make_unique<PreferencesController>(*m_prefsWindow, *this);
     m_logHost = std::make_unique<AppLogHost>(*this);
     m_qsoDataSource = std::make_unique<QSODataSource>(m_logHost.get());
-    m_qsoDataSource->setOpenHost(m_logHost.get());
     m_qsoDataSource->setStatusHost(m_logHost.get());
+    m_logHost->attach(*m_qsoDataSource);
     createProgramUpdates();
     m_escapeKeyWatcher = std::make_unique<EscapeKeyWatcher>();
     if (QCoreApplication::instance())
@@ -130,7 +130,6 @@ AppController::~AppController()
     m_dxccController.reset();
     if (m_installedPresenters) {
         UserAlertPresenter::setPresenter({});
-        QSOObject::setAlertPresenter({});
     }
     // The windows go first: their close and destruction still reach the
     // delegate's window table.
@@ -155,15 +154,6 @@ bool AppController::start()
 void AppController::installAlertPresenters()
 {
     MessageBoxAlertPresenter::install(m_mainWindow.get());
-    QSOObject::setAlertPresenter([](const QString &title, const QString &detail, const QStringList &buttons) {
-        UserAlert alert;
-        alert.message = title;
-        alert.informativeText = detail;
-        if (!buttons.isEmpty())
-            alert.buttons = buttons;
-        alert.style = UserAlert::Style::Warning;
-        UserAlertPresenter::present(alert);
-    });
     m_installedPresenters = true;
 }
 

@@ -363,7 +363,7 @@ void AppController::startGeolocController()
 
 void AppController::startLogController()
 {
-    m_qsoDataSource->startQSODataSource(false);
+    m_logHost->startQSODataSource(false);
     if (m_hooks.logPanelActive && m_hooks.logSelectedPanel && m_hooks.logPanelActive())
         m_hooks.logSelectedPanel();
 }

@@ -1,8 +1,8 @@
 #include "app/AppLogHost.h"
 
 #include "app/AppController.h"
+#include "app/LogWindowDriver.h"
 #include "app/PreferencesController.h"
-#include "core/UserAlert.h"
 #include "log/store/QSODataSource.h"
 #include "log/store/SpotWorkedStatus.h"
 #include "platform/DebugLog.h"
@@ -15,14 +15,23 @@ AppLogHost::AppLogHost(AppController &app)
 {
 }
 
+AppLogHost::~AppLogHost() = default;
+
+void AppLogHost::attach(QSODataSource &log)
+{
+    m_logWindow = std::make_unique<LogWindowDriver>(log, *this);
+    QObject::connect(&log, &QSODataSource::changed, m_logWindow.get(),
+                     [this](const QString &reason) { m_app.databaseChanged(reason); });
+}
+
+void AppLogHost::startQSODataSource(bool openSynchronously)
+{
+    m_logWindow->startQSODataSource(openSynchronously, logPath());
+}
+
 void AppLogHost::showNotificationWithTitle(const QString &title, const QString &text)
 {
     m_app.showNotificationWithTitle(title, text);
-}
-
-void AppLogHost::databaseChanged(const QString &reason)
-{
-    m_app.databaseChanged(reason);
 }
 
 QString AppLogHost::notePath() const
@@ -89,16 +98,6 @@ bool AppLogHost::shuttingDown() const
     return m_app.shuttingDown();
 }
 
-void AppLogHost::showModalAlert(const QString &message, const QString &text, const QString &button)
-{
-    UserAlert alert;
-    alert.message = message;
-    alert.informativeText = text;
-    alert.buttons = {button};
-    alert.style = UserAlert::Style::Warning;
-    UserAlertPresenter::present(alert);
-}
-
 void AppLogHost::beep()
 {
     QApplication::beep();
@@ -109,7 +108,7 @@ bool AppLogHost::setLogTableFont(const QString &name, double)
     return QFontDatabase::hasFamily(name);
 }
 
-LogOpenHost::Font AppLogHost::setDefaultLogTableFont()
+LogWindowHost::Font AppLogHost::setDefaultLogTableFont()
 {
     return Font{QStringLiteral("Helvetica"), 14.0};
 }

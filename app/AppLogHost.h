@@ -1,42 +1,48 @@
 #pragma once
 
-#include "log/store/LogOpenHost.h"
+#include "app/LogWindowHost.h"
 #include "log/store/LogStatusHost.h"
 #include "log/store/LogStoreHost.h"
 #include "reference/LogSnapshotSource.h"
 
 #include <QStringList>
+#include <memory>
 #include <mutex>
 
 class AppController;
+class LogWindowDriver;
+class QSODataSource;
 
 // The delegate's side of the log controller: station values, folders and
-// notices come from the delegate. The log window is not part of the program
-// yet, so its calls keep what they are told (the sort keys, the last status
-// texts) and otherwise do nothing; the log window replaces them when it comes.
-class AppLogHost : public LogStoreHost, public LogOpenHost, public LogStatusHost, public LogSnapshotSource
+// notices come from the delegate, and the log's changes go to it. The log
+// window is not part of the program yet, so this stands in for it: its calls
+// keep what they are told (the sort keys, the last status texts) and
+// otherwise do nothing; the log window replaces them when it comes.
+class AppLogHost : public LogStoreHost, public LogStatusHost, public LogWindowHost, public LogSnapshotSource
 {
 public:
     explicit AppLogHost(AppController &app);
+    ~AppLogHost() override;
+
+    // Listens to the log from now on; once, before its first open.
+    void attach(QSODataSource &log);
+    // Opens the log at start (after attach).
+    void startQSODataSource(bool openSynchronously);
+    LogWindowDriver *logWindow() const { return m_logWindow.get(); }
 
     // LogStoreHost
     void showNotificationWithTitle(const QString &title, const QString &text) override;
-    void databaseChanged(const QString &reason) override;
     QString notePath() const override;
     QString stationGridSquare() const override;
     double stationLatitude() const override;
     double stationLongitude() const override;
+
+    // LogWindowHost
     QList<QSOSortDescriptor> logTableSortDescriptors() const override;
     void setLogTableSortDescriptors(const QList<QSOSortDescriptor> &descriptors) override;
     void reloadLogTable() override {}
     void setLogStatusText(const QString &text) override;
     void setUniqueCallsText(const QString &text) override;
-
-    // LogOpenHost
-    QString logPath() const override;
-    bool shuttingDown() const override;
-    void showModalAlert(const QString &message, const QString &text, const QString &button) override;
-    void beep() override;
     void showLogBusyIndicator(bool) override {}
     void cancelAnySearch() override {}
     void noteRecentDocument(const QString &) override {}
@@ -48,10 +54,6 @@ public:
     void closeDateRangeWindow() override {}
     QString chooseLogFileToOpen() override { return QString(); }
 
-    // LogStatusHost
-    QString mappedModeForString(const QString &mode) const override { return mode; }
-    quint32 fastContinentStatus(const SpotWorkedStatus &spot) const override;
-    bool alternateKeyHeld() const override { return false; }
     qsizetype selectUnconfirmedCallInTable(const QString &) override { return -1; }
     void addRowToLogTableSelection(qsizetype) override {}
     void setSearchCallCategory(int) override {}
@@ -60,15 +62,25 @@ public:
     void setCallSearchPlaceholder(const QString &) override {}
     void findCallInLog() override {}
 
+    // LogStatusHost (and the window's beep)
+    QString mappedModeForString(const QString &mode) const override { return mode; }
+    bool shuttingDown() const override;
+    quint32 fastContinentStatus(const SpotWorkedStatus &spot) const override;
+    bool alternateKeyHeld() const override { return false; }
+    void beep() override;
+
     // LogSnapshotSource: the reference data's summit counts walk the log.
     bool dataBaseOpen() const override;
     bool dataBaseBusy() const override;
     Snapshot getFullLogSnapShot() override;
 
     QString logStatusText() const;
+    // The folder of the default log.
+    QString logPath() const;
 
 private:
     AppController &m_app;
+    std::unique_ptr<LogWindowDriver> m_logWindow;
     mutable std::mutex m_mutex;
     QList<QSOSortDescriptor> m_sortDescriptors;
     QString m_logStatusText;

@@ -31,16 +31,10 @@ class BenchHost : public LogStoreHost
 {
 public:
     void showNotificationWithTitle(const QString &, const QString &) override {}
-    void databaseChanged(const QString &) override {}
     QString notePath() const override { return m_folder.path() + QStringLiteral("/notes"); }
     QString stationGridSquare() const override { return QStringLiteral("FN31pr"); }
     double stationLatitude() const override { return 41.7; }
     double stationLongitude() const override { return -72.7; }
-    QList<QSOSortDescriptor> logTableSortDescriptors() const override { return {}; }
-    void setLogTableSortDescriptors(const QList<QSOSortDescriptor> &) override {}
-    void reloadLogTable() override {}
-    void setLogStatusText(const QString &) override {}
-    void setUniqueCallsText(const QString &) override {}
 
     QString logFile() const { return m_folder.path() + QStringLiteral("/Vellumar.sql"); }
 

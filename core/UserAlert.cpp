@@ -28,8 +28,16 @@ void UserAlertPresenter::present(const UserAlert &alert)
             presenter(alert);
             return;
         }
-        debugLog(QStringLiteral("UserAlert:%1 %2").arg(alert.message, alert.informativeText));
+        debugLog(QStringLiteral("%1:%2 %3").arg(alert.origin, alert.message, alert.informativeText));
         if (alert.onDismiss)
             alert.onDismiss(0);
     });
+}
+
+void UserAlertPresenter::presentWarning(const QString &message, const QString &informativeText)
+{
+    UserAlert alert;
+    alert.message = message;
+    alert.informativeText = informativeText;
+    present(alert);
 }

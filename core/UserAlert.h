@@ -4,9 +4,10 @@
 #include <QStringList>
 #include <functional>
 
-// An alert the user must see: built by logic code, shown by whichever
-// presenter the program installed (a message box in the program, a recorder
-// in tests). Always presented from the main queue.
+// An alert the user must see: built by logic code on any thread, shown by
+// whichever presenter the program installed (a message box in the program, a
+// recorder in tests). The one way the program's logic alerts the user; always
+// presented from the main queue.
 struct UserAlert
 {
     enum class Style { Informational, Warning, Critical };
@@ -17,6 +18,9 @@ struct UserAlert
     Style style = Style::Warning;
     // Called with the index of the button that dismissed the alert.
     std::function<void(int button)> onDismiss;
+    // Starts the debug-log line of an alert no presenter shows
+    // ("<origin>:<message> <informativeText>").
+    QString origin = QStringLiteral("UserAlert");
 };
 
 class UserAlertPresenter
@@ -27,5 +31,7 @@ public:
     // Queues the alert on the main queue for the installed presenter. Without
     // a presenter the alert is logged and dismissed with its first button.
     static void present(const UserAlert &alert);
+    // A warning with one OK button, for callers that wait for no answer.
+    static void presentWarning(const QString &message, const QString &informativeText);
     static void setPresenter(Presenter presenter);
 };

@@ -6,9 +6,10 @@
 
 class LogUndoStack;
 
-// What the delete, duplicate, merge and new-log jobs need of the application
-// and the log window beyond LogStoreHost. The application implements it;
-// tests pass a fake.
+// What the delete, duplicate, merge and new-log jobs need of the application,
+// and what they found for whoever shows the log. Their status lines, busy
+// state and changes come through the data source's signals. The application
+// implements it; tests pass a fake.
 //
 // checkForCancelAlert and undoManager are called from the jobs' queues; the
 // rest only on the main queue.
@@ -23,24 +24,24 @@ public:
     // The application's undo history; it must outlive the jobs.
     virtual LogUndoStack &undoManager() = 0;
 
-    virtual void showLogBusyIndicator(bool on) = 0;
     virtual void beep() = 0;
-    // The ding, when the log window's sounds check box is on.
+    // The ding, when the user keeps the log's sounds on.
     virtual void playDingSound() = 0;
-    virtual void showCriticalAlert(const QString &message, const QString &text) = 0;
-
-    // The log table.
-    virtual void deselectAllRows() = 0;
-    virtual void selectRows(const QList<qsizetype> &rows) = 0;
-    // Brings the log window to the front with the table as first responder.
-    virtual void focusLogTable() = 0;
-    virtual void cancelAnySearch() = 0;
 
     virtual void noteRecentDocument(const QString &path) = 0;
     // Rows left the log file: the next close of this log compacts it.
     virtual void setQsosWereDeleted() = 0;
-    // The log controller's open sequence: close the open log; open a file as
-    // the log (asynchronously; its end calls databaseChanged itself).
+    // The application's open sequence: close the open log; open a file as
+    // the log (asynchronously; its end reports through the data source).
     virtual void closeDB() = 0;
     virtual void openDB(const QString &path) = 0;
+
+    // The deleted records left the shown list; none of them is selected now.
+    virtual void recordsDeleted() = 0;
+    // The log is read again from its file: a search result shown is dropped.
+    virtual void searchResultDropped() = 0;
+    // The later copies of equal contacts are these rows of the shown list.
+    virtual void duplicatesFound(const QList<qsizetype> &rows) = 0;
+    // The duplicate check needs the shown list newest first.
+    virtual void timeOrderNeeded() = 0;
 };

@@ -1,6 +1,5 @@
 #include "log/store/LogMaintenance.h"
 
-#include "log/store/LogStoreHost.h"
 #include "log/store/QSODataSource.h"
 #include "platform/DispatchQueue.h"
 
@@ -25,7 +24,7 @@ void LogMaintenance::onMainQueue(std::function<void()> job) const
 
 void LogMaintenance::showStatusText(const QString &text) const
 {
-    onMainQueue([this, text] { m_dataSource.host()->setLogStatusText(text); });
+    m_dataSource.showStatusText(text);
 }
 
 QString LogMaintenance::logFileName() const

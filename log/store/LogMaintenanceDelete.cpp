@@ -2,7 +2,7 @@
 
 #include "log/store/DuplicateFinder.h"
 #include "log/store/LogJobHost.h"
-#include "log/store/LogStoreHost.h"
+#include "core/UserAlert.h"
 #include "log/store/LogUndoStack.h"
 #include "log/store/QSODataSource.h"
 #include "log/store/QSODatabase.h"
@@ -27,7 +27,7 @@ void LogMaintenance::deleteDBRecordThread(const QSOList &selected)
         showStatusText(QStringLiteral("Database is busy"));
         return;
     }
-    onMainQueue([this] { m_host.showLogBusyIndicator(true); });
+    onMainQueue([this] { emit m_dataSource.busyChanged(true); });
 
     const std::shared_ptr<QSODatabase> database = m_dataSource.main_database();
     const bool undoable = selected.size() <= maxUndoableQSOs;
@@ -101,31 +101,34 @@ bool LogMaintenance::removeFromMemory(const QSOList &deleted)
 void LogMaintenance::finishDeleteOnMainQueue(int deleted, qsizetype selectionLeft, bool stopped, bool failed)
 {
     onMainQueue([this, deleted, selectionLeft, stopped, failed] {
-        LogStoreHost *window = m_dataSource.host();
+        QSODataSource &source = m_dataSource;
         if (failed) {
             debugLog(QStringLiteral("Error: Could not Delete QSO, Check Log File Permissions."));
-            m_host.showCriticalAlert(QStringLiteral("Error: Could not Delete QSO"),
-                                     QStringLiteral("Check Log File Permissions."));
+            UserAlert alert;
+            alert.message = QStringLiteral("Error: Could not Delete QSO");
+            alert.informativeText = QStringLiteral("Check Log File Permissions.");
+            alert.style = UserAlert::Style::Critical;
+            UserAlertPresenter::present(alert);
         }
         if (!stopped && !failed) {
             m_host.playDingSound();
-            m_host.deselectAllRows();
+            m_host.recordsDeleted();
         }
         const bool searchActive = m_dataSource.dataFromFindArray();
         if (stopped || failed || searchActive) {
             if (searchActive)
-                m_host.cancelAnySearch();
+                m_host.searchResultDropped();
             m_host.openDB(m_dataSource.dbname());
         }
         if (!searchActive)
-            window->databaseChanged(QStringLiteral("deleteDBRecordThread"));
-        window->reloadLogTable();
+            emit source.changed(QStringLiteral("deleteDBRecordThread"));
+        emit source.recordsChanged();
         const QString text = selectionLeft == 1
                                  ? QStringLiteral("%1 Record was deleted from %2").arg(deleted).arg(logFileName())
                                  : QStringLiteral("%1 Records were deleted from %2").arg(deleted).arg(logFileName());
         debugLog(QStringLiteral("deleteDBRecordThread: ") + text);
-        window->setLogStatusText(text);
-        m_host.showLogBusyIndicator(false);
+        emit source.statusChanged(text);
+        emit source.busyChanged(false);
     });
 }
 
@@ -164,14 +167,14 @@ void LogMaintenance::redoDelete(const QSORecord &found)
     const bool rowDeleted = token && database && database->deleteRecord(*found, false);
     if (rowDeleted) {
         removeFromMemory({found});
-        m_dataSource.host()->reloadLogTable();
+        emit m_dataSource.recordsChanged();
         m_dataSource.databaseChanged(QStringLiteral("deleteRecoverQSO"));
-        m_dataSource.host()->setLogStatusText(QStringLiteral("Redo Delete QSO with Call Sign: %1").arg(call));
+        emit m_dataSource.statusChanged(QStringLiteral("Redo Delete QSO with Call Sign: %1").arg(call));
         registerDeleteUndo(found);
         m_dataSource.createLogIndexSetsAsync();
     } else {
         debugLog(QStringLiteral("deleteRecoverQSO: Failed to Delete QSO with Call Sign: %1").arg(call));
-        m_dataSource.host()->setLogStatusText(QStringLiteral("Error in Redo Delete QSO with Call Sign: %1").arg(call));
+        emit m_dataSource.statusChanged(QStringLiteral("Error in Redo Delete QSO with Call Sign: %1").arg(call));
     }
     if (token)
         m_dataSource.unlockDatabase(token);
@@ -182,13 +185,13 @@ void LogMaintenance::undoDelete(const QSORecord &qso)
     const QString call = qso->call();
     if (!m_dataSource.addRecord(qso, false)) {
         debugLog(QStringLiteral("deleteRecoverQSO: Failed to Recover QSO with Call Sign: %1").arg(call));
-        m_dataSource.host()->setLogStatusText(QStringLiteral("Error in Undo Delete QSO with Call Sign: %1").arg(call));
+        emit m_dataSource.statusChanged(QStringLiteral("Error in Undo Delete QSO with Call Sign: %1").arg(call));
         return;
     }
     m_dataSource.safeSort(m_dataSource.dataFromFindArray());
-    m_dataSource.host()->reloadLogTable();
+    emit m_dataSource.recordsChanged();
     m_dataSource.databaseChanged(QStringLiteral("deleteRecoverQSO"));
-    m_dataSource.host()->setLogStatusText(QStringLiteral("Undo Delete QSO with Call Sign: %1").arg(call));
+    emit m_dataSource.statusChanged(QStringLiteral("Undo Delete QSO with Call Sign: %1").arg(call));
     registerDeleteUndo(qso);
     m_dataSource.createLogIndexSetsAsync();
 }
@@ -201,8 +204,8 @@ void LogMaintenance::selectDuplicateQSOThread()
     if (!token) {
         onMainQueue([this] {
             m_host.beep();
-            m_dataSource.host()->setLogStatusText(QStringLiteral("Database is Locked"));
-            m_host.showLogBusyIndicator(false);
+            emit m_dataSource.statusChanged(QStringLiteral("Database is Locked"));
+            emit m_dataSource.busyChanged(false);
         });
         return;
     }
@@ -212,14 +215,11 @@ void LogMaintenance::selectDuplicateQSOThread()
     m_dataSource.unlockDatabase(token);
     debugLog(QStringLiteral("selectDuplicateQSOThread:unique_qsos_selected:[%1]").arg(rows.size()));
     onMainQueue([this, rows, count] {
-        m_host.focusLogTable();
-        m_host.deselectAllRows();
-        if (!rows.isEmpty())
-            m_host.selectRows(rows);
-        m_dataSource.host()->reloadLogTable();
-        m_dataSource.host()->setLogStatusText(
+        m_host.duplicatesFound(rows);
+        emit m_dataSource.recordsChanged();
+        emit m_dataSource.statusChanged(
             rows.size() == 1 ? QStringLiteral("%1 Records Checked, %2 Duplicate was Selected.").arg(count).arg(rows.size())
                              : QStringLiteral("%1 Records Checked, %2 Duplicates were Selected.").arg(count).arg(rows.size()));
-        m_host.showLogBusyIndicator(false);
+        emit m_dataSource.busyChanged(false);
     });
 }

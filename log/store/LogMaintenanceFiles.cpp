@@ -3,7 +3,6 @@
 #include "log/store/LogFileMerger.h"
 #include "log/store/LogIndexSets.h"
 #include "log/store/LogJobHost.h"
-#include "log/store/LogStoreHost.h"
 #include "log/store/QSODataSource.h"
 #include "log/store/QSODatabase.h"
 #include "platform/Clock.h"
@@ -66,22 +65,21 @@ void LogMaintenance::createDBFileCopySelected(const QString &path, const QSOList
 void LogMaintenance::copyIntoNewLog(const QString &path, const QSOList &selected)
 {
     debugLog(QStringLiteral("createDBFileCopySelected:[%1] copy %2 QSOs").arg(path).arg(selected.size()));
-    LogStoreHost *window = m_dataSource.host();
     for (const QSORecord &qso : selected) {
         if (qso->primaryKey() == 0) {
             debugLog(QStringLiteral("createDBFileCopySelected:skipping NULL primary Key for call:[%1]").arg(qso->call()));
             continue;
         }
-        window->setLogStatusText(QStringLiteral("Copying %1").arg(qso->call()));
+        emit m_dataSource.statusChanged(QStringLiteral("Copying %1").arg(qso->call()));
         if (!m_dataSource.addRecord(qso, false))
             break;
     }
-    window->reloadLogTable();
+    emit m_dataSource.recordsChanged();
     m_dataSource.databaseChanged(QStringLiteral("createDBFileCopySelected"));
     const qsizetype records = m_dataSource.getFullLogArrayPointer().size();
     const QString dbname = m_dataSource.dbname();
     if (records > 0 && !dbname.isEmpty())
-        window->setLogStatusText(QStringLiteral("%1 Records copied into %2").arg(records).arg(dbname));
+        emit m_dataSource.statusChanged(QStringLiteral("%1 Records copied into %2").arg(records).arg(dbname));
     m_dataSource.indexingSetsDone();
 }
 
@@ -96,9 +94,9 @@ void LogMaintenance::mergeDB(const QString &path, bool selectDupes)
         DispatchQueue::main()->after(kDuplicateStepDelay, [this, alive] {
             if (!alive.lock())
                 return;
-            m_host.showLogBusyIndicator(true);
-            m_dataSource.host()->setLogStatusText(QStringLiteral("Checking Log for Duplicate QSOs..."));
-            m_dataSource.sortLogByTime();
+            emit m_dataSource.busyChanged(true);
+            emit m_dataSource.statusChanged(QStringLiteral("Checking Log for Duplicate QSOs..."));
+            m_host.timeOrderNeeded();
             m_dataSource.queues().merge->after(kDuplicateStepDelay, [this, alive] {
                 if (alive.lock())
                     selectDuplicateQSOThread();
@@ -117,8 +115,8 @@ void LogMaintenance::mergeDBThread(const QString &path)
         return;
     }
     onMainQueue([this, path] {
-        m_host.showLogBusyIndicator(true);
-        m_dataSource.host()->setLogStatusText(QStringLiteral("Merging Data Base %1").arg(path));
+        emit m_dataSource.busyChanged(true);
+        emit m_dataSource.statusChanged(QStringLiteral("Merging Data Base %1").arg(path));
     });
     const bool merged = mergeDatabase(path, token);
     if (merged) {
@@ -127,7 +125,7 @@ void LogMaintenance::mergeDBThread(const QString &path)
                                  .arg(path);
         onMainQueue([this, path, text] {
             m_host.noteRecentDocument(path);
-            m_dataSource.host()->setLogStatusText(text);
+            emit m_dataSource.statusChanged(text);
             debugLog(QStringLiteral("mergeDBThread:[%1] Open Recent:[%2]").arg(text, path));
         });
     } else {
@@ -137,8 +135,8 @@ void LogMaintenance::mergeDBThread(const QString &path)
     onMainQueue([this] {
         m_dataSource.safeSort(false);
         m_host.playDingSound();
-        m_dataSource.host()->reloadLogTable();
-        m_host.showLogBusyIndicator(false);
+        emit m_dataSource.recordsChanged();
+        emit m_dataSource.busyChanged(false);
         m_dataSource.databaseChanged(QStringLiteral("mergeDBThread"));
     });
 }

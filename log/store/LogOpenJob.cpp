@@ -157,7 +157,7 @@ bool LogOpenJob::primaryKey()
     m_oldest = QDateTime::fromMSecsSinceEpoch(now, Qt::UTC);
     QSOList records;
     QSOList badRecords;
-    m_source.onMainQueue([host = m_source.host()] { host->setUniqueCallsText(QString()); });
+    m_source.onMainQueue([source = &m_source] { emit source->uniqueCallsChanged(QString()); });
 
     const bool read = m_database->loadRecords([&](QSOObject &&row) {
         QSORecord qso = makeQSORecord(std::move(row));

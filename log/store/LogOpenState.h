@@ -7,14 +7,12 @@
 #include <atomic>
 #include <mutex>
 
-class LogOpenHost;
 class LogStatusHost;
 
 // The log controller's state for opening, loading, closing and the status
 // queries, kept apart from the in-memory log it sits next to.
 struct LogOpenState
 {
-    std::atomic<LogOpenHost *> openHost{nullptr};
     std::atomic<LogStatusHost *> statusHost{nullptr};
 
     // Schema version of the open log: -1 before the first open, 0 after a close.

@@ -5,11 +5,11 @@
 
 struct SpotWorkedStatus;
 
-// What the worked/confirmed queries and the spot status pass need of the
-// application and the log window. The application implements it; tests pass
-// a fake. The first four are asked from any thread (the cluster's and the
-// entry panel's queues) and must not touch widgets; the log-window calls
-// come on the main thread only.
+// What the worked/confirmed queries, the spot status pass and opening and
+// closing the log need of the application. The application implements it;
+// tests pass a fake. The first four are asked from any thread (the cluster's
+// and the entry panel's queues) and must not touch widgets; beep comes on
+// the main thread only.
 class LogStatusHost
 {
 public:
@@ -23,16 +23,6 @@ public:
     // The Option (Alt) key is held down now.
     virtual bool alternateKeyHeld() const = 0;
 
-    // Log window.
+    // The warning sound.
     virtual void beep() = 0;
-    // Row of the first shown contact with exactly this call that is neither
-    // confirmed nor marked sent; -1 when none.
-    virtual qsizetype selectUnconfirmedCallInTable(const QString &call) = 0;
-    virtual void addRowToLogTableSelection(qsizetype row) = 0;
-    // 1 call search, 5 entity-number search.
-    virtual void setSearchCallCategory(int category) = 0;
-    virtual void setExactCallSearch(bool exact) = 0;
-    virtual void setCallSearchText(const QString &text) = 0;
-    virtual void setCallSearchPlaceholder(const QString &text) = 0;
-    virtual void findCallInLog() = 0;
 };

@@ -12,13 +12,6 @@ public:
     quint32 fastContinentStatus(const SpotWorkedStatus &) const override { return 0; }
     bool alternateKeyHeld() const override { return false; }
     void beep() override {}
-    qsizetype selectUnconfirmedCallInTable(const QString &) override { return -1; }
-    void addRowToLogTableSelection(qsizetype) override {}
-    void setSearchCallCategory(int) override {}
-    void setExactCallSearch(bool) override {}
-    void setCallSearchText(const QString &) override {}
-    void setCallSearchPlaceholder(const QString &) override {}
-    void findCallInLog() override {}
 };
 
 } // namespace

@@ -67,12 +67,24 @@ void QSODataSource::onMainQueue(std::function<void()> job) const
 
 void QSODataSource::showStatusText(const QString &text) const
 {
-    onMainQueue([this, text] { m_host->setLogStatusText(text); });
+    // Telling about the log changes nothing of it.
+    auto *self = const_cast<QSODataSource *>(this);
+    onMainQueue([self, text] { emit self->statusChanged(text); });
 }
 
 void QSODataSource::databaseChanged(const QString &reason)
 {
-    onMainQueue([this, reason] { m_host->databaseChanged(reason); });
+    onMainQueue([this, reason] { emit changed(reason); });
+}
+
+void QSODataSource::reloadRecords()
+{
+    onMainQueue([this] { emit recordsChanged(); });
+}
+
+void QSODataSource::showLogBusyIndicator(bool on)
+{
+    onMainQueue([this, on] { emit busyChanged(on); });
 }
 
 QString QSODataSource::dbname() const
@@ -215,15 +227,24 @@ std::optional<QSOList> QSODataSource::getQualifiedLogSnapShot() const
     return dataFromFindArray() ? getFindLogSnapShot() : getFullLogSnapShot();
 }
 
+void QSODataSource::setRecordOrder(RecordOrder order)
+{
+    std::lock_guard lock(m_orderMutex);
+    m_recordOrder = std::move(order);
+}
+
 void QSODataSource::safeSort(bool findArray)
 {
     threadCheckWarning();
-    const QList<QSOSortDescriptor> descriptors = m_host->logTableSortDescriptors();
-    if (descriptors.isEmpty()) {
-        debugLog(QStringLiteral("safeSort:sortDescriptors.count:%1").arg(descriptors.size()));
+    RecordOrder lessThan;
+    {
+        std::lock_guard lock(m_orderMutex);
+        lessThan = m_recordOrder;
+    }
+    if (!lessThan) {
+        debugLog(QStringLiteral("safeSort:sortDescriptors.count:0"));
         return;
     }
-    const QSOSortDescriptor::LessThan lessThan = QSOSortDescriptor::lessThan(descriptors);
     const auto byDescriptors = [&lessThan](const QSORecord &a, const QSORecord &b) { return lessThan(*a, *b); };
     NamedLock &lock = findArray ? m_findArrayLock : m_qsoArrayLock;
     NamedLockGuard guard(lock, "safeSort:", lockDeadline());
@@ -234,13 +255,6 @@ void QSODataSource::safeSort(bool findArray)
     }
     QSOList &list = findArray ? m_findArray : m_qsoArray;
     std::stable_sort(list.begin(), list.end(), byDescriptors);
-}
-
-void QSODataSource::sortLogByTime()
-{
-    threadCheckWarning();
-    m_host->setLogTableSortDescriptors({QSOSortDescriptor(QStringLiteral("qso_start"), false)});
-    m_host->reloadLogTable();
 }
 
 bool QSODataSource::waitForLogReadyTimeout(double seconds) const

@@ -8,6 +8,7 @@
 #include "platform/NamedLock.h"
 
 #include <QFile>
+#include <QObject>
 #include <QSet>
 #include <QString>
 #include <atomic>
@@ -17,6 +18,7 @@
 #include <optional>
 #include <shared_mutex>
 
+class LogStatusHost;
 class LogStoreHost;
 class QSODatabase;
 struct SpotWorkedStatus;
@@ -25,6 +27,11 @@ struct SpotWorkedStatus;
 // the search result shown instead of it, the worked/confirmed index sets, and
 // the locks, flags and queues that keep the jobs on them apart.
 //
+// It opens the file it is given and tells whoever listens what happened
+// through its signals; it knows no window. The signals come on the main
+// thread, except closed and the recordsChanged of a close, which come on the
+// thread that closed the log.
+//
 // Lock order: log_sets_lock before qso_array_lock; find_array_lock is never
 // held together with another. Every lock is taken with a deadline (10 s
 // unless a test shortens it); on time-out the operation logs and gives up.
@@ -32,8 +39,10 @@ struct SpotWorkedStatus;
 // Readers on other threads work on snapshots; index-set readers get a copy of
 // the sets, which a writer never changes under them. Destroy it on the main
 // thread after the jobs it queued have run.
-class QSODataSource
+class QSODataSource : public QObject
 {
+    Q_OBJECT
+
 public:
     // The serial queues of the log's jobs, created once.
     struct Queues
@@ -104,10 +113,13 @@ public:
     std::optional<QSOList> getFindLogSnapShot() const;
     std::optional<QSOList> getQualifiedLogSnapShot() const;
 
-    // Main thread: sorts the search result (findArray) or the log by the log
-    // table's sort keys.
+    // The order the shown lists keep ("comes before"); empty: no order, the
+    // lists stay as they are. The log window sets it from its sort keys.
+    using RecordOrder = std::function<bool(const QSOObject &, const QSOObject &)>;
+    void setRecordOrder(RecordOrder order);
+    // Main thread: sorts the search result (findArray) or the log by the
+    // record order.
     void safeSort(bool findArray);
-    void sortLogByTime();
     // Background jobs: true once the log is open and not busy, false when
     // that has not happened within the time.
     bool waitForLogReadyTimeout(double seconds) const;
@@ -131,8 +143,12 @@ public:
     std::unique_ptr<QFile> new_error_file(const QString &basePath);
     QString confirmationErrorFilePath() const;
 
-    // Tells the application, on the main queue, that the log changed.
+    // On the main queue: changed(reason), recordsChanged(), statusChanged(text),
+    // busyChanged(busy). For the log's jobs that run beside the store.
     void databaseChanged(const QString &reason);
+    void reloadRecords();
+    void showStatusText(const QString &text) const;
+    void showLogBusyIndicator(bool on);
 
     // Index sets. indexSetQSO and emptyIndexSets are for writers that hold
     // log_sets_lock (load, merge); the rebuilds take it themselves.
@@ -159,14 +175,16 @@ public:
     void addNoteFileCall(const QString &call);
 
     // ---- Opening, loading and closing (QSODataSourceOpen.cpp) ----
-    // The application's side of opening and the status queries; set once at
-    // set-up, before the first open. Without them the defaults answer.
-    void setOpenHost(LogOpenHost *host) { m_open.openHost = host; }
+    // The application's side of the status queries; set once at set-up,
+    // before the first open. Without it the defaults answer.
     void setStatusHost(LogStatusHost *host) { m_open.statusHost = host; }
-    // Main thread, once at start: chooses the log and opens it.
-    void startQSODataSource(bool openSynchronously);
+    // Main thread, at start: the log to open, the remembered one
+    // (rememberedPath, a null string when none) while it exists, else the
+    // default log in logFolder. Alerts the user to a remembered log that
+    // cannot be read or written or is gone, and says what opens next.
+    QString startLogPath(const QString &rememberedPath, const QString &logFolder);
     // Opens the file as the log: asynchronously (any thread), or to its end
-    // on the main thread.
+    // on the main thread. The caller remembers the path for the next start.
     void openDB(const QString &path);
     void openDBSync(const QString &path);
     void closeDB();
@@ -178,9 +196,7 @@ public:
     bool dbAvailableWithAlert();
     void alertDBOpenFailure(const QString &message);
     void logFileInitError(const QString &path);
-    void showLogBusyIndicator(bool on);
     QString getDBFileName() const;
-    void openDBFile();
     int db_version() const { return m_open.dbVersion.load(); }
     QDateTime oldestQSOInLog() const;
     bool qsosWereDeleted() const { return m_open.qsosWereDeleted.load(); }
@@ -188,6 +204,7 @@ public:
     bool useFuzzyModes() const { return m_open.useFuzzyModes.load(); }
     void setUseFuzzyModes(bool fuzzy) { m_open.useFuzzyModes = fuzzy; }
     bool updateConfirmedQSOLocationData() const { return m_open.updateConfirmedQSOLocationData.load(); }
+    void setUpdateConfirmedQSOLocationData(bool update) { m_open.updateConfirmedQSOLocationData = update; }
     QSOList openQSOsToSaveToDisk() const;
 
     // ---- Worked and confirmed status (QSODataSourceStatus.cpp) ----
@@ -218,20 +235,38 @@ public:
     QSORecord findExactQSOInLog(const QSOObject *qso, bool verbose, double matchRangeMinutes) const;
     static QString callStatusToString(quint32 status);
     quint32 fastWorkedStatusForState(const SpotWorkedStatus *spot) const;
-    // Log window, main thread.
-    void selectConfirmedCallsInLog(const QSet<QString> &calls);
-    void markConfirmedCallSelected(const QString &call);
-    void showPreviousContacts(const QString &call);
-    void dxccProfile(int dxcc);
 
     // ---- Spot worked and confirmed status (QSODataSourceSpotStatus.cpp) ----
     void processSpotBandMapsAndStatusBlock(SpotWorkedStatus *spot);
     void processSpotBandMapsAndStatusOnQueue(SpotWorkedStatus *spot);
     bool processingSpotBandMapsAndStatus() const { return m_open.processingSpotBandMapsAndStatus.load(); }
 
+signals:
+    // The open of path begins; it replaces the open log.
+    void opening(const QString &path);
+    // path is open and loaded; changed("openDBThread") follows.
+    void opened(const QString &path);
+    // path was not opened; message is the status line that says why
+    // ("Error Opening <path> : <reason>", "<path> is not readable",
+    // "Database is busy").
+    void failed(const QString &path, const QString &message);
+    // The log file at path was closed.
+    void closed(const QString &path);
+    // The program's end closed the log for good.
+    void closedForGood();
+    // The log changed; reason names the job ("openDBThread", ...).
+    void changed(const QString &reason);
+    // The records shown changed: views show them again.
+    void recordsChanged();
+    // A line about the log's state and jobs.
+    void statusChanged(const QString &text);
+    // Calls worked / calls confirmed ("12/5"); empty while they are counted.
+    void uniqueCallsChanged(const QString &text);
+    // A long log job started (true) or ended (false).
+    void busyChanged(bool busy);
+
 private:
     void onMainQueue(std::function<void()> job) const;
-    void showStatusText(const QString &text) const;
     LogBusyToken takeBusyFor(const LogBusyToken &heldBy, std::chrono::milliseconds timeout, bool *ownToken);
     void appendToLists(const QSORecord &qso);
     void afterAddOnMainQueue(const QSORecord &qso);
@@ -278,4 +313,6 @@ private:
     void finishOpenDB(const QString &path);
     void setOpenErrorMessage(const QString &message);
     LogOpenState m_open;
+    mutable std::mutex m_orderMutex;
+    RecordOrder m_recordOrder; // under m_orderMutex
 };

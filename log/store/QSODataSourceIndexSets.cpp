@@ -59,7 +59,7 @@ void QSODataSource::createLogIndexSets()
         debugLog(QStringLiteral("createLogIndexSets:timed out waiting for log_sets_lock"));
         return;
     }
-    onMainQueue([this] { m_host->setUniqueCallsText(QString()); });
+    onMainQueue([this] { emit uniqueCallsChanged(QString()); });
     const QSOList log = getFullLogArrayPointer();
     swapIndexSets(LogIndexSets::build(log, Clock::nowMSecsSinceEpoch()));
     setsLock.unlock();
@@ -85,7 +85,7 @@ void QSODataSource::indexingSetsDone()
         uniqueCalls = QStringLiteral("%1/%2").arg(sets.callsInLogSet.size()).arg(sets.confirmedCallsInLogSet.size());
     });
     debugLog(summary);
-    onMainQueue([this, uniqueCalls] { m_host->setUniqueCallsText(uniqueCalls); });
+    onMainQueue([this, uniqueCalls] { emit uniqueCallsChanged(uniqueCalls); });
     m_queues.index->async([this] { createNoteIndexSetAsync(); });
 }
 
@@ -123,7 +123,7 @@ void QSODataSource::scanNoteFolder()
                  .arg(count == 1 ? QStringLiteral("file") : QStringLiteral("files"))
                  .arg(elapsed, 0, 'f', 5)
                  .arg(notePath));
-    onMainQueue([this] { m_host->reloadLogTable(); });
+    reloadRecords();
 }
 
 QSet<QString> QSODataSource::noteFileSet() const

@@ -1,49 +1,24 @@
 #include "log/store/QSODataSource.h"
 
 #include "core/ThreadChecks.h"
-#include "log/store/LogOpenHost.h"
+#include "core/UserAlert.h"
 #include "log/store/LogOpenJob.h"
+#include "log/store/LogStatusRules.h"
 #include "log/store/LogStoreHost.h"
 #include "log/store/QSODatabase.h"
 #include "log/store/QSOSchema.h"
 #include "platform/DebugLog.h"
-#include "platform/Preferences.h"
 
 #include <QFileInfo>
 
 namespace {
 
-const QString dbPathKey = QStringLiteral("qso_data_source_sql_db_path");
 const QString defaultLogFileName = QStringLiteral("/Vellumar.sql");
-const QString okButton = QStringLiteral("OK");
 
-// Stands in until the application installs its own: no window, no alerts.
-class NoLogOpenHost final : public LogOpenHost
+// A warning with one OK button; the log goes on without waiting for it.
+void alertUser(const QString &message, const QString &text)
 {
-public:
-    QString logPath() const override { return QString(); }
-    bool shuttingDown() const override { return false; }
-    void showModalAlert(const QString &message, const QString &text, const QString &) override
-    {
-        debugLog(QStringLiteral("alert:%1: %2").arg(message, text));
-    }
-    void beep() override {}
-    void showLogBusyIndicator(bool) override {}
-    void cancelAnySearch() override {}
-    void noteRecentDocument(const QString &) override {}
-    void setFuzzyModeSwitch(bool) override {}
-    bool setLogTableFont(const QString &, double) override { return true; }
-    Font setDefaultLogTableFont() override { return {QStringLiteral("Helvetica"), 14.0}; }
-    void applyLogTableColumnPreferences() override {}
-    void createDateRangeWindow() override {}
-    void closeDateRangeWindow() override {}
-    QString chooseLogFileToOpen() override { return QString(); }
-};
-
-LogOpenHost &orDefault(LogOpenHost *host)
-{
-    static NoLogOpenHost none;
-    return host ? *host : none;
+    UserAlertPresenter::presentWarning(message, text);
 }
 
 double elapsedMSecs(std::chrono::steady_clock::time_point since)
@@ -76,72 +51,38 @@ QSOList QSODataSource::openQSOsToSaveToDisk() const
     return m_open.openQSOsToSaveToDisk;
 }
 
-void QSODataSource::startQSODataSource(bool openSynchronously)
+QString QSODataSource::startLogPath(const QString &rememberedPath, const QString &logFolder)
 {
-    threadCheckWarning();
-    LogOpenHost &host = orDefault(m_open.openHost);
-    Preferences preferences;
-    m_open.updateConfirmedQSOLocationData = preferences.boolValue(QStringLiteral("update_confirmed_qso"), true);
-    const bool fuzzy = preferences.boolValue(QStringLiteral("fuzzy_mode_switch"), true);
-    host.setFuzzyModeSwitch(fuzzy);
-    setUseFuzzyModes(fuzzy);
-
-    const QString defaultPath = host.logPath() + defaultLogFileName;
+    const QString defaultPath = logFolder + defaultLogFileName;
     QString path = defaultPath;
-    if (preferences.contains(dbPathKey)) {
-        path = preferences.stringValue(dbPathKey, defaultPath);
+    if (!rememberedPath.isNull()) {
+        path = rememberedPath;
         const QFileInfo file(path);
         if (file.exists() && file.isReadable() && file.isWritable()) {
             debugLog(QStringLiteral("startQSODataSource:dbname:[%1] is readable and writeable").arg(path));
         } else if (file.exists() && file.isReadable()) {
             debugLog(QStringLiteral("startQSODataSource:dbname:[%1] not writeable. Check file permissions").arg(path));
-            host.showModalAlert(QStringLiteral("Log File Not Writeable"),
-                                QStringLiteral("%1 is not writeable. Check file permissions").arg(path), okButton);
+            alertUser(QStringLiteral("Log File Not Writeable"),
+                      QStringLiteral("%1 is not writeable. Check file permissions").arg(path));
         } else if (file.exists()) {
             debugLog(QStringLiteral("startQSODataSource:dbname:[%1] is not readable. Check file permissions").arg(path));
-            host.showModalAlert(QStringLiteral("Log File Not Readable"),
-                                QStringLiteral("%1 is not readable. Check file permissions").arg(path), okButton);
+            alertUser(QStringLiteral("Log File Not Readable"),
+                      QStringLiteral("%1 is not readable. Check file permissions").arg(path));
         } else {
             debugLog(QStringLiteral("startQSODataSource:dbname:[%1] no longer exists").arg(path));
-            host.showModalAlert(QStringLiteral("Log File is Missing"),
-                                QStringLiteral("%1 No longer exists. Open Default log %2").arg(path, defaultPath),
-                                okButton);
+            alertUser(QStringLiteral("Log File is Missing"),
+                      QStringLiteral("%1 No longer exists. Open Default log %2").arg(path, defaultPath));
             path = defaultPath;
         }
     }
-    preferences.setString(dbPathKey, path);
     if (QFileInfo::exists(path)) {
         debugLog(QStringLiteral("startQSODataSource:open dbname:[%1]").arg(path));
-        m_host->setLogStatusText(QStringLiteral("Opening %1").arg(path));
+        emit statusChanged(QStringLiteral("Opening %1").arg(path));
     } else {
         debugLog(QStringLiteral("startQSODataSource:create dbname:[%1]").arg(path));
-        m_host->setLogStatusText(QStringLiteral("Creating %1").arg(path));
+        emit statusChanged(QStringLiteral("Creating %1").arg(path));
     }
-    if (openSynchronously)
-        openDBSync(path);
-    else
-        openDB(path);
-
-    if (preferences.boolValue(QStringLiteral("persist_qso_order"), false)) {
-        debugLog(QStringLiteral("startQSODataSource:persist_qso_order"));
-    } else {
-        debugLog(QStringLiteral("startQSODataSource:sort qsos by qso_start"));
-        m_host->setLogTableSortDescriptors({QSOSortDescriptor(QStringLiteral("qso_start"), false)});
-    }
-
-    const QString fontName = preferences.stringValue(QStringLiteral("log_font_name"));
-    const bool fontKnown = !fontName.isEmpty() && preferences.contains(QStringLiteral("log_font_size"));
-    const double fontSize = preferences.doubleValue(QStringLiteral("log_font_size"), 0.0);
-    if (!fontKnown) {
-        host.setDefaultLogTableFont();
-    } else if (!host.setLogTableFont(fontName, fontSize)) {
-        debugLog(QStringLiteral("startQSODataSource:font: %1 size: %2 not found").arg(fontName).arg(fontSize, 0, 'f', 6));
-        const LogOpenHost::Font replacement = host.setDefaultLogTableFont();
-        preferences.setString(QStringLiteral("log_font_name"), replacement.name);
-        preferences.setInt(QStringLiteral("log_font_size"), qRound(replacement.size));
-    }
-    host.applyLogTableColumnPreferences();
-    host.createDateRangeWindow();
+    return path;
 }
 
 void QSODataSource::openDB(const QString &path)
@@ -151,7 +92,8 @@ void QSODataSource::openDB(const QString &path)
         const LogBusyToken token = lockDatabaseWithin(lockDeadline());
         if (!token) {
             debugLog(QStringLiteral("openDB:the log stayed busy, [%1] not opened").arg(path));
-            m_host->setLogStatusText(QStringLiteral("Database is busy"));
+            emit statusChanged(QStringLiteral("Database is busy"));
+            emit failed(path, QStringLiteral("Database is busy"));
             return;
         }
         prepareOpen(path, token);
@@ -166,7 +108,8 @@ void QSODataSource::openDBSync(const QString &path)
     const LogBusyToken token = lockDatabaseWithin(lockDeadline());
     if (!token) {
         debugLog(QStringLiteral("openDBSync:the log stayed busy, [%1] not opened").arg(path));
-        m_host->setLogStatusText(QStringLiteral("Database is busy"));
+        emit statusChanged(QStringLiteral("Database is busy"));
+        emit failed(path, QStringLiteral("Database is busy"));
         return;
     }
     prepareOpen(path, token);
@@ -177,13 +120,12 @@ void QSODataSource::openDBSync(const QString &path)
 // before the new one is read.
 void QSODataSource::prepareOpen(const QString &path, const LogBusyToken &)
 {
-    orDefault(m_open.openHost).cancelAnySearch();
+    emit opening(path);
     if (dataBaseOpen())
         closeDB();
     m_open.qsosWereDeleted = false;
     setDataBaseOpen(false);
     setMainDatabase(nullptr, path);
-    Preferences().setString(dbPathKey, path);
 }
 
 void QSODataSource::openDBThread(const QString &path, const LogBusyToken &token)
@@ -192,15 +134,17 @@ void QSODataSource::openDBThread(const QString &path, const LogBusyToken &token)
     const QFileInfo file(path);
     if (file.exists() && !file.isReadable()) {
         debugLog(QStringLiteral("openDBThread:dbname:[%1] is not readable").arg(path));
-        showStatusText(QStringLiteral("%1 is not readable").arg(path));
+        const QString message = QStringLiteral("%1 is not readable").arg(path);
+        showStatusText(message);
+        onMainQueue([this, path, message] { emit failed(path, message); });
         // The open ends here, and must not leave the log marked busy.
         unlockDatabase(token);
         return;
     }
     debugLog(QStringLiteral("openDBThread:dbname:[%1]").arg(path));
     onMainQueue([this, path] {
-        showLogBusyIndicator(true);
-        m_host->setLogStatusText(QStringLiteral("Retrieving Data Base from %1").arg(path));
+        emit busyChanged(true);
+        emit statusChanged(QStringLiteral("Retrieving Data Base from %1").arg(path));
     });
 
     LogOpenJob job(*this, path);
@@ -222,7 +166,7 @@ void QSODataSource::openDBThread(const QString &path, const LogBusyToken &token)
             finishOpenDB(path);
             return;
         }
-        m_host->setLogStatusText(QStringLiteral("%1 QSOs to update").arg(toUpdate));
+        emit statusChanged(QStringLiteral("%1 QSOs to update").arg(toUpdate));
         m_queues.updateDB->async([this, path] {
             QSOList toSave;
             {
@@ -245,11 +189,11 @@ void QSODataSource::openDBThread(const QString &path, const LogBusyToken &token)
 void QSODataSource::finishOpenDB(const QString &path)
 {
     threadCheckWarning();
-    m_host->reloadLogTable();
+    emit recordsChanged();
+    const bool open = dataBaseOpen();
     QString result;
-    if (dataBaseOpen()) {
+    if (open) {
         safeSort(false);
-        orDefault(m_open.openHost).noteRecentDocument(path);
         result = QStringLiteral("%1 Records read from v%2 db: %3")
                      .arg(getFullLogArrayPointer().size())
                      .arg(db_version())
@@ -258,10 +202,14 @@ void QSODataSource::finishOpenDB(const QString &path)
         std::lock_guard lock(m_open.mutex);
         result = QStringLiteral("Error Opening %1 : %2").arg(path, m_open.openErrorMessage);
     }
-    showLogBusyIndicator(false);
-    m_host->setLogStatusText(result);
+    emit busyChanged(false);
+    emit statusChanged(result);
     debugLog(QStringLiteral("finishOpenDB:result:[%1]").arg(result));
-    m_host->databaseChanged(QStringLiteral("openDBThread"));
+    if (open)
+        emit opened(path);
+    else
+        emit failed(path, result);
+    emit changed(QStringLiteral("openDBThread"));
 }
 
 void QSODataSource::closeDB()
@@ -283,9 +231,8 @@ void QSODataSource::closeDB()
         else
             debugLog(QStringLiteral("closeDB:timed out waiting for log_sets_lock"));
     }
-    LogOpenHost &host = orDefault(m_open.openHost);
-    if (!host.shuttingDown())
-        m_host->reloadLogTable();
+    if (!LogStatusRules::orDefault(m_open.statusHost).shuttingDown())
+        emit recordsChanged();
 
     const QString path = dbname();
     if (m_open.qsosWereDeleted) {
@@ -310,11 +257,14 @@ void QSODataSource::closeDB()
     if (dataFromFindArray())
         clearFindArray();
     m_open.dbVersion = 0;
-    std::lock_guard lock(m_open.mutex);
-    if (!m_open.openQSOsToSaveToDisk.isEmpty()) {
-        debugLog(QStringLiteral("closeDB:%1 fixed-up QSOs of %2 were not saved").arg(m_open.openQSOsToSaveToDisk.size()).arg(path));
-        m_open.openQSOsToSaveToDisk.clear();
+    {
+        std::lock_guard lock(m_open.mutex);
+        if (!m_open.openQSOsToSaveToDisk.isEmpty()) {
+            debugLog(QStringLiteral("closeDB:%1 fixed-up QSOs of %2 were not saved").arg(m_open.openQSOsToSaveToDisk.size()).arg(path));
+            m_open.openQSOsToSaveToDisk.clear();
+        }
     }
+    emit closed(path);
 }
 
 void QSODataSource::shutDown()
@@ -322,7 +272,7 @@ void QSODataSource::shutDown()
     lockDatabaseForGood();
     debugLog(QStringLiteral("QSODataSource:shutDown"));
     closeDB();
-    onMainQueue([this] { orDefault(m_open.openHost).closeDateRangeWindow(); });
+    onMainQueue([this] { emit closedForGood(); });
 }
 
 bool QSODataSource::validLogFile(const QString &path)
@@ -336,9 +286,7 @@ bool QSODataSource::validLogFile(const QString &path)
         version = database.readVersion();
         valid = version >= 1 && version <= QSOSchema::newestKnownVersion;
         if (version == -1)
-            orDefault(m_open.openHost)
-                .showModalAlert(QStringLiteral("Error Opening Log"), QStringLiteral("No valid Vellumar table in file."),
-                                okButton);
+            alertUser(QStringLiteral("Error Opening Log"), QStringLiteral("No valid Vellumar table in file."));
         if (!database.close())
             debugLog(QStringLiteral("validLogFile:Error: failed to close database with message '%1'.")
                          .arg(database.lastErrorMessage()));
@@ -355,12 +303,11 @@ bool QSODataSource::dbAvailableWithAlert()
     const bool open = dataBaseOpen();
     if (open && !dataBaseBusy())
         return true;
-    LogOpenHost &host = orDefault(m_open.openHost);
     const bool onMainThread = DispatchQueue::isMainThread();
     if (onMainThread)
-        host.beep();
+        LogStatusRules::orDefault(m_open.statusHost).beep();
     else
-        onMainQueue([this] { orDefault(m_open.openHost).beep(); });
+        onMainQueue([this] { LogStatusRules::orDefault(m_open.statusHost).beep(); });
 
     QString title;
     QString text;
@@ -375,7 +322,7 @@ bool QSODataSource::dbAvailableWithAlert()
                             : QStringLiteral("Please Open a log from the File Menu");
     }
     if (onMainThread) {
-        host.showModalAlert(title, text, okButton);
+        alertUser(title, text);
     } else {
         threadCheckWarning();
         onMainQueue([this, title, text] { m_host->showNotificationWithTitle(title, text); });
@@ -385,37 +332,16 @@ bool QSODataSource::dbAvailableWithAlert()
 
 void QSODataSource::alertDBOpenFailure(const QString &message)
 {
-    orDefault(m_open.openHost)
-        .showModalAlert(QStringLiteral("Error Opening the Database"), QStringLiteral("%1: %2").arg(dbname(), message),
-                        okButton);
+    alertUser(QStringLiteral("Error Opening the Database"), QStringLiteral("%1: %2").arg(dbname(), message));
 }
 
 void QSODataSource::logFileInitError(const QString &path)
 {
-    orDefault(m_open.openHost)
-        .showModalAlert(QStringLiteral("Log File Init error"), QStringLiteral("Unable to init this log:[%1]").arg(path),
-                        okButton);
-}
-
-void QSODataSource::showLogBusyIndicator(bool on)
-{
-    orDefault(m_open.openHost).showLogBusyIndicator(on);
+    alertUser(QStringLiteral("Log File Init error"), QStringLiteral("Unable to init this log:[%1]").arg(path));
 }
 
 QString QSODataSource::getDBFileName() const
 {
     const QString path = dbname();
     return path.isEmpty() ? QString(QLatin1String("")) : QFileInfo(path).fileName();
-}
-
-void QSODataSource::openDBFile()
-{
-    threadCheckWarning();
-    if (!dbAvailableWithAlert())
-        return;
-    const QString path = orDefault(m_open.openHost).chooseLogFileToOpen();
-    if (path.isEmpty())
-        return;
-    closeDB();
-    openDB(path);
 }

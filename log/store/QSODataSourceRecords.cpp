@@ -116,11 +116,11 @@ void QSODataSource::afterAddOnMainQueue(const QSORecord &qso)
 {
     onMainQueue([this, call = qso->call()] {
         safeSort(dataFromFindArray());
-        m_host->reloadLogTable();
+        emit recordsChanged();
         const qsizetype records = getFullLogArrayPointer().size();
         const QString path = dbname();
         if (records > 0 && !path.isEmpty())
-            m_host->setLogStatusText(
+            emit statusChanged(
                 QStringLiteral("QSO with %1 logged, %2 Records in %3").arg(call).arg(records).arg(path));
         indexingSetsDone();
     });

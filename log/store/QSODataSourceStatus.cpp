@@ -2,7 +2,6 @@
 
 #include "core/Bands.h"
 #include "core/ModeAndBandTables.h"
-#include "core/ThreadChecks.h"
 #include "log/store/LogStatusRules.h"
 #include "log/store/SpotWorkedStatus.h"
 #include "platform/DebugLog.h"
@@ -333,45 +332,4 @@ quint32 QSODataSource::fastWorkedStatusForState(const SpotWorkedStatus *spot) co
         status = confirmed.contains(key) ? 2 : worked.contains(key) ? 1 : 0;
     });
     return status;
-}
-
-void QSODataSource::selectConfirmedCallsInLog(const QSet<QString> &calls)
-{
-    threadCheckWarning();
-    if (calls.isEmpty()) {
-        LogStatusRules::orDefault(m_open.statusHost).beep();
-        return;
-    }
-    for (const QString &call : calls)
-        markConfirmedCallSelected(call);
-}
-
-void QSODataSource::markConfirmedCallSelected(const QString &call)
-{
-    threadCheckWarning();
-    LogStatusHost &host = LogStatusRules::orDefault(m_open.statusHost);
-    const qsizetype row = host.selectUnconfirmedCallInTable(call);
-    if (row >= 0)
-        host.addRowToLogTableSelection(row);
-}
-
-void QSODataSource::showPreviousContacts(const QString &call)
-{
-    threadCheckWarning();
-    LogStatusHost &host = LogStatusRules::orDefault(m_open.statusHost);
-    host.setSearchCallCategory(1);
-    host.setExactCallSearch(true);
-    host.setCallSearchText(call);
-    host.setCallSearchPlaceholder(QStringLiteral("Call Sign"));
-    host.findCallInLog();
-    host.setExactCallSearch(false);
-}
-
-void QSODataSource::dxccProfile(int dxcc)
-{
-    threadCheckWarning();
-    LogStatusHost &host = LogStatusRules::orDefault(m_open.statusHost);
-    host.setSearchCallCategory(5);
-    host.setCallSearchText(QString::number(dxcc));
-    host.findCallInLog();
 }

@@ -3,13 +3,10 @@
 #include "core/CallSign.h"
 #include "core/StringToolkit.h"
 #include "platform/DebugLog.h"
-#include "platform/DispatchQueue.h"
 #include "platform/KeyedArchive.h"
 
-#include <QCoreApplication>
 #include <QSet>
 #include <cmath>
-#include <mutex>
 
 namespace {
 
@@ -349,45 +346,6 @@ bool QSOObject::isNewerThan(const QSOObject &other) const
     if (other.m_qsoStartMSecs == absentTime)
         return true;
     return m_qsoStartMSecs > other.m_qsoStartMSecs;
-}
-
-namespace {
-
-std::mutex &alertPresenterMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-
-QSOObject::AlertPresenter &installedAlertPresenter()
-{
-    static QSOObject::AlertPresenter presenter;
-    return presenter;
-}
-
-} // namespace
-
-void QSOObject::setAlertPresenter(AlertPresenter presenter)
-{
-    std::lock_guard<std::mutex> guard(alertPresenterMutex());
-    installedAlertPresenter() = std::move(presenter);
-}
-
-void QSOObject::runAsyncAlertOnMainThread(const QString &title, const QString &detail)
-{
-    DispatchQueue::main()->async([title, detail] {
-        AlertPresenter presenter;
-        {
-            std::lock_guard<std::mutex> guard(alertPresenterMutex());
-            presenter = installedAlertPresenter();
-        }
-        if (presenter) {
-            presenter(title, detail, {QCoreApplication::translate("QSOObject", "OK"), QString()});
-            return;
-        }
-        // Without a window to show it in, the alert must at least not be lost.
-        debugLog(QStringLiteral("runAsyncAlertOnMainThread:%1 %2").arg(title, detail));
-    });
 }
 
 QString QSOObject::archiveClassName()

@@ -286,13 +286,6 @@ public:
     bool sameTime(const QSOObject &other) const;
     bool isNewerThan(const QSOObject &other) const;
 
-    // Shows a warning alert on the main queue without waiting for it, through
-    // the presenter the application installed (the debug log without one).
-    static void runAsyncAlertOnMainThread(const QString &title, const QString &detail);
-    using AlertPresenter =
-        std::function<void(const QString &title, const QString &detail, const QStringList &buttons)>;
-    static void setAlertPresenter(AlertPresenter presenter);
-
     // Keyed-archive form: one object of class archiveClassName() whose keys
     // are the field names. The connection and primary key are not archived.
     static QString archiveClassName();

@@ -1,5 +1,6 @@
 #include "log/store/QSORowMapping.h"
 
+#include "core/UserAlert.h"
 #include "log/store/QSODatabase.h"
 #include "log/store/QSOTextInterner.h"
 #include "platform/DebugLog.h"
@@ -334,12 +335,22 @@ void QSORowMapping::finalizeStatements()
     }
 }
 
+void QSORowMapping::alertUser(const QString &title, const QString &detail)
+{
+    UserAlert alert;
+    alert.message = title;
+    alert.informativeText = detail;
+    // The line the record's alerts have always left when nobody shows them.
+    alert.origin = QStringLiteral("runAsyncAlertOnMainThread");
+    UserAlertPresenter::present(alert);
+}
+
 bool QSORowMapping::updateDatabaseVerbose(QSOObject &qso, bool verbose)
 {
     if (!qso.database()) {
         debugLog(QStringLiteral("updateDatabase:sqlite3 db missing"));
         if (verbose)
-            QSOObject::runAsyncAlertOnMainThread(QStringLiteral("db missing"), QStringLiteral("updateDatabase:sqlite3 db missing"));
+            alertUser(QStringLiteral("db missing"), QStringLiteral("updateDatabase:sqlite3 db missing"));
         return false;
     }
     return qso.database()->updateRecord(qso, verbose);
@@ -350,7 +361,7 @@ bool QSORowMapping::deleteFromDatabaseVerbose(const QSOObject &qso, bool verbose
     if (!qso.database()) {
         debugLog(QStringLiteral("deleteFromDatabase:sqlite3 db missing"));
         if (verbose)
-            QSOObject::runAsyncAlertOnMainThread(QStringLiteral("db missing"), QStringLiteral("deleteFromDatabase:sqlite3 db missing"));
+            alertUser(QStringLiteral("db missing"), QStringLiteral("deleteFromDatabase:sqlite3 db missing"));
         return false;
     }
     return qso.database()->deleteRecord(qso, verbose);
@@ -421,7 +432,7 @@ void QSORowMapping::reportFailure(const QString &title, const QString &detail, c
 {
     debugLog(logLine);
     if (alert)
-        QSOObject::runAsyncAlertOnMainThread(title, detail);
+        alertUser(title, detail);
 }
 
 QString QSORowMapping::failureDetail(int result) const

@@ -50,6 +50,8 @@ private:
     void bindRow(sqlite3_stmt *statement, const QSOObject &qso) const;
     void reportFailure(const QString &title, const QString &detail, const QString &logLine, bool alert) const;
     QString failureDetail(int result) const;
+    // A warning through the program's alert channel, without waiting for it.
+    static void alertUser(const QString &title, const QString &detail);
 
     sqlite3 *m_db;
     sqlite3_stmt *m_initStatement = nullptr;

@@ -145,7 +145,7 @@ TEST_F(WakingFixture, AlertsFromPreferencesAndRecordsReachTheUser)
     controller.start();
     RecordingAlertPresenter alerts;
     controller.tellUser(QStringLiteral("Saved passwords cannot be read"));
-    QSOObject::runAsyncAlertOnMainThread(QStringLiteral("Bad record"), QStringLiteral("No call sign"));
+    UserAlertPresenter::presentWarning(QStringLiteral("Bad record"), QStringLiteral("No call sign"));
     DispatchQueue::main()->drain();
     ASSERT_EQ(alerts.alerts().size(), 2);
     EXPECT_EQ(alerts.alerts().at(0).informativeText, QStringLiteral("Saved passwords cannot be read"));

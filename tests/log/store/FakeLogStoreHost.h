@@ -1,24 +1,34 @@
 #pragma once
 
 #include "log/store/LogStoreHost.h"
+#include "log/store/QSODataSource.h"
 
 #include <QStringList>
 #include <mutex>
 
-// Records what the log controller tells the application and the log window.
-// Any thread may call it; the tests read it after draining the main queue.
+// Records what the log controller tells the application and, once it listens
+// to a data source, what the data source reports. Any thread may call it;
+// the tests read it after draining the main queue.
 class FakeLogStoreHost : public LogStoreHost
 {
 public:
+    void listenTo(QSODataSource &source)
+    {
+        QObject::connect(&source, &QSODataSource::changed, [this](const QString &reason) { record(m_changes, reason); });
+        QObject::connect(&source, &QSODataSource::recordsChanged, [this] {
+            std::lock_guard lock(m_mutex);
+            ++m_reloads;
+        });
+        QObject::connect(&source, &QSODataSource::statusChanged,
+                         [this](const QString &text) { record(m_statusTexts, text); });
+        QObject::connect(&source, &QSODataSource::uniqueCallsChanged,
+                         [this](const QString &text) { record(m_uniqueCallsTexts, text); });
+    }
+
     void showNotificationWithTitle(const QString &title, const QString &text) override
     {
         std::lock_guard lock(m_mutex);
         m_notifications.append(title + QStringLiteral(" | ") + text);
-    }
-    void databaseChanged(const QString &reason) override
-    {
-        std::lock_guard lock(m_mutex);
-        m_changes.append(reason);
     }
     QString notePath() const override
     {
@@ -40,32 +50,6 @@ public:
         std::lock_guard lock(m_mutex);
         return m_stationLongitude;
     }
-    QList<QSOSortDescriptor> logTableSortDescriptors() const override
-    {
-        std::lock_guard lock(m_mutex);
-        return m_sortDescriptors;
-    }
-    void setLogTableSortDescriptors(const QList<QSOSortDescriptor> &descriptors) override
-    {
-        std::lock_guard lock(m_mutex);
-        m_sortDescriptors = descriptors;
-    }
-    void reloadLogTable() override
-    {
-        std::lock_guard lock(m_mutex);
-        ++m_reloads;
-    }
-    void setLogStatusText(const QString &text) override
-    {
-        std::lock_guard lock(m_mutex);
-        m_statusTexts.append(text);
-    }
-    void setUniqueCallsText(const QString &text) override
-    {
-        std::lock_guard lock(m_mutex);
-        m_uniqueCallsTexts.append(text);
-    }
-
     void setNotePath(const QString &path)
     {
         std::lock_guard lock(m_mutex);
@@ -105,12 +89,17 @@ public:
     }
 
 private:
+    void record(QStringList &list, const QString &entry)
+    {
+        std::lock_guard lock(m_mutex);
+        list.append(entry);
+    }
+
     mutable std::mutex m_mutex;
     QString m_notePath;
     QString m_stationGrid;
     double m_stationLatitude = 0;
     double m_stationLongitude = 0;
-    QList<QSOSortDescriptor> m_sortDescriptors;
     QStringList m_notifications;
     QStringList m_changes;
     QStringList m_statusTexts;

@@ -6,6 +6,7 @@
 #include "log/store/LogUndoStack.h"
 #include "log/store/QSODataSource.h"
 #include "log/store/QSODatabase.h"
+#include "log/store/QSOSortDescriptor.h"
 #include "platform/DispatchQueue.h"
 #include "tests/log/store/OldLogFiles.h"
 #include "tests/log/store/SqliteCli.h"
@@ -27,29 +28,25 @@
 
 namespace {
 
+// The application, and a listener to what the log reports (main thread).
 class FakeStoreHost : public LogStoreHost
 {
 public:
-    QSODataSource *dataSource = nullptr;
     QStringList reasons;
     QStringList statusTexts;
-    QList<QSOSortDescriptor> descriptors{QSOSortDescriptor(QStringLiteral("qso_start"), true)};
+
+    void listenTo(QSODataSource &source)
+    {
+        QObject::connect(&source, &QSODataSource::changed, [this](const QString &reason) { reasons.append(reason); });
+        QObject::connect(&source, &QSODataSource::statusChanged,
+                         [this](const QString &text) { statusTexts.append(text); });
+    }
 
     void showNotificationWithTitle(const QString &, const QString &) override {}
-    void databaseChanged(const QString &reason) override { reasons.append(reason); }
     QString notePath() const override { return TestEnvironment::home() + QStringLiteral("/notes"); }
     QString stationGridSquare() const override { return {}; }
     double stationLatitude() const override { return 0; }
     double stationLongitude() const override { return 0; }
-    QList<QSOSortDescriptor> logTableSortDescriptors() const override { return descriptors; }
-    void setLogTableSortDescriptors(const QList<QSOSortDescriptor> &newDescriptors) override
-    {
-        descriptors = newDescriptors;
-        dataSource->safeSort(dataSource->dataFromFindArray());
-    }
-    void reloadLogTable() override {}
-    void setLogStatusText(const QString &text) override { statusTexts.append(text); }
-    void setUniqueCallsText(const QString &) override {}
 };
 
 // Escape is an atomic flag the jobs poll: pressed at the n-th poll.
@@ -63,20 +60,22 @@ public:
     QList<qsizetype> selectedRows;
     int opens = 0;
     bool qsosWereDeleted = false;
-    QStringList alerts;
 
     bool checkForCancelAlert(const QString &) override { return ++polls == escapeAtPoll.load(); }
     LogUndoStack &undoManager() override { return undo; }
-    void showLogBusyIndicator(bool) override {}
     void beep() override {}
     void playDingSound() override {}
-    void showCriticalAlert(const QString &message, const QString &) override { alerts.append(message); }
-    void deselectAllRows() override { selectedRows.clear(); }
-    void selectRows(const QList<qsizetype> &rows) override { selectedRows = rows; }
-    void focusLogTable() override {}
-    void cancelAnySearch() override { dataSource->clearFindArray(); }
     void noteRecentDocument(const QString &) override {}
     void setQsosWereDeleted() override { qsosWereDeleted = true; }
+    // As the log window does: the selection, the search and the sort keys.
+    void recordsDeleted() override { selectedRows.clear(); }
+    void searchResultDropped() override { dataSource->clearFindArray(); }
+    void duplicatesFound(const QList<qsizetype> &rows) override { selectedRows = rows; }
+    void timeOrderNeeded() override
+    {
+        dataSource->setRecordOrder(QSOSortDescriptor::lessThan({QSOSortDescriptor(QStringLiteral("qso_start"), false)}));
+        dataSource->safeSort(dataSource->dataFromFindArray());
+    }
 
     void closeDB() override
     {
@@ -151,8 +150,9 @@ protected:
     {
         folder = TestEnvironment::makeTempDir(QStringLiteral("maintenance"));
         logPath = folder + QStringLiteral("/Vellumar.sql");
-        storeHost.dataSource = &dataSource;
+        storeHost.listenTo(dataSource);
         jobHost.dataSource = &dataSource;
+        dataSource.setRecordOrder(QSOSortDescriptor::lessThan({QSOSortDescriptor(QStringLiteral("qso_start"), true)}));
     }
 
     void openLog(int contacts)
@@ -306,7 +306,7 @@ TEST_F(LogMaintenanceTest, ThreeEqualContactsSelectTwo)
     writeLog(logPath, 1);
     writeLog(logPath, 2, 7200);
     jobHost.openDB(logPath);
-    dataSource.sortLogByTime();
+    jobHost.timeOrderNeeded();
     maintenance.selectDuplicateQSOThread();
     drain();
     EXPECT_EQ(jobHost.selectedRows.size(), 2);

@@ -24,6 +24,7 @@ protected:
         ASSERT_EQ(database->readVersion(), 0);
         ASSERT_TRUE(database->createLogTable());
         source = std::make_unique<QSODataSource>(&host);
+        host.listenTo(*source);
         source->setMainDatabase(database, logPath);
         source->setDataBaseOpen(true);
     }

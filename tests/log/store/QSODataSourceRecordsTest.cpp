@@ -1,5 +1,6 @@
 #include "core/GreatCircle.h"
 #include "core/GridSquare.h"
+#include "log/store/QSOSortDescriptor.h"
 #include "tests/log/store/HeldLock.h"
 #include "tests/log/store/QSODataSourceFixture.h"
 #include "tests/support/LogCapture.h"
@@ -79,7 +80,7 @@ TEST_F(RecordsTest, AddDuringASearchPutsTheContactIntoTheResult)
 
 TEST_F(RecordsTest, AddWithReloadSortsShowsAndCounts)
 {
-    host.setLogTableSortDescriptors({QSOSortDescriptor(QStringLiteral("call"), true)});
+    source->setRecordOrder(QSOSortDescriptor::lessThan({QSOSortDescriptor(QStringLiteral("call"), true)}));
     ASSERT_TRUE(source->addRecord(contact(QStringLiteral("W1AW")), false));
     ASSERT_TRUE(source->addRecord(contact(QStringLiteral("K1ABC")), true));
     drainAll();
@@ -117,7 +118,7 @@ TEST_F(RecordsTest, SnapshotGivesNothingWhenItsLockIsNotHad)
     EXPECT_TRUE(source->getFullLogSnapShot());
 }
 
-TEST_F(RecordsTest, SafeSortSortsByTheTableKeysOrLeavesTheLogAlone)
+TEST_F(RecordsTest, SafeSortSortsByTheRecordOrderOrLeavesTheLogAlone)
 {
     const QDateTime start = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
     for (const auto &[call, hours] : {std::pair{"B", 2}, std::pair{"A", 1}, std::pair{"C", 1}})
@@ -134,15 +135,17 @@ TEST_F(RecordsTest, SafeSortSortsByTheTableKeysOrLeavesTheLogAlone)
     EXPECT_TRUE(log.contains(QStringLiteral("safeSort:sortDescriptors.count:0")));
     EXPECT_EQ(calls(), QStringLiteral("B,A,C"));
 
-    host.setLogTableSortDescriptors(
-        {QSOSortDescriptor(QStringLiteral("qso_start"), false), QSOSortDescriptor(QStringLiteral("call"), false)});
+    source->setRecordOrder(QSOSortDescriptor::lessThan(
+        {QSOSortDescriptor(QStringLiteral("qso_start"), false), QSOSortDescriptor(QStringLiteral("call"), false)}));
     source->safeSort(false);
     EXPECT_EQ(calls(), QStringLiteral("B,C,A"));
 
-    source->sortLogByTime();
-    EXPECT_EQ(host.logTableSortDescriptors(),
-              (QList<QSOSortDescriptor>{QSOSortDescriptor(QStringLiteral("qso_start"), false)}));
-    EXPECT_EQ(host.reloads(), 1);
+    // Taking the order away leaves the lists as they are again.
+    source->setRecordOrder({});
+    log.clear();
+    source->safeSort(false);
+    EXPECT_TRUE(log.contains(QStringLiteral("safeSort:sortDescriptors.count:0")));
+    EXPECT_EQ(calls(), QStringLiteral("B,C,A"));
 }
 
 TEST_F(RecordsTest, WaitingForTheLogSeesItFreedOrTimesOut)

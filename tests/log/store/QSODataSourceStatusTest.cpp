@@ -315,26 +315,4 @@ TEST_F(QSODataSourceStatusTest, ExactCallAndStateStatusFromTheIndex)
     EXPECT_EQ(QSODataSource::callStatusToString(3), QStringLiteral("Unknown Status"));
 }
 
-TEST_F(QSODataSourceStatusTest, LogWindowSelectionsAndSearches)
-{
-    host.windowCalls.clear();
-    source->selectConfirmedCallsInLog({});
-    EXPECT_EQ(host.take(host.windowCalls), QStringList{QStringLiteral("beep")});
-
-    host.windowCalls.clear();
-    host.unconfirmedRows.insert(QStringLiteral("W1AW"), 4);
-    source->selectConfirmedCallsInLog({QStringLiteral("W1AW")});
-    source->markConfirmedCallSelected(QStringLiteral("K1ABC"));
-    EXPECT_EQ(host.take(host.windowCalls),
-              (QStringList{QStringLiteral("unconfirmed W1AW"), QStringLiteral("select 4"), QStringLiteral("unconfirmed K1ABC")}));
-
-    host.windowCalls.clear();
-    source->showPreviousContacts(QStringLiteral("W1AW"));
-    source->dxccProfile(291);
-    EXPECT_EQ(host.take(host.windowCalls),
-              (QStringList{QStringLiteral("category 1"), QStringLiteral("exact 1"), QStringLiteral("search W1AW"),
-                           QStringLiteral("placeholder Call Sign"), QStringLiteral("find"), QStringLiteral("exact 0"),
-                           QStringLiteral("category 5"), QStringLiteral("search 291"), QStringLiteral("find")}));
-}
-
 } // namespace

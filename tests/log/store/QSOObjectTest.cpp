@@ -1,6 +1,5 @@
 #include "log/store/QSOObject.h"
 
-#include "platform/DispatchQueue.h"
 #include "platform/KeyedArchive.h"
 #include "tests/support/LogCapture.h"
 
@@ -8,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -448,31 +446,6 @@ TEST(QSOObjectTest, ArchivesOfOtherClassesOrTypesAreRefused)
         EXPECT_FALSE(QSOObject::fromArchiveData(KeyedArchive::encode(archive)).has_value()) << c.key;
     }
     EXPECT_FALSE(QSOObject::fromArchiveData(QByteArray("not an archive")).has_value());
-}
-
-TEST(QSOObjectTest, AlertFromAWorkerIsShownOnTheMainThread)
-{
-    QStringList shown;
-    QStringList buttons;
-    bool onMainThread = false;
-    QSOObject::setAlertPresenter([&](const QString &title, const QString &detail, const QStringList &titles) {
-        onMainThread = DispatchQueue::isMainThread();
-        shown << title << detail;
-        buttons = titles;
-    });
-    std::thread worker([] { QSOObject::runAsyncAlertOnMainThread(QStringLiteral("title"), QStringLiteral("detail")); });
-    worker.join();
-    DispatchQueue::main()->drain();
-    QSOObject::setAlertPresenter({});
-
-    EXPECT_EQ(shown, QStringList({QStringLiteral("title"), QStringLiteral("detail")}));
-    EXPECT_TRUE(onMainThread);
-    EXPECT_EQ(buttons, QStringList({QStringLiteral("OK"), QString()}));
-
-    LogCapture log;
-    QSOObject::runAsyncAlertOnMainThread(QStringLiteral("lost"), QStringLiteral("alert"));
-    DispatchQueue::main()->drain();
-    EXPECT_TRUE(log.contains(QStringLiteral("runAsyncAlertOnMainThread:lost alert")));
 }
 
 } // namespace

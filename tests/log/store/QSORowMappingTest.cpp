@@ -1,3 +1,4 @@
+#include "core/UserAlert.h"
 #include "log/store/QSODatabase.h"
 #include "log/store/QSORowMapping.h"
 #include "platform/DispatchQueue.h"
@@ -26,12 +27,15 @@ protected:
         ASSERT_TRUE(db.open(logPath));
         ASSERT_EQ(db.readVersion(), 0);
         ASSERT_TRUE(db.createLogTable());
-        QSOObject::setAlertPresenter([this](const QString &title, const QString &, const QStringList &) { alerts.append(title); });
+        UserAlertPresenter::setPresenter([this](const UserAlert &alert) {
+            alerts.append(alert.message);
+            buttons = alert.buttons;
+        });
     }
     void TearDown() override
     {
         DispatchQueue::main()->drain();
-        QSOObject::setAlertPresenter({});
+        UserAlertPresenter::setPresenter({});
     }
 
     QString cli(const QString &sql) { return SqliteCli::run(logPath, sql); }
@@ -82,6 +86,7 @@ protected:
     QString logPath;
     QSODatabase db;
     QStringList alerts;
+    QStringList buttons;
 };
 
 TEST_F(RowMappingTest, InsertedRecordReadsBackWithEveryValue)
@@ -228,6 +233,14 @@ TEST_F(RowMappingTest, UpdateNeedsAConnectionButNotAMatchingRow)
     EXPECT_FALSE(QSORowMapping::updateDatabaseVerbose(loose, true));
     DispatchQueue::main()->drain();
     EXPECT_EQ(alerts, QStringList{QStringLiteral("db missing")});
+    EXPECT_EQ(buttons, QStringList{QStringLiteral("OK")});
+
+    // Shown by nobody, the alert still leaves its line.
+    UserAlertPresenter::setPresenter({});
+    EXPECT_FALSE(QSORowMapping::deleteFromDatabaseVerbose(loose, true));
+    DispatchQueue::main()->drain();
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("runAsyncAlertOnMainThread:db missing deleteFromDatabase:sqlite3 db missing")));
 
     std::optional<QSOObject> ghost = db.initWithPrimaryKey(77);
     ASSERT_TRUE(ghost);

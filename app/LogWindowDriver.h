@@ -1,0 +1,51 @@
+#pragma once
+
+#include "app/LogWindowHost.h"
+
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+class QSODataSource;
+
+// Drives the log window from what the log store reports (its status line,
+// busy indicator, table reloads, unique-calls count, the recent documents),
+// and does for the window what touches the store: the log opened at start,
+// the log the user picks, the table's sort order, the searches and
+// selections of the log menu. The path of the log it opens is remembered for
+// the next start here, once per open.
+//
+// Main thread only. Both the store and the window must outlive it.
+class LogWindowDriver : public QObject
+{
+    Q_OBJECT
+
+public:
+    static const QString logPathKey; // "qso_data_source_sql_db_path"
+
+    LogWindowDriver(QSODataSource &log, LogWindowHost &window);
+
+    // Once at start: reads the log preferences, opens the remembered log (or
+    // the default one in logFolder) and sets the window up.
+    void startQSODataSource(bool openSynchronously, const QString &logFolder);
+    // Opens the file as the log and remembers it.
+    void openLog(const QString &path);
+    // File menu: the user picks a log to open instead of the open one.
+    void openDBFile();
+
+    // The table's sort keys, which the store's lists follow.
+    void setLogTableSortDescriptors(const QList<QSOSortDescriptor> &descriptors);
+    void sortLogByTime();
+
+    void selectConfirmedCallsInLog(const QSet<QString> &calls);
+    void markConfirmedCallSelected(const QString &call);
+    void showPreviousContacts(const QString &call);
+    void dxccProfile(int dxcc);
+
+private:
+    void listenToTheLog();
+    void setUpTableFont();
+
+    QSODataSource &m_log;
+    LogWindowHost &m_window;
+};
