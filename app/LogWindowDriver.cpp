@@ -17,7 +17,12 @@ LogWindowDriver::LogWindowDriver(QSODataSource &log, LogWindowHost &window)
 
 void LogWindowDriver::listenToTheLog()
 {
-    connect(&m_log, &QSODataSource::opening, this, [this] { m_window.cancelAnySearch(); });
+    connect(&m_log, &QSODataSource::opening, this, [this](const QString &path) {
+        m_window.cancelAnySearch();
+        // The log that opens is the one the next start opens, whoever asked
+        // for it; a log too busy to open another remembers its own.
+        Preferences().setString(logPathKey, path);
+    });
     connect(&m_log, &QSODataSource::opened, this, [this](const QString &path) { m_window.noteRecentDocument(path); });
     connect(&m_log, &QSODataSource::recordsChanged, this, [this] { m_window.reloadLogTable(); });
     connect(&m_log, &QSODataSource::statusChanged, this, [this](const QString &text) { m_window.setLogStatusText(text); });
@@ -38,7 +43,6 @@ void LogWindowDriver::startQSODataSource(bool openSynchronously, const QString &
 
     const QString remembered = preferences.contains(logPathKey) ? preferences.stringValue(logPathKey) : QString();
     const QString path = m_log.startLogPath(remembered, logFolder);
-    preferences.setString(logPathKey, path);
     if (openSynchronously)
         m_log.openDBSync(path);
     else
@@ -71,12 +75,6 @@ void LogWindowDriver::setUpTableFont()
     }
 }
 
-void LogWindowDriver::openLog(const QString &path)
-{
-    Preferences().setString(logPathKey, path);
-    m_log.openDB(path);
-}
-
 void LogWindowDriver::openDBFile()
 {
     threadCheckWarning();
@@ -86,7 +84,7 @@ void LogWindowDriver::openDBFile()
     if (path.isEmpty())
         return;
     m_log.closeDB();
-    openLog(path);
+    m_log.openDB(path);
 }
 
 void LogWindowDriver::setLogTableSortDescriptors(const QList<QSOSortDescriptor> &descriptors)

@@ -12,8 +12,8 @@ class QSODataSource;
 // busy indicator, table reloads, unique-calls count, the recent documents),
 // and does for the window what touches the store: the log opened at start,
 // the log the user picks, the table's sort order, the searches and
-// selections of the log menu. The path of the log it opens is remembered for
-// the next start here, once per open.
+// selections of the log menu. The path of each log the store begins to open
+// is remembered here for the next start, once per open.
 //
 // Main thread only. Both the store and the window must outlive it.
 class LogWindowDriver : public QObject
@@ -28,8 +28,6 @@ public:
     // Once at start: reads the log preferences, opens the remembered log (or
     // the default one in logFolder) and sets the window up.
     void startQSODataSource(bool openSynchronously, const QString &logFolder);
-    // Opens the file as the log and remembers it.
-    void openLog(const QString &path);
     // File menu: the user picks a log to open instead of the open one.
     void openDBFile();
 

@@ -184,7 +184,8 @@ public:
     // cannot be read or written or is gone, and says what opens next.
     QString startLogPath(const QString &rememberedPath, const QString &logFolder);
     // Opens the file as the log: asynchronously (any thread), or to its end
-    // on the main thread. The caller remembers the path for the next start.
+    // on the main thread. The store keeps no preference: whoever remembers
+    // the log for the next start listens to opening.
     void openDB(const QString &path);
     void openDBSync(const QString &path);
     void closeDB();

@@ -6,8 +6,9 @@
 #include <QString>
 #include <functional>
 
-// One sort key of the log table: a field name of the contact ("qso_start",
-// "call", "dxcc_id" ...) and a direction. Values compare by their own kind:
+// One sort key over a contact's fields: a field name ("qso_start", "call",
+// "dxcc_id" ...) and a direction; a list of them orders records (the log
+// table's sort keys are such a list). Values compare by their own kind:
 // texts literally (case counts), dates and numbers by value; an absent date
 // sorts before every date.
 class QSOSortDescriptor

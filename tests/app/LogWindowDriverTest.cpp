@@ -176,7 +176,7 @@ TEST_F(LogWindowDriverTest, MissingRememberedLogFallsBackToTheDefaultAndIsForgot
 
 TEST_F(LogWindowDriverTest, OpeningFromTheMenuSwitchesLogsAndRemembersTheNewOne)
 {
-    driver->openLog(logPath);
+    log->openDB(logPath);
     drainAll();
     ASSERT_TRUE(log->dataBaseOpen());
     const QString other = folder + QStringLiteral("/Other.sql");
@@ -193,11 +193,22 @@ TEST_F(LogWindowDriverTest, OpeningFromTheMenuSwitchesLogsAndRemembersTheNewOne)
     EXPECT_TRUE(log->dataBaseOpen());
     EXPECT_EQ(rememberedLog(), other);
     EXPECT_TRUE(window.calls.contains(QStringLiteral("recent ") + other));
+
+    // A log kept busy opens nothing else and stays the remembered one.
+    const LogBusyToken job = log->lockDatabase();
+    ASSERT_TRUE(job);
+    log->setLockDeadline(std::chrono::milliseconds(50));
+    log->openDB(logPath);
+    drainAll();
+    EXPECT_EQ(window.statusTexts.last(), QStringLiteral("Database is busy"));
+    EXPECT_EQ(log->dbname(), other);
+    EXPECT_EQ(rememberedLog(), other);
+    log->unlockDatabase(job);
 }
 
 TEST_F(LogWindowDriverTest, TheStoreKeepsTheTableOrderAndTheEndClosesTheDateRangeWindow)
 {
-    driver->openLog(logPath);
+    log->openDB(logPath);
     drainAll();
     const QDateTime start = QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC);
     for (const auto &[call, hours] : {std::pair{"B", 2}, std::pair{"A", 1}, std::pair{"C", 3}}) {
