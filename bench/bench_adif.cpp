@@ -242,6 +242,42 @@ void BM_WriteAdifFile(benchmark::State &state)
 }
 BENCHMARK(BM_WriteAdifFile)->Unit(benchmark::kMillisecond);
 
+// A damaged file: one long record of fields whose length runs far past the
+// end, each followed by 100 bytes of text. Reading must grow in step with the
+// file's size; the argument is the size in MB (1 to 8), and the complexity
+// fit at the end should say O(N).
+QByteArray damagedLengthFile(qint64 bytes)
+{
+    const QByteArray line = QByteArrayLiteral("<CALL:99999999>") + QByteArray(100, 'x') + '\n';
+    QByteArray file;
+    file.reserve(bytes + line.size() + 8);
+    while (file.size() < bytes)
+        file += line;
+    file += "<EOR>";
+    return file;
+}
+
+void BM_ParseDamagedLengthAdif(benchmark::State &state)
+{
+    static BenchHost host = [] {
+        DebugLog::setEchoToStandardError(false);
+        buildModeAndBandTables();
+        return BenchHost();
+    }();
+    const QByteArray file = damagedLengthFile(state.range(0) * 1000 * 1000);
+    for (auto _ : state) {
+        std::vector<QSOObject> contacts = parseLog(host, file);
+        benchmark::DoNotOptimize(contacts.data());
+    }
+    state.SetBytesProcessed(state.iterations() * file.size());
+    state.SetComplexityN(file.size());
+}
+BENCHMARK(BM_ParseDamagedLengthAdif)
+    ->Unit(benchmark::kMillisecond)
+    ->RangeMultiplier(2)
+    ->Range(1, 8)
+    ->Complexity(benchmark::oN);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -169,6 +170,7 @@ bool AdifFieldTokenizer::next(AdifField &field)
             scanHead(open + 1, head);
         if (head.close < 0) {
             m_position = size;
+            logDroppedFields();
             return false;
         }
         // A "<" before the ">" means this one was never closed: it is free
@@ -179,6 +181,7 @@ bool AdifFieldTokenizer::next(AdifField &field)
         }
         if (isEndOfRecordHead(m_record.sliced(open + 1, head.close - open - 1))) {
             m_position = size;
+            logDroppedFields();
             return false;
         }
         m_position = head.close + 1;
@@ -191,12 +194,19 @@ bool AdifFieldTokenizer::next(AdifField &field)
         if (length < 0)
             continue;
         const auto *text = reinterpret_cast<const unsigned char *>(m_record.data());
-        const bool plain = length <= size - m_position && isPlainAsciiData(text, m_position, length, size);
+        // Every character takes at least one byte: a length beyond the bytes
+        // left, or beyond the characters a walk has already counted there,
+        // is given up at once. Walking to the end once per damaged field
+        // would make reading grow with the square of the record's size.
+        if (length > size - m_position || length > charactersLeftAtMost(m_position)) {
+            droppedField(open, head.colon);
+            continue;
+        }
+        const bool plain = isPlainAsciiData(text, m_position, length, size);
         const qsizetype end = plain ? m_position + length : endOfData(m_record, m_position, length);
         if (end < 0) {
-            // Typically the last record of a file that was cut off.
-            debugLog(QStringLiteral("adifTokenizer:field [%1] runs past the end of the record, dropped")
-                         .arg(QString::fromUtf8(m_record.sliced(open + 1, head.colon - open - 1))));
+            countCharactersLeft(m_position);
+            droppedField(open, head.colon);
             continue;
         }
         const QByteArrayView data = m_record.sliced(m_position, end - m_position);
@@ -208,7 +218,57 @@ bool AdifFieldTokenizer::next(AdifField &field)
         field.data = data;
         return true;
     }
+    logDroppedFields();
     return false;
+}
+
+// Typically the last record of a file that was cut off; one line for the
+// first such field of a record and a count at its end keep a damaged file
+// from flooding the debug log.
+void AdifFieldTokenizer::droppedField(qsizetype open, qsizetype colon)
+{
+    if (m_droppedFields++ == 0)
+        debugLog(QStringLiteral("adifTokenizer:field [%1] runs past the end of the record, dropped")
+                     .arg(QString::fromUtf8(m_record.sliced(open + 1, colon - open - 1))));
+}
+
+void AdifFieldTokenizer::logDroppedFields()
+{
+    if (m_droppedFields > 1)
+        debugLog(QStringLiteral("adifTokenizer:%1 fields of the record ran past its end and were dropped")
+                     .arg(m_droppedFields));
+    m_droppedFields = 0;
+}
+
+// Counts the composed characters from `from` to the end of the record, once
+// per record: later fields start further on and are bounded by this count
+// as the cursor moves up to them.
+void AdifFieldTokenizer::countCharactersLeft(qsizetype from)
+{
+    if (m_charactersLeft >= 0)
+        return;
+    const auto *text = reinterpret_cast<const unsigned char *>(m_record.data());
+    const qsizetype size = m_record.size();
+    qint64 count = 0;
+    for (qsizetype i = from; i < size; ++count)
+        i = skipComposedCharacter(text, i, size);
+    m_countedFrom = from;
+    m_charactersLeft = count;
+}
+
+// Data starts right after a ">", which always starts a code point of its
+// own: the cursor lands on the position, or just past it when the data
+// starts with combining marks that the cursor took together with the ">".
+qint64 AdifFieldTokenizer::charactersLeftAtMost(qsizetype position)
+{
+    if (m_charactersLeft < 0)
+        return std::numeric_limits<qint64>::max();
+    const auto *text = reinterpret_cast<const unsigned char *>(m_record.data());
+    while (m_countedFrom < position) {
+        m_countedFrom = skipComposedCharacter(text, m_countedFrom, m_record.size());
+        --m_charactersLeft;
+    }
+    return m_charactersLeft + (m_countedFrom > position ? 1 : 0);
 }
 
 // One walk over the head finds its end, its colons, NUL bytes and lower-case

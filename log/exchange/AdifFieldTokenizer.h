@@ -31,7 +31,8 @@ struct AdifFieldToken
 // Damaged fields never stop the walk early nor run into their neighbours: a
 // head with no ">" before the next "<", a negative length, a length beyond the
 // end of the record and a NUL byte in head or data make the field count as
-// free text, and the walk goes on at the next "<".
+// free text, and the walk goes on at the next "<". A walk takes time in
+// proportion to the record's size, however many fields are damaged.
 class AdifFieldTokenizer
 {
 public:
@@ -56,9 +57,18 @@ private:
     };
 
     void scanHead(qsizetype from, HeadScan &head) const;
+    void droppedField(qsizetype open, qsizetype colon);
+    void logDroppedFields();
+    void countCharactersLeft(qsizetype from);
+    qint64 charactersLeftAtMost(qsizetype position);
     QByteArrayView upperCaseTag(QByteArrayView tag);
 
     QByteArrayView m_record;
     qsizetype m_position = 0;
     QByteArray m_tagBuffer;
+    // Composed characters from m_countedFrom to the end of the record, once
+    // a field that ran past the end made them known; -1 before.
+    qsizetype m_countedFrom = 0;
+    qint64 m_charactersLeft = -1;
+    int m_droppedFields = 0;
 };

@@ -84,16 +84,22 @@ std::optional<AdifFileRecords> AdifRecordSplitter::adifRecordsInFile(const QStri
         debugLog(QStringLiteral("adifRecordsInFile:error:[%1]").arg(file.errorString()));
         return std::nullopt;
     }
-    QByteArray text = utf8TextOf(file.readAll());
+    std::optional<AdifFileRecords> records = adifRecordsInData(file.readAll());
+    if (!records)
+        debugLog(QStringLiteral("adifRecordsInFile:components: [0] no ADIF records in [%1]").arg(path));
+    return records;
+}
+
+std::optional<AdifFileRecords> AdifRecordSplitter::adifRecordsInData(const QByteArray &bytes)
+{
+    QByteArray text = utf8TextOf(bytes);
     if (text.isEmpty()) {
         debugLog(QStringLiteral("adifRecordsInFile:no data"));
         return std::nullopt;
     }
     std::optional<QList<QByteArrayView>> records = adifRecordsInUtf8(text);
-    if (!records || records->isEmpty()) {
-        debugLog(QStringLiteral("adifRecordsInFile:components: [0] no ADIF records in [%1]").arg(path));
+    if (!records || records->isEmpty())
         return std::nullopt;
-    }
     // The views point into the text's buffer, which moves along with it.
     return AdifFileRecords(std::move(text), std::move(*records));
 }

@@ -37,6 +37,8 @@ public:
     // A file that is not UTF-8 is decoded by the shared 8-bit code-page
     // fallback first; the records are ready for AdifFieldTokenizer.
     static std::optional<AdifFileRecords> adifRecordsInFile(const QString &path);
+    // The same for a file's bytes already read.
+    static std::optional<AdifFileRecords> adifRecordsInData(const QByteArray &bytes);
     static std::optional<QStringList> adifRecordsInString(const QString &text);
     // Views into the given text.
     static std::optional<QList<QByteArrayView>> adifRecordsInUtf8(QByteArrayView text);

@@ -1,4 +1,5 @@
 #include "log/exchange/AdifFieldTokenizer.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -92,6 +93,48 @@ TEST(AdifFieldTokenizerTest, DamagedFieldsAreSkippedAndReadingGoesOn)
     EXPECT_EQ(fieldsOf("<NAME:3>Bob <CALL:4 N0CA"), Fields({field("NAME", "Bob")}));
     EXPECT_TRUE(fieldsOf("<CALL:4>").isEmpty());
     EXPECT_TRUE(fieldsOf("<").isEmpty());
+}
+
+// Many fields whose length runs past the end of the record (a damaged file
+// of one long record): each is dropped, the good fields among and after them
+// are read whole, and the debug log gets one line and a count, not a line
+// per field.
+TEST(AdifFieldTokenizerTest, ManyFieldsRunningPastTheEndAreDroppedOnce)
+{
+    const QString accented = QString(40, QChar(0x00E9)); // 40 characters, 80 bytes
+    const QString marks = QStringLiteral("\u0301e\u0301e\u0301");
+    const struct
+    {
+        const char *name;
+        QString damaged;  // repeated 50 times; its length fits the bytes left at the first field, not the characters
+        QString good;     // after each damaged field, when not empty
+        QString goodData; // what the good field reads
+    } cases[] = {
+        {"length beyond the bytes left", QStringLiteral("<CALL:99999999>xxxxxxxx\n"), {}, {}},
+        // Fits the bytes left but not the characters: only a walk finds out.
+        {"length beyond the characters left", QStringLiteral("<NAME:3000>") + accented, {}, {}},
+        {"good fields in between", QStringLiteral("<NAME:4000>") + accented, QStringLiteral("<QTH:3>abc"),
+         QStringLiteral("abc")},
+        {"good fields of accented text", QStringLiteral("<NAME:1200>x"), QStringLiteral("<QTH:3>") + accented.left(3),
+         accented.left(3)},
+        {"combining marks at the data's start", QStringLiteral("<NAME:1200>y"), QStringLiteral("<QTH:3>") + marks,
+         marks},
+    };
+    for (const auto &c : cases) {
+        QString record;
+        Fields expected;
+        for (int i = 0; i < 50; ++i) {
+            record += c.damaged + c.good;
+            if (!c.good.isEmpty())
+                expected.append(field("QTH", c.goodData));
+        }
+        record += QStringLiteral("<MODE:2>CW<EOR>");
+        expected.append(field("MODE", "CW"));
+        LogCapture log;
+        EXPECT_EQ(fieldsOf(record.toUtf8()), expected) << c.name;
+        EXPECT_EQ(log.count(QStringLiteral("runs past the end of the record")), 1) << c.name;
+        EXPECT_TRUE(log.contains(QStringLiteral("50 fields of the record ran past its end"))) << c.name;
+    }
 }
 
 TEST(AdifFieldTokenizerTest, MalformedUtf8StillAdvancesOneByteAtATime)

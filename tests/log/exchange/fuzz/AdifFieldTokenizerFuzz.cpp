@@ -1,13 +1,7 @@
 // libFuzzer target for the ADIF field reader: every input must be walked to
 // its end without a fault, and every field must lie inside the input.
 //
-// Not part of the regular build (it needs clang's libFuzzer). From the
-// repository root:
-//   clang++ -std=c++20 -g -O1 -fPIC -fsanitize=fuzzer,address,undefined -I. \
-//     $(pkg-config --cflags Qt6Core) tests/log/exchange/fuzz/AdifFieldTokenizerFuzz.cpp \
-//     log/exchange/AdifFieldTokenizer.cpp log/exchange/LenientNumber.cpp platform/DebugLog.cpp \
-//     $(pkg-config --libs Qt6Core) -o /tmp/adif_tokenizer_fuzz
-//   /tmp/adif_tokenizer_fuzz -max_total_time=60
+// Not part of the regular build: docs/fuzzing.md says how to build and run it.
 
 #include "log/exchange/AdifFieldTokenizer.h"
 
