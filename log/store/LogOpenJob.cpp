@@ -1,6 +1,8 @@
 #include "log/store/LogOpenJob.h"
 
 #include "core/StringToolkit.h"
+#include "log/store/LogBackupCopy.h"
+#include "log/store/LogOpenAlerts.h"
 #include "log/store/LogIndexSets.h"
 #include "log/store/LogStoreHost.h"
 #include "log/store/QSODataSource.h"
@@ -79,6 +81,8 @@ void LogOpenJob::showStatusText(const QString &text) const
 bool LogOpenJob::initializeDatabase()
 {
     const auto started = std::chrono::steady_clock::now();
+    // A backup copy that a killed run left unfinished is no backup.
+    LogBackupCopy::removeStaleCopies(m_path);
     m_database = std::make_shared<QSODatabase>(m_source.host());
     if (!m_database->open(m_path))
         return failed(m_database->lastErrorMessage());
@@ -93,19 +97,37 @@ bool LogOpenJob::initializeDatabase()
         m_errorMessage = message;
         return false;
     }
-    if (m_version == QSOSchemaVersion::noLogTable && !createTable())
-        return false;
+    if (m_version == QSOSchemaVersion::noLogTable) {
+        // Another program's database is refused, never written into.
+        const bool otherProgramsDatabase = m_database->holdsAnyTable();
+        if (otherProgramsDatabase) {
+            const int newer = m_database->newerLogTableVersion();
+            if (newer > 0)
+                return refuseNewerLog(newer);
+        }
+        if (!createTable()) {
+            if (otherProgramsDatabase)
+                UserAlertPresenter::present(LogOpenAlerts::notAVellumarLog(m_path));
+            return false;
+        }
+    }
     if (m_version >= 1 && m_version < QSOSchema::currentVersion && !upgrade())
         return false;
     if (m_version != QSOSchema::currentVersion)
-        return failed(QStringLiteral("the log was written by a newer program (log version %1), it is left as it is")
-                          .arg(m_version));
+        return refuseNewerLog(m_version);
     if (!primaryKey())
         return false;
     const double elapsed =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     debugLog(QStringLiteral("initializeDatabase:elapsed:%1 ms.").arg(elapsed, 0, 'f', 3));
     return true;
+}
+
+bool LogOpenJob::refuseNewerLog(int version)
+{
+    UserAlertPresenter::present(LogOpenAlerts::newerVersion(m_path, version));
+    return failed(QStringLiteral("the log was written by a newer program (log version %1), it is left as it is")
+                      .arg(version));
 }
 
 bool LogOpenJob::createTable()
@@ -138,12 +160,29 @@ bool LogOpenJob::upgrade()
         showStatusText(step);
     });
     if (!upgraded) {
+        // Stopped before its first step, the chain still failed that step.
+        if (reaching == m_version)
+            reaching = m_version + 1;
         debugLog(QStringLiteral("initializeDatabase:Failed to Convert [%1] to Version %2 db").arg(m_path).arg(reaching));
         // A step can fail outside SQLite (no backup copy could be made), and
         // SQLite's own answer then says "not an error".
         QString message = m_database->lastErrorMessage();
         if (message.isEmpty() || message == QLatin1String("not an error"))
             message = QStringLiteral("the log could not be converted to version %1 and was left as it was").arg(reaching);
+        // A log that cannot be written at all is the operator's to change:
+        // the alert says what is wrong and what to do.
+        switch (m_database->upgradeBlocker()) {
+        case QSOSchemaUpgrader::Blocker::FolderReadOnly:
+            UserAlertPresenter::present(
+                LogOpenAlerts::cannotBeUpdated(m_path, m_version, message, LogOpenAlerts::folderAdvice(m_path)));
+            break;
+        case QSOSchemaUpgrader::Blocker::FileNotWritable:
+            UserAlertPresenter::present(
+                LogOpenAlerts::cannotBeUpdated(m_path, m_version, message, LogOpenAlerts::fileAdvice()));
+            break;
+        case QSOSchemaUpgrader::Blocker::None:
+            break;
+        }
         return failed(message);
     }
     converted(reaching);
@@ -159,6 +198,7 @@ bool LogOpenJob::primaryKey()
     QSOList badRecords;
     m_source.onMainQueue([source = &m_source] { emit source->uniqueCallsChanged(QString()); });
 
+    int postalStates = 0;
     const bool read = m_database->loadRecords([&](QSOObject &&row) {
         QSORecord qso = makeQSORecord(std::move(row));
         if (!qso->validQSORecord()) {
@@ -169,7 +209,7 @@ bool LogOpenJob::primaryKey()
         if (start.isValid() && start < m_oldest)
             m_oldest = start;
         qso->setQSOConfirmedByBitField();
-        if (modifyQSO(*qso, m_source))
+        if (modifyQSO(*qso, m_source, &postalStates))
             m_fixedUp.append(qso);
         records.append(std::move(qso));
     });
@@ -180,6 +220,10 @@ bool LogOpenJob::primaryKey()
         return failed(message.isEmpty() ? QStringLiteral("the contacts of the log could not be read, the file may be damaged")
                                         : message);
     }
+    // One line for the whole log: the first open after an upgrade sets the
+    // postal state of nearly every contact.
+    if (postalStates > 0)
+        debugLog(QStringLiteral("modifyQSO:postal state set on %1 QSOs").arg(postalStates));
     // Indexed in one pass once the number of contacts is known, so the sets
     // are sized once instead of growing row by row.
     LogIndexSets sets = LogIndexSets::build(records, now);
@@ -215,7 +259,7 @@ bool LogOpenJob::failed(const QString &message)
     return false;
 }
 
-bool LogOpenJob::modifyQSO(QSOObject &qso, const QSODataSource &source)
+bool LogOpenJob::modifyQSO(QSOObject &qso, const QSODataSource &source, int *postalStates)
 {
     bool changed = false;
     if (qso.distance() == 0.0) {
@@ -227,7 +271,10 @@ bool LogOpenJob::modifyQSO(QSOObject &qso, const QSODataSource &source)
     }
     if (qso.updatePostalState()) {
         changed = true;
-        debugLog(QStringLiteral("modifyQSO:%1 postal state:%2").arg(qso.call(), qso.ext_val_3()));
+        if (postalStates)
+            ++*postalStates;
+        else
+            debugLog(QStringLiteral("modifyQSO:%1 postal state:%2").arg(qso.call(), qso.ext_val_3()));
     }
     const QString comments = qso.comments();
     if (!comments.isEmpty() && fillFromComments(qso, comments))

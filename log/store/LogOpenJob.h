@@ -32,11 +32,13 @@ public:
 
     // Load-time fix-up of one valid record: distance, postal state and the
     // park, WWFF and SIG references written into its comments by older
-    // programs. True when anything changed.
-    static bool modifyQSO(QSOObject &qso, const QSODataSource &source);
+    // programs. True when anything changed. With postalStates given, a set
+    // postal state is counted there instead of logged.
+    static bool modifyQSO(QSOObject &qso, const QSODataSource &source, int *postalStates = nullptr);
 
 private:
     bool createTable();
+    bool refuseNewerLog(int version);
     bool upgrade();
     bool primaryKey();
     bool failed(const QString &message);

@@ -58,8 +58,17 @@ QString QSODataSource::startLogPath(const QString &rememberedPath, const QString
     if (!rememberedPath.isNull()) {
         path = rememberedPath;
         const QFileInfo file(path);
-        if (file.exists() && file.isReadable() && file.isWritable()) {
+        // SQLite writes a journal beside the log for every change: a folder
+        // that cannot be written makes every save fail, so say so now.
+        const bool folderWritable = QFileInfo(file.absolutePath()).isWritable();
+        if (file.exists() && file.isReadable() && file.isWritable() && folderWritable) {
             debugLog(QStringLiteral("startQSODataSource:dbname:[%1] is readable and writeable").arg(path));
+        } else if (file.exists() && file.isReadable() && file.isWritable()) {
+            debugLog(QStringLiteral("startQSODataSource:dbname:[%1] folder not writeable. Check folder permissions").arg(path));
+            alertUser(QStringLiteral("Log Folder Not Writeable"),
+                      QStringLiteral("The folder of %1 cannot be written, so no change to the log can be "
+                                     "saved. Check the folder's permissions")
+                          .arg(path));
         } else if (file.exists() && file.isReadable()) {
             debugLog(QStringLiteral("startQSODataSource:dbname:[%1] not writeable. Check file permissions").arg(path));
             alertUser(QStringLiteral("Log File Not Writeable"),

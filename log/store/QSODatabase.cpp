@@ -7,6 +7,8 @@
 #include "log/store/QSOSqlTransaction.h"
 #include "platform/DebugLog.h"
 
+#include <QRegularExpression>
+
 #include <sqlite3.h>
 #include <thread>
 
@@ -159,8 +161,12 @@ bool QSODatabase::upgrade(int fromVersion, const QSOSchemaUpgrader::StepObserver
     upgrader.setStatementHook(m_statementHook);
     const bool upgraded = upgrader.upgrade(fromVersion, beforeStep);
     m_backupVersion = upgrader.backupVersion();
-    if (!upgraded)
+    m_upgradeBlocker = upgrader.blocker();
+    if (!upgraded) {
         rememberError();
+        if (!upgrader.failureReason().isEmpty())
+            m_lastError = upgrader.failureReason();
+    }
     return upgraded;
 }
 
@@ -168,6 +174,34 @@ int QSODatabase::backupVersion() const
 {
     std::lock_guard lock(m_mutex);
     return m_backupVersion;
+}
+
+QSOSchemaUpgrader::Blocker QSODatabase::upgradeBlocker() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_upgradeBlocker;
+}
+
+int QSODatabase::newerLogTableVersion()
+{
+    std::lock_guard lock(m_mutex);
+    QStringList names;
+    if (!m_db || !QSOSchemaVersion::tableNames(m_db, &names))
+        return 0;
+    int newest = 0;
+    static const QRegularExpression versioned(QStringLiteral("^qso_table_v(\\d{3})$"));
+    for (const QString &name : std::as_const(names)) {
+        const QRegularExpressionMatch match = versioned.match(name);
+        if (match.hasMatch())
+            newest = std::max(newest, match.captured(1).toInt());
+    }
+    return newest > QSOSchema::newestKnownVersion ? newest : 0;
+}
+
+bool QSODatabase::holdsAnyTable()
+{
+    std::lock_guard lock(m_mutex);
+    return m_db && !QSOSchemaVersion::hasNoTables(m_db);
 }
 
 void QSODatabase::setUpgradeStatementHook(QSOSchemaUpgrader::StatementHook hook)

@@ -50,6 +50,13 @@ public:
     // notice before each step.
     bool upgrade(int fromVersion, const QSOSchemaUpgrader::StepObserver &beforeStep = {});
     int backupVersion() const;
+    // Why the last upgrade could not start; None when it ran or failed later.
+    QSOSchemaUpgrader::Blocker upgradeBlocker() const;
+    // True when the file holds any table (with version 0: another program's).
+    bool holdsAnyTable();
+    // The version of a log table named like ours but newer than any version
+    // this program knows ("qso_table_v010"); 0 when there is none.
+    int newerLogTableVersion();
     void setUpgradeStatementHook(QSOSchemaUpgrader::StatementHook hook);
 
     bool dropTable(const QString &tableName);
@@ -88,5 +95,6 @@ private:
     QString m_path;
     QString m_lastError;
     int m_backupVersion = 0;
+    QSOSchemaUpgrader::Blocker m_upgradeBlocker = QSOSchemaUpgrader::Blocker::None;
     QSOSchemaUpgrader::StatementHook m_statementHook;
 };

@@ -1,6 +1,7 @@
 #include "log/store/QSOSchemaUpgrader.h"
 
 #include "core/ThreadChecks.h"
+#include "log/store/LogBackupCopy.h"
 #include "log/store/QSOLogNotifier.h"
 #include "log/store/QSOSchema.h"
 #include "log/store/QSOSchemaVersion.h"
@@ -17,8 +18,6 @@
 #include <sqlite3.h>
 
 namespace {
-
-constexpr int kBackupAttempts = 100;
 
 QString stepName(int toVersion)
 {
@@ -52,31 +51,6 @@ QString quotedColumns(const QStringList &names)
     return quoted.join(QStringLiteral(", "));
 }
 
-// A consistent copy through SQLite's backup, which holds the source's read lock
-// while it copies, so a writer elsewhere cannot tear it.
-bool copyDatabase(sqlite3 *source, const QString &targetPath, QString *error)
-{
-    sqlite3 *target = nullptr;
-    int result = sqlite3_open_v2(targetPath.toUtf8().constData(), &target, SQLITE_OPEN_READWRITE, nullptr);
-    if (result == SQLITE_OK) {
-        if (sqlite3_backup *backup = sqlite3_backup_init(target, "main", source, "main")) {
-            result = sqlite3_backup_step(backup, -1);
-            sqlite3_backup_finish(backup);
-            if (result == SQLITE_DONE)
-                result = SQLITE_OK;
-            else
-                *error = QString::fromUtf8(sqlite3_errstr(result));
-        } else {
-            result = sqlite3_errcode(target);
-            *error = QSOSqlStatement::errorMessage(target);
-        }
-    } else {
-        *error = target ? QSOSqlStatement::errorMessage(target) : QString::fromUtf8(sqlite3_errstr(result));
-    }
-    sqlite3_close(target);
-    return result == SQLITE_OK;
-}
-
 } // namespace
 
 QSOSchemaUpgrader::QSOSchemaUpgrader(sqlite3 *db, QString logPath, QSOLogNotifier *notifier)
@@ -88,12 +62,23 @@ QSOSchemaUpgrader::QSOSchemaUpgrader(sqlite3 *db, QString logPath, QSOLogNotifie
 
 bool QSOSchemaUpgrader::upgrade(int fromVersion, const StepObserver &beforeStep)
 {
+    m_failureReason.clear();
+    m_blocker = Blocker::None;
     if (fromVersion < 1 || fromVersion >= QSOSchema::currentVersion)
         return fromVersion == QSOSchema::currentVersion;
+    // Checked before any copy is made: a log that cannot be converted gets
+    // no backup, and no new one at every start.
+    if (!canBeWritten()) {
+        debugLog(QStringLiteral("%1: %2, log left at version %3")
+                     .arg(stepName(fromVersion + 1), m_failureReason)
+                     .arg(fromVersion));
+        return false;
+    }
     for (int version = fromVersion; version < QSOSchema::currentVersion; ++version) {
         if (beforeStep)
             beforeStep(version + 1);
-        if (backupLogFile(version).isEmpty()) {
+        const QString backup = backupLogFile(version);
+        if (backup.isEmpty()) {
             debugLog(QStringLiteral("%1: no backup copy of %2 could be made, log left at version %3")
                          .arg(stepName(version + 1), m_logPath)
                          .arg(version));
@@ -101,7 +86,47 @@ bool QSOSchemaUpgrader::upgrade(int fromVersion, const StepObserver &beforeStep)
         }
         if (!convertToVersion(version + 1))
             return false;
+        // Told once the step is done, never before.
+        const QString location = QUrl::fromLocalFile(backup).toString();
+        QSOLogNotifier *notifier = m_notifier;
+        DispatchQueue::main()->async(
+            [notifier, location, version] { logFileUpgradedNotice(notifier, location, version); });
     }
+    return true;
+}
+
+// SQLite needs the folder (for the journal of each step) and the file to be
+// writable. A file SQLite could only open for reading is reported with
+// SQLite's own reason; the write lock is then tried, which changes nothing.
+bool QSOSchemaUpgrader::canBeWritten()
+{
+    const QFileInfo file(m_logPath);
+    const QFileInfo folder(file.absolutePath());
+    if (!folder.isWritable()) {
+        m_failureReason = QStringLiteral("its folder cannot be written, so the log cannot be updated");
+        m_blocker = Blocker::FolderReadOnly;
+        return false;
+    }
+    if (!file.isWritable() || sqlite3_db_readonly(m_db, "main") == 1) {
+        m_failureReason = QStringLiteral("the file cannot be written, so the log cannot be updated (%1)")
+                              .arg(QString::fromUtf8(sqlite3_errstr(SQLITE_READONLY)));
+        m_blocker = Blocker::FileNotWritable;
+        return false;
+    }
+    const int begin = QSOSqlStatement::execute(m_db, QStringLiteral("BEGIN IMMEDIATE;"));
+    if (begin != SQLITE_OK) {
+        const QString sqliteReason = QSOSqlStatement::errorMessage(m_db);
+        if ((begin & 0xff) == SQLITE_READONLY) {
+            m_failureReason =
+                QStringLiteral("the file cannot be written, so the log cannot be updated (%1)").arg(sqliteReason);
+            m_blocker = Blocker::FileNotWritable;
+        } else {
+            // Another program holding the log, typically: worth a later try.
+            m_failureReason = QStringLiteral("the log cannot be updated now (%1)").arg(sqliteReason);
+        }
+        return false;
+    }
+    QSOSqlStatement::execute(m_db, QStringLiteral("ROLLBACK;"));
     return true;
 }
 
@@ -114,10 +139,11 @@ bool QSOSchemaUpgrader::convertToVersion(int toVersion)
 
     QSOSqlTransaction transaction(m_db);
     if (!transaction.isActive()) {
+        keepSqliteReason();
         debugLog(QStringLiteral("%1:SQLite:BEGIN result:[%2] %3")
                      .arg(stepName(toVersion))
                      .arg(transaction.beginResult())
-                     .arg(QSOSqlStatement::errorMessage(m_db)));
+                     .arg(m_failureReason));
         return false;
     }
     const QString oldTable = QSOSchema::quotedIdentifier(QSOSchema::tableNameForVersion(toVersion - 1));
@@ -132,19 +158,29 @@ bool QSOSchemaUpgrader::convertToVersion(int toVersion)
                              QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3;")
                                  .arg(newTable, columns, temporary))
         || !QSOSchemaVersion::dropTable(m_db, temporary)) {
+        // Taken now: the rollback that follows replaces SQLite's message.
+        keepSqliteReason();
         return false;
     }
     if (m_statementHook)
         m_statementHook(toVersion, QStringLiteral("DROP TABLE"));
     const int commitResult = transaction.commit();
     if (commitResult != SQLITE_OK) {
+        keepSqliteReason();
         debugLog(QStringLiteral("%1:SQLite:COMMIT result:[%2] %3")
                      .arg(stepName(toVersion))
                      .arg(commitResult)
-                     .arg(QSOSqlStatement::errorMessage(m_db)));
+                     .arg(m_failureReason));
         return false;
     }
     return true;
+}
+
+void QSOSchemaUpgrader::keepSqliteReason()
+{
+    const QString message = QSOSqlStatement::errorMessage(m_db);
+    if (!message.isEmpty() && message != QLatin1String("not an error"))
+        m_failureReason = message;
 }
 
 bool QSOSchemaUpgrader::runStepStatement(int toVersion, const char *label, const QString &sql)
@@ -170,56 +206,26 @@ QString QSOSchemaUpgrader::backupLogFile(int version)
     m_backupVersion = version;
     if (m_logPath.isEmpty())
         return {};
-    const QString root = backupRoot(m_logPath);
-    const QDir folder = QFileInfo(m_logPath).absoluteDir();
-    for (int attempt = 1; attempt <= kBackupAttempts; ++attempt) {
-        const QString name = backupFileName(root, version, attempt);
-        const QString path = folder.filePath(name);
-        debugLog(QStringLiteral("backup_db %1 backup file:[%2]").arg(attempt).arg(name));
-        QFile claim(path);
-        if (!claim.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            debugLog(QStringLiteral("backup_db:error:%1").arg(claim.errorString()));
-            if (QFileInfo::exists(path))
-                continue;
-            return {};
-        }
-        claim.close();
-        QString error;
-        if (!copyDatabase(m_db, path, &error)) {
-            debugLog(QStringLiteral("backup_db:error:%1").arg(error));
-            QFile::remove(path);
-            return {};
-        }
-        const QString location = QUrl::fromLocalFile(path).toString();
-        QSOLogNotifier *notifier = m_notifier;
-        DispatchQueue::main()->async(
-            [notifier, location, version] { logFileUpgradedNotice(notifier, location, version); });
-        return path;
+    LogBackupCopy copy(m_db, m_logPath);
+    if (m_statementHook)
+        copy.setCopyHook([this, version] { m_statementHook(version + 1, QStringLiteral("BACKUP COPY")); });
+    QString error;
+    const QString path = copy.make(version, &error);
+    if (path.isEmpty()) {
+        debugLog(QStringLiteral("backup_db:error:%1").arg(error));
+        m_failureReason = QStringLiteral("no backup copy of the log could be made (%1), so it was not updated").arg(error);
     }
-    return {};
+    return path;
 }
 
 QString QSOSchemaUpgrader::backupRoot(const QString &logPath)
 {
-    const QFileInfo info(logPath);
-    QString root = info.fileName();
-    const QString extension = info.suffix();
-    if (!extension.isEmpty())
-        root.remove(QLatin1Char('.') + extension);
-    debugLog(QStringLiteral("backup_db log file root:[%1]").arg(root));
-    if (root.contains(QLatin1String(".v")) && root.contains(QLatin1String("_backup"))) {
-        root.truncate(root.indexOf(QLatin1String(".v")));
-        debugLog(QStringLiteral("backup_db log file root:[%1]").arg(root));
-    }
-    return root;
+    return LogBackupCopy::backupRoot(logPath, true);
 }
 
 QString QSOSchemaUpgrader::backupFileName(const QString &root, int version, int attempt)
 {
-    return QStringLiteral("%1.v%2_backup%3.sql")
-        .arg(root)
-        .arg(version, 3, 10, QLatin1Char('0'))
-        .arg(attempt, 3, 10, QLatin1Char('0'));
+    return LogBackupCopy::backupFileName(root, version, attempt);
 }
 
 void QSOSchemaUpgrader::logFileUpgradedNotice(QSOLogNotifier *notifier, const QString &location, int version)

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
@@ -203,6 +204,91 @@ TEST_F(UpgradeFaultTest, ProcessKilledMidStepLeavesTheLastFinishedVersion)
     EXPECT_TRUE(db.upgrade(6));
     db.close();
     expectOriginalRowsAt(QStringLiteral("qso_table_v008"));
+}
+
+// A step that fails after its backup (here SQLite refuses the rename) leaves
+// one backup however often it is tried, names SQLite's reason, and tells the
+// user of no update.
+TEST_F(UpgradeFaultTest, FailedStepKeepsOneBackupAndSqlitesReason)
+{
+    bool ok = false;
+    SqliteCli::run(logPath, QStringLiteral("CREATE INDEX tmp_table_name_5 ON qso_table_v005 (call);"), &ok);
+    ASSERT_TRUE(ok);
+    const QByteArray before = fileHash(logPath);
+    LogCapture log;
+    for (int start = 0; start < 3; ++start) {
+        QSODatabase db;
+        ASSERT_TRUE(db.open(logPath));
+        ASSERT_EQ(db.readVersion(), 5);
+        EXPECT_FALSE(db.upgrade(5));
+        EXPECT_TRUE(db.lastErrorMessage().contains(QStringLiteral("tmp_table_name_5"))) << qPrintable(db.lastErrorMessage());
+        db.close();
+        DispatchQueue::main()->drain();
+    }
+    EXPECT_EQ(fileHash(logPath), before);
+    EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*backup*")}, QDir::Files),
+              QStringList{QStringLiteral("Vellumar.v005_backup001.sql")});
+    EXPECT_EQ(fileHash(folder + QStringLiteral("/Vellumar.v005_backup001.sql")), before);
+    EXPECT_FALSE(log.contains(QStringLiteral("Your Log will be updated")));
+}
+
+// The child half of the next test: stops part-way through the first backup
+// copy, says so, and waits to be killed.
+TEST(UpgradeKilledChild, CopiesUntilKilled)
+{
+    const QString dbPath = qEnvironmentVariable(kChildDatabase);
+    if (dbPath.isEmpty())
+        GTEST_SKIP() << "runs only as the child process of the kill test";
+    const QString marker = qEnvironmentVariable(kChildMarker);
+    QSODatabase db;
+    ASSERT_TRUE(db.open(dbPath));
+    db.setUpgradeStatementHook([&](int, const QString &statement) {
+        if (statement != QLatin1String("BACKUP COPY"))
+            return;
+        QFile file(marker);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("copying");
+        file.close();
+        std::this_thread::sleep_for(std::chrono::minutes(2));
+    });
+    db.upgrade(db.readVersion());
+    FAIL() << "the parent did not kill this process";
+}
+
+TEST_F(UpgradeFaultTest, ProcessKilledDuringTheBackupCopyLeavesNoPartialBackup)
+{
+    const QByteArray original = fileHash(logPath);
+    const QString marker = folder + QStringLiteral("/marker.txt");
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kChildDatabase), logPath);
+    environment.insert(QString::fromLatin1(kChildMarker), marker);
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=UpgradeKilledChild.CopiesUntilKilled")});
+    ASSERT_TRUE(child.waitForStarted());
+    const bool reached = waitForFile(marker, "copying", std::chrono::seconds(60));
+    child.kill();
+    child.waitForFinished();
+    ASSERT_TRUE(reached) << child.readAllStandardError().toStdString();
+    QFile::remove(marker);
+    EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*backup*.sql")}, QDir::Files).isEmpty());
+    EXPECT_EQ(fileHash(logPath), original);
+
+    // The next start: the unfinished copy goes, one good backup per step.
+    QSODatabase db;
+    ASSERT_TRUE(db.open(logPath));
+    ASSERT_EQ(db.readVersion(), 5);
+    EXPECT_TRUE(db.upgrade(5));
+    db.close();
+    expectOriginalRowsAt(QStringLiteral("qso_table_v008"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files),
+              (QStringList{QStringLiteral("Vellumar.sql"), QStringLiteral("Vellumar.v005_backup001.sql"),
+                           QStringLiteral("Vellumar.v006_backup001.sql"), QStringLiteral("Vellumar.v007_backup001.sql")}));
+    EXPECT_EQ(fileHash(folder + QStringLiteral("/Vellumar.v005_backup001.sql")), original);
+    for (int version : {6, 7})
+        EXPECT_EQ(SqliteCli::integrityCheck(folder + QStringLiteral("/Vellumar.v00%1_backup001.sql").arg(version)),
+                  QStringLiteral("'ok'"));
 }
 
 } // namespace
