@@ -154,6 +154,7 @@ public:
     QString dataPath() const override;
     QString shippedDataFilesPath() const override;
     QString dataCachePath() const override;
+    void shippedListInUse(const QString &fileName, const QString &reason) override;
     DxccPtr getDXCCException(const QString &call) override;
 
     // ---- Shut-down ----

@@ -485,6 +485,17 @@ QString AppController::dataCachePath() const
     return m_paths.dataCachePath;
 }
 
+// A damaged list in the data folder was set aside for the shipped one: the
+// operator hears of it once, on the status line (the reason is in the log).
+void AppController::shippedListInUse(const QString &fileName, const QString &)
+{
+    DispatchQueue::main()->async([guard = QPointer<AppController>(this), fileName] {
+        if (guard && guard->m_mainWindow)
+            guard->m_mainWindow->setStatusText(
+                QStringLiteral("%1 in the data folder is damaged: the shipped list is in use").arg(fileName));
+    });
+}
+
 DxccPtr AppController::getDXCCException(const QString &call)
 {
     return m_dxccController ? m_dxccController->getDXCCException(call) : DxccPtr();

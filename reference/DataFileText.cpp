@@ -12,10 +12,13 @@ QString DataFileText::dataOrShippedPath(const ReferenceDataHost &host, const QSt
     const QString updated = readableDataPath(host, fileName);
     if (!updated.isEmpty())
         return updated;
+    return shippedPath(host, fileName);
+}
+
+QString DataFileText::shippedPath(const ReferenceDataHost &host, const QString &fileName)
+{
     const QString shipped = QDir(host.shippedDataFilesPath()).filePath(fileName);
-    if (QFileInfo::exists(shipped))
-        return shipped;
-    return QString();
+    return QFileInfo::exists(shipped) ? shipped : QString();
 }
 
 QString DataFileText::readableDataPath(const ReferenceDataHost &host, const QString &fileName)

@@ -25,6 +25,8 @@ public:
     static QString dataOrShippedPath(const ReferenceDataHost &host, const QString &fileName);
     // The data folder's copy when it is readable; empty otherwise.
     static QString readableDataPath(const ReferenceDataHost &host, const QString &fileName);
+    // The shipped copy when it exists; empty otherwise.
+    static QString shippedPath(const ReferenceDataHost &host, const QString &fileName);
 
     // The whole file, or none with *error set when it cannot be read or is
     // larger than maxFileBytes.

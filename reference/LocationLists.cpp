@@ -2,6 +2,7 @@
 
 #include "platform/DebugLog.h"
 #include "reference/DataFileText.h"
+#include "reference/ShippedListFallback.h"
 #include "reference/QBDXCCController.h"
 #include "reference/SkippedLineCounter.h"
 #include "reference/TextNumberValues.h"
@@ -75,11 +76,10 @@ QStringList LocationLists::tabFields(const QString &line, int wanted)
     return fields;
 }
 
-std::optional<QStringList> LocationLists::readListLines(const QString &fileName, const char *method) const
+// The lines of a list file, or none (logged) when the file is unreadable or
+// empty.
+static std::optional<QStringList> readListLines(const QString &path, const char *method)
 {
-    const QString path = DataFileText::dataOrShippedPath(*m_service.app_delegate(), fileName);
-    if (path.isEmpty())
-        return std::nullopt;
     QString error;
     std::optional<QString> text;
     if (const std::optional<QByteArray> bytes = DataFileText::readFile(path, &error)) {
@@ -121,6 +121,25 @@ static std::optional<QList<Record>> readRecords(const QStringList &lines, const 
     return records;
 }
 
+// The records of the data folder's copy of a list, or of the shipped copy
+// when the data folder's is refused or cut off.
+template <typename Record, typename Reader>
+static std::optional<QList<Record>> loadListRecords(QBDXCCController &service, const QString &fileName,
+                                                    const char *method, int fieldCount, Reader recordFromFields)
+{
+    using Fallback = ShippedListFallback<QList<Record>>;
+    return Fallback::load(
+        *service.app_delegate(), fileName,
+        [&](const QString &path) -> std::optional<QList<Record>> {
+            const std::optional<QStringList> lines = readListLines(path, method);
+            if (!lines)
+                return std::nullopt;
+            return readRecords<Record>(*lines, method, fieldCount, recordFromFields);
+        },
+        [](const QList<Record> &list) { return list.size(); },
+        [&](const QString &name, const QString &reason) { service.noteShippedListInUse(name, method, reason); });
+}
+
 void LocationLists::loadBearings()
 {
     m_service.queue(QBDXCCController::LoaderQueue::Bearings)->async([this] { loadBearingsJob(); });
@@ -128,10 +147,7 @@ void LocationLists::loadBearings()
 
 void LocationLists::loadBearingsJob()
 {
-    const std::optional<QStringList> lines = readListLines(QStringLiteral("bearings.dat"), "loadBearings");
-    if (!lines)
-        return;
-    auto records = readRecords<BearingPtr>(*lines, "loadBearings", 6, [](const QStringList &fields) {
+    auto records = loadListRecords<BearingPtr>(m_service, QStringLiteral("bearings.dat"), "loadBearings", 6, [](const QStringList &fields) {
         auto record = std::make_shared<bearing>();
         record->prefix = fields.at(0);
         record->country = fields.at(1);
@@ -153,10 +169,7 @@ void LocationLists::loadCities()
 
 void LocationLists::loadCitiesJob()
 {
-    const std::optional<QStringList> lines = readListLines(QStringLiteral("cities.dat"), "loadCities");
-    if (!lines)
-        return;
-    auto records = readRecords<CityPtr>(*lines, "loadCities", 5, [](const QStringList &fields) {
+    auto records = loadListRecords<CityPtr>(m_service, QStringLiteral("cities.dat"), "loadCities", 5, [](const QStringList &fields) {
         auto record = std::make_shared<city>();
         record->cityname = fields.at(0).toUpper();
         record->state = fields.at(1).toUpper();
@@ -176,10 +189,7 @@ void LocationLists::loadZips()
 
 void LocationLists::loadZipsJob()
 {
-    const std::optional<QStringList> lines = readListLines(QStringLiteral("zips.dat"), "loadZips");
-    if (!lines)
-        return;
-    auto records = readRecords<ZipPtr>(*lines, "loadZips", 4, [](const QStringList &fields) {
+    auto records = loadListRecords<ZipPtr>(m_service, QStringLiteral("zips.dat"), "loadZips", 4, [](const QStringList &fields) {
         auto record = std::make_shared<zip>();
         record->zipcode = fields.at(0);
         record->latitude = float(TextNumberValues::doubleValue(fields.at(1)));
@@ -212,9 +222,8 @@ void LocationLists::loadCountriesJob()
     if (!fileFound && !lastGood)
         return;
 
-    std::optional<QList<CountryPtr>> records;
-    if (const std::optional<QStringList> lines = readListLines(fileName, "loadCountries")) {
-        records = readRecords<CountryPtr>(*lines, "loadCountries", 4, [](const QStringList &fields) {
+    std::optional<QList<CountryPtr>> records =
+        loadListRecords<CountryPtr>(m_service, fileName, "loadCountries", 4, [](const QStringList &fields) {
             auto record = std::make_shared<country>();
             record->abbreviation = fields.at(0);
             record->latitude = TextNumberValues::doubleValue(fields.at(1));
@@ -222,7 +231,6 @@ void LocationLists::loadCountriesJob()
             record->country = fields.at(3);
             return record;
         });
-    }
 
     std::shared_ptr<const CountryList> published;
     if (records) {

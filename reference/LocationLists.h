@@ -55,10 +55,6 @@ public:
     static QStringList tabFields(const QString &line, int wanted);
 
 private:
-    // The lines of a list file, or none (logged) when the file is missing,
-    // unreadable or empty.
-    std::optional<QStringList> readListLines(const QString &fileName, const char *method) const;
-
     void loadBearingsJob();
     void loadCountriesJob();
     void loadCitiesJob();

@@ -5,6 +5,7 @@
 #include "platform/DebugLog.h"
 #include "platform/NamedLock.h"
 #include "reference/DataFileText.h"
+#include "reference/ShippedListFallback.h"
 #include "reference/QBDXCCController.h"
 #include "reference/SkippedLineCounter.h"
 #include "reference/TextNumberValues.h"
@@ -179,18 +180,13 @@ void MembershipLists::loadSkccs()
     m_service.queue(QBDXCCController::LoaderQueue::Skcc)->async([this] { loadSkccsJob(); });
 }
 
-void MembershipLists::loadSkccsJob()
+std::optional<std::shared_ptr<MembershipLists::SkccDictionaries>> MembershipLists::readSkccs(const QString &path)
 {
-    const QString path = DataFileText::dataOrShippedPath(*m_service.app_delegate(), QStringLiteral("skcc.dat"));
-    if (path.isEmpty()) {
-        debugLog(QStringLiteral("QBDXCCController:loadSkccs:no skcc data"));
-        return;
-    }
     QString error;
     const std::optional<QString> text = readMemberText(path, false, &error);
     if (!text) {
         debugLog(QStringLiteral("QBDXCCController:loadSkccs:Error:[%1]").arg(error));
-        return;
+        return std::nullopt;
     }
     const QStringList lines = DataFileText::splitLines(*text);
 
@@ -221,8 +217,28 @@ void MembershipLists::loadSkccsJob()
     skipped.log();
     if (dictionaries->byCall.isEmpty()) {
         logNoMembers("QBDXCCController:loadSkccs", lines.size());
+        return std::nullopt;
+    }
+    return dictionaries;
+}
+
+void MembershipLists::loadSkccsJob()
+{
+    const QString fileName = QStringLiteral("skcc.dat");
+    if (DataFileText::dataOrShippedPath(*m_service.app_delegate(), fileName).isEmpty()) {
+        debugLog(QStringLiteral("QBDXCCController:loadSkccs:no skcc data"));
         return;
     }
+    using Fallback = ShippedListFallback<std::shared_ptr<SkccDictionaries>>;
+    std::optional<std::shared_ptr<SkccDictionaries>> read = Fallback::load(
+        *m_service.app_delegate(), fileName, [](const QString &path) { return readSkccs(path); },
+        [](const std::shared_ptr<SkccDictionaries> &list) { return qsizetype(list->byCall.size()); },
+        [this](const QString &name, const QString &reason) {
+            m_service.noteShippedListInUse(name, "QBDXCCController:loadSkccs", reason);
+        });
+    if (!read)
+        return;
+    std::shared_ptr<SkccDictionaries> dictionaries = std::move(*read);
 
     std::shared_ptr<const SkccDictionaries> previous;
     NamedLockGuard guard(m_service.skcc_lock(), "loadSkccs");

@@ -70,6 +70,8 @@ private:
     // The text of a member file; none, with *error set, when it cannot be
     // read, is empty or (as UTF-8) is not valid text.
     static std::optional<QString> readMemberText(const QString &path, bool asciiText, QString *error);
+    // The SKCC lists of one copy of the file; none when it holds no member.
+    static std::optional<std::shared_ptr<SkccDictionaries>> readSkccs(const QString &path);
 
     static bool setHoldsCall(const CallSet &set, const QString &call);
 

@@ -89,6 +89,19 @@ void QBDXCCController::shutDown()
     writeDXCCCache();
 }
 
+void QBDXCCController::noteShippedListInUse(const QString &fileName, const char *method, const QString &reason)
+{
+    debugLog(QStringLiteral("%1:%2 of the data folder refused (%3), the shipped copy is used")
+                 .arg(QLatin1String(method), fileName, reason));
+    {
+        std::lock_guard lock(m_shippedListsMutex);
+        if (m_shippedListsNoted.contains(fileName))
+            return;
+        m_shippedListsNoted.insert(fileName);
+    }
+    m_appDelegate->shippedListInUse(fileName, reason);
+}
+
 // The data folder's copy when it is readable there, else the shipped one;
 // empty when neither exists.
 QString QBDXCCController::listPath(const QString &fileName) const

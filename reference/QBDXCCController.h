@@ -15,12 +15,14 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <array>
 #include <atomic>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 // The one reference-data service: the DXCC prefix list with its exceptions
@@ -191,6 +193,10 @@ public:
     void setLogSnapshotSource(LogSnapshotSource *source);
     ParksAndSummits &parksAndSummits() { return *m_parksAndSummits; }
 
+    // A loader fell back on the shipped copy of a list: logged every time,
+    // told to the application once per list and run.
+    void noteShippedListInUse(const QString &fileName, const char *method, const QString &reason);
+
 private:
     enum class ZoneKind { Cq, Itu };
 
@@ -200,6 +206,7 @@ private:
 
     // Prefix list.
     void loadDxccsJob();
+    static std::optional<std::shared_ptr<DxccPrefixTables>> readPrefixList(const QString &path);
     QString listPath(const QString &fileName) const;
     DxccPrefixTables::SpecialRecords resolveSpecialRecords(const DxccPrefixTables &tables);
     void publishPrefixList(const std::shared_ptr<const DxccPrefixTables> &tables);
@@ -253,6 +260,9 @@ private:
     // Guarded by m_zoneSuggestionsLock.
     std::shared_ptr<const ZoneTable> m_cqZoneDictionary;
     std::shared_ptr<const ZoneTable> m_ituZoneDictionary;
+
+    std::mutex m_shippedListsMutex;
+    QSet<QString> m_shippedListsNoted;
 
     std::unique_ptr<LocationLists> m_locationLists;
     std::unique_ptr<MembershipLists> m_membershipLists;

@@ -6,6 +6,7 @@
 #include "core/CallSign.h"
 #include "core/StringToolkit.h"
 #include "platform/DebugLog.h"
+#include "reference/ShippedListFallback.h"
 #include "reference/WholeCallParts.h"
 
 #include <QDir>
@@ -62,40 +63,52 @@ void QBDXCCController::loadDxccsJob()
     elapsed.start();
     readDXCCCache();
 
-    const QString path = listPath(QStringLiteral("dxcclist.dat"));
-    if (path.isEmpty()) {
+    const QString fileName = QStringLiteral("dxcclist.dat");
+    if (listPath(fileName).isEmpty()) {
         debugLog(QStringLiteral("loadDxccs:no dxcclist.dat in %1 or %2")
                      .arg(m_appDelegate->dataPath(), m_appDelegate->shippedDataFilesPath()));
         return;
     }
+    using Fallback = ShippedListFallback<std::shared_ptr<DxccPrefixTables>>;
+    const std::optional<std::shared_ptr<DxccPrefixTables>> tables = Fallback::load(
+        *m_appDelegate, fileName, [](const QString &path) { return readPrefixList(path); },
+        [](const std::shared_ptr<DxccPrefixTables> &list) { return qsizetype(list->prefixCount() + list->exceptionCount()); },
+        [this](const QString &name, const QString &reason) { noteShippedListInUse(name, "loadDxccs", reason); });
+    if (!tables)
+        return;
+    (*tables)->setSpecialRecords(resolveSpecialRecords(**tables));
+    publishPrefixList(*tables);
+    debugLog(QStringLiteral("loadDxccs:using quenbry exceptions"));
+    if (m_devDebug || m_devDebugVerbose)
+        logDevTables(**tables, elapsed.elapsed());
+}
+
+// One copy of the list; none when it cannot be read or holds no usable
+// line, so that a damaged update never wipes out a working list.
+std::optional<std::shared_ptr<DxccPrefixTables>> QBDXCCController::readPrefixList(const QString &path)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         debugLog(QStringLiteral("loadDxccs:Error:[%1]").arg(file.errorString()));
-        return;
+        return std::nullopt;
     }
     if (file.size() > maxListFileBytes) {
         debugLog(QStringLiteral("loadDxccs:Error:[%1 is larger than %2 bytes]").arg(path).arg(maxListFileBytes));
-        return;
+        return std::nullopt;
     }
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         debugLog(QStringLiteral("loadDxccs:Error:[%1]").arg(file.errorString()));
-        return;
+        return std::nullopt;
     }
     if (data.isEmpty())
-        return;
-
-    const std::shared_ptr<DxccPrefixTables> tables = DxccPrefixTables::fromListData(data);
+        return std::nullopt;
+    std::shared_ptr<DxccPrefixTables> tables = DxccPrefixTables::fromListData(data);
     if (tables->dxccPrefixArray().isEmpty() && tables->dxccExceptionsDictionary().isEmpty()) {
-        // A damaged update must not wipe out a working list.
         debugLog(QStringLiteral("loadDxccs:no usable lines in %1, list unchanged").arg(path));
-        return;
+        return std::nullopt;
     }
-    tables->setSpecialRecords(resolveSpecialRecords(*tables));
-    publishPrefixList(tables);
-    debugLog(QStringLiteral("loadDxccs:using quenbry exceptions"));
-    if (m_devDebug || m_devDebugVerbose)
-        logDevTables(*tables, elapsed.elapsed());
+    return tables;
 }
 
 DxccPrefixTables::SpecialRecords QBDXCCController::resolveSpecialRecords(const DxccPrefixTables &tables)

@@ -5,6 +5,7 @@
 #include "tests/reference/ReferenceTestSupport.h"
 #include "tests/support/LogCapture.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -115,4 +116,41 @@ TEST(DxccListLoadingTest, ReloadReplacesTheListAndAWreckedFileKeepsIt)
     EXPECT_EQ(controller.getDXCCPrefixList(291), "K");
     EXPECT_EQ(controller.getDXCCName(1), "Canada");
     EXPECT_FALSE(controller.getDXCCException("W1AW/P"));
+}
+
+// A damaged or cut-off list in the data folder must not switch country
+// look-up off while the shipped list is good: the shipped list is loaded,
+// the reason logged every time and the user told once.
+TEST(DxccListLoadingTest, DamagedDataFolderListGivesWayToTheShippedOne)
+{
+    QFile shipped(ReferenceTest::sourceDataFiles() + QStringLiteral("/dxcclist.dat"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    const QByteArray shippedBytes = shipped.readAll();
+    const struct
+    {
+        const char *name;
+        QByteArray dataCopy;
+        const char *reason;
+    } cases[] = {
+        {"garbage", QByteArray("\x1f\x8b\x08 not a list at all \x00\xff", 24).repeated(2000), "could not be read"},
+        {"cut off", shippedBytes.left(shippedBytes.indexOf('\n', 8000) + 1), "records, the shipped copy"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeReferenceHost host(QStringLiteral("dxcc-load-fallback"));
+        host.setShippedDataFilesPath(ReferenceTest::sourceDataFiles());
+        host.writeData("dxcclist.dat", c.dataCopy);
+        QBDXCCController controller(&host);
+        LogCapture log;
+        load(controller);
+        load(controller);
+
+        const DxccPtr germany = controller.getDXCCFromCombinedCall(QStringLiteral("DL1ABC"));
+        ASSERT_TRUE(germany);
+        EXPECT_EQ(germany->dxcc_numeric, 230);
+        ASSERT_EQ(host.shippedNotices().size(), 1);
+        EXPECT_TRUE(host.shippedNotices().first().startsWith(QStringLiteral("dxcclist.dat | ")));
+        EXPECT_TRUE(host.shippedNotices().first().contains(QLatin1String(c.reason))) << qPrintable(host.shippedNotices().first());
+        EXPECT_EQ(log.count(QStringLiteral("loadDxccs:dxcclist.dat of the data folder refused")), 2);
+    }
 }

@@ -237,3 +237,22 @@ TEST(LocationListsTest, DamagedReloadsKeepThePreviousLists)
         EXPECT_NE(controller.getZip(QStringLiteral("02134")), nullptr) << damage.name;
     }
 }
+
+TEST(LocationListsTest, DamagedDataFolderListsGiveWayToTheShippedOnes)
+{
+    FakeReferenceHost host(QStringLiteral("lists-fallback"));
+    host.setShippedDataFilesPath(ReferenceTest::sourceDataFiles());
+    host.writeData("bearings.dat", "not\ta\tbearings\tlist\n");
+    host.writeData("countries.dat", "XX\t10\t20\tOnly One\n");
+    QBDXCCController controller(&host);
+    loadAndWait(controller, &QBDXCCController::loadBearings);
+    loadAndWait(controller, &QBDXCCController::loadCountries);
+
+    EXPECT_NE(bearingCountry(controller, "JA1ABC"), QStringLiteral("(none)"));
+    EXPECT_GT(controller.getCountries()->size(), 100);
+    QStringList notices = host.shippedNotices();
+    notices.sort();
+    ASSERT_EQ(notices.size(), 2);
+    EXPECT_TRUE(notices[0].startsWith(QStringLiteral("bearings.dat | the data folder's copy could not be read")));
+    EXPECT_TRUE(notices[1].startsWith(QStringLiteral("countries.dat | the data folder's copy holds 1 records")));
+}

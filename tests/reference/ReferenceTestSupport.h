@@ -5,8 +5,10 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
+#include <mutex>
 
 // Folders of one test: a data folder, a shipped data_files folder and a cache
 // folder, all fresh and empty.
@@ -21,6 +23,18 @@ public:
 
     void setShippedDataFilesPath(const QString &path) { m_shipped = path; }
 
+    // Records the notices of shipped lists taken in place of damaged ones.
+    void shippedListInUse(const QString &fileName, const QString &reason) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_shippedNotices.append(fileName + QStringLiteral(" | ") + reason);
+    }
+    QStringList shippedNotices() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_shippedNotices;
+    }
+
     void writeData(const QString &fileName, const QByteArray &bytes) const;
     void writeShipped(const QString &fileName, const QByteArray &bytes) const;
 
@@ -28,6 +42,8 @@ private:
     QString m_data;
     QString m_shipped;
     QString m_cache;
+    mutable std::mutex m_mutex;
+    QStringList m_shippedNotices;
 };
 
 namespace ReferenceTest {
