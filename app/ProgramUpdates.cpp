@@ -77,13 +77,19 @@ bool ProgramUpdates::isNewerVersion(const QByteArray &published, const QString &
     return std::llround(publishedVersion * 100) > std::llround(runningVersion * 100);
 }
 
-void ProgramUpdates::checkForUpdates()
+void ProgramUpdates::checkForUpdates(bool askedByUser)
 {
     const QString url = m_settings.sources.makerBase + QStringLiteral("vlmrfc_data_files/vlmr_fc_version.dat");
     QBuffer body;
     body.open(QIODevice::WriteOnly);
-    if (!DataFileUpdater(m_settings.versionCheck).get(url, body, QStringLiteral("checkForUpdates")).ok)
+    const DataFileUpdater::Fetch fetch = DataFileUpdater(m_settings.versionCheck).get(url, body, QStringLiteral("checkForUpdates"));
+    if (!fetch.ok) {
+        // The automatic check stays quiet; a check the user asked for
+        // must not end in silence.
+        if (askedByUser)
+            reportFailedCheck(fetch);
         return;
+    }
     if (!isNewerVersion(body.data(), m_host.shortVersionString(), m_host.buildVersion()))
         return;
 
@@ -103,7 +109,21 @@ void ProgramUpdates::checkForUpdates()
 
 void ProgramUpdates::checkForUpdatesCommand()
 {
-    m_host.onUpdateQueue([this] { checkForUpdates(); });
+    m_host.onUpdateQueue([this] { checkForUpdates(true); });
+}
+
+void ProgramUpdates::reportFailedCheck(const DataFileUpdater::Fetch &fetch)
+{
+    UserAlert alert;
+    alert.message = QStringLiteral("The update check could not reach the server");
+    alert.informativeText =
+        fetch.status == 0
+            ? QStringLiteral("%1 could not reach its update server to look for a newer version (%2). Check the "
+                             "network connection and try again later.")
+                  .arg(kProgramName, fetch.error)
+            : QStringLiteral("The update server answered with status %1 instead of the version. Try again later.")
+                  .arg(fetch.status);
+    m_host.presentAlert(alert);
 }
 
 int ProgramUpdates::checkForUpdatedFilesThread(UpdateProgress *progress)

@@ -46,8 +46,9 @@ public:
     // have started): the version check, then a silent data-file run.
     void startupUpdateCheck();
     // Fetches the published version and offers the download page when it is
-    // newer. Blocks; runs on the update queue.
-    void checkForUpdates();
+    // newer; askedByUser also tells when the server could not be reached.
+    // Blocks; runs on the update queue.
+    void checkForUpdates(bool askedByUser = false);
     // The user's command: the same check, queued on the update queue.
     void checkForUpdatesCommand();
     // One data-file run; with a panel it is visible. Blocks; update queue.
@@ -72,6 +73,7 @@ public:
 
 private:
     void reportFailedFiles(const QStringList &files);
+    void reportFailedCheck(const DataFileUpdater::Fetch &fetch);
     void midnightArrived();
     void runNightlyUpdate();
 

@@ -158,6 +158,40 @@ TEST(ProgramUpdatesTest, NewerVersionOffersTheDownloadPage)
     EXPECT_TRUE(host.alerts.isEmpty());
 }
 
+// The automatic check stays quiet; the user's command says why it failed.
+TEST(ProgramUpdatesTest, CheckTheUserAskedForSaysWhenTheServerCannotBeReached)
+{
+    FakeUpdateServer maker;
+    ASSERT_TRUE(maker.isRunning());
+    const struct
+    {
+        QString base;
+        QString text; // start of the alert's text
+    } cases[] = {
+        {closedServerBase(), QStringLiteral("Vellumar could not reach its update server")},
+        {maker.base("error"), QStringLiteral("The update server answered with status ")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.base.toStdString());
+        FakeHost host;
+        ProgramUpdates updates(host, settingsFor(c.base));
+        onWorkerThread([&] {
+            updates.checkForUpdates(); // as at start-up
+            return 0;
+        });
+        EXPECT_TRUE(host.alerts.isEmpty());
+        updates.checkForUpdatesCommand();
+        FakeHost::Delayed command = host.take();
+        onWorkerThread([&] {
+            command.job();
+            return 0;
+        });
+        ASSERT_EQ(host.alerts.size(), 1);
+        EXPECT_EQ(host.alerts.first().message, QStringLiteral("The update check could not reach the server"));
+        EXPECT_TRUE(host.alerts.first().informativeText.startsWith(c.text)) << qPrintable(host.alerts.first().informativeText);
+    }
+}
+
 TEST(ProgramUpdatesTest, MidnightActionRunsTheSilentUpdateAfterARandomDelayAndSchedulesTheNext)
 {
     ManualClock clock(QDateTime(QDate(2026, 12, 13), QTime(22, 0), Qt::LocalTime).toUTC());
