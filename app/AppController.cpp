@@ -1,5 +1,6 @@
 #include "app/AppController.h"
 
+#include "app/AppEntryPanel.h"
 #include "app/AppLogHost.h"
 #include "app/AppUpdatesHost.h"
 #include "app/EscapeKeyWatcher.h"
@@ -44,6 +45,7 @@ AppController::AppController(QObject *parent)
     m_qsoDataSource = std::make_unique<QSODataSource>(m_logHost.get());
     m_qsoDataSource->setStatusHost(m_logHost.get());
     m_logHost->attach(*m_qsoDataSource);
+    createEntryPanel();
     createProgramUpdates();
     m_escapeKeyWatcher = std::make_unique<EscapeKeyWatcher>();
     if (QCoreApplication::instance())
@@ -77,6 +79,15 @@ AppController::AppController(QObject *parent)
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
                 &AppController::applicationAboutToQuit);
     }
+}
+
+// The entry panel is the main window's "Log" tab; its start and stop are
+// steps of the controllers' start and shut-down.
+void AppController::createEntryPanel()
+{
+    m_entryPanel = std::make_unique<AppEntryPanel>(*this);
+    m_hooks.startLookupController = [this] { m_entryPanel->startLookupController(); };
+    m_hooks.entryPanelShutDown = [this] { m_entryPanel->shutDown(); };
 }
 
 void AppController::createProgramUpdates()
@@ -121,6 +132,7 @@ AppController::~AppController()
         m_qsoDataSource->queues().openDB->drain(std::chrono::seconds(30));
     if (m_dxccController)
         m_dxccController->setLogSnapshotSource(nullptr);
+    m_entryPanel.reset();
     m_qsoDataSource.reset();
     m_logHost.reset();
     m_programUpdates.reset();

@@ -22,6 +22,7 @@
 #include <optional>
 #include <vector>
 
+class AppEntryPanel;
 class AppLogHost;
 class EscapeKeyWatcher;
 class FeatureSwitchFetch;
@@ -149,6 +150,7 @@ public:
     ProgramUpdates *programUpdates() const { return m_programUpdates.get(); }
     QSODataSource *qsoDataSource() const { return m_qsoDataSource.get(); }
     AppLogHost *logHost() const { return m_logHost.get(); }
+    AppEntryPanel *entryPanel() const { return m_entryPanel.get(); }
 
     // ReferenceDataHost and GeolocHost.
     QString dataPath() const override;
@@ -381,6 +383,7 @@ private:
     void scheduleUpdateChecks(bool checkForUpdates);
     void scheduleShowMyStation();
     void startDeferredJobs();
+    void createEntryPanel();
     void createProgramUpdates();
     // The stop steps in their order, then the bounded wait for the saves.
     void runShutDownSteps();
@@ -399,6 +402,7 @@ private:
     std::shared_ptr<QBGeolocController> m_geolocController;
     std::unique_ptr<AppLogHost> m_logHost;
     std::unique_ptr<QSODataSource> m_qsoDataSource;
+    std::unique_ptr<AppEntryPanel> m_entryPanel;
     std::unique_ptr<AppUpdatesHost> m_updatesHost;
     std::unique_ptr<ProgramUpdates> m_programUpdates;
     std::unique_ptr<UpdateProgressPanel> m_updateProgressPanel;

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "log/entry/LookupControllerHost.h"
+#include "log/exchange/AdifEntryPanelHost.h"
+
+#include <memory>
+
+class AppController;
+class EntryPanelSettings;
+class EntryPanelView;
+class LookupController;
+
+// The delegate's side of the entry panel: owns the panel's controller, its
+// settings and its view (the main window's "Log" tab), and answers the
+// panel's and its ADIF writer's questions from the delegate. Online logbooks,
+// broadcasts, the rig and the band plan are not part of the program yet: no
+// uploads start, no broadcast goes out, no radio is connected.
+class AppEntryPanel : public LookupControllerHost, public AdifEntryPanelHost
+{
+public:
+    explicit AppEntryPanel(AppController &app);
+    ~AppEntryPanel() override;
+
+    LookupController *lookupController() const { return m_controller.get(); }
+    EntryPanelView *view() const { return m_view; }
+    void startLookupController();
+    void shutDown();
+
+    // LookupControllerHost
+    bool fillInMyStationDetails(QSOObject *qso) override;
+    void databaseChanged(const QString &caller) override;
+    bool radioConnected() const override { return false; }
+    double getRxFrequency() const override { return 0.0; }
+    double getTxFrequency() const override { return 0.0; }
+    double vfoLoggingOffset() const override;
+    QString currentRadioMode() const override;
+    void setModeMappingCommand(const QString &radioMode, const QString &loggedMode) override;
+    void beep() override;
+    void playLogSound() override;
+    int systemSoundIndex(const QString &title) const override;
+    void playSystemSound(int index) override;
+    QString thumbnailImageForQSO(const QSOObject &qso) override;
+    void showNotificationWithTitle(const QString &title, const QString &informativeText,
+                                   const QString &imagePath) override;
+    QString logPath() const override;
+    AdifEntryPanelHost *adifHost() override { return this; }
+
+    // AdifEntryPanelHost
+    DxccPtr station_dxcc() const override;
+    DxccPrefixTablesPtr publishedDxccTable() const override;
+    QString frequencyToBand(double megahertz) const override;
+    DxccPtr getDXCCidFromPrefix(const QString &call, const QString &suffix, bool searchExceptions) override;
+    qsizetype getDXCCByName(const QString &name) override;
+    QString getDXCCName(qint32 number) override;
+    bool fillInQSOBandAndFrequency(QSOObject *qso) override;
+
+private:
+    AppController &m_app;
+    std::unique_ptr<EntryPanelSettings> m_settings;
+    std::unique_ptr<LookupController> m_controller;
+    EntryPanelView *m_view = nullptr; // owned by the main window's tab view
+};

@@ -1,0 +1,225 @@
+#include "log/entry/EntryPanelView.h"
+
+#include "log/entry/EntryPanelSettings.h"
+#include "log/entry/LookupController.h"
+#include "platform/DebugLog.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using Field = EntryField;
+using Switch = EntryPanelSettings::Switch;
+
+EntryPanelView::EntryPanelView(LookupController *controller, EntryPanelSettings *settings, QWidget *parent)
+    : QWidget(parent)
+    , m_controller(controller)
+    , m_settings(settings)
+    , m_tabs(new QTabWidget(this))
+{
+    setObjectName(QStringLiteral("entry_panel"));
+    m_tabs->setObjectName(QStringLiteral("dxContestTabView"));
+    m_tabs->addTab(buildDXTab(), QStringLiteral("DX"));
+    m_tabs->addTab(buildContestTab(), QStringLiteral("Contest"));
+    m_tabs->setCurrentIndex(controller->selectedTab() == 0 ? 0 : 1);
+
+    m_logButton = new QPushButton(QStringLiteral("Log"), this);
+    m_logButton->setObjectName(QStringLiteral("logButton"));
+    m_logButton->setDefault(true);
+    m_logAndClearButton = new QPushButton(QStringLiteral("Log and Clear"), this);
+    m_logAndClearButton->setObjectName(QStringLiteral("logAndClearButton"));
+    auto *clearButton = new QPushButton(QStringLiteral("Clear"), this);
+    clearButton->setObjectName(QStringLiteral("clearButton"));
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(clearButton);
+    buttons->addWidget(m_logAndClearButton);
+    buttons->addWidget(m_logButton);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_tabs);
+    layout->addLayout(buttons);
+    layout->addStretch(1);
+
+    connect(m_logButton, &QPushButton::clicked, this, [this] { m_controller->logIt(m_logButton->text()); });
+    // Ctrl+Return logs from any field of the panel, as the log menu item does.
+    auto *logAction = new QAction(QStringLiteral("Log QSO"), this);
+    logAction->setObjectName(QStringLiteral("logQSOAction"));
+    logAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Return));
+    logAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(logAction);
+    connect(logAction, &QAction::triggered, this, [this, logAction] { m_controller->logIt(logAction->text()); });
+    connect(m_logAndClearButton, &QPushButton::clicked, this, [this] { m_controller->logAndClear(); });
+    connect(clearButton, &QPushButton::clicked, this, [this] { m_controller->clearLogFieldsAndFocusOnCallSign(); });
+    connect(m_tabs, &QTabWidget::currentChanged, controller, &LookupController::selectTab);
+    connect(controller, &LookupController::selectedTabChanged, this, [this](int index) {
+        m_tabs->setCurrentIndex(index == 0 ? 0 : 1);
+    });
+    connect(controller, &LookupController::fieldChanged, this, [this](EntryField field, const QString &text) {
+        if (QLineEdit *edit = lineEdit(field); edit && edit->text() != text)
+            edit->setText(text);
+    });
+    connect(controller, &LookupController::focusCallSignRequested, this, &EntryPanelView::focusCallSign);
+}
+
+QWidget *EntryPanelView::buildDXTab()
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(buildFieldGrid({{Field::callSignTextField, "Call"},
+                                      {Field::megahertzTextField, "MHz"},
+                                      {Field::bandTextField, "Band"},
+                                      {Field::modeTextField, "Mode"},
+                                      {Field::rstsTextField, "RST sent"},
+                                      {Field::rstrTextField, "RST rcvd"},
+                                      {Field::powTextField, "Power"},
+                                      {Field::utcTextField, "Time on (UTC)"},
+                                      {Field::utcEndTextField, "Time off (UTC)"},
+                                      {Field::firstNameTextField, "First name"},
+                                      {Field::lastNameTextField, "Last name"},
+                                      {Field::streetTextField, "Street"},
+                                      {Field::cityTextField, "City"},
+                                      {Field::zipTextField, "ZIP"},
+                                      {Field::stateTextField, "State"},
+                                      {Field::postalStateTextField, "Postal state"},
+                                      {Field::countyTextField, "County"},
+                                      {Field::countryTextField, "Country"},
+                                      {Field::dxccTextField, "DXCC"},
+                                      {Field::dxccNumericTextField, "DXCC #"},
+                                      {Field::cqTextField, "CQ"},
+                                      {Field::ituTextField, "ITU"},
+                                      {Field::gridTextField, "Grid"},
+                                      {Field::locatorTextField, "Locator"},
+                                      {Field::iotaTextField, "IOTA"},
+                                      {Field::sotaTextField, "SOTA"},
+                                      {Field::potaTextField, "POTA"},
+                                      {Field::wwffTextField, "WWFF"},
+                                      {Field::skccTextField, "SKCC"},
+                                      {Field::tenTenTextField, "10-10"},
+                                      {Field::qslviaTextField, "QSL via"},
+                                      {Field::bearingDisplayTextField, "Bearing"},
+                                      {Field::emailTextField, "E-mail"},
+                                      {Field::urlTextField, "Web"},
+                                      {Field::dxdeButton, "Spotter"},
+                                      {Field::notesTextField, "Notes"}},
+                                     3));
+    connect(lineEdit(Field::modeTextField), &QLineEdit::editingFinished, m_controller, [this] {
+        QLineEdit *mode = lineEdit(Field::modeTextField);
+        if (!mode->isModified())
+            return;
+        mode->setModified(false);
+        m_controller->userChangedModeLabelDX();
+    });
+    return page;
+}
+
+QWidget *EntryPanelView::buildContestTab()
+{
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->addWidget(buildFieldGrid({{Field::contestCallSignTextField, "Call"},
+                                      {Field::contestIDTextField, "Contest"},
+                                      {Field::contestMegahertzTextField, "MHz"},
+                                      {Field::contestBandTextField, "Band"},
+                                      {Field::contestModeTextField, "Mode"},
+                                      {Field::contestPowTextField, "Power"},
+                                      {Field::contestRstsTextField, "RST sent"},
+                                      {Field::contestRstrTextField, "RST rcvd"},
+                                      {Field::contestStxTextField, "Sent #"},
+                                      {Field::contestStxStringTextField, "Sent exch."},
+                                      {Field::contestSrxTextField, "Rcvd #"},
+                                      {Field::contestSrxStringTextField, "Rcvd exch."},
+                                      {Field::contestFirstNameTextField, "First name"},
+                                      {Field::contestLastNameTextField, "Last name"},
+                                      {Field::contestStreetTextField, "Street"},
+                                      {Field::contestCityTextField, "City"},
+                                      {Field::contestZipTextField, "ZIP"},
+                                      {Field::contestStateTextField, "State"},
+                                      {Field::contestCountyTextField, "County"},
+                                      {Field::contestCountryTextField, "Country"},
+                                      {Field::contestDXCCNameTextField, "DXCC"},
+                                      {Field::contestDXCCNumericTextField, "DXCC #"},
+                                      {Field::contestCqTextField, "CQ"},
+                                      {Field::contestItuTextField, "ITU"},
+                                      {Field::contestGridTextField, "Grid"},
+                                      {Field::contestIotaTextField, "IOTA"},
+                                      {Field::contestSotaTextField, "SOTA"},
+                                      {Field::contestSkccTextField, "SKCC"},
+                                      {Field::contestTenTenTextField, "10-10"},
+                                      {Field::contestNotesTextField, "Notes"}},
+                                     3));
+    auto *boxes = new QHBoxLayout;
+    boxes->addWidget(makeCheckBox(QStringLiteral("Auto-increment sent number"), int(Switch::autoIncrementSTXButton)));
+    boxes->addWidget(makeCheckBox(QStringLiteral("Leading zeros"), int(Switch::leadingZerosButton)));
+    boxes->addWidget(
+        makeCheckBox(QStringLiteral("Auto-increment sent exchange"), int(Switch::autoIncrementSTX_STRINGButton)));
+    boxes->addStretch(1);
+    layout->addLayout(boxes);
+    connect(lineEdit(Field::contestModeTextField), &QLineEdit::editingFinished, m_controller, [this] {
+        QLineEdit *mode = lineEdit(Field::contestModeTextField);
+        if (!mode->isModified())
+            return;
+        mode->setModified(false);
+        m_controller->userChangedModeLabelContest();
+    });
+    return page;
+}
+
+QWidget *EntryPanelView::buildFieldGrid(std::initializer_list<std::pair<EntryField, const char *>> fields, int columns)
+{
+    auto *grid = new QWidget;
+    auto *layout = new QGridLayout(grid);
+    int index = 0;
+    for (const auto &[field, title] : fields) {
+        auto *label = new QLabel(QString::fromUtf8(title), grid);
+        QLineEdit *edit = makeEdit(field);
+        label->setBuddy(edit);
+        const int row = index / columns;
+        const int column = (index % columns) * 2;
+        layout->addWidget(label, row, column);
+        layout->addWidget(edit, row, column + 1);
+        ++index;
+    }
+    return grid;
+}
+
+QLineEdit *EntryPanelView::makeEdit(EntryField field)
+{
+    auto *edit = new QLineEdit(m_controller->text(field));
+    edit->setObjectName(entryFieldName(field));
+    m_edits[size_t(field)] = edit;
+    connect(edit, &QLineEdit::textEdited, m_controller, [this, field](const QString &text) {
+        m_controller->controlTextDidBeginEditing(field);
+        m_controller->operatorEdited(field, text);
+    });
+    if (field == Field::bearingDisplayTextField || field == Field::dxdeButton)
+        edit->setReadOnly(true);
+    return edit;
+}
+
+QCheckBox *EntryPanelView::makeCheckBox(const QString &title, int which)
+{
+    auto *box = new QCheckBox(title);
+    const auto setting = Switch(which);
+    box->setObjectName(EntryPanelSettings::key(setting));
+    box->setChecked(m_settings->isOn(setting));
+    connect(box, &QCheckBox::toggled, this, [this, setting](bool on) { m_settings->setOn(setting, on); });
+    return box;
+}
+
+void EntryPanelView::focusCallSign(int tab)
+{
+    QLineEdit *field = lineEdit(tab == 0 ? Field::callSignTextField : Field::contestCallSignTextField);
+    if (field->focusPolicy() == Qt::NoFocus) {
+        debugLog(tab == 0 ? QStringLiteral("focusOnCallSign:callSignTextField:acceptsFirstResponder:failed")
+                          : QStringLiteral("focusOnCallSign:contestCallSignTextField:acceptsFirstResponder:failed"));
+        return;
+    }
+    field->setFocus(Qt::OtherFocusReason);
+}

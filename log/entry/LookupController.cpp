@@ -1,0 +1,283 @@
+#include "log/entry/LookupController.h"
+
+#include "core/Bands.h"
+#include "core/CallSign.h"
+#include "core/DateTimeHelpers.h"
+#include "core/StringToolkit.h"
+#include "log/entry/AfterLogActions.h"
+#include "log/entry/EntryPanelSettings.h"
+#include "log/entry/LookupControllerHost.h"
+#include "log/exchange/LenientNumber.h"
+#include "platform/Clock.h"
+#include "platform/DebugLog.h"
+
+using Field = EntryField;
+using Switch = EntryPanelSettings::Switch;
+
+namespace {
+
+// The fields that clearLogFields empties, in its order.
+constexpr Field contestFieldsToClear[] = {
+    Field::contestFirstNameTextField, Field::contestLastNameTextField, Field::contestStreetTextField,
+    Field::contestCityTextField,      Field::contestZipTextField,      Field::contestCqTextField,
+    Field::contestItuTextField,       Field::contestIotaTextField,     Field::contestSkccTextField,
+    Field::contestSotaTextField,      Field::contestTenTenTextField,   Field::contestGridTextField,
+    Field::contestDXCCNameTextField,  Field::contestDXCCNumericTextField, Field::contestStateTextField,
+    Field::contestCountyTextField,    Field::contestCountryTextField,  Field::contestSrxTextField,
+    Field::contestSrxStringTextField, Field::contestCallSignTextField, Field::contestNotesTextField,
+};
+constexpr Field dxFieldsToClear[] = {
+    Field::firstNameTextField, Field::lastNameTextField,    Field::streetTextField,  Field::cityTextField,
+    Field::zipTextField,       Field::cqTextField,          Field::ituTextField,     Field::iotaTextField,
+    Field::skccTextField,      Field::sotaTextField,        Field::potaTextField,    Field::wwffTextField,
+    Field::tenTenTextField,    Field::gridTextField,        Field::locatorTextField, Field::utcTextField,
+    Field::utcEndTextField,    Field::dxccTextField,        Field::dxccNumericTextField, Field::emailTextField,
+    Field::urlTextField,       Field::stateTextField,       Field::postalStateTextField, Field::countyTextField,
+    Field::countryTextField,   Field::qslviaTextField,      Field::notesTextField,
+};
+
+bool isReportField(Field field)
+{
+    return field == Field::rstsTextField || field == Field::rstrTextField || field == Field::contestRstsTextField
+        || field == Field::contestRstrTextField;
+}
+
+} // namespace
+
+LookupController::LookupController(const Services &services, QObject *parent)
+    : QObject(parent)
+    , m_services(services)
+    , m_afterLog(std::make_unique<AfterLogActions>(
+          AfterLogActions::Services{services.host, services.settings, services.uploads, services.broadcaster}))
+    , m_logQueue(DispatchQueue::createSerial(QStringLiteral("com.quenbrysoftware.vlmr_lookup_log_qso_queue")))
+{
+    m_firstQSO = Clock::nowUtc();
+}
+
+// An insert still under way finishes before the log it writes to may go.
+LookupController::~LookupController()
+{
+    m_alive.reset();
+    m_logQueue->sync([] {});
+}
+
+void LookupController::setText(EntryField field, const QString &text)
+{
+    QString &stored = m_texts[size_t(field)];
+    if (stored == text && !stored.isNull())
+        return;
+    stored = text.isNull() ? QString(QLatin1String("")) : text;
+    emit fieldChanged(field, stored);
+}
+
+void LookupController::operatorEdited(EntryField field, const QString &text)
+{
+    m_texts[size_t(field)] = text;
+}
+
+void LookupController::selectTab(int index)
+{
+    if (index == m_selectedTab)
+        return;
+    m_selectedTab = index;
+    emit selectedTabChanged(index);
+}
+
+QString LookupController::activeCallSign() const
+{
+    return CallSign::cleanUpCall(text(dxTabSelected() ? Field::callSignTextField : Field::contestCallSignTextField));
+}
+
+void LookupController::setBothTabs(EntryField dx, EntryField contest, const QString &text)
+{
+    setText(dx, text);
+    setText(contest, text);
+}
+
+void LookupController::setRstSent(const QString &text)
+{
+    setBothTabs(Field::rstsTextField, Field::contestRstsTextField, text);
+}
+
+void LookupController::setRstReceived(const QString &text)
+{
+    setBothTabs(Field::rstrTextField, Field::contestRstrTextField, text);
+}
+
+void LookupController::setGRID(const QString &text)
+{
+    setBothTabs(Field::gridTextField, Field::contestGridTextField, text);
+}
+
+void LookupController::setPOWER(const QString &text)
+{
+    setBothTabs(Field::powTextField, Field::contestPowTextField, text);
+}
+
+void LookupController::setNOTE(const QString &text)
+{
+    setText(Field::notesTextField, text);
+}
+
+void LookupController::setRCVD(const QString &text)
+{
+    setText(Field::contestSrxStringTextField, text);
+}
+
+void LookupController::addToNoteTextField(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    const QString notes = this->text(Field::notesTextField);
+    const QString combined = notes.isEmpty() ? text : StringToolkit::addWithOptionalCommaIfNotRedundant(notes, text);
+    setBothTabs(Field::notesTextField, Field::contestNotesTextField, combined);
+}
+
+void LookupController::setLogFrequency(const QString &megahertz)
+{
+    setBothTabs(Field::megahertzTextField, Field::contestMegahertzTextField, megahertz);
+    const QString band = frequencyToBand(LenientNumber::leadingDouble(megahertz.toLatin1()));
+    setBothTabs(Field::bandTextField, Field::contestBandTextField, band);
+    debugLog(QStringLiteral("setLogFrequency: radio not connected, frequency:[%1] band:[%2]").arg(megahertz, band));
+}
+
+void LookupController::setLogMode(const QString &mode)
+{
+    setBothTabs(Field::modeTextField, Field::contestModeTextField, mode);
+    debugLog(QStringLiteral("setLogMode:mode: radio not connected, [%1]").arg(mode));
+}
+
+void LookupController::setLogTimeOn(const QDateTime &date)
+{
+    if (date.isValid())
+        setText(Field::utcTextField, DateTimeHelpers::adifDateSeconds(date));
+}
+
+void LookupController::setLogTimeOff(const QDateTime &date)
+{
+    if (date.isValid())
+        setText(Field::utcEndTextField, DateTimeHelpers::adifDateSeconds(date));
+}
+
+void LookupController::setQSOBeginTime()
+{
+    setText(Field::utcTextField, DateTimeHelpers::adifDateSeconds(Clock::nowUtc()));
+}
+
+void LookupController::setQSOFinishTime()
+{
+    setText(Field::utcEndTextField, DateTimeHelpers::adifDateSeconds(Clock::nowUtc()));
+}
+
+void LookupController::manualFrequencyChange(const QString &megahertz, const QString &mode)
+{
+    setBothTabs(Field::megahertzTextField, Field::contestMegahertzTextField, megahertz);
+    setBothTabs(Field::modeTextField, Field::contestModeTextField, mode);
+    const QString band = frequencyToBand(LenientNumber::leadingDouble(megahertz.toLatin1()));
+    if (band != text(Field::bandTextField))
+        setBothTabs(Field::bandTextField, Field::contestBandTextField, band);
+}
+
+void LookupController::clearLogFields()
+{
+    for (Field field : contestFieldsToClear)
+        setText(field, QString());
+    for (Field field : dxFieldsToClear)
+        setText(field, QString());
+    setText(Field::dxdeButton, QString());
+    setText(Field::callSignTextField, QString());
+}
+
+void LookupController::clearRadioFields()
+{
+    for (Field field : {Field::contestMegahertzTextField, Field::contestModeTextField, Field::contestBandTextField,
+                        Field::contestPowTextField, Field::megahertzTextField, Field::modeTextField,
+                        Field::bandTextField, Field::powTextField})
+        setText(field, QString());
+}
+
+void LookupController::clearLogFieldsAndFocusOnCallSign()
+{
+    clearLogFields();
+    focusOnCallSign();
+}
+
+void LookupController::focusOnCallSign()
+{
+    emit focusCallSignRequested(m_selectedTab);
+}
+
+bool LookupController::suggestCqZone() const
+{
+    return m_services.settings->isOn(Switch::suggestCQ);
+}
+
+bool LookupController::suggestItuZone() const
+{
+    return m_services.settings->isOn(Switch::suggestItu);
+}
+
+void LookupController::modeHasChanged(const QString &mode)
+{
+    if (mode.isEmpty() || m_rstFrozen)
+        return;
+    const int modeType = StringToolkit::isRSTMode(mode) ? 1 : 0;
+    if (modeType == m_lastModeType)
+        return;
+    m_lastModeType = modeType;
+    const QString family = modeType == 1 ? QStringLiteral("cw") : QStringLiteral("ssb");
+    if (const auto sent = m_services.settings->reportDefault(QStringLiteral("persistant_fields_%1_rst_sent").arg(family)))
+        setRstSent(*sent);
+    if (const auto received =
+            m_services.settings->reportDefault(QStringLiteral("persistant_fields_%1_rst_received").arg(family)))
+        setRstReceived(*received);
+}
+
+void LookupController::userChangedModeLabelDX()
+{
+    const QString typed = text(Field::modeTextField);
+    if (typed.isEmpty()) {
+        m_services.host->beep();
+        return;
+    }
+    const QString radioMode = m_services.host->currentRadioMode();
+    debugLog(QStringLiteral("userChangedModeLabelDX:radio mode:[%1] userEnteredMode:[%2]").arg(radioMode, typed));
+    m_services.host->setModeMappingCommand(radioMode, typed);
+}
+
+void LookupController::userChangedModeLabelContest()
+{
+    const QString typed = text(Field::contestModeTextField);
+    if (typed.isEmpty()) {
+        m_services.host->beep();
+        return;
+    }
+    m_services.host->setModeMappingCommand(m_services.host->currentRadioMode(), typed);
+}
+
+void LookupController::controlTextDidBeginEditing(EntryField field)
+{
+    if (isReportField(field))
+        m_rstFrozen = true;
+}
+
+QString LookupController::appendStringToLogEntryField(const QString &text, const QString &fieldText)
+{
+    if (text.isEmpty())
+        return fieldText;
+    if (fieldText.isEmpty())
+        return text;
+    return fieldText + text;
+}
+
+LookupController::Range LookupController::flagRange(const QString &flag, const QString &text)
+{
+    constexpr qsizetype stampLength = 17;
+    const qsizetype location = flag.isEmpty() ? -1 : text.indexOf(flag);
+    if (location < 0)
+        return {};
+    const qsizetype end = location + flag.size();
+    if (end + stampLength < text.size())
+        return {location, flag.size() + stampLength};
+    return {location, text.size() - location};
+}

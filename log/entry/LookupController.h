@@ -1,0 +1,161 @@
+#pragma once
+
+#include "log/entry/EntryField.h"
+#include "log/store/QSOList.h"
+#include "platform/DispatchQueue.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <array>
+#include <memory>
+
+class AfterLogActions;
+class EntryPanelSettings;
+class LogReportBroadcaster;
+class LookupControllerHost;
+class OnlineLogbookUploads;
+class QSODataSource;
+
+// The entry panel's logic: the texts of the DX and contest tabs, which tab
+// is selected, and what the panel does with them: logging a contact, filling
+// and clearing the fields, the report defaults of a mode. It reads its
+// settings object and its own field texts, never a widget; the panel's
+// widgets (EntryPanelView) show the texts and report the operator's edits.
+// Main thread.
+//
+// Logging never waits for the log on the main thread: the record is built and
+// checked here, the insert (which may wait for the log's locks) runs on the
+// panel's log queue, and what follows a write comes back on the main queue,
+// in order: the failure alert, or the counter, the after-log actions,
+// databaseChanged and the focus.
+class LookupController : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Services
+    {
+        LookupControllerHost *host = nullptr;
+        QSODataSource *qsoDataSource = nullptr;
+        EntryPanelSettings *settings = nullptr;
+        OnlineLogbookUploads *uploads = nullptr;
+        LogReportBroadcaster *broadcaster = nullptr;
+    };
+
+    explicit LookupController(const Services &services, QObject *parent = nullptr);
+    ~LookupController() override;
+
+    // ---- Fields and tabs ----
+    QString text(EntryField field) const { return m_texts[size_t(field)]; }
+    // Sets a field as the program does; the view follows (fieldChanged).
+    void setText(EntryField field, const QString &text);
+    // The operator typed into the field; nothing is sent back to the view.
+    void operatorEdited(EntryField field, const QString &text);
+    // Index of dxContestTabView: 0 the DX tab, anything else the contest tab.
+    int selectedTab() const { return m_selectedTab; }
+    bool dxTabSelected() const { return m_selectedTab == 0; }
+    void selectTab(int index);
+    // The call of the selected tab, without junk at its ends, upper-cased.
+    QString activeCallSign() const;
+
+    // ---- Logging a contact ----
+    // The caller names who asked ("Log" for the button, "logQSO" for the
+    // scripting command); empty gives "Unknown".
+    void logIt(const QString &caller);
+    // logIt, then the panel is cleared whether or not the contact was logged.
+    void logAndClear();
+    double totalLoggedQSOs() const { return m_totalLoggedQSOs; }
+    QDateTime lastQSO() const { return m_lastQSO; }
+    QDateTime firstQSO() const { return m_firstQSO; }
+    double latitude_to_log() const { return m_latitudeToLog; }
+    double longitude_to_log() const { return m_longitudeToLog; }
+    void setLatitudeToLog(double degrees) { m_latitudeToLog = degrees; }
+    void setLongitudeToLog(double degrees) { m_longitudeToLog = degrees; }
+    // "12AB" gives "AB13", "A009" gives "A10"; all digits, no digits or
+    // empty stay as they are.
+    static QString autoIncrementStringField(const QString &text);
+    void afterLogActions(const QSORecord &qso);
+    AfterLogActions &afterLog() { return *m_afterLog; }
+    const DispatchQueuePtr &logQueue() const { return m_logQueue; }
+
+    // ---- Entry-panel fields ----
+    void setRstSent(const QString &text);
+    void setRstReceived(const QString &text);
+    void setGRID(const QString &text);
+    void setPOWER(const QString &text);
+    void setNOTE(const QString &text);
+    void setRCVD(const QString &text);
+    void addToNoteTextField(const QString &text);
+    void setLogFrequency(const QString &megahertz);
+    void setLogMode(const QString &mode);
+    void setLogTimeOn(const QDateTime &date);
+    void setLogTimeOff(const QDateTime &date);
+    void setQSOBeginTime();
+    void setQSOFinishTime();
+    void manualFrequencyChange(const QString &megahertz, const QString &mode);
+    void clearLogFields();
+    void clearRadioFields();
+    void clearLogFieldsAndFocusOnCallSign();
+    void focusOnCallSign();
+    QString currentBand() const { return text(EntryField::bandTextField); }
+    QString currentRadioMode() const { return text(EntryField::modeTextField); }
+    bool suggestCqZone() const;
+    bool suggestItuZone() const;
+    void modeHasChanged(const QString &mode);
+    void userChangedModeLabelDX();
+    void userChangedModeLabelContest();
+    // The operator started editing a field: a report field freezes the reports.
+    void controlTextDidBeginEditing(EntryField field);
+    bool rstFrozen() const { return m_rstFrozen; }
+    int lastModeType() const { return m_lastModeType; }
+    static QString appendStringToLogEntryField(const QString &text, const QString &fieldText);
+    // Position and length of the flag in the text, widened over the time stamp
+    // that follows it; position -1 when the flag is absent.
+    struct Range
+    {
+        qsizetype location = -1;
+        qsizetype length = 0;
+    };
+    static Range flagRange(const QString &flag, const QString &text);
+
+signals:
+    void fieldChanged(EntryField field, const QString &text);
+    void selectedTabChanged(int index);
+    // The call field of the tab should take the keyboard focus.
+    void focusCallSignRequested(int tab);
+    // A logIt has ended: written (after the after-log actions) or not.
+    void logItFinished(bool written, const QSORecord &qso);
+
+private:
+    // Fills the record from the tab; false (after the beep) for an empty call.
+    bool fillFromDXTab(QSOObject &record);
+    bool fillFromContestTab(QSOObject &record);
+    void fillFrequencies(QSOObject &qso, EntryField megahertz, EntryField band) const;
+    void fillSharedFields(QSOObject &qso) const;
+    // Moves the contest serials on; answers what to put back if the write fails.
+    struct SerialState
+    {
+        bool advanced = false;
+        QString stx, stxAfter, stxString, stxStringAfter;
+    };
+    SerialState advanceContestSerials();
+    void restoreContestSerials(const SerialState &state);
+    void addRecordOffMainThread(const QSORecord &qso, const SerialState &serials);
+    void finishLogIt(bool written, const QSORecord &qso, const SerialState &serials);
+    void setBothTabs(EntryField dx, EntryField contest, const QString &text);
+
+    Services m_services;
+    std::unique_ptr<AfterLogActions> m_afterLog;
+    DispatchQueuePtr m_logQueue;
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    std::array<QString, entryFieldCount> m_texts;
+    int m_selectedTab = 0;
+    double m_totalLoggedQSOs = 0.0;
+    QDateTime m_lastQSO;
+    QDateTime m_firstQSO;
+    double m_latitudeToLog = 0.0;
+    double m_longitudeToLog = 0.0;
+    bool m_rstFrozen = false;
+    int m_lastModeType = -1;
+};

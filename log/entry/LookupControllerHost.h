@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+
+class AdifEntryPanelHost;
+class QSOObject;
+
+// What the entry panel needs of the application delegate: the own-station
+// fill-in, the radio's frequencies, sounds, notifications, the log folder and
+// the mode mapping. The delegate implements it; tests hand over a fake.
+// Every call is made on the main thread, except adifHost(), whose writer the
+// after-log script uses on its own queue.
+class LookupControllerHost
+{
+public:
+    virtual ~LookupControllerHost() = default;
+
+    // Fills the record's own-station fields that are empty.
+    virtual bool fillInMyStationDetails(QSOObject *qso) = 0;
+    // The log changed; the delegate recalculates awards and band maps.
+    virtual void databaseChanged(const QString &caller) = 0;
+
+    // The radio: connected, its frequencies in MHz, and the offset added to
+    // them when logging (a transverter's, say).
+    virtual bool radioConnected() const = 0;
+    virtual double getRxFrequency() const = 0;
+    virtual double getTxFrequency() const = 0;
+    virtual double vfoLoggingOffset() const = 0;
+    // The radio's mode while a radio is connected, else the panel's own.
+    virtual QString currentRadioMode() const = 0;
+    // From now on the radio mode is logged as the given mode.
+    virtual void setModeMappingCommand(const QString &radioMode, const QString &loggedMode) = 0;
+
+    virtual void beep() = 0;
+    // The panel's own logging sound.
+    virtual void playLogSound() = 0;
+    // The delegate's sound list: the index of a title (-1 when absent) and
+    // playing an entry (a beep for an index out of range).
+    virtual int systemSoundIndex(const QString &title) const = 0;
+    virtual void playSystemSound(int index) = 0;
+
+    // The picture file of the contact's station for notifications, or "".
+    virtual QString thumbnailImageForQSO(const QSOObject &qso) = 0;
+    virtual void showNotificationWithTitle(const QString &title, const QString &informativeText,
+                                           const QString &imagePath) = 0;
+
+    // The folder of the open log.
+    virtual QString logPath() const = 0;
+    // The ADIF record writer's services.
+    virtual AdifEntryPanelHost *adifHost() = 0;
+};
