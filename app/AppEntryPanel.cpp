@@ -36,6 +36,12 @@ void AppEntryPanel::startLookupController()
     m_controller->focusOnCallSign();
 }
 
+bool AppEntryPanel::logQSO()
+{
+    m_controller->logIt(QStringLiteral("logQSO"));
+    return true;
+}
+
 void AppEntryPanel::shutDown()
 {
     debugLog(QStringLiteral("LookupController:shutDown"));

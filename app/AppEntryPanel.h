@@ -24,6 +24,8 @@ public:
     LookupController *lookupController() const { return m_controller.get(); }
     EntryPanelView *view() const { return m_view; }
     void startLookupController();
+    // The scripting command that logs the panel's contact; always answers yes.
+    bool logQSO();
     void shutDown();
 
     // LookupControllerHost

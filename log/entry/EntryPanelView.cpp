@@ -109,6 +109,13 @@ QWidget *EntryPanelView::buildDXTab()
                                       {Field::dxdeButton, "Spotter"},
                                       {Field::notesTextField, "Notes"}},
                                      3));
+    auto *options = new QHBoxLayout;
+    options->addWidget(makeCheckBox(QStringLiteral("Include comments"), int(Switch::includeCommentsButton)));
+    options->addWidget(makeCheckBox(QStringLiteral("Include CWops number"), int(Switch::includeCwopButton)));
+    options->addWidget(makeCheckBox(QStringLiteral("Include SIG names"), int(Switch::includeSigNamesButton)));
+    options->addWidget(makeCheckBox(QStringLiteral("Unattended logging"), int(Switch::unattendedLoggingCheckbox)));
+    options->addStretch(1);
+    layout->addLayout(options);
     connect(lineEdit(Field::modeTextField), &QLineEdit::editingFinished, m_controller, [this] {
         QLineEdit *mode = lineEdit(Field::modeTextField);
         if (!mode->isModified())

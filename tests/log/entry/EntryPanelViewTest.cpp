@@ -40,6 +40,10 @@ TEST_F(EntryPanelViewTest, TypedCallIsLoggedByTheLogButtonAndTheViewFollowsTheCo
     ASSERT_TRUE(leadingZeros);
     leadingZeros->setChecked(true);
     EXPECT_TRUE(settings->isOn(Switch::leadingZerosButton));
+    auto *unattended = view.findChild<QCheckBox *>(QStringLiteral("supress_upload_alerts"));
+    ASSERT_TRUE(unattended);
+    unattended->setChecked(true);
+    EXPECT_EQ(Preferences().value(QStringLiteral("supress_upload_alerts")).toInt(), 1);
 }
 
 } // namespace
