@@ -128,10 +128,10 @@ QString AppEntryPanel::frequencyToBand(double megahertz) const
     return m_app.frequencyToBand(megahertz);
 }
 
-DxccPtr AppEntryPanel::getDXCCidFromPrefix(const QString &call, const QString &suffix, bool searchExceptions)
+DxccPtr AppEntryPanel::getDXCCFromCombinedCall(const QString &call)
 {
     QBDXCCController *dxcc = m_app.dxccController();
-    return dxcc ? dxcc->getDXCCidFromPrefix(call, suffix, searchExceptions) : nullptr;
+    return dxcc ? dxcc->getDXCCFromCombinedCall(call) : nullptr;
 }
 
 qsizetype AppEntryPanel::getDXCCByName(const QString &name)

@@ -51,7 +51,7 @@ public:
     DxccPtr station_dxcc() const override;
     DxccPrefixTablesPtr publishedDxccTable() const override;
     QString frequencyToBand(double megahertz) const override;
-    DxccPtr getDXCCidFromPrefix(const QString &call, const QString &suffix, bool searchExceptions) override;
+    DxccPtr getDXCCFromCombinedCall(const QString &call) override;
     qsizetype getDXCCByName(const QString &name) override;
     QString getDXCCName(qint32 number) override;
     bool fillInQSOBandAndFrequency(QSOObject *qso) override;

@@ -48,7 +48,7 @@ public:
     DxccPtr station_dxcc() const override { return nullptr; }
     DxccPrefixTablesPtr publishedDxccTable() const override { return nullptr; }
     QString frequencyToBand(double) const override { return QStringLiteral("20M"); }
-    DxccPtr getDXCCidFromPrefix(const QString &, const QString &, bool) override { return nullptr; }
+    DxccPtr getDXCCFromCombinedCall(const QString &) override { return nullptr; }
     qsizetype getDXCCByName(const QString &) override { return -1; }
     QString getDXCCName(qint32) override { return unknownDxccName; }
     bool fillInQSOBandAndFrequency(QSOObject *) override { return false; }

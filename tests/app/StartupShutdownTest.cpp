@@ -129,6 +129,7 @@ TEST_F(StartupFixture, StartsTheExistingControllersInTheirOrderWithTheLogLast)
         QStringLiteral("startControllers: Open QBDXCCController"),
         QStringLiteral("startControllers: startRadioController"),
         QStringLiteral("startControllers: Open QBGeolocController"),
+        QStringLiteral("startControllers: startLookupController"),
         QStringLiteral("startControllers: startupBandPanel"),
         QStringLiteral("startControllers: loadSessionSpots"),
         QStringLiteral("startControllers: startClusterController"),
