@@ -30,16 +30,10 @@ class BenchStoreHost : public LogStoreHost
 {
 public:
     void showNotificationWithTitle(const QString &, const QString &) override {}
-    void databaseChanged(const QString &) override {}
     QString notePath() const override { return QString(); }
     QString stationGridSquare() const override { return QStringLiteral("FN31pr"); }
     double stationLatitude() const override { return 41.7; }
     double stationLongitude() const override { return -72.7; }
-    QList<QSOSortDescriptor> logTableSortDescriptors() const override { return {}; }
-    void setLogTableSortDescriptors(const QList<QSOSortDescriptor> &) override {}
-    void reloadLogTable() override {}
-    void setLogStatusText(const QString &) override {}
-    void setUniqueCallsText(const QString &) override {}
 };
 
 class BenchAdifHost : public AdifEntryPanelHost

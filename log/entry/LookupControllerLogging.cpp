@@ -59,6 +59,7 @@ void showCriticalAlert(const QString &message, const QString &informativeText)
     alert.message = message;
     alert.informativeText = informativeText;
     alert.style = UserAlert::Style::Critical;
+    alert.origin = QStringLiteral("logIt");
     UserAlertPresenter::present(alert);
 }
 
