@@ -1,5 +1,18 @@
 # Helpers that give every folder the same shape: one static library made of
 # the folder's own sources, one test program made of the matching tests/ folder.
+#
+# Build time (the whole test run must stay well inside its budget on two
+# cores, however many folders arrive):
+# - one precompiled header of Qt and standard headers serves every library,
+#   and one more (with GoogleTest, at the test programs' -O0) every test
+#   program: built once each, reused by every target (REUSE_FROM);
+# - unity builds: the sources of a target are compiled a handful at a time in
+#   one translation unit. A file's batch follows from its own name only, so a
+#   new file never moves the others; two files that cannot share a batch
+#   (same helper name in an anonymous namespace) are kept apart with
+#   vellumar_separate_unity_sources() or by renaming the helper;
+# - one test process per GoogleTest suite, not per test case (see
+#   VellumarTestSuites.cmake).
 
 set(VELLUMAR_PCH_HEADERS
   <QtCore/QString>
@@ -8,10 +21,77 @@ set(VELLUMAR_PCH_HEADERS
   <QtCore/QVariant>
   <QtCore/QHash>
   <QtCore/QList>
+  <QtCore/QMap>
+  <QtCore/QObject>
   <QtCore/QDateTime>
+  <QtCore/QDir>
+  <QtCore/QFile>
+  <chrono>
   <functional>
+  <map>
   <memory>
+  <mutex>
+  <optional>
+  <string>
   <vector>)
+
+option(VELLUMAR_UNITY_BUILD "Compile each target's sources in a few larger batches" ON)
+set(VELLUMAR_UNITY_GROUPS 4 CACHE STRING
+  "Unity batches per library or test program (a file's batch follows from its name)")
+
+# The targets that own the shared precompiled headers. Their compile flags
+# are the ones every user has (the global options, -fPIC from Qt, the
+# sanitizer), so GCC accepts the header in each of them; CMake adds
+# -Winvalid-pch, so a refusal would show in the build log.
+function(vellumar_pch_owners)
+  if(TARGET vlmr_pch)
+    return()
+  endif()
+  set(stub "${PROJECT_BINARY_DIR}/vellumar_pch_stub.cpp")
+  if(NOT EXISTS "${stub}")
+    file(WRITE "${stub}" "// Owns the precompiled header that the other targets reuse.\n")
+  endif()
+  add_library(vlmr_pch STATIC "${stub}")
+  target_link_libraries(vlmr_pch PRIVATE Qt6::Core)
+  target_precompile_headers(vlmr_pch PRIVATE ${VELLUMAR_PCH_HEADERS})
+  set_target_properties(vlmr_pch PROPERTIES AUTOMOC OFF UNITY_BUILD OFF)
+  if(VELLUMAR_BUILD_TESTS)
+    add_library(vlmr_test_pch STATIC "${stub}")
+    target_link_libraries(vlmr_test_pch PRIVATE Qt6::Core GTest::gtest)
+    target_compile_options(vlmr_test_pch PRIVATE -O0)
+    target_precompile_headers(vlmr_test_pch PRIVATE ${VELLUMAR_PCH_HEADERS} <gtest/gtest.h>)
+    set_target_properties(vlmr_test_pch PROPERTIES AUTOMOC OFF UNITY_BUILD OFF)
+  endif()
+endfunction()
+
+# Puts each .cpp of <sources> in a unity batch chosen from its file name.
+function(vellumar_unity_batches target sources)
+  if(NOT VELLUMAR_UNITY_BUILD)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "\\.cpp$")
+      continue()
+    endif()
+    get_filename_component(file_name "${source}" NAME)
+    string(MD5 hash "${file_name}")
+    string(SUBSTRING "${hash}" 0 6 hash)
+    math(EXPR batch "0x${hash} % ${VELLUMAR_UNITY_GROUPS}")
+    set_source_files_properties("${source}" TARGET_DIRECTORY ${target}
+      PROPERTIES UNITY_GROUP "batch${batch}")
+  endforeach()
+endfunction()
+
+# vellumar_separate_unity_sources(<files>...)
+# Compiles the named files of the calling folder on their own, outside any
+# unity batch (for a file whose file-local names clash with another's).
+function(vellumar_separate_unity_sources)
+  foreach(file IN LISTS ARGN)
+    set_source_files_properties("${CMAKE_CURRENT_SOURCE_DIR}/${file}"
+      PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endforeach()
+endfunction()
 
 # vellumar_library(<name> [QT <components>...] [DEPENDS <targets>...] [EXCLUDE <files>...])
 # Builds every .cpp of the calling folder (not its subfolders) into <name>,
@@ -43,12 +123,14 @@ function(vellumar_library name)
     target_link_libraries(${name} PUBLIC Qt6::${component})
   endforeach()
   target_link_libraries(${name} PUBLIC ${ARG_DEPENDS})
-  target_precompile_headers(${name} PRIVATE ${VELLUMAR_PCH_HEADERS})
+  vellumar_pch_owners()
+  target_precompile_headers(${name} REUSE_FROM vlmr_pch)
+  vellumar_unity_batches(${name} "${compiled}")
 endfunction()
 
 # vellumar_test(<name> LIBS <targets>... [TSAN] [SOURCES <files>...] [EXCLUDE <files>...])
 # Builds every .cpp of the calling tests/ folder into one GoogleTest program and
-# registers its tests with CTest. TSAN marks a program whose tests also run in
+# registers its suites with CTest. TSAN marks a program whose tests also run in
 # the thread-sanitizer build. SOURCES builds only the files named (a folder
 # may then make several programs), EXCLUDE leaves files out of the folder's set.
 function(vellumar_test name)
@@ -75,31 +157,17 @@ function(vellumar_test name)
   # Test code gains nothing from the optimiser and builds about a third
   # faster without it; the code under test keeps the build's own level.
   target_compile_options(${name} PRIVATE -O0)
-  target_precompile_headers(${name} PRIVATE ${VELLUMAR_PCH_HEADERS} <gtest/gtest.h>)
+  vellumar_pch_owners()
+  target_precompile_headers(${name} REUSE_FROM vlmr_test_pch)
+  vellumar_unity_batches(${name} "${sources}")
   target_compile_definitions(${name} PRIVATE
     VELLUMAR_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     VELLUMAR_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES
-      LABELS unit
-      TIMEOUT 300
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  set(labels unit)
   if(ARG_TSAN)
-    # A second label cannot go through the PROPERTIES above (the list is
-    # flattened on its way, so "tsan" would be read as a property name):
-    # it is set on the discovered tests by a script that ctest reads after
-    # the discovery's own. A program that was not built keeps the label on
-    # its stand-in test, so the run fails rather than finding no tests.
-    set(label_script "${CMAKE_CURRENT_BINARY_DIR}/${name}_tsan_label.cmake")
-    string(CONCAT label_commands
-      "if(${name}_TESTS)\n"
-      "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"unit;tsan\")\n"
-      "elseif(NOT EXISTS \"$<TARGET_FILE:${name}>\")\n"
-      "  set_tests_properties(${name}_NOT_BUILT PROPERTIES LABELS \"unit;tsan\")\n"
-      "endif()\n")
-    file(GENERATE OUTPUT "${label_script}" CONTENT "${label_commands}")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${label_script}")
+    list(APPEND labels tsan)
   endif()
+  vellumar_add_test_suites(${name} LABELS ${labels})
 endfunction()
+
+include(VellumarTestSuites)

@@ -20,5 +20,13 @@ elseif(NOT VELLUMAR_SANITIZER STREQUAL "")
   message(FATAL_ERROR "Unknown VELLUMAR_SANITIZER '${VELLUMAR_SANITIZER}'")
 endif()
 
+# lld links the large sanitizer-built test programs several times faster
+# than the default linker.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld VELLUMAR_HAVE_LLD)
+if(VELLUMAR_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
 # Stack traces in the thread warnings want symbol names.
 add_link_options(-rdynamic)
