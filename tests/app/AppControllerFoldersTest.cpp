@@ -3,6 +3,7 @@
 #include "platform/DispatchQueue.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestWait.h"
 
 #include <QDir>
 #include <QFile>
@@ -107,7 +108,7 @@ TEST_F(FolderFixture, DebugLogIsRedirectedAndItsSizeWatched)
         switchedOff = 0;
         LogCapture log;
         controller.checkDebugLogSize();
-        DispatchQueue::main()->drain();
+        DispatchQueue::main()->drain(TestWait::limit);
         EXPECT_EQ(log.count(QStringLiteral("checkDebugLogSize:debug log file %1 kb").arg(c.size / 1000)), c.lines)
             << c.size;
         EXPECT_EQ(switchedOff, c.switches) << c.size;

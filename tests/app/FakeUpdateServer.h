@@ -2,6 +2,7 @@
 
 #include "tests/app/PythonTestServer.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestWait.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -90,7 +91,7 @@ struct TestCertificates
         for (const QStringList &arguments : steps) {
             QProcess openssl;
             openssl.start(QStringLiteral("openssl"), arguments);
-            if (!openssl.waitForFinished(30000) || openssl.exitCode() != 0)
+            if (!openssl.waitForFinished(TestWait::limitMs) || openssl.exitCode() != 0)
                 return made;
         }
         made = {path("ca.pem"), path("server.pem"), path("server.key"), path("self.pem"), path("self.key"), true};

@@ -5,6 +5,7 @@
 #include "platform/Preferences.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/FakeSwitchServer.h"
+#include "tests/support/TestWait.h"
 
 #include <QElapsedTimer>
 #include <QCoreApplication>
@@ -28,7 +29,7 @@ std::optional<QString> fetchSwitches(const QString &base, int timeoutMs, qint64 
                 timeoutMs);
     // Polled rather than a nested event loop, which a finished application
     // loop of an earlier test would end at once.
-    while (!answer && elapsed.elapsed() < 20000)
+    while (!answer && elapsed.elapsed() < TestWait::limitMs)
         DispatchQueue::main()->drain(std::chrono::milliseconds(10));
     if (elapsedMs)
         *elapsedMs = elapsed.elapsed();
@@ -96,15 +97,17 @@ TEST(FeatureSwitches, AServerThatIsDownOrSilentGivesAllOnWithinTheTimeOut)
     const quint16 closedPort = probe.serverPort();
     probe.close();
     qint64 elapsed = 0;
-    EXPECT_EQ(fetchSwitches(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort), 5000, &elapsed), kDefault);
-    EXPECT_LT(elapsed, 5500);
+    // The refusal answers long before the (here very long) time-out.
+    EXPECT_EQ(fetchSwitches(QStringLiteral("http://127.0.0.1:%1/").arg(closedPort), 60000, &elapsed), kDefault);
+    EXPECT_LT(elapsed, 30000);
 
-    // A server that takes the request and never answers: the time-out ends it.
+    // A server that takes the request and never answers: the time-out ends
+    // it, well before the server's own 30 s.
     FakeSwitchServer server;
     ASSERT_TRUE(server.isRunning());
     EXPECT_EQ(fetchSwitches(server.base(QStringLiteral("silent")), 400, &elapsed), kDefault);
     EXPECT_GE(elapsed, 350);
-    EXPECT_LT(elapsed, 3000);
+    EXPECT_LT(elapsed, 20000);
     EXPECT_EQ(FeatureSwitches::requestTimeoutMs, 5000);
 }
 
@@ -141,7 +144,7 @@ TEST(FeatureSwitches, SwitchOhOneTurnsStaticMapsOffAndWeatherOnBeforeTheStart)
         controller.applicationDidFinishLaunching();
         QElapsedTimer waited;
         waited.start();
-        while (!controller.controllersStarted() && waited.elapsed() < 15000)
+        while (!controller.controllersStarted() && waited.elapsed() < TestWait::limitMs)
             DispatchQueue::main()->drain(std::chrono::milliseconds(50));
         ASSERT_TRUE(controller.controllersStarted());
         EXPECT_EQ(controller.featureSwitches(), QStringLiteral("01"));

@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/DispatchQueue.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestWait.h"
 #include "tests/app/AppTestSupport.h"
 
 #include <QCheckBox>
@@ -82,8 +83,8 @@ TEST_F(HeartBeatFixture, EachSubPeriodFirstRunsOnTheTickAfterItsPeriod)
     for (int second = 1; second <= 301; ++second) {
         current = second;
         tick(second);
-        controller.queues().spotStore->drain();
-        DispatchQueue::main()->drain();
+        controller.queues().spotStore->drain(TestWait::limit);
+        DispatchQueue::main()->drain(TestWait::limit);
     }
     EXPECT_EQ(fired["1"].size(), 301);
     EXPECT_EQ(fired["5"].first(), 6);
@@ -187,7 +188,7 @@ TEST(HeartBeat, TimerTicksOnItsQueueAndStopsWhenShuttingDown)
         ++rigTicks;
     };
     controller.startHeartbeatTimer();
-    controller.queues().heartBeat->drain();
+    controller.queues().heartBeat->drain(TestWait::limit);
     EXPECT_GE(rigTicks.load(), 1) << "the first tick comes at once";
     EXPECT_TRUE(onHeartBeatQueue.load());
 
@@ -216,12 +217,12 @@ TEST_F(HeartBeatFixture, DatabaseChangedSkipsRunningRecalculations)
     controller.hooks().refreshWatchedCalls = [&] { ++watchedRefreshes; };
 
     controller.databaseChanged(QStringLiteral("openDBThread"));
-    controller.queues().dbChanged->drain();
+    controller.queues().dbChanged->drain(TestWait::limit);
     controller.setAwardsCalculationRunning(true);
     controller.databaseChanged(QStringLiteral("mergeDBThread"));
     controller.databaseChanged(QStringLiteral("deleteDBRecordThread"));
-    controller.queues().dbChanged->drain();
-    DispatchQueue::main()->drain();
+    controller.queues().dbChanged->drain(TestWait::limit);
+    DispatchQueue::main()->drain(TestWait::limit);
 
     EXPECT_EQ(jobs, (QStringList{QStringLiteral("awards"), QStringLiteral("openDBThread/databaseChanged"),
                                  QStringLiteral("mergeDBThread/databaseChanged"),
@@ -235,7 +236,7 @@ TEST_F(HeartBeatFixture, StationEntityShownOrUnknown)
     controller.preferences()->savePrefs();
     LogCapture log;
     controller.updateStationDXCC();
-    DispatchQueue::main()->drain();
+    DispatchQueue::main()->drain(TestWait::limit);
     EXPECT_TRUE(log.contains(QStringLiteral("updateStationDXCC:Call:K1ABC dxcc: 0 Unknown")));
 
     controller.hooks().stationEntityForCall = [](const QString &call) -> std::optional<StationEntity> {
@@ -244,7 +245,7 @@ TEST_F(HeartBeatFixture, StationEntityShownOrUnknown)
         return std::nullopt;
     };
     controller.updateStationDXCC();
-    DispatchQueue::main()->drain();
+    DispatchQueue::main()->drain(TestWait::limit);
     EXPECT_TRUE(log.contains(QStringLiteral("updateStationDXCC:Call:K1ABC dxcc: 291 United States")));
     EXPECT_EQ(controller.prefsWindow()->controls().stationDXCCNameTextField->text(), QStringLiteral("United States"));
     ASSERT_TRUE(controller.stationDxcc().has_value());
@@ -265,6 +266,6 @@ TEST_F(HeartBeatFixture, ClusterOpensOnlyOnceTheControllersHaveStarted)
     processEventsFor(300);
     EXPECT_EQ(opened.load(), 0);
     controller.setControllersStarted(true);
-    processEventsFor(5000);
+    processEventsFor(TestWait::limitMs);
     EXPECT_EQ(opened.load(), 1);
 }

@@ -7,6 +7,7 @@
 #include "platform/Preferences.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestWait.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -87,7 +88,7 @@ protected:
         drainAll();
         driver.reset();
         log.reset();
-        DispatchQueue::main()->drain();
+        DispatchQueue::main()->drain(TestWait::limit);
         UserAlertPresenter::setPresenter({});
     }
 
@@ -95,11 +96,11 @@ protected:
     {
         for (int round = 0; round < 4; ++round) {
             if (log) {
-                log->queues().openDB->drain();
-                log->queues().updateDB->drain();
-                log->queues().index->drain();
+                log->queues().openDB->drain(TestWait::limit);
+                log->queues().updateDB->drain(TestWait::limit);
+                log->queues().index->drain(TestWait::limit);
             }
-            DispatchQueue::main()->drain();
+            DispatchQueue::main()->drain(TestWait::limit);
         }
     }
 

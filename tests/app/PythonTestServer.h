@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestWait.h"
 
 #include <QProcess>
 #include <QString>
@@ -15,7 +16,7 @@ public:
     {
         m_process.start(QStringLiteral("python3"),
                         QStringList{TestEnvironment::sourceDir() + QStringLiteral("/tests/app/") + script} + arguments);
-        if (m_process.waitForStarted(5000) && m_process.waitForReadyRead(30000))
+        if (m_process.waitForStarted(TestWait::limitMs) && m_process.waitForReadyRead(TestWait::limitMs))
             m_port = m_process.readLine().trimmed().toInt();
     }
     ~PythonTestServer()

@@ -8,6 +8,7 @@
 #include "log/store/QSOObject.h"
 #include "platform/DispatchQueue.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/support/TestWait.h"
 
 #include <QCoreApplication>
 #include <QTimeZone>
@@ -156,7 +157,7 @@ TEST(AppServices, MainWindowTitleNamesClusterAndCallbooks)
     StandardErrorGuard keepStandardError;
     AppController controller;
     controller.updateMainWindowTitle();
-    DispatchQueue::main()->drain();
+    DispatchQueue::main()->drain(TestWait::limit);
     EXPECT_EQ(controller.mainWindow()->windowTitle(), QStringLiteral("Vellumar:No DXCluster:No Call Book"));
 }
 
@@ -170,7 +171,7 @@ TEST(AppServices, EscapeStopsTheNextCheckOnceWithAnAlert)
     QCoreApplication::sendEvent(controller.mainWindow(), &escape);
     EXPECT_TRUE(controller.checkForCancelAlert(QString()));
     EXPECT_FALSE(controller.checkForCancelAlert(QString())) << "one press stops one loop";
-    DispatchQueue::main()->drain();
+    DispatchQueue::main()->drain(TestWait::limit);
     ASSERT_EQ(alerts.alerts().size(), 1);
     EXPECT_EQ(alerts.alerts().first().message, QStringLiteral("Operation Cancelled"));
     EXPECT_EQ(alerts.alerts().first().informativeText, QStringLiteral("Operation interrupted by escape key"));

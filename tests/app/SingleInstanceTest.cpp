@@ -8,6 +8,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestWait.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -60,7 +61,7 @@ TEST(SingleInstance, SecondCopyRole)
         std::fflush(stdout);
         std::_Exit(3);
     }
-    DispatchQueue::main()->drain(); // the alert is answered and the process ends
+    DispatchQueue::main()->drain(TestWait::limit); // the alert is answered and the process ends
     std::_Exit(4);
 }
 
@@ -113,7 +114,7 @@ TEST(SingleInstance, WithoutASessionBusTheProgramRunsAlone)
     EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("awakeFromNib:no D-Bus session bus")));
     EXPECT_TRUE(log.contains(QStringLiteral("awakeFromNib:done")));
     EXPECT_FALSE(controller.ownsInstanceName());
-    DispatchQueue::main()->drain();
+    DispatchQueue::main()->drain(TestWait::limit);
     EXPECT_EQ(exitStatus, -1);
     EXPECT_TRUE(alerts.alerts().isEmpty());
 }

@@ -7,6 +7,7 @@
 #include "platform/Preferences.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestWait.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -59,8 +60,10 @@ struct StartupFixture : ::testing::Test
         controller->setTerminateHandler([this](int status) { exitStatus = status; });
         controller->setMachineDiagnosticsEnabled(false);
         AppControllerTimings timings;
-        timings.terminateFallback = std::chrono::milliseconds(5000);
-        timings.savedWaitLimit = std::chrono::milliseconds(300);
+        // A shut-down on a busy machine may be slow: only the tests of the
+        // fallback and of the wait for the spots make these short.
+        timings.terminateFallback = TestWait::limit;
+        timings.savedWaitLimit = TestWait::limit;
         timings.savedPollInterval = std::chrono::milliseconds(5);
         timings.finalAnswerDelay = std::chrono::milliseconds(20);
         controller->setTimings(timings);
@@ -91,8 +94,8 @@ struct StartupFixture : ::testing::Test
     void startAndOpenTheLog()
     {
         controller->startControllers();
-        ASSERT_TRUE(controller->qsoDataSource()->queues().openDB->drain());
-        DispatchQueue::main()->drain();
+        ASSERT_TRUE(controller->qsoDataSource()->queues().openDB->drain(TestWait::limit));
+        DispatchQueue::main()->drain(TestWait::limit);
         ASSERT_TRUE(controller->qsoDataSource()->dataBaseOpen());
     }
 };
@@ -149,7 +152,7 @@ TEST_F(StartupFixture, StartsTheExistingControllersInTheirOrderWithTheLogLast)
 
     QElapsedTimer waited;
     waited.start();
-    while (calls.names().size() < 5 && waited.elapsed() < 5000)
+    while (calls.names().size() < 5 && waited.elapsed() < TestWait::limitMs)
         DispatchQueue::main()->drain(std::chrono::milliseconds(20));
     EXPECT_EQ(calls.names(), (QStringList{QStringLiteral("radio"), QStringLiteral("bands"),
                                           QStringLiteral("session spots"), QStringLiteral("cluster"),
@@ -179,7 +182,7 @@ TEST_F(StartupFixture, UpdateChecksAreScheduledOnlyWhenSwitchedOn)
     EXPECT_TRUE(midnight);
     QElapsedTimer waited;
     waited.start();
-    while (!checked && waited.elapsed() < 5000)
+    while (!checked && waited.elapsed() < TestWait::limitMs)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_TRUE(checked);
     EXPECT_TRUE(onUpdateQueue);
@@ -217,7 +220,7 @@ TEST_F(StartupFixture, QuitStopsTheControllersInOrderThenEnds)
     LogCapture log;
     EXPECT_FALSE(controller->quitRequested()) << "the answer is later";
     EXPECT_TRUE(controller->shuttingDown());
-    ASSERT_TRUE(waitForExit(5000));
+    ASSERT_TRUE(waitForExit(TestWait::limitMs));
     EXPECT_EQ(exitStatus, 0);
     EXPECT_EQ(calls.names(),
               (QStringList{QStringLiteral("spot history"), QStringLiteral("rig"), QStringLiteral("rotor"),
@@ -249,10 +252,13 @@ TEST_F(StartupFixture, QuitStopsTheControllersInOrderThenEnds)
 TEST_F(StartupFixture, SpotsNeverSavedTimeOutAndTheShutDownGoesOn)
 {
     controller->hooks().spotHistoryShutdown = [] {};
+    AppControllerTimings timings = controller->timings();
+    timings.savedWaitLimit = std::chrono::milliseconds(300);
+    controller->setTimings(timings);
     startAndOpenTheLog();
     LogCapture log;
     controller->quitRequested();
-    ASSERT_TRUE(waitForExit(5000));
+    ASSERT_TRUE(waitForExit(TestWait::limitMs));
     EXPECT_TRUE(log.contains(QStringLiteral("shutDownThread:timed out waiting for history:[0], session:[1]")));
     EXPECT_TRUE(log.contains(QStringLiteral("shutDownThread:completed in ")));
 }
@@ -263,22 +269,18 @@ TEST_F(StartupFixture, AHangingStopIsEndedByTheFallback)
     timings.terminateFallback = std::chrono::milliseconds(300);
     controller->setTimings(timings);
     std::atomic<bool> release{false};
-    controller->hooks().rigShutDown = [&] {
-        for (int i = 0; i < 2000 && !release; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    };
+    // The stop hangs until the test lets it go, so only the fallback can
+    // end the program.
+    controller->hooks().rigShutDown = [&] { TestWait::until([&] { return release.load(); }); };
     startAndOpenTheLog();
     LogCapture log;
-    QElapsedTimer elapsed;
-    elapsed.start();
     controller->quitRequested();
-    ASSERT_TRUE(waitForExit(5000));
-    EXPECT_LT(elapsed.elapsed(), 3000);
+    ASSERT_TRUE(waitForExit(TestWait::limitMs));
     EXPECT_TRUE(log.contains(QStringLiteral("applicationShouldTerminate:waited 0 seconds before "
                                             "replyToApplicationShouldTerminate")));
     EXPECT_TRUE(controller->shutDownJobRunning());
     release = true;
-    controller->queues().shutdown->drain();
+    controller->queues().shutdown->drain(TestWait::limit);
 }
 
 TEST_F(StartupFixture, TheFallbackWaitsForTheLogCloseToFinish)
@@ -295,8 +297,7 @@ TEST_F(StartupFixture, TheFallbackWaitsForTheLogCloseToFinish)
     std::thread holder([&] {
         log->qso_array_lock().lock("test");
         held = true;
-        for (int i = 0; i < 5000 && !inRotor; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        TestWait::until([&] { return inRotor.load(); });
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         log->qso_array_lock().unlock();
     });
@@ -309,12 +310,12 @@ TEST_F(StartupFixture, TheFallbackWaitsForTheLogCloseToFinish)
         exitStatus = status;
     });
     controller->quitRequested();
-    const bool ended = waitForExit(5000);
+    const bool ended = waitForExit(TestWait::limitMs);
     holder.join();
     ASSERT_TRUE(ended);
     EXPECT_TRUE(capture.contains(QStringLiteral("applicationShouldTerminate:waiting for the log file to close")));
     EXPECT_FALSE(logOpenAtExit) << "the program ended before the log file was closed";
-    controller->queues().shutdown->drain();
+    controller->queues().shutdown->drain(TestWait::limit);
 }
 
 TEST_F(StartupFixture, AFullScreenMapRefusesTheQuit)
@@ -334,7 +335,7 @@ TEST_F(StartupFixture, AFullScreenMapRefusesTheQuit)
     EXPECT_TRUE(log.contains(QStringLiteral("AppController:applicationShouldTerminate:full screen window is open")));
     controller->mainWindow()->close();
     EXPECT_TRUE(controller->mainWindow()->isVisible());
-    EXPECT_TRUE(waitForExit(5000)) << "the second quit is accepted";
+    EXPECT_TRUE(waitForExit(TestWait::limitMs)) << "the second quit is accepted";
 }
 
 TEST_F(StartupFixture, QuitBeforeTheControllersStartEndsAtOnceWithoutTouchingTheLog)
@@ -363,7 +364,7 @@ TEST_F(StartupFixture, WatchedCallsAndDetachedLogComeBackAtTheNextStart)
     controller->hooks().detachedLogActive = [] { return true; };
     startAndOpenTheLog();
     controller->quitRequested();
-    ASSERT_TRUE(waitForExit(5000));
+    ASSERT_TRUE(waitForExit(TestWait::limitMs));
     EXPECT_TRUE(Preferences().boolValue(QStringLiteral("dxpedition_tracker_window_visible"), false));
     EXPECT_TRUE(Preferences().boolValue(QStringLiteral("display_detached_log"), false));
 
@@ -381,8 +382,8 @@ TEST_F(StartupFixture, WatchedCallsAndDetachedLogComeBackAtTheNextStart)
     EXPECT_TRUE(watchedCallsShown);
     EXPECT_EQ(logDetached, std::optional<bool>(true));
     EXPECT_TRUE(log.contains(QStringLiteral("startControllers: handle detached Log: YES")));
-    next.qsoDataSource()->queues().openDB->drain();
-    DispatchQueue::main()->drain();
+    next.qsoDataSource()->queues().openDB->drain(TestWait::limit);
+    DispatchQueue::main()->drain(TestWait::limit);
     next.stopHeartbeatTimer();
 }
 

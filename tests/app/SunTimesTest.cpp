@@ -2,6 +2,8 @@
 
 #include "core/SunTimes.h"
 
+#include "tests/support/TestWait.h"
+
 #include <QFileInfo>
 #include <QProcess>
 #include <QTimeZone>
@@ -65,11 +67,11 @@ QStringList referenceAnswers()
     }
     QProcess python;
     python.start(kPython, {QStringLiteral("-c"), QString::fromLatin1(kReferenceScript)});
-    if (!python.waitForStarted(10000))
+    if (!python.waitForStarted(TestWait::limitMs))
         return {};
     python.write(input.toUtf8());
     python.closeWriteChannel();
-    if (!python.waitForFinished(30000) || python.exitCode() != 0)
+    if (!python.waitForFinished(TestWait::limitMs) || python.exitCode() != 0)
         return {};
     return QString::fromUtf8(python.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }

@@ -8,6 +8,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestWait.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -51,7 +52,7 @@ private:
     QString m_root;
 };
 
-bool waitFor(const std::function<bool()> &condition, int milliseconds = 5000)
+bool waitFor(const std::function<bool()> &condition, int milliseconds = TestWait::limitMs)
 {
     QElapsedTimer timer;
     timer.start();
@@ -98,14 +99,14 @@ TEST(SystemEvents, NetworkChangesAreNotifiedOnlyOnceTheControllersRun)
     controller.networkStatus(0);
     controller.networkStatus(NetworkReachability::reachableFlag);
     controller.networkStatus(NetworkReachability::reachableFlag);
-    DispatchQueue::main()->drain();
+    DispatchQueue::main()->drain(TestWait::limit);
     QStringList expected{QStringLiteral("Network Change:Network is available")};
     if (!reachable) // the state was "reachable" after the change above, so losing it is news
         expected.prepend(QStringLiteral("Network Change:Network is not available"));
     EXPECT_EQ(posted, expected);
     EXPECT_TRUE(controller.networkIsReachable());
     controller.networkStatus(0);
-    DispatchQueue::main()->drain();
+    DispatchQueue::main()->drain(TestWait::limit);
     EXPECT_EQ(posted.last(), QStringLiteral("Network Change:Network is not available"));
     controller.stopNetNotifications();
 }
@@ -161,7 +162,7 @@ TEST(SystemEvents, ClosingThePreferencesWithoutACallFillsInN0call)
     prefs->window()->show();
     LogCapture log;
     prefs->window()->close();
-    DispatchQueue::main()->drain();
+    DispatchQueue::main()->drain(TestWait::limit);
     EXPECT_EQ(prefs->controls().stationCallSignTextField->text(), QStringLiteral("n0call"));
     EXPECT_EQ(controller.preferences()->station().callSign, QStringLiteral("n0call"));
     EXPECT_TRUE(log.contains(QStringLiteral("updateStationDXCC:Call:n0call dxcc: 0 Unknown")));

@@ -9,6 +9,7 @@
 #include "platform/Preferences.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestWait.h"
 
 #include <QCheckBox>
 #include <QSettings>
@@ -128,7 +129,7 @@ TEST_F(WakingFixture, ResetEmptiesTheSettingsAndCancelKeepsThem)
         AppController controller;
         controller.setTerminateHandler([this](int status) { exitStatus = status; });
         controller.offerPreferencesReset();
-        DispatchQueue::main()->drain();
+        DispatchQueue::main()->drain(TestWait::limit);
         ASSERT_EQ(alerts.alerts().size(), 1);
         EXPECT_EQ(alerts.alerts().first().message,
                   QStringLiteral("Are you sure you want to reset all Vellumar Settings ?"));
@@ -146,7 +147,7 @@ TEST_F(WakingFixture, AlertsFromPreferencesAndRecordsReachTheUser)
     RecordingAlertPresenter alerts;
     controller.tellUser(QStringLiteral("Saved passwords cannot be read"));
     UserAlertPresenter::presentWarning(QStringLiteral("Bad record"), QStringLiteral("No call sign"));
-    DispatchQueue::main()->drain();
+    DispatchQueue::main()->drain(TestWait::limit);
     ASSERT_EQ(alerts.alerts().size(), 2);
     EXPECT_EQ(alerts.alerts().at(0).informativeText, QStringLiteral("Saved passwords cannot be read"));
     EXPECT_EQ(alerts.alerts().at(1).message, QStringLiteral("Bad record"));

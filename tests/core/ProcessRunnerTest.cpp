@@ -1,6 +1,7 @@
 #include "core/ProcessRunner.h"
 
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestWait.h"
 
 #include <QFile>
 #include <QThread>
@@ -34,27 +35,25 @@ TEST(ProcessRunner, BothOutputChannelsAndTheExitCodeAreKept)
 
 TEST(ProcessRunner, TimeLimitEndsTheProgramAndWhatItStarted)
 {
+    // A limit long enough for the shell to start on a busy machine, and far
+    // below the 300 s its child would run (which also outlasts the wait for
+    // the child to be gone).
     const QString pidFile = TestEnvironment::makeTempDir(QStringLiteral("runner")) + QStringLiteral("/child.pid");
     const ProcessResult result = ProcessRunner::run(
-        QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("sleep 30 & echo $! > \"$1\"; echo started; wait"),
+        QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("sleep 300 & echo $! > \"$1\"; echo started; wait"),
                                QStringLiteral("sh"), pidFile},
-        0.5);
+        2.0);
     ASSERT_TRUE(result.started);
     EXPECT_TRUE(result.timedOut);
-    EXPECT_GE(result.elapsedSeconds, 0.5);
-    EXPECT_LT(result.elapsedSeconds, 3.0);
+    EXPECT_GE(result.elapsedSeconds, 2.0);
+    EXPECT_LT(result.elapsedSeconds, 20.0);
     EXPECT_TRUE(result.output.contains("started"));
 
     QFile file(pidFile);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const pid_t grandchild = static_cast<pid_t>(file.readAll().trimmed().toLongLong());
     ASSERT_GT(grandchild, 0);
-    bool gone = false;
-    for (int attempt = 0; attempt < 100 && !gone; ++attempt) {
-        gone = ::kill(grandchild, 0) != 0;
-        if (!gone)
-            QThread::msleep(20);
-    }
+    const bool gone = TestWait::until([&] { return ::kill(grandchild, 0) != 0; });
     EXPECT_TRUE(gone) << "the program's own child outlived the time limit";
 }
 

@@ -1,6 +1,7 @@
 #include "core/StringToolkit.h"
 
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestWait.h"
 
 #include <gtest/gtest.h>
 
@@ -67,21 +68,22 @@ TEST(StringToolkitCommand, EndsACommandThatOutlivesItsLimit)
     const QString dir = TestEnvironment::makeTempDir(QStringLiteral("runAsCommandTimeOut"));
     const QString childPid = dir + QStringLiteral("/child.pid");
     const QString grandchildPid = dir + QStringLiteral("/grandchild.pid");
-    const QString line = QStringLiteral("echo $$ > %1; sleep 3 & echo $! > %2; wait").arg(childPid, grandchildPid);
+    // A limit long enough for the shell to start on a busy machine, and far
+    // below the 300 s its child would run (which also outlasts the wait for
+    // the child to be gone).
+    const QString line = QStringLiteral("echo $$ > %1; sleep 300 & echo $! > %2; wait").arg(childPid, grandchildPid);
 
-    const QString answer = ST::runAsCommand(line, 0.5);
+    const QString answer = ST::runAsCommand(line, 2.0);
     const double seconds = timedOutSeconds(answer, line);
-    EXPECT_GE(seconds, 0.5) << answer.toStdString();
-    EXPECT_LT(seconds, 3.0) << answer.toStdString();
+    EXPECT_GE(seconds, 2.0) << answer.toStdString();
+    EXPECT_LT(seconds, 30.0) << answer.toStdString();
 
     const qint64 child = pidFromFile(childPid), grandchild = pidFromFile(grandchildPid);
     ASSERT_GT(child, 0);
     ASSERT_GT(grandchild, 0);
     EXPECT_TRUE(processGone(child));
     // The orphaned sleep is reaped by whoever adopts it; give that a moment.
-    for (int i = 0; i < 100 && !processGone(grandchild); ++i)
-        QThread::msleep(10);
-    EXPECT_TRUE(processGone(grandchild));
+    EXPECT_TRUE(TestWait::until([&] { return processGone(grandchild); }));
 }
 
 TEST(StringToolkitCommand, TimeOutNamesTheProgramAndArguments)

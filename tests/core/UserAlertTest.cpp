@@ -1,6 +1,7 @@
 #include "core/UserAlert.h"
 #include "platform/DispatchQueue.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestWait.h"
 
 #include <gtest/gtest.h>
 #include <thread>
@@ -12,7 +13,7 @@ class UserAlertTest : public ::testing::Test
 protected:
     void TearDown() override
     {
-        DispatchQueue::main()->drain();
+        DispatchQueue::main()->drain(TestWait::limit);
         UserAlertPresenter::setPresenter({});
     }
 };
@@ -28,7 +29,7 @@ TEST_F(UserAlertTest, AlertFromAWorkerIsPresentedOnTheMainThread)
     std::thread worker([] { UserAlertPresenter::presentWarning(QStringLiteral("title"), QStringLiteral("detail")); });
     worker.join();
     EXPECT_TRUE(shown.isEmpty());
-    DispatchQueue::main()->drain();
+    DispatchQueue::main()->drain(TestWait::limit);
 
     ASSERT_EQ(shown.size(), 1);
     EXPECT_TRUE(onMainThread);
@@ -53,7 +54,7 @@ TEST_F(UserAlertTest, AlertNobodyShowsIsLoggedAndDismissed)
     alert.origin = QStringLiteral("runAsyncAlertOnMainThread");
     alert.onDismiss = {};
     UserAlertPresenter::present(alert);
-    DispatchQueue::main()->drain();
+    DispatchQueue::main()->drain(TestWait::limit);
 
     EXPECT_EQ(answer, 0);
     EXPECT_TRUE(log.contains(QStringLiteral("UserAlert:lost alert")));

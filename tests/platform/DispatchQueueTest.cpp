@@ -1,6 +1,7 @@
 #include "platform/DispatchQueue.h"
 
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestWait.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -22,7 +23,7 @@ class Rendezvous
 public:
     explicit Rendezvous(int expected) : m_expected(expected) {}
 
-    bool arriveAndWait(std::chrono::milliseconds timeout = 5s)
+    bool arriveAndWait(std::chrono::milliseconds timeout = TestWait::limit)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         ++m_arrived;
@@ -53,7 +54,7 @@ TEST(DispatchQueueTest, SerialQueueRunsJobsOneAtATimeInOrder)
             --inside;
         });
     }
-    ASSERT_TRUE(queue->drain());
+    ASSERT_TRUE(queue->drain(TestWait::limit));
     EXPECT_EQ(queue->pendingJobs(), 0);
     EXPECT_EQ(mostInside.load(), 1);
     ASSERT_EQ(order.size(), 2000u);
@@ -77,7 +78,7 @@ TEST(DispatchQueueTest, ManyQueuesShareFewThreads)
         }
     }
     for (const DispatchQueuePtr &queue : queues)
-        ASSERT_TRUE(queue->drain());
+        ASSERT_TRUE(queue->drain(TestWait::limit));
     EXPECT_LE(int(threads.size()), DispatchQueue::maxWorkerThreads);
     EXPECT_LE(DispatchQueue::workerThreadCount(), DispatchQueue::maxWorkerThreads);
 }
@@ -98,7 +99,7 @@ TEST(DispatchQueueTest, PoolGrowsWhileJobsBlock)
         });
     }
     for (const DispatchQueuePtr &queue : queues)
-        ASSERT_TRUE(queue->drain());
+        ASSERT_TRUE(queue->drain(TestWait::limit));
     EXPECT_EQ(met.load(), count);
 }
 
@@ -152,7 +153,7 @@ TEST(DispatchQueueTest, AfterRunsOnceTheDelayHasPassedInDeadlineOrder)
         changed.notify_all();
     });
     std::unique_lock<std::mutex> lock(mutex);
-    ASSERT_TRUE(changed.wait_for(lock, 5s, [&] { return order.size() == 2; }));
+    ASSERT_TRUE(changed.wait_for(lock, TestWait::limit, [&] { return order.size() == 2; }));
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
     EXPECT_GE(firstAfter, 60ms);
 }
@@ -177,8 +178,8 @@ TEST(DispatchQueueTest, MainQueueRunsWorkerJobsOnTheGuiThread)
             syncValue = 42;
         });
     });
-    ASSERT_TRUE(worker->drain());
-    ASSERT_TRUE(main->drain());
+    ASSERT_TRUE(worker->drain(TestWait::limit));
+    ASSERT_TRUE(main->drain(TestWait::limit));
     EXPECT_FALSE(workerOnMain.load());
     EXPECT_TRUE(asyncOnMain.load());
     EXPECT_TRUE(syncOnMain);
@@ -193,7 +194,7 @@ TEST(DispatchQueueTest, MainQueueJobsRunInOrderFromTheEventLoop)
         main->async([&, i] { order.push_back(i); });
     EXPECT_EQ(main->pendingJobs(), 50);
     QCoreApplication::processEvents();
-    ASSERT_TRUE(main->drain());
+    ASSERT_TRUE(main->drain(TestWait::limit));
     ASSERT_EQ(order.size(), 50u);
     for (int i = 0; i < 50; ++i)
         EXPECT_EQ(order[size_t(i)], i);
@@ -210,7 +211,7 @@ TEST(DispatchQueueTest, DrainTimesOutWhileAJobRuns)
     EXPECT_FALSE(queue->drain(50ms));
     EXPECT_EQ(queue->pendingJobs(), 1);
     release = true;
-    EXPECT_TRUE(queue->drain());
+    EXPECT_TRUE(queue->drain(TestWait::limit));
     EXPECT_EQ(queue->pendingJobs(), 0);
 }
 
@@ -230,7 +231,7 @@ TEST(DispatchQueueTest, GlobalQueueRunsJobsSideBySide)
                 ++met;
         });
     }
-    ASSERT_TRUE(global->drain());
+    ASSERT_TRUE(global->drain(TestWait::limit));
     EXPECT_EQ(met.load(), 2);
     EXPECT_EQ(current.load(), 2);
 }
@@ -242,7 +243,7 @@ TEST(DispatchQueueTest, ThrowingJobIsLoggedAndTheQueueGoesOn)
     bool ranAfter = false;
     queue->async([] { throw std::runtime_error("boom"); });
     queue->async([&] { ranAfter = true; });
-    ASSERT_TRUE(queue->drain());
+    ASSERT_TRUE(queue->drain(TestWait::limit));
     EXPECT_TRUE(ranAfter);
     EXPECT_TRUE(log.contains(QStringLiteral("DispatchQueue:job on com.quenbrysoftware.vlmr_test_throw_queue threw [boom]")));
 }
@@ -256,9 +257,7 @@ TEST(DispatchQueueTest, QueueLivesUntilItsJobsHaveRun)
         weak = queue;
         queue->after(30ms, [&] { ran = true; });
     }
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (!weak.expired() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(5ms);
+    TestWait::until([&] { return weak.expired(); });
     EXPECT_TRUE(ran.load());
     EXPECT_TRUE(weak.expired());
 }

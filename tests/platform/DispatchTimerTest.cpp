@@ -1,9 +1,13 @@
 #include "platform/DispatchTimer.h"
 
+#include "tests/support/TestWait.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -20,15 +24,30 @@ DispatchQueuePtr timerQueue()
 
 TEST(DispatchTimerTest, OneSecondTimerTicksAtOnceThenEverySecond)
 {
-    std::atomic<int> ticks{0};
-    DispatchTimerPtr timer = DispatchTimer::start(msToNs(1000), msToNs(100), timerQueue(), [&] { ++ticks; });
+    // The tick times are looked at, not counted after a fixed sleep: a busy
+    // machine may run a tick late, never early.
+    using Clock = std::chrono::steady_clock;
+    std::mutex timesMutex;
+    std::vector<Clock::time_point> times;
+    const Clock::time_point started = Clock::now();
+    DispatchTimerPtr timer = DispatchTimer::start(msToNs(1000), msToNs(100), timerQueue(), [&] {
+        std::lock_guard<std::mutex> guard(timesMutex);
+        times.push_back(Clock::now());
+    });
     ASSERT_TRUE(timer);
-    std::this_thread::sleep_for(200ms);
-    EXPECT_EQ(ticks.load(), 1);
-    std::this_thread::sleep_for(2000ms); // 2.2 s in all: ticks at 0, 1 and 2 s
-    EXPECT_EQ(ticks.load(), 3);
+    const auto tickCount = [&] {
+        std::lock_guard<std::mutex> guard(timesMutex);
+        return times.size();
+    };
+    ASSERT_TRUE(TestWait::until([&] { return tickCount() >= 3; }));
     timer->cancel();
     EXPECT_TRUE(timer->isCancelled());
+    std::lock_guard<std::mutex> guard(timesMutex);
+    // Ticks at 0, 1 and 2 s, each allowed the 100 ms leeway.
+    EXPECT_LT(times[0] - started, 900ms) << "the first tick comes at once";
+    EXPECT_GE(times[1] - started, 900ms);
+    EXPECT_GE(times[2] - started, 1900ms);
+    EXPECT_GE(times[2] - times[1], 800ms);
 }
 
 TEST(DispatchTimerTest, CancelInsideTheHandlerStopsItAndReleasesTheHandler)
@@ -49,11 +68,10 @@ TEST(DispatchTimerTest, CancelInsideTheHandlerStopsItAndReleasesTheHandler)
         });
     }
     owner.reset();
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (ticks < 3 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(5ms);
+    ASSERT_TRUE(TestWait::until([&] { return ticks >= 3; }));
+    // Time for a wrong fourth tick to show.
     std::this_thread::sleep_for(150ms);
-    ASSERT_TRUE(queue->drain());
+    ASSERT_TRUE(queue->drain(TestWait::limit));
     EXPECT_EQ(ticks.load(), 3);
     EXPECT_TRUE(watchOwner.expired()); // the handler and its captures are gone
 }
@@ -65,7 +83,7 @@ TEST(DispatchTimerTest, NoHandlerStartsAfterCancelReturns)
         ++started;
         std::this_thread::sleep_for(1ms);
     });
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(TestWait::until([&] { return started >= 3; }));
     timer->cancel();
     const int atCancel = started.load();
     std::this_thread::sleep_for(100ms);
@@ -91,9 +109,10 @@ TEST(DispatchTimerTest, TicksFoldWhileTheHandlerIsBusy)
         }
         --inside;
     });
-    std::this_thread::sleep_for(400ms);
+    // The long first call, then the folded tick after it.
+    ASSERT_TRUE(TestWait::until([&] { return ticks >= 2; }));
     timer->cancel();
-    ASSERT_TRUE(queue->drain());
+    ASSERT_TRUE(queue->drain(TestWait::limit));
     EXPECT_LE(mostPending.load(), 2); // the running tick and one folded tick
     EXPECT_EQ(mostInside.load(), 1);
     EXPECT_LT(ticks.load(), 20);
@@ -111,11 +130,9 @@ TEST(DispatchTimerTest, HandlerNeverOverlapsItselfOnAConcurrentQueue)
         --inside;
     });
     // Wait for a few ticks, however slow the machine is, then stop.
-    const auto giveUp = std::chrono::steady_clock::now() + 10s;
-    while (ticks.load() <= 3 && std::chrono::steady_clock::now() < giveUp)
-        std::this_thread::sleep_for(10ms);
+    TestWait::until([&] { return ticks.load() > 3; });
     timer->cancel();
-    ASSERT_TRUE(DispatchQueue::global()->drain());
+    ASSERT_TRUE(DispatchQueue::global()->drain(TestWait::limit));
     EXPECT_GT(ticks.load(), 3);
     EXPECT_EQ(mostInside.load(), 1);
 }
@@ -125,9 +142,9 @@ TEST(DispatchTimerTest, LettingGoOfTheTimerStopsIt)
     std::atomic<int> ticks{0};
     DispatchQueuePtr queue = timerQueue();
     DispatchTimerPtr timer = DispatchTimer::start(msToNs(10), 0, queue, [&] { ++ticks; });
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(TestWait::until([&] { return ticks >= 2; }));
     timer.reset();
-    ASSERT_TRUE(queue->drain());
+    ASSERT_TRUE(queue->drain(TestWait::limit));
     const int atRelease = ticks.load();
     std::this_thread::sleep_for(60ms);
     EXPECT_EQ(ticks.load(), atRelease);
@@ -138,8 +155,10 @@ TEST(DispatchTimerTest, ZeroIntervalTicksOnceAndMissingPartsGiveNoTimer)
     std::atomic<int> ticks{0};
     DispatchQueuePtr queue = timerQueue();
     DispatchTimerPtr timer = DispatchTimer::start(0, 0, queue, [&] { ++ticks; });
+    ASSERT_TRUE(TestWait::until([&] { return ticks >= 1; }));
+    // Time for a wrong second tick to show.
     std::this_thread::sleep_for(50ms);
-    ASSERT_TRUE(queue->drain());
+    ASSERT_TRUE(queue->drain(TestWait::limit));
     EXPECT_EQ(ticks.load(), 1);
 
     EXPECT_EQ(DispatchTimer::start(msToNs(10), 0, nullptr, [] {}), nullptr);
@@ -155,9 +174,7 @@ TEST(DispatchTimerTest, MainQueueTimerTicksOnTheGuiThread)
         if (!DispatchQueue::isMainThread())
             allOnMain = false;
     });
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (ticks < 3 && std::chrono::steady_clock::now() < deadline)
-        DispatchQueue::main()->drain(20ms);
+    TestWait::until([&] { return ticks >= 3; });
     timer->cancel();
     EXPECT_GE(ticks.load(), 3);
     EXPECT_TRUE(allOnMain.load());

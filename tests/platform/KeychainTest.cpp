@@ -8,6 +8,7 @@
 #include "platform/Preferences.h"
 
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestWait.h"
 
 #include <QProcess>
 #include <QSettings>
@@ -28,7 +29,7 @@ QString secretToolLookup(const QString &key)
     lookup.start(QStringLiteral("secret-tool"),
                  {QStringLiteral("lookup"), QStringLiteral("server"),
                   QStringLiteral("com.quenbrysoftware.vellumar.") + key, QStringLiteral("user"), key});
-    if (!lookup.waitForFinished(10000))
+    if (!lookup.waitForFinished(TestWait::limitMs))
         return QStringLiteral("<secret-tool did not finish>");
     return QString::fromUtf8(lookup.readAllStandardOutput());
 }
@@ -42,7 +43,7 @@ void storeWithSecretTool(const QString &key, const QByteArray &secret)
                  QStringLiteral("type"), QStringLiteral("plaintext")});
     store.write(secret);
     store.closeWriteChannel();
-    ASSERT_TRUE(store.waitForFinished(10000));
+    ASSERT_TRUE(store.waitForFinished(TestWait::limitMs));
     ASSERT_EQ(store.exitCode(), 0);
 }
 

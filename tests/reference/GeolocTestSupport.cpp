@@ -2,6 +2,7 @@
 
 #include "tests/reference/ReferenceTestSupport.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestWait.h"
 
 #include <QFile>
 #include <QProcess>
@@ -54,7 +55,7 @@ QByteArray opensslEncipher(const QByteArray &plain, const QString &keyText)
                   {QStringLiteral("enc"), QStringLiteral("-aes-256-cbc"), QStringLiteral("-K"),
                    QString::fromLatin1(key.toHex()), QStringLiteral("-iv"), QString(32, u'0'), QStringLiteral("-in"),
                    in, QStringLiteral("-out"), out});
-    EXPECT_TRUE(openssl.waitForFinished(30000));
+    EXPECT_TRUE(openssl.waitForFinished(TestWait::limitMs));
     EXPECT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
     QFile file(out);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));

@@ -1,6 +1,7 @@
 #include "tests/reference/ReferenceTestSupport.h"
 
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestWait.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,7 +57,7 @@ QByteArray gzip(const QByteArray &bytes)
 void drainAll(QBDXCCController &controller)
 {
     for (int i = 0; i < QBDXCCController::loaderQueueCount; ++i)
-        ASSERT_TRUE(controller.queue(QBDXCCController::LoaderQueue(i))->drain());
+        ASSERT_TRUE(controller.queue(QBDXCCController::LoaderQueue(i))->drain(TestWait::limit));
 }
 
 QString sourceDataFiles()

@@ -2,6 +2,7 @@
 
 #include "tests/reference/ReferenceTestSupport.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestWait.h"
 
 #include <QFile>
 #include <QProcess>
@@ -27,7 +28,7 @@ TEST(ShippedDataFilesTest, ListsAreTheConvertersOutput)
     QProcess converter;
     converter.start(QStringLiteral("python3"),
                     {TestEnvironment::sourceDir() + "/scripts/make-dxcclist.py", QString::fromLatin1(countryFile), output});
-    ASSERT_TRUE(converter.waitForFinished(60000));
+    ASSERT_TRUE(converter.waitForFinished(TestWait::limitMs));
     ASSERT_EQ(converter.exitCode(), 0) << converter.readAllStandardError().constData();
     for (const char *name : {"dxcclist.dat", "bearings.dat", "countries.dat"}) {
         const QByteArray made = readFile(output + "/" + name);

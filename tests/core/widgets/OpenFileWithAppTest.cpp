@@ -2,6 +2,7 @@
 
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestWait.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -38,7 +39,7 @@ QByteArray waitForFile(const QString &path)
 {
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 10000) {
+    while (timer.elapsed() < TestWait::limitMs) {
         QFile file(path);
         if (file.open(QIODevice::ReadOnly)) {
             const QByteArray content = file.readAll();

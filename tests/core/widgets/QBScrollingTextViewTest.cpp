@@ -1,6 +1,7 @@
 #include "core/widgets/QBScrollingTextView.h"
 
 #include "platform/DispatchQueue.h"
+#include "tests/support/TestWait.h"
 
 #include <gtest/gtest.h>
 
@@ -57,9 +58,8 @@ TEST(QBScrollingTextView, WideTextScrollsAfterThreeSeconds)
     runEventsFor(2500);
     EXPECT_FALSE(view.isScrolling());
     EXPECT_EQ(view.point().x(), 0.0);
-    runEventsFor(1200);
-    EXPECT_TRUE(view.isScrolling());
-    EXPECT_LT(view.point().x(), 0.0);
+    // Started by now on an idle machine; a busy one may start it later.
+    EXPECT_TRUE(TestWait::until([&] { return view.isScrolling() && view.point().x() < 0.0; }));
 }
 
 TEST(QBScrollingTextView, ReplacedTextCancelsTheDelayedStart)

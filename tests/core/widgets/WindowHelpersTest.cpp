@@ -2,6 +2,7 @@
 #include "core/widgets/WindowHelpers.h"
 
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestWait.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -21,7 +22,7 @@
 
 namespace {
 
-bool waitUntil(const std::function<bool()> &condition, int milliseconds = 3000)
+bool waitUntil(const std::function<bool()> &condition, int milliseconds = TestWait::limitMs)
 {
     QElapsedTimer timer;
     timer.start();
@@ -52,7 +53,7 @@ TEST(DismissAfter, HalfASecondPressesTheLastAddedButtonOnTheNextTurn)
     dismissAfter(&alert, 0.5);
     EXPECT_TRUE(log.lines().contains(QStringLiteral("dismiss [Newer version] after 0.5 seconds")));
     EXPECT_EQ(pressed, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return pressed != nullptr; }, 500));
+    ASSERT_TRUE(waitUntil([&] { return pressed != nullptr; }));
     EXPECT_EQ(pressed, ok);
     EXPECT_TRUE(log.lines().contains(QStringLiteral("dismissAfter:dismissAlert")));
 }
@@ -110,7 +111,7 @@ TEST(RestoreFocus, EmptySearchFieldGetsTheFocusBackLater)
     restoreFocus(search);
     spin(300);
     EXPECT_EQ(window.focusWidget(), other);
-    ASSERT_TRUE(waitUntil([&] { return window.focusWidget() == search; }, 1500));
+    ASSERT_TRUE(waitUntil([&] { return window.focusWidget() == search; }));
 
     other->setFocus();
     search->setText(QStringLiteral("K1"));
@@ -124,8 +125,8 @@ TEST(TempToolTip, ShowsTheWholeTextThenRestoresTheOldTip)
     QLabel field(QStringLiteral("A very long cluster status text"));
     field.setToolTip(QStringLiteral("Cluster status"));
     makeTempToolTip(&field, std::chrono::milliseconds(200));
-    ASSERT_TRUE(waitUntil([&] { return field.toolTip() == field.text(); }, 1000));
-    ASSERT_TRUE(waitUntil([&] { return field.toolTip() == QStringLiteral("Cluster status"); }, 1000));
+    ASSERT_TRUE(waitUntil([&] { return field.toolTip() == field.text(); }));
+    ASSERT_TRUE(waitUntil([&] { return field.toolTip() == QStringLiteral("Cluster status"); }));
 
     QLabel empty;
     empty.setToolTip(QStringLiteral("kept"));

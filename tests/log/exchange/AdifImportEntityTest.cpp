@@ -9,6 +9,7 @@
 #include "reference/QBDXCCController.h"
 #include "reference/ReferenceDataHost.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestWait.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -27,7 +28,7 @@ public:
         , m_service(this)
     {
         m_service.loadDxccs();
-        m_service.queue(QBDXCCController::LoaderQueue::Dxcc)->drain();
+        m_service.queue(QBDXCCController::LoaderQueue::Dxcc)->drain(TestWait::limit);
     }
 
     QBDXCCController &service() { return m_service; }

@@ -1,5 +1,7 @@
 #include "log/store/LogBusyFlag.h"
 
+#include "tests/support/TestWait.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -66,7 +68,7 @@ TEST(LogBusyFlag, WaitingGetsTheMarkOnceFreedOrGivesUp)
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         flag.release(holder);
     });
-    const LogBusyToken waiter = flag.acquireWithin(std::chrono::seconds(5));
+    const LogBusyToken waiter = flag.acquireWithin(TestWait::limit);
     releaser.join();
     ASSERT_TRUE(waiter);
     EXPECT_TRUE(flag.release(waiter));

@@ -12,6 +12,7 @@
 #include "tests/log/store/SqliteCli.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestWait.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -164,25 +165,23 @@ protected:
     void drain()
     {
         for (int round = 0; round < 3; ++round) {
-            dataSource.queues().deleteQSOs->drain();
-            dataSource.queues().merge->drain();
-            dataSource.queues().index->drain();
-            DispatchQueue::main()->drain();
+            dataSource.queues().deleteQSOs->drain(TestWait::limit);
+            dataSource.queues().merge->drain(TestWait::limit);
+            dataSource.queues().index->drain(TestWait::limit);
+            DispatchQueue::main()->drain(TestWait::limit);
         }
     }
 
     // Waits out the delayed steps of a merge with duplicate selection.
     bool drainUntilStatus(const QString &prefix)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (std::chrono::steady_clock::now() < deadline) {
+        return TestWait::until([&] {
             drain();
             for (const QString &text : storeHost.statusTexts)
                 if (text.startsWith(prefix))
                     return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
+            return false;
+        });
     }
 
     QSOList firstRecords(int count) const { return dataSource.getFullLogArrayPointer().mid(0, count); }

@@ -1,4 +1,5 @@
 #include "tests/log/store/QSODataSourceFixture.h"
+#include "tests/support/TestWait.h"
 
 #include <thread>
 #include <vector>
@@ -32,7 +33,7 @@ protected:
     // The long job holds the busy mark for its whole run.
     void runLongJob(int writer)
     {
-        const LogBusyToken token = source->lockDatabaseWithin(std::chrono::seconds(10));
+        const LogBusyToken token = source->lockDatabaseWithin(TestWait::limit);
         ASSERT_TRUE(token);
         QSOList pending;
         for (int index = 0; index < kContactsPerWriter; ++index) {

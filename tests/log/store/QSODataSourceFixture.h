@@ -5,6 +5,7 @@
 #include "platform/DispatchQueue.h"
 #include "tests/log/store/FakeLogStoreHost.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestWait.h"
 
 #include <sqlite3.h>
 
@@ -40,8 +41,8 @@ protected:
     {
         for (int round = 0; round < 3; ++round) {
             if (source)
-                source->queues().index->drain();
-            DispatchQueue::main()->drain();
+                source->queues().index->drain(TestWait::limit);
+            DispatchQueue::main()->drain(TestWait::limit);
         }
     }
 

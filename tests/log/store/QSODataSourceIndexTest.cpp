@@ -2,6 +2,7 @@
 #include "tests/log/store/HeldLock.h"
 #include "tests/log/store/QSODataSourceFixture.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestWait.h"
 
 #include <QDir>
 #include <QFile>
@@ -152,7 +153,7 @@ TEST_F(IndexTest, JobHoldingTheBusyMarkAddsUnderItWhileOthersWait)
     EXPECT_TRUE(log.contains(QStringLiteral("addRecord:timed out waiting for the busy log, W1AW not logged")));
     EXPECT_EQ(cli(QStringLiteral("SELECT call FROM qso_table_v008;")), QStringLiteral("'K1ABC'"));
 
-    source->setLockDeadline(std::chrono::seconds(10));
+    source->setLockDeadline(TestWait::limit);
     std::thread finisher([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         EXPECT_TRUE(source->unlockDatabase(import));

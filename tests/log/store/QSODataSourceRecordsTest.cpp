@@ -4,6 +4,7 @@
 #include "tests/log/store/HeldLock.h"
 #include "tests/log/store/QSODataSourceFixture.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestWait.h"
 
 #include <thread>
 
@@ -150,7 +151,8 @@ TEST_F(RecordsTest, SafeSortSortsByTheRecordOrderOrLeavesTheLogAlone)
 
 TEST_F(RecordsTest, WaitingForTheLogSeesItFreedOrTimesOut)
 {
-    EXPECT_TRUE(source->waitForLogReadyTimeout(5));
+    const double generousSeconds = std::chrono::duration<double>(TestWait::limit).count();
+    EXPECT_TRUE(source->waitForLogReadyTimeout(generousSeconds));
     const LogBusyToken job = source->lockDatabase();
     ASSERT_TRUE(job);
 
@@ -162,7 +164,7 @@ TEST_F(RecordsTest, WaitingForTheLogSeesItFreedOrTimesOut)
         std::this_thread::sleep_for(std::chrono::milliseconds(30));
         source->unlockDatabase(job);
     });
-    EXPECT_TRUE(source->waitForLogReadyTimeout(5));
+    EXPECT_TRUE(source->waitForLogReadyTimeout(generousSeconds));
     finisher.join();
     EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("waitForLogReadyTimeout:waited ")));
 

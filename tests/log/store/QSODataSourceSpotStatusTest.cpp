@@ -1,6 +1,7 @@
 #include "tests/log/store/HeldLock.h"
 #include "tests/log/store/LogStatusTestSupport.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestWait.h"
 
 #include <atomic>
 #include <future>
@@ -145,7 +146,8 @@ TEST_F(QSODataSourceSpotStatusTest, BandsWithoutABitAndStatesAndGrids)
 TEST_F(QSODataSourceSpotStatusTest, APassStartedWhileAnotherRunsReturnsAtOnce)
 {
     add({QStringLiteral("W1AW"), QStringLiteral("20M"), QStringLiteral("CW"), 291, true});
-    source->setLockDeadline(std::chrono::milliseconds(3000));
+    // The first pass waits for the held lock as long as the test holds it.
+    source->setLockDeadline(TestWait::limit);
     HeldLock holder(source->log_sets_lock());
 
     SpotWorkedStatus first = spotOf(QStringLiteral("W1AW"), 291);
@@ -170,7 +172,7 @@ TEST_F(QSODataSourceSpotStatusTest, APassStartedWhileAnotherRunsReturnsAtOnce)
 TEST_F(QSODataSourceSpotStatusTest, OfPassesStartedTogetherExactlyOneRuns)
 {
     add({QStringLiteral("W1AW"), QStringLiteral("20M"), QStringLiteral("CW"), 291, true});
-    source->setLockDeadline(std::chrono::milliseconds(20000));
+    source->setLockDeadline(TestWait::limit);
     HeldLock holder(source->log_sets_lock());
 
     // The winner waits for the held lock; every other pass must have given
@@ -187,9 +189,7 @@ TEST_F(QSODataSourceSpotStatusTest, OfPassesStartedTogetherExactlyOneRuns)
             ++returned;
         });
     }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (returned.load() < passes - 1 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    TestWait::until([&] { return returned.load() >= passes - 1; });
     EXPECT_EQ(returned.load(), passes - 1);
     holder.release();
     for (std::thread &thread : threads)

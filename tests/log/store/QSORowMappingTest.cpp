@@ -6,6 +6,7 @@
 #include "tests/log/store/SqliteCli.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestWait.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ protected:
     }
     void TearDown() override
     {
-        DispatchQueue::main()->drain();
+        DispatchQueue::main()->drain(TestWait::limit);
         UserAlertPresenter::setPresenter({});
     }
 
@@ -217,7 +218,7 @@ TEST_F(RowMappingTest, MissingRowGivesAnEmptyRecordWithoutAlert)
     EXPECT_FALSE(read->call().isNull());
     EXPECT_FALSE(read->qso_start().isValid());
     EXPECT_TRUE(log.contains(QStringLiteral("QSOObject:initWithPrimaryKey: primary key:[42] no data returned")));
-    DispatchQueue::main()->drain();
+    DispatchQueue::main()->drain(TestWait::limit);
     EXPECT_TRUE(alerts.isEmpty());
 }
 
@@ -228,17 +229,17 @@ TEST_F(RowMappingTest, UpdateNeedsAConnectionButNotAMatchingRow)
     LogCapture log;
     EXPECT_FALSE(QSORowMapping::updateDatabaseVerbose(loose, false));
     EXPECT_TRUE(log.contains(QStringLiteral("updateDatabase:sqlite3 db missing")));
-    DispatchQueue::main()->drain();
+    DispatchQueue::main()->drain(TestWait::limit);
     EXPECT_TRUE(alerts.isEmpty());
     EXPECT_FALSE(QSORowMapping::updateDatabaseVerbose(loose, true));
-    DispatchQueue::main()->drain();
+    DispatchQueue::main()->drain(TestWait::limit);
     EXPECT_EQ(alerts, QStringList{QStringLiteral("db missing")});
     EXPECT_EQ(buttons, QStringList{QStringLiteral("OK")});
 
     // Shown by nobody, the alert still leaves its line.
     UserAlertPresenter::setPresenter({});
     EXPECT_FALSE(QSORowMapping::deleteFromDatabaseVerbose(loose, true));
-    DispatchQueue::main()->drain();
+    DispatchQueue::main()->drain(TestWait::limit);
     EXPECT_TRUE(log.contains(
         QStringLiteral("runAsyncAlertOnMainThread:db missing deleteFromDatabase:sqlite3 db missing")));
 
@@ -259,7 +260,7 @@ TEST_F(RowMappingTest, WriteFailureOnAReadOnlyLogIsReportedAndAlerted)
     EXPECT_EQ(qso.database(), &readOnly);
     EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("insertIntoDatabase:sqlite3_step:Error:")));
     EXPECT_TRUE(log.contains(QStringLiteral(", please re-open log")));
-    DispatchQueue::main()->drain();
+    DispatchQueue::main()->drain(TestWait::limit);
     EXPECT_EQ(alerts, QStringList{QStringLiteral("insertIntoDatabase:sqlite3_step:Error:")});
 }
 

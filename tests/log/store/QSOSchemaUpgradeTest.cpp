@@ -7,6 +7,7 @@
 #include "tests/log/store/SqliteCli.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestWait.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -49,7 +50,7 @@ protected:
         folder = TestEnvironment::makeTempDir(QStringLiteral("schema"));
         logPath = folder + QStringLiteral("/Vellumar.sql");
     }
-    void TearDown() override { DispatchQueue::main()->drain(); }
+    void TearDown() override { DispatchQueue::main()->drain(TestWait::limit); }
 
     int versionOf(const QString &path)
     {
@@ -216,7 +217,7 @@ TEST_F(SchemaTest, VersionFiveMakesThreeBackupsAndThreeNotices)
     QSODatabase db(&notifier);
     ASSERT_TRUE(db.open(logPath));
     ASSERT_TRUE(db.upgrade(db.readVersion(), [&](int toVersion) { stepsAnnounced.append(toVersion); }));
-    ASSERT_TRUE(DispatchQueue::main()->drain());
+    ASSERT_TRUE(DispatchQueue::main()->drain(TestWait::limit));
 
     EXPECT_EQ(stepsAnnounced, (QList<int>{6, 7, 8}));
     ASSERT_EQ(notifier.titles, QStringList(3, QStringLiteral("Your Log has been updated")));
@@ -254,7 +255,7 @@ TEST_F(SchemaTest, NoStepRunsWithoutItsBackupCopy)
     ASSERT_TRUE(db.open(logPath));
     EXPECT_FALSE(db.upgrade(5));
     db.close();
-    DispatchQueue::main()->drain();
+    DispatchQueue::main()->drain(TestWait::limit);
     EXPECT_TRUE(notifier.titles.isEmpty());
     EXPECT_EQ(fileHash(logPath), before);
 }

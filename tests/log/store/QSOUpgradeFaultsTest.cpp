@@ -7,6 +7,7 @@
 #include "tests/log/store/SqliteCli.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestWait.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -32,7 +33,7 @@ QByteArray fileHash(const QString &path)
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
 }
 
-bool waitForFile(const QString &path, const QByteArray &content, std::chrono::seconds limit)
+bool waitForFile(const QString &path, const QByteArray &content, std::chrono::milliseconds limit)
 {
     QDeadlineTimer deadline(limit);
     while (!deadline.hasExpired()) {
@@ -56,13 +57,13 @@ public:
         m_process.write("\nINSERT INTO qso_table_v005 (call) VALUES ('LOCKER');\n");
         m_process.write(QStringLiteral(".output %1\nSELECT 'locked';\n.output stdout\n").arg(marker).toUtf8());
         m_process.waitForBytesWritten();
-        m_held = waitForFile(marker, "locked", std::chrono::seconds(20));
+        m_held = waitForFile(marker, "locked", TestWait::limit);
     }
     ~LockHolder()
     {
         m_process.write("ROLLBACK;\n.quit\n");
         m_process.closeWriteChannel();
-        m_process.waitForFinished(20000);
+        m_process.waitForFinished(TestWait::limitMs);
     }
     bool held() const { return m_held; }
 
@@ -81,7 +82,7 @@ protected:
         OldLogFiles::make(logPath, 5, rows);
         originalRows = OldLogFiles::dump(logPath, QStringLiteral("qso_table_v005"), OldLogFiles::dataColumns(5));
     }
-    void TearDown() override { DispatchQueue::main()->drain(); }
+    void TearDown() override { DispatchQueue::main()->drain(TestWait::limit); }
 
     void expectOriginalRowsAt(const QString &table)
     {
@@ -170,7 +171,7 @@ TEST(UpgradeKilledChild, UpgradesUntilKilled)
         if (file.open(QIODevice::WriteOnly))
             file.write("copied");
         file.close();
-        std::this_thread::sleep_for(std::chrono::minutes(2));
+        std::this_thread::sleep_for(std::chrono::minutes(10)); // far past the parent's wait
     });
     db.upgrade(db.readVersion());
     FAIL() << "the parent did not kill this process";
@@ -187,7 +188,7 @@ TEST_F(UpgradeFaultTest, ProcessKilledMidStepLeavesTheLastFinishedVersion)
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--gtest_filter=UpgradeKilledChild.UpgradesUntilKilled")});
     ASSERT_TRUE(child.waitForStarted());
-    const bool reached = waitForFile(marker, "copied", std::chrono::seconds(60));
+    const bool reached = waitForFile(marker, "copied", TestWait::limit);
     child.kill();
     child.waitForFinished();
     ASSERT_TRUE(reached) << child.readAllStandardError().toStdString();
