@@ -224,7 +224,7 @@ TEST_F(UpgradeFaultTest, FailedStepKeepsOneBackupAndSqlitesReason)
         EXPECT_FALSE(db.upgrade(5));
         EXPECT_TRUE(db.lastErrorMessage().contains(QStringLiteral("tmp_table_name_5"))) << qPrintable(db.lastErrorMessage());
         db.close();
-        DispatchQueue::main()->drain();
+        DispatchQueue::main()->drain(TestWait::limit);
     }
     EXPECT_EQ(fileHash(logPath), before);
     EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*backup*")}, QDir::Files),
