@@ -2,6 +2,7 @@
 
 #include "log/entry/AfterLogActions.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestWait.h"
 
 #include <QFile>
 
@@ -78,8 +79,8 @@ TEST_F(AfterLogTest, UploadsOffOrOnlySharingGiveNoUploadedNoticeButTheRestHappen
         settings->setOn(Switch::clubLogUploadLoggedQSOs, !test.master);
         controller->afterLog().setUploadedNotificationDelay(std::chrono::milliseconds(0));
         logK1ABC();
-        controller->afterLog().script().queue()->drain();
-        DispatchQueue::main()->drain();
+        controller->afterLog().script().queue()->drain(TestWait::limit);
+        DispatchQueue::main()->drain(TestWait::limit);
         EXPECT_EQ(uploads.shared, test.shared);
         EXPECT_TRUE(uploads.posts.isEmpty());
         ASSERT_EQ(host.notificationList().size(), 1);

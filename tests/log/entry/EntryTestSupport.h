@@ -18,6 +18,7 @@
 #include "tests/log/exchange/FakeAdifHost.h"
 #include "tests/log/store/FakeLogStoreHost.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestWait.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -195,11 +196,11 @@ protected:
 
     void TearDown() override
     {
-        controller->afterLog().script().queue()->drain();
+        controller->afterLog().script().queue()->drain(TestWait::limit);
         controller.reset();
         for (int round = 0; round < 3; ++round) {
-            store->queues().index->drain();
-            DispatchQueue::main()->drain();
+            store->queues().index->drain(TestWait::limit);
+            DispatchQueue::main()->drain(TestWait::limit);
         }
         UserAlertPresenter::setPresenter(nullptr);
         BandPlanLookup::install(nullptr);
@@ -225,7 +226,7 @@ protected:
         if (finished.size() == before && !stoppedEarly()) {
             EXPECT_TRUE(waitUntil([&] { return finished.size() > before; }));
         }
-        DispatchQueue::main()->drain();
+        DispatchQueue::main()->drain(TestWait::limit);
         return finished.size() > before && finished.last();
     }
 

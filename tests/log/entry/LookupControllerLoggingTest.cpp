@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "tests/log/store/HeldLock.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestWait.h"
 
 using Field = EntryField;
 using Switch = EntryPanelSettings::Switch;
@@ -198,7 +199,7 @@ TEST_F(LoggingTest, BadInputIsRefusedWithItsMessageAndNothingIsWritten)
         EXPECT_EQ(alerts, QStringList{QStringLiteral("Error: Invalid QSO | Cannot log a QSO with an invalid call sign.")});
         EXPECT_EQ(controller->text(Field::contestStxTextField), QStringLiteral("7")) << "a refused contact keeps the serial";
     }
-    DispatchQueue::main()->drain();
+    DispatchQueue::main()->drain(TestWait::limit);
     EXPECT_TRUE(log.contains(QStringLiteral("logIt:!validQSORecord")));
     EXPECT_TRUE(column(QStringLiteral("call")).isEmpty());
     EXPECT_EQ(controller->totalLoggedQSOs(), 0.0);
