@@ -3,6 +3,7 @@
 #include "app/AppEntryPanel.h"
 #include "app/AppLogHost.h"
 #include "app/AppUpdatesHost.h"
+#include "app/DxccReferenceNames.h"
 #include "app/EscapeKeyWatcher.h"
 #include "app/FeatureSwitches.h"
 #include "app/MainWindow.h"
@@ -101,8 +102,7 @@ void AppController::createProgramUpdates()
     m_programUpdates->setProgressPanel(m_updateProgressPanel.get());
     // The start-up check (update queue, +5 s) and the nightly update; the
     // update queue is drained before the updates go away.
-    m_hooks.startupUpdateCheck = [this] { m_programUpdates->startupUpdateCheck(); };
-    m_hooks.scheduleMidnightAction = [this] { m_programUpdates->scheduleMidnightAction(); };
+    m_controllers.updateChecks = m_programUpdates.get();
 }
 
 AppController::~AppController()

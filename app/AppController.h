@@ -1,13 +1,14 @@
 #pragma once
 
-#include "app/AppControllerHooks.h"
 #include "app/AppFolderPaths.h"
+#include "app/ControllerSet.h"
 #include "app/NetworkReachability.h"
 #include "app/PreferencesServices.h"
 #include "platform/DispatchQueue.h"
 #include "platform/DispatchTimer.h"
 #include "reference/GeolocHost.h"
 #include "reference/ReferenceDataHost.h"
+#include "reference/StationEntity.h"
 
 #include <QDateTime>
 #include <QFont>
@@ -120,7 +121,8 @@ public:
     PrefsWindowController *prefsWindow() const { return m_prefsWindow.get(); }
     PreferencesController *preferences() const { return m_preferences.get(); }
     QUndoStack *undoManager() const { return m_undoStack; }
-    AppControllerHooks &hooks() { return m_hooks; }
+    // The controllers the delegate calls; set before startControllers runs.
+    ControllerSet &controllers() { return m_controllers; }
     const AppControllerQueues &queues() const { return m_queues; }
 
     void setTimings(const AppControllerTimings &timings) { m_timings = timings; }
@@ -412,7 +414,8 @@ private:
     std::unique_ptr<PrefsWindowController> m_prefsWindow;
     std::unique_ptr<PreferencesController> m_preferences;
     QUndoStack *m_undoStack = nullptr;
-    AppControllerHooks m_hooks;
+    ControllerSet m_controllers;
+    std::unique_ptr<StationReferenceNames> m_dxccReferenceNames;
     bool m_installedPresenters = false;
 
     // Folders and debug log.

@@ -5,6 +5,21 @@
 #include "app/AppController.h"
 
 #include "app/MainWindow.h"
+#include "app/NullUtcClockControl.h"
+#include "awards/AwardsControl.h"
+#include "integration/ListenersControl.h"
+#include "integration/NullPeerServerControl.h"
+#include "log/entry/NullEntryPanelControl.h"
+#include "reference/NullStationReferenceNames.h"
+#include "rig/core/NullRigControl.h"
+#include "schedules/NullSchedulesControl.h"
+#include "sdr/radio/NullSdrSpotsControl.h"
+#include "spots/cluster/NullClusterControl.h"
+#include "spots/intake/NullSpotHistoryControl.h"
+#include "spots/intake/NullSpotStoreControl.h"
+#include "spots/views/BandsControl.h"
+#include "spots/views/NullSpotTableControl.h"
+#include "spots/views/WatchedCallsControl.h"
 #include "app/PreferencesController.h"
 #include "app/PrefsWindowController.h"
 #include "core/DispatchTimers.h"
@@ -80,20 +95,21 @@ void AppController::heartbeatTimer()
     });
     // The rig's own periodic work stays on this queue, so it never overlaps
     // the rig work of the next tick.
-    if (m_hooks.rigHeartbeat)
-        m_hooks.rigHeartbeat();
+    orNull<NullRigControl>(m_controllers.rig).heartbeat();
 }
 
 void AppController::heartbeatMainJob(const QDateTime &tickDate)
 {
-    if (m_hooks.utcClockVisible && m_hooks.utcClockTick && m_hooks.utcClockVisible())
-        m_hooks.utcClockTick();
-    for (const std::function<void()> *duty : {&m_hooks.checkSchedule, &m_hooks.spotTableOneSecondTimer,
-                                              &m_hooks.clusterLoginTimeoutTimer, &m_hooks.clusterOneSecondTimer,
-                                              &m_hooks.spotHistoryOneSecondTimer}) {
-        if (*duty)
-            (*duty)();
-    }
+    const ControllerSet &k = m_controllers;
+    UtcClockControl &utcClock = orNull<NullUtcClockControl>(k.utcClock);
+    if (utcClock.visible())
+        utcClock.tick();
+    orNull<NullSchedulesControl>(k.schedules).checkSchedule();
+    orNull<NullSpotTableControl>(k.spotTable).oneSecondTimer();
+    ClusterControl &cluster = orNull<NullClusterControl>(k.cluster);
+    cluster.loginTimeoutTimer();
+    cluster.oneSecondTimer();
+    orNull<NullSpotHistoryControl>(k.spotHistory).oneSecondTimer();
     showPreferencesStatus(tickDate);
     runSubPeriods(tickDate);
 }
@@ -124,48 +140,47 @@ bool AppController::periodElapsed(QDateTime &stamp, const QDateTime &tickDate, i
 
 void AppController::runSubPeriods(const QDateTime &tickDate)
 {
+    const ControllerSet &k = m_controllers;
+    SdrSpotsControl &sdrSpots = orNull<NullSdrSpotsControl>(k.sdrSpots);
     if (periodElapsed(m_lastFiveSecondTimerFired, tickDate, 5)) {
         m_quenbrySDRRunning = SystemQueries::appIsRunning(QStringLiteral("quenbrySDR"), false);
         m_wsjtxRunning = SystemQueries::appIsRunning(QStringLiteral("WSJT-X"), false);
-        if (m_hooks.cacheStatisticsTimer)
-            m_hooks.cacheStatisticsTimer();
-        if (m_hooks.checkTimeOn)
-            m_hooks.checkTimeOn();
+        EntryPanelControl &entryPanel = orNull<NullEntryPanelControl>(k.entryPanel);
+        entryPanel.cacheStatisticsTimer();
+        entryPanel.checkTimeOn();
     }
     if (periodElapsed(m_lastTenSecondTimerFired, tickDate, 10) && !shuttingDown()) {
-        const bool serverRunning = m_hooks.peerServerRunning && m_hooks.peerServerRunning();
-        if (m_preferences->allowBonjour() && !serverRunning && m_hooks.restartServerTimer)
-            m_hooks.restartServerTimer();
+        PeerServerControl &peerServer = orNull<NullPeerServerControl>(k.peerServer);
+        if (m_preferences->allowBonjour() && !peerServer.running())
+            peerServer.restartServerTimer();
     }
     if (periodElapsed(m_lastThirtySecondTimerFired, tickDate, 30)) {
-        if (m_preferences->sunSdrSpots() && m_hooks.sunSDROpenForSpots && m_hooks.sunSDROpenForSpots()
-            && m_hooks.reloadSunSDRSpots)
-            m_hooks.reloadSunSDRSpots();
+        if (m_preferences->sunSdrSpots() && sdrSpots.sunSDROpenForSpots())
+            sdrSpots.reloadSunSDRSpots();
     }
-    if (periodElapsed(m_lastSixtySecondTimerFired, tickDate, 60) && m_hooks.clusterReconnectTimer)
-        m_hooks.clusterReconnectTimer();
-    if (periodElapsed(m_timeOfLastSpotAgeCheck, tickDate, 120) && m_hooks.ageSpots && m_queues.spotStore) {
-        m_queues.spotStore->async([guard = QPointer<AppController>(this), ageSpots = m_hooks.ageSpots,
-                                   redisplay = m_hooks.displayModifiedSpotsListOnMainQueue] {
-            if (ageSpots() && redisplay)
-                DispatchQueue::main()->async([guard, redisplay] {
+    if (periodElapsed(m_lastSixtySecondTimerFired, tickDate, 60))
+        orNull<NullClusterControl>(k.cluster).reconnectTimer();
+    if (periodElapsed(m_timeOfLastSpotAgeCheck, tickDate, 120) && k.spotStore && m_queues.spotStore) {
+        m_queues.spotStore->async([guard = QPointer<AppController>(this), spotStore = k.spotStore,
+                                   spotTable = k.spotTable] {
+            if (spotStore->ageSpots() && spotTable)
+                DispatchQueue::main()->async([guard, spotTable] {
                     if (guard)
-                        redisplay();
+                        spotTable->displayModifiedSpotsListOnMainQueue();
                 });
         });
     }
     if (periodElapsed(m_lastFiveMinuteTimerFired, tickDate, 300)) {
-        if (m_hooks.ageAlarms)
-            m_hooks.ageAlarms();
+        orNull<NullSpotStoreControl>(k.spotStore).ageAlarms();
         checkWsjtSilence();
     }
 }
 
 void AppController::checkWsjtSilence()
 {
-    if (!m_preferences->UDPWSJTBroadcasts() || !m_hooks.wsjtListenerStatus)
+    if (!m_preferences->UDPWSJTBroadcasts() || !m_controllers.listeners)
         return;
-    const WsjtListenerStatus listener = m_hooks.wsjtListenerStatus();
+    const WsjtListenerStatus listener = m_controllers.listeners->wsjtListenerStatus();
     if (!listener.listening)
         return;
     if (!listener.lastDatagram.isValid()) {
@@ -238,19 +253,19 @@ QString AppController::timeToNextMidnightText(const QDateTime &moment)
 void AppController::startClusterController()
 {
     m_mainWindow->setStatusText(QStringLiteral("Vellumar Start DXCluster"));
-    if (m_hooks.startClusterController)
-        m_hooks.startClusterController();
-    if (!m_hooks.openCluster)
+    ClusterControl *cluster = m_controllers.cluster;
+    if (!cluster)
         return;
+    cluster->startClusterController();
     DispatchQueue::global(DispatchQueue::Priority::Background)
-        ->async([flags = m_runFlags, guard = QPointer<AppController>(this), openCluster = m_hooks.openCluster] {
+        ->async([flags = m_runFlags, guard = QPointer<AppController>(this), cluster] {
             while (!flags->controllersStarted && !flags->shuttingDown && !flags->gone)
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             if (!flags->controllersStarted || flags->gone)
                 return;
-            DispatchQueue::main()->async([guard, openCluster] {
+            DispatchQueue::main()->async([guard, cluster] {
                 if (guard)
-                    openCluster();
+                    cluster->openCluster();
             });
         });
 }
@@ -259,28 +274,27 @@ void AppController::databaseChanged(const QString &caller)
 {
     if (!m_queues.dbChanged)
         return;
-    if (!m_awardsCalculationRunning && m_hooks.recalculateAwardsThread)
-        m_queues.dbChanged->async(m_hooks.recalculateAwardsThread);
-    if (!m_bandMapCalculationRunning && m_hooks.calculateAllBandsWorkedMaps) {
+    const ControllerSet &k = m_controllers;
+    if (!m_awardsCalculationRunning && k.awards)
+        m_queues.dbChanged->async([awards = k.awards] { awards->recalculateAwardsThread(); });
+    if (!m_bandMapCalculationRunning && k.bands) {
         const QString tagged = caller + QStringLiteral("/databaseChanged");
-        m_queues.dbChanged->async([calculate = m_hooks.calculateAllBandsWorkedMaps, tagged] { calculate(tagged); });
+        m_queues.dbChanged->async([bands = k.bands, tagged] { bands->calculateAllBandsWorkedMaps(tagged); });
     }
+    SdrSpotsControl &sdrSpots = orNull<NullSdrSpotsControl>(k.sdrSpots);
     if (quenbrySDRRunning()) {
-        if (m_preferences->quenbrySdrSpots() && m_hooks.reloadqbsdrSpots)
-            m_hooks.reloadqbsdrSpots();
-        if (m_hooks.bandPlanNotification)
-            m_hooks.bandPlanNotification();
+        if (m_preferences->quenbrySdrSpots())
+            sdrSpots.reloadqbsdrSpots();
+        sdrSpots.bandPlanNotification();
     }
-    if (m_preferences->smartSdrSpots() && m_hooks.flexOpenForSpots && m_hooks.flexOpenForSpots()
-        && m_hooks.reloadSmartSDRSpots)
-        m_hooks.reloadSmartSDRSpots();
-    if (m_preferences->sunSdrSpots() && m_hooks.sunSDROpenForSpots && m_hooks.sunSDROpenForSpots()
-        && m_hooks.reloadSunSDRSpots)
-        m_hooks.reloadSunSDRSpots();
-    if (m_hooks.refreshWatchedCalls) {
-        DispatchQueue::main()->async([guard = QPointer<AppController>(this), refresh = m_hooks.refreshWatchedCalls] {
+    if (m_preferences->smartSdrSpots() && sdrSpots.flexOpenForSpots())
+        sdrSpots.reloadSmartSDRSpots();
+    if (m_preferences->sunSdrSpots() && sdrSpots.sunSDROpenForSpots())
+        sdrSpots.reloadSunSDRSpots();
+    if (WatchedCallsControl *watchedCalls = k.watchedCalls) {
+        DispatchQueue::main()->async([guard = QPointer<AppController>(this), watchedCalls] {
             if (guard)
-                refresh();
+                watchedCalls->refreshWatchedCalls();
         });
     }
 }
@@ -291,9 +305,8 @@ void AppController::updateStationDXCC()
         if (!guard)
             return;
         const QString call = m_preferences->station().callSign;
-        std::optional<StationEntity> entity;
-        if (m_hooks.stationEntityForCall)
-            entity = m_hooks.stationEntityForCall(call);
+        const std::optional<StationEntity> entity =
+            orNull<NullStationReferenceNames>(m_controllers.referenceNames).stationEntityForCall(call);
         {
             std::lock_guard<std::mutex> lock(m_stationDxccMutex);
             m_stationDxcc = entity;
@@ -316,7 +329,6 @@ std::optional<StationEntity> AppController::stationDxcc() const
 void AppController::stationPrefsChanged()
 {
     m_preferences->savePrefs();
-    if (m_hooks.entryPanelSavePrefs)
-        m_hooks.entryPanelSavePrefs();
+    orNull<NullEntryPanelControl>(m_controllers.entryPanel).savePrefs();
     updateStationDXCC();
 }

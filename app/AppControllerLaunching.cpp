@@ -5,6 +5,26 @@
 
 #include "app/AppLogHost.h"
 #include "app/CachePurger.h"
+#include "app/DetachedWindowsControl.h"
+#include "app/DxccReferenceNames.h"
+#include "app/UpdateChecksControl.h"
+#include "awards/AwardsControl.h"
+#include "integration/ListenersControl.h"
+#include "integration/ModeMappingControl.h"
+#include "log/entry/EntryPanelControl.h"
+#include "log/entry/LogWindowControl.h"
+#include "log/exchange/QslCardControl.h"
+#include "lookup/LookupControl.h"
+#include "maps/MapsControl.h"
+#include "rig/core/RigControl.h"
+#include "rig/extras/RigExtrasControl.h"
+#include "rotor/RotorControl.h"
+#include "schedules/SchedulesControl.h"
+#include "spots/intake/SpotHistoryControl.h"
+#include "spots/intake/SpotStoreControl.h"
+#include "spots/views/BandsControl.h"
+#include "spots/views/SpotTableControl.h"
+#include "spots/views/WatchedCallsControl.h"
 #include "app/FeatureSwitches.h"
 #include "app/MainWindow.h"
 #include "app/MakerSite.h"
@@ -20,10 +40,8 @@
 #include "log/store/QSODataSource.h"
 #include "platform/DebugLog.h"
 #include "platform/Preferences.h"
-#include "reference/Park.h"
 #include "reference/QBDXCCController.h"
 #include "reference/QBGeolocController.h"
-#include "reference/Summit.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -62,12 +80,21 @@ struct StartupStep
     std::function<void()> action;
 };
 
-// Calls the hook when it is set: a step of a controller that may be absent.
-std::function<void()> whenSet(const std::function<void(bool)> &hook, bool value)
+// A step of a controller that may be absent: empty when it is.
+template <typename Controller>
+std::function<void()> whenPresent(Controller *controller, void (Controller::*method)())
 {
-    if (!hook)
+    if (!controller)
         return {};
-    return [hook, value] { hook(value); };
+    return [controller, method] { (controller->*method)(); };
+}
+
+template <typename Controller>
+std::function<void()> whenPresent(Controller *controller, void (Controller::*method)(bool), bool value)
+{
+    if (!controller)
+        return {};
+    return [controller, method, value] { (controller->*method)(value); };
 }
 
 } // namespace
@@ -94,14 +121,14 @@ void AppController::applicationDidFinishLaunching()
     SystemQueries::getOSVersion(&major, &minor, &patch);
     debugLog(QStringLiteral("macOS:%1 %2.%3.%4").arg(m_osVersionString).arg(major).arg(minor).arg(patch));
 
-    if (m_hooks.upgradeWarning)
-        m_hooks.upgradeWarning();
+    if (m_controllers.logWindow)
+        m_controllers.logWindow->upgradeWarning();
     m_quenbrySDRRunning = SystemQueries::appIsRunning(QStringLiteral("quenbrySDR"), false);
     if (m_machineDiagnostics)
         logMachineDiagnostics();
 
-    if (m_hooks.updateSymLinks)
-        m_hooks.updateSymLinks();
+    if (m_controllers.rig)
+        m_controllers.rig->updateSymLinks();
     logSeparator();
     const QStringList ports = QDir(QStringLiteral("/dev")).entryList(
         {QStringLiteral("ttyUSB*"), QStringLiteral("ttyACM*"), QStringLiteral("ttyS*")}, QDir::System);
@@ -110,13 +137,14 @@ void AppController::applicationDidFinishLaunching()
     // No location service on this platform: the station's position comes
     // from the settings only.
 
-    if (preferences.boolValue(QStringLiteral("listen_for_wake_up"), false) && m_hooks.startListeningForWakeup)
-        m_hooks.startListeningForWakeup();
+    ListenersControl *listeners = m_controllers.listeners;
+    if (preferences.boolValue(QStringLiteral("listen_for_wake_up"), false) && listeners)
+        listeners->startListeningForWakeup();
     const PrefsWindowController::Controls &c = m_prefsWindow->controls();
-    if (c.UDPWSJTBroadcastsCheckbox->isChecked() && m_hooks.startListeningForWSJTX_UDP)
-        m_hooks.startListeningForWSJTX_UDP();
-    if (c.DXLabTCPServerCheckbox->isChecked() && m_hooks.startListeningForWSJT_TCP)
-        m_hooks.startListeningForWSJT_TCP();
+    if (c.UDPWSJTBroadcastsCheckbox->isChecked() && listeners)
+        listeners->startListeningForWSJTX_UDP();
+    if (c.DXLabTCPServerCheckbox->isChecked() && listeners)
+        listeners->startListeningForWSJT_TCP();
 
     const QString broadcast = netInterfaceAddresses().broadcast;
     debugLog(QStringLiteral("Vellumar UDP Broadcast enabled:%1 %2 on port %3")
@@ -202,10 +230,11 @@ void AppController::checkServerSwitchesAndStartControllers()
 void AppController::applyFeatureSwitches(const QString &switches)
 {
     m_featureSwitches = switches;
-    if (m_hooks.setAllowStaticMaps)
-        m_hooks.setAllowStaticMaps(FeatureSwitches::stringVarAtIndexEnabled(switches, FeatureSwitches::staticMapsPosition));
-    if (m_hooks.setAllowLocalWeather)
-        m_hooks.setAllowLocalWeather(
+    if (m_controllers.maps)
+        m_controllers.maps->setAllowStaticMaps(
+            FeatureSwitches::stringVarAtIndexEnabled(switches, FeatureSwitches::staticMapsPosition));
+    if (m_controllers.entryPanel)
+        m_controllers.entryPanel->setAllowLocalWeather(
             FeatureSwitches::stringVarAtIndexEnabled(switches, FeatureSwitches::localWeatherPosition));
 }
 
@@ -233,6 +262,7 @@ void AppController::startControllers()
     const auto flag = [&](const char *key) { return preferences.boolValue(QLatin1String(key), false); };
 
     // The fixed order of the start. A controller joins it with one row.
+    const ControllerSet &k = m_controllers;
     const StartupStep steps[] = {
         {QStringLiteral("startControllers: start.................."), {}, [] { buildModeAndBandTables(); }},
         {QStringLiteral("startControllers: startHeartbeatTimer"), {}, [this] { startHeartbeatTimer(); }},
@@ -240,59 +270,63 @@ void AppController::startControllers()
         {QStringLiteral("startControllers: Open QBDXCCController"), QStringLiteral("Vellumar dxccController"),
          [this] { startDxccController(); }},
         {QStringLiteral("startControllers: startRadioController"), QStringLiteral("Vellumar startRadioController"),
-         m_hooks.startRadioController},
+         whenPresent(k.rig, &RigControl::startRadioController)},
         {QStringLiteral("startControllers: startRotorController"), QStringLiteral("Vellumar startRotorController"),
-         m_hooks.startRotorController},
+         whenPresent(k.rotor, &RotorControl::startRotorController)},
         {detachedLine("Log", "display_detached_log"), {},
-         whenSet(m_hooks.handleDetachedLog, flag("display_detached_log"))},
+         whenPresent(k.logWindow, &LogWindowControl::handleDetachedLog, flag("display_detached_log"))},
         {QStringLiteral("startControllers: Load DXCC Awards"), QStringLiteral("Vellumar loadDXCCAwards"),
-         m_hooks.loadDXCCAwards},
+         whenPresent(k.awards, &AwardsControl::loadDXCCAwards)},
         {QStringLiteral("startControllers: Load IOTA Awards"), QStringLiteral("Vellumar loadIotaAwards"),
-         m_hooks.loadIotaAwards},
+         whenPresent(k.awards, &AwardsControl::loadIotaAwards)},
         {QStringLiteral("startControllers: Load CQ Zone Awards"), QStringLiteral("Vellumar loadCQZONEAwards"),
-         m_hooks.loadCQZONEAwards},
+         whenPresent(k.awards, &AwardsControl::loadCQZONEAwards)},
         {QStringLiteral("startControllers: Load State Awards"), QStringLiteral("Vellumar loadStateAwards"),
-         m_hooks.loadStateAwards},
+         whenPresent(k.awards, &AwardsControl::loadStateAwards)},
         {QStringLiteral("startControllers: Open QBGeolocController"), QStringLiteral("Vellumar loadGeoloc"),
          [this] { startGeolocController(); }},
         {QStringLiteral("startControllers: startLookupController"), QStringLiteral("Vellumar startLookupController"),
-         m_hooks.startLookupController},
+         whenPresent(k.lookup, &LookupControl::startLookupController)},
         {QStringLiteral("startControllers: readCountryBoundaries"), QStringLiteral("Vellumar readCountryBoundaries"),
-         m_hooks.readCountryBoundaries},
+         whenPresent(k.maps, &MapsControl::readCountryBoundaries)},
         {detachedLine("map", "display_detached_map"), QStringLiteral("Vellumar detached map window"),
-         whenSet(m_hooks.handleDetachedMap, flag("display_detached_map"))},
-        {{}, {}, flag("bearing_panel_visible") ? m_hooks.openBearingHUD : std::function<void()>()},
-        {{}, {}, flag("dxpedition_tracker_window_visible") ? m_hooks.showWatchedCallsWindow : std::function<void()>()},
+         whenPresent(k.maps, &MapsControl::handleDetachedMap, flag("display_detached_map"))},
+        {{}, {}, flag("bearing_panel_visible") ? whenPresent(k.rotor, &RotorControl::openBearingHUD) : nullptr},
+        {{}, {},
+         flag("dxpedition_tracker_window_visible") ? whenPresent(k.watchedCalls, &WatchedCallsControl::showWindow)
+                                                    : nullptr},
         {QStringLiteral("startControllers: start 3D map controller"), QStringLiteral("Vellumar start3DMapController"),
-         m_hooks.start3DMapController},
+         whenPresent(k.maps, &MapsControl::start3DMapController)},
         {QStringLiteral("startControllers: start 2D map controller"), QStringLiteral("Vellumar start2DMapController"),
-         m_hooks.start2DMapController},
+         whenPresent(k.maps, &MapsControl::start2DMapController)},
         {QStringLiteral("startControllers: start Web map controller"), QStringLiteral("Vellumar startWebMapController"),
-         m_hooks.startWebMapController},
+         whenPresent(k.maps, &MapsControl::startWebMapController)},
         {QStringLiteral("startControllers: startSchedulesController"),
-         QStringLiteral("Vellumar startSchedulesController"), m_hooks.startSchedulesController},
+         QStringLiteral("Vellumar startSchedulesController"),
+         whenPresent(k.schedules, &SchedulesControl::startSchedulesController)},
         {QStringLiteral("startControllers: startMemoriesController"), QStringLiteral("Vellumar startMemoriesController"),
-         m_hooks.startMemoriesController},
+         whenPresent(k.rigExtras, &RigExtrasControl::startMemoriesController)},
         {QStringLiteral("startControllers: startScanListController"), QStringLiteral("Vellumar startScanListController"),
-         m_hooks.startScanListController},
+         whenPresent(k.rigExtras, &RigExtrasControl::startScanListController)},
         {QStringLiteral("startControllers: startupBandPanel"), QStringLiteral("Vellumar startBandsController"),
-         m_hooks.startBandsController},
+         whenPresent(k.bands, &BandsControl::startBandsController)},
         {detachedLine("bands", "display_detached_bands"), QStringLiteral("Vellumar detached band window"),
-         whenSet(m_hooks.handleDetachedBands, flag("display_detached_bands"))},
-        {{}, {}, m_hooks.drawQSL},
-        {{}, QStringLiteral("Vellumar startClusterTable"), m_hooks.startClusterTable},
+         whenPresent(k.bands, &BandsControl::handleDetachedBands, flag("display_detached_bands"))},
+        {{}, {}, whenPresent(k.qslCard, &QslCardControl::drawQSL)},
+        {{}, QStringLiteral("Vellumar startClusterTable"), whenPresent(k.spotTable, &SpotTableControl::startClusterTable)},
         {QStringLiteral("startControllers: startReportDataSource"), QStringLiteral("Vellumar startReportDataSource"),
-         m_hooks.startReportDataSource},
+         whenPresent(k.logWindow, &LogWindowControl::startReportDataSource)},
         {QStringLiteral("startControllers: startupModeMapping"), QStringLiteral("Vellumar startupModeMapping"),
-         m_hooks.startupModeMapping},
-        {QStringLiteral("startControllers: load vlmr list"), {}, m_hooks.loadCustomerList},
+         whenPresent(k.modeMapping, &ModeMappingControl::startupModeMapping)},
+        {QStringLiteral("startControllers: load vlmr list"), {},
+         whenPresent(k.spotTable, &SpotTableControl::loadCustomerList)},
         {QStringLiteral("startControllers: loadSessionSpots"), QStringLiteral("Vellumar loadSessionSpots"),
-         m_hooks.loadSessionSpots},
+         whenPresent(k.spotStore, &SpotStoreControl::loadSessionSpots)},
         {QStringLiteral("startControllers: startupHistoryController"),
-         QStringLiteral("Vellumar startupHistoryController"), m_hooks.startupHistoryController},
+         QStringLiteral("Vellumar startupHistoryController"),
+         whenPresent(k.spotHistory, &SpotHistoryControl::startupHistoryController)},
         {QStringLiteral("startControllers: startClusterController"), QStringLiteral("Vellumar startClusterController"),
-         m_hooks.startClusterController || m_hooks.openCluster ? [this] { startClusterController(); }
-                                                               : std::function<void()>()},
+         k.cluster ? [this] { startClusterController(); } : std::function<void()>()},
         {QStringLiteral("startControllers: startQSODataSource"), QStringLiteral("Vellumar startQSODataSource"),
          [this] { startLogController(); }},
         {QStringLiteral("startControllers: checkForUpdates:%1").arg(yesNo(checkForUpdates)),
@@ -324,28 +358,9 @@ void AppController::startDxccController()
     m_dxccController->startLoads();
     // The station's entity and the park and summit names come from the
     // reference data unless a test put its own in.
-    std::weak_ptr<QBDXCCController> service = m_dxccController;
-    if (!m_hooks.stationEntityForCall) {
-        m_hooks.stationEntityForCall = [service](const QString &call) -> std::optional<StationEntity> {
-            const auto dxcc = service.lock();
-            const DxccPtr record = dxcc && !call.isEmpty() ? dxcc->getDXCCFromCombinedCall(call) : DxccPtr();
-            if (!record)
-                return std::nullopt;
-            return StationEntity{record->dxccCode, record->dxccEntity};
-        };
-    }
-    if (!m_hooks.parkName) {
-        m_hooks.parkName = [service](const QString &reference) {
-            const auto dxcc = service.lock();
-            return dxcc ? dxcc->getParkName(reference) : QString();
-        };
-    }
-    if (!m_hooks.summitName) {
-        m_hooks.summitName = [service](const QString &reference) {
-            const auto dxcc = service.lock();
-            const SummitPtr summit = dxcc ? dxcc->getSummit(reference) : SummitPtr();
-            return summit ? summit->summitName : QString();
-        };
+    if (!m_controllers.referenceNames) {
+        m_dxccReferenceNames = std::make_unique<DxccReferenceNames>(m_dxccController);
+        m_controllers.referenceNames = m_dxccReferenceNames.get();
     }
     DispatchQueue::main()->after(m_timings.stationToolTipsDelay, [guard = QPointer<AppController>(this)] {
         if (guard && !guard->shuttingDown())
@@ -364,33 +379,33 @@ void AppController::startGeolocController()
 void AppController::startLogController()
 {
     m_logHost->startQSODataSource(false);
-    if (m_hooks.logPanelActive && m_hooks.logSelectedPanel && m_hooks.logPanelActive())
-        m_hooks.logSelectedPanel();
+    if (m_controllers.logWindow && m_controllers.logWindow->logPanelActive())
+        m_controllers.logWindow->logSelectedPanel();
 }
 
 void AppController::scheduleUpdateChecks(bool checkForUpdates)
 {
     if (!checkForUpdates)
         return;
-    if (m_hooks.scheduleMidnightAction)
-        m_hooks.scheduleMidnightAction();
-    if (!m_hooks.startupUpdateCheck)
+    UpdateChecksControl *checks = m_controllers.updateChecks;
+    if (!checks)
         return;
-    m_queues.update->after(m_timings.updateCheckDelay, [flags = m_runFlags, check = m_hooks.startupUpdateCheck] {
+    checks->scheduleMidnightAction();
+    m_queues.update->after(m_timings.updateCheckDelay, [flags = m_runFlags, checks] {
         if (!flags->gone && !flags->shuttingDown)
-            check();
+            checks->startupUpdateCheck();
     });
 }
 
 void AppController::scheduleShowMyStation()
 {
-    if (!m_hooks.showMyStation)
+    MapsControl *maps = m_controllers.maps;
+    if (!maps)
         return;
-    DispatchQueue::main()->after(m_timings.showMyStationDelay,
-                                 [guard = QPointer<AppController>(this), show = m_hooks.showMyStation] {
-                                     if (guard && !guard->shuttingDown())
-                                         show();
-                                 });
+    DispatchQueue::main()->after(m_timings.showMyStationDelay, [guard = QPointer<AppController>(this), maps] {
+        if (guard && !guard->shuttingDown())
+            maps->showMyStation();
+    });
 }
 
 void AppController::startDeferredJobs()
@@ -405,8 +420,8 @@ void AppController::startDeferredJobs()
                 if (flags->gone || flags->shuttingDown)
                     return;
                 checkLookupCacheSizes();
-                if (m_hooks.maintainWsjtCalls)
-                    m_hooks.maintainWsjtCalls();
+                if (m_controllers.listeners)
+                    m_controllers.listeners->maintainWsjtCalls();
                 if (m_dxccController)
                     m_dxccController->maintainDXCCCache();
             });

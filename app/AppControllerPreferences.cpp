@@ -3,25 +3,25 @@
 #include "app/AppController.h"
 
 #include "core/UserAlert.h"
+#include "log/entry/EntryPanelControl.h"
+#include "maps/NullMapsControl.h"
+#include "spots/views/NullWatchedCallsControl.h"
 
 void AppController::stationPositionChanged(double latitude, double longitude)
 {
     m_stationLatitude = latitude;
     m_stationLongitude = longitude;
-    if (m_hooks.stationPositionChanged)
-        m_hooks.stationPositionChanged(latitude, longitude);
+    orNull<NullMapsControl>(m_controllers.maps).stationPositionChanged(latitude, longitude);
 }
 
 void AppController::setDXpeditionTimeInterval()
 {
-    if (m_hooks.setDXpeditionTimeInterval)
-        m_hooks.setDXpeditionTimeInterval();
+    orNull<NullWatchedCallsControl>(m_controllers.watchedCalls).setDXpeditionTimeInterval();
 }
 
 void AppController::setWatchedCallsWindowFloating(bool floating)
 {
-    if (m_hooks.setWatchedCallsWindowFloating)
-        m_hooks.setWatchedCallsWindowFloating(floating);
+    orNull<NullWatchedCallsControl>(m_controllers.watchedCalls).setWindowFloating(floating);
 }
 
 QStringList AppController::stackPopupTitles(const QList<PreferencesStackEntry> *entries)
@@ -37,20 +37,18 @@ QStringList AppController::stackPopupTitles(const QList<PreferencesStackEntry> *
 
 void AppController::loadPopupFromStackObjectArray(const QList<PreferencesStackEntry> *entries)
 {
-    if (m_hooks.setStackPopupTitles)
-        m_hooks.setStackPopupTitles(stackPopupTitles(entries));
+    if (m_controllers.entryPanel)
+        m_controllers.entryPanel->setStackPopupTitles(stackPopupTitles(entries));
 }
 
 void AppController::readLocationPrefs()
 {
-    if (m_hooks.readLocationPrefs)
-        m_hooks.readLocationPrefs();
+    orNull<NullMapsControl>(m_controllers.maps).readLocationPrefs();
 }
 
 void AppController::setSnapshotMenuItemsEnabled(bool twoD, bool threeD)
 {
-    if (m_hooks.setSnapshotMenuItemsEnabled)
-        m_hooks.setSnapshotMenuItemsEnabled(twoD, threeD);
+    orNull<NullMapsControl>(m_controllers.maps).setSnapshotMenuItemsEnabled(twoD, threeD);
 }
 
 namespace {
@@ -67,14 +65,12 @@ int mapIndex(PreferencesMapView map)
 
 void AppController::makeMapActive(PreferencesMapView map)
 {
-    if (m_hooks.setMapActive)
-        m_hooks.setMapActive(mapIndex(map), true);
+    orNull<NullMapsControl>(m_controllers.maps).setMapActive(mapIndex(map), true);
 }
 
 void AppController::makeMapQuiet(PreferencesMapView map)
 {
-    if (m_hooks.setMapActive)
-        m_hooks.setMapActive(mapIndex(map), false);
+    orNull<NullMapsControl>(m_controllers.maps).setMapActive(mapIndex(map), false);
 }
 
 void AppController::tellUser(const QString &message)

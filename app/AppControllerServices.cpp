@@ -3,6 +3,11 @@
 
 #include "app/AppController.h"
 
+#include "lookup/NullLookupControl.h"
+#include "rig/core/NullRigControl.h"
+#include "spots/cluster/NullClusterControl.h"
+#include "spots/views/NullWatchedCallsControl.h"
+
 #include "app/EscapeKeyWatcher.h"
 #include "app/MainWindow.h"
 #include "app/PreferencesController.h"
@@ -37,7 +42,7 @@ bool AppController::fillInMyStationDetails(QSOObject *qso) const
     values.wwff = station.wwff;
     // Without a rig controller the radio to log is the generic name the
     // controller itself falls back to.
-    values.radioName = m_hooks.radioNameToLog ? m_hooks.radioNameToLog() : QString();
+    values.radioName = orNull<NullRigControl>(m_controllers.rig).radioNameToLog();
     if (values.radioName.isEmpty())
         values.radioName = QStringLiteral("Radio");
     values.power = stationPower();
@@ -53,7 +58,7 @@ bool AppController::fillInQSOBandAndFrequency(QSOObject *qso) const
 
 double AppController::stationPower() const
 {
-    return m_hooks.stationPower ? m_hooks.stationPower() : 0.0;
+    return orNull<NullRigControl>(m_controllers.rig).stationPower();
 }
 
 bool AppController::qsoIsThisYear(const QSOObject *qso) const
@@ -65,12 +70,12 @@ bool AppController::qsoIsThisYear(const QSOObject *qso) const
 
 bool AppController::loggedInToCluster() const
 {
-    return m_hooks.loggedInToCluster && m_hooks.loggedInToCluster();
+    return orNull<NullClusterControl>(m_controllers.cluster).loggedIn();
 }
 
 QString AppController::modeToString(int mode) const
 {
-    return m_hooks.modeToString ? m_hooks.modeToString(mode) : QString();
+    return orNull<NullRigControl>(m_controllers.rig).modeToString(mode);
 }
 
 QString AppController::frequencyToBand(double megahertz) const
@@ -98,13 +103,13 @@ void AppController::updateMainWindowTitle()
     DispatchQueue::main()->async([guard = QPointer<AppController>(this)] {
         if (!guard)
             return;
-        const AppControllerHooks &h = guard->m_hooks;
-        if (h.refreshWatchedCalls)
-            h.refreshWatchedCalls();
+        const ControllerSet &k = guard->m_controllers;
+        orNull<NullWatchedCallsControl>(k.watchedCalls).refreshWatchedCalls();
         // Without a callbook controller no callbook is chosen.
-        const QString primary = h.primaryLookupServiceName ? h.primaryLookupServiceName() : QStringLiteral("None");
-        const QString secondary = h.secondaryLookupServiceName ? h.secondaryLookupServiceName() : QString();
-        const QString call = h.telnetCallSign ? h.telnetCallSign() : QString();
+        const LookupControl &lookup = orNull<NullLookupControl>(k.lookup);
+        const QString primary = lookup.primaryLookupServiceName();
+        const QString secondary = lookup.secondaryLookupServiceName();
+        const QString call = orNull<NullClusterControl>(k.cluster).telnetCallSign();
         guard->m_mainWindow->setWindowTitle(mainWindowTitle(call, guard->loggedInToCluster(), primary, secondary));
     });
 }

@@ -3,7 +3,24 @@
 
 #include "app/AppController.h"
 
+#include "app/DetachedWindowsControl.h"
 #include "app/MainWindow.h"
+#include "app/UtcClockControl.h"
+#include "integration/ListenersControl.h"
+#include "integration/ModeMappingControl.h"
+#include "integration/PeerServerControl.h"
+#include "log/entry/EntryPanelControl.h"
+#include "log/entry/LogWindowControl.h"
+#include "log/exchange/QslCardControl.h"
+#include "maps/MapsControl.h"
+#include "rig/core/RigControl.h"
+#include "rotor/RotorControl.h"
+#include "spots/cluster/ClusterControl.h"
+#include "spots/intake/SpotHistoryControl.h"
+#include "spots/intake/SpotStoreControl.h"
+#include "spots/views/BandsControl.h"
+#include "spots/views/SpotTableControl.h"
+#include "spots/views/WatchedCallsControl.h"
 #include "app/PreferencesController.h"
 #include "log/store/QSODataSource.h"
 #include "platform/DebugLog.h"
@@ -16,10 +33,13 @@
 
 namespace {
 
-void runIfSet(const std::function<void()> &hook)
+// The stop of a controller that may be absent: empty when it is.
+template <typename Controller>
+std::function<void()> whenPresent(Controller *controller, void (Controller::*method)())
 {
-    if (hook)
-        hook();
+    if (!controller)
+        return {};
+    return [controller, method] { (controller->*method)(); };
 }
 
 } // namespace
@@ -27,9 +47,9 @@ void runIfSet(const std::function<void()> &hook)
 AppController::TerminateReply AppController::applicationShouldTerminate()
 {
     debugLog(QStringLiteral("AppController:applicationShouldTerminate"));
-    if (m_hooks.fullScreenMapVisible && m_hooks.fullScreenMapVisible()) {
+    if (m_controllers.maps && m_controllers.maps->fullScreenMapVisible()) {
         debugLog(QStringLiteral("AppController:applicationShouldTerminate:full screen window is open"));
-        runIfSet(m_hooks.exitFullScreenMapMode);
+        m_controllers.maps->exitFullScreenMapMode();
         return TerminateReply::Cancel;
     }
     // A second request while the shut-down runs waits for the same answer.
@@ -98,39 +118,45 @@ bool AppController::quitRequested()
 
 std::vector<ShutdownStep> AppController::shutDownSteps()
 {
-    const AppControllerHooks &h = m_hooks;
+    const ControllerSet &k = m_controllers;
+    PeerServerControl *peerServer = k.peerServer;
+    ListenersControl *listeners = k.listeners;
     // The fixed order of the stop. A controller joins it with one row.
     return {
-        {QStringLiteral("spot history"), h.spotHistoryShutdown},
-        {QStringLiteral("rig"), h.rigShutDown},
-        {QStringLiteral("rotor"), h.rotorShutDown},
+        {QStringLiteral("spot history"), whenPresent(k.spotHistory, &SpotHistoryControl::shutDown)},
+        {QStringLiteral("rig"), whenPresent(k.rig, &RigControl::shutDown)},
+        {QStringLiteral("rotor"), whenPresent(k.rotor, &RotorControl::shutDown)},
         {QStringLiteral("log"), [this] { closeLogForShutDown(); }},
-        {QStringLiteral("spot table"), h.spotTableShutdown},
-        {QStringLiteral("cluster"), h.clusterShutDown},
-        {QStringLiteral("session spots"), h.saveSessionsSpots},
-        {QStringLiteral("entry panel"), h.entryPanelShutDown},
-        {QStringLiteral("2D map"), h.map2DShutDown},
-        {QStringLiteral("3D map"), h.map3DShutDown},
-        {QStringLiteral("web map"), h.webMapShutDown},
-        {QStringLiteral("mode mapping"), h.modeMappingShutDown},
+        {QStringLiteral("spot table"), whenPresent(k.spotTable, &SpotTableControl::shutDown)},
+        {QStringLiteral("cluster"), whenPresent(k.cluster, &ClusterControl::shutDown)},
+        {QStringLiteral("session spots"), whenPresent(k.spotStore, &SpotStoreControl::saveSessionsSpots)},
+        {QStringLiteral("entry panel"), whenPresent(k.entryPanel, &EntryPanelControl::shutDown)},
+        {QStringLiteral("2D map"), whenPresent(k.maps, &MapsControl::map2DShutDown)},
+        {QStringLiteral("3D map"), whenPresent(k.maps, &MapsControl::map3DShutDown)},
+        {QStringLiteral("web map"), whenPresent(k.maps, &MapsControl::webMapShutDown)},
+        {QStringLiteral("mode mapping"), whenPresent(k.modeMapping, &ModeMappingControl::shutDown)},
         {QStringLiteral("preferences window"), [] { debugLog(QStringLiteral("PrefsWindowController:shutDown")); }},
-        {QStringLiteral("QSL"), h.qslShutDown},
-        {QStringLiteral("UTC clock"), h.utcClockShutDown},
+        {QStringLiteral("QSL"), whenPresent(k.qslCard, &QslCardControl::shutDown)},
+        {QStringLiteral("UTC clock"), whenPresent(k.utcClock, &UtcClockControl::shutDown)},
         {QStringLiteral("peer server"),
-         [h] {
-             if (h.peerServerConnected && h.peerServerConnected())
-                 runIfSet(h.disconnectRemoteService);
-             if (h.peerServerRunning && h.peerServerRunning())
-                 runIfSet(h.stopServer);
+         [peerServer] {
+             if (!peerServer)
+                 return;
+             if (peerServer->connected())
+                 peerServer->disconnectRemoteService();
+             if (peerServer->running())
+                 peerServer->stopServer();
          }},
         {QStringLiteral("listeners"),
-         [this, h] {
+         [this, listeners] {
+             if (!listeners)
+                 return;
              if (Preferences().boolValue(QStringLiteral("listen_for_wake_up"), false))
-                 runIfSet(h.stopListeningForWakeup);
+                 listeners->stopListeningForWakeup();
              if (m_preferences->UDPWSJTBroadcasts())
-                 runIfSet(h.stopListeningForWSJTX_UDP);
+                 listeners->stopListeningForWSJTX_UDP();
              if (m_preferences->DXLabTCPServer())
-                 runIfSet(h.stopListeningForWSJT_TCP);
+                 listeners->stopListeningForWSJT_TCP();
          }},
         {QStringLiteral("reference data"),
          [this] {
@@ -168,8 +194,8 @@ void AppController::applicationAboutToQuit()
 void AppController::runShutDownSteps()
 {
     // Absent savers have nothing to write: their flags start as done.
-    m_runFlags->historySaved = !m_hooks.spotHistoryShutdown;
-    m_runFlags->sessionSpotsSaved = !m_hooks.saveSessionsSpots;
+    m_runFlags->historySaved = !m_controllers.spotHistory;
+    m_runFlags->sessionSpotsSaved = !m_controllers.spotStore;
     for (const ShutdownStep &step : shutDownSteps()) {
         if (step.action)
             step.action();
@@ -182,17 +208,18 @@ void AppController::shutDownThread()
     debugLog(QStringLiteral("shutDownThread:start"));
     QElapsedTimer elapsed;
     elapsed.start();
-    if (m_hooks.watchedCallsWindowVisible) {
-        DispatchQueue::main()->async([guard = QPointer<AppController>(this), visible = m_hooks.watchedCallsWindowVisible] {
+    if (WatchedCallsControl *watchedCalls = m_controllers.watchedCalls) {
+        DispatchQueue::main()->async([guard = QPointer<AppController>(this), watchedCalls] {
             if (guard)
-                Preferences().setBool(QStringLiteral("dxpedition_tracker_window_visible"), visible());
+                Preferences().setBool(QStringLiteral("dxpedition_tracker_window_visible"), watchedCalls->windowVisible());
         });
     }
     runShutDownSteps();
     DispatchQueue::main()->after(m_timings.finalAnswerDelay, [guard = QPointer<AppController>(this), elapsed] {
         if (!guard)
             return;
-        runIfSet(guard->m_hooks.saveDetachedWindowFrames);
+        if (guard->m_controllers.detachedWindows)
+            guard->m_controllers.detachedWindows->saveDetachedWindowFrames();
         debugLog(QStringLiteral("shutDownThread:completed in %1 seconds.").arg(double(elapsed.elapsed()) / 1000.0, 0, 'f', 2));
         guard->replyToApplicationShouldTerminate(true);
     });
@@ -233,12 +260,14 @@ void AppController::cleanUpAndGo()
 {
     debugLog(QStringLiteral("cleanUpAndGo"));
     stopSerialDeviceNotification();
-    const auto detached = [](const std::function<bool()> &hook, bool fallback) { return hook ? hook() : fallback; };
+    const ControllerSet &k = m_controllers;
     Preferences preferences;
-    preferences.setBool(QStringLiteral("display_detached_map"), detached(m_hooks.detachedMapActive, m_detachedMapsActive));
-    preferences.setBool(QStringLiteral("display_detached_log"), detached(m_hooks.detachedLogActive, m_detachedLogActive));
+    preferences.setBool(QStringLiteral("display_detached_map"),
+                        k.maps ? k.maps->detachedMapActive() : m_detachedMapsActive);
+    preferences.setBool(QStringLiteral("display_detached_log"),
+                        k.logWindow ? k.logWindow->detachedLogActive() : m_detachedLogActive);
     preferences.setBool(QStringLiteral("display_detached_bands"),
-                        detached(m_hooks.detachedBandsActive, m_detachedBandsActive));
+                        k.bands ? k.bands->detachedBandsActive() : m_detachedBandsActive);
     m_preferences->saveTabs();
     m_preferences->savePrefs();
     printUpTime();

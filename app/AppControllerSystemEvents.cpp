@@ -3,6 +3,11 @@
 
 #include "app/AppController.h"
 
+#include "maps/NullMapsControl.h"
+#include "reference/NullStationReferenceNames.h"
+#include "rig/core/NullRigControl.h"
+#include "rotor/NullRotorControl.h"
+
 #include "app/MainWindow.h"
 #include "app/PreferencesController.h"
 #include "app/PrefsWindowController.h"
@@ -46,12 +51,10 @@ void AppController::portsChanged(bool added, const QStringList &devices)
                    : QStringLiteral("AppDelegate:portsChanged: Serial Port Removed"));
     if (shuttingDown())
         return;
-    if (m_hooks.updateSymLinks)
-        m_hooks.updateSymLinks();
-    if (m_hooks.rigPortsChanged)
-        m_hooks.rigPortsChanged(added, devices);
-    if (m_hooks.rotorPortsChanged)
-        m_hooks.rotorPortsChanged(added, devices);
+    RigControl &rig = orNull<NullRigControl>(m_controllers.rig);
+    rig.updateSymLinks();
+    rig.portsChanged(added, devices);
+    orNull<NullRotorControl>(m_controllers.rotor).portsChanged(added, devices);
 }
 
 // ---- Network reachability ----
@@ -214,30 +217,30 @@ void AppController::activateSelectedMap(bool active)
             return;
         if (index != TwoDMap && index != ThreeDMap && index != WebMap)
             return;
-        if (index != WebMap && m_hooks.setSnapshotMenuItemsEnabled) {
+        MapsControl &maps = orNull<NullMapsControl>(m_controllers.maps);
+        if (index != WebMap) {
             const auto [twoD, threeD] = index == TwoDMap ? std::pair{active, false} : std::pair{false, active};
-            m_hooks.setSnapshotMenuItemsEnabled(twoD, threeD);
+            maps.setSnapshotMenuItemsEnabled(twoD, threeD);
         }
-        if (m_hooks.setMapActive)
-            m_hooks.setMapActive(index, active);
+        maps.setMapActive(index, active);
     });
 }
 
 void AppController::stationToolTips()
 {
     const PrefsWindowController::Controls &c = m_prefsWindow->controls();
-    const auto tip = [](const QString &reference, const std::function<QString(const QString &)> &lookup,
-                        const QString &mine, const QString &unknown) {
+    const StationReferenceNames &names = orNull<NullStationReferenceNames>(m_controllers.referenceNames);
+    const auto tip = [](const QString &reference, const QString &name, const QString &mine, const QString &unknown) {
         if (reference.isEmpty())
             return mine;
-        const QString name = lookup ? lookup(reference) : QString();
         return name.isEmpty() ? unknown : name;
     };
     const PreferencesStation station = m_preferences->station();
-    c.stationPotaTextField->setToolTip(
-        tip(station.pota, m_hooks.parkName, QStringLiteral("My POTA"), QStringLiteral("Unknown POTA")));
-    c.stationSotaTextField->setToolTip(
-        tip(station.sota, m_hooks.summitName, QStringLiteral("My SOTA"), QStringLiteral("Unknown SOTA")));
+    c.stationPotaTextField->setToolTip(tip(station.pota, station.pota.isEmpty() ? QString() : names.parkName(station.pota),
+                                           QStringLiteral("My POTA"), QStringLiteral("Unknown POTA")));
+    c.stationSotaTextField->setToolTip(tip(station.sota,
+                                           station.sota.isEmpty() ? QString() : names.summitName(station.sota),
+                                           QStringLiteral("My SOTA"), QStringLiteral("Unknown SOTA")));
 }
 
 double AppController::latitudeRangeForLocation(double horizontalAccuracyMetres)

@@ -3,6 +3,7 @@
 #include "app/DataFileUpdateRun.h"
 #include "app/DataFileUpdater.h"
 #include "app/ProgramUpdatesHost.h"
+#include "app/UpdateChecksControl.h"
 #include "app/UpdateProgress.h"
 
 #include <QByteArray>
@@ -16,7 +17,7 @@ class QSettings;
 // start-up, after midnight and on the user's command) and the download of the
 // installer. Blocking network work runs on the host's update or background
 // queue; the panel and the alerts are touched from the main queue only.
-class ProgramUpdates
+class ProgramUpdates : public UpdateChecksControl
 {
 public:
     struct Settings
@@ -44,7 +45,7 @@ public:
 
     // The start-up job (queued on the update queue 5 s after the controllers
     // have started): the version check, then a silent data-file run.
-    void startupUpdateCheck();
+    void startupUpdateCheck() override;
     // Fetches the published version and offers the download page when it is
     // newer; askedByUser also tells when the server could not be reached.
     // Blocks; runs on the update queue.
@@ -55,7 +56,7 @@ public:
     int checkForUpdatedFilesThread(UpdateProgress *progress = nullptr);
 
     // Schedules the nightly update for the next local midnight (main queue).
-    void scheduleMidnightAction();
+    void scheduleMidnightAction() override;
     void doMidnightAction();
 
     // The user's command: a visible run on the update queue with the panel.

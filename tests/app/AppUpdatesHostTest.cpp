@@ -12,8 +12,7 @@ TEST(AppUpdatesHost, DelegateHandsTheUpdatesItsFlagsAndSettings)
     AppController app;
     ASSERT_NE(app.programUpdates(), nullptr);
     // Start-up reaches the update check and the nightly update through these.
-    EXPECT_TRUE(app.hooks().startupUpdateCheck);
-    EXPECT_TRUE(app.hooks().scheduleMidnightAction);
+    EXPECT_EQ(app.controllers().updateChecks, app.programUpdates());
 
     AppUpdatesHost host(app);
     host.setUpdatingFiles(true);

@@ -1,4 +1,5 @@
 #include "app/AppController.h"
+#include "tests/app/RecordingControllers.h"
 #include "app/FeatureSwitches.h"
 #include "app/MakerSite.h"
 #include "platform/DispatchQueue.h"
@@ -138,9 +139,21 @@ TEST(FeatureSwitches, SwitchOhOneTurnsStaticMapsOffAndWeatherOnBeforeTheStart)
         std::optional<bool> staticMaps;
         std::optional<bool> localWeather;
         bool startedBeforeSwitches = false;
-        controller.hooks().setAllowStaticMaps = [&](bool allowed) { staticMaps = allowed; };
-        controller.hooks().setAllowLocalWeather = [&](bool allowed) { localWeather = allowed; };
-        controller.hooks().startRadioController = [&] { startedBeforeSwitches = !staticMaps.has_value(); };
+        CallRecorder calls;
+        calls.onCall = [&](const QString &name) {
+            if (name.startsWith(QLatin1String("maps.setAllowStaticMaps:")))
+                staticMaps = name.endsWith(QLatin1String(":1"));
+            else if (name.startsWith(QLatin1String("entryPanel.setAllowLocalWeather:")))
+                localWeather = name.endsWith(QLatin1String(":1"));
+            else if (name == QLatin1String("rig.startRadioController"))
+                startedBeforeSwitches = !staticMaps.has_value();
+        };
+        RecordingMapsControl maps(calls);
+        RecordingEntryPanelControl entryPanel(calls);
+        RecordingRigControl rig(calls);
+        controller.controllers().maps = &maps;
+        controller.controllers().entryPanel = &entryPanel;
+        controller.controllers().rig = &rig;
         controller.applicationDidFinishLaunching();
         QElapsedTimer waited;
         waited.start();

@@ -7,6 +7,8 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestWait.h"
 #include "tests/app/AppTestSupport.h"
+#include "reference/NullStationReferenceNames.h"
+#include "tests/app/RecordingControllers.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -53,9 +55,13 @@ TEST_F(HeartBeatFixture, FiveSecondDutiesRunOnTheSixthTickAndEverySixAfter)
 {
     QList<int> fired;
     int current = 0;
-    controller.hooks().cacheStatisticsTimer = [&] { fired.append(current); };
+    CallRecorder calls;
+    calls.onCall = [&](const QString &) { fired.append(current); };
+    RecordingEntryPanelControl entryPanel(calls);
+    controller.controllers().entryPanel = &entryPanel;
     for (current = 1; current <= 18; ++current)
         tick(current);
+    EXPECT_EQ(calls.count(QStringLiteral("entryPanel.cacheStatisticsTimer")), 3);
     EXPECT_EQ(fired, (QList<int>{6, 12, 18}));
 }
 
@@ -63,21 +69,45 @@ TEST_F(HeartBeatFixture, EachSubPeriodFirstRunsOnTheTickAfterItsPeriod)
 {
     std::map<std::string, QList<int>> fired;
     std::atomic<int> current{0};
-    AppControllerHooks &h = controller.hooks();
-    h.cacheStatisticsTimer = [&] { fired["5"].append(current); };
-    h.peerServerRunning = [] { return false; };
-    h.restartServerTimer = [&] { fired["10"].append(current); };
-    h.sunSDROpenForSpots = [] { return true; };
-    h.reloadSunSDRSpots = [&] { fired["30"].append(current); };
-    h.clusterReconnectTimer = [&] { fired["60"].append(current); };
     std::atomic<int> aged{0};
-    h.ageSpots = [&] {
-        aged = current.load();
-        return true;
+    // Each duty by the period it belongs to; the redisplay counts from the ageing it follows.
+    const std::map<QString, std::string> periods = {
+        {QStringLiteral("spotTable.oneSecondTimer"), "1"},   {QStringLiteral("entryPanel.cacheStatisticsTimer"), "5"},
+        {QStringLiteral("peerServer.restartServerTimer"), "10"}, {QStringLiteral("sdrSpots.reloadSunSDRSpots"), "30"},
+        {QStringLiteral("cluster.reconnectTimer"), "60"},    {QStringLiteral("spotStore.ageAlarms"), "300"}};
+    CallRecorder calls;
+    calls.onCall = [&](const QString &name) {
+        if (name == QLatin1String("spotTable.displayModifiedSpotsListOnMainQueue"))
+            fired["120"].append(aged);
+        else if (const auto period = periods.find(name); period != periods.end())
+            fired[period->second].append(current);
     };
-    h.displayModifiedSpotsListOnMainQueue = [&] { fired["120"].append(aged); };
-    h.ageAlarms = [&] { fired["300"].append(current); };
-    h.spotTableOneSecondTimer = [&] { fired["1"].append(current); };
+    RecordingEntryPanelControl entryPanel(calls);
+    RecordingPeerServerControl peerServer(calls);
+    RecordingSdrSpotsControl sdrSpots(calls);
+    sdrSpots.sunSDROpenForSpotsAnswer = true;
+    RecordingClusterControl cluster(calls);
+    struct AgeingSpotStore : RecordingSpotStoreControl
+    {
+        using RecordingSpotStoreControl::RecordingSpotStoreControl;
+        std::atomic<int> *current = nullptr;
+        std::atomic<int> *aged = nullptr;
+        bool ageSpots() override
+        {
+            *aged = current->load();
+            return true;
+        }
+    } spotStore(calls);
+    spotStore.current = &current;
+    spotStore.aged = &aged;
+    RecordingSpotTableControl spotTable(calls);
+    ControllerSet &k = controller.controllers();
+    k.entryPanel = &entryPanel;
+    k.peerServer = &peerServer;
+    k.sdrSpots = &sdrSpots;
+    k.cluster = &cluster;
+    k.spotStore = &spotStore;
+    k.spotTable = &spotTable;
     controller.prefsWindow()->controls().sunSdrSpotsCheckbox->click();
 
     for (int second = 1; second <= 301; ++second) {
@@ -98,22 +128,26 @@ TEST_F(HeartBeatFixture, EachSubPeriodFirstRunsOnTheTickAfterItsPeriod)
 
 TEST_F(HeartBeatFixture, LateTickIsNotMadeUpAndQuietSwitchesSkipDuties)
 {
-    int fiveSecond = 0;
-    int restarts = 0;
-    controller.hooks().cacheStatisticsTimer = [&] { ++fiveSecond; };
-    controller.hooks().peerServerRunning = [] { return true; };
-    controller.hooks().restartServerTimer = [&] { ++restarts; };
+    CallRecorder calls;
+    RecordingEntryPanelControl entryPanel(calls);
+    RecordingPeerServerControl peerServer(calls);
+    peerServer.runningAnswer = true;
+    controller.controllers().entryPanel = &entryPanel;
+    controller.controllers().peerServer = &peerServer;
     tick(1);
     tick(40); // the main thread was busy for 39 s
     tick(41);
-    EXPECT_EQ(fiveSecond, 1);
-    EXPECT_EQ(restarts, 0) << "a running peer server is not restarted";
+    EXPECT_EQ(calls.count(QStringLiteral("entryPanel.cacheStatisticsTimer")), 1);
+    EXPECT_EQ(calls.count(QStringLiteral("peerServer.restartServerTimer")), 0) << "a running peer server is not restarted";
 }
 
 TEST_F(HeartBeatFixture, WsjtSilenceIsOnlyLogged)
 {
-    WsjtListenerStatus status{true, 2237, QDateTime()};
-    controller.hooks().wsjtListenerStatus = [&] { return status; };
+    CallRecorder calls;
+    RecordingListenersControl listeners(calls);
+    WsjtListenerStatus &status = listeners.wsjtListenerStatusAnswer;
+    status = WsjtListenerStatus{true, 2237, QDateTime()};
+    controller.controllers().listeners = &listeners;
     controller.prefsWindow()->controls().UDPWSJTBroadcastsCheckbox->click();
     ASSERT_TRUE(controller.preferences()->UDPWSJTBroadcasts());
 
@@ -182,11 +216,14 @@ TEST(HeartBeat, TimerTicksOnItsQueueAndStopsWhenShuttingDown)
     AppController controller;
     std::atomic<int> rigTicks{0};
     std::atomic<bool> onHeartBeatQueue{true};
-    controller.hooks().rigHeartbeat = [&] {
+    CallRecorder calls;
+    calls.onCall = [&](const QString &) {
         if (!controller.queues().heartBeat->isCurrent())
             onHeartBeatQueue = false;
         ++rigTicks;
     };
+    RecordingRigControl rig(calls);
+    controller.controllers().rig = &rig;
     controller.startHeartbeatTimer();
     controller.queues().heartBeat->drain(TestWait::limit);
     EXPECT_GE(rigTicks.load(), 1) << "the first tick comes at once";
@@ -203,18 +240,17 @@ TEST(HeartBeat, TimerTicksOnItsQueueAndStopsWhenShuttingDown)
 
 TEST_F(HeartBeatFixture, DatabaseChangedSkipsRunningRecalculations)
 {
-    QStringList jobs;
-    std::mutex mutex;
-    controller.hooks().recalculateAwardsThread = [&] {
-        std::lock_guard<std::mutex> lock(mutex);
-        jobs.append(QStringLiteral("awards"));
-    };
-    controller.hooks().calculateAllBandsWorkedMaps = [&](const QString &caller) {
-        std::lock_guard<std::mutex> lock(mutex);
-        jobs.append(caller);
-    };
-    int watchedRefreshes = 0;
-    controller.hooks().refreshWatchedCalls = [&] { ++watchedRefreshes; };
+    CallRecorder calls;
+    RecordingAwardsControl awards(calls);
+    struct TaggedBands : RecordingBandsControl
+    {
+        using RecordingBandsControl::RecordingBandsControl;
+        void calculateAllBandsWorkedMaps(const QString &caller) override { calls.add(caller); }
+    } bands(calls);
+    RecordingWatchedCallsControl watchedCalls(calls);
+    controller.controllers().awards = &awards;
+    controller.controllers().bands = &bands;
+    controller.controllers().watchedCalls = &watchedCalls;
 
     controller.databaseChanged(QStringLiteral("openDBThread"));
     controller.queues().dbChanged->drain(TestWait::limit);
@@ -224,10 +260,12 @@ TEST_F(HeartBeatFixture, DatabaseChangedSkipsRunningRecalculations)
     controller.queues().dbChanged->drain(TestWait::limit);
     DispatchQueue::main()->drain(TestWait::limit);
 
-    EXPECT_EQ(jobs, (QStringList{QStringLiteral("awards"), QStringLiteral("openDBThread/databaseChanged"),
+    QStringList jobs = calls.names();
+    EXPECT_EQ(jobs.removeAll(QStringLiteral("watchedCalls.refreshWatchedCalls")), 3);
+    EXPECT_EQ(jobs, (QStringList{QStringLiteral("awards.recalculateAwardsThread"),
+                                 QStringLiteral("openDBThread/databaseChanged"),
                                  QStringLiteral("mergeDBThread/databaseChanged"),
                                  QStringLiteral("deleteDBRecordThread/databaseChanged")}));
-    EXPECT_EQ(watchedRefreshes, 3);
 }
 
 TEST_F(HeartBeatFixture, StationEntityShownOrUnknown)
@@ -239,11 +277,16 @@ TEST_F(HeartBeatFixture, StationEntityShownOrUnknown)
     DispatchQueue::main()->drain(TestWait::limit);
     EXPECT_TRUE(log.contains(QStringLiteral("updateStationDXCC:Call:K1ABC dxcc: 0 Unknown")));
 
-    controller.hooks().stationEntityForCall = [](const QString &call) -> std::optional<StationEntity> {
-        if (call == QLatin1String("K1ABC"))
-            return StationEntity{QStringLiteral("291"), QStringLiteral("United States")};
-        return std::nullopt;
-    };
+    struct KnownCall : NullStationReferenceNames
+    {
+        std::optional<StationEntity> stationEntityForCall(const QString &call) const override
+        {
+            if (call == QLatin1String("K1ABC"))
+                return StationEntity{QStringLiteral("291"), QStringLiteral("United States")};
+            return std::nullopt;
+        }
+    } names;
+    controller.controllers().referenceNames = &names;
     controller.updateStationDXCC();
     DispatchQueue::main()->drain(TestWait::limit);
     EXPECT_TRUE(log.contains(QStringLiteral("updateStationDXCC:Call:K1ABC dxcc: 291 United States")));
@@ -254,7 +297,13 @@ TEST_F(HeartBeatFixture, StationEntityShownOrUnknown)
 TEST_F(HeartBeatFixture, ClusterOpensOnlyOnceTheControllersHaveStarted)
 {
     std::atomic<int> opened{0};
-    controller.hooks().openCluster = [&] { ++opened; };
+    CallRecorder calls;
+    calls.onCall = [&](const QString &name) {
+        if (name == QLatin1String("cluster.openCluster"))
+            ++opened;
+    };
+    RecordingClusterControl cluster(calls);
+    controller.controllers().cluster = &cluster;
     controller.startClusterController();
     EXPECT_EQ(controller.mainWindow()->statusText(), QStringLiteral("Vellumar Start DXCluster"));
     const auto processEventsFor = [&](int milliseconds) {

@@ -1,4 +1,5 @@
 #include "app/AppController.h"
+#include "tests/app/RecordingControllers.h"
 #include "app/EscapeKeyWatcher.h"
 #include "app/MainWindow.h"
 #include "app/QSOFillIn.h"
@@ -136,8 +137,11 @@ TEST(AppServices, ARecordWithNoRigGetsTheGenericRadioName)
     qso.setPower(5);
     EXPECT_TRUE(controller.fillInMyStationDetails(&qso));
     EXPECT_EQ(qso.my_rig(), QStringLiteral("Radio"));
-    controller.hooks().radioNameToLog = [] { return QStringLiteral("FT-991A"); };
-    controller.hooks().stationPower = [] { return 50.0; };
+    CallRecorder calls;
+    RecordingRigControl rig(calls);
+    rig.radioNameToLogAnswer = QStringLiteral("FT-991A");
+    rig.stationPowerAnswer = 50.0;
+    controller.controllers().rig = &rig;
     QSOObject next;
     EXPECT_TRUE(controller.fillInMyStationDetails(&next));
     EXPECT_EQ(next.my_rig(), QStringLiteral("FT-991A"));

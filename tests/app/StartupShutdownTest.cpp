@@ -6,6 +6,7 @@
 #include "platform/NamedLock.h"
 #include "platform/Preferences.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/RecordingControllers.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestWait.h"
 
@@ -21,30 +22,6 @@
 #include <thread>
 
 namespace {
-
-// Names recorded from any thread, in the order they came.
-class CallRecorder
-{
-public:
-    std::function<void()> hook(const QString &name)
-    {
-        return [this, name] { add(name); };
-    }
-    void add(const QString &name)
-    {
-        std::lock_guard lock(m_mutex);
-        m_names.append(name);
-    }
-    QStringList names() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_names;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    QStringList m_names;
-};
 
 struct StartupFixture : ::testing::Test
 {
@@ -116,13 +93,20 @@ QStringList startLines(const LogCapture &log)
 TEST_F(StartupFixture, StartsTheExistingControllersInTheirOrderWithTheLogLast)
 {
     CallRecorder calls;
-    AppControllerHooks &h = controller->hooks();
-    h.startRadioController = calls.hook(QStringLiteral("radio"));
-    h.startBandsController = calls.hook(QStringLiteral("bands"));
-    h.loadSessionSpots = calls.hook(QStringLiteral("session spots"));
-    h.startClusterController = calls.hook(QStringLiteral("cluster"));
-    h.openCluster = [&] { calls.add(controller->controllersStarted() ? QStringLiteral("open cluster after start")
-                                                                      : QStringLiteral("open cluster too early")); };
+    calls.onCall = [&](const QString &name) {
+        if (name == QLatin1String("cluster.openCluster"))
+            calls.add(controller->controllersStarted() ? QStringLiteral("open cluster after start")
+                                                       : QStringLiteral("open cluster too early"));
+    };
+    RecordingRigControl rig(calls);
+    RecordingBandsControl bands(calls);
+    RecordingSpotStoreControl spotStore(calls);
+    RecordingClusterControl cluster(calls);
+    ControllerSet &k = controller->controllers();
+    k.rig = &rig;
+    k.bands = &bands;
+    k.spotStore = &spotStore;
+    k.cluster = &cluster;
     LogCapture log;
     startAndOpenTheLog();
 
@@ -152,11 +136,18 @@ TEST_F(StartupFixture, StartsTheExistingControllersInTheirOrderWithTheLogLast)
 
     QElapsedTimer waited;
     waited.start();
-    while (calls.names().size() < 5 && waited.elapsed() < TestWait::limitMs)
+    while (!calls.names().contains(QStringLiteral("open cluster after start")) && waited.elapsed() < 5000)
         DispatchQueue::main()->drain(std::chrono::milliseconds(20));
-    EXPECT_EQ(calls.names(), (QStringList{QStringLiteral("radio"), QStringLiteral("bands"),
-                                          QStringLiteral("session spots"), QStringLiteral("cluster"),
-                                          QStringLiteral("open cluster after start")}));
+    QStringList started = calls.names();
+    started.removeAll(QStringLiteral("rig.heartbeat"));
+    started.removeAll(QStringLiteral("cluster.loginTimeoutTimer"));
+    started.removeAll(QStringLiteral("cluster.oneSecondTimer"));
+    EXPECT_EQ(started, (QStringList{QStringLiteral("rig.startRadioController"),
+                                    QStringLiteral("bands.startBandsController"),
+                                    QStringLiteral("spotStore.loadSessionSpots"),
+                                    QStringLiteral("cluster.startClusterController"),
+                                    QStringLiteral("cluster.openCluster"),
+                                    QStringLiteral("open cluster after start")}));
     EXPECT_TRUE(log.contains(QStringLiteral("setNonIdentifyingPrefixes:loaded with")));
     EXPECT_TRUE(log.contains(QStringLiteral("updateStationDXCC:Call:")));
 }
@@ -170,11 +161,17 @@ TEST_F(StartupFixture, UpdateChecksAreScheduledOnlyWhenSwitchedOn)
     std::atomic<bool> checked{false};
     std::atomic<bool> onUpdateQueue{false};
     bool midnight = false;
-    controller->hooks().scheduleMidnightAction = [&] { midnight = true; };
-    controller->hooks().startupUpdateCheck = [&] {
+    CallRecorder calls;
+    calls.onCall = [&](const QString &name) {
+        if (name == QLatin1String("updateChecks.scheduleMidnightAction"))
+            midnight = true;
+        if (name != QLatin1String("updateChecks.startupUpdateCheck"))
+            return;
         onUpdateQueue = controller->queues().update->isCurrent();
         checked = true;
     };
+    RecordingUpdateChecksControl updateChecks(calls);
+    controller->controllers().updateChecks = &updateChecks;
     LogCapture log;
     startAndOpenTheLog();
     EXPECT_TRUE(log.contains(QStringLiteral("startControllers: checkForUpdates:YES")));
@@ -191,31 +188,44 @@ TEST_F(StartupFixture, UpdateChecksAreScheduledOnlyWhenSwitchedOn)
 TEST_F(StartupFixture, QuitStopsTheControllersInOrderThenEnds)
 {
     CallRecorder calls;
-    AppControllerHooks &h = controller->hooks();
-    h.spotHistoryShutdown = [&] {
-        calls.add(QStringLiteral("spot history"));
-        controller->setHistorySaved(true);
+    calls.onCall = [&](const QString &name) {
+        if (name == QLatin1String("spotHistory.shutDown"))
+            controller->setHistorySaved(true);
+        else if (name == QLatin1String("spotStore.saveSessionsSpots"))
+            controller->queues().spotStore->async([&] { controller->setSessionSpotsSaved(true); });
+        else if (name == QLatin1String("spotTable.shutDown"))
+            calls.add(controller->qsoDataSource()->dataBaseOpen() ? QStringLiteral("log open") : QStringLiteral("log closed"));
     };
-    h.rigShutDown = calls.hook(QStringLiteral("rig"));
-    h.rotorShutDown = calls.hook(QStringLiteral("rotor"));
-    h.spotTableShutdown = [&] {
-        calls.add(controller->qsoDataSource()->dataBaseOpen() ? QStringLiteral("spot table, log open")
-                                                              : QStringLiteral("spot table, log closed"));
-    };
-    h.clusterShutDown = calls.hook(QStringLiteral("cluster"));
-    h.saveSessionsSpots = [&] {
-        calls.add(QStringLiteral("session spots"));
-        controller->queues().spotStore->async([&] { controller->setSessionSpotsSaved(true); });
-    };
-    h.entryPanelShutDown = calls.hook(QStringLiteral("entry panel"));
-    h.map2DShutDown = calls.hook(QStringLiteral("2D map"));
-    h.map3DShutDown = calls.hook(QStringLiteral("3D map"));
-    h.webMapShutDown = calls.hook(QStringLiteral("web map"));
-    h.modeMappingShutDown = calls.hook(QStringLiteral("mode mapping"));
-    h.qslShutDown = calls.hook(QStringLiteral("QSL"));
-    h.utcClockShutDown = calls.hook(QStringLiteral("UTC clock"));
-    h.saveDetachedWindowFrames = calls.hook(QStringLiteral("frames"));
+    RecordingSpotHistoryControl spotHistory(calls);
+    RecordingRigControl rig(calls);
+    RecordingRotorControl rotor(calls);
+    RecordingSpotTableControl spotTable(calls);
+    RecordingClusterControl cluster(calls);
+    RecordingSpotStoreControl spotStore(calls);
+    RecordingEntryPanelControl entryPanel(calls);
+    RecordingMapsControl maps(calls);
+    RecordingModeMappingControl modeMapping(calls);
+    RecordingQslCardControl qslCard(calls);
+    RecordingUtcClockControl utcClock(calls);
+    RecordingDetachedWindowsControl detachedWindows(calls);
+    ControllerSet &k = controller->controllers();
+    k.spotHistory = &spotHistory;
+    k.rig = &rig;
+    k.rotor = &rotor;
+    k.spotTable = &spotTable;
+    k.cluster = &cluster;
+    k.spotStore = &spotStore;
+    k.entryPanel = &entryPanel;
+    k.maps = &maps;
+    k.modeMapping = &modeMapping;
+    k.qslCard = &qslCard;
+    k.utcClock = &utcClock;
+    k.detachedWindows = &detachedWindows;
     startAndOpenTheLog();
+    // Only the stop is of interest here.
+    controller->stopHeartbeatTimer();
+    DispatchQueue::main()->drain();
+    calls.clear();
 
     LogCapture log;
     EXPECT_FALSE(controller->quitRequested()) << "the answer is later";
@@ -223,11 +233,14 @@ TEST_F(StartupFixture, QuitStopsTheControllersInOrderThenEnds)
     ASSERT_TRUE(waitForExit(TestWait::limitMs));
     EXPECT_EQ(exitStatus, 0);
     EXPECT_EQ(calls.names(),
-              (QStringList{QStringLiteral("spot history"), QStringLiteral("rig"), QStringLiteral("rotor"),
-                           QStringLiteral("spot table, log closed"), QStringLiteral("cluster"),
-                           QStringLiteral("session spots"), QStringLiteral("entry panel"), QStringLiteral("2D map"),
-                           QStringLiteral("3D map"), QStringLiteral("web map"), QStringLiteral("mode mapping"),
-                           QStringLiteral("QSL"), QStringLiteral("UTC clock"), QStringLiteral("frames")}));
+              (QStringList{QStringLiteral("spotHistory.shutDown"), QStringLiteral("rig.shutDown"),
+                           QStringLiteral("rotor.shutDown"), QStringLiteral("spotTable.shutDown"),
+                           QStringLiteral("log closed"), QStringLiteral("cluster.shutDown"),
+                           QStringLiteral("spotStore.saveSessionsSpots"), QStringLiteral("entryPanel.shutDown"),
+                           QStringLiteral("maps.map2DShutDown"), QStringLiteral("maps.map3DShutDown"),
+                           QStringLiteral("maps.webMapShutDown"), QStringLiteral("modeMapping.shutDown"),
+                           QStringLiteral("qslCard.shutDown"), QStringLiteral("utcClock.shutDown"),
+                           QStringLiteral("detachedWindows.saveDetachedWindowFrames")}));
     const QStringList order = {QStringLiteral("AppController:applicationShouldTerminate"),
                                QStringLiteral("shutDownThread:start"),
                                QStringLiteral("QSODataSource:shutDown"),
@@ -251,10 +264,9 @@ TEST_F(StartupFixture, QuitStopsTheControllersInOrderThenEnds)
 
 TEST_F(StartupFixture, SpotsNeverSavedTimeOutAndTheShutDownGoesOn)
 {
-    controller->hooks().spotHistoryShutdown = [] {};
-    AppControllerTimings timings = controller->timings();
-    timings.savedWaitLimit = std::chrono::milliseconds(300);
-    controller->setTimings(timings);
+    CallRecorder calls;
+    RecordingSpotHistoryControl neverSaves(calls);
+    controller->controllers().spotHistory = &neverSaves;
     startAndOpenTheLog();
     LogCapture log;
     controller->quitRequested();
@@ -269,9 +281,15 @@ TEST_F(StartupFixture, AHangingStopIsEndedByTheFallback)
     timings.terminateFallback = std::chrono::milliseconds(300);
     controller->setTimings(timings);
     std::atomic<bool> release{false};
-    // The stop hangs until the test lets it go, so only the fallback can
-    // end the program.
-    controller->hooks().rigShutDown = [&] { TestWait::until([&] { return release.load(); }); };
+    CallRecorder calls;
+    calls.onCall = [&](const QString &name) {
+        if (name != QLatin1String("rig.shutDown"))
+            return;
+        for (int i = 0; i < 2000 && !release; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    };
+    RecordingRigControl hangingRig(calls);
+    controller->controllers().rig = &hangingRig;
     startAndOpenTheLog();
     LogCapture log;
     controller->quitRequested();
@@ -289,7 +307,13 @@ TEST_F(StartupFixture, TheFallbackWaitsForTheLogCloseToFinish)
     timings.terminateFallback = std::chrono::milliseconds(500);
     controller->setTimings(timings);
     std::atomic<bool> inRotor{false};
-    controller->hooks().rotorShutDown = [&] { inRotor = true; };
+    CallRecorder calls;
+    calls.onCall = [&](const QString &name) {
+        if (name == QLatin1String("rotor.shutDown"))
+            inRotor = true;
+    };
+    RecordingRotorControl rotor(calls);
+    controller->controllers().rotor = &rotor;
     startAndOpenTheLog();
     QSODataSource *log = controller->qsoDataSource();
     // The close has to empty the in-memory log: held here, it waits for the lock.
@@ -320,13 +344,17 @@ TEST_F(StartupFixture, TheFallbackWaitsForTheLogCloseToFinish)
 
 TEST_F(StartupFixture, AFullScreenMapRefusesTheQuit)
 {
-    bool fullScreen = true;
     bool left = false;
-    controller->hooks().fullScreenMapVisible = [&] { return fullScreen; };
-    controller->hooks().exitFullScreenMapMode = [&] {
+    CallRecorder calls;
+    RecordingMapsControl maps(calls);
+    maps.fullScreenMapVisibleAnswer = true;
+    calls.onCall = [&](const QString &name) {
+        if (name != QLatin1String("maps.exitFullScreenMapMode"))
+            return;
         left = true;
-        fullScreen = false;
+        maps.fullScreenMapVisibleAnswer = false;
     };
+    controller->controllers().maps = &maps;
     startAndOpenTheLog();
     LogCapture log;
     EXPECT_EQ(controller->applicationShouldTerminate(), AppController::TerminateReply::Cancel);
@@ -360,8 +388,13 @@ TEST_F(StartupFixture, ClosingTheWindowBeforeTheStartEndsTheProgram)
 
 TEST_F(StartupFixture, WatchedCallsAndDetachedLogComeBackAtTheNextStart)
 {
-    controller->hooks().watchedCallsWindowVisible = [] { return true; };
-    controller->hooks().detachedLogActive = [] { return true; };
+    CallRecorder calls;
+    RecordingWatchedCallsControl watchedCalls(calls);
+    watchedCalls.windowVisibleAnswer = true;
+    RecordingLogWindowControl logWindow(calls);
+    logWindow.detachedLogActiveAnswer = true;
+    controller->controllers().watchedCalls = &watchedCalls;
+    controller->controllers().logWindow = &logWindow;
     startAndOpenTheLog();
     controller->quitRequested();
     ASSERT_TRUE(waitForExit(TestWait::limitMs));
@@ -373,14 +406,15 @@ TEST_F(StartupFixture, WatchedCallsAndDetachedLogComeBackAtTheNextStart)
     next.setTerminateHandler([](int) {});
     next.setMachineDiagnosticsEnabled(false);
     ASSERT_TRUE(next.start());
-    bool watchedCallsShown = false;
-    std::optional<bool> logDetached;
-    next.hooks().showWatchedCallsWindow = [&] { watchedCallsShown = true; };
-    next.hooks().handleDetachedLog = [&](bool detached) { logDetached = detached; };
+    CallRecorder nextCalls;
+    RecordingWatchedCallsControl nextWatchedCalls(nextCalls);
+    RecordingLogWindowControl nextLogWindow(nextCalls);
+    next.controllers().watchedCalls = &nextWatchedCalls;
+    next.controllers().logWindow = &nextLogWindow;
     LogCapture log;
     next.startControllers();
-    EXPECT_TRUE(watchedCallsShown);
-    EXPECT_EQ(logDetached, std::optional<bool>(true));
+    EXPECT_EQ(nextCalls.count(QStringLiteral("watchedCalls.showWindow")), 1);
+    EXPECT_EQ(nextCalls.count(QStringLiteral("logWindow.handleDetachedLog:1")), 1);
     EXPECT_TRUE(log.contains(QStringLiteral("startControllers: handle detached Log: YES")));
     next.qsoDataSource()->queues().openDB->drain(TestWait::limit);
     DispatchQueue::main()->drain(TestWait::limit);
@@ -390,16 +424,17 @@ TEST_F(StartupFixture, WatchedCallsAndDetachedLogComeBackAtTheNextStart)
 TEST_F(StartupFixture, AnEndWithoutAQuitRequestStillStopsTheControllers)
 {
     CallRecorder calls;
-    controller->hooks().rigShutDown = calls.hook(QStringLiteral("rig"));
+    RecordingRigControl rig(calls);
+    controller->controllers().rig = &rig;
     startAndOpenTheLog();
     LogCapture log;
     controller->applicationAboutToQuit();
-    EXPECT_EQ(calls.names(), QStringList{QStringLiteral("rig")});
+    EXPECT_EQ(calls.count(QStringLiteral("rig.shutDown")), 1);
     EXPECT_FALSE(controller->qsoDataSource()->dataBaseOpen());
     EXPECT_TRUE(log.contains(QStringLiteral("cleanUpAndGo")));
     // After the final answer the same notice only tidies up.
     log.clear();
     controller->applicationAboutToQuit();
-    EXPECT_EQ(calls.names().size(), 1);
+    EXPECT_EQ(calls.count(QStringLiteral("rig.shutDown")), 1);
     EXPECT_FALSE(log.contains(QStringLiteral("cleanUpAndGo")));
 }

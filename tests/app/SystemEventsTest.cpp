@@ -1,4 +1,7 @@
 #include "app/AppController.h"
+#include "reference/NullStationReferenceNames.h"
+#include "rig/core/NullRigControl.h"
+#include "rotor/NullRotorControl.h"
 #include "app/MainWindow.h"
 #include "app/NetworkReachability.h"
 #include "app/PreferencesController.h"
@@ -117,9 +120,27 @@ TEST(SystemEvents, SerialAdapterComingAndGoingReachesRigThenRotor)
     AppController controller;
     QList<PortEvent> events;
     int links = 0;
-    controller.hooks().updateSymLinks = [&] { events.append({QStringLiteral("links"), true, {}}); ++links; };
-    controller.hooks().rigPortsChanged = [&](bool added, const QStringList &d) { events.append({"rig", added, d}); };
-    controller.hooks().rotorPortsChanged = [&](bool added, const QStringList &d) { events.append({"rotor", added, d}); };
+    struct PortsRig : NullRigControl
+    {
+        QList<PortEvent> *events = nullptr;
+        int *links = nullptr;
+        void updateSymLinks() override
+        {
+            events->append({QStringLiteral("links"), true, {}});
+            ++*links;
+        }
+        void portsChanged(bool added, const QStringList &d) override { events->append({"rig", added, d}); }
+    } rig;
+    rig.events = &events;
+    rig.links = &links;
+    struct PortsRotor : NullRotorControl
+    {
+        QList<PortEvent> *events = nullptr;
+        void portsChanged(bool added, const QStringList &d) override { events->append({"rotor", added, d}); }
+    } rotor;
+    rotor.events = &events;
+    controller.controllers().rig = &rig;
+    controller.controllers().rotor = &rotor;
     LogCapture log;
     controller.startSerialDeviceNotification(sysfs.root(), 20);
     EXPECT_FALSE(waitFor([&] { return !events.isEmpty(); }, 200)) << "ports present at start are not reported";
@@ -257,9 +278,14 @@ TEST(SystemEvents, StationToolTipsNameParkAndSummit)
     EXPECT_EQ(c.stationPotaTextField->toolTip(), QStringLiteral("My POTA"));
     EXPECT_EQ(c.stationSotaTextField->toolTip(), QStringLiteral("My SOTA"));
 
-    controller.hooks().parkName = [](const QString &ref) {
-        return ref == QLatin1String("K-0001") ? QStringLiteral("Acadia National Park") : QString();
-    };
+    struct OnePark : NullStationReferenceNames
+    {
+        QString parkName(const QString &ref) const override
+        {
+            return ref == QLatin1String("K-0001") ? QStringLiteral("Acadia National Park") : QString();
+        }
+    } names;
+    controller.controllers().referenceNames = &names;
     c.stationPotaTextField->setText(QStringLiteral("K-0001"));
     c.stationSotaTextField->setText(QStringLiteral("W1/AA-001"));
     controller.preferences()->savePrefs();

@@ -1,0 +1,13 @@
+#pragma once
+
+// What the delegate asks of the detached windows at the end of the run.
+// Whoever creates the controller hands it to the delegate; while it is absent the
+// delegate skips its steps, and NullDetachedWindowsControl answers in its place.
+class DetachedWindowsControl
+{
+public:
+    virtual ~DetachedWindowsControl() = default;
+
+    // The frames of the bearing panel and the visible detached windows; main thread.
+    virtual void saveDetachedWindowFrames() = 0;
+};

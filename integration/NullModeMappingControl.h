@@ -1,0 +1,12 @@
+#pragma once
+
+#include "integration/ModeMappingControl.h"
+
+// The ModeMappingControl of an absent controller: does nothing and gives the answers the
+// delegate relies on when the controller is not there.
+class NullModeMappingControl : public ModeMappingControl
+{
+public:
+    void startupModeMapping() override {}
+    void shutDown() override {}
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "log/entry/LogWindowControl.h"
+
+// The LogWindowControl of an absent controller: does nothing and gives the answers the
+// delegate relies on when the controller is not there.
+class NullLogWindowControl : public LogWindowControl
+{
+public:
+    void upgradeWarning() override {}
+    void handleDetachedLog(bool) override {}
+    void startReportDataSource() override {}
+    bool logPanelActive() const override { return false; }
+    void logSelectedPanel() override {}
+    bool detachedLogActive() const override { return false; }
+};

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "log/exchange/QslCardControl.h"
+
+// The QslCardControl of an absent controller: does nothing and gives the answers the
+// delegate relies on when the controller is not there.
+class NullQslCardControl : public QslCardControl
+{
+public:
+    void drawQSL() override {}
+    void shutDown() override {}
+};

@@ -1,0 +1,33 @@
+#pragma once
+
+// What the delegate asks of the 2D, 3D and web maps.
+// Whoever creates the controller hands it to the delegate; while it is absent the
+// delegate skips its steps, and NullMapsControl answers in its place.
+class MapsControl
+{
+public:
+    virtual ~MapsControl() = default;
+
+    virtual void readCountryBoundaries() = 0;
+    // Own window (true) or the menu items of the attached view (false).
+    virtual void handleDetachedMap(bool detached) = 0;
+    virtual void start3DMapController() = 0;
+    virtual void start2DMapController() = 0;
+    virtual void startWebMapController() = 0;
+    // Shows the station's own spot, some seconds after start.
+    virtual void showMyStation() = 0;
+    virtual void map2DShutDown() = 0;
+    virtual void map3DShutDown() = 0;
+    virtual void webMapShutDown() = 0;
+    // The feature switch of the web map; main thread, before the start.
+    virtual void setAllowStaticMaps(bool allowed) = 0;
+    virtual void setSnapshotMenuItemsEnabled(bool twoD, bool threeD) = 0;
+    // By the tab view's number: 2D, 3D, web.
+    virtual void setMapActive(int map, bool active) = 0;
+    virtual void readLocationPrefs() = 0;
+    virtual void stationPositionChanged(double latitude, double longitude) = 0;
+    // A full-screen map refuses the quit until it leaves full screen.
+    virtual bool fullScreenMapVisible() const = 0;
+    virtual void exitFullScreenMapMode() = 0;
+    virtual bool detachedMapActive() const = 0;
+};

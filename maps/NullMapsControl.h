@@ -1,0 +1,27 @@
+#pragma once
+
+#include "maps/MapsControl.h"
+
+// The MapsControl of an absent controller: does nothing and gives the answers the
+// delegate relies on when the controller is not there.
+class NullMapsControl : public MapsControl
+{
+public:
+    void readCountryBoundaries() override {}
+    void handleDetachedMap(bool) override {}
+    void start3DMapController() override {}
+    void start2DMapController() override {}
+    void startWebMapController() override {}
+    void showMyStation() override {}
+    void map2DShutDown() override {}
+    void map3DShutDown() override {}
+    void webMapShutDown() override {}
+    void setAllowStaticMaps(bool) override {}
+    void setSnapshotMenuItemsEnabled(bool, bool) override {}
+    void setMapActive(int, bool) override {}
+    void readLocationPrefs() override {}
+    void stationPositionChanged(double, double) override {}
+    bool fullScreenMapVisible() const override { return false; }
+    void exitFullScreenMapMode() override {}
+    bool detachedMapActive() const override { return false; }
+};

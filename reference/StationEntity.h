@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+// The station call's DXCC entity as the station settings show it.
+struct StationEntity
+{
+    QString code;
+    QString entity;
+};

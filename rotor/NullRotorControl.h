@@ -1,0 +1,14 @@
+#pragma once
+
+#include "rotor/RotorControl.h"
+
+// The RotorControl of an absent controller: does nothing and gives the answers the
+// delegate relies on when the controller is not there.
+class NullRotorControl : public RotorControl
+{
+public:
+    void startRotorController() override {}
+    void openBearingHUD() override {}
+    void portsChanged(bool, const QStringList &) override {}
+    void shutDown() override {}
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "sdr/radio/SdrSpotsControl.h"
+
+// The SdrSpotsControl of an absent controller: does nothing and gives the answers the
+// delegate relies on when the controller is not there.
+class NullSdrSpotsControl : public SdrSpotsControl
+{
+public:
+    bool sunSDROpenForSpots() const override { return false; }
+    void reloadSunSDRSpots() override {}
+    bool flexOpenForSpots() const override { return false; }
+    void reloadSmartSDRSpots() override {}
+    void reloadqbsdrSpots() override {}
+    void bandPlanNotification() override {}
+};

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// What the delegate asks of the DX-cluster controller.
+// Whoever creates the controller hands it to the delegate; while it is absent the
+// delegate skips its steps, and NullClusterControl answers in its place.
+class ClusterControl
+{
+public:
+    virtual ~ClusterControl() = default;
+
+    virtual void startClusterController() = 0;
+    // Connects; called on the main thread once every controller has started.
+    virtual void openCluster() = 0;
+    // One-second duties, in the order they run.
+    virtual void loginTimeoutTimer() = 0;
+    virtual void oneSecondTimer() = 0;
+    // Every minute.
+    virtual void reconnectTimer() = 0;
+    virtual void shutDown() = 0;
+    virtual QString telnetCallSign() const = 0;
+    virtual bool loggedIn() const = 0;
+};

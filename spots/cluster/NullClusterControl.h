@@ -1,0 +1,18 @@
+#pragma once
+
+#include "spots/cluster/ClusterControl.h"
+
+// The ClusterControl of an absent controller: does nothing and gives the answers the
+// delegate relies on when the controller is not there.
+class NullClusterControl : public ClusterControl
+{
+public:
+    void startClusterController() override {}
+    void openCluster() override {}
+    void loginTimeoutTimer() override {}
+    void oneSecondTimer() override {}
+    void reconnectTimer() override {}
+    void shutDown() override {}
+    QString telnetCallSign() const override { return QString(); }
+    bool loggedIn() const override { return false; }
+};

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "spots/intake/SpotStoreControl.h"
+
+// The SpotStoreControl of an absent controller: does nothing and gives the answers the
+// delegate relies on when the controller is not there.
+class NullSpotStoreControl : public SpotStoreControl
+{
+public:
+    bool ageSpots() override { return false; }
+    void ageAlarms() override {}
+    void loadSessionSpots() override {}
+    void saveSessionsSpots() override {}
+};

@@ -1,0 +1,17 @@
+#pragma once
+
+// What the delegate asks of the spot store.
+// Whoever creates the controller hands it to the delegate; while it is absent the
+// delegate skips its steps, and NullSpotStoreControl answers in its place.
+class SpotStoreControl
+{
+public:
+    virtual ~SpotStoreControl() = default;
+
+    // Runs on the spot-store queue; answers whether it removed a spot.
+    virtual bool ageSpots() = 0;
+    virtual void ageAlarms() = 0;
+    virtual void loadSessionSpots() = 0;
+    // Queues the save, whose end calls the delegate's setSessionSpotsSaved(true).
+    virtual void saveSessionsSpots() = 0;
+};

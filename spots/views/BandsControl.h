@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// What the delegate asks of the band panel.
+// Whoever creates the controller hands it to the delegate; while it is absent the
+// delegate skips its steps, and NullBandsControl answers in its place.
+class BandsControl
+{
+public:
+    virtual ~BandsControl() = default;
+
+    virtual void startBandsController() = 0;
+    // Own window (true) or the menu items of the attached view (false).
+    virtual void handleDetachedBands(bool detached) = 0;
+    virtual bool detachedBandsActive() const = 0;
+    // Recomputes the worked maps after the log changed; any queue.
+    virtual void calculateAllBandsWorkedMaps(const QString &caller) = 0;
+};

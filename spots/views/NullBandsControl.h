@@ -1,0 +1,14 @@
+#pragma once
+
+#include "spots/views/BandsControl.h"
+
+// The BandsControl of an absent controller: does nothing and gives the answers the
+// delegate relies on when the controller is not there.
+class NullBandsControl : public BandsControl
+{
+public:
+    void startBandsController() override {}
+    void handleDetachedBands(bool) override {}
+    bool detachedBandsActive() const override { return false; }
+    void calculateAllBandsWorkedMaps(const QString &) override {}
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "spots/views/SpotTableControl.h"
+
+// The SpotTableControl of an absent controller: does nothing and gives the answers the
+// delegate relies on when the controller is not there.
+class NullSpotTableControl : public SpotTableControl
+{
+public:
+    void startClusterTable() override {}
+    void loadCustomerList() override {}
+    void oneSecondTimer() override {}
+    void displayModifiedSpotsListOnMainQueue() override {}
+    void shutDown() override {}
+};

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "spots/views/WatchedCallsControl.h"
+
+// The WatchedCallsControl of an absent controller: does nothing and gives the answers the
+// delegate relies on when the controller is not there.
+class NullWatchedCallsControl : public WatchedCallsControl
+{
+public:
+    void showWindow() override {}
+    bool windowVisible() const override { return false; }
+    void setWindowFloating(bool) override {}
+    void setDXpeditionTimeInterval() override {}
+    void refreshWatchedCalls() override {}
+};

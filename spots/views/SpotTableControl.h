@@ -1,0 +1,18 @@
+#pragma once
+
+// What the delegate asks of the spot table.
+// Whoever creates the controller hands it to the delegate; while it is absent the
+// delegate skips its steps, and NullSpotTableControl answers in its place.
+class SpotTableControl
+{
+public:
+    virtual ~SpotTableControl() = default;
+
+    virtual void startClusterTable() = 0;
+    // The list of Vellumar users the table marks.
+    virtual void loadCustomerList() = 0;
+    virtual void oneSecondTimer() = 0;
+    // Redisplays after the spot store aged spots out.
+    virtual void displayModifiedSpotsListOnMainQueue() = 0;
+    virtual void shutDown() = 0;
+};
