@@ -2,6 +2,7 @@
 
 #include "app/AppEntryPanel.h"
 #include "app/AppLogHost.h"
+#include "app/AppSettings.h"
 #include "app/AppUpdatesHost.h"
 #include "app/DxccReferenceNames.h"
 #include "app/EscapeKeyWatcher.h"
@@ -41,7 +42,8 @@ AppController::AppController(QObject *parent)
     , m_prefsWindow(std::make_unique<PrefsWindowController>())
     , m_undoStack(new QUndoStack(this))
 {
-    m_preferences = std::make_unique<PreferencesController>(*m_prefsWindow, *this);
+    m_settings = std::make_unique<AppSettings>();
+    m_preferences = std::make_unique<PreferencesController>(*m_prefsWindow, *m_settings, *this);
     m_logHost = std::make_unique<AppLogHost>(*this);
     m_qsoDataSource = std::make_unique<QSODataSource>(m_logHost.get());
     m_qsoDataSource->setStatusHost(m_logHost.get());

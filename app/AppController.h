@@ -25,6 +25,7 @@
 
 class AppEntryPanel;
 class AppLogHost;
+struct AppSettings;
 class EscapeKeyWatcher;
 class FeatureSwitchFetch;
 class MainWindow;
@@ -120,6 +121,8 @@ public:
     MainWindow *mainWindow() const { return m_mainWindow.get(); }
     PrefsWindowController *prefsWindow() const { return m_prefsWindow.get(); }
     PreferencesController *preferences() const { return m_preferences.get(); }
+    // The settings logic reads and writes; the preferences window shows them.
+    AppSettings &settings() const { return *m_settings; }
     QUndoStack *undoManager() const { return m_undoStack; }
     // The controllers the delegate calls; set before startControllers runs.
     ControllerSet &controllers() { return m_controllers; }
@@ -412,6 +415,7 @@ private:
     // Interface: the windows and the controllers the window description makes.
     std::unique_ptr<MainWindow> m_mainWindow;
     std::unique_ptr<PrefsWindowController> m_prefsWindow;
+    std::unique_ptr<AppSettings> m_settings;
     std::unique_ptr<PreferencesController> m_preferences;
     QUndoStack *m_undoStack = nullptr;
     ControllerSet m_controllers;

@@ -4,6 +4,7 @@
 
 #include "app/AppController.h"
 
+#include "app/AppSettings.h"
 #include "app/MainWindow.h"
 #include "app/NullUtcClockControl.h"
 #include "awards/AwardsControl.h"
@@ -28,9 +29,6 @@
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
 
-#include <QCheckBox>
-#include <QLabel>
-#include <QLineEdit>
 #include <QLocale>
 #include <QTimeZone>
 
@@ -125,9 +123,8 @@ void AppController::showPreferencesStatus(const QDateTime &tickDate)
         displayUptime();
         displaySunTimes();
     }
-    const PrefsWindowController::Controls &c = m_prefsWindow->controls();
-    const bool showCountdown = c.checkForUpdatesCheckBox->isChecked() && midnightActionScheduled();
-    c.autoUpdateText->setText(showCountdown ? timeToNextMidnightText(tickDate) : QString());
+    const bool showCountdown = m_settings->general.checkForUpdates.value() && midnightActionScheduled();
+    m_prefsWindow->showAutoUpdateText(showCountdown ? timeToNextMidnightText(tickDate) : QString());
 }
 
 bool AppController::periodElapsed(QDateTime &stamp, const QDateTime &tickDate, int seconds)
@@ -151,11 +148,11 @@ void AppController::runSubPeriods(const QDateTime &tickDate)
     }
     if (periodElapsed(m_lastTenSecondTimerFired, tickDate, 10) && !shuttingDown()) {
         PeerServerControl &peerServer = orNull<NullPeerServerControl>(k.peerServer);
-        if (m_preferences->allowBonjour() && !peerServer.running())
+        if (m_settings->general.allowBonjour.value() && !peerServer.running())
             peerServer.restartServerTimer();
     }
     if (periodElapsed(m_lastThirtySecondTimerFired, tickDate, 30)) {
-        if (m_preferences->sunSdrSpots() && sdrSpots.sunSDROpenForSpots())
+        if (m_settings->spots.sunSdrSpots.value() && sdrSpots.sunSDROpenForSpots())
             sdrSpots.reloadSunSDRSpots();
     }
     if (periodElapsed(m_lastSixtySecondTimerFired, tickDate, 60))
@@ -178,7 +175,7 @@ void AppController::runSubPeriods(const QDateTime &tickDate)
 
 void AppController::checkWsjtSilence()
 {
-    if (!m_preferences->UDPWSJTBroadcasts() || !m_controllers.listeners)
+    if (!m_settings->general.wsjtUdpBroadcasts.value() || !m_controllers.listeners)
         return;
     const WsjtListenerStatus listener = m_controllers.listeners->wsjtListenerStatus();
     if (!listener.listening)
@@ -218,20 +215,18 @@ QString AppController::upTimeString() const
 
 void AppController::displayUptime()
 {
-    m_prefsWindow->controls().stationUptimeTextField->setText(upTimeString());
+    m_prefsWindow->showUptime(upTimeString());
 }
 
 void AppController::displaySunTimes()
 {
-    const PrefsWindowController::Controls &c = m_prefsWindow->controls();
-    const double latitude = PreferencesController::leadingNumber(c.stationLatitudeTextField->text());
-    const double longitude = PreferencesController::leadingNumber(c.stationLongitudeTextField->text());
+    const double latitude = m_settings->station.latitudeDegrees();
+    const double longitude = m_settings->station.longitudeDegrees();
     m_stationLatitude = latitude;
     m_stationLongitude = longitude;
     const QDate today = Clock::nowUtc().toLocalTime().date();
     const SunTimes sun = SunTimes::forDay(today, latitude, longitude, QTimeZone::systemTimeZone());
-    c.stationSunriseTextField->setText(sunTimeText(sun.sunrise));
-    c.stationSunsetTextField->setText(sunTimeText(sun.sunset));
+    m_prefsWindow->showSunTimes(sunTimeText(sun.sunrise), sunTimeText(sun.sunset));
 }
 
 void AppController::printUpTime()
@@ -283,13 +278,13 @@ void AppController::databaseChanged(const QString &caller)
     }
     SdrSpotsControl &sdrSpots = orNull<NullSdrSpotsControl>(k.sdrSpots);
     if (quenbrySDRRunning()) {
-        if (m_preferences->quenbrySdrSpots())
+        if (m_settings->spots.quenbrySdrSpots.value())
             sdrSpots.reloadqbsdrSpots();
         sdrSpots.bandPlanNotification();
     }
-    if (m_preferences->smartSdrSpots() && sdrSpots.flexOpenForSpots())
+    if (m_settings->spots.smartSdrSpots.value() && sdrSpots.flexOpenForSpots())
         sdrSpots.reloadSmartSDRSpots();
-    if (m_preferences->sunSdrSpots() && sdrSpots.sunSDROpenForSpots())
+    if (m_settings->spots.sunSdrSpots.value() && sdrSpots.sunSDROpenForSpots())
         sdrSpots.reloadSunSDRSpots();
     if (WatchedCallsControl *watchedCalls = k.watchedCalls) {
         DispatchQueue::main()->async([guard = QPointer<AppController>(this), watchedCalls] {
@@ -304,7 +299,7 @@ void AppController::updateStationDXCC()
     DispatchQueue::main()->async([this, guard = QPointer<AppController>(this)] {
         if (!guard)
             return;
-        const QString call = m_preferences->station().callSign;
+        const QString call = m_settings->station.callSign.value();
         const std::optional<StationEntity> entity =
             orNull<NullStationReferenceNames>(m_controllers.referenceNames).stationEntityForCall(call);
         {
@@ -313,9 +308,7 @@ void AppController::updateStationDXCC()
         }
         const QString code = entity ? entity->code : QStringLiteral("0");
         const QString name = entity ? entity->entity : QStringLiteral("Unknown");
-        const PrefsWindowController::Controls &c = m_prefsWindow->controls();
-        c.stationDXCCNumericTextField->setText(code);
-        c.stationDXCCNameTextField->setText(name);
+        m_prefsWindow->showStationDXCC(code, name);
         debugLog(QStringLiteral("updateStationDXCC:Call:%1 dxcc: %2 %3").arg(call, code, name));
     });
 }

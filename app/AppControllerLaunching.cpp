@@ -4,6 +4,7 @@
 #include "app/AppController.h"
 
 #include "app/AppLogHost.h"
+#include "app/AppSettings.h"
 #include "app/CachePurger.h"
 #include "app/DetachedWindowsControl.h"
 #include "app/DxccReferenceNames.h"
@@ -43,14 +44,11 @@
 #include "reference/QBDXCCController.h"
 #include "reference/QBGeolocController.h"
 
-#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QLabel>
-#include <QLineEdit>
 #include <QScreen>
 #include <QTabWidget>
 
@@ -107,15 +105,15 @@ void AppController::applicationDidFinishLaunching()
     m_mainWindow->raise();
     m_mainWindow->activateWindow();
     logSeparator();
-    Preferences preferences;
-    if (preferences.boolValue(QStringLiteral("macos_full_screen"), false))
+    const AppSettings &settings = *m_settings;
+    if (settings.views.fullScreen.value())
         m_mainWindow->showFullScreen();
     m_mainWindow->setStatusText(QStringLiteral("Vellumar Finished Launching"));
 
     const PreferencesStation station = m_preferences->station();
     debugLog(QStringLiteral("applicationDidFinishLaunching:%1 %2 %3 on %4 ")
                  .arg(SystemQueries::displayLongVersionString(), station.callSign,
-                      m_prefsWindow->controls().stationNameTextField->text(), m_deviceName));
+                      settings.station.name.value(), m_deviceName));
     logSeparator();
     int major = 0, minor = 0, patch = 0;
     SystemQueries::getOSVersion(&major, &minor, &patch);
@@ -138,27 +136,26 @@ void AppController::applicationDidFinishLaunching()
     // from the settings only.
 
     ListenersControl *listeners = m_controllers.listeners;
-    if (preferences.boolValue(QStringLiteral("listen_for_wake_up"), false) && listeners)
+    const GeneralSettings &general = settings.general;
+    if (general.listenForWakeUp.value() && listeners)
         listeners->startListeningForWakeup();
-    const PrefsWindowController::Controls &c = m_prefsWindow->controls();
-    if (c.UDPWSJTBroadcastsCheckbox->isChecked() && listeners)
+    if (general.wsjtUdpBroadcasts.value() && listeners)
         listeners->startListeningForWSJTX_UDP();
-    if (c.DXLabTCPServerCheckbox->isChecked() && listeners)
+    if (general.dxlabTcpServer.value() && listeners)
         listeners->startListeningForWSJT_TCP();
 
     const QString broadcast = netInterfaceAddresses().broadcast;
     debugLog(QStringLiteral("Vellumar UDP Broadcast enabled:%1 %2 on port %3")
-                 .arg(yesNo(c.UDPBroadcastsCheckbox->isChecked()), broadcast)
+                 .arg(yesNo(general.udpBroadcasts.value()), broadcast)
                  .arg(m_vlmrUdpPort));
-    c.UDPBroadcastsCheckbox->setToolTip(
-        QStringLiteral("Enable VLMR UDP Broadcasts %1 on port %2").arg(broadcast).arg(m_vlmrUdpPort));
     debugLog(QStringLiteral("N1MM UDP Broadcast enabled:%1 %2 on port %3")
-                 .arg(yesNo(c.UDPN1mmBroadcastsCheckbox->isChecked()), broadcast)
+                 .arg(yesNo(general.n1mmBroadcasts.value()), broadcast)
                  .arg(m_n1mmUdpRadioPort));
-    c.UDPN1mmBroadcastsCheckbox->setToolTip(
+    m_prefsWindow->setBroadcastToolTips(
+        QStringLiteral("Enable VLMR UDP Broadcasts %1 on port %2").arg(broadcast).arg(m_vlmrUdpPort),
         QStringLiteral("Enable N1MM UDP Broadcasts %1 on port %2").arg(broadcast).arg(m_n1mmUdpRadioPort));
 
-    m_mainWindow->myCallSignTextField()->setText(station.callSign);
+    m_mainWindow->setMyCallSign(station.callSign);
     checkServerSwitchesAndStartControllers();
 }
 
@@ -253,13 +250,12 @@ void AppController::startControllers()
     threadCheckWarning();
     QElapsedTimer elapsed;
     elapsed.start();
-    Preferences preferences;
-    const bool checkForUpdates = m_prefsWindow->controls().checkForUpdatesCheckBox->isChecked();
-    const auto detachedLine = [&](const char *what, const char *key) {
+    const ViewSettings &views = m_settings->views;
+    const bool checkForUpdates = m_settings->general.checkForUpdates.value();
+    const auto detachedLine = [](const char *what, const Setting<bool> &detached) {
         return QStringLiteral("startControllers: handle detached %1: %2")
-            .arg(QLatin1String(what), yesNo(preferences.boolValue(QLatin1String(key), false)));
+            .arg(QLatin1String(what), yesNo(detached.value()));
     };
-    const auto flag = [&](const char *key) { return preferences.boolValue(QLatin1String(key), false); };
 
     // The fixed order of the start. A controller joins it with one row.
     const ControllerSet &k = m_controllers;
@@ -273,8 +269,8 @@ void AppController::startControllers()
          whenPresent(k.rig, &RigControl::startRadioController)},
         {QStringLiteral("startControllers: startRotorController"), QStringLiteral("Vellumar startRotorController"),
          whenPresent(k.rotor, &RotorControl::startRotorController)},
-        {detachedLine("Log", "display_detached_log"), {},
-         whenPresent(k.logWindow, &LogWindowControl::handleDetachedLog, flag("display_detached_log"))},
+        {detachedLine("Log", views.displayDetachedLog), {},
+         whenPresent(k.logWindow, &LogWindowControl::handleDetachedLog, views.displayDetachedLog.value())},
         {QStringLiteral("startControllers: Load DXCC Awards"), QStringLiteral("Vellumar loadDXCCAwards"),
          whenPresent(k.awards, &AwardsControl::loadDXCCAwards)},
         {QStringLiteral("startControllers: Load IOTA Awards"), QStringLiteral("Vellumar loadIotaAwards"),
@@ -289,11 +285,11 @@ void AppController::startControllers()
          whenPresent(k.lookup, &LookupControl::startLookupController)},
         {QStringLiteral("startControllers: readCountryBoundaries"), QStringLiteral("Vellumar readCountryBoundaries"),
          whenPresent(k.maps, &MapsControl::readCountryBoundaries)},
-        {detachedLine("map", "display_detached_map"), QStringLiteral("Vellumar detached map window"),
-         whenPresent(k.maps, &MapsControl::handleDetachedMap, flag("display_detached_map"))},
-        {{}, {}, flag("bearing_panel_visible") ? whenPresent(k.rotor, &RotorControl::openBearingHUD) : nullptr},
+        {detachedLine("map", views.displayDetachedMap), QStringLiteral("Vellumar detached map window"),
+         whenPresent(k.maps, &MapsControl::handleDetachedMap, views.displayDetachedMap.value())},
+        {{}, {}, views.bearingPanelVisible.value() ? whenPresent(k.rotor, &RotorControl::openBearingHUD) : nullptr},
         {{}, {},
-         flag("dxpedition_tracker_window_visible") ? whenPresent(k.watchedCalls, &WatchedCallsControl::showWindow)
+         views.watchedCallsWindowVisible.value() ? whenPresent(k.watchedCalls, &WatchedCallsControl::showWindow)
                                                     : nullptr},
         {QStringLiteral("startControllers: start 3D map controller"), QStringLiteral("Vellumar start3DMapController"),
          whenPresent(k.maps, &MapsControl::start3DMapController)},
@@ -310,8 +306,8 @@ void AppController::startControllers()
          whenPresent(k.rigExtras, &RigExtrasControl::startScanListController)},
         {QStringLiteral("startControllers: startupBandPanel"), QStringLiteral("Vellumar startBandsController"),
          whenPresent(k.bands, &BandsControl::startBandsController)},
-        {detachedLine("bands", "display_detached_bands"), QStringLiteral("Vellumar detached band window"),
-         whenPresent(k.bands, &BandsControl::handleDetachedBands, flag("display_detached_bands"))},
+        {detachedLine("bands", views.displayDetachedBands), QStringLiteral("Vellumar detached band window"),
+         whenPresent(k.bands, &BandsControl::handleDetachedBands, views.displayDetachedBands.value())},
         {{}, {}, whenPresent(k.qslCard, &QslCardControl::drawQSL)},
         {{}, QStringLiteral("Vellumar startClusterTable"), whenPresent(k.spotTable, &SpotTableControl::startClusterTable)},
         {QStringLiteral("startControllers: startReportDataSource"), QStringLiteral("Vellumar startReportDataSource"),

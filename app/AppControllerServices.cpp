@@ -2,6 +2,7 @@
 // the main window's title, the Escape check of long loops, and fonts.
 
 #include "app/AppController.h"
+#include "app/AppSettings.h"
 
 #include "lookup/NullLookupControl.h"
 #include "rig/core/NullRigControl.h"
@@ -31,7 +32,7 @@ const char kSearchTemplateName[] = "search_menu_template";
 
 bool AppController::fillInMyStationDetails(QSOObject *qso) const
 {
-    const PreferencesStation station = m_preferences->station();
+    const PreferencesStation station = m_settings->station.snapshot();
     QSOFillIn::Station values;
     values.callSign = station.callSign;
     values.gridSquare = station.gridSquare;

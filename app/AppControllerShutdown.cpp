@@ -4,6 +4,7 @@
 #include "app/AppController.h"
 
 #include "app/DetachedWindowsControl.h"
+#include "app/AppSettings.h"
 #include "app/MainWindow.h"
 #include "app/UtcClockControl.h"
 #include "integration/ListenersControl.h"
@@ -151,11 +152,12 @@ std::vector<ShutdownStep> AppController::shutDownSteps()
          [this, listeners] {
              if (!listeners)
                  return;
-             if (Preferences().boolValue(QStringLiteral("listen_for_wake_up"), false))
+             const GeneralSettings &general = m_settings->general;
+             if (general.listenForWakeUp.value())
                  listeners->stopListeningForWakeup();
-             if (m_preferences->UDPWSJTBroadcasts())
+             if (general.wsjtUdpBroadcasts.value())
                  listeners->stopListeningForWSJTX_UDP();
-             if (m_preferences->DXLabTCPServer())
+             if (general.dxlabTcpServer.value())
                  listeners->stopListeningForWSJT_TCP();
          }},
         {QStringLiteral("reference data"),
@@ -211,7 +213,7 @@ void AppController::shutDownThread()
     if (WatchedCallsControl *watchedCalls = m_controllers.watchedCalls) {
         DispatchQueue::main()->async([guard = QPointer<AppController>(this), watchedCalls] {
             if (guard)
-                Preferences().setBool(QStringLiteral("dxpedition_tracker_window_visible"), watchedCalls->windowVisible());
+                guard->m_settings->views.watchedCallsWindowVisible.set(watchedCalls->windowVisible());
         });
     }
     runShutDownSteps();
@@ -261,13 +263,10 @@ void AppController::cleanUpAndGo()
     debugLog(QStringLiteral("cleanUpAndGo"));
     stopSerialDeviceNotification();
     const ControllerSet &k = m_controllers;
-    Preferences preferences;
-    preferences.setBool(QStringLiteral("display_detached_map"),
-                        k.maps ? k.maps->detachedMapActive() : m_detachedMapsActive);
-    preferences.setBool(QStringLiteral("display_detached_log"),
-                        k.logWindow ? k.logWindow->detachedLogActive() : m_detachedLogActive);
-    preferences.setBool(QStringLiteral("display_detached_bands"),
-                        k.bands ? k.bands->detachedBandsActive() : m_detachedBandsActive);
+    ViewSettings &views = m_settings->views;
+    views.displayDetachedMap.set(k.maps ? k.maps->detachedMapActive() : m_detachedMapsActive);
+    views.displayDetachedLog.set(k.logWindow ? k.logWindow->detachedLogActive() : m_detachedLogActive);
+    views.displayDetachedBands.set(k.bands ? k.bands->detachedBandsActive() : m_detachedBandsActive);
     m_preferences->saveTabs();
     m_preferences->savePrefs();
     printUpTime();

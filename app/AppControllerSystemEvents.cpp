@@ -8,6 +8,7 @@
 #include "rig/core/NullRigControl.h"
 #include "rotor/NullRotorControl.h"
 
+#include "app/AppSettings.h"
 #include "app/MainWindow.h"
 #include "app/PreferencesController.h"
 #include "app/PrefsWindowController.h"
@@ -18,10 +19,8 @@
 #include "platform/DebugLog.h"
 #include "platform/DispatchQueue.h"
 
-#include <QCheckBox>
 #include <QEvent>
 #include <QGuiApplication>
-#include <QLineEdit>
 #include <QTabWidget>
 #include <QWidget>
 
@@ -126,11 +125,7 @@ void AppController::startNotifications()
                     applicationWillResignActive();
             });
         }
-        observeWindow(m_prefsWindow->window(), {{}, {}, [this] {
-            QLineEdit *call = m_prefsWindow->controls().stationCallSignTextField;
-            if (call->text().isEmpty())
-                call->setText(QStringLiteral("n0call"));
-        }});
+        observeWindow(m_prefsWindow->window(), {{}, {}, [this] { m_prefsWindow->fillEmptyCallSign(); }});
     }
     if (!m_sleepWatcher) {
         m_sleepWatcher = std::make_unique<SystemSleepWatcher>();
@@ -148,7 +143,7 @@ void AppController::applicationDidBecomeActive()
     // and flip the activation back: only a hidden window takes its level now.
     QWidget *prefs = m_prefsWindow->window();
     if (!prefs->isVisible())
-        m_prefsWindow->setFloating(m_prefsWindow->controls().floatingPrefsCB->isChecked());
+        m_prefsWindow->setFloating(m_settings->general.floatingPrefs.value());
 }
 
 void AppController::applicationWillResignActive()
@@ -228,19 +223,18 @@ void AppController::activateSelectedMap(bool active)
 
 void AppController::stationToolTips()
 {
-    const PrefsWindowController::Controls &c = m_prefsWindow->controls();
     const StationReferenceNames &names = orNull<NullStationReferenceNames>(m_controllers.referenceNames);
     const auto tip = [](const QString &reference, const QString &name, const QString &mine, const QString &unknown) {
         if (reference.isEmpty())
             return mine;
         return name.isEmpty() ? unknown : name;
     };
-    const PreferencesStation station = m_preferences->station();
-    c.stationPotaTextField->setToolTip(tip(station.pota, station.pota.isEmpty() ? QString() : names.parkName(station.pota),
-                                           QStringLiteral("My POTA"), QStringLiteral("Unknown POTA")));
-    c.stationSotaTextField->setToolTip(tip(station.sota,
-                                           station.sota.isEmpty() ? QString() : names.summitName(station.sota),
-                                           QStringLiteral("My SOTA"), QStringLiteral("Unknown SOTA")));
+    const PreferencesStation station = m_settings->station.snapshot();
+    m_prefsWindow->setStationToolTips(
+        tip(station.pota, station.pota.isEmpty() ? QString() : names.parkName(station.pota), QStringLiteral("My POTA"),
+            QStringLiteral("Unknown POTA")),
+        tip(station.sota, station.sota.isEmpty() ? QString() : names.summitName(station.sota),
+            QStringLiteral("My SOTA"), QStringLiteral("Unknown SOTA")));
 }
 
 double AppController::latitudeRangeForLocation(double horizontalAccuracyMetres)

@@ -18,7 +18,6 @@
 #include "platform/Preferences.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QLabel>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -236,13 +235,10 @@ void AppController::loadAlarmSounds()
     const QString userSounds = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
                                + QStringLiteral("/sounds");
     sounds.append(SoundList::soundsInFolder(userSounds));
-    QComboBox *popup = m_prefsWindow->controls().alarmSoundPopUp;
-    popup->clear();
-    // Added under their index first, so two sounds of one name keep an item each.
-    for (int index = 0; index < sounds.size(); ++index) {
-        popup->addItem(QString::number(index), sounds.at(index).path);
-        popup->setItemText(index, sounds.at(index).name);
-    }
+    QList<std::pair<QString, QString>> namesAndPaths;
+    for (const SoundList::Sound &sound : sounds)
+        namesAndPaths.append({sound.name, sound.path});
+    m_prefsWindow->setAlarmSounds(namesAndPaths);
 }
 
 bool AppController::resetKeysHeld(Qt::KeyboardModifiers modifiers)

@@ -1,5 +1,7 @@
 #include "app/AppUpdatesHost.h"
 
+#include "app/AppSettings.h"
+
 #include "app/AppController.h"
 #include "app/PrefsWindowController.h"
 #include "platform/DispatchQueue.h"
@@ -8,8 +10,6 @@
 #include "reference/QBGeolocController.h"
 
 #include <QApplication>
-#include <QCheckBox>
-#include <QLabel>
 #include <chrono>
 
 AppUpdatesHost::AppUpdatesHost(AppController &app)
@@ -37,9 +37,7 @@ void AppUpdatesHost::onBackgroundQueueAfter(int msecs, std::function<void()> job
 
 bool AppUpdatesHost::checkForUpdatesEnabled() const
 {
-    // The check box is the setting's live copy; it lives on the main thread,
-    // so other queues read the stored preference it writes.
-    return Preferences().boolValue(QStringLiteral("check_for_updates_at_startup"), true);
+    return m_app.settings().general.checkForUpdates.value();
 }
 
 bool AppUpdatesHost::midnightActionScheduled() const { return m_app.midnightActionScheduled(); }
@@ -48,8 +46,7 @@ void AppUpdatesHost::setMidnightActionScheduled(bool scheduled) { m_app.setMidni
 
 void AppUpdatesHost::showAutoUpdateStatus(const QString &text)
 {
-    if (QLabel *field = m_app.prefsWindow()->controls().autoUpdateText)
-        field->setText(text);
+    m_app.prefsWindow()->showAutoUpdateText(text);
 }
 
 bool AppUpdatesHost::shuttingDown() const { return m_app.shuttingDown(); }
@@ -65,7 +62,7 @@ QString AppUpdatesHost::bandPlanPopupName() const
 
 void AppUpdatesHost::databaseChanged(const QString &caller) { m_app.databaseChanged(caller); }
 
-bool AppUpdatesHost::soundsOn() const { return Preferences().boolValue(QStringLiteral("sounds_enabled"), false); }
+bool AppUpdatesHost::soundsOn() const { return m_app.settings().general.sounds.value(); }
 
 void AppUpdatesHost::playDing() { QApplication::beep(); }
 

@@ -83,3 +83,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
     if (event->isAccepted())
         emit closed();
 }
+
+void MainWindow::setMyCallSign(const QString &callSign)
+{
+    m_myCallSignTextField->setText(callSign);
+}

@@ -37,6 +37,7 @@ public:
     QLabel *versionField() const { return m_versionField; }
     // The station's own call sign.
     QLabel *myCallSignTextField() const { return m_myCallSignTextField; }
+    void setMyCallSign(const QString &callSign);
 
     // Asked before the window closes: false keeps it open (the program
     // refuses or postpones its end).

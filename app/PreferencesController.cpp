@@ -1,5 +1,6 @@
 #include "app/PreferencesController.h"
 
+#include "app/AppSettings.h"
 #include "app/PrefsWindowController.h"
 #include "core/widgets/ColorWell.h"
 #include "core/widgets/PrefBinding.h"
@@ -18,25 +19,6 @@
 #include <QTimer>
 
 using Controls = PrefsWindowController::Controls;
-
-// A check box of the delegate, its key and default, and the field that
-// mirrors it for other queues (none for most).
-struct PreferencesController::SwitchRow
-{
-    const char *key;
-    QCheckBox *Controls::*control;
-    bool defaultValue;
-    std::atomic<bool> PreferencesController::*mirror;
-};
-
-// A field of the station block; mirror is the station field it fills, if any.
-struct PreferencesController::StationRow
-{
-    const char *key;
-    QLineEdit *Controls::*field;
-    QString PreferencesStation::*mirror;
-    bool upperCase;
-};
 
 namespace {
 
@@ -73,72 +55,13 @@ QString key(const char *name)
     return QString::fromLatin1(name);
 }
 
-// The switches from the update check to the floating preferences window are
-// loaded first, the spot switches after the station block and the age pop-up.
-bool isSpotSwitch(const char *name)
-{
-    const QString text = key(name);
-    return text.startsWith(QLatin1String("age_")) || text.endsWith(QLatin1String("_sdr_spots"));
-}
-
 } // namespace
 
-const std::vector<PreferencesController::SwitchRow> &PreferencesController::switchRows()
-{
-    static const std::vector<SwitchRow> rows = {
-        {"check_for_updates_at_startup", &Controls::checkForUpdatesCheckBox, true, nullptr},
-        {"send_driver_data", &Controls::sendDriverDataCheckBox, true, &PreferencesController::m_sendDriverData},
-        {"station_distance_kilometers", &Controls::kmDistanceButton, false, &PreferencesController::m_kmDistance},
-        {"sounds_enabled", &Controls::soundsButton, false, nullptr},
-        {"send_udp_broadcasts_1", &Controls::UDPBroadcastsCheckbox, false, nullptr},
-        {"send_udp_n1mm_broadcasts_1", &Controls::UDPN1mmBroadcastsCheckbox, false, nullptr},
-        {"listen_for_wsjt_udp_broadcasts", &Controls::UDPWSJTBroadcastsCheckbox, false,
-         &PreferencesController::m_UDPWSJTBroadcasts},
-        {"dxlab_tcp_server", &Controls::DXLabTCPServerCheckbox, false, &PreferencesController::m_DXLabTCPServer},
-        {"allow_split_view", &Controls::allowSplitViewCheckBox, false, nullptr},
-        {"floating_prefs", &Controls::floatingPrefsCB, true, nullptr},
-        {"allow_bonjour", &Controls::allowBonjourCheckBox, true, &PreferencesController::m_allowBonjour},
-        {"float_when_map_detached", &Controls::floatWhenMapDetachedCheckBox, true, nullptr},
-        {"float_map_within_app", &Controls::floatWithinAppCheckBox, true, nullptr},
-        {"float_bearing_display", &Controls::floatingBearingCheckBox, false, nullptr},
-        {"float_when_log_detached", &Controls::floatWhenLogDetachedCheckBox, true, nullptr},
-        {"float_when_bands_detached", &Controls::floatWhenBandsDetachedCheckBox, true, nullptr},
-        {"age_spots_ignore_time", &Controls::ignoreTimeForDuplicateSpotsCheckBox, false,
-         &PreferencesController::m_ignoreTimeForDuplicateSpots},
-        {"age_lookup_spots", &Controls::ageLookupSpotsCheckbox, true, &PreferencesController::m_ageLookupSpots},
-        {"smart_sdr_spots", &Controls::smartSdrSpotsCheckbox, false, &PreferencesController::m_smartSdrSpots},
-        {"quenbry_sdr_spots", &Controls::quenbrySdrSpotsCheckbox, true, &PreferencesController::m_quenbrySdrSpots},
-        {"sun_sdr_spots", &Controls::sunSdrSpotsCheckbox, false, &PreferencesController::m_sunSdrSpots},
-    };
-    return rows;
-}
-
-const std::vector<PreferencesController::StationRow> &PreferencesController::stationRows()
-{
-    static const std::vector<StationRow> rows = {
-        {"appcontroller_station_call", &Controls::stationCallSignTextField, &PreferencesStation::callSign, false},
-        {"appcontroller_station_gridsquare", &Controls::stationGridSquareTextField, &PreferencesStation::gridSquare,
-         false},
-        {"appcontroller_station_sota", &Controls::stationSotaTextField, &PreferencesStation::sota, false},
-        {"appcontroller_station_pota", &Controls::stationPotaTextField, &PreferencesStation::pota, true},
-        {"appcontroller_station_wwff", &Controls::stationWwffTextField, &PreferencesStation::wwff, true},
-        {"appcontroller_station_name", &Controls::stationNameTextField, &PreferencesStation::name, false},
-        {"appcontroller_station_street", &Controls::stationStreetTextField, nullptr, false},
-        {"appcontroller_station_latitude", &Controls::stationLatitudeTextField, nullptr, false},
-        {"appcontroller_station_longitude", &Controls::stationLongitudeTextField, nullptr, false},
-        {"appcontroller_station_city", &Controls::stationCityTextField, &PreferencesStation::city, false},
-        {"appcontroller_station_county", &Controls::stationCountyTextField, &PreferencesStation::county, false},
-        {"appcontroller_station_state", &Controls::stationStateTextField, &PreferencesStation::state, false},
-        {"appcontroller_station_country", &Controls::stationCountryTextField, &PreferencesStation::country, false},
-        {"appcontroller_station_zip", &Controls::stationZipTextField, nullptr, false},
-    };
-    return rows;
-}
-
-PreferencesController::PreferencesController(PrefsWindowController &window, PreferencesServices &services,
-                                             QObject *parent)
+PreferencesController::PreferencesController(PrefsWindowController &window, AppSettings &settings,
+                                             PreferencesServices &services, QObject *parent)
     : QObject(parent)
     , m_window(window)
+    , m_settings(settings)
     , m_services(services)
 {
     for (int role = 0; role < ColorRoleCount; ++role)
@@ -155,6 +78,7 @@ PreferencesController::PreferencesController(PrefsWindowController &window, Pref
             },
             Qt::QueuedConnection);
     });
+    bindControls();
     connectActions();
     connect(&m_window, &PrefsWindowController::closed, this, &PreferencesController::savePrefs);
     if (QCoreApplication::instance()) {
@@ -170,19 +94,114 @@ PreferencesController::~PreferencesController()
     Keychain::setFailureNotifier({});
 }
 
+bool PreferencesController::sendDriverData() const { return m_settings.general.sendDriverData.value(); }
+bool PreferencesController::kmDistance() const { return m_settings.general.kmDistance.value(); }
+bool PreferencesController::UDPWSJTBroadcasts() const { return m_settings.general.wsjtUdpBroadcasts.value(); }
+bool PreferencesController::DXLabTCPServer() const { return m_settings.general.dxlabTcpServer.value(); }
+bool PreferencesController::allowBonjour() const { return m_settings.general.allowBonjour.value(); }
+bool PreferencesController::ignoreTimeForDuplicateSpots() const { return m_settings.spots.ageSpotsIgnoreTime.value(); }
+bool PreferencesController::ageLookupSpots() const { return m_settings.spots.ageLookupSpots.value(); }
+bool PreferencesController::smartSdrSpots() const { return m_settings.spots.smartSdrSpots.value(); }
+bool PreferencesController::quenbrySdrSpots() const { return m_settings.spots.quenbrySdrSpots.value(); }
+bool PreferencesController::sunSdrSpots() const { return m_settings.spots.sunSdrSpots.value(); }
+
 PreferencesStation PreferencesController::station() const
 {
-    std::lock_guard<std::mutex> lock(m_stationMutex);
-    return m_station;
+    return m_settings.station.snapshot();
+}
+
+void PreferencesController::bindControls()
+{
+    const Controls &c = m_window.controls();
+    GeneralSettings &g = m_settings.general;
+    SpotSettings &spots = m_settings.spots;
+    m_switches = {
+        {c.checkForUpdatesCheckBox, &g.checkForUpdates, false},
+        {c.sendDriverDataCheckBox, &g.sendDriverData, false},
+        {c.kmDistanceButton, &g.kmDistance, false},
+        {c.soundsButton, &g.sounds, false},
+        {c.UDPBroadcastsCheckbox, &g.udpBroadcasts, false},
+        {c.UDPN1mmBroadcastsCheckbox, &g.n1mmBroadcasts, false},
+        {c.UDPWSJTBroadcastsCheckbox, &g.wsjtUdpBroadcasts, false},
+        {c.DXLabTCPServerCheckbox, &g.dxlabTcpServer, false},
+        {c.allowSplitViewCheckBox, &g.allowSplitView, false},
+        {c.floatingPrefsCB, &g.floatingPrefs, false},
+        {c.allowBonjourCheckBox, &g.allowBonjour, false},
+        {c.floatWhenMapDetachedCheckBox, &g.floatWhenMapDetached, false},
+        {c.floatWithinAppCheckBox, &g.floatMapWithinApp, false},
+        {c.floatingBearingCheckBox, &g.floatBearingDisplay, false},
+        {c.floatWhenLogDetachedCheckBox, &g.floatWhenLogDetached, false},
+        {c.floatWhenBandsDetachedCheckBox, &g.floatWhenBandsDetached, false},
+        {c.ignoreTimeForDuplicateSpotsCheckBox, &spots.ageSpotsIgnoreTime, true},
+        {c.ageLookupSpotsCheckbox, &spots.ageLookupSpots, true},
+        {c.smartSdrSpotsCheckbox, &spots.smartSdrSpots, true},
+        {c.quenbrySdrSpotsCheckbox, &spots.quenbrySdrSpots, true},
+        {c.sunSdrSpotsCheckbox, &spots.sunSdrSpots, true},
+    };
+    StationSettings &st = m_settings.station;
+    m_stationFields = {
+        {c.stationCallSignTextField, &st.callSign, false},
+        {c.stationGridSquareTextField, &st.gridSquare, false},
+        {c.stationSotaTextField, &st.sota, false},
+        {c.stationPotaTextField, &st.pota, true},
+        {c.stationWwffTextField, &st.wwff, true},
+        {c.stationNameTextField, &st.name, false},
+        {c.stationStreetTextField, &st.street, false},
+        {c.stationLatitudeTextField, &st.latitude, false},
+        {c.stationLongitudeTextField, &st.longitude, false},
+        {c.stationCityTextField, &st.city, false},
+        {c.stationCountyTextField, &st.county, false},
+        {c.stationStateTextField, &st.state, false},
+        {c.stationCountryTextField, &st.country, false},
+        {c.stationZipTextField, &st.zip, false},
+    };
+    for (const SwitchBinding &binding : m_switches)
+        bindSwitch(binding);
+    for (const StationBinding &binding : m_stationFields)
+        bindStationField(binding);
+}
+
+void PreferencesController::bindSwitch(const SwitchBinding &binding)
+{
+    QCheckBox *box = binding.box;
+    Setting<bool> *setting = binding.setting;
+    connect(box, &QCheckBox::clicked, this, [this, setting](bool on) {
+        setting->set(on);
+        if (setting == &m_settings.general.floatingPrefs)
+            m_window.setFloating(on);
+    });
+    setting->onChanged(box, [box](bool on) { box->setChecked(on); });
+}
+
+void PreferencesController::bindStationField(const StationBinding &binding)
+{
+    QLineEdit *field = binding.field;
+    Setting<QString> *setting = binding.setting;
+    const bool upperCase = binding.upperCase;
+    connect(field, &QLineEdit::editingFinished, this, [this, field, setting, upperCase] {
+        StationSettings &st = m_settings.station;
+        if (setting == &st.latitude || setting == &st.longitude || setting == &st.gridSquare) {
+            saveLatLonGrid();
+            return;
+        }
+        takeFromWindow(*setting, upperCase ? field->text().toUpper() : field->text());
+    });
+    setting->onChanged(field, [this, field](const QString &text) {
+        if (!m_takingFromWindow)
+            field->setText(text);
+    });
+}
+
+void PreferencesController::takeFromWindow(Setting<QString> &setting, const QString &text)
+{
+    m_takingFromWindow = true;
+    setting.set(text);
+    m_takingFromWindow = false;
 }
 
 void PreferencesController::connectActions()
 {
     const Controls &c = m_window.controls();
-    for (int row = 0; row < static_cast<int>(switchRows().size()); ++row)
-        storeSwitchOnChange(row);
-    for (int row = 0; row < static_cast<int>(stationRows().size()); ++row)
-        storeStationFieldOnChange(row);
     for (int role = 0; role < ColorRoleCount; ++role)
         storeColorOnChange(role);
 
@@ -208,40 +227,6 @@ void PreferencesController::connectActions()
     });
 }
 
-void PreferencesController::storeSwitchOnChange(int row)
-{
-    const SwitchRow &entry = switchRows().at(row);
-    QCheckBox *box = m_window.controls().*entry.control;
-    connect(box, &QCheckBox::clicked, this, [this, row](bool on) {
-        const SwitchRow &changed = switchRows().at(row);
-        Preferences().setBool(key(changed.key), on);
-        if (changed.mirror)
-            (this->*changed.mirror) = on;
-        if (changed.control == &Controls::floatingPrefsCB)
-            m_window.setFloating(on);
-    });
-}
-
-void PreferencesController::storeStationFieldOnChange(int row)
-{
-    const StationRow &entry = stationRows().at(row);
-    QLineEdit *field = m_window.controls().*entry.field;
-    connect(field, &QLineEdit::editingFinished, this, [this, row] {
-        const StationRow &changed = stationRows().at(row);
-        const QString name = key(changed.key);
-        if (name == QLatin1String("appcontroller_station_latitude")
-            || name == QLatin1String("appcontroller_station_longitude")
-            || name == QLatin1String("appcontroller_station_gridsquare")) {
-            saveLatLonGrid();
-            return;
-        }
-        QLineEdit *edited = m_window.controls().*changed.field;
-        const QString text = changed.upperCase ? edited->text().toUpper() : edited->text();
-        takeStationField(row, text);
-        Preferences().setString(name, text);
-    });
-}
-
 void PreferencesController::storeColorOnChange(int role)
 {
     ColorWell *well = m_window.controls().*colorRows[role].well;
@@ -253,15 +238,6 @@ void PreferencesController::storeColorOnChange(int role)
     });
 }
 
-void PreferencesController::takeStationField(int row, const QString &text)
-{
-    const StationRow &entry = stationRows().at(row);
-    if (!entry.mirror)
-        return;
-    std::lock_guard<std::mutex> lock(m_stationMutex);
-    m_station.*entry.mirror = text;
-}
-
 void PreferencesController::loadPrefs()
 {
     debugLog(QStringLiteral("AppController:loadPrefs"));
@@ -271,14 +247,8 @@ void PreferencesController::loadPrefs()
         m_services.tellUser(problem);
 
     const Controls &c = m_window.controls();
-    for (const SwitchRow &row : switchRows()) {
-        if (isSpotSwitch(row.key))
-            continue;
-        const bool on = setCheckBoxWithPrefAndDefault(c.*row.control, key(row.key), row.defaultValue);
-        if (row.mirror)
-            this->*row.mirror = on;
-    }
-    m_window.setFloating(c.floatingPrefsCB->isChecked());
+    loadSwitches(false);
+    m_window.setFloating(m_settings.general.floatingPrefs.value());
 
     loadStationBlock();
 
@@ -286,13 +256,7 @@ void PreferencesController::loadPrefs()
         setPopupWithPrefTitle(c.ageSpotsPopup, QStringLiteral("age_spots_popup_string"));
     updateAgeHours();
 
-    for (const SwitchRow &row : switchRows()) {
-        if (!isSpotSwitch(row.key))
-            continue;
-        const bool on = setCheckBoxWithPrefAndDefault(c.*row.control, key(row.key), row.defaultValue);
-        if (row.mirror)
-            this->*row.mirror = on;
-    }
+    loadSwitches(true);
 
     if (preferences.contains(QStringLiteral("vlmr_watched_time_interval"))) {
         setPopupWithPrefTitle(c.trackCallTimePopup, QStringLiteral("vlmr_watched_time_interval"));
@@ -315,73 +279,62 @@ void PreferencesController::loadPrefs()
     m_services.readLocationPrefs();
 }
 
-void PreferencesController::loadStationBlock()
+// The settings of the switches into their boxes (a stored value, else the default).
+void PreferencesController::loadSwitches(bool spotSwitches)
 {
-    Preferences preferences;
-    const Controls &c = m_window.controls();
-    double latitude = station().latitude;
-    double longitude = station().longitude;
-    for (int row = 0; row < static_cast<int>(stationRows().size()); ++row) {
-        const StationRow &entry = stationRows().at(row);
-        const QString name = key(entry.key);
-        if (!preferences.contains(name))
+    for (const SwitchBinding &binding : m_switches) {
+        if (binding.spotSwitch != spotSwitches)
             continue;
-        const QString stored = preferences.stringValue(name);
-        (c.*entry.field)->setText(stored);
-        takeStationField(row, entry.upperCase ? stored.toUpper() : stored);
-        if (name == QLatin1String("appcontroller_station_latitude"))
-            latitude = leadingNumber(stored);
-        else if (name == QLatin1String("appcontroller_station_longitude"))
-            longitude = leadingNumber(stored);
+        binding.setting->load();
+        binding.box->setChecked(binding.setting->value());
     }
-    {
-        std::lock_guard<std::mutex> lock(m_stationMutex);
-        m_station.latitude = latitude;
-        m_station.longitude = longitude;
-    }
-    m_services.stationPositionChanged(latitude, longitude);
 }
 
+// A field whose key was never stored keeps what it shows.
+void PreferencesController::loadStationBlock()
+{
+    for (const StationBinding &binding : m_stationFields) {
+        if (!binding.setting->isStored())
+            continue;
+        binding.setting->load();
+        binding.field->setText(binding.setting->value());
+    }
+    const StationSettings &st = m_settings.station;
+    m_services.stationPositionChanged(st.latitudeDegrees(), st.longitudeDegrees());
+}
+
+// The window's station fields and switches are taken into the settings and
+// stored, as the operator left them.
 void PreferencesController::savePrefs()
 {
-    Preferences preferences;
     const Controls &c = m_window.controls();
-    const auto storeField = [&](const char *name, QLineEdit *field, QString PreferencesStation::*mirror,
-                                bool upperCase) {
+    StationSettings &st = m_settings.station;
+    const auto takeField = [this](Setting<QString> &setting, QLineEdit *field, bool upperCase) {
         const QString text = upperCase ? field->text().toUpper() : field->text();
         if (upperCase)
             field->setText(text);
-        if (mirror) {
-            std::lock_guard<std::mutex> lock(m_stationMutex);
-            m_station.*mirror = text;
-        }
-        preferences.setString(key(name), text);
+        takeFromWindow(setting, text);
     };
-    storeField("appcontroller_station_call", c.stationCallSignTextField, &PreferencesStation::callSign, false);
-    storeField("appcontroller_station_name", c.stationNameTextField, &PreferencesStation::name, false);
-    storeField("appcontroller_station_city", c.stationCityTextField, &PreferencesStation::city, false);
-    storeField("appcontroller_station_county", c.stationCountyTextField, &PreferencesStation::county, false);
-    storeField("appcontroller_station_state", c.stationStateTextField, &PreferencesStation::state, false);
-    {
-        std::lock_guard<std::mutex> lock(m_stationMutex);
-        m_station.country = c.stationCountryTextField->text();
-    }
-    m_kmDistance = c.kmDistanceButton->isChecked();
-    preferences.setBool(QStringLiteral("station_distance_kilometers"), m_kmDistance);
-    storeField("appcontroller_station_sota", c.stationSotaTextField, &PreferencesStation::sota, false);
-    storeField("appcontroller_station_pota", c.stationPotaTextField, &PreferencesStation::pota, true);
-    storeField("appcontroller_station_wwff", c.stationWwffTextField, &PreferencesStation::wwff, true);
+    takeField(st.callSign, c.stationCallSignTextField, false);
+    takeField(st.name, c.stationNameTextField, false);
+    takeField(st.city, c.stationCityTextField, false);
+    takeField(st.county, c.stationCountyTextField, false);
+    takeField(st.state, c.stationStateTextField, false);
+    GeneralSettings &g = m_settings.general;
+    g.kmDistance.set(c.kmDistanceButton->isChecked());
+    takeField(st.sota, c.stationSotaTextField, false);
+    takeField(st.pota, c.stationPotaTextField, true);
+    takeField(st.wwff, c.stationWwffTextField, true);
     saveLatLonGrid();
-    preferences.setString(QStringLiteral("appcontroller_station_street"), c.stationStreetTextField->text());
-    preferences.setString(QStringLiteral("appcontroller_station_country"), c.stationCountryTextField->text());
-    preferences.setString(QStringLiteral("appcontroller_station_zip"), c.stationZipTextField->text());
-    m_sendDriverData = c.sendDriverDataCheckBox->isChecked();
-    preferences.setBool(QStringLiteral("send_driver_data"), m_sendDriverData);
-    preferences.setBool(QStringLiteral("send_udp_broadcasts_1"), c.UDPBroadcastsCheckbox->isChecked());
-    preferences.setBool(QStringLiteral("send_udp_n1mm_broadcasts_1"), c.UDPN1mmBroadcastsCheckbox->isChecked());
-    preferences.setBool(QStringLiteral("sounds_enabled"), c.soundsButton->isChecked());
-    m_ageLookupSpots = c.ageLookupSpotsCheckbox->isChecked();
-    preferences.setBool(QStringLiteral("age_lookup_spots"), m_ageLookupSpots);
+    takeField(st.street, c.stationStreetTextField, false);
+    takeField(st.country, c.stationCountryTextField, false);
+    takeField(st.zip, c.stationZipTextField, false);
+    g.sendDriverData.set(c.sendDriverDataCheckBox->isChecked());
+    g.udpBroadcasts.set(c.UDPBroadcastsCheckbox->isChecked());
+    g.n1mmBroadcasts.set(c.UDPN1mmBroadcastsCheckbox->isChecked());
+    g.sounds.set(c.soundsButton->isChecked());
+    m_settings.spots.ageLookupSpots.set(c.ageLookupSpotsCheckbox->isChecked());
+    Preferences preferences;
     preferences.setString(QStringLiteral("age_spots_popup_string"), c.ageSpotsPopup->currentText());
     preferences.sync();
 }
@@ -389,19 +342,10 @@ void PreferencesController::savePrefs()
 void PreferencesController::saveLatLonGrid()
 {
     const Controls &c = m_window.controls();
-    const QString latitudeText = c.stationLatitudeTextField->text();
-    const QString longitudeText = c.stationLongitudeTextField->text();
-    const QString grid = c.stationGridSquareTextField->text();
-    {
-        std::lock_guard<std::mutex> lock(m_stationMutex);
-        m_station.latitude = leadingNumber(latitudeText);
-        m_station.longitude = leadingNumber(longitudeText);
-        m_station.gridSquare = grid;
-    }
-    Preferences preferences;
-    preferences.setString(QStringLiteral("appcontroller_station_latitude"), latitudeText);
-    preferences.setString(QStringLiteral("appcontroller_station_longitude"), longitudeText);
-    preferences.setString(QStringLiteral("appcontroller_station_gridsquare"), grid);
+    StationSettings &st = m_settings.station;
+    takeFromWindow(st.latitude, c.stationLatitudeTextField->text());
+    takeFromWindow(st.longitude, c.stationLongitudeTextField->text());
+    takeFromWindow(st.gridSquare, c.stationGridSquareTextField->text());
 }
 
 void PreferencesController::loadTableColorWellPrefs(bool darkWindows)
@@ -512,13 +456,7 @@ double PreferencesController::ageHoursForTitle(const QString &title)
 
 double PreferencesController::leadingNumber(const QString &text)
 {
-    static const QRegularExpression number(QStringLiteral("^\\s*([+-]?(?:\\d+\\.?\\d*|\\.\\d+)(?:[eE][+-]?\\d+)?)"));
-    const QRegularExpressionMatch match = number.match(text);
-    if (!match.hasMatch())
-        return 0.0;
-    bool ok = false;
-    const double value = QLocale::c().toDouble(match.captured(1), &ok);
-    return ok ? value : 0.0;
+    return StationSettings::leadingNumber(text);
 }
 
 QList<PreferencesStackEntry> PreferencesController::stackEntriesFromTexts(const QStringList &texts)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/PreferencesServices.h"
+#include "app/StationSettings.h"
+#include "core/Setting.h"
 
 #include <QColor>
 #include <QObject>
@@ -10,25 +12,11 @@
 #include <mutex>
 #include <vector>
 
+struct AppSettings;
 class PrefsWindowController;
+class QCheckBox;
+class QLineEdit;
 class QTabWidget;
-
-// The station as the preferences describe it; other queues read copies.
-struct PreferencesStation
-{
-    QString callSign;
-    QString gridSquare;
-    QString sota;
-    QString pota;
-    QString wwff;
-    QString name;
-    QString city;
-    QString county;
-    QString state;
-    QString country;
-    double latitude = 0.0;
-    double longitude = 0.0;
-};
 
 // The tab views of the main window whose selection is kept between runs.
 struct PreferencesTabViews
@@ -40,11 +28,12 @@ struct PreferencesTabViews
     QTabWidget *TwoDThreeDTabView = nullptr;
 };
 
-// The application delegate's own settings: loaded into the controls once at
-// waking, each control's key stored when the operator changes it, and the
-// station block and switches stored again when the preferences window closes
-// and when the program quits. Fields mirrored from the controls may be read
-// from any queue. Everything else runs on the main thread.
+// Binds the preferences window's controls to the delegate's settings: the
+// settings are loaded into the controls once at waking, a control's setting is
+// stored when the operator changes it, a setting changed elsewhere shows in its
+// control, and the station block and switches are taken from the window and
+// stored again when the window closes and when the program quits. The settings
+// may be read from any queue; everything else runs on the main thread.
 class PreferencesController : public QObject
 {
     Q_OBJECT
@@ -52,7 +41,8 @@ class PreferencesController : public QObject
 public:
     enum ColorRole { Confirmed, UnConfirmed, Worked, Links, SpotAge1, SpotAge5, SpotAge30, SpotLog, ColorRoleCount };
 
-    PreferencesController(PrefsWindowController &window, PreferencesServices &services, QObject *parent = nullptr);
+    PreferencesController(PrefsWindowController &window, AppSettings &settings, PreferencesServices &services,
+                          QObject *parent = nullptr);
     ~PreferencesController() override;
 
     void loadPrefs();
@@ -62,17 +52,17 @@ public:
     void loadTabs(const PreferencesTabViews &tabViews);
     void saveTabs();
 
-    // Mirrored fields.
-    bool sendDriverData() const { return m_sendDriverData; }
-    bool kmDistance() const { return m_kmDistance; }
-    bool UDPWSJTBroadcasts() const { return m_UDPWSJTBroadcasts; }
-    bool DXLabTCPServer() const { return m_DXLabTCPServer; }
-    bool allowBonjour() const { return m_allowBonjour; }
-    bool ignoreTimeForDuplicateSpots() const { return m_ignoreTimeForDuplicateSpots; }
-    bool ageLookupSpots() const { return m_ageLookupSpots; }
-    bool smartSdrSpots() const { return m_smartSdrSpots; }
-    bool quenbrySdrSpots() const { return m_quenbrySdrSpots; }
-    bool sunSdrSpots() const { return m_sunSdrSpots; }
+    // The settings as the window's callers knew them.
+    bool sendDriverData() const;
+    bool kmDistance() const;
+    bool UDPWSJTBroadcasts() const;
+    bool DXLabTCPServer() const;
+    bool allowBonjour() const;
+    bool ignoreTimeForDuplicateSpots() const;
+    bool ageLookupSpots() const;
+    bool smartSdrSpots() const;
+    bool quenbrySdrSpots() const;
+    bool sunSdrSpots() const;
     double ageHours() const { return m_ageHours; }
     PreferencesStation station() const;
 
@@ -89,38 +79,42 @@ public:
     static QList<PreferencesStackEntry> stackEntriesFromTexts(const QStringList &texts);
 
 private:
-    struct SwitchRow;
-    struct StationRow;
-    static const std::vector<SwitchRow> &switchRows();
-    static const std::vector<StationRow> &stationRows();
+    // A check box and its setting; spot switches load after the station block.
+    struct SwitchBinding
+    {
+        QCheckBox *box;
+        Setting<bool> *setting;
+        bool spotSwitch;
+    };
+    // A station field and its setting; some are kept in capitals.
+    struct StationBinding
+    {
+        QLineEdit *field;
+        Setting<QString> *setting;
+        bool upperCase;
+    };
 
+    void bindControls();
+    void bindSwitch(const SwitchBinding &binding);
+    void bindStationField(const StationBinding &binding);
     void connectActions();
-    void storeSwitchOnChange(int row);
-    void storeStationFieldOnChange(int row);
     void storeColorOnChange(int role);
+    void loadSwitches(bool spotSwitches);
     void loadStationBlock();
-    void takeStationField(int row, const QString &text);
+    // Stores a text the window gave; its field keeps the text as typed.
+    void takeFromWindow(Setting<QString> &setting, const QString &text);
     void updateAgeHours();
 
     PrefsWindowController &m_window;
+    AppSettings &m_settings;
     PreferencesServices &m_services;
     PreferencesTabViews m_tabViews;
     bool m_darkWindows = false;
+    bool m_takingFromWindow = false;
+    std::vector<SwitchBinding> m_switches;
+    std::vector<StationBinding> m_stationFields;
 
-    std::atomic<bool> m_sendDriverData{true};
-    std::atomic<bool> m_kmDistance{false};
-    std::atomic<bool> m_UDPWSJTBroadcasts{false};
-    std::atomic<bool> m_DXLabTCPServer{false};
-    std::atomic<bool> m_allowBonjour{true};
-    std::atomic<bool> m_ignoreTimeForDuplicateSpots{false};
-    std::atomic<bool> m_ageLookupSpots{true};
-    std::atomic<bool> m_smartSdrSpots{false};
-    std::atomic<bool> m_quenbrySdrSpots{true};
-    std::atomic<bool> m_sunSdrSpots{false};
     std::atomic<double> m_ageHours{1.0};
-
-    mutable std::mutex m_stationMutex;
-    PreferencesStation m_station;
 
     std::array<QColor, ColorRoleCount> m_colors;
 };

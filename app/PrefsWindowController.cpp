@@ -229,3 +229,55 @@ void PrefsWindowController::setFloating(bool floating)
     if (visible)
         m_window->show();
 }
+
+void PrefsWindowController::showUptime(const QString &text)
+{
+    m_controls.stationUptimeTextField->setText(text);
+}
+
+void PrefsWindowController::showSunTimes(const QString &sunrise, const QString &sunset)
+{
+    m_controls.stationSunriseTextField->setText(sunrise);
+    m_controls.stationSunsetTextField->setText(sunset);
+}
+
+void PrefsWindowController::showAutoUpdateText(const QString &text)
+{
+    m_controls.autoUpdateText->setText(text);
+}
+
+void PrefsWindowController::showStationDXCC(const QString &code, const QString &name)
+{
+    m_controls.stationDXCCNumericTextField->setText(code);
+    m_controls.stationDXCCNameTextField->setText(name);
+}
+
+void PrefsWindowController::setStationToolTips(const QString &pota, const QString &sota)
+{
+    m_controls.stationPotaTextField->setToolTip(pota);
+    m_controls.stationSotaTextField->setToolTip(sota);
+}
+
+void PrefsWindowController::setBroadcastToolTips(const QString &vlmr, const QString &n1mm)
+{
+    m_controls.UDPBroadcastsCheckbox->setToolTip(vlmr);
+    m_controls.UDPN1mmBroadcastsCheckbox->setToolTip(n1mm);
+}
+
+void PrefsWindowController::setAlarmSounds(const QList<std::pair<QString, QString>> &namesAndPaths)
+{
+    QComboBox *popup = m_controls.alarmSoundPopUp;
+    popup->clear();
+    // Added under their index first, so two sounds of one name keep an item each.
+    for (int index = 0; index < namesAndPaths.size(); ++index) {
+        popup->addItem(QString::number(index), namesAndPaths.at(index).second);
+        popup->setItemText(index, namesAndPaths.at(index).first);
+    }
+}
+
+void PrefsWindowController::fillEmptyCallSign()
+{
+    QLineEdit *call = m_controls.stationCallSignTextField;
+    if (call->text().isEmpty())
+        call->setText(QStringLiteral("n0call"));
+}

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QList>
 #include <QStringList>
+#include <utility>
 #include <memory>
 
 class ColorWell;
@@ -106,6 +108,18 @@ public:
     void bringPrefsForward();
     // Keeps the window above the others ("floating_prefs").
     void setFloating(bool floating);
+
+    // What the window shows of the running station; the delegate computes it.
+    void showUptime(const QString &text);
+    void showSunTimes(const QString &sunrise, const QString &sunset);
+    void showAutoUpdateText(const QString &text);
+    void showStationDXCC(const QString &code, const QString &name);
+    void setStationToolTips(const QString &pota, const QString &sota);
+    void setBroadcastToolTips(const QString &vlmr, const QString &n1mm);
+    // The alarm sounds offered, by name, each with its file.
+    void setAlarmSounds(const QList<std::pair<QString, QString>> &namesAndPaths);
+    // A window closed with no station call gets the placeholder call.
+    void fillEmptyCallSign();
 
 signals:
     // The window was closed by the operator.

@@ -1,4 +1,5 @@
 #include "app/AppController.h"
+#include "app/AppSettings.h"
 #include "app/MainWindow.h"
 #include "app/PreferencesController.h"
 #include "app/PrefsWindowController.h"
@@ -10,11 +11,9 @@
 #include "reference/NullStationReferenceNames.h"
 #include "tests/app/RecordingControllers.h"
 
-#include <QCheckBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QLabel>
-#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTimeZone>
 #include <QWidget>
@@ -108,7 +107,7 @@ TEST_F(HeartBeatFixture, EachSubPeriodFirstRunsOnTheTickAfterItsPeriod)
     k.cluster = &cluster;
     k.spotStore = &spotStore;
     k.spotTable = &spotTable;
-    controller.prefsWindow()->controls().sunSdrSpotsCheckbox->click();
+    controller.settings().spots.sunSdrSpots.set(true);
 
     for (int second = 1; second <= 301; ++second) {
         current = second;
@@ -148,7 +147,7 @@ TEST_F(HeartBeatFixture, WsjtSilenceIsOnlyLogged)
     WsjtListenerStatus &status = listeners.wsjtListenerStatusAnswer;
     status = WsjtListenerStatus{true, 2237, QDateTime()};
     controller.controllers().listeners = &listeners;
-    controller.prefsWindow()->controls().UDPWSJTBroadcastsCheckbox->click();
+    controller.settings().general.wsjtUdpBroadcasts.set(true);
     ASSERT_TRUE(controller.preferences()->UDPWSJTBroadcasts());
 
     LogCapture log;
@@ -169,15 +168,16 @@ TEST_F(HeartBeatFixture, WsjtSilenceIsOnlyLogged)
 TEST_F(HeartBeatFixture, PreferencesShowUptimeOnlyWhileVisible)
 {
     const PrefsWindowController::Controls &c = controller.prefsWindow()->controls();
-    c.stationLatitudeTextField->setText(QStringLiteral("51.5N"));
-    c.stationLongitudeTextField->setText(QStringLiteral("-0.13"));
+    AppSettings &settings = controller.settings();
+    settings.station.latitude.set(QStringLiteral("51.5N"));
+    settings.station.longitude.set(QStringLiteral("-0.13"));
     tick(1);
     EXPECT_TRUE(c.stationUptimeTextField->text().isEmpty());
     EXPECT_TRUE(c.stationSunriseTextField->text().isEmpty());
 
     controller.prefsWindow()->window()->show();
     controller.setMidnightActionScheduled(true);
-    c.checkForUpdatesCheckBox->setChecked(true);
+    settings.general.checkForUpdates.set(true);
     tick(2);
     EXPECT_TRUE(c.stationUptimeTextField->text().startsWith(QStringLiteral("0 days, 00:00:0")));
     EXPECT_TRUE(c.stationSunriseTextField->text().contains(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d [AP]M"))))
@@ -185,7 +185,7 @@ TEST_F(HeartBeatFixture, PreferencesShowUptimeOnlyWhileVisible)
     EXPECT_DOUBLE_EQ(controller.stationLatitude(), 51.5);
     EXPECT_EQ(c.autoUpdateText->text(), AppController::timeToNextMidnightText(kStart.addSecs(2)));
 
-    c.checkForUpdatesCheckBox->setChecked(false);
+    settings.general.checkForUpdates.set(false);
     tick(3);
     EXPECT_TRUE(c.autoUpdateText->text().isEmpty());
     controller.prefsWindow()->window()->hide();
@@ -270,8 +270,7 @@ TEST_F(HeartBeatFixture, DatabaseChangedSkipsRunningRecalculations)
 
 TEST_F(HeartBeatFixture, StationEntityShownOrUnknown)
 {
-    controller.prefsWindow()->controls().stationCallSignTextField->setText(QStringLiteral("K1ABC"));
-    controller.preferences()->savePrefs();
+    controller.settings().station.callSign.set(QStringLiteral("K1ABC"));
     LogCapture log;
     controller.updateStationDXCC();
     DispatchQueue::main()->drain(TestWait::limit);

@@ -1,3 +1,4 @@
+#include "app/AppSettings.h"
 #include "app/PreferencesController.h"
 #include "app/PrefsWindowController.h"
 #include "core/widgets/ColorArchive.h"
@@ -79,12 +80,13 @@ protected:
     const PrefsWindowController::Controls &c() const { return window.controls(); }
 
     PrefsWindowController window;
+    AppSettings settings;
     FakeServices services;
 };
 
 TEST_F(PreferencesControllerTest, FreshPreferencesGiveTheDefaults)
 {
-    PreferencesController preferences(window, services);
+    PreferencesController preferences(window, settings, services);
     c().stationCallSignTextField->setText(QStringLiteral("as designed"));
     preferences.loadPrefs();
 
@@ -135,7 +137,7 @@ TEST_F(PreferencesControllerTest, StoredValuesAreLoadedAndMirrored)
     store(QStringLiteral("appcontroller_station_latitude"), QStringLiteral("51.5N"));
     store(QStringLiteral("appcontroller_station_longitude"), QStringLiteral("-0.12"));
 
-    PreferencesController preferences(window, services);
+    PreferencesController preferences(window, settings, services);
     preferences.loadPrefs();
     EXPECT_FALSE(preferences.sendDriverData());
     EXPECT_TRUE(preferences.kmDistance());
@@ -159,7 +161,7 @@ TEST_F(PreferencesControllerTest, StoredValuesAreLoadedAndMirrored)
 TEST_F(PreferencesControllerTest, UnknownAgeTitleSelectsTheFirstItem)
 {
     store(QStringLiteral("age_spots_popup_string"), QStringLiteral("3 Days"));
-    PreferencesController preferences(window, services);
+    PreferencesController preferences(window, settings, services);
     preferences.loadPrefs();
     EXPECT_EQ(c().ageSpotsPopup->currentIndex(), 0);
     EXPECT_DOUBLE_EQ(preferences.ageHours(), 0.25);
@@ -170,7 +172,7 @@ TEST_F(PreferencesControllerTest, StackEntriesOfExactlyThreePartsSurvive)
     store(QStringLiteral("stacking_popup_list"),
           QStringList{QStringLiteral("K1ABC 14.025 0"), QStringLiteral("K1ABC 14.025 0 extra"),
                       QStringLiteral("DL1XX 7.010"), QStringLiteral("VK9X 21.020 1")});
-    PreferencesController preferences(window, services);
+    PreferencesController preferences(window, settings, services);
     preferences.loadPrefs();
     ASSERT_TRUE(services.stack.has_value());
     ASSERT_EQ(services.stack->size(), 2);
@@ -181,7 +183,7 @@ TEST_F(PreferencesControllerTest, StackEntriesOfExactlyThreePartsSurvive)
 
 TEST_F(PreferencesControllerTest, SavePrefsStoresTheStationBlockAsTheRulesSay)
 {
-    PreferencesController preferences(window, services);
+    PreferencesController preferences(window, settings, services);
     preferences.loadPrefs();
     c().stationCallSignTextField->setText(QStringLiteral("K1ABC"));
     c().stationSotaTextField->setText(QStringLiteral("w7w/lc-001"));
@@ -214,7 +216,7 @@ TEST_F(PreferencesControllerTest, SavePrefsStoresTheStationBlockAsTheRulesSay)
 
 TEST_F(PreferencesControllerTest, OperatorChangesAreStoredAtOnce)
 {
-    PreferencesController preferences(window, services);
+    PreferencesController preferences(window, settings, services);
     preferences.loadPrefs();
     c().DXLabTCPServerCheckbox->click();
     EXPECT_TRUE(Preferences().boolValue(QStringLiteral("dxlab_tcp_server"), false));
@@ -244,7 +246,7 @@ TEST_F(PreferencesControllerTest, TabsAreClampedRestoredAndTheSelectedMapWoken)
     store(QStringLiteral("2d3d_tab_view"), 1);
 
     LogCapture log;
-    PreferencesController preferences(window, services);
+    PreferencesController preferences(window, settings, services);
     preferences.loadTabs({&main, &vfo, &contest, &awards, &maps});
     EXPECT_TRUE(log.lines().contains(QStringLiteral("loadTabs")));
     EXPECT_EQ(main.currentIndex(), 3);
@@ -266,7 +268,7 @@ TEST_F(PreferencesControllerTest, TabsAreClampedRestoredAndTheSelectedMapWoken)
 
 TEST_F(PreferencesControllerTest, ColoursFollowTheAppearanceAndPicksStayInTheirSet)
 {
-    PreferencesController preferences(window, services);
+    PreferencesController preferences(window, settings, services);
     preferences.loadTableColorWellPrefs(true);
     EXPECT_EQ(c().confirmedColorWell->toolTip(), QStringLiteral("Dark QSO Confirmed color"));
     EXPECT_EQ(preferences.color(PreferencesController::Confirmed),
@@ -296,7 +298,7 @@ TEST_F(PreferencesControllerTest, DamagedValuesAndFilesGiveDefaultsAndAMessage)
     store(QStringLiteral("stacking_popup_list"), QByteArray("\x01\x02", 2));
     store(QStringLiteral("spot_log_color"), QStringLiteral("blue"));
     {
-        PreferencesController preferences(window, services);
+        PreferencesController preferences(window, settings, services);
         preferences.loadPrefs();
         preferences.loadTableColorWellPrefs(false);
         EXPECT_FALSE(c().soundsButton->isChecked());
@@ -310,8 +312,9 @@ TEST_F(PreferencesControllerTest, DamagedValuesAndFilesGiveDefaultsAndAMessage)
     clearStore();
     ASSERT_TRUE(QDir().mkpath(Preferences().fileName()));
     PrefsWindowController otherWindow;
+    AppSettings otherSettings;
     FakeServices otherServices;
-    PreferencesController preferences(otherWindow, otherServices);
+    PreferencesController preferences(otherWindow, otherSettings, otherServices);
     preferences.loadPrefs();
     ASSERT_EQ(otherServices.told.size(), 1);
     EXPECT_TRUE(otherServices.told.first().contains(QStringLiteral("cannot be read")));

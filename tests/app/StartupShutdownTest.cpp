@@ -1,4 +1,5 @@
 #include "app/AppController.h"
+#include "app/AppSettings.h"
 #include "app/MainWindow.h"
 #include "app/PrefsWindowController.h"
 #include "log/store/QSODataSource.h"
@@ -10,7 +11,6 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestWait.h"
 
-#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -47,7 +47,7 @@ struct StartupFixture : ::testing::Test
         ASSERT_TRUE(controller->start());
         // Each test starts without a log file.
         QFile::remove(defaultLogFile());
-        controller->prefsWindow()->controls().checkForUpdatesCheckBox->setChecked(false);
+        controller->settings().general.checkForUpdates.set(false);
     }
 
     void TearDown() override
@@ -154,7 +154,7 @@ TEST_F(StartupFixture, StartsTheExistingControllersInTheirOrderWithTheLogLast)
 
 TEST_F(StartupFixture, UpdateChecksAreScheduledOnlyWhenSwitchedOn)
 {
-    controller->prefsWindow()->controls().checkForUpdatesCheckBox->setChecked(true);
+    controller->settings().general.checkForUpdates.set(true);
     AppControllerTimings timings = controller->timings();
     timings.updateCheckDelay = std::chrono::milliseconds(50);
     controller->setTimings(timings);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "app/GeneralSettings.h"
+#include "app/StationSettings.h"
+#include "app/ViewSettings.h"
+#include "spots/intake/SpotSettings.h"
+
+// The delegate's settings, one object per area. Logic reads and writes these;
+// the preferences window binds its controls to them.
+struct AppSettings
+{
+    GeneralSettings general;
+    StationSettings station;
+    SpotSettings spots;
+    ViewSettings views;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/Setting.h"
+
+// The delegate's general switches: updates, broadcasts and listeners, the
+// peer server, and how the preferences and detached windows float.
+class GeneralSettings : public SettingsGroup
+{
+    Q_OBJECT
+
+public:
+    using SettingsGroup::SettingsGroup;
+
+    Setting<bool> checkForUpdates{*this, "check_for_updates_at_startup", true};
+    Setting<bool> sendDriverData{*this, "send_driver_data", true};
+    Setting<bool> kmDistance{*this, "station_distance_kilometers", false};
+    Setting<bool> sounds{*this, "sounds_enabled", false};
+    Setting<bool> udpBroadcasts{*this, "send_udp_broadcasts_1", false};
+    Setting<bool> n1mmBroadcasts{*this, "send_udp_n1mm_broadcasts_1", false};
+    Setting<bool> wsjtUdpBroadcasts{*this, "listen_for_wsjt_udp_broadcasts", false};
+    Setting<bool> dxlabTcpServer{*this, "dxlab_tcp_server", false};
+    Setting<bool> allowSplitView{*this, "allow_split_view", false};
+    Setting<bool> floatingPrefs{*this, "floating_prefs", true};
+    Setting<bool> allowBonjour{*this, "allow_bonjour", true};
+    Setting<bool> floatWhenMapDetached{*this, "float_when_map_detached", true};
+    Setting<bool> floatMapWithinApp{*this, "float_map_within_app", true};
+    Setting<bool> floatBearingDisplay{*this, "float_bearing_display", false};
+    Setting<bool> floatWhenLogDetached{*this, "float_when_log_detached", true};
+    Setting<bool> floatWhenBandsDetached{*this, "float_when_bands_detached", true};
+    Setting<bool> listenForWakeUp{*this, "listen_for_wake_up", false};
+};

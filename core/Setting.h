@@ -1,0 +1,99 @@
+#pragma once
+
+#include "core/SettingsGroup.h"
+#include "platform/Preferences.h"
+
+#include <QString>
+#include <mutex>
+#include <type_traits>
+
+// One typed setting over the preference store: its key, its default, the
+// value (read from any queue) and a change signal through its group. Reading
+// takes the stored value, or the default when the key is absent or of the
+// wrong type; setting stores the value under the key at once.
+template <typename T>
+class Setting
+{
+    static_assert(std::is_same_v<T, bool> || std::is_same_v<T, QString>, "bool and text settings only");
+
+public:
+    Setting(SettingsGroup &group, const char *key, T defaultValue)
+        : m_group(group)
+        , m_key(QString::fromLatin1(key))
+        , m_default(std::move(defaultValue))
+        , m_value(m_default)
+    {
+        load();
+    }
+    Setting(const Setting &) = delete;
+    Setting &operator=(const Setting &) = delete;
+
+    const QString &key() const { return m_key; }
+    const T &defaultValue() const { return m_default; }
+    bool isStored() const { return Preferences().contains(m_key); }
+
+    T value() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_value;
+    }
+
+    // Stores the value; a change is announced.
+    void set(const T &value)
+    {
+        const bool changed = exchange(value);
+        store();
+        if (changed)
+            emit m_group.changed(m_key);
+    }
+
+    // Takes the stored value (or the default); a change is announced.
+    void load()
+    {
+        Preferences preferences;
+        T stored;
+        if constexpr (std::is_same_v<T, bool>)
+            stored = preferences.boolValue(m_key, m_default);
+        else
+            stored = preferences.stringValue(m_key, m_default);
+        if (exchange(stored))
+            emit m_group.changed(m_key);
+    }
+
+    // Writes the value as it stands (the preferences write their whole block
+    // when the window closes and when the program quits).
+    void store() const
+    {
+        Preferences preferences;
+        if constexpr (std::is_same_v<T, bool>)
+            preferences.setBool(m_key, value());
+        else
+            preferences.setString(m_key, value());
+    }
+
+    // Calls the function with the new value after each change.
+    template <typename Function>
+    QMetaObject::Connection onChanged(QObject *context, Function function) const
+    {
+        return QObject::connect(&m_group, &SettingsGroup::changed, context, [this, function](const QString &key) {
+            if (key == m_key)
+                function(value());
+        });
+    }
+
+private:
+    bool exchange(const T &value)
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_value == value)
+            return false;
+        m_value = value;
+        return true;
+    }
+
+    SettingsGroup &m_group;
+    const QString m_key;
+    const T m_default;
+    mutable std::mutex m_mutex;
+    T m_value;
+};
