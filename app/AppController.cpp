@@ -1,36 +1,45 @@
+// The composition root: creates the windows, the settings, the delegate's
+// parts and the services it hands to the controllers, and takes them down in
+// an order that lets running jobs finish.
+
 #include "app/AppController.h"
 
 #include "app/AppEntryPanel.h"
+#include "app/AppFolders.h"
 #include "app/AppLogHost.h"
+#include "app/AppRuntime.h"
 #include "app/AppSettings.h"
 #include "app/AppUpdatesHost.h"
-#include "app/DxccReferenceNames.h"
+#include "app/DesktopNotifier.h"
 #include "app/EscapeKeyWatcher.h"
-#include "app/FeatureSwitches.h"
+#include "app/HeartBeat.h"
 #include "app/MainWindow.h"
+#include "app/MainWindowWiring.h"
 #include "app/PreferencesController.h"
 #include "app/PrefsWindowController.h"
 #include "app/ProgramUpdates.h"
-#include "app/SerialPortWatcher.h"
-#include "app/SystemSleepWatcher.h"
+#include "app/ShutdownSequence.h"
+#include "app/StartupSequence.h"
+#include "app/SystemEvents.h"
 #include "app/UpdateProgressPanel.h"
-#include "app/WindowEventFilter.h"
+#include "app/Waking.h"
 #include "core/UserAlert.h"
+#include "log/entry/NullEntryPanelControl.h"
+#include "core/widgets/DesktopQueries.h"
 #include "core/widgets/MessageBoxAlertPresenter.h"
 #include "log/store/QSODataSource.h"
 #include "log/store/QSOObject.h"
 #include "platform/DebugLog.h"
-#include "platform/NamedLock.h"
+#include "platform/DispatchQueue.h"
 #include "platform/Preferences.h"
-#include "reference/QBDXCCController.h"
-#include "reference/QBGeolocController.h"
 
-#include <QAction>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QSettings>
-#include <QToolBar>
-#include <QToolButton>
 #include <QUndoStack>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace {
 const QString kMainWindowFrameKey = QStringLiteral("vellumar_main_window");
@@ -40,10 +49,21 @@ AppController::AppController(QObject *parent)
     : QObject(parent)
     , m_mainWindow(std::make_unique<MainWindow>())
     , m_prefsWindow(std::make_unique<PrefsWindowController>())
+    , m_settings(std::make_unique<AppSettings>())
     , m_undoStack(new QUndoStack(this))
+    , m_runtime(std::make_unique<AppRuntime>())
 {
-    m_settings = std::make_unique<AppSettings>();
     m_preferences = std::make_unique<PreferencesController>(*m_prefsWindow, *m_settings, *this);
+    m_folders = std::make_unique<AppFolders>([this](int status) { terminate(status); },
+                                             [this](const QString &title, const QString &text) {
+                                                 showNotificationWithTitle(title, text);
+                                             });
+    m_notifier = std::make_unique<DesktopNotifier>();
+    m_waking = std::make_unique<Waking>(*this);
+    m_systemEvents = std::make_unique<SystemEvents>(*this);
+    m_heartBeat = std::make_unique<HeartBeat>(*this);
+    m_startup = std::make_unique<StartupSequence>(*this);
+    m_shutdown = std::make_unique<ShutdownSequence>(*this);
     m_logHost = std::make_unique<AppLogHost>(*this);
     m_qsoDataSource = std::make_unique<QSODataSource>(m_logHost.get());
     m_qsoDataSource->setStatusHost(m_logHost.get());
@@ -53,26 +73,12 @@ AppController::AppController(QObject *parent)
     m_escapeKeyWatcher = std::make_unique<EscapeKeyWatcher>();
     if (QCoreApplication::instance())
         QCoreApplication::instance()->installEventFilter(m_escapeKeyWatcher.get());
+    connectMainWindow();
+}
 
-    MainWindow *window = m_mainWindow.get();
-    connect(window->preferencesAction(), &QAction::triggered, m_prefsWindow.get(),
-            &PrefsWindowController::bringPrefsForward);
-    connect(window->toggleToolbarAction(), &QAction::triggered, this, &AppController::toggleToolBar);
-    connect(window->undoAction(), &QAction::triggered, this, [this] { undo(QStringLiteral("Undo")); });
-    connect(window->redoAction(), &QAction::triggered, this, [this] { redo(QStringLiteral("Redo")); });
-    connect(window->checkForUpdatesAction(), &QAction::triggered, this,
-            [this] { m_programUpdates->checkForUpdatesCommand(); });
-    connect(window->updateInternetFilesAction(), &QAction::triggered, this,
-            [this] { m_programUpdates->updateInternetFiles(); });
-    connect(window->downloadApplicationAction(), &QAction::triggered, this,
-            [this] { m_programUpdates->downloadApplication(); });
-    connect(m_undoStack, &QUndoStack::canUndoChanged, window->undoAction(), &QAction::setEnabled);
-    connect(m_undoStack, &QUndoStack::canRedoChanged, window->redoAction(), &QAction::setEnabled);
-    // The main window is the program: closing it, like the menu's Quit, asks
-    // to end the run, which a full-screen map refuses and a running program
-    // postpones until its controllers have stopped.
-    connect(window->quitAction(), &QAction::triggered, window, &QWidget::close);
-    window->setCloseGuard([this] { return quitRequested(); });
+void AppController::connectMainWindow()
+{
+    connectMainWindowMenus(*m_mainWindow, *this, *m_prefsWindow, *m_programUpdates, *m_undoStack);
     // The station settings are taken over once the preferences have stored them.
     connect(m_prefsWindow.get(), &PrefsWindowController::closed, this, [this] {
         if (!shuttingDown())
@@ -89,8 +95,8 @@ AppController::AppController(QObject *parent)
 void AppController::createEntryPanel()
 {
     m_entryPanel = std::make_unique<AppEntryPanel>(*this);
-    m_hooks.startLookupController = [this] { m_entryPanel->startLookupController(); };
-    m_hooks.entryPanelShutDown = [this] { m_entryPanel->shutDown(); };
+    m_runtime->controllers.entryPanel = m_entryPanel.get();
+    m_runtime->controllers.lookup = m_entryPanel.get();
 }
 
 void AppController::createProgramUpdates()
@@ -104,15 +110,16 @@ void AppController::createProgramUpdates()
     m_programUpdates->setProgressPanel(m_updateProgressPanel.get());
     // The start-up check (update queue, +5 s) and the nightly update; the
     // update queue is drained before the updates go away.
-    m_controllers.updateChecks = m_programUpdates.get();
+    m_runtime->controllers.updateChecks = m_programUpdates.get();
 }
 
 AppController::~AppController()
 {
+    AppRunFlags &flags = *m_runtime->flags;
     {
-        std::lock_guard lock(m_runFlags->timersMutex);
-        m_runFlags->gone = true;
-        for (DispatchTimerPtr *timer : {&m_runFlags->cacheTimer, &m_runFlags->debugTimer}) {
+        std::lock_guard lock(flags.timersMutex);
+        flags.gone = true;
+        for (DispatchTimerPtr *timer : {&flags.cacheTimer, &flags.debugTimer}) {
             if (*timer)
                 (*timer)->cancel();
             timer->reset();
@@ -120,8 +127,8 @@ AppController::~AppController()
     }
     // Jobs that reach into the delegate finish before it goes; a drain keeps
     // the main queue running for those that wait on it.
-    for (const DispatchQueuePtr &queue :
-         {m_queues.update, m_queues.background, m_queues.cache, m_queues.debug, m_queues.shutdown, m_queues.reload}) {
+    const AppControllerQueues &q = m_runtime->queues;
+    for (const DispatchQueuePtr &queue : {q.update, q.background, q.cache, q.debug, q.shutdown, q.reload}) {
         if (queue)
             queue->drain(std::chrono::seconds(30));
     }
@@ -129,28 +136,27 @@ AppController::~AppController()
     shutDownObservers();
     if (m_escapeKeyWatcher && QCoreApplication::instance())
         QCoreApplication::instance()->removeEventFilter(m_escapeKeyWatcher.get());
-    m_featureSwitchFetch.reset();
     if (m_qsoDataSource)
         m_qsoDataSource->queues().openDB->drain(std::chrono::seconds(30));
-    if (m_dxccController)
-        m_dxccController->setLogSnapshotSource(nullptr);
+    m_startup->releaseLogSnapshots();
     m_entryPanel.reset();
     m_qsoDataSource.reset();
     m_logHost.reset();
     m_programUpdates.reset();
     m_updateProgressPanel.reset();
     m_updatesHost.reset();
-    m_geolocController.reset();
-    m_dxccController.reset();
+    m_startup.reset();
     if (m_installedPresenters) {
         UserAlertPresenter::setPresenter({});
     }
     // The windows go first: their close and destruction still reach the
-    // delegate's window table.
+    // window table of the system events.
     m_preferences.reset();
     m_prefsWindow.reset();
     m_mainWindow.reset();
-    m_windowActions.clear();
+    m_shutdown.reset();
+    m_heartBeat.reset();
+    m_systemEvents.reset();
 }
 
 bool AppController::start()
@@ -173,10 +179,7 @@ void AppController::installAlertPresenters()
 
 void AppController::shutDownObservers()
 {
-    stopSerialDeviceNotification();
-    stopNetNotifications();
-    if (m_sleepWatcher)
-        m_sleepWatcher->stop();
+    m_systemEvents->shutDownObservers();
 }
 
 void AppController::saveMainWindowFrame()
@@ -192,19 +195,22 @@ void AppController::restoreMainWindowFrame()
         m_mainWindow->restoreGeometry(frame);
 }
 
+void AppController::applyAppearance()
+{
+    const QPalette palette = DesktopQueries::desiredAppearanceObject(darkWindows());
+    m_mainWindow->setPalette(palette);
+    m_prefsWindow->setPalette(palette);
+}
+
 void AppController::adjustForToolbar()
 {
-    const bool toolbarVisible = !m_mainWindow->toolbar()->isHidden();
-    m_mainWindow->toggleToolbarAction()->setText(toolbarVisible ? QStringLiteral("Hide Toolbar")
-                                                                : QStringLiteral("Show Toolbar"));
-    m_mainWindow->prefsGearButton()->setHidden(toolbarVisible);
+    m_mainWindow->adjustForToolbar();
     updateMainWindowTitle();
 }
 
 void AppController::toggleToolBar()
 {
-    QToolBar *toolbar = m_mainWindow->toolbar();
-    toolbar->setHidden(!toolbar->isHidden());
+    m_mainWindow->toggleToolbar();
     adjustForToolbar();
 }
 
@@ -218,4 +224,37 @@ void AppController::redo(const QString &sender)
 {
     debugLog(QStringLiteral("appController:redo:%1").arg(sender));
     m_undoStack->redo();
+}
+
+void AppController::stationPrefsChanged()
+{
+    m_preferences->savePrefs();
+    orNull<NullEntryPanelControl>(m_runtime->controllers.entryPanel).savePrefs();
+    updateStationDXCC();
+}
+
+// A damaged list in the data folder was set aside for the shipped one: the
+// operator hears of it once, on the status line (the reason is in the log).
+void AppController::shippedListInUse(const QString &fileName, const QString &)
+{
+    DispatchQueue::main()->async([guard = QPointer<AppController>(this), fileName] {
+        if (guard && guard->m_mainWindow)
+            guard->m_mainWindow->setStatusText(
+                QStringLiteral("%1 in the data folder is damaged: the shipped list is in use").arg(fileName));
+    });
+}
+
+void AppController::setTerminateHandler(std::function<void(int)> handler)
+{
+    m_terminate = std::move(handler);
+}
+
+void AppController::terminate(int status)
+{
+    if (m_terminate) {
+        m_terminate(status);
+        return;
+    }
+    std::fflush(stderr);
+    std::exit(status);
 }

@@ -2,6 +2,9 @@
 
 #include "app/AppController.h"
 
+#include "app/AppRuntime.h"
+#include "app/HeartBeat.h"
+
 #include "core/UserAlert.h"
 #include "log/entry/EntryPanelControl.h"
 #include "maps/NullMapsControl.h"
@@ -9,19 +12,18 @@
 
 void AppController::stationPositionChanged(double latitude, double longitude)
 {
-    m_stationLatitude = latitude;
-    m_stationLongitude = longitude;
-    orNull<NullMapsControl>(m_controllers.maps).stationPositionChanged(latitude, longitude);
+    m_heartBeat->setStationPosition(latitude, longitude);
+    orNull<NullMapsControl>(m_runtime->controllers.maps).stationPositionChanged(latitude, longitude);
 }
 
 void AppController::setDXpeditionTimeInterval()
 {
-    orNull<NullWatchedCallsControl>(m_controllers.watchedCalls).setDXpeditionTimeInterval();
+    orNull<NullWatchedCallsControl>(m_runtime->controllers.watchedCalls).setDXpeditionTimeInterval();
 }
 
 void AppController::setWatchedCallsWindowFloating(bool floating)
 {
-    orNull<NullWatchedCallsControl>(m_controllers.watchedCalls).setWindowFloating(floating);
+    orNull<NullWatchedCallsControl>(m_runtime->controllers.watchedCalls).setWindowFloating(floating);
 }
 
 QStringList AppController::stackPopupTitles(const QList<PreferencesStackEntry> *entries)
@@ -37,18 +39,18 @@ QStringList AppController::stackPopupTitles(const QList<PreferencesStackEntry> *
 
 void AppController::loadPopupFromStackObjectArray(const QList<PreferencesStackEntry> *entries)
 {
-    if (m_controllers.entryPanel)
-        m_controllers.entryPanel->setStackPopupTitles(stackPopupTitles(entries));
+    if (m_runtime->controllers.entryPanel)
+        m_runtime->controllers.entryPanel->setStackPopupTitles(stackPopupTitles(entries));
 }
 
 void AppController::readLocationPrefs()
 {
-    orNull<NullMapsControl>(m_controllers.maps).readLocationPrefs();
+    orNull<NullMapsControl>(m_runtime->controllers.maps).readLocationPrefs();
 }
 
 void AppController::setSnapshotMenuItemsEnabled(bool twoD, bool threeD)
 {
-    orNull<NullMapsControl>(m_controllers.maps).setSnapshotMenuItemsEnabled(twoD, threeD);
+    orNull<NullMapsControl>(m_runtime->controllers.maps).setSnapshotMenuItemsEnabled(twoD, threeD);
 }
 
 namespace {
@@ -65,12 +67,12 @@ int mapIndex(PreferencesMapView map)
 
 void AppController::makeMapActive(PreferencesMapView map)
 {
-    orNull<NullMapsControl>(m_controllers.maps).setMapActive(mapIndex(map), true);
+    orNull<NullMapsControl>(m_runtime->controllers.maps).setMapActive(mapIndex(map), true);
 }
 
 void AppController::makeMapQuiet(PreferencesMapView map)
 {
-    orNull<NullMapsControl>(m_controllers.maps).setMapActive(mapIndex(map), false);
+    orNull<NullMapsControl>(m_runtime->controllers.maps).setMapActive(mapIndex(map), false);
 }
 
 void AppController::tellUser(const QString &message)

@@ -2,6 +2,7 @@
 // the main window's title, the Escape check of long loops, and fonts.
 
 #include "app/AppController.h"
+#include "app/AppRuntime.h"
 #include "app/AppSettings.h"
 
 #include "lookup/NullLookupControl.h"
@@ -19,14 +20,10 @@
 #include "log/store/QSOObject.h"
 #include "platform/Clock.h"
 
-#include <QAction>
 #include <QFontDatabase>
-#include <QLineEdit>
-#include <QMenu>
+#include <QPointer>
 
 namespace {
-
-const char kSearchTemplateName[] = "search_menu_template";
 
 } // namespace
 
@@ -43,7 +40,7 @@ bool AppController::fillInMyStationDetails(QSOObject *qso) const
     values.wwff = station.wwff;
     // Without a rig controller the radio to log is the generic name the
     // controller itself falls back to.
-    values.radioName = orNull<NullRigControl>(m_controllers.rig).radioNameToLog();
+    values.radioName = orNull<NullRigControl>(m_runtime->controllers.rig).radioNameToLog();
     if (values.radioName.isEmpty())
         values.radioName = QStringLiteral("Radio");
     values.power = stationPower();
@@ -59,7 +56,7 @@ bool AppController::fillInQSOBandAndFrequency(QSOObject *qso) const
 
 double AppController::stationPower() const
 {
-    return orNull<NullRigControl>(m_controllers.rig).stationPower();
+    return orNull<NullRigControl>(m_runtime->controllers.rig).stationPower();
 }
 
 bool AppController::qsoIsThisYear(const QSOObject *qso) const
@@ -71,12 +68,12 @@ bool AppController::qsoIsThisYear(const QSOObject *qso) const
 
 bool AppController::loggedInToCluster() const
 {
-    return orNull<NullClusterControl>(m_controllers.cluster).loggedIn();
+    return orNull<NullClusterControl>(m_runtime->controllers.cluster).loggedIn();
 }
 
 QString AppController::modeToString(int mode) const
 {
-    return orNull<NullRigControl>(m_controllers.rig).modeToString(mode);
+    return orNull<NullRigControl>(m_runtime->controllers.rig).modeToString(mode);
 }
 
 QString AppController::frequencyToBand(double megahertz) const
@@ -104,14 +101,14 @@ void AppController::updateMainWindowTitle()
     DispatchQueue::main()->async([guard = QPointer<AppController>(this)] {
         if (!guard)
             return;
-        const ControllerSet &k = guard->m_controllers;
+        const ControllerSet &k = guard->m_runtime->controllers;
         orNull<NullWatchedCallsControl>(k.watchedCalls).refreshWatchedCalls();
         // Without a callbook controller no callbook is chosen.
         const LookupControl &lookup = orNull<NullLookupControl>(k.lookup);
         const QString primary = lookup.primaryLookupServiceName();
         const QString secondary = lookup.secondaryLookupServiceName();
         const QString call = orNull<NullClusterControl>(k.cluster).telnetCallSign();
-        guard->m_mainWindow->setWindowTitle(mainWindowTitle(call, guard->loggedInToCluster(), primary, secondary));
+        guard->mainWindow()->setWindowTitle(mainWindowTitle(call, guard->loggedInToCluster(), primary, secondary));
     });
 }
 
@@ -126,29 +123,6 @@ bool AppController::checkForCancelAlert(const QString &message)
     alert.style = UserAlert::Style::Informational;
     UserAlertPresenter::present(alert);
     return true;
-}
-
-void AppController::addSearchTemplate(QLineEdit *searchField, const QString &title)
-{
-    if (!searchField)
-        return;
-    delete searchTemplate(searchField);
-    auto *menu = new QMenu(title, searchField);
-    menu->setObjectName(QLatin1String(kSearchTemplateName));
-    // The tags of the recents title, the recent items and the clear item.
-    constexpr int recentsTitleTag = 1000;
-    constexpr int recentItemsTag = 1001;
-    constexpr int clearRecentsTag = 1002;
-    menu->addAction(QStringLiteral("Clear"))->setData(clearRecentsTag);
-    menu->addSeparator()->setData(recentsTitleTag);
-    menu->addAction(QStringLiteral("Recent Searches"))->setData(recentsTitleTag);
-    menu->addAction(QStringLiteral("Recents"))->setData(recentItemsTag);
-}
-
-QMenu *AppController::searchTemplate(const QLineEdit *searchField)
-{
-    return searchField ? searchField->findChild<QMenu *>(QLatin1String(kSearchTemplateName), Qt::FindDirectChildrenOnly)
-                       : nullptr;
 }
 
 QFont AppController::myFontFamily(const QString &family, quint32 traits, int weight, double size)

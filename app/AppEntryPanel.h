@@ -1,7 +1,9 @@
 #pragma once
 
 #include "log/entry/LookupControllerHost.h"
+#include "log/entry/NullEntryPanelControl.h"
 #include "log/exchange/AdifEntryPanelHost.h"
+#include "lookup/NullLookupControl.h"
 
 #include <memory>
 
@@ -15,7 +17,10 @@ class LookupController;
 // panel's and its ADIF writer's questions from the delegate. Online logbooks,
 // broadcasts, the rig and the band plan are not part of the program yet: no
 // uploads start, no broadcast goes out, no radio is connected.
-class AppEntryPanel : public LookupControllerHost, public AdifEntryPanelHost
+class AppEntryPanel : public LookupControllerHost,
+                      public AdifEntryPanelHost,
+                      public NullEntryPanelControl,
+                      public NullLookupControl
 {
 public:
     explicit AppEntryPanel(AppController &app);
@@ -23,10 +28,10 @@ public:
 
     LookupController *lookupController() const { return m_controller.get(); }
     EntryPanelView *view() const { return m_view; }
-    void startLookupController();
+    void startLookupController() override;
     // The scripting command that logs the panel's contact; always answers yes.
     bool logQSO();
-    void shutDown();
+    void shutDown() override;
 
     // LookupControllerHost
     bool fillInMyStationDetails(QSOObject *qso) override;

@@ -88,3 +88,20 @@ void MainWindow::setMyCallSign(const QString &callSign)
 {
     m_myCallSignTextField->setText(callSign);
 }
+
+void MainWindow::setVersionText(const QString &text)
+{
+    m_versionField->setText(text);
+}
+
+void MainWindow::adjustForToolbar()
+{
+    const bool toolbarVisible = !m_toolbar->isHidden();
+    m_toggleToolbarAction->setText(toolbarVisible ? QStringLiteral("Hide Toolbar") : QStringLiteral("Show Toolbar"));
+    m_prefsGearButton->setHidden(toolbarVisible);
+}
+
+void MainWindow::toggleToolbar()
+{
+    m_toolbar->setHidden(!m_toolbar->isHidden());
+}

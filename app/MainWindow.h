@@ -38,6 +38,11 @@ public:
     // The station's own call sign.
     QLabel *myCallSignTextField() const { return m_myCallSignTextField; }
     void setMyCallSign(const QString &callSign);
+    void setVersionText(const QString &text);
+    // The tool bar's menu item names what it would do; the gear button
+    // stands in for the tool bar while it is hidden.
+    void adjustForToolbar();
+    void toggleToolbar();
 
     // Asked before the window closes: false keeps it open (the program
     // refuses or postpones its end).

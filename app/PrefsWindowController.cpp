@@ -66,6 +66,16 @@ QWidget *PrefsWindowController::window() const
     return m_window.get();
 }
 
+bool PrefsWindowController::isVisible() const
+{
+    return m_window->isVisible();
+}
+
+void PrefsWindowController::setPalette(const QPalette &palette)
+{
+    m_window->setPalette(palette);
+}
+
 QTabWidget *PrefsWindowController::prefsTabView() const
 {
     return m_tabs;

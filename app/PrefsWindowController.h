@@ -11,6 +11,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPalette;
 class QTabWidget;
 class QWidget;
 
@@ -99,6 +100,8 @@ public:
     void startPrefsController();
 
     QWidget *window() const;
+    bool isVisible() const;
+    void setPalette(const QPalette &palette);
     QTabWidget *prefsTabView() const;
     const Controls &controls() const { return m_controls; }
 

@@ -1,13 +1,42 @@
 #include "app/WindowEventFilter.h"
 
-#include "app/AppController.h"
-
 #include <QEvent>
 #include <QWidget>
 
-WindowEventFilter::WindowEventFilter(AppController *owner)
-    : m_owner(owner)
+WindowEventFilter::WindowEventFilter(std::function<bool()> shuttingDown)
+    : m_shuttingDown(std::move(shuttingDown))
 {
+}
+
+void WindowEventFilter::observeWindow(QWidget *window, WindowActions actions)
+{
+    if (!window)
+        return;
+    m_windowActions.insert(window, std::move(actions));
+    connect(window, &QObject::destroyed, this, [this, window] { m_windowActions.remove(window); });
+}
+
+void WindowEventFilter::windowDidBecomeKey(QWidget *window)
+{
+    const auto found = m_windowActions.constFind(window);
+    if (found != m_windowActions.constEnd() && found->becameKey)
+        found->becameKey();
+}
+
+void WindowEventFilter::windowDidResignKey(QWidget *window)
+{
+    const auto found = m_windowActions.constFind(window);
+    if (found != m_windowActions.constEnd() && found->resignedKey)
+        found->resignedKey();
+}
+
+void WindowEventFilter::windowWillClose(QWidget *window)
+{
+    if (m_shuttingDown())
+        return;
+    const auto found = m_windowActions.constFind(window);
+    if (found != m_windowActions.constEnd() && found->willClose)
+        found->willClose();
 }
 
 bool WindowEventFilter::eventFilter(QObject *watched, QEvent *event)
@@ -21,10 +50,10 @@ bool WindowEventFilter::eventFilter(QObject *watched, QEvent *event)
     if (!widget->isWindow())
         return false;
     if (type == QEvent::WindowActivate)
-        m_owner->windowDidBecomeKey(widget);
+        windowDidBecomeKey(widget);
     else if (type == QEvent::WindowDeactivate)
-        m_owner->windowDidResignKey(widget);
+        windowDidResignKey(widget);
     else
-        m_owner->windowWillClose(widget);
+        windowWillClose(widget);
     return false;
 }

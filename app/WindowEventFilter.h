@@ -1,19 +1,30 @@
 #pragma once
 
+#include "app/WindowActions.h"
+
+#include <QHash>
 #include <QObject>
+#include <functional>
 
-class AppController;
+class QWidget;
 
-// Hands the delegate the activation and close events of every top-level
-// window of the program, installed once on the application.
+// Watches the activation and close events of every top-level window of the
+// program (installed once on the application) and runs what the controllers
+// asked for their windows. A close while the program shuts down does nothing.
 class WindowEventFilter : public QObject
 {
 public:
-    explicit WindowEventFilter(AppController *owner);
+    explicit WindowEventFilter(std::function<bool()> shuttingDown);
+
+    void observeWindow(QWidget *window, WindowActions actions);
+    void windowDidBecomeKey(QWidget *window);
+    void windowDidResignKey(QWidget *window);
+    void windowWillClose(QWidget *window);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    AppController *m_owner;
+    std::function<bool()> m_shuttingDown;
+    QHash<QWidget *, WindowActions> m_windowActions;
 };

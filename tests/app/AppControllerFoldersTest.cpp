@@ -1,4 +1,5 @@
 #include "app/AppController.h"
+#include "app/AppFolders.h"
 #include "core/UserAlert.h"
 #include "platform/DispatchQueue.h"
 #include "tests/app/AppTestSupport.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <tuple>
 
 namespace {
 
@@ -145,4 +147,22 @@ TEST(CacheFreshness, AgeAndSizeDecide)
     EXPECT_TRUE(AppController::cacheFileMissingOrOld(folder + QStringLiteral("/missing"), 1));
     EXPECT_TRUE(AppController::cacheFileOld(folder + QStringLiteral("/missing"), 1));
     EXPECT_TRUE(AppController::cacheFileMissingOrOld(QString(), 1));
+}
+
+TEST(AppFolders, EachCacheKindHasItsFolderAndExtension)
+{
+    AppFolders folders([](int) {}, [](const QString &, const QString &) {});
+    folders.setCachePaths();
+    const AppFolderPaths &p = folders.paths();
+    using Kind = AppFolders::CacheKind;
+    const std::tuple<Kind, QString, const char *> cases[] = {
+        {Kind::DarkSkyWeather, p.darkSkyPath, ".json"},    {Kind::OpenWeather, p.openWeatherPath, ".xml"},
+        {Kind::WeatherOnline, p.weatherOnlinePath, ".xml"}, {Kind::WeatherAPI, p.weatherAPIPath, ".json"},
+        {Kind::ApplePlaceMark, p.appleGeoPath, ".plist"},   {Kind::GeonamesTimeZone, p.geoNamesPath, ".json"},
+        {Kind::EarthtoolsTimeZone, p.earthToolsPath, ".xml"}};
+    for (const auto &[kind, folder, extension] : cases) {
+        EXPECT_EQ(folders.cachePath(kind, QStringLiteral("w1aw/p")), folder + QStringLiteral("W1AW_P") + QLatin1String(extension))
+            << int(kind);
+        EXPECT_TRUE(folders.cachePath(kind, QString()).isEmpty());
+    }
 }

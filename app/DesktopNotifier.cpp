@@ -1,6 +1,6 @@
 // User notifications through the desktop's notification service.
 
-#include "app/AppController.h"
+#include "app/DesktopNotifier.h"
 
 #include "platform/DebugLog.h"
 #include "platform/DispatchQueue.h"
@@ -10,19 +10,19 @@
 #include <QDBusReply>
 #include <QVariantMap>
 
-void AppController::setNotificationHandler(NotificationHandler handler)
+void DesktopNotifier::setNotificationHandler(Handler handler)
 {
-    std::lock_guard<std::mutex> lock(m_notificationMutex);
-    m_notificationHandler = std::move(handler);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_handler = std::move(handler);
 }
 
-void AppController::showNotificationWithTitle(const QString &title, const QString &informativeText,
+void DesktopNotifier::showNotificationWithTitle(const QString &title, const QString &informativeText,
                                               const QString &imagePath)
 {
-    NotificationHandler handler;
+    Handler handler;
     {
-        std::lock_guard<std::mutex> lock(m_notificationMutex);
-        handler = m_notificationHandler;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        handler = m_handler;
     }
     if (handler) {
         DispatchQueue::main()->async([handler, title, informativeText, imagePath] {

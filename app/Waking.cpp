@@ -1,7 +1,13 @@
 // Waking: the delegate's state, queues, locks and containers, its observers,
 // folders, the one-copy rule, the listeners' ports and the preferences.
 
+#include "app/Waking.h"
+
 #include "app/AppController.h"
+#include "app/AppRunFlags.h"
+#include "app/HeartBeat.h"
+#include "app/StartupSequence.h"
+#include "app/SystemEvents.h"
 
 #include "app/MainWindow.h"
 #include "app/PreferencesController.h"
@@ -9,8 +15,6 @@
 #include "app/SingleInstanceLock.h"
 #include "core/SystemQueries.h"
 #include "core/UserAlert.h"
-#include "core/widgets/DesktopQueries.h"
-#include "core/widgets/PrefBinding.h"
 #include "core/widgets/SoundList.h"
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
@@ -18,7 +22,6 @@
 #include "platform/Preferences.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QSettings>
@@ -40,61 +43,68 @@ const char *const kContinents[] = {"AS", "EU", "AF", "OC", "NA", "SA", "AN"};
 
 } // namespace
 
-AppController::WakeResult AppController::awakeFromNib()
+Waking::Waking(AppController &app)
+    : m_app(app)
+{
+}
+
+Waking::~Waking() = default;
+
+AppController::WakeResult Waking::awakeFromNib()
 {
     setTabViewFonts();
     m_startupTime = Clock::nowUtc();
     // Not on this platform: a program run from a read-only disk image; the
     // package manager installs it where it belongs.
 
-    redirectConsoleLogToDocumentFolder();
+    m_app.redirectConsoleLogToDocumentFolder();
     initVarsAndContainers();
-    startSerialDeviceNotification();
-    startNetNotifications();
-    startNotifications();
-    setFolderPaths();
-    setCachePaths();
-    checkFolders();
+    m_app.startSerialDeviceNotification();
+    m_app.startNetNotifications();
+    m_app.startNotifications();
+    m_app.setFolderPaths();
+    m_app.setCachePaths();
+    m_app.checkFolders();
 
     if (refuseSecondInstance())
-        return WakeResult::Quitting;
+        return AppController::WakeResult::Quitting;
 
     debugLog(QString(73, QLatin1Char('-')));
     m_deviceName = QSysInfo::machineHostName();
     logProcessor();
     setUpComms();
-    adjustForToolbar();
+    m_app.adjustForToolbar();
     setUpAppearance();
 
     if (resetKeysHeld(QGuiApplication::queryKeyboardModifiers())) {
         offerPreferencesReset();
-        return WakeResult::Quitting;
+        return AppController::WakeResult::Quitting;
     }
 
-    m_mainWindow->setStatusText(QStringLiteral("Vellumar is Loading..."));
+    m_app.mainWindow()->setStatusText(QStringLiteral("Vellumar is Loading..."));
     const QString version = QCoreApplication::applicationVersion();
-    m_mainWindow->versionField()->setText(versionFieldText(version, version));
+    m_app.mainWindow()->setVersionText(versionFieldText(version, version));
     m_vfoLoggingOffset = Preferences().doubleValue(QStringLiteral("vfo_logging_offset"), 0.0);
     debugLog(QStringLiteral("awakeFromNib:NO Sharing API available"));
     debugLog(QStringLiteral("awakeFromNib:CLPlacemark implements timeZone method:[%1]").arg(0));
 
     loadAlarmSounds();
-    m_preferences->loadPrefs();
-    m_preferences->loadTableColorWellPrefs(m_darkWindows);
-    m_prefsWindow->startPrefsController();
+    m_app.preferences()->loadPrefs();
+    m_app.preferences()->loadTableColorWellPrefs(m_darkWindows);
+    m_app.prefsWindow()->startPrefsController();
 
     if (qEnvironmentVariableIsSet("NSZombieEnabled") || qEnvironmentVariableIsSet("NSAutoreleaseFreedObjectCheckEnabled"))
         debugLog(QStringLiteral("NSZombieEnabled/NSAutoreleaseFreedObjectCheckEnabled enabled!"));
     debugLog(QStringLiteral("awakeFromNib:done"));
-    return WakeResult::Woken;
+    return AppController::WakeResult::Woken;
 }
 
-void AppController::setTabViewFonts()
+void Waking::setTabViewFonts()
 {
     const QFont regular = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     const QFont small = QFontDatabase::systemFont(QFontDatabase::SmallestReadableFont);
-    const std::pair<QTabWidget *, const QFont *> tabViews[] = {{m_mainWindow->mainTabView(), &regular},
-                                                              {m_prefsWindow->prefsTabView(), &small}};
+    const std::pair<QTabWidget *, const QFont *> tabViews[] = {{m_app.mainWindow()->mainTabView(), &regular},
+                                                              {m_app.prefsWindow()->prefsTabView(), &small}};
     for (const auto &[tabView, font] : tabViews) {
         if (font->family().isEmpty()) {
             debugLog(QStringLiteral("setTabViewFont:Error: Font not found."));
@@ -104,20 +114,18 @@ void AppController::setTabViewFonts()
     }
 }
 
-void AppController::initVarsAndContainers()
+void Waking::initVarsAndContainers()
 {
-    m_runFlags->shuttingDown = false;
-    m_runFlags->controllersStarted = false;
-    m_applicationActive = false;
-    m_applicationActiveTime = QDateTime();
+    AppRunFlags &flags = *m_app.runFlags();
+    flags.shuttingDown = false;
+    flags.controllersStarted = false;
+    m_app.systemEvents().resetActivation();
     m_detachedMapsActive = m_detachedLogActive = m_detachedBandsActive = false;
     m_inFullScreenMode = false;
-    m_midnightActionScheduled = false;
+    flags.midnightActionScheduled = false;
     m_timeIntervalSeconds = 2592000.0;
-    m_timeOfLastSpotAgeCheck = Clock::nowUtc();
-    for (std::atomic<quint64> *size : {&m_qrzXmlCacheSize, &m_qrzcqXmlCacheSize, &m_hamCallCacheSize,
-                                       &m_hamQthCacheSize, &m_tarnlicCacheSize})
-        *size = 101;
+    m_app.heartBeat().setSpotAgeCheckStamp(Clock::nowUtc());
+    m_app.startup().resetLookupCacheSizes();
     m_osVersionString = QSysInfo::prettyProductName();
 
     for (const char *continent : kContinents) {
@@ -125,23 +133,24 @@ void AppController::initVarsAndContainers()
         m_confirmedContinents.insert(QLatin1String(continent), 0);
     }
 
-    m_queues.update = appQueue("update");
-    m_queues.dbChanged = appQueue("db_changed");
-    m_queues.speech = appQueue("speech");
-    m_queues.cache = appQueue("cache");
-    m_queues.spotIndex = appQueue("spot_index");
-    m_queues.spotStore = appQueue("spot_store");
-    m_queues.heartBeat = appQueue("heart_beat");
-    m_queues.debug = appQueue("debug");
-    m_queues.shutdown = appQueue("shutdown");
-    m_queues.awards = appQueue("awards");
-    m_queues.background = appQueue("background");
-    m_queues.reload = appQueue("reload");
-    m_queues.qbsdrSpots = appQueue("qbsdr_spots");
-    m_queues.sunsdrSpots = appQueue("sunsdr_spots");
+    AppControllerQueues &queues = m_app.runtimeQueues();
+    queues.update = appQueue("update");
+    queues.dbChanged = appQueue("db_changed");
+    queues.speech = appQueue("speech");
+    queues.cache = appQueue("cache");
+    queues.spotIndex = appQueue("spot_index");
+    queues.spotStore = appQueue("spot_store");
+    queues.heartBeat = appQueue("heart_beat");
+    queues.debug = appQueue("debug");
+    queues.shutdown = appQueue("shutdown");
+    queues.awards = appQueue("awards");
+    queues.background = appQueue("background");
+    queues.reload = appQueue("reload");
+    queues.qbsdrSpots = appQueue("qbsdr_spots");
+    queues.sunsdrSpots = appQueue("sunsdr_spots");
     // The dispatch layer has one concurrent queue per priority; the grouped
     // awards share the default one.
-    m_queues.groupedAwards = DispatchQueue::global(DispatchQueue::Priority::Default);
+    queues.groupedAwards = DispatchQueue::global(DispatchQueue::Priority::Default);
 
     m_dxSpotsArrayLock = std::make_unique<NamedLock>(QStringLiteral("com.quenbrysoftware.vlmr_dx_spots_array_lock"));
     m_vuccLock = std::make_unique<NamedLock>(QStringLiteral("com.quenbrysoftware.vlmr_vucc_lock"));
@@ -150,12 +159,12 @@ void AppController::initVarsAndContainers()
     m_alarmSpotsLock = std::make_unique<NamedLock>(QStringLiteral("com.quenbrysoftware.vlmr_alarm_spots_lock"));
 }
 
-QString AppController::versionFieldText(const QString &buildVersion, const QString &shortVersion)
+QString Waking::versionFieldText(const QString &buildVersion, const QString &shortVersion)
 {
     return QStringLiteral("v%1").arg(buildVersion.contains(QLatin1Char('b')) ? buildVersion : shortVersion);
 }
 
-bool AppController::refuseSecondInstance()
+bool Waking::refuseSecondInstance()
 {
     QString detail;
     switch (SingleInstanceLock::acquire(&detail)) {
@@ -175,12 +184,12 @@ bool AppController::refuseSecondInstance()
     alert.message = QStringLiteral("Vellumar is already running");
     alert.informativeText = QStringLiteral("This instance will quit.");
     alert.style = UserAlert::Style::Informational;
-    alert.onDismiss = [this](int) { terminate(0); };
+    alert.onDismiss = [this](int) { m_app.terminate(0); };
     UserAlertPresenter::present(alert);
     return true;
 }
 
-void AppController::logProcessor()
+void Waking::logProcessor()
 {
     const QString architecture = QSysInfo::currentCpuArchitecture();
     QString cpu;
@@ -194,20 +203,20 @@ void AppController::logProcessor()
     debugLog(QStringLiteral("cpu:%1, rosetta:%2").arg(cpu, QStringLiteral("NO")));
 }
 
-int AppController::portFromPreference(const QString &key, int defaultPort)
+int Waking::portFromPreference(const QString &key, int defaultPort)
 {
     const int stored = Preferences().intValue(key, defaultPort);
     return stored >= 1 && stored <= 65535 ? stored : defaultPort;
 }
 
-void AppController::setUpComms()
+void Waking::setUpComms()
 {
     debugLog(QStringLiteral("setUpComms"));
     m_vlmrUdpPort = portFromPreference(QStringLiteral("vlmr_udp_port"), 9932);
     m_n1mmUdpRadioPort = portFromPreference(QStringLiteral("n1mm_radio_port"), 12060);
 }
 
-void AppController::setUpAppearance()
+void Waking::setUpAppearance()
 {
     debugLog(QStringLiteral("setUpAppearance"));
     Preferences preferences;
@@ -223,12 +232,10 @@ void AppController::setUpAppearance()
         m_darkWindows = SystemQueries::systemDarkStyle();
     else
         m_darkWindows = false;
-    const QPalette palette = DesktopQueries::desiredAppearanceObject(m_darkWindows);
-    m_mainWindow->setPalette(palette);
-    m_prefsWindow->window()->setPalette(palette);
+    m_app.applyAppearance();
 }
 
-void AppController::loadAlarmSounds()
+void Waking::loadAlarmSounds()
 {
     debugLog(QStringLiteral("loadAlarmSounds"));
     QList<SoundList::Sound> sounds = SoundList::availableSounds();
@@ -238,15 +245,15 @@ void AppController::loadAlarmSounds()
     QList<std::pair<QString, QString>> namesAndPaths;
     for (const SoundList::Sound &sound : sounds)
         namesAndPaths.append({sound.name, sound.path});
-    m_prefsWindow->setAlarmSounds(namesAndPaths);
+    m_app.prefsWindow()->setAlarmSounds(namesAndPaths);
 }
 
-bool AppController::resetKeysHeld(Qt::KeyboardModifiers modifiers)
+bool Waking::resetKeysHeld(Qt::KeyboardModifiers modifiers)
 {
     return modifiers.testFlag(Qt::AltModifier) && modifiers.testFlag(Qt::ControlModifier);
 }
 
-void AppController::offerPreferencesReset()
+void Waking::offerPreferencesReset()
 {
     UserAlert alert;
     alert.message = QStringLiteral("Are you sure you want to reset all Vellumar Settings ?");
@@ -262,7 +269,7 @@ void AppController::offerPreferencesReset()
             debugLog(QStringLiteral("awakeFromNib:all settings reset"));
         }
         // Nothing runs yet and nothing may be saved over the reset: end at once.
-        terminate(0);
+        m_app.terminate(0);
     };
     UserAlertPresenter::present(alert);
 }

@@ -1,6 +1,8 @@
 // The platform's events for the whole program: serial devices, network
 // reachability, activation, sleep and wake, and windows.
 
+#include "app/SystemEvents.h"
+
 #include "app/AppController.h"
 
 #include "maps/NullMapsControl.h"
@@ -19,46 +21,58 @@
 #include "platform/DebugLog.h"
 #include "platform/DispatchQueue.h"
 
+#include <QPointer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QTabWidget>
-#include <QWidget>
 
 #include <cmath>
 #include <numbers>
 
+SystemEvents::SystemEvents(AppController &app)
+    : m_app(app)
+    , m_windowEventFilter(std::make_unique<WindowEventFilter>([&app] { return app.shuttingDown(); }))
+{
+}
+
+SystemEvents::~SystemEvents()
+{
+    if (m_notificationsStarted && QCoreApplication::instance())
+        QCoreApplication::instance()->removeEventFilter(m_windowEventFilter.get());
+}
+
 // ---- Serial devices ----
 
-void AppController::startSerialDeviceNotification(const QString &sysfsRoot, int pollIntervalMs)
+void SystemEvents::startSerialDeviceNotification(const QString &sysfsRoot, int pollIntervalMs)
 {
     if (!m_serialWatcher) {
         m_serialWatcher = std::make_unique<SerialPortWatcher>();
-        connect(m_serialWatcher.get(), &SerialPortWatcher::portsChanged, this, &AppController::portsChanged);
+        connect(m_serialWatcher.get(), &SerialPortWatcher::portsChanged, this, &SystemEvents::portsChanged);
     }
     m_serialWatcher->start(sysfsRoot, pollIntervalMs);
 }
 
-void AppController::stopSerialDeviceNotification()
+void SystemEvents::stopSerialDeviceNotification()
 {
     if (m_serialWatcher)
         m_serialWatcher->stop();
 }
 
-void AppController::portsChanged(bool added, const QStringList &devices)
+void SystemEvents::portsChanged(bool added, const QStringList &devices)
 {
     debugLog(added ? QStringLiteral("AppDelegate:portsChanged: Serial Port Added")
                    : QStringLiteral("AppDelegate:portsChanged: Serial Port Removed"));
-    if (shuttingDown())
+    if (m_app.shuttingDown())
         return;
-    RigControl &rig = orNull<NullRigControl>(m_controllers.rig);
+    RigControl &rig = orNull<NullRigControl>(m_app.controllers().rig);
     rig.updateSymLinks();
     rig.portsChanged(added, devices);
-    orNull<NullRotorControl>(m_controllers.rotor).portsChanged(added, devices);
+    orNull<NullRotorControl>(m_app.controllers().rotor).portsChanged(added, devices);
 }
 
 // ---- Network reachability ----
 
-bool AppController::readNetInterface(const char *caller)
+bool SystemEvents::readNetInterface(const char *caller)
 {
     NetInterfaceAddresses addresses;
     const bool usable = NetworkReachability::getNetInterface(&addresses);
@@ -71,29 +85,29 @@ bool AppController::readNetInterface(const char *caller)
     return usable;
 }
 
-void AppController::startNetNotifications()
+void SystemEvents::startNetNotifications()
 {
     m_networkIsReachable = readNetInterface("startNetNotifications");
     if (!m_reachability) {
         m_reachability = std::make_unique<NetworkReachability>();
-        connect(m_reachability.get(), &NetworkReachability::statusReported, this, &AppController::networkStatus);
+        connect(m_reachability.get(), &NetworkReachability::statusReported, this, &SystemEvents::networkStatus);
     }
     m_reachability->start();
 }
 
-void AppController::stopNetNotifications()
+void SystemEvents::stopNetNotifications()
 {
     if (m_reachability)
         m_reachability->stop();
 }
 
-NetInterfaceAddresses AppController::netInterfaceAddresses() const
+NetInterfaceAddresses SystemEvents::netInterfaceAddresses() const
 {
     std::lock_guard<std::mutex> lock(m_netInterfaceMutex);
     return m_netInterface;
 }
 
-void AppController::networkStatus(quint32 flags)
+void SystemEvents::networkStatus(quint32 flags)
 {
     debugLog(QStringLiteral("networkStatus:network reachability:%1 flags:%2")
                  .arg(m_networkIsReachable ? QStringLiteral("YES") : QStringLiteral("NO"),
@@ -103,18 +117,18 @@ void AppController::networkStatus(quint32 flags)
         return;
     m_networkIsReachable = reachable;
     readNetInterface("networkStatus");
-    if (!controllersStarted())
+    if (!m_app.controllersStarted())
         return;
-    showNotificationWithTitle(QStringLiteral("Network Change"), reachable ? QStringLiteral("Network is available")
+    m_app.showNotificationWithTitle(QStringLiteral("Network Change"), reachable ? QStringLiteral("Network is available")
                                                                           : QStringLiteral("Network is not available"));
 }
 
 // ---- Activation, sleep and windows ----
 
-void AppController::startNotifications()
+void SystemEvents::startNotifications()
 {
-    if (!m_windowEventFilter) {
-        m_windowEventFilter = std::make_unique<WindowEventFilter>(this);
+    if (!m_notificationsStarted) {
+        m_notificationsStarted = true;
         if (QCoreApplication::instance())
             QCoreApplication::instance()->installEventFilter(m_windowEventFilter.get());
         if (auto *application = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
@@ -125,124 +139,107 @@ void AppController::startNotifications()
                     applicationWillResignActive();
             });
         }
-        observeWindow(m_prefsWindow->window(), {{}, {}, [this] { m_prefsWindow->fillEmptyCallSign(); }});
+        PrefsWindowController *prefs = m_app.prefsWindow();
+        m_windowEventFilter->observeWindow(prefs->window(), {{}, {}, [prefs] { prefs->fillEmptyCallSign(); }});
     }
     if (!m_sleepWatcher) {
         m_sleepWatcher = std::make_unique<SystemSleepWatcher>();
-        connect(m_sleepWatcher.get(), &SystemSleepWatcher::willSleep, this, &AppController::systemWillSleep);
-        connect(m_sleepWatcher.get(), &SystemSleepWatcher::didWake, this, &AppController::systemDidWake);
+        connect(m_sleepWatcher.get(), &SystemSleepWatcher::willSleep, this, &SystemEvents::systemWillSleep);
+        connect(m_sleepWatcher.get(), &SystemSleepWatcher::didWake, this, &SystemEvents::systemDidWake);
     }
     m_sleepWatcher->start();
 }
 
-void AppController::applicationDidBecomeActive()
+void SystemEvents::applicationDidBecomeActive()
 {
     m_applicationActive = true;
     m_applicationActiveTime = Clock::nowUtc();
     // A window's level changes by re-creating it, which would move the focus
     // and flip the activation back: only a hidden window takes its level now.
-    QWidget *prefs = m_prefsWindow->window();
+    PrefsWindowController *prefs = m_app.prefsWindow();
     if (!prefs->isVisible())
-        m_prefsWindow->setFloating(m_settings->general.floatingPrefs.value());
+        prefs->setFloating(m_app.settings().general.floatingPrefs.value());
 }
 
-void AppController::applicationWillResignActive()
+void SystemEvents::applicationWillResignActive()
 {
     m_applicationActive = false;
     m_applicationActiveTime = QDateTime();
-    QWidget *prefs = m_prefsWindow->window();
+    PrefsWindowController *prefs = m_app.prefsWindow();
     if (!prefs->isVisible())
-        m_prefsWindow->setFloating(false);
+        prefs->setFloating(false);
 }
 
-void AppController::systemWillSleep()
+void SystemEvents::shutDownObservers()
+{
+    stopSerialDeviceNotification();
+    stopNetNotifications();
+    if (m_sleepWatcher)
+        m_sleepWatcher->stop();
+}
+
+void SystemEvents::systemWillSleep()
 {
     debugLog(QStringLiteral("AppController:systemWillSleep"));
 }
 
-void AppController::systemDidWake()
+void SystemEvents::systemDidWake()
 {
     debugLog(QStringLiteral("AppController:systemDidWake"));
 }
 
-void AppController::observeWindow(QWidget *window, WindowActions actions)
-{
-    if (!window)
-        return;
-    m_windowActions.insert(window, std::move(actions));
-    connect(window, &QObject::destroyed, this, [this, window] { m_windowActions.remove(window); });
-}
-
-void AppController::windowDidBecomeKey(QWidget *window)
-{
-    const auto found = m_windowActions.constFind(window);
-    if (found != m_windowActions.constEnd() && found->becameKey)
-        found->becameKey();
-}
-
-void AppController::windowDidResignKey(QWidget *window)
-{
-    const auto found = m_windowActions.constFind(window);
-    if (found != m_windowActions.constEnd() && found->resignedKey)
-        found->resignedKey();
-}
-
-void AppController::windowWillClose(QWidget *window)
-{
-    if (shuttingDown())
-        return;
-    const auto found = m_windowActions.constFind(window);
-    if (found != m_windowActions.constEnd() && found->willClose)
-        found->willClose();
-}
-
 // ---- Maps, station tool tips, locations ----
 
-void AppController::setMapTabView(QWidget *tabView)
+void SystemEvents::setMapTabView(QWidget *tabView)
 {
     m_mapTabView = tabView;
 }
 
-void AppController::activateSelectedMap(bool active)
+QWidget *SystemEvents::mapTabView() const
+{
+    return m_mapTabView.data();
+}
+
+void SystemEvents::activateSelectedMap(bool active)
 {
     auto *tabView = qobject_cast<QTabWidget *>(m_mapTabView.data());
     const int index = tabView ? tabView->currentIndex() : -1;
-    DispatchQueue::main()->async([this, guard = QPointer<AppController>(this), index, active] {
+    DispatchQueue::main()->async([this, guard = QPointer<SystemEvents>(this), index, active] {
         if (!guard)
             return;
-        if (index != TwoDMap && index != ThreeDMap && index != WebMap)
+        if (index != AppController::TwoDMap && index != AppController::ThreeDMap && index != AppController::WebMap)
             return;
-        MapsControl &maps = orNull<NullMapsControl>(m_controllers.maps);
-        if (index != WebMap) {
-            const auto [twoD, threeD] = index == TwoDMap ? std::pair{active, false} : std::pair{false, active};
+        MapsControl &maps = orNull<NullMapsControl>(m_app.controllers().maps);
+        if (index != AppController::WebMap) {
+            const auto [twoD, threeD] = index == AppController::TwoDMap ? std::pair{active, false} : std::pair{false, active};
             maps.setSnapshotMenuItemsEnabled(twoD, threeD);
         }
         maps.setMapActive(index, active);
     });
 }
 
-void AppController::stationToolTips()
+void SystemEvents::stationToolTips()
 {
-    const StationReferenceNames &names = orNull<NullStationReferenceNames>(m_controllers.referenceNames);
+    const StationReferenceNames &names = orNull<NullStationReferenceNames>(m_app.controllers().referenceNames);
     const auto tip = [](const QString &reference, const QString &name, const QString &mine, const QString &unknown) {
         if (reference.isEmpty())
             return mine;
         return name.isEmpty() ? unknown : name;
     };
-    const PreferencesStation station = m_settings->station.snapshot();
-    m_prefsWindow->setStationToolTips(
+    const PreferencesStation station = m_app.settings().station.snapshot();
+    m_app.prefsWindow()->setStationToolTips(
         tip(station.pota, station.pota.isEmpty() ? QString() : names.parkName(station.pota), QStringLiteral("My POTA"),
             QStringLiteral("Unknown POTA")),
         tip(station.sota, station.sota.isEmpty() ? QString() : names.summitName(station.sota),
             QStringLiteral("My SOTA"), QStringLiteral("Unknown SOTA")));
 }
 
-double AppController::latitudeRangeForLocation(double horizontalAccuracyMetres)
+double SystemEvents::latitudeRangeForLocation(double horizontalAccuracyMetres)
 {
     return 2.0 * horizontalAccuracyMetres * 8.99886595148144e-6;
 }
 
-double AppController::longitudeRangeForLocation(double horizontalAccuracyMetres, double latitude)
+double SystemEvents::longitudeRangeForLocation(double horizontalAccuracyMetres, double latitude)
 {
     return latitudeRangeForLocation(horizontalAccuracyMetres) * std::cos(latitude * std::numbers::pi / 180.0);
 }

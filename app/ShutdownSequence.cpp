@@ -1,7 +1,10 @@
 // The end of the run: the answer to a quit request, the ordered stop of every
 // controller on the shut-down queue, its bounded waits, and the last saves.
 
+#include "app/ShutdownSequence.h"
+
 #include "app/AppController.h"
+#include "app/AppRunFlags.h"
 
 #include "app/DetachedWindowsControl.h"
 #include "app/AppSettings.h"
@@ -28,6 +31,7 @@
 #include "platform/Preferences.h"
 #include "reference/QBDXCCController.h"
 
+#include <QPointer>
 #include <QElapsedTimer>
 
 #include <thread>
@@ -45,46 +49,51 @@ std::function<void()> whenPresent(Controller *controller, void (Controller::*met
 
 } // namespace
 
-AppController::TerminateReply AppController::applicationShouldTerminate()
+ShutdownSequence::ShutdownSequence(AppController &app)
+    : m_app(app)
+{
+}
+
+AppController::TerminateReply ShutdownSequence::applicationShouldTerminate()
 {
     debugLog(QStringLiteral("AppController:applicationShouldTerminate"));
-    if (m_controllers.maps && m_controllers.maps->fullScreenMapVisible()) {
+    if (m_app.controllers().maps && m_app.controllers().maps->fullScreenMapVisible()) {
         debugLog(QStringLiteral("AppController:applicationShouldTerminate:full screen window is open"));
-        m_controllers.maps->exitFullScreenMapMode();
-        return TerminateReply::Cancel;
+        m_app.controllers().maps->exitFullScreenMapMode();
+        return AppController::TerminateReply::Cancel;
     }
     // A second request while the shut-down runs waits for the same answer.
-    const bool alreadyShuttingDown = shuttingDown();
-    setShuttingDown();
-    if (!controllersStarted())
-        return TerminateReply::Now;
+    const bool alreadyShuttingDown = m_app.shuttingDown();
+    m_app.setShuttingDown();
+    if (!m_app.controllersStarted())
+        return AppController::TerminateReply::Now;
     if (alreadyShuttingDown)
-        return TerminateReply::Later;
-    m_runFlags->shutDownJobRunning = true;
-    m_queues.shutdown->async([guard = QPointer<AppController>(this), flags = m_runFlags, this] {
+        return AppController::TerminateReply::Later;
+    m_app.runFlags()->shutDownJobRunning = true;
+    m_app.queues().shutdown->async([guard = QPointer<ShutdownSequence>(this), flags = m_app.runFlags(), this] {
         if (!flags->gone && guard)
             shutDownThread();
         flags->shutDownJobRunning = false;
     });
     scheduleTerminateFallback();
-    return TerminateReply::Later;
+    return AppController::TerminateReply::Later;
 }
 
 // A stop that hangs must not keep the program alive, but the log file's close
 // is never cut short: the fallback waits for a close that has begun.
-void AppController::scheduleTerminateFallback()
+void ShutdownSequence::scheduleTerminateFallback()
 {
-    const int waitedSeconds = int(m_timings.terminateFallback.count() / 1000);
+    const int waitedSeconds = int(m_app.timings().terminateFallback.count() / 1000);
     DispatchQueue::global(DispatchQueue::Priority::High)
-        ->after(m_timings.terminateFallback, [flags = m_runFlags, guard = QPointer<AppController>(this),
-                                              poll = m_timings.savedPollInterval, waitedSeconds] {
+        ->after(m_app.timings().terminateFallback, [flags = m_app.runFlags(), guard = QPointer<ShutdownSequence>(this),
+                                              poll = m_app.timings().savedPollInterval, waitedSeconds] {
             if (flags->finalAnswerGiven || flags->gone)
                 return;
             debugLog(QStringLiteral("applicationShouldTerminate:waited %1 seconds before replyToApplicationShouldTerminate")
                          .arg(waitedSeconds));
-            if (flags->logClose == RunFlags::Closing) {
+            if (flags->logClose == AppRunFlags::Closing) {
                 debugLog(QStringLiteral("applicationShouldTerminate:waiting for the log file to close"));
-                while (flags->logClose == RunFlags::Closing && !flags->gone)
+                while (flags->logClose == AppRunFlags::Closing && !flags->gone)
                     std::this_thread::sleep_for(poll);
             }
             DispatchQueue::main()->async([guard] {
@@ -94,32 +103,32 @@ void AppController::scheduleTerminateFallback()
         });
 }
 
-void AppController::replyToApplicationShouldTerminate(bool terminateNow)
+void ShutdownSequence::replyToApplicationShouldTerminate(bool terminateNow)
 {
-    if (!terminateNow || m_runFlags->finalAnswerGiven.exchange(true))
+    if (!terminateNow || m_app.runFlags()->finalAnswerGiven.exchange(true))
         return;
     applicationWillTerminate();
-    terminate(0);
+    m_app.terminate(0);
 }
 
-bool AppController::quitRequested()
+bool ShutdownSequence::quitRequested()
 {
     switch (applicationShouldTerminate()) {
-    case TerminateReply::Cancel:
-    case TerminateReply::Later:
+    case AppController::TerminateReply::Cancel:
+    case AppController::TerminateReply::Later:
         return false;
-    case TerminateReply::Now:
-        m_runFlags->finalAnswerGiven = true;
+    case AppController::TerminateReply::Now:
+        m_app.runFlags()->finalAnswerGiven = true;
         applicationWillTerminate();
-        terminate(0);
+        m_app.terminate(0);
         return true;
     }
     return false;
 }
 
-std::vector<ShutdownStep> AppController::shutDownSteps()
+std::vector<ShutdownStep> ShutdownSequence::shutDownSteps()
 {
-    const ControllerSet &k = m_controllers;
+    const ControllerSet &k = m_app.controllers();
     PeerServerControl *peerServer = k.peerServer;
     ListenersControl *listeners = k.listeners;
     // The fixed order of the stop. A controller joins it with one row.
@@ -152,7 +161,7 @@ std::vector<ShutdownStep> AppController::shutDownSteps()
          [this, listeners] {
              if (!listeners)
                  return;
-             const GeneralSettings &general = m_settings->general;
+             const GeneralSettings &general = m_app.settings().general;
              if (general.listenForWakeUp.value())
                  listeners->stopListeningForWakeup();
              if (general.wsjtUdpBroadcasts.value())
@@ -162,42 +171,42 @@ std::vector<ShutdownStep> AppController::shutDownSteps()
          }},
         {QStringLiteral("reference data"),
          [this] {
-             if (m_dxccController)
-                 m_dxccController->shutDown();
+             if (m_app.dxccController())
+                 m_app.dxccController()->shutDown();
          }},
-        {QStringLiteral("network notifications"), [this] { DispatchQueue::main()->sync([this] { stopNetNotifications(); }); }},
+        {QStringLiteral("network notifications"), [this] { DispatchQueue::main()->sync([this] { m_app.stopNetNotifications(); }); }},
         {QStringLiteral("heart beat"),
          [this] {
              debugLog(QStringLiteral("shutDownThread:stop heartbeat timer"));
-             stopHeartbeatTimer();
+             m_app.stopHeartbeatTimer();
          }},
     };
 }
 
-void AppController::applicationAboutToQuit()
+void ShutdownSequence::applicationAboutToQuit()
 {
-    saveMainWindowFrame();
-    if (controllersStarted() && !m_runFlags->finalAnswerGiven.exchange(true)) {
+    m_app.saveMainWindowFrame();
+    if (m_app.controllersStarted() && !m_app.runFlags()->finalAnswerGiven.exchange(true)) {
         debugLog(QStringLiteral("applicationAboutToQuit:no final answer, stopping the controllers now"));
-        setShuttingDown();
-        if (shutDownJobRunning()) {
+        m_app.setShuttingDown();
+        if (m_app.shutDownJobRunning()) {
             // The job is on its way; what must not be cut short is the log's close.
-            while (m_runFlags->logClose != RunFlags::Closed && shutDownJobRunning())
-                std::this_thread::sleep_for(m_timings.savedPollInterval);
+            while (m_app.runFlags()->logClose != AppRunFlags::Closed && m_app.shutDownJobRunning())
+                std::this_thread::sleep_for(m_app.timings().savedPollInterval);
         } else {
             runShutDownSteps();
         }
         applicationWillTerminate();
     }
-    stopHeartbeatTimer();
-    shutDownObservers();
+    m_app.stopHeartbeatTimer();
+    m_app.shutDownObservers();
 }
 
-void AppController::runShutDownSteps()
+void ShutdownSequence::runShutDownSteps()
 {
     // Absent savers have nothing to write: their flags start as done.
-    m_runFlags->historySaved = !m_controllers.spotHistory;
-    m_runFlags->sessionSpotsSaved = !m_controllers.spotStore;
+    m_app.runFlags()->historySaved = !m_app.controllers().spotHistory;
+    m_app.runFlags()->sessionSpotsSaved = !m_app.controllers().spotStore;
     for (const ShutdownStep &step : shutDownSteps()) {
         if (step.action)
             step.action();
@@ -205,69 +214,69 @@ void AppController::runShutDownSteps()
     waitForSavedSpots();
 }
 
-void AppController::shutDownThread()
+void ShutdownSequence::shutDownThread()
 {
     debugLog(QStringLiteral("shutDownThread:start"));
     QElapsedTimer elapsed;
     elapsed.start();
-    if (WatchedCallsControl *watchedCalls = m_controllers.watchedCalls) {
-        DispatchQueue::main()->async([guard = QPointer<AppController>(this), watchedCalls] {
+    if (WatchedCallsControl *watchedCalls = m_app.controllers().watchedCalls) {
+        DispatchQueue::main()->async([guard = QPointer<ShutdownSequence>(this), watchedCalls] {
             if (guard)
-                guard->m_settings->views.watchedCallsWindowVisible.set(watchedCalls->windowVisible());
+                guard->m_app.settings().views.watchedCallsWindowVisible.set(watchedCalls->windowVisible());
         });
     }
     runShutDownSteps();
-    DispatchQueue::main()->after(m_timings.finalAnswerDelay, [guard = QPointer<AppController>(this), elapsed] {
+    DispatchQueue::main()->after(m_app.timings().finalAnswerDelay, [guard = QPointer<ShutdownSequence>(this), elapsed] {
         if (!guard)
             return;
-        if (guard->m_controllers.detachedWindows)
-            guard->m_controllers.detachedWindows->saveDetachedWindowFrames();
+        if (guard->m_app.controllers().detachedWindows)
+            guard->m_app.controllers().detachedWindows->saveDetachedWindowFrames();
         debugLog(QStringLiteral("shutDownThread:completed in %1 seconds.").arg(double(elapsed.elapsed()) / 1000.0, 0, 'f', 2));
         guard->replyToApplicationShouldTerminate(true);
     });
 }
 
-void AppController::closeLogForShutDown()
+void ShutdownSequence::closeLogForShutDown()
 {
-    if (!m_qsoDataSource)
+    if (!m_app.qsoDataSource())
         return;
-    m_runFlags->logClose = RunFlags::Closing;
-    m_qsoDataSource->shutDown();
-    m_runFlags->logClose = RunFlags::Closed;
+    m_app.runFlags()->logClose = AppRunFlags::Closing;
+    m_app.qsoDataSource()->shutDown();
+    m_app.runFlags()->logClose = AppRunFlags::Closed;
 }
 
-void AppController::waitForSavedSpots()
+void ShutdownSequence::waitForSavedSpots()
 {
     QElapsedTimer waited;
     waited.start();
-    while (!(m_runFlags->historySaved && m_runFlags->sessionSpotsSaved)) {
-        if (waited.elapsed() > m_timings.savedWaitLimit.count()) {
+    while (!(m_app.runFlags()->historySaved && m_app.runFlags()->sessionSpotsSaved)) {
+        if (waited.elapsed() > m_app.timings().savedWaitLimit.count()) {
             debugLog(QStringLiteral("shutDownThread:timed out waiting for history:[%1], session:[%2]")
-                         .arg(int(m_runFlags->historySaved.load()))
-                         .arg(int(m_runFlags->sessionSpotsSaved.load())));
+                         .arg(int(m_app.runFlags()->historySaved.load()))
+                         .arg(int(m_app.runFlags()->sessionSpotsSaved.load())));
             return;
         }
-        std::this_thread::sleep_for(m_timings.savedPollInterval);
+        std::this_thread::sleep_for(m_app.timings().savedPollInterval);
     }
 }
 
-void AppController::applicationWillTerminate()
+void ShutdownSequence::applicationWillTerminate()
 {
     debugLog(QStringLiteral("applicationWillTerminate"));
-    if (controllersStarted())
+    if (m_app.controllersStarted())
         cleanUpAndGo();
 }
 
-void AppController::cleanUpAndGo()
+void ShutdownSequence::cleanUpAndGo()
 {
     debugLog(QStringLiteral("cleanUpAndGo"));
-    stopSerialDeviceNotification();
-    const ControllerSet &k = m_controllers;
-    ViewSettings &views = m_settings->views;
-    views.displayDetachedMap.set(k.maps ? k.maps->detachedMapActive() : m_detachedMapsActive);
-    views.displayDetachedLog.set(k.logWindow ? k.logWindow->detachedLogActive() : m_detachedLogActive);
-    views.displayDetachedBands.set(k.bands ? k.bands->detachedBandsActive() : m_detachedBandsActive);
-    m_preferences->saveTabs();
-    m_preferences->savePrefs();
-    printUpTime();
+    m_app.stopSerialDeviceNotification();
+    const ControllerSet &k = m_app.controllers();
+    ViewSettings &views = m_app.settings().views;
+    views.displayDetachedMap.set(k.maps ? k.maps->detachedMapActive() : m_app.detachedMapsActive());
+    views.displayDetachedLog.set(k.logWindow ? k.logWindow->detachedLogActive() : m_app.detachedLogActive());
+    views.displayDetachedBands.set(k.bands ? k.bands->detachedBandsActive() : m_app.detachedBandsActive());
+    m_app.preferences()->saveTabs();
+    m_app.preferences()->savePrefs();
+    m_app.printUpTime();
 }

@@ -1,6 +1,6 @@
-// The delegate's folders, cache paths and debug log.
+// The program's folders, cache paths and debug log.
 
-#include "app/AppController.h"
+#include "app/AppFolders.h"
 
 #include "core/DateStamps.h"
 #include "core/FileHelpers.h"
@@ -9,6 +9,7 @@
 #include "platform/DebugLog.h"
 #include "platform/DispatchQueue.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -57,16 +58,37 @@ QString cacheFileNameForKey(const QString &key)
     return name.toUpper();
 }
 
-QString cachePath(const QString &folder, const QString &key, const char *extension)
+// One cache folder and the extension of its files.
+struct CacheFolder
 {
-    if (key.isEmpty())
-        return QString();
-    return folder + cacheFileNameForKey(key) + QLatin1String(extension);
+    QString AppFolderPaths::*folder;
+    const char *extension;
+};
+
+CacheFolder cacheFolder(AppFolders::CacheKind kind)
+{
+    switch (kind) {
+    case AppFolders::CacheKind::DarkSkyWeather: return {&AppFolderPaths::darkSkyPath, ".json"};
+    case AppFolders::CacheKind::OpenWeather: return {&AppFolderPaths::openWeatherPath, ".xml"};
+    case AppFolders::CacheKind::WeatherOnline: return {&AppFolderPaths::weatherOnlinePath, ".xml"};
+    case AppFolders::CacheKind::WeatherAPI: return {&AppFolderPaths::weatherAPIPath, ".json"};
+    case AppFolders::CacheKind::ApplePlaceMark: return {&AppFolderPaths::appleGeoPath, ".plist"};
+    case AppFolders::CacheKind::GeonamesTimeZone: return {&AppFolderPaths::geoNamesPath, ".json"};
+    case AppFolders::CacheKind::EarthtoolsTimeZone: return {&AppFolderPaths::earthToolsPath, ".xml"};
+    }
+    return {&AppFolderPaths::dataCachePath, ""};
 }
 
 } // namespace
 
-void AppController::redirectConsoleLogToDocumentFolder()
+AppFolders::AppFolders(std::function<void(int status)> terminate, Notify notify)
+    : m_terminate(std::move(terminate))
+    , m_notify(std::move(notify))
+{
+}
+
+
+void AppFolders::redirectConsoleLogToDocumentFolder()
 {
     m_paths.debugPath = withSlash(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)
                                   + QStringLiteral("/Logs/debug_log_files"));
@@ -92,7 +114,7 @@ void AppController::redirectConsoleLogToDocumentFolder()
     UserAlertPresenter::present(alert);
 }
 
-void AppController::setFolderPaths()
+void AppFolders::setFolderPaths()
 {
     const QString logs = withSlash(documentsFolder() + QStringLiteral("/VLMR_Logs"));
     const QString support = applicationSupportFolder();
@@ -107,7 +129,7 @@ void AppController::setFolderPaths()
     m_paths.snapShotPath = logs + QStringLiteral("snapshots/");
 }
 
-void AppController::setCachePaths()
+void AppFolders::setCachePaths()
 {
     const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
                          + QStringLiteral("/com.quenbrysoftware.Vellumar");
@@ -130,13 +152,13 @@ void AppController::setCachePaths()
     m_paths.clubLogPath = base + QStringLiteral("/Cached Club Log Data/");
 }
 
-void AppController::createFolders(std::initializer_list<const QString *> folders)
+void AppFolders::createFolders(std::initializer_list<const QString *> folders)
 {
     for (const QString *folder : folders)
         createFolderIfNeeded(*folder);
 }
 
-void AppController::checkFolders()
+void AppFolders::checkFolders()
 {
     if (!createFolderIfNeeded(m_paths.logPath)) {
         // Without its log folder the program can keep nothing: stop, and say why.
@@ -144,7 +166,7 @@ void AppController::checkFolders()
                                    .arg(m_paths.logPath);
         debugLog(reason);
         std::fprintf(stderr, "%s\n", qPrintable(reason));
-        terminate(1);
+        m_terminate(1);
         return;
     }
 
@@ -154,7 +176,7 @@ void AppController::checkFolders()
         alert.message = QStringLiteral("Can't write to Vellumar Log Folder");
         alert.informativeText = writeError;
         alert.style = UserAlert::Style::Warning;
-        alert.onDismiss = [this](int) { terminate(1); };
+        alert.onDismiss = [this](int) { m_terminate(1); };
         UserAlertPresenter::present(alert);
     }
 
@@ -184,7 +206,7 @@ void AppController::checkFolders()
                    &m_paths.weatherAPIPath, &m_paths.clubLogPath});
 }
 
-bool AppController::canWriteFileAtPath(const QString &path, QString *error)
+bool AppFolders::canWriteFileAtPath(const QString &path, QString *error)
 {
     if (path.isEmpty())
         return false;
@@ -215,66 +237,60 @@ bool AppController::canWriteFileAtPath(const QString &path, QString *error)
     return true;
 }
 
-void AppController::checkDebugLogSize()
+void AppFolders::checkDebugLogSize()
 {
     const qint64 size = qint64(sizeOfFile(m_paths.debugLogFilePath));
     if (size <= kDebugLogSwitchOffBytes)
         return;
     const QString line = QStringLiteral("checkDebugLogSize:debug log file %1 kb").arg(size / 1000);
     debugLog(line);
-    DispatchQueue::main()->async([this] {
-        for (const auto &[name, setDebugState] : m_debugSwitches)
+    DispatchQueue::main()->async([switches = m_debugSwitches] {
+        for (const auto &[name, setDebugState] : switches)
             setDebugState(false);
     });
     if (size <= kDebugLogNotifyBytes)
         return;
     debugLog(line);
-    showNotificationWithTitle(QStringLiteral("Debug Log"),
+    m_notify(QStringLiteral("Debug Log"),
                               QString::asprintf("The Debug Log has grown larger than %0.2f MB",
                                                 double(size) / 1000000.0));
 }
 
-void AppController::registerDebugSwitch(const QString &name, std::function<void(bool)> setDebugState)
+void AppFolders::registerDebugSwitch(const QString &name, std::function<void(bool)> setDebugState)
 {
     m_debugSwitches.emplace_back(name, std::move(setDebugState));
 }
 
-QString AppController::fullDarkSkyWeatherPath(const QString &key) const
+QString AppFolders::cachePath(CacheKind kind, const QString &key) const
 {
-    return cachePath(m_paths.darkSkyPath, key, ".json");
+    if (key.isEmpty())
+        return QString();
+    const CacheFolder folder = cacheFolder(kind);
+    return m_paths.*folder.folder + cacheFileNameForKey(key) + QLatin1String(folder.extension);
 }
 
-QString AppController::fullOpenWeatherPath(const QString &key) const
+QString AppFolders::shippedDataFilesPath()
 {
-    return cachePath(m_paths.openWeatherPath, key, ".xml");
+    // An installed program keeps them beside its share folder; a program run
+    // from its build tree finds the source tree's copy above it.
+    const QString overridden = qEnvironmentVariable("VELLUMAR_DATA_FILES");
+    if (!overridden.isEmpty())
+        return overridden;
+    QDir folder(QCoreApplication::applicationDirPath());
+    const QString installed = folder.absoluteFilePath(QStringLiteral("../share/vellumar/data_files"));
+    if (QFileInfo(installed).isDir())
+        return QDir::cleanPath(installed);
+    for (int level = 0; level < 6; ++level) {
+        const QString candidate = folder.absoluteFilePath(QStringLiteral("data_files"));
+        if (QFileInfo::exists(candidate + QStringLiteral("/dxcclist.dat")))
+            return candidate;
+        if (!folder.cdUp())
+            break;
+    }
+    return QDir::cleanPath(installed);
 }
 
-QString AppController::fullWeatherOnlinePath(const QString &key) const
-{
-    return cachePath(m_paths.weatherOnlinePath, key, ".xml");
-}
-
-QString AppController::fullWeatherAPIPath(const QString &key) const
-{
-    return cachePath(m_paths.weatherAPIPath, key, ".json");
-}
-
-QString AppController::fullApplePlaceMarkPath(const QString &key) const
-{
-    return cachePath(m_paths.appleGeoPath, key, ".plist");
-}
-
-QString AppController::fullGeonamesTimeZonePath(const QString &key) const
-{
-    return cachePath(m_paths.geoNamesPath, key, ".json");
-}
-
-QString AppController::fullEarthtoolsTimeZonePath(const QString &key) const
-{
-    return cachePath(m_paths.earthToolsPath, key, ".xml");
-}
-
-bool AppController::cacheFileOld(const QString &path, double days)
+bool AppFolders::cacheFileOld(const QString &path, double days)
 {
     if (path.isEmpty())
         return true;
@@ -287,7 +303,7 @@ bool AppController::cacheFileOld(const QString &path, double days)
     return info.size() < 1;
 }
 
-bool AppController::cacheFileMissingOrOld(const QString &path, double days)
+bool AppFolders::cacheFileMissingOrOld(const QString &path, double days)
 {
     if (path.isEmpty())
         return true;
@@ -295,19 +311,4 @@ bool AppController::cacheFileMissingOrOld(const QString &path, double days)
     if (!info.exists() || !info.isReadable())
         return true;
     return cacheFileOld(path, days);
-}
-
-void AppController::setTerminateHandler(std::function<void(int)> handler)
-{
-    m_terminate = std::move(handler);
-}
-
-void AppController::terminate(int status)
-{
-    if (m_terminate) {
-        m_terminate(status);
-        return;
-    }
-    std::fflush(stderr);
-    std::exit(status);
 }

@@ -2,7 +2,10 @@
 // on screen current: uptime, sun times, the station's entity, the cluster
 // start and the fan-out after the log changed.
 
+#include "app/HeartBeat.h"
+
 #include "app/AppController.h"
+#include "app/AppRunFlags.h"
 
 #include "app/AppSettings.h"
 #include "app/MainWindow.h"
@@ -21,7 +24,6 @@
 #include "spots/views/BandsControl.h"
 #include "spots/views/NullSpotTableControl.h"
 #include "spots/views/WatchedCallsControl.h"
-#include "app/PreferencesController.h"
 #include "app/PrefsWindowController.h"
 #include "core/DispatchTimers.h"
 #include "core/SunTimes.h"
@@ -30,6 +32,7 @@
 #include "platform/DebugLog.h"
 
 #include <QLocale>
+#include <QPointer>
 #include <QTimeZone>
 
 #include <chrono>
@@ -50,17 +53,28 @@ QString sunTimeText(const std::optional<QDateTime> &moment)
 
 } // namespace
 
-void AppController::startHeartbeatTimer()
+HeartBeat::HeartBeat(AppController &app)
+    : m_app(app)
+{
+}
+
+void HeartBeat::setStationPosition(double latitude, double longitude)
+{
+    m_stationLatitude = latitude;
+    m_stationLongitude = longitude;
+}
+
+void HeartBeat::startHeartbeatTimer()
 {
     stopHeartbeatTimer();
-    if (!m_queues.heartBeat)
-        initVarsAndContainers();
+    if (!m_app.queues().heartBeat)
+        m_app.initVarsAndContainers();
     resetSubPeriodStamps();
-    m_heartbeatTimer = qb_create_dispatch_timer(kHeartbeatIntervalNs, kHeartbeatLeewayNs, m_queues.heartBeat,
+    m_heartbeatTimer = qb_create_dispatch_timer(kHeartbeatIntervalNs, kHeartbeatLeewayNs, m_app.queues().heartBeat,
                                                 [this] { heartbeatTimer(); });
 }
 
-void AppController::resetSubPeriodStamps()
+void HeartBeat::resetSubPeriodStamps()
 {
     const QDateTime now = Clock::nowUtc();
     m_lastFiveSecondTimerFired = now;
@@ -70,35 +84,35 @@ void AppController::resetSubPeriodStamps()
     m_lastFiveMinuteTimerFired = now;
 }
 
-void AppController::stopHeartbeatTimer()
+void HeartBeat::stopHeartbeatTimer()
 {
     if (!m_heartbeatTimer)
         return;
     m_heartbeatTimer->cancel();
     m_heartbeatTimer.reset();
     // A tick already running finishes before the delegate may go away.
-    m_queues.heartBeat->sync([] {});
+    m_app.queues().heartBeat->sync([] {});
 }
 
-void AppController::heartbeatTimer()
+void HeartBeat::heartbeatTimer()
 {
-    if (shuttingDown()) {
+    if (m_app.shuttingDown()) {
         debugLog(QStringLiteral("heartbeatTimer:shutting down"));
         return;
     }
     const QDateTime tickDate = Clock::nowUtc();
-    DispatchQueue::main()->async([guard = QPointer<AppController>(this), tickDate] {
+    DispatchQueue::main()->async([guard = QPointer<HeartBeat>(this), tickDate] {
         if (guard)
             guard->heartbeatMainJob(tickDate);
     });
     // The rig's own periodic work stays on this queue, so it never overlaps
     // the rig work of the next tick.
-    orNull<NullRigControl>(m_controllers.rig).heartbeat();
+    orNull<NullRigControl>(m_app.controllers().rig).heartbeat();
 }
 
-void AppController::heartbeatMainJob(const QDateTime &tickDate)
+void HeartBeat::heartbeatMainJob(const QDateTime &tickDate)
 {
-    const ControllerSet &k = m_controllers;
+    const ControllerSet &k = m_app.controllers();
     UtcClockControl &utcClock = orNull<NullUtcClockControl>(k.utcClock);
     if (utcClock.visible())
         utcClock.tick();
@@ -114,20 +128,20 @@ void AppController::heartbeatMainJob(const QDateTime &tickDate)
 
 // The preferences' first tab shows the uptime and sun times, and the general
 // page the time left to the nightly update check.
-void AppController::showPreferencesStatus(const QDateTime &tickDate)
+void HeartBeat::showPreferencesStatus(const QDateTime &tickDate)
 {
-    const int tab = m_prefsWindow->prefsTabVisible();
+    const int tab = m_app.prefsWindow()->prefsTabVisible();
     if (tab < 0)
         return;
     if (tab == 0) {
         displayUptime();
         displaySunTimes();
     }
-    const bool showCountdown = m_settings->general.checkForUpdates.value() && midnightActionScheduled();
-    m_prefsWindow->showAutoUpdateText(showCountdown ? timeToNextMidnightText(tickDate) : QString());
+    const bool showCountdown = m_app.settings().general.checkForUpdates.value() && m_app.midnightActionScheduled();
+    m_app.prefsWindow()->showAutoUpdateText(showCountdown ? timeToNextMidnightText(tickDate) : QString());
 }
 
-bool AppController::periodElapsed(QDateTime &stamp, const QDateTime &tickDate, int seconds)
+bool HeartBeat::periodElapsed(QDateTime &stamp, const QDateTime &tickDate, int seconds)
 {
     if (stamp.isValid() && stamp.msecsTo(tickDate) <= qint64(seconds) * 1000)
         return false;
@@ -135,9 +149,9 @@ bool AppController::periodElapsed(QDateTime &stamp, const QDateTime &tickDate, i
     return true;
 }
 
-void AppController::runSubPeriods(const QDateTime &tickDate)
+void HeartBeat::runSubPeriods(const QDateTime &tickDate)
 {
-    const ControllerSet &k = m_controllers;
+    const ControllerSet &k = m_app.controllers();
     SdrSpotsControl &sdrSpots = orNull<NullSdrSpotsControl>(k.sdrSpots);
     if (periodElapsed(m_lastFiveSecondTimerFired, tickDate, 5)) {
         m_quenbrySDRRunning = SystemQueries::appIsRunning(QStringLiteral("quenbrySDR"), false);
@@ -146,19 +160,19 @@ void AppController::runSubPeriods(const QDateTime &tickDate)
         entryPanel.cacheStatisticsTimer();
         entryPanel.checkTimeOn();
     }
-    if (periodElapsed(m_lastTenSecondTimerFired, tickDate, 10) && !shuttingDown()) {
+    if (periodElapsed(m_lastTenSecondTimerFired, tickDate, 10) && !m_app.shuttingDown()) {
         PeerServerControl &peerServer = orNull<NullPeerServerControl>(k.peerServer);
-        if (m_settings->general.allowBonjour.value() && !peerServer.running())
+        if (m_app.settings().general.allowBonjour.value() && !peerServer.running())
             peerServer.restartServerTimer();
     }
     if (periodElapsed(m_lastThirtySecondTimerFired, tickDate, 30)) {
-        if (m_settings->spots.sunSdrSpots.value() && sdrSpots.sunSDROpenForSpots())
+        if (m_app.settings().spots.sunSdrSpots.value() && sdrSpots.sunSDROpenForSpots())
             sdrSpots.reloadSunSDRSpots();
     }
     if (periodElapsed(m_lastSixtySecondTimerFired, tickDate, 60))
         orNull<NullClusterControl>(k.cluster).reconnectTimer();
-    if (periodElapsed(m_timeOfLastSpotAgeCheck, tickDate, 120) && k.spotStore && m_queues.spotStore) {
-        m_queues.spotStore->async([guard = QPointer<AppController>(this), spotStore = k.spotStore,
+    if (periodElapsed(m_timeOfLastSpotAgeCheck, tickDate, 120) && k.spotStore && m_app.queues().spotStore) {
+        m_app.queues().spotStore->async([guard = QPointer<HeartBeat>(this), spotStore = k.spotStore,
                                    spotTable = k.spotTable] {
             if (spotStore->ageSpots() && spotTable)
                 DispatchQueue::main()->async([guard, spotTable] {
@@ -173,11 +187,11 @@ void AppController::runSubPeriods(const QDateTime &tickDate)
     }
 }
 
-void AppController::checkWsjtSilence()
+void HeartBeat::checkWsjtSilence()
 {
-    if (!m_settings->general.wsjtUdpBroadcasts.value() || !m_controllers.listeners)
+    if (!m_app.settings().general.wsjtUdpBroadcasts.value() || !m_app.controllers().listeners)
         return;
-    const WsjtListenerStatus listener = m_controllers.listeners->wsjtListenerStatus();
+    const WsjtListenerStatus listener = m_app.controllers().listeners->wsjtListenerStatus();
     if (!listener.listening)
         return;
     if (!listener.lastDatagram.isValid()) {
@@ -194,7 +208,7 @@ void AppController::checkWsjtSilence()
     }
 }
 
-QString AppController::upTimeText(qint64 seconds)
+QString HeartBeat::upTimeText(qint64 seconds)
 {
     seconds = std::max<qint64>(seconds, 0);
     const qint64 days = seconds / kSecondsPerDay;
@@ -207,34 +221,34 @@ QString AppController::upTimeText(qint64 seconds)
                      : QStringLiteral("%1 days, %2").arg(days).arg(clock);
 }
 
-QString AppController::upTimeString() const
+QString HeartBeat::upTimeString() const
 {
-    const QDateTime since = m_startupTime.isValid() ? m_startupTime : Clock::nowUtc();
+    const QDateTime since = m_app.startupTime().isValid() ? m_app.startupTime() : Clock::nowUtc();
     return upTimeText(since.msecsTo(Clock::nowUtc()) / 1000);
 }
 
-void AppController::displayUptime()
+void HeartBeat::displayUptime()
 {
-    m_prefsWindow->showUptime(upTimeString());
+    m_app.prefsWindow()->showUptime(upTimeString());
 }
 
-void AppController::displaySunTimes()
+void HeartBeat::displaySunTimes()
 {
-    const double latitude = m_settings->station.latitudeDegrees();
-    const double longitude = m_settings->station.longitudeDegrees();
+    const double latitude = m_app.settings().station.latitudeDegrees();
+    const double longitude = m_app.settings().station.longitudeDegrees();
     m_stationLatitude = latitude;
     m_stationLongitude = longitude;
     const QDate today = Clock::nowUtc().toLocalTime().date();
     const SunTimes sun = SunTimes::forDay(today, latitude, longitude, QTimeZone::systemTimeZone());
-    m_prefsWindow->showSunTimes(sunTimeText(sun.sunrise), sunTimeText(sun.sunset));
+    m_app.prefsWindow()->showSunTimes(sunTimeText(sun.sunrise), sunTimeText(sun.sunset));
 }
 
-void AppController::printUpTime()
+void HeartBeat::printUpTime()
 {
     debugLog(QStringLiteral("Uptime: %1").arg(upTimeString()));
 }
 
-QString AppController::timeToNextMidnightText(const QDateTime &moment)
+QString HeartBeat::timeToNextMidnightText(const QDateTime &moment)
 {
     const QDateTime local = moment.toLocalTime();
     const QDateTime midnight(local.date().addDays(1), QTime(0, 0), local.timeZone());
@@ -245,15 +259,15 @@ QString AppController::timeToNextMidnightText(const QDateTime &moment)
         .arg(seconds % 60, 2, 10, QLatin1Char('0'));
 }
 
-void AppController::startClusterController()
+void HeartBeat::startClusterController()
 {
-    m_mainWindow->setStatusText(QStringLiteral("Vellumar Start DXCluster"));
-    ClusterControl *cluster = m_controllers.cluster;
+    m_app.mainWindow()->setStatusText(QStringLiteral("Vellumar Start DXCluster"));
+    ClusterControl *cluster = m_app.controllers().cluster;
     if (!cluster)
         return;
     cluster->startClusterController();
     DispatchQueue::global(DispatchQueue::Priority::Background)
-        ->async([flags = m_runFlags, guard = QPointer<AppController>(this), cluster] {
+        ->async([flags = m_app.runFlags(), guard = QPointer<HeartBeat>(this), cluster] {
             while (!flags->controllersStarted && !flags->shuttingDown && !flags->gone)
                 std::this_thread::sleep_for(std::chrono::milliseconds(100));
             if (!flags->controllersStarted || flags->gone)
@@ -265,63 +279,57 @@ void AppController::startClusterController()
         });
 }
 
-void AppController::databaseChanged(const QString &caller)
+void HeartBeat::databaseChanged(const QString &caller)
 {
-    if (!m_queues.dbChanged)
+    const AppControllerQueues &queues = m_app.queues();
+    if (!queues.dbChanged)
         return;
-    const ControllerSet &k = m_controllers;
+    const ControllerSet &k = m_app.controllers();
     if (!m_awardsCalculationRunning && k.awards)
-        m_queues.dbChanged->async([awards = k.awards] { awards->recalculateAwardsThread(); });
+        queues.dbChanged->async([awards = k.awards] { awards->recalculateAwardsThread(); });
     if (!m_bandMapCalculationRunning && k.bands) {
         const QString tagged = caller + QStringLiteral("/databaseChanged");
-        m_queues.dbChanged->async([bands = k.bands, tagged] { bands->calculateAllBandsWorkedMaps(tagged); });
+        queues.dbChanged->async([bands = k.bands, tagged] { bands->calculateAllBandsWorkedMaps(tagged); });
     }
     SdrSpotsControl &sdrSpots = orNull<NullSdrSpotsControl>(k.sdrSpots);
-    if (quenbrySDRRunning()) {
-        if (m_settings->spots.quenbrySdrSpots.value())
+    if (m_quenbrySDRRunning) {
+        if (m_app.settings().spots.quenbrySdrSpots.value())
             sdrSpots.reloadqbsdrSpots();
         sdrSpots.bandPlanNotification();
     }
-    if (m_settings->spots.smartSdrSpots.value() && sdrSpots.flexOpenForSpots())
+    if (m_app.settings().spots.smartSdrSpots.value() && sdrSpots.flexOpenForSpots())
         sdrSpots.reloadSmartSDRSpots();
-    if (m_settings->spots.sunSdrSpots.value() && sdrSpots.sunSDROpenForSpots())
+    if (m_app.settings().spots.sunSdrSpots.value() && sdrSpots.sunSDROpenForSpots())
         sdrSpots.reloadSunSDRSpots();
     if (WatchedCallsControl *watchedCalls = k.watchedCalls) {
-        DispatchQueue::main()->async([guard = QPointer<AppController>(this), watchedCalls] {
+        DispatchQueue::main()->async([guard = QPointer<HeartBeat>(this), watchedCalls] {
             if (guard)
                 watchedCalls->refreshWatchedCalls();
         });
     }
 }
 
-void AppController::updateStationDXCC()
+void HeartBeat::updateStationDXCC()
 {
-    DispatchQueue::main()->async([this, guard = QPointer<AppController>(this)] {
+    DispatchQueue::main()->async([this, guard = QPointer<HeartBeat>(this)] {
         if (!guard)
             return;
-        const QString call = m_settings->station.callSign.value();
+        const QString call = m_app.settings().station.callSign.value();
         const std::optional<StationEntity> entity =
-            orNull<NullStationReferenceNames>(m_controllers.referenceNames).stationEntityForCall(call);
+            orNull<NullStationReferenceNames>(m_app.controllers().referenceNames).stationEntityForCall(call);
         {
             std::lock_guard<std::mutex> lock(m_stationDxccMutex);
             m_stationDxcc = entity;
         }
         const QString code = entity ? entity->code : QStringLiteral("0");
         const QString name = entity ? entity->entity : QStringLiteral("Unknown");
-        m_prefsWindow->showStationDXCC(code, name);
+        m_app.prefsWindow()->showStationDXCC(code, name);
         debugLog(QStringLiteral("updateStationDXCC:Call:%1 dxcc: %2 %3").arg(call, code, name));
     });
 }
 
-std::optional<StationEntity> AppController::stationDxcc() const
+std::optional<StationEntity> HeartBeat::stationDxcc() const
 {
     std::lock_guard<std::mutex> lock(m_stationDxccMutex);
     return m_stationDxcc;
-}
-
-void AppController::stationPrefsChanged()
-{
-    m_preferences->savePrefs();
-    orNull<NullEntryPanelControl>(m_controllers.entryPanel).savePrefs();
-    updateStationDXCC();
 }

@@ -1,7 +1,11 @@
 // After waking: the finished-launching diagnostics and listeners, the feature
 // switches, and the ordered start of every controller with the log file last.
 
+#include "app/StartupSequence.h"
+
 #include "app/AppController.h"
+#include "app/AppRunFlags.h"
+#include "app/HeartBeat.h"
 
 #include "app/AppLogHost.h"
 #include "app/AppSettings.h"
@@ -44,6 +48,7 @@
 #include "reference/QBDXCCController.h"
 #include "reference/QBGeolocController.h"
 
+#include <QPointer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -97,36 +102,57 @@ std::function<void()> whenPresent(Controller *controller, void (Controller::*met
 
 } // namespace
 
+StartupSequence::StartupSequence(AppController &app)
+    : m_app(app)
+{
+}
+
+StartupSequence::~StartupSequence() = default;
+
+void StartupSequence::releaseLogSnapshots()
+{
+    m_featureSwitchFetch.reset();
+    if (m_dxccController)
+        m_dxccController->setLogSnapshotSource(nullptr);
+}
+
+void StartupSequence::resetLookupCacheSizes()
+{
+    for (std::atomic<quint64> *size : {&m_qrzXmlCacheSize, &m_qrzcqXmlCacheSize, &m_hamCallCacheSize,
+                                       &m_hamQthCacheSize, &m_tarnlicCacheSize})
+        *size = 101;
+}
+
 // ---- Finished launching ----
 
-void AppController::applicationDidFinishLaunching()
+void StartupSequence::applicationDidFinishLaunching()
 {
-    m_mainWindow->show();
-    m_mainWindow->raise();
-    m_mainWindow->activateWindow();
+    m_app.mainWindow()->show();
+    m_app.mainWindow()->raise();
+    m_app.mainWindow()->activateWindow();
     logSeparator();
-    const AppSettings &settings = *m_settings;
+    const AppSettings &settings = m_app.settings();
     if (settings.views.fullScreen.value())
-        m_mainWindow->showFullScreen();
-    m_mainWindow->setStatusText(QStringLiteral("Vellumar Finished Launching"));
+        m_app.mainWindow()->showFullScreen();
+    m_app.mainWindow()->setStatusText(QStringLiteral("Vellumar Finished Launching"));
 
-    const PreferencesStation station = m_preferences->station();
+    const PreferencesStation station = m_app.preferences()->station();
     debugLog(QStringLiteral("applicationDidFinishLaunching:%1 %2 %3 on %4 ")
                  .arg(SystemQueries::displayLongVersionString(), station.callSign,
-                      settings.station.name.value(), m_deviceName));
+                      settings.station.name.value(), m_app.deviceName()));
     logSeparator();
     int major = 0, minor = 0, patch = 0;
     SystemQueries::getOSVersion(&major, &minor, &patch);
-    debugLog(QStringLiteral("macOS:%1 %2.%3.%4").arg(m_osVersionString).arg(major).arg(minor).arg(patch));
+    debugLog(QStringLiteral("macOS:%1 %2.%3.%4").arg(m_app.osVersionString()).arg(major).arg(minor).arg(patch));
 
-    if (m_controllers.logWindow)
-        m_controllers.logWindow->upgradeWarning();
-    m_quenbrySDRRunning = SystemQueries::appIsRunning(QStringLiteral("quenbrySDR"), false);
+    if (m_app.controllers().logWindow)
+        m_app.controllers().logWindow->upgradeWarning();
+    m_app.heartBeat().setQuenbrySDRRunning(SystemQueries::appIsRunning(QStringLiteral("quenbrySDR"), false));
     if (m_machineDiagnostics)
         logMachineDiagnostics();
 
-    if (m_controllers.rig)
-        m_controllers.rig->updateSymLinks();
+    if (m_app.controllers().rig)
+        m_app.controllers().rig->updateSymLinks();
     logSeparator();
     const QStringList ports = QDir(QStringLiteral("/dev")).entryList(
         {QStringLiteral("ttyUSB*"), QStringLiteral("ttyACM*"), QStringLiteral("ttyS*")}, QDir::System);
@@ -135,7 +161,7 @@ void AppController::applicationDidFinishLaunching()
     // No location service on this platform: the station's position comes
     // from the settings only.
 
-    ListenersControl *listeners = m_controllers.listeners;
+    ListenersControl *listeners = m_app.controllers().listeners;
     const GeneralSettings &general = settings.general;
     if (general.listenForWakeUp.value() && listeners)
         listeners->startListeningForWakeup();
@@ -144,22 +170,22 @@ void AppController::applicationDidFinishLaunching()
     if (general.dxlabTcpServer.value() && listeners)
         listeners->startListeningForWSJT_TCP();
 
-    const QString broadcast = netInterfaceAddresses().broadcast;
+    const QString broadcast = m_app.netInterfaceAddresses().broadcast;
     debugLog(QStringLiteral("Vellumar UDP Broadcast enabled:%1 %2 on port %3")
                  .arg(yesNo(general.udpBroadcasts.value()), broadcast)
-                 .arg(m_vlmrUdpPort));
+                 .arg(m_app.vlmrUdpPort()));
     debugLog(QStringLiteral("N1MM UDP Broadcast enabled:%1 %2 on port %3")
                  .arg(yesNo(general.n1mmBroadcasts.value()), broadcast)
-                 .arg(m_n1mmUdpRadioPort));
-    m_prefsWindow->setBroadcastToolTips(
-        QStringLiteral("Enable VLMR UDP Broadcasts %1 on port %2").arg(broadcast).arg(m_vlmrUdpPort),
-        QStringLiteral("Enable N1MM UDP Broadcasts %1 on port %2").arg(broadcast).arg(m_n1mmUdpRadioPort));
+                 .arg(m_app.n1mmUdpRadioPort()));
+    m_app.prefsWindow()->setBroadcastToolTips(
+        QStringLiteral("Enable VLMR UDP Broadcasts %1 on port %2").arg(broadcast).arg(m_app.vlmrUdpPort()),
+        QStringLiteral("Enable N1MM UDP Broadcasts %1 on port %2").arg(broadcast).arg(m_app.n1mmUdpRadioPort()));
 
-    m_mainWindow->setMyCallSign(station.callSign);
+    m_app.mainWindow()->setMyCallSign(station.callSign);
     checkServerSwitchesAndStartControllers();
 }
 
-void AppController::logMachineDiagnostics()
+void StartupSequence::logMachineDiagnostics()
 {
     // The nearest equivalents of the hardware, security and driver reports
     // of other systems; their output serves the debug log only.
@@ -193,21 +219,21 @@ void AppController::logMachineDiagnostics()
     logSeparator();
 }
 
-void AppController::runMachineDiagnostic(const QString &commandLine)
+void StartupSequence::runMachineDiagnostic(const QString &commandLine)
 {
     SystemQueries::displayOutput(StringToolkit::runAsCommand(commandLine, kDiagnosticTimeLimitSeconds));
 }
 
 // ---- Feature switches ----
 
-void AppController::checkServerSwitchesAndStartControllers()
+void StartupSequence::checkServerSwitchesAndStartControllers()
 {
     if (!m_featureSwitchFetch)
         m_featureSwitchFetch = std::make_unique<FeatureSwitchFetch>();
     const QUrl url(MakerSite::urlFor(FeatureSwitches::relativePath()));
     m_featureSwitchFetch->fetch(
         url,
-        [this, guard = QPointer<AppController>(this)](const QString &switches) {
+        [this, guard = QPointer<StartupSequence>(this)](const QString &switches) {
             if (!guard)
                 return;
             applyFeatureSwitches(switches);
@@ -215,53 +241,53 @@ void AppController::checkServerSwitchesAndStartControllers()
                 return;
             m_startControllersQueued = true;
             DispatchQueue::main()->async([guard] {
-                if (!guard || guard->shuttingDown())
+                if (!guard || guard->m_app.shuttingDown())
                     return;
                 guard->startControllers();
                 guard->loadTabs();
             });
         },
-        int(m_timings.featureSwitchTimeout.count()));
+        int(m_app.timings().featureSwitchTimeout.count()));
 }
 
-void AppController::applyFeatureSwitches(const QString &switches)
+void StartupSequence::applyFeatureSwitches(const QString &switches)
 {
     m_featureSwitches = switches;
-    if (m_controllers.maps)
-        m_controllers.maps->setAllowStaticMaps(
+    if (m_app.controllers().maps)
+        m_app.controllers().maps->setAllowStaticMaps(
             FeatureSwitches::stringVarAtIndexEnabled(switches, FeatureSwitches::staticMapsPosition));
-    if (m_controllers.entryPanel)
-        m_controllers.entryPanel->setAllowLocalWeather(
+    if (m_app.controllers().entryPanel)
+        m_app.controllers().entryPanel->setAllowLocalWeather(
             FeatureSwitches::stringVarAtIndexEnabled(switches, FeatureSwitches::localWeatherPosition));
 }
 
-void AppController::loadTabs()
+void StartupSequence::loadTabs()
 {
     PreferencesTabViews tabViews;
-    tabViews.mainTabView = m_mainWindow->mainTabView();
-    tabViews.TwoDThreeDTabView = qobject_cast<QTabWidget *>(m_mapTabView.data());
-    m_preferences->loadTabs(tabViews);
+    tabViews.mainTabView = m_app.mainWindow()->mainTabView();
+    tabViews.TwoDThreeDTabView = qobject_cast<QTabWidget *>(m_app.mapTabView());
+    m_app.preferences()->loadTabs(tabViews);
 }
 
 // ---- Starting the controllers ----
 
-void AppController::startControllers()
+void StartupSequence::startControllers()
 {
     threadCheckWarning();
     QElapsedTimer elapsed;
     elapsed.start();
-    const ViewSettings &views = m_settings->views;
-    const bool checkForUpdates = m_settings->general.checkForUpdates.value();
+    const ViewSettings &views = m_app.settings().views;
+    const bool checkForUpdates = m_app.settings().general.checkForUpdates.value();
     const auto detachedLine = [](const char *what, const Setting<bool> &detached) {
         return QStringLiteral("startControllers: handle detached %1: %2")
             .arg(QLatin1String(what), yesNo(detached.value()));
     };
 
     // The fixed order of the start. A controller joins it with one row.
-    const ControllerSet &k = m_controllers;
+    const ControllerSet &k = m_app.controllers();
     const StartupStep steps[] = {
         {QStringLiteral("startControllers: start.................."), {}, [] { buildModeAndBandTables(); }},
-        {QStringLiteral("startControllers: startHeartbeatTimer"), {}, [this] { startHeartbeatTimer(); }},
+        {QStringLiteral("startControllers: startHeartbeatTimer"), {}, [this] { m_app.startHeartbeatTimer(); }},
         {{}, {}, [this] { loadRejectedPrefixes(); }},
         {QStringLiteral("startControllers: Open QBDXCCController"), QStringLiteral("Vellumar dxccController"),
          [this] { startDxccController(); }},
@@ -322,7 +348,7 @@ void AppController::startControllers()
          QStringLiteral("Vellumar startupHistoryController"),
          whenPresent(k.spotHistory, &SpotHistoryControl::startupHistoryController)},
         {QStringLiteral("startControllers: startClusterController"), QStringLiteral("Vellumar startClusterController"),
-         k.cluster ? [this] { startClusterController(); } : std::function<void()>()},
+         k.cluster ? [this] { m_app.startClusterController(); } : std::function<void()>()},
         {QStringLiteral("startControllers: startQSODataSource"), QStringLiteral("Vellumar startQSODataSource"),
          [this] { startLogController(); }},
         {QStringLiteral("startControllers: checkForUpdates:%1").arg(yesNo(checkForUpdates)),
@@ -330,8 +356,8 @@ void AppController::startControllers()
          [this, checkForUpdates] { scheduleUpdateChecks(checkForUpdates); }},
         {QStringLiteral("startControllers: show station spot"), {}, [this] { scheduleShowMyStation(); }},
         {{}, {}, [this] { startDeferredJobs(); }},
-        {{}, {}, [this] { setControllersStarted(true); }},
-        {{}, {}, [this] { updateStationDXCC(); }},
+        {{}, {}, [this] { m_app.setControllersStarted(true); }},
+        {{}, {}, [this] { m_app.updateStationDXCC(); }},
     };
 
     for (const StartupStep &step : steps) {
@@ -340,75 +366,75 @@ void AppController::startControllers()
         if (!step.logLine.isEmpty())
             debugLog(step.logLine);
         if (!step.statusText.isEmpty())
-            m_mainWindow->setStatusText(step.statusText);
+            m_app.mainWindow()->setStatusText(step.statusText);
         step.action();
     }
     debugLog(QStringLiteral("startControllers: complete %1 ms..................")
                  .arg(double(elapsed.nsecsElapsed()) / 1e6, 0, 'f', 1));
 }
 
-void AppController::startDxccController()
+void StartupSequence::startDxccController()
 {
-    m_dxccController = std::make_shared<QBDXCCController>(this);
-    m_dxccController->setLogSnapshotSource(m_logHost.get());
+    m_dxccController = std::make_shared<QBDXCCController>(&m_app);
+    m_dxccController->setLogSnapshotSource(m_app.logHost());
     m_dxccController->startLoads();
     // The station's entity and the park and summit names come from the
     // reference data unless a test put its own in.
-    if (!m_controllers.referenceNames) {
+    if (!m_app.controllers().referenceNames) {
         m_dxccReferenceNames = std::make_unique<DxccReferenceNames>(m_dxccController);
-        m_controllers.referenceNames = m_dxccReferenceNames.get();
+        m_app.controllers().referenceNames = m_dxccReferenceNames.get();
     }
-    DispatchQueue::main()->after(m_timings.stationToolTipsDelay, [guard = QPointer<AppController>(this)] {
-        if (guard && !guard->shuttingDown())
-            guard->stationToolTips();
+    DispatchQueue::main()->after(m_app.timings().stationToolTipsDelay, [guard = QPointer<StartupSequence>(this)] {
+        if (guard && !guard->m_app.shuttingDown())
+            guard->m_app.stationToolTips();
     });
 }
 
-void AppController::startGeolocController()
+void StartupSequence::startGeolocController()
 {
-    m_geolocController = std::make_shared<QBGeolocController>(this);
-    m_queues.reload->async([geoloc = m_geolocController, flags = m_runFlags] {
+    m_geolocController = std::make_shared<QBGeolocController>(&m_app);
+    m_app.queues().reload->async([geoloc = m_geolocController, flags = m_app.runFlags()] {
         flags->geolocsLoaded = geoloc->loadGeoloc();
     });
 }
 
-void AppController::startLogController()
+void StartupSequence::startLogController()
 {
-    m_logHost->startQSODataSource(false);
-    if (m_controllers.logWindow && m_controllers.logWindow->logPanelActive())
-        m_controllers.logWindow->logSelectedPanel();
+    m_app.logHost()->startQSODataSource(false);
+    if (m_app.controllers().logWindow && m_app.controllers().logWindow->logPanelActive())
+        m_app.controllers().logWindow->logSelectedPanel();
 }
 
-void AppController::scheduleUpdateChecks(bool checkForUpdates)
+void StartupSequence::scheduleUpdateChecks(bool checkForUpdates)
 {
     if (!checkForUpdates)
         return;
-    UpdateChecksControl *checks = m_controllers.updateChecks;
+    UpdateChecksControl *checks = m_app.controllers().updateChecks;
     if (!checks)
         return;
     checks->scheduleMidnightAction();
-    m_queues.update->after(m_timings.updateCheckDelay, [flags = m_runFlags, checks] {
+    m_app.queues().update->after(m_app.timings().updateCheckDelay, [flags = m_app.runFlags(), checks] {
         if (!flags->gone && !flags->shuttingDown)
             checks->startupUpdateCheck();
     });
 }
 
-void AppController::scheduleShowMyStation()
+void StartupSequence::scheduleShowMyStation()
 {
-    MapsControl *maps = m_controllers.maps;
+    MapsControl *maps = m_app.controllers().maps;
     if (!maps)
         return;
-    DispatchQueue::main()->after(m_timings.showMyStationDelay, [guard = QPointer<AppController>(this), maps] {
-        if (guard && !guard->shuttingDown())
+    DispatchQueue::main()->after(m_app.timings().showMyStationDelay, [guard = QPointer<StartupSequence>(this), maps] {
+        if (guard && !guard->m_app.shuttingDown())
             maps->showMyStation();
     });
 }
 
-void AppController::startDeferredJobs()
+void StartupSequence::startDeferredJobs()
 {
-    const std::shared_ptr<RunFlags> flags = m_runFlags;
+    const std::shared_ptr<AppRunFlags> flags = m_app.runFlags();
     DispatchQueue::global(DispatchQueue::Priority::Background)
-        ->after(m_timings.cacheMaintenanceDelay, [this, flags, cache = m_queues.cache] {
+        ->after(m_app.timings().cacheMaintenanceDelay, [this, flags, cache = m_app.queues().cache] {
             std::lock_guard lock(flags->timersMutex);
             if (flags->gone)
                 return;
@@ -416,30 +442,30 @@ void AppController::startDeferredJobs()
                 if (flags->gone || flags->shuttingDown)
                     return;
                 checkLookupCacheSizes();
-                if (m_controllers.listeners)
-                    m_controllers.listeners->maintainWsjtCalls();
+                if (m_app.controllers().listeners)
+                    m_app.controllers().listeners->maintainWsjtCalls();
                 if (m_dxccController)
                     m_dxccController->maintainDXCCCache();
             });
         });
     DispatchQueue::global(DispatchQueue::Priority::Background)
-        ->after(m_timings.fileCacheCleanUpDelay, [flags, paths = m_paths] {
+        ->after(m_app.timings().fileCacheCleanUpDelay, [flags, paths = m_app.paths()] {
             CachePurger([flags] { return flags->shuttingDown || flags->gone; }).cleanUpFileCaches(paths);
         });
-    m_queues.debug->after(m_timings.debugLogCheckDelay, [this, flags, debug = m_queues.debug] {
+    m_app.queues().debug->after(m_app.timings().debugLogCheckDelay, [this, flags, debug = m_app.queues().debug] {
         std::lock_guard lock(flags->timersMutex);
         if (flags->gone)
             return;
         flags->debugTimer = qb_create_dispatch_timer(kMaintenanceIntervalNs, kMaintenanceLeewayNs, debug, [this, flags] {
             if (!flags->gone && !flags->shuttingDown)
-                checkDebugLogSize();
+                m_app.checkDebugLogSize();
         });
     });
 }
 
-void AppController::loadRejectedPrefixes()
+void StartupSequence::loadRejectedPrefixes()
 {
-    RejectedPrefixes::loadRejectedPrefixes(m_paths.dataPath, [](const QString &title) {
+    RejectedPrefixes::loadRejectedPrefixes(m_app.paths().dataPath, [](const QString &title) {
         UserAlert alert;
         alert.message = title;
         alert.style = UserAlert::Style::Warning;
@@ -447,67 +473,18 @@ void AppController::loadRejectedPrefixes()
     });
 }
 
-void AppController::checkLookupCacheSizes()
+void StartupSequence::checkLookupCacheSizes()
 {
-    if (shuttingDown()) {
+    if (m_app.shuttingDown()) {
         debugLog(QStringLiteral("checkLookupCacheSizes:shuttingDown"));
         return;
     }
     const auto fileCount = [](const QString &folder) {
         return quint64(QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System).size());
     };
-    m_qrzXmlCacheSize = fileCount(m_paths.qrzXMLPath);
-    m_qrzcqXmlCacheSize = fileCount(m_paths.qrzCQXMLPath);
-    m_hamCallCacheSize = fileCount(m_paths.hamCallPath);
-    m_hamQthCacheSize = fileCount(m_paths.hamQTHXMLPath);
-    m_tarnlicCacheSize = fileCount(m_paths.tarnlicXMLPath);
-}
-
-// ---- Reference data host ----
-
-QString AppController::dataPath() const
-{
-    return m_paths.dataPath;
-}
-
-QString AppController::shippedDataFilesPath() const
-{
-    // An installed program keeps them beside its share folder; a program run
-    // from its build tree finds the source tree's copy above it.
-    const QString overridden = qEnvironmentVariable("VELLUMAR_DATA_FILES");
-    if (!overridden.isEmpty())
-        return overridden;
-    QDir folder(QCoreApplication::applicationDirPath());
-    const QString installed = folder.absoluteFilePath(QStringLiteral("../share/vellumar/data_files"));
-    if (QFileInfo(installed).isDir())
-        return QDir::cleanPath(installed);
-    for (int level = 0; level < 6; ++level) {
-        const QString candidate = folder.absoluteFilePath(QStringLiteral("data_files"));
-        if (QFileInfo::exists(candidate + QStringLiteral("/dxcclist.dat")))
-            return candidate;
-        if (!folder.cdUp())
-            break;
-    }
-    return QDir::cleanPath(installed);
-}
-
-QString AppController::dataCachePath() const
-{
-    return m_paths.dataCachePath;
-}
-
-// A damaged list in the data folder was set aside for the shipped one: the
-// operator hears of it once, on the status line (the reason is in the log).
-void AppController::shippedListInUse(const QString &fileName, const QString &)
-{
-    DispatchQueue::main()->async([guard = QPointer<AppController>(this), fileName] {
-        if (guard && guard->m_mainWindow)
-            guard->m_mainWindow->setStatusText(
-                QStringLiteral("%1 in the data folder is damaged: the shipped list is in use").arg(fileName));
-    });
-}
-
-DxccPtr AppController::getDXCCException(const QString &call)
-{
-    return m_dxccController ? m_dxccController->getDXCCException(call) : DxccPtr();
+    m_qrzXmlCacheSize = fileCount(m_app.paths().qrzXMLPath);
+    m_qrzcqXmlCacheSize = fileCount(m_app.paths().qrzCQXMLPath);
+    m_hamCallCacheSize = fileCount(m_app.paths().hamCallPath);
+    m_hamQthCacheSize = fileCount(m_app.paths().hamQTHXMLPath);
+    m_tarnlicCacheSize = fileCount(m_app.paths().tarnlicXMLPath);
 }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <chrono>
+
+// The waits of start-up and shut-down; tests shorten them.
+struct AppControllerTimings
+{
+    std::chrono::milliseconds featureSwitchTimeout{5000};
+    std::chrono::milliseconds stationToolTipsDelay{5000};
+    std::chrono::milliseconds updateCheckDelay{5000};
+    std::chrono::milliseconds showMyStationDelay{10000};
+    std::chrono::milliseconds cacheMaintenanceDelay{30000};
+    std::chrono::milliseconds fileCacheCleanUpDelay{300000};
+    std::chrono::milliseconds debugLogCheckDelay{900000};
+    // Shut-down: the fallback final answer, the wait for the history and the
+    // session spots, its poll, and the pause before the final answer.
+    std::chrono::milliseconds terminateFallback{10000};
+    std::chrono::milliseconds savedWaitLimit{10000};
+    std::chrono::milliseconds savedPollInterval{33};
+    std::chrono::milliseconds finalAnswerDelay{1000};
+};

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "app/AppController.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QString>
+#include <memory>
+
+class NamedLock;
+
+// Waking: the delegate's run state (queues, locks, containers), its
+// observers and folders, the one-copy rule, the listeners' ports, the
+// appearance and the preferences, before anything starts.
+class Waking
+{
+public:
+    explicit Waking(AppController &app);
+    ~Waking();
+
+    AppController::WakeResult awakeFromNib();
+    void initVarsAndContainers();
+    void setUpComms();
+    void setUpAppearance();
+    void loadAlarmSounds();
+    static bool resetKeysHeld(Qt::KeyboardModifiers modifiers);
+    void offerPreferencesReset();
+    bool refuseSecondInstance();
+    bool ownsInstanceName() const { return m_ownsInstanceName; }
+    static QString versionFieldText(const QString &buildVersion, const QString &shortVersion);
+    static int portFromPreference(const QString &key, int defaultPort);
+
+    NamedLock &dxSpotsArrayLock() const { return *m_dxSpotsArrayLock; }
+    NamedLock &vuccLock() const { return *m_vuccLock; }
+    NamedLock &allSpotSetsLock() const { return *m_allSpotSetsLock; }
+    NamedLock &thumbnailCacheLock() const { return *m_thumbnailCacheLock; }
+    NamedLock &alarmSpotsLock() const { return *m_alarmSpotsLock; }
+    QHash<QString, int> workedContinents() const { return m_workedContinents; }
+    QHash<QString, int> confirmedContinents() const { return m_confirmedContinents; }
+    QDateTime startupTime() const { return m_startupTime; }
+    int vlmrUdpPort() const { return m_vlmrUdpPort; }
+    int n1mmUdpRadioPort() const { return m_n1mmUdpRadioPort; }
+    double vfoLoggingOffset() const { return m_vfoLoggingOffset; }
+    QString deviceName() const { return m_deviceName; }
+    QString osVersionString() const { return m_osVersionString; }
+    bool darkWindows() const { return m_darkWindows; }
+    void setDarkWindows(bool dark) { m_darkWindows = dark; }
+    double timeIntervalSeconds() const { return m_timeIntervalSeconds; }
+    bool detachedMapsActive() const { return m_detachedMapsActive; }
+    bool detachedLogActive() const { return m_detachedLogActive; }
+    bool detachedBandsActive() const { return m_detachedBandsActive; }
+
+private:
+    void setTabViewFonts();
+    void logProcessor();
+
+    AppController &m_app;
+    std::unique_ptr<NamedLock> m_dxSpotsArrayLock;
+    std::unique_ptr<NamedLock> m_vuccLock;
+    std::unique_ptr<NamedLock> m_allSpotSetsLock;
+    std::unique_ptr<NamedLock> m_thumbnailCacheLock;
+    std::unique_ptr<NamedLock> m_alarmSpotsLock;
+    QHash<QString, int> m_workedContinents;
+    QHash<QString, int> m_confirmedContinents;
+    QDateTime m_startupTime;
+    bool m_detachedMapsActive = false;
+    bool m_detachedLogActive = false;
+    bool m_detachedBandsActive = false;
+    bool m_inFullScreenMode = false;
+    double m_timeIntervalSeconds = 2592000.0;
+    QString m_osVersionString;
+    QString m_deviceName;
+    double m_vfoLoggingOffset = 0.0;
+    int m_vlmrUdpPort = 9932;
+    int m_n1mmUdpRadioPort = 12060;
+    bool m_darkWindows = false;
+    QString m_darkWindowsChoice;
+    bool m_ownsInstanceName = false;
+};
