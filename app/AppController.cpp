@@ -128,7 +128,8 @@ AppController::~AppController()
     // Jobs that reach into the delegate finish before it goes; a drain keeps
     // the main queue running for those that wait on it.
     const AppControllerQueues &q = m_runtime->queues;
-    for (const DispatchQueuePtr &queue : {q.update, q.background, q.cache, q.debug, q.shutdown, q.reload}) {
+    for (const DispatchQueuePtr &queue :
+         {q.update, q.background, q.cache, q.debug, q.shutdown, q.reload, q.dbChanged, q.spotStore}) {
         if (queue)
             queue->drain(std::chrono::seconds(30));
     }

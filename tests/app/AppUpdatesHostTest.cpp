@@ -1,4 +1,5 @@
 #include "app/AppController.h"
+#include "app/AppSettings.h"
 #include "app/AppUpdatesHost.h"
 #include "app/ProgramUpdates.h"
 #include "platform/Preferences.h"
@@ -25,10 +26,9 @@ TEST(AppUpdatesHost, DelegateHandsTheUpdatesItsFlagsAndSettings)
 
     Preferences prefs;
     prefs.remove(QStringLiteral("band_plan_popup_name"));
-    prefs.remove(QStringLiteral("check_for_updates_at_startup"));
     EXPECT_EQ(host.bandPlanPopupName(), QStringLiteral("USA"));
     EXPECT_TRUE(host.checkForUpdatesEnabled());
-    prefs.setBool(QStringLiteral("check_for_updates_at_startup"), false);
+    app.settings().general.checkForUpdates.set(false);
     prefs.setString(QStringLiteral("band_plan_popup_name"), QStringLiteral("IARU R1"));
     prefs.sync();
     EXPECT_FALSE(host.checkForUpdatesEnabled());

@@ -151,6 +151,7 @@ TEST(FeatureSwitches, SwitchOhOneTurnsStaticMapsOffAndWeatherOnBeforeTheStart)
         RecordingMapsControl maps(calls);
         RecordingEntryPanelControl entryPanel(calls);
         RecordingRigControl rig(calls);
+        ControllerScope scope(controller);
         controller.controllers().maps = &maps;
         controller.controllers().entryPanel = &entryPanel;
         controller.controllers().rig = &rig;

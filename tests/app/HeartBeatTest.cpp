@@ -55,7 +55,10 @@ TEST_F(HeartBeatFixture, FiveSecondDutiesRunOnTheSixthTickAndEverySixAfter)
     QList<int> fired;
     int current = 0;
     CallRecorder calls;
-    calls.onCall = [&](const QString &) { fired.append(current); };
+    calls.onCall = [&](const QString &name) {
+        if (name == QLatin1String("entryPanel.cacheStatisticsTimer"))
+            fired.append(current);
+    };
     RecordingEntryPanelControl entryPanel(calls);
     controller.controllers().entryPanel = &entryPanel;
     for (current = 1; current <= 18; ++current)

@@ -26,6 +26,8 @@
 #include "spots/views/NullBandsControl.h"
 #include "spots/views/NullSpotTableControl.h"
 #include "spots/views/NullWatchedCallsControl.h"
+#include "app/AppController.h"
+#include "platform/DispatchQueue.h"
 #include "tests/app/CallRecorder.h"
 
 struct RecordingRigControl : NullRigControl
@@ -295,4 +297,33 @@ struct RecordingUpdateChecksControl : NullUpdateChecksControl
     CallRecorder &calls;
     void startupUpdateCheck() override { calls.add(QStringLiteral("updateChecks.startupUpdateCheck")); }
     void scheduleMidnightAction() override { calls.add(QStringLiteral("updateChecks.scheduleMidnightAction")); }
+};
+// Declared after the fakes it guards (and made before they are installed):
+// stops the heart beat, lets the queued jobs that hold the fakes finish and
+// gives the delegate back the controllers it had, before the fakes go.
+class ControllerScope
+{
+public:
+    explicit ControllerScope(AppController &app)
+        : m_app(app)
+        , m_saved(app.controllers())
+    {
+    }
+    ControllerScope(const ControllerScope &) = delete;
+    ControllerScope &operator=(const ControllerScope &) = delete;
+    ~ControllerScope()
+    {
+        m_app.stopHeartbeatTimer();
+        const AppControllerQueues &queues = m_app.queues();
+        for (const DispatchQueuePtr &queue : {queues.dbChanged, queues.spotStore, queues.update}) {
+            if (queue)
+                queue->drain();
+        }
+        DispatchQueue::main()->drain();
+        m_app.controllers() = m_saved;
+    }
+
+private:
+    AppController &m_app;
+    ControllerSet m_saved;
 };

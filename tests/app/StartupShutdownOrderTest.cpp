@@ -145,10 +145,12 @@ TEST(StartupShutdownOrder, EveryControllerStartsAndStopsInTheFixedOrderWithTheSa
     all.watchedCalls.windowVisibleAnswer = true;
     all.maps.detachedMapActiveAnswer = true;
     all.bands.detachedBandsActiveAnswer = true;
+    ControllerScope scope(*controller);
     all.install(controller->controllers());
 
     LogCapture log;
     controller->startControllers();
+    const QStringList startCalls = withoutTicks(calls.names());
     ASSERT_TRUE(controller->qsoDataSource()->queues().openDB->drain());
     QElapsedTimer waited;
     waited.start();
@@ -194,7 +196,7 @@ TEST(StartupShutdownOrder, EveryControllerStartsAndStopsInTheFixedOrderWithTheSa
                            QStringLiteral("startControllers: checkForUpdates:YES"),
                            QStringLiteral("startControllers: show station spot"),
                        }));
-    EXPECT_EQ(withoutTicks(calls.names()),
+    EXPECT_EQ(startCalls.join(QLatin1Char('\n')).toStdString(),
               (QStringList{
                   QStringLiteral("rig.startRadioController"),       QStringLiteral("rotor.startRotorController"),
                   QStringLiteral("logWindow.handleDetachedLog:1"),  QStringLiteral("awards.loadDXCCAwards"),
@@ -212,14 +214,17 @@ TEST(StartupShutdownOrder, EveryControllerStartsAndStopsInTheFixedOrderWithTheSa
                   QStringLiteral("spotHistory.startupHistoryController"),
                   QStringLiteral("cluster.startClusterController"), QStringLiteral("logWindow.logSelectedPanel"),
                   QStringLiteral("updateChecks.scheduleMidnightAction"),
-              }))
-        << "then, later: the update check, the station spot and the cluster's connection";
+              }).join(QLatin1Char('\n')).toStdString())
+        << "the steps in their order";
+    for (const char *later : {"updateChecks.startupUpdateCheck", "maps.showMyStation", "cluster.openCluster"})
+        EXPECT_EQ(calls.count(QLatin1String(later)), 1) << later;
 
     // The stop, with every listener on.
     GeneralSettings &general = controller->settings().general;
     for (Setting<bool> *listening : {&general.listenForWakeUp, &general.wsjtUdpBroadcasts, &general.dxlabTcpServer})
         listening->set(true);
     controller->stopHeartbeatTimer();
+    controller->queues().dbChanged->drain();
     DispatchQueue::main()->drain();
     calls.clear();
     log.clear();
@@ -228,7 +233,7 @@ TEST(StartupShutdownOrder, EveryControllerStartsAndStopsInTheFixedOrderWithTheSa
     while (exitStatus == -1 && waited.elapsed() < 8000)
         DispatchQueue::main()->drain(std::chrono::milliseconds(10));
     ASSERT_EQ(exitStatus, 0);
-    EXPECT_EQ(withoutTicks(calls.names()),
+    EXPECT_EQ(withoutTicks(calls.names()).join(QLatin1Char('\n')).toStdString(),
               (QStringList{QStringLiteral("spotHistory.shutDown"),      QStringLiteral("rig.shutDown"),
                            QStringLiteral("rotor.shutDown"),            QStringLiteral("spotTable.shutDown"),
                            QStringLiteral("cluster.shutDown"),          QStringLiteral("spotStore.saveSessionsSpots"),
@@ -240,7 +245,9 @@ TEST(StartupShutdownOrder, EveryControllerStartsAndStopsInTheFixedOrderWithTheSa
                            QStringLiteral("listeners.stopListeningForWakeup"),
                            QStringLiteral("listeners.stopListeningForWSJTX_UDP"),
                            QStringLiteral("listeners.stopListeningForWSJT_TCP"),
-                           QStringLiteral("detachedWindows.saveDetachedWindowFrames")}));
+                           QStringLiteral("detachedWindows.saveDetachedWindowFrames")})
+                  .join(QLatin1Char('\n'))
+                  .toStdString());
     const QStringList stopped =
         linesWith(log.lines(), {QStringLiteral("AppController:applicationShouldTerminate"), QStringLiteral("shutDownThread:"),
                                 QStringLiteral("QSODataSource:shutDown"), QStringLiteral("PrefsWindowController:shutDown"),
@@ -258,6 +265,4 @@ TEST(StartupShutdownOrder, EveryControllerStartsAndStopsInTheFixedOrderWithTheSa
     EXPECT_TRUE(views.displayDetachedMap.value());
     EXPECT_FALSE(views.displayDetachedLog.value());
     EXPECT_TRUE(views.displayDetachedBands.value());
-    controller.reset();
-    clearPreferenceStore();
 }

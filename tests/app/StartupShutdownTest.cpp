@@ -102,6 +102,7 @@ TEST_F(StartupFixture, StartsTheExistingControllersInTheirOrderWithTheLogLast)
     RecordingBandsControl bands(calls);
     RecordingSpotStoreControl spotStore(calls);
     RecordingClusterControl cluster(calls);
+    ControllerScope scope(*controller);
     ControllerSet &k = controller->controllers();
     k.rig = &rig;
     k.bands = &bands;
@@ -118,6 +119,7 @@ TEST_F(StartupFixture, StartsTheExistingControllersInTheirOrderWithTheLogLast)
         QStringLiteral("startControllers: Open QBGeolocController"),
         QStringLiteral("startControllers: startLookupController"),
         QStringLiteral("startControllers: startupBandPanel"),
+        QStringLiteral("startControllers: handle detached bands: NO"),
         QStringLiteral("startControllers: loadSessionSpots"),
         QStringLiteral("startControllers: startClusterController"),
         QStringLiteral("startControllers: startQSODataSource"),
@@ -142,8 +144,11 @@ TEST_F(StartupFixture, StartsTheExistingControllersInTheirOrderWithTheLogLast)
     started.removeAll(QStringLiteral("rig.heartbeat"));
     started.removeAll(QStringLiteral("cluster.loginTimeoutTimer"));
     started.removeAll(QStringLiteral("cluster.oneSecondTimer"));
+    // The log's opening makes the band map recompute, on its own queue.
+    started.removeAll(QStringLiteral("bands.calculateAllBandsWorkedMaps"));
     EXPECT_EQ(started, (QStringList{QStringLiteral("rig.startRadioController"),
                                     QStringLiteral("bands.startBandsController"),
+                                    QStringLiteral("bands.handleDetachedBands:0"),
                                     QStringLiteral("spotStore.loadSessionSpots"),
                                     QStringLiteral("cluster.startClusterController"),
                                     QStringLiteral("cluster.openCluster"),
@@ -171,6 +176,7 @@ TEST_F(StartupFixture, UpdateChecksAreScheduledOnlyWhenSwitchedOn)
         checked = true;
     };
     RecordingUpdateChecksControl updateChecks(calls);
+    ControllerScope scope(*controller);
     controller->controllers().updateChecks = &updateChecks;
     LogCapture log;
     startAndOpenTheLog();
@@ -208,6 +214,7 @@ TEST_F(StartupFixture, QuitStopsTheControllersInOrderThenEnds)
     RecordingQslCardControl qslCard(calls);
     RecordingUtcClockControl utcClock(calls);
     RecordingDetachedWindowsControl detachedWindows(calls);
+    ControllerScope scope(*controller);
     ControllerSet &k = controller->controllers();
     k.spotHistory = &spotHistory;
     k.rig = &rig;
@@ -266,6 +273,7 @@ TEST_F(StartupFixture, SpotsNeverSavedTimeOutAndTheShutDownGoesOn)
 {
     CallRecorder calls;
     RecordingSpotHistoryControl neverSaves(calls);
+    ControllerScope scope(*controller);
     controller->controllers().spotHistory = &neverSaves;
     startAndOpenTheLog();
     LogCapture log;
@@ -289,6 +297,7 @@ TEST_F(StartupFixture, AHangingStopIsEndedByTheFallback)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
     };
     RecordingRigControl hangingRig(calls);
+    ControllerScope scope(*controller);
     controller->controllers().rig = &hangingRig;
     startAndOpenTheLog();
     LogCapture log;
@@ -313,6 +322,7 @@ TEST_F(StartupFixture, TheFallbackWaitsForTheLogCloseToFinish)
             inRotor = true;
     };
     RecordingRotorControl rotor(calls);
+    ControllerScope scope(*controller);
     controller->controllers().rotor = &rotor;
     startAndOpenTheLog();
     QSODataSource *log = controller->qsoDataSource();
@@ -354,6 +364,7 @@ TEST_F(StartupFixture, AFullScreenMapRefusesTheQuit)
         left = true;
         maps.fullScreenMapVisibleAnswer = false;
     };
+    ControllerScope scope(*controller);
     controller->controllers().maps = &maps;
     startAndOpenTheLog();
     LogCapture log;
@@ -409,6 +420,7 @@ TEST_F(StartupFixture, WatchedCallsAndDetachedLogComeBackAtTheNextStart)
     CallRecorder nextCalls;
     RecordingWatchedCallsControl nextWatchedCalls(nextCalls);
     RecordingLogWindowControl nextLogWindow(nextCalls);
+    ControllerScope nextScope(next);
     next.controllers().watchedCalls = &nextWatchedCalls;
     next.controllers().logWindow = &nextLogWindow;
     LogCapture log;
@@ -425,6 +437,7 @@ TEST_F(StartupFixture, AnEndWithoutAQuitRequestStillStopsTheControllers)
 {
     CallRecorder calls;
     RecordingRigControl rig(calls);
+    ControllerScope scope(*controller);
     controller->controllers().rig = &rig;
     startAndOpenTheLog();
     LogCapture log;
