@@ -247,7 +247,8 @@ TEST_F(StartupFixture, QuitStopsTheControllersInOrderThenEnds)
                            QStringLiteral("maps.map2DShutDown"), QStringLiteral("maps.map3DShutDown"),
                            QStringLiteral("maps.webMapShutDown"), QStringLiteral("modeMapping.shutDown"),
                            QStringLiteral("qslCard.shutDown"), QStringLiteral("utcClock.shutDown"),
-                           QStringLiteral("detachedWindows.saveDetachedWindowFrames")}));
+                           QStringLiteral("detachedWindows.saveDetachedWindowFrames")}))
+        << calls.names().join(QLatin1Char(' ')).toStdString();
     const QStringList order = {QStringLiteral("AppController:applicationShouldTerminate"),
                                QStringLiteral("shutDownThread:start"),
                                QStringLiteral("QSODataSource:shutDown"),
