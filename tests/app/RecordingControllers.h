@@ -29,6 +29,7 @@
 #include "app/AppController.h"
 #include "platform/DispatchQueue.h"
 #include "tests/app/CallRecorder.h"
+#include "tests/support/TestWait.h"
 
 struct RecordingRigControl : NullRigControl
 {
@@ -317,9 +318,9 @@ public:
         const AppControllerQueues &queues = m_app.queues();
         for (const DispatchQueuePtr &queue : {queues.dbChanged, queues.spotStore, queues.update}) {
             if (queue)
-                queue->drain();
+                queue->drain(TestWait::limit);
         }
-        DispatchQueue::main()->drain();
+        DispatchQueue::main()->drain(TestWait::limit);
         m_app.controllers() = m_saved;
     }
 

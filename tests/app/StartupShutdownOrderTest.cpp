@@ -8,6 +8,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/RecordingControllers.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestWait.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -151,13 +152,13 @@ TEST(StartupShutdownOrder, EveryControllerStartsAndStopsInTheFixedOrderWithTheSa
     LogCapture log;
     controller->startControllers();
     const QStringList startCalls = withoutTicks(calls.names());
-    ASSERT_TRUE(controller->qsoDataSource()->queues().openDB->drain());
+    ASSERT_TRUE(controller->qsoDataSource()->queues().openDB->drain(TestWait::limit));
     QElapsedTimer waited;
     waited.start();
     while (!(calls.names().contains(QStringLiteral("maps.showMyStation"))
              && calls.names().contains(QStringLiteral("updateChecks.startupUpdateCheck"))
              && calls.names().contains(QStringLiteral("cluster.openCluster")))
-           && waited.elapsed() < 5000)
+           && waited.elapsed() < TestWait::limitMs)
         DispatchQueue::main()->drain(std::chrono::milliseconds(10));
 
     QStringList started = linesWith(log.lines(), {QStringLiteral("startControllers: ")});
@@ -224,13 +225,13 @@ TEST(StartupShutdownOrder, EveryControllerStartsAndStopsInTheFixedOrderWithTheSa
     for (Setting<bool> *listening : {&general.listenForWakeUp, &general.wsjtUdpBroadcasts, &general.dxlabTcpServer})
         listening->set(true);
     controller->stopHeartbeatTimer();
-    controller->queues().dbChanged->drain();
-    DispatchQueue::main()->drain();
+    controller->queues().dbChanged->drain(TestWait::limit);
+    DispatchQueue::main()->drain(TestWait::limit);
     calls.clear();
     log.clear();
     EXPECT_FALSE(controller->quitRequested());
     waited.restart();
-    while (exitStatus == -1 && waited.elapsed() < 8000)
+    while (exitStatus == -1 && waited.elapsed() < TestWait::limitMs)
         DispatchQueue::main()->drain(std::chrono::milliseconds(10));
     ASSERT_EQ(exitStatus, 0);
     EXPECT_EQ(withoutTicks(calls.names()).join(QLatin1Char('\n')).toStdString(),

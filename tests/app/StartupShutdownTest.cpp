@@ -138,7 +138,7 @@ TEST_F(StartupFixture, StartsTheExistingControllersInTheirOrderWithTheLogLast)
 
     QElapsedTimer waited;
     waited.start();
-    while (!calls.names().contains(QStringLiteral("open cluster after start")) && waited.elapsed() < 5000)
+    while (!calls.names().contains(QStringLiteral("open cluster after start")) && waited.elapsed() < TestWait::limitMs)
         DispatchQueue::main()->drain(std::chrono::milliseconds(20));
     QStringList started = calls.names();
     started.removeAll(QStringLiteral("rig.heartbeat"));
@@ -276,6 +276,9 @@ TEST_F(StartupFixture, SpotsNeverSavedTimeOutAndTheShutDownGoesOn)
     RecordingSpotHistoryControl neverSaves(calls);
     ControllerScope scope(*controller);
     controller->controllers().spotHistory = &neverSaves;
+    AppControllerTimings timings = controller->timings();
+    timings.savedWaitLimit = std::chrono::milliseconds(300);
+    controller->setTimings(timings);
     startAndOpenTheLog();
     LogCapture log;
     controller->quitRequested();
@@ -291,11 +294,11 @@ TEST_F(StartupFixture, AHangingStopIsEndedByTheFallback)
     controller->setTimings(timings);
     std::atomic<bool> release{false};
     CallRecorder calls;
+    // The stop hangs until the test lets it go, so only the fallback can
+    // end the program.
     calls.onCall = [&](const QString &name) {
-        if (name != QLatin1String("rig.shutDown"))
-            return;
-        for (int i = 0; i < 2000 && !release; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        if (name == QLatin1String("rig.shutDown"))
+            TestWait::until([&] { return release.load(); });
     };
     RecordingRigControl hangingRig(calls);
     ControllerScope scope(*controller);
