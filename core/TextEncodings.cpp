@@ -1,6 +1,7 @@
 #include "core/TextEncodings.h"
 
 #include "core/AsciiTransliteration.h"
+#include "core/EncodingTables.h"
 #include "platform/DebugLog.h"
 
 #include <QStringDecoder>
@@ -135,6 +136,12 @@ std::optional<QByteArray> TextEncodings::encode(const QString &text, StringEncod
     case Unicode:
         return encodeWithQt(text, QStringConverter::Utf16,
                             QStringConverter::Flag::Stateless | QStringConverter::Flag::WriteBom);
+    case NEXTSTEP:
+        return EncodingTables::encodeNextStep(text);
+    case Symbol:
+        return EncodingTables::encodeSymbol(text);
+    case NonLossyASCII:
+        return EncodingTables::encodeNonLossyAscii(text);
     default:
         break;
     }
@@ -160,6 +167,12 @@ std::optional<QString> TextEncodings::decode(const QByteArray &bytes, StringEnco
         if (bytes.size() % 2 != 0)
             return std::nullopt;
         return decodeWithQt(bytes, QStringConverter::Utf16);
+    case NEXTSTEP:
+        return EncodingTables::decodeNextStep(bytes);
+    case Symbol:
+        return EncodingTables::decodeSymbol(bytes);
+    case NonLossyASCII:
+        return EncodingTables::decodeNonLossyAscii(bytes);
     default:
         break;
     }

@@ -7,9 +7,9 @@
 
 // The numbered text encodings texts are stored and exchanged in, conversions
 // between them and bytes, and the byte-stream decoder for input of unknown
-// encoding. UTF-8, ASCII, ISO Latin 1 and UTF-16 are converted by Qt, the
-// other code pages by the C library's iconv; NEXTSTEP, Adobe Symbol and
-// non-lossy ASCII have no converter here and always fail.
+// encoding. UTF-8, ASCII, ISO Latin 1 and UTF-16 are converted by Qt,
+// NEXTSTEP, Adobe Symbol and non-lossy ASCII by our own tables
+// (EncodingTables), the other code pages by the C library's iconv.
 using StringEncoding = quint32;
 
 class TextEncodings

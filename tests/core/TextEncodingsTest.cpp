@@ -75,10 +75,47 @@ TEST(TextEncodings, UnrepresentableTextFails)
     EXPECT_FALSE(TX::decode(QByteArray("\x81"), TX::WindowsCP1252));   // unassigned
     EXPECT_FALSE(TX::decode(QByteArray("\x93"), TX::ShiftJIS));        // half a character
     EXPECT_FALSE(TX::decode(QByteArray("abc"), TX::Unicode));
-    for (StringEncoding unsupported : {TX::NEXTSTEP, TX::Symbol, TX::NonLossyASCII, StringEncoding(16)}) {
-        EXPECT_FALSE(TX::encode(u"a"_qs, unsupported));
-        EXPECT_FALSE(TX::decode(QByteArray("a"), unsupported));
+    EXPECT_FALSE(TX::encode(u"a"_qs, StringEncoding(16)));
+    EXPECT_FALSE(TX::decode(QByteArray("a"), StringEncoding(16)));
+}
+
+// NEXTSTEP, Adobe Symbol and non-lossy ASCII have no C-library converter:
+// our own tables, both ways, with their gaps refused.
+TEST(TextEncodings, OwnTablesForNextStepSymbolAndNonLossyAscii)
+{
+    struct Case
+    {
+        StringEncoding encoding;
+        QString text;
+        QByteArray bytes;
+    };
+    const Case cases[] = {
+        {TX::NEXTSTEP, u"K1ABC"_qs, QByteArray("K1ABC")},
+        {TX::NEXTSTEP, u"\u00e9t\u00e9 \u00c5 \u00df \u0141 \ufb01 \u2014"_qs,
+         QByteArray("\xdd" "t" "\xdd \x86 \xfb \xe8 \xae \xd0")},
+        {TX::NEXTSTEP, u"\u00a0\u00ff"_qs, QByteArray("\x80\xfd")},
+        {TX::Symbol, u"\u03b1\u03b2\u03b3 \u2211\u221e\u2260"_qs, QByteArray("abg \xe5\xa5\xb9")},
+        {TX::Symbol, u"\u0394\u03a9 \u2200\u03be"_qs, QByteArray("DW \"x")},   // x is xi
+        {TX::Symbol, u"12 + 3"_qs, QByteArray("12 + 3")},
+        {TX::NonLossyASCII, u"plain text"_qs, QByteArray("plain text")},
+        {TX::NonLossyASCII, u"caf\u00e9 \u20ac5 a\\b"_qs, QByteArray("caf\\351 \\u20ac5 a\\\\b")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(encodingString(c.encoding).toStdString() + " " + c.text.toStdString());
+        EXPECT_EQ(TX::encode(c.text, c.encoding), c.bytes);
+        EXPECT_EQ(TX::decode(c.bytes, c.encoding), c.text);
     }
+    // Other names of the same Symbol glyphs encode too.
+    EXPECT_EQ(TX::encode(u"\u2206\u2126\u00b5"_qs, TX::Symbol), QByteArray("DWm"));
+
+    EXPECT_FALSE(TX::encode(u"\u0416"_qs, TX::NEXTSTEP));
+    EXPECT_FALSE(TX::decode(QByteArray("\xfe"), TX::NEXTSTEP));
+    EXPECT_FALSE(TX::encode(u"\u00e9"_qs, TX::Symbol));
+    EXPECT_FALSE(TX::decode(QByteArray("\x90"), TX::Symbol));
+    EXPECT_FALSE(TX::decode(QByteArray("\xe9"), TX::NonLossyASCII));
+    for (const QByteArray &bad : {QByteArray("\\"), QByteArray("\\x41"), QByteArray("\\u12"), QByteArray("\\u12zz"),
+                                  QByteArray("\\38"), QByteArray("\\777")})
+        EXPECT_FALSE(TX::decode(bad, TX::NonLossyASCII)) << bad.toStdString();
 }
 
 TEST(TextEncodings, EncodingNames)
