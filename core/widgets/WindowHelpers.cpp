@@ -11,6 +11,8 @@
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QSequentialAnimationGroup>
@@ -156,9 +158,35 @@ QString deleteButtonImageNameForAppearance(bool dark)
     return dark ? QStringLiteral("delete_light") : QStringLiteral("delete");
 }
 
+namespace {
+
+// A cross in a ring, drawn at one size and scaled by the icon: "delete" in
+// dark grey for light windows, "delete_light" in light grey for dark ones.
+QPixmap drawDeleteButtonImage(bool dark)
+{
+    constexpr int side = 64;
+    QPixmap image(side, side);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor ink = dark ? QColor(0xE6, 0xE6, 0xE6) : QColor(0x4D, 0x4D, 0x4D);
+    QPen pen(ink, side / 10.0, Qt::SolidLine, Qt::RoundCap);
+    painter.setPen(pen);
+    const double inset = side / 10.0;
+    painter.drawEllipse(QRectF(inset, inset, side - 2 * inset, side - 2 * inset));
+    const double arm = side * 0.32;
+    painter.drawLine(QPointF(arm, arm), QPointF(side - arm, side - arm));
+    painter.drawLine(QPointF(side - arm, arm), QPointF(arm, side - arm));
+    return image;
+}
+
+} // namespace
+
 QIcon deleteButtonImageForAppearance(bool dark)
 {
-    return QIcon(QStringLiteral(":/images/%1.png").arg(deleteButtonImageNameForAppearance(dark)));
+    static const QIcon light(drawDeleteButtonImage(false));
+    static const QIcon darkIcon(drawDeleteButtonImage(true));
+    return dark ? darkIcon : light;
 }
 
 void loadPopupWithFonts(QComboBox *popup)

@@ -10,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QGraphicsEffect>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -18,6 +19,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <functional>
+#include <QImage>
 #include <gtest/gtest.h>
 
 namespace {
@@ -211,6 +213,16 @@ TEST(DeleteButtonImage, DependsOnTheAppearance)
 {
     EXPECT_EQ(deleteButtonImageNameForAppearance(true), QStringLiteral("delete_light"));
     EXPECT_EQ(deleteButtonImageNameForAppearance(false), QStringLiteral("delete"));
+
+    // Drawn, not loaded: light ink for dark windows, dark ink for light ones.
+    const QImage forLight = deleteButtonImageForAppearance(false).pixmap(32, 32).toImage();
+    const QImage forDark = deleteButtonImageForAppearance(true).pixmap(32, 32).toImage();
+    ASSERT_FALSE(forLight.isNull());
+    ASSERT_FALSE(forDark.isNull());
+    const QColor inkOnLight = forLight.pixelColor(forLight.width() / 2, forLight.height() / 2);
+    const QColor inkOnDark = forDark.pixelColor(forDark.width() / 2, forDark.height() / 2);
+    EXPECT_GT(inkOnLight.alpha(), 0);
+    EXPECT_GT(inkOnDark.lightness(), inkOnLight.lightness() + 100);
 }
 
 class UrlCatcher : public QObject
