@@ -5,6 +5,9 @@
 #include "app/AppController.h"
 
 #include "app/AppEntryPanel.h"
+#include "app/AppLogCommands.h"
+#include "app/AppSetUpOperations.h"
+#include "app/UTC_WindowController.h"
 #include "app/AppFolders.h"
 #include "app/AppLogHost.h"
 #include "app/AppRuntime.h"
@@ -69,6 +72,9 @@ AppController::AppController(QObject *parent)
     m_qsoDataSource->setStatusHost(m_logHost.get());
     m_logHost->attach(*m_qsoDataSource);
     createEntryPanel();
+    m_setUp = std::make_unique<AppSetUpOperations>();
+    m_logCommands = std::make_unique<AppLogCommands>(*this);
+    m_setUp->addControls(m_prefsWindow->prefsTabView(), m_mainWindow.get());
     createProgramUpdates();
     m_escapeKeyWatcher = std::make_unique<EscapeKeyWatcher>();
     if (QCoreApplication::instance())
@@ -137,8 +143,17 @@ AppController::~AppController()
     shutDownObservers();
     if (m_escapeKeyWatcher && QCoreApplication::instance())
         QCoreApplication::instance()->removeEventFilter(m_escapeKeyWatcher.get());
-    if (m_qsoDataSource)
+    if (m_qsoDataSource) {
         m_qsoDataSource->queues().openDB->drain(std::chrono::seconds(30));
+        // The log jobs reach into the log commands, which go first.
+        m_qsoDataSource->queues().deleteQSOs->drain(std::chrono::seconds(30));
+        m_qsoDataSource->queues().merge->drain(std::chrono::seconds(30));
+    }
+    m_undoStack->clear();
+    if (m_setUp && controllers().utcClock == static_cast<UtcClockControl *>(m_setUp->utcWindowController()))
+        controllers().utcClock = nullptr;
+    m_logCommands.reset();
+    m_setUp.reset();
     m_startup->releaseLogSnapshots();
     m_entryPanel.reset();
     m_qsoDataSource.reset();
@@ -258,4 +273,10 @@ void AppController::terminate(int status)
     }
     std::fflush(stderr);
     std::exit(status);
+}
+
+void AppController::playDingSound()
+{
+    if (Preferences().boolValue(QStringLiteral("sounds_enabled"), false))
+        m_setUp->sounds().playDingSound();
 }

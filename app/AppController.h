@@ -21,6 +21,8 @@
 #include <vector>
 
 class AppEntryPanel;
+class AppLogCommands;
+class AppSetUpOperations;
 class AppFolders;
 class AppLogHost;
 struct AppRunFlags;
@@ -122,6 +124,12 @@ public:
     QSODataSource *qsoDataSource() const;
     AppLogHost *logHost() const;
     AppEntryPanel *entryPanel() const;
+    // The File and Edit menus' log commands, the log table and the upgrade warning.
+    AppLogCommands *logCommands() const;
+    // Sounds, speech, the UTC clock, the WSJT-X debug box, formatters.
+    AppSetUpOperations *setUpOperations() const;
+    // The ding of a finished log job, when the sounds are switched on.
+    void playDingSound();
 
     // ReferenceDataHost and GeolocHost.
     QString dataPath() const override;
@@ -355,6 +363,8 @@ private:
     std::unique_ptr<AppLogHost> m_logHost;
     std::unique_ptr<QSODataSource> m_qsoDataSource;
     std::unique_ptr<AppEntryPanel> m_entryPanel;
+    std::unique_ptr<AppSetUpOperations> m_setUp;
+    std::unique_ptr<AppLogCommands> m_logCommands;
     std::unique_ptr<AppUpdatesHost> m_updatesHost;
     std::unique_ptr<ProgramUpdates> m_programUpdates;
     std::unique_ptr<UpdateProgressPanel> m_updateProgressPanel;

@@ -53,6 +53,8 @@ ProgramUpdates *AppController::programUpdates() const { return m_programUpdates.
 QSODataSource *AppController::qsoDataSource() const { return m_qsoDataSource.get(); }
 AppLogHost *AppController::logHost() const { return m_logHost.get(); }
 AppEntryPanel *AppController::entryPanel() const { return m_entryPanel.get(); }
+AppLogCommands *AppController::logCommands() const { return m_logCommands.get(); }
+AppSetUpOperations *AppController::setUpOperations() const { return m_setUp.get(); }
 QString AppController::dataPath() const { return m_folders->paths().dataPath; }
 QString AppController::shippedDataFilesPath() const { return AppFolders::shippedDataFilesPath(); }
 QString AppController::dataCachePath() const { return m_folders->paths().dataCachePath; }

@@ -1,13 +1,19 @@
 #include "app/AppLogHost.h"
 
 #include "app/AppController.h"
+#include "app/AppLogCommands.h"
+#include "app/LogMenuController.h"
+#include "app/LogTablePanel.h"
+#include "app/RecentDocuments.h"
 #include "app/LogWindowDriver.h"
 #include "app/PreferencesController.h"
+#include "core/widgets/DesktopQueries.h"
 #include "log/store/QSODataSource.h"
 #include "log/store/SpotWorkedStatus.h"
 #include "platform/DebugLog.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QFontDatabase>
 
 AppLogHost::AppLogHost(AppController &app)
@@ -68,8 +74,43 @@ void AppLogHost::setLogTableSortDescriptors(const QList<QSOSortDescriptor> &desc
 
 void AppLogHost::setLogStatusText(const QString &text)
 {
-    std::lock_guard lock(m_mutex);
-    m_logStatusText = text;
+    {
+        std::lock_guard lock(m_mutex);
+        m_logStatusText = text;
+    }
+    if (AppLogCommands *commands = m_app.logCommands())
+        commands->table()->setLogStatusText(text);
+}
+
+void AppLogHost::reloadLogTable()
+{
+    if (AppLogCommands *commands = m_app.logCommands())
+        commands->table()->reloadLogTable();
+}
+
+void AppLogHost::showLogBusyIndicator(bool on)
+{
+    if (AppLogCommands *commands = m_app.logCommands())
+        commands->menu().showLogBusyIndicator(on);
+}
+
+void AppLogHost::noteRecentDocument(const QString &path)
+{
+    RecentDocuments::noteRecentDocument(path);
+}
+
+QString AppLogHost::chooseLogFileToOpen()
+{
+    AppLogCommands *commands = m_app.logCommands();
+    if (!commands)
+        return QString();
+    const QString open = m_app.qsoDataSource() ? m_app.qsoDataSource()->dbname() : QString();
+    return commands->panels().chooseLogFileToOpen(open.isEmpty() ? logPath() : QFileInfo(open).absolutePath());
+}
+
+bool AppLogHost::alternateKeyHeld() const
+{
+    return DesktopQueries::alternateKeyHeld();
 }
 
 void AppLogHost::setUniqueCallsText(const QString &text)

@@ -14,10 +14,11 @@ class LogWindowDriver;
 class QSODataSource;
 
 // The delegate's side of the log controller: station values, folders and
-// notices come from the delegate, and the log's changes go to it. The log
-// window is not part of the program yet, so this stands in for it: its calls
-// keep what they are told (the sort keys, the last status texts) and
-// otherwise do nothing; the log window replaces them when it comes.
+// notices come from the delegate, and the log's changes go to it. Until the
+// log window comes, this stands in for it: the Logbook tab's table is reloaded,
+// status texts go to the tab's status line, the open panel is the log
+// commands' panel; the other calls keep what they are told (the sort keys)
+// and otherwise do nothing.
 class AppLogHost : public LogStoreHost, public LogStatusHost, public LogWindowHost, public LogSnapshotSource
 {
 public:
@@ -40,19 +41,19 @@ public:
     // LogWindowHost
     QList<QSOSortDescriptor> logTableSortDescriptors() const override;
     void setLogTableSortDescriptors(const QList<QSOSortDescriptor> &descriptors) override;
-    void reloadLogTable() override {}
+    void reloadLogTable() override;
     void setLogStatusText(const QString &text) override;
     void setUniqueCallsText(const QString &text) override;
-    void showLogBusyIndicator(bool) override {}
+    void showLogBusyIndicator(bool on) override;
     void cancelAnySearch() override {}
-    void noteRecentDocument(const QString &) override {}
+    void noteRecentDocument(const QString &path) override;
     void setFuzzyModeSwitch(bool) override {}
     bool setLogTableFont(const QString &name, double size) override;
     Font setDefaultLogTableFont() override;
     void applyLogTableColumnPreferences() override {}
     void createDateRangeWindow() override {}
     void closeDateRangeWindow() override {}
-    QString chooseLogFileToOpen() override { return QString(); }
+    QString chooseLogFileToOpen() override;
 
     qsizetype selectUnconfirmedCallInTable(const QString &) override { return -1; }
     void addRowToLogTableSelection(qsizetype) override {}
@@ -66,7 +67,8 @@ public:
     QString mappedModeForString(const QString &mode) const override { return mode; }
     bool shuttingDown() const override;
     quint32 fastContinentStatus(const SpotWorkedStatus &spot) const override;
-    bool alternateKeyHeld() const override { return false; }
+    // The Option (Alt) key as the window system reports it now; any thread.
+    bool alternateKeyHeld() const override;
     void beep() override;
 
     // LogSnapshotSource: the reference data's summit counts walk the log.

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -57,7 +58,10 @@ void MainWindow::buildMenus()
     m_quitAction->setShortcut(QKeySequence::Quit);
     m_quitAction->setMenuRole(QAction::QuitRole);
 
-    QMenu *edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    m_fileMenu = menuBar()->addMenu(QStringLiteral("&File"));
+    m_fileMenu->setObjectName(QStringLiteral("file_menu"));
+    QMenu *edit = m_editMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
+    edit->setObjectName(QStringLiteral("edit_menu"));
     m_undoAction = edit->addAction(QStringLiteral("Undo"));
     m_undoAction->setShortcut(QKeySequence::Undo);
     m_undoAction->setEnabled(false);
@@ -65,7 +69,7 @@ void MainWindow::buildMenus()
     m_redoAction->setShortcut(QKeySequence::Redo);
     m_redoAction->setEnabled(false);
 
-    QMenu *view = menuBar()->addMenu(QStringLiteral("V&iew"));
+    QMenu *view = m_viewMenu = menuBar()->addMenu(QStringLiteral("V&iew"));
     m_toggleToolbarAction = view->addAction(QStringLiteral("Hide Toolbar"));
 }
 

@@ -5,6 +5,7 @@
 
 class QAction;
 class QLabel;
+class QMenu;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
@@ -31,6 +32,10 @@ public:
     QAction *checkForUpdatesAction() const { return m_checkForUpdatesAction; }
     QAction *updateInternetFilesAction() const { return m_updateInternetFilesAction; }
     QAction *downloadApplicationAction() const { return m_downloadApplicationAction; }
+    // The log commands and the other controllers add their items to these.
+    QMenu *fileMenu() const { return m_fileMenu; }
+    QMenu *editMenu() const { return m_editMenu; }
+    QMenu *viewMenu() const { return m_viewMenu; }
 
     void setStatusText(const QString &text);
     QString statusText() const;
@@ -73,4 +78,7 @@ private:
     QAction *m_checkForUpdatesAction = nullptr;
     QAction *m_updateInternetFilesAction = nullptr;
     QAction *m_downloadApplicationAction = nullptr;
+    QMenu *m_fileMenu = nullptr;
+    QMenu *m_editMenu = nullptr;
+    QMenu *m_viewMenu = nullptr;
 };

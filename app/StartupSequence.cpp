@@ -4,6 +4,7 @@
 #include "app/StartupSequence.h"
 
 #include "app/AppController.h"
+#include "app/AppLogCommands.h"
 #include "app/AppRunFlags.h"
 #include "app/HeartBeat.h"
 
@@ -100,6 +101,18 @@ std::function<void()> whenPresent(Controller *controller, void (Controller::*met
     return [controller, method, value] { (controller->*method)(value); };
 }
 
+// The detached-view steps log their choice whether or not the view's
+// controller exists yet; the controller, when there, enters the detached mode
+// or sets up the menu items of the attached view.
+template <typename Controller>
+std::function<void()> detachedViewStep(Controller *controller, void (Controller::*method)(bool), bool value)
+{
+    return [controller, method, value] {
+        if (controller)
+            (controller->*method)(value);
+    };
+}
+
 } // namespace
 
 StartupSequence::StartupSequence(AppController &app)
@@ -145,8 +158,14 @@ void StartupSequence::applicationDidFinishLaunching()
     SystemQueries::getOSVersion(&major, &minor, &patch);
     debugLog(QStringLiteral("macOS:%1 %2.%3.%4").arg(m_app.osVersionString()).arg(major).arg(minor).arg(patch));
 
+    // The log window asks when it is there; until then the log commands do.
     if (m_app.controllers().logWindow)
         m_app.controllers().logWindow->upgradeWarning();
+    else if (m_app.logCommands())
+        m_app.logCommands()->upgradeWarningAtLaunch();
+    // Quit in the warning: nothing more starts and the log stays untouched.
+    if (m_app.shuttingDown())
+        return;
     m_app.heartBeat().setQuenbrySDRRunning(SystemQueries::appIsRunning(QStringLiteral("quenbrySDR"), false));
     if (m_machineDiagnostics)
         logMachineDiagnostics();
@@ -296,7 +315,7 @@ void StartupSequence::startControllers()
         {QStringLiteral("startControllers: startRotorController"), QStringLiteral("Vellumar startRotorController"),
          whenPresent(k.rotor, &RotorControl::startRotorController)},
         {detachedLine("Log", views.displayDetachedLog), {},
-         whenPresent(k.logWindow, &LogWindowControl::handleDetachedLog, views.displayDetachedLog.value())},
+         detachedViewStep(k.logWindow, &LogWindowControl::handleDetachedLog, views.displayDetachedLog.value())},
         {QStringLiteral("startControllers: Load DXCC Awards"), QStringLiteral("Vellumar loadDXCCAwards"),
          whenPresent(k.awards, &AwardsControl::loadDXCCAwards)},
         {QStringLiteral("startControllers: Load IOTA Awards"), QStringLiteral("Vellumar loadIotaAwards"),
@@ -312,7 +331,7 @@ void StartupSequence::startControllers()
         {QStringLiteral("startControllers: readCountryBoundaries"), QStringLiteral("Vellumar readCountryBoundaries"),
          whenPresent(k.maps, &MapsControl::readCountryBoundaries)},
         {detachedLine("map", views.displayDetachedMap), QStringLiteral("Vellumar detached map window"),
-         whenPresent(k.maps, &MapsControl::handleDetachedMap, views.displayDetachedMap.value())},
+         detachedViewStep(k.maps, &MapsControl::handleDetachedMap, views.displayDetachedMap.value())},
         {{}, {}, views.bearingPanelVisible.value() ? whenPresent(k.rotor, &RotorControl::openBearingHUD) : nullptr},
         {{}, {},
          views.watchedCallsWindowVisible.value() ? whenPresent(k.watchedCalls, &WatchedCallsControl::showWindow)
@@ -333,7 +352,7 @@ void StartupSequence::startControllers()
         {QStringLiteral("startControllers: startupBandPanel"), QStringLiteral("Vellumar startBandsController"),
          whenPresent(k.bands, &BandsControl::startBandsController)},
         {detachedLine("bands", views.displayDetachedBands), QStringLiteral("Vellumar detached band window"),
-         whenPresent(k.bands, &BandsControl::handleDetachedBands, views.displayDetachedBands.value())},
+         detachedViewStep(k.bands, &BandsControl::handleDetachedBands, views.displayDetachedBands.value())},
         {{}, {}, whenPresent(k.qslCard, &QslCardControl::drawQSL)},
         {{}, QStringLiteral("Vellumar startClusterTable"), whenPresent(k.spotTable, &SpotTableControl::startClusterTable)},
         {QStringLiteral("startControllers: startReportDataSource"), QStringLiteral("Vellumar startReportDataSource"),

@@ -9,10 +9,12 @@
 #include "app/StartupSequence.h"
 #include "app/SystemEvents.h"
 
+#include "app/AppSetUpOperations.h"
 #include "app/MainWindow.h"
 #include "app/PreferencesController.h"
 #include "app/PrefsWindowController.h"
 #include "app/SingleInstanceLock.h"
+#include "app/UTC_WindowController.h"
 #include "core/SystemQueries.h"
 #include "core/UserAlert.h"
 #include "core/widgets/SoundList.h"
@@ -59,6 +61,7 @@ AppController::WakeResult Waking::awakeFromNib()
 
     m_app.redirectConsoleLogToDocumentFolder();
     initVarsAndContainers();
+    m_app.setUpOperations()->loadSounds(m_app.shippedDataFilesPath() + QStringLiteral("/sounds"));
     m_app.startSerialDeviceNotification();
     m_app.startNetNotifications();
     m_app.startNotifications();
@@ -80,6 +83,7 @@ AppController::WakeResult Waking::awakeFromNib()
         offerPreferencesReset();
         return AppController::WakeResult::Quitting;
     }
+    m_app.setUpOperations()->setUpSpeech();
 
     m_app.mainWindow()->setStatusText(QStringLiteral("Vellumar is Loading..."));
     const QString version = QCoreApplication::applicationVersion();
@@ -87,6 +91,10 @@ AppController::WakeResult Waking::awakeFromNib()
     m_vfoLoggingOffset = Preferences().doubleValue(QStringLiteral("vfo_logging_offset"), 0.0);
     debugLog(QStringLiteral("awakeFromNib:NO Sharing API available"));
     debugLog(QStringLiteral("awakeFromNib:CLPlacemark implements timeZone method:[%1]").arg(0));
+
+    m_app.setUpOperations()->initUTCClock();
+    if (!m_app.controllers().utcClock)
+        m_app.controllers().utcClock = m_app.setUpOperations()->utcWindowController();
 
     loadAlarmSounds();
     m_app.preferences()->loadPrefs();
@@ -212,6 +220,9 @@ int Waking::portFromPreference(const QString &key, int defaultPort)
 void Waking::setUpComms()
 {
     debugLog(QStringLiteral("setUpComms"));
+    m_app.setUpOperations()->setUpWsjtDebugBox();
+    AppSetUpOperations *setUp = m_app.setUpOperations();
+    m_app.registerDebugSwitch(QStringLiteral("wsjt"), [setUp](bool on) { setUp->setWsjtDebug(on); });
     m_vlmrUdpPort = portFromPreference(QStringLiteral("vlmr_udp_port"), 9932);
     m_n1mmUdpRadioPort = portFromPreference(QStringLiteral("n1mm_radio_port"), 12060);
 }

@@ -47,3 +47,10 @@ QPalette DesktopQueries::desiredAppearanceObject(bool dark)
     palette.setColor(QPalette::Disabled, QPalette::ButtonText, disabledText);
     return palette;
 }
+
+bool DesktopQueries::alternateKeyHeld()
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return false;
+    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
+}

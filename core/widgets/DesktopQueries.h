@@ -13,4 +13,8 @@ public:
 
     // The palette to give windows: a dark one, or the style's standard light one.
     static QPalette desiredAppearanceObject(bool dark);
+
+    // Whether the Option key (Alt on this platform) is held down at this
+    // moment, as the window system reports it; callable from any thread.
+    static bool alternateKeyHeld();
 };

@@ -14,29 +14,33 @@
 // Steps may be registered from any thread (the delete job registers from its
 // queue); undo() and redo() run the action on the calling thread, the main
 // thread in the program, with no lock held.
+//
+// This class keeps the steps itself; the program hands the jobs one that
+// keeps them in the application's undo stack, the one the Edit menu shows.
 class LogUndoStack
 {
 public:
     using Action = std::function<void()>;
 
     LogUndoStack() = default;
+    virtual ~LogUndoStack() = default;
     LogUndoStack(const LogUndoStack &) = delete;
     LogUndoStack &operator=(const LogUndoStack &) = delete;
 
-    void registerUndo(const QString &actionName, Action action);
+    virtual void registerUndo(const QString &actionName, Action action);
 
-    bool canUndo() const;
-    bool canRedo() const;
-    int undoCount() const;
-    int redoCount() const;
+    virtual bool canUndo() const;
+    virtual bool canRedo() const;
+    virtual int undoCount() const;
+    virtual int redoCount() const;
     // Names of the steps, the next one to undo (or redo) first.
-    QStringList undoActionNames() const;
-    QStringList redoActionNames() const;
+    virtual QStringList undoActionNames() const;
+    virtual QStringList redoActionNames() const;
 
     // False when there is nothing to undo (or redo).
-    bool undo();
-    bool redo();
-    void removeAllActions();
+    virtual bool undo();
+    virtual bool redo();
+    virtual void removeAllActions();
 
 private:
     struct Step

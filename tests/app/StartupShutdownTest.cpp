@@ -116,8 +116,11 @@ TEST_F(StartupFixture, StartsTheExistingControllersInTheirOrderWithTheLogLast)
         QStringLiteral("startControllers: startHeartbeatTimer"),
         QStringLiteral("startControllers: Open QBDXCCController"),
         QStringLiteral("startControllers: startRadioController"),
+        // The detached-view steps log whether or not their windows exist.
+        QStringLiteral("startControllers: handle detached Log: NO"),
         QStringLiteral("startControllers: Open QBGeolocController"),
         QStringLiteral("startControllers: startLookupController"),
+        QStringLiteral("startControllers: handle detached map: NO"),
         QStringLiteral("startControllers: startupBandPanel"),
         QStringLiteral("startControllers: handle detached bands: NO"),
         QStringLiteral("startControllers: loadSessionSpots"),

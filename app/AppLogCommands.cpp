@@ -1,0 +1,111 @@
+#include "app/AppLogCommands.h"
+
+#include "app/AppController.h"
+#include "app/AppLogHost.h"
+#include "app/LogMenuController.h"
+#include "app/LogWindowDriver.h"
+#include "app/LogTablePanel.h"
+#include "app/MainWindow.h"
+#include "core/widgets/DesktopQueries.h"
+#include "core/widgets/WindowHelpers.h"
+#include "log/store/QSODataSource.h"
+#include "platform/Preferences.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QUndoStack>
+
+namespace {
+
+// The warning is a question the start must wait for: a modal message box
+// over the main window, answered with the index of the button pressed.
+int askModally(QWidget *parent, const UserAlert &alert)
+{
+    QMessageBox box(parent);
+    box.setObjectName(QStringLiteral("upgrade_warning"));
+    box.setIcon(QMessageBox::Warning);
+    box.setText(alert.message);
+    box.setInformativeText(alert.informativeText);
+    QList<QAbstractButton *> buttons;
+    for (const QString &title : alert.buttons)
+        buttons.append(box.addButton(title, buttons.isEmpty() ? QMessageBox::AcceptRole : QMessageBox::RejectRole));
+    QApplication::beep();
+    box.exec();
+    const qsizetype index = buttons.indexOf(box.clickedButton());
+    return index < 0 ? int(buttons.size()) - 1 : int(index);
+}
+
+} // namespace
+
+AppLogCommands::AppLogCommands(AppController &app)
+    : m_app(app)
+    , m_table(new LogTablePanel(*app.qsoDataSource()))
+    , m_panels(std::make_unique<DialogLogFilePanels>(app.mainWindow()))
+    , m_upgradeWarning([&app](const UserAlert &alert) { return askModally(app.mainWindow(), alert); },
+                       [](const QString &address) { DesktopQueries::openUrlWithString(address); },
+                       [&app] { app.quitRequested(); })
+{
+    MainWindow *window = app.mainWindow();
+    // Beside the entry panel's Log tab, until the log window comes.
+    window->mainTabView()->addTab(m_table, QStringLiteral("Logbook"));
+
+    LogMenuController::Services services;
+    services.checkForCancelAlert = [&app](const QString &message) { return app.checkForCancelAlert(message); };
+    services.playDingSound = [&app] { app.playDingSound(); };
+    services.showLogView = [window, table = m_table] { window->mainTabView()->setCurrentWidget(table); };
+    services.defaultLogFolder = [&app] { return app.paths().logPath; };
+    services.sortLogByTime = [&app] { app.logHost()->logWindow()->sortLogByTime(); };
+    // The panels are reached through this object, so tests can swap them.
+    struct ForwardingPanels : LogFilePanels
+    {
+        explicit ForwardingPanels(AppLogCommands &owner)
+            : owner(owner)
+        {
+        }
+        QString chooseLogFileToOpen(const QString &folder) override
+        {
+            return owner.panels().chooseLogFileToOpen(folder);
+        }
+        QString chooseNewLogFile(const QString &folder, const QString &name, const QString &message) override
+        {
+            return owner.panels().chooseNewLogFile(folder, name, message);
+        }
+        MergeChoice chooseLogFileToMerge(const QString &folder, bool selectDupes) override
+        {
+            return owner.panels().chooseLogFileToMerge(folder, selectDupes);
+        }
+        bool confirmDeletion(qsizetype count) override { return owner.panels().confirmDeletion(count); }
+        AppLogCommands &owner;
+    };
+    m_forwardingPanels = std::make_unique<ForwardingPanels>(*this);
+    m_menu = std::make_unique<LogMenuController>(*app.qsoDataSource(), *app.undoManager(), *m_table,
+                                                 *m_forwardingPanels, m_upgradeWarning, services);
+    m_menu->addMenuItems(window->fileMenu(), window->editMenu());
+    m_menu->deleteAction()->setIcon(deleteButtonImageForAppearance(app.darkWindows()));
+    // The Edit menu names the step it would undo or redo.
+    QAction *undo = window->undoAction();
+    QAction *redo = window->redoAction();
+    QObject::connect(app.undoManager(), &QUndoStack::undoTextChanged, undo, [undo](const QString &text) {
+        undo->setText(text.isEmpty() ? QStringLiteral("Undo") : QStringLiteral("Undo %1").arg(text));
+    });
+    QObject::connect(app.undoManager(), &QUndoStack::redoTextChanged, redo, [redo](const QString &text) {
+        redo->setText(text.isEmpty() ? QStringLiteral("Redo") : QStringLiteral("Redo %1").arg(text));
+    });
+}
+
+AppLogCommands::~AppLogCommands() = default;
+
+void AppLogCommands::setPanels(std::unique_ptr<LogFilePanels> panels)
+{
+    m_panels = std::move(panels);
+}
+
+bool AppLogCommands::upgradeWarningAtLaunch()
+{
+    const QString defaultLog = m_app.paths().logPath + QStringLiteral("/Vellumar.sql");
+    const QString startLog = Preferences().stringValue(QStringLiteral("qso_data_source_sql_db_path"), defaultLog);
+    return m_upgradeWarning.upgradeWarningForLog(startLog.isEmpty() ? defaultLog : startLog);
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "app/AppFormatters.h"
+#include "app/AppSounds.h"
+#include "app/SpeechSetUp.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class ClockAndSpeechPage;
+class MainWindow;
+class QAction;
+class QTabWidget;
+class UTC_WindowController;
+
+// The delegate's set-up operations of waking that have state of their own:
+// its sounds, the speech voice, the UTC clock with its settings, the WSJT-X
+// debug box, the frame names of its windows, and the shared formatters and
+// calendars. Main thread.
+class AppSetUpOperations
+{
+public:
+    // Frame autosave names of the main window, the bearing panel and the
+    // detached map, log and band windows.
+    static constexpr const char *mainWindowFrameName = "vellumar_main_window";
+    static constexpr const char *bearingPanelFrameName = "vellumar_bearing_panel_frame";
+    static constexpr const char *detachedMapFrameName = "vellumar_detached_map_window_frame";
+    static constexpr const char *detachedLogFrameName = "vellumar_detached_log_window_frame";
+    static constexpr const char *detachedBandsFrameName = "vellumar_detached_bands_window_frame";
+
+    AppSetUpOperations();
+    ~AppSetUpOperations();
+
+    // The page of the clock, speech and WSJT-X settings joins the
+    // preferences window; the clock's show/hide item joins the View menu.
+    void addControls(QTabWidget *prefsTabView, MainWindow *mainWindow);
+
+    void loadSounds(const QString &soundsFolder);
+    // "wsjt_debug" on: the box is on. The box stores its state and tells the
+    // listener, once there is one.
+    void setUpWsjtDebugBox(std::function<void(bool)> listenerDebug = {});
+    void setWsjtDebug(bool on);
+    void setUpSpeech();
+    void initUTCClock();
+    // The clock settings' show box and the View menu item: stored, then shown.
+    void setClockVisible(bool visible);
+
+    AppSounds &sounds() { return m_sounds; }
+    SpeechSetUp &speech() { return m_speech; }
+    UTC_WindowController *utcWindowController() const { return m_utcWindowController.get(); }
+    ClockAndSpeechPage *page() const { return m_page; }
+    const AppFormatters &formatters() const { return m_formatters; }
+
+private:
+    void connectClockControls();
+
+    AppSounds m_sounds;
+    SpeechSetUp m_speech;
+    AppFormatters m_formatters;
+    std::unique_ptr<UTC_WindowController> m_utcWindowController;
+    ClockAndSpeechPage *m_page = nullptr;
+    QAction *m_showClockAction = nullptr;
+    std::function<void(bool)> m_listenerDebug;
+};

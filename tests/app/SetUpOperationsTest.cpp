@@ -1,0 +1,237 @@
+#include "app/AppController.h"
+#include "app/AppFormatters.h"
+#include "app/AppSetUpOperations.h"
+#include "app/AppSounds.h"
+#include "app/AppUndoManager.h"
+#include "app/ClockAndSpeechPage.h"
+#include "app/RecentDocuments.h"
+#include "app/UTC_WindowController.h"
+#include "platform/DispatchQueue.h"
+#include "platform/Preferences.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDomDocument>
+#include <QFile>
+#include <QTimeZone>
+#include <QUrl>
+#include <QUndoStack>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+QDateTime utc(int hour, int minute, int second, int day = 14)
+{
+    return QDateTime(QDate(2026, 12, day), QTime(hour, minute, second), QTimeZone::utc());
+}
+
+} // namespace
+
+TEST(UTCClock, ComposesTheTimeAsTheSettingsSay)
+{
+    const QDateTime moment = utc(13, 5, 59);
+    EXPECT_EQ(UTC_WindowController::composeTimeString(moment, false, false), QStringLiteral("13:05"));
+    EXPECT_EQ(UTC_WindowController::composeTimeString(moment, true, false), QStringLiteral("13:05:59"));
+    const QString local = moment.toLocalTime().toString(QStringLiteral("HH:mm"));
+    EXPECT_EQ(UTC_WindowController::composeTimeString(moment, false, true), local + QStringLiteral("\n13:05"));
+}
+
+// Shown and hidden by the settings, the panel keeps its state for the next
+// start; closed by hand it is off for the next start.
+TEST(UTCClock, VisibilityIsStoredAndTheTitleIsTheUTCWeekday)
+{
+    clearPreferenceStore();
+    AppSetUpOperations setUp;
+    setUp.initUTCClock();
+    UTC_WindowController *clock = setUp.utcWindowController();
+    ASSERT_NE(clock, nullptr);
+    EXPECT_FALSE(clock->visibility());
+
+    setUp.page()->showUTCClockButton->click();
+    EXPECT_TRUE(clock->visibility());
+    EXPECT_TRUE(Preferences().boolValue(QStringLiteral("utc_panel_visible"), false));
+
+    clock->clockTick(utc(23, 59, 59, 13)); // a Sunday
+    EXPECT_EQ(clock->timeString(), QStringLiteral("23:59"));
+    EXPECT_EQ(clock->utcPanel()->windowTitle(), QLocale().dayName(7));
+    clock->clockTick(utc(0, 0, 0, 14));
+    EXPECT_EQ(clock->utcPanel()->windowTitle(), QLocale().dayName(1));
+
+    setUp.page()->includeSecondsButton->click();
+    clock->clockTick(utc(0, 0, 7, 14));
+    EXPECT_EQ(clock->timeString(), QStringLiteral("00:00:07"));
+    EXPECT_TRUE(Preferences().boolValue(QStringLiteral("utc_clock_include_seconds"), false));
+
+    clock->utcPanel()->close();
+    EXPECT_FALSE(clock->visibility());
+    EXPECT_FALSE(Preferences().boolValue(QStringLiteral("utc_panel_visible"), true));
+    EXPECT_FALSE(setUp.page()->showUTCClockButton->isChecked());
+    clearPreferenceStore();
+}
+
+TEST(UTCClock, StartsAsStored)
+{
+    clearPreferenceStore();
+    Preferences().setBool(QStringLiteral("utc_panel_visible"), true);
+    Preferences().setBool(QStringLiteral("utc_clock_include_local"), true);
+    AppSetUpOperations setUp;
+    LogCapture debug;
+    setUp.initUTCClock();
+    EXPECT_TRUE(debug.contains(QStringLiteral("initUTCClock")));
+    EXPECT_TRUE(setUp.utcWindowController()->visibility());
+    EXPECT_TRUE(setUp.page()->includeLocalButton->isChecked());
+    EXPECT_TRUE(setUp.page()->showUTCClockButton->isChecked());
+    setUp.utcWindowController()->clockTick(utc(9, 30, 0));
+    EXPECT_TRUE(setUp.utcWindowController()->timeString().endsWith(QStringLiteral("\n09:30")));
+    clearPreferenceStore();
+}
+
+// Steps registered from the delete job's queue land on the stack the Edit
+// menu shows; an undo that cannot register its opposite leaves nothing to
+// redo.
+TEST(AppUndoManager, StepsFromAnyThreadAndFailedUndoDropsTheStep)
+{
+    QUndoStack stack;
+    AppUndoManager undo(stack);
+    int restored = 0;
+    std::function<void()> restore = [&] {
+        ++restored;
+        undo.registerUndo(QStringLiteral("Delete K1ABC"), [&] { undo.registerUndo(QStringLiteral("Delete K1ABC"), restore); });
+    };
+    std::thread job([&] { undo.registerUndo(QStringLiteral("Delete K1ABC"), restore); });
+    job.join();
+    EXPECT_EQ(stack.count(), 0);
+    DispatchQueue::main()->drain();
+    ASSERT_EQ(stack.count(), 1);
+    EXPECT_EQ(stack.undoText(), QStringLiteral("Delete K1ABC"));
+
+    EXPECT_TRUE(undo.undo());
+    EXPECT_EQ(restored, 1);
+    EXPECT_TRUE(stack.canRedo());
+    EXPECT_TRUE(undo.redo());
+    EXPECT_TRUE(undo.undo());
+    EXPECT_EQ(restored, 2);
+    EXPECT_EQ(stack.count(), 1);
+
+    undo.registerUndo(QStringLiteral("Delete W2XYZ"), [] {}); // its restore fails
+    EXPECT_FALSE(stack.canRedo());
+    EXPECT_EQ(undo.undoActionNames(), QStringList{QStringLiteral("Delete W2XYZ")});
+    EXPECT_TRUE(undo.undo());
+    EXPECT_FALSE(stack.canRedo());
+    EXPECT_EQ(stack.count(), 0);
+}
+
+TEST(RecentDocuments, KeepsNewestFirstAndTheDesktopList)
+{
+    clearPreferenceStore();
+    const QString folder = TestEnvironment::makeTempDir(QStringLiteral("recent"));
+    QStringList logs;
+    for (const QString &name : {QStringLiteral("a.sql"), QStringLiteral("b.sql")}) {
+        QFile file(folder + QLatin1Char('/') + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        logs.append(file.fileName());
+    }
+    RecentDocuments::noteRecentDocument(logs[0]);
+    RecentDocuments::noteRecentDocument(logs[1]);
+    RecentDocuments::noteRecentDocument(logs[0]);
+    EXPECT_EQ(RecentDocuments::recentDocuments(), QStringList({logs[0], logs[1]}));
+
+    const QString xbel = folder + QStringLiteral("/recently-used.xbel");
+    const QDateTime when = utc(12, 0, 0);
+    ASSERT_TRUE(RecentDocuments::addToRecentlyUsed(xbel, logs[0], when));
+    ASSERT_TRUE(RecentDocuments::addToRecentlyUsed(xbel, logs[0], when.addSecs(60)));
+    QFile file(xbel);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QDomDocument document;
+    ASSERT_TRUE(document.setContent(&file));
+    const QDomNodeList bookmarks = document.elementsByTagName(QStringLiteral("bookmark"));
+    ASSERT_EQ(bookmarks.size(), 1);
+    const QDomElement bookmark = bookmarks.at(0).toElement();
+    EXPECT_EQ(bookmark.attribute(QStringLiteral("href")), QUrl::fromLocalFile(logs[0]).toString());
+    EXPECT_EQ(bookmark.attribute(QStringLiteral("modified")), QStringLiteral("2026-12-14T12:01:00Z"));
+    const QDomElement application = bookmark.elementsByTagName(QStringLiteral("bookmark:application")).at(0).toElement();
+    EXPECT_EQ(application.attribute(QStringLiteral("count")), QStringLiteral("2"));
+    file.close();
+
+    // Another program's list that we cannot read is left as it is.
+    const QString broken = folder + QStringLiteral("/broken.xbel");
+    QFile damaged(broken);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("<xbel><bookmark");
+    damaged.close();
+    EXPECT_FALSE(RecentDocuments::addToRecentlyUsed(broken, logs[0], when));
+    ASSERT_TRUE(damaged.open(QIODevice::ReadOnly));
+    EXPECT_EQ(damaged.readAll(), QByteArray("<xbel><bookmark"));
+    clearPreferenceStore();
+}
+
+TEST(AppSounds, LoadsEachSoundOnlyWhenItsFileExists)
+{
+    const QString folder = TestEnvironment::makeTempDir(QStringLiteral("sounds"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELLUMAR_SOURCE_DIR "/data_files/sounds/ding.wav"),
+                            folder + QStringLiteral("/ding.wav")));
+    AppSounds sounds;
+    sounds.loadSounds(folder);
+    EXPECT_TRUE(sounds.hasDingSound());
+    EXPECT_FALSE(sounds.hasStackSound());
+    EXPECT_FALSE(sounds.hasCameraShutterSound());
+    sounds.playStackSound(); // nothing loaded: nothing happens
+
+    AppSounds shipped;
+    shipped.loadSounds(QStringLiteral(VELLUMAR_SOURCE_DIR "/data_files/sounds"));
+    EXPECT_TRUE(shipped.hasStackSound());
+    EXPECT_TRUE(shipped.hasDingSound());
+    EXPECT_TRUE(shipped.hasCameraShutterSound());
+}
+
+TEST(AppFormatters, DistancesAndKilohertz)
+{
+    const std::pair<double, const char *> distances[] = {
+        {0, "0"}, {12.4, "12"}, {1234.5, "1,234"}, {1235.5, "1,236"}, {12345678.9, "12,345,679"}};
+    for (const auto &[distance, text] : distances)
+        EXPECT_EQ(AppFormatters::formatDistance(distance), QLatin1String(text)) << distance;
+    const std::pair<double, const char *> kilohertz[] = {
+        {14074.5, "14,074.5"}, {7074.1234, "7,074.123"}, {3500, "3,500"}, {0.25, "0.25"}};
+    for (const auto &[value, text] : kilohertz)
+        EXPECT_EQ(AppFormatters::formatKHz(value), QLatin1String(text)) << value;
+
+    const AppFormatters formatters;
+    EXPECT_FALSE(formatters.megahertzFormatter().showHz());
+    EXPECT_EQ(formatters.dateInUTC(utc(23, 30, 0, 13)), QDate(2026, 12, 13));
+    EXPECT_TRUE(formatters.gregorian().isGregorian());
+}
+
+TEST(SpeechSetUp, UsesTheStoredVoiceAndLogsIt)
+{
+    clearPreferenceStore();
+    Preferences().setString(QStringLiteral("selected_voice"), QStringLiteral("no such voice"));
+    AppSetUpOperations setUp;
+    LogCapture debug;
+    setUp.setUpSpeech();
+    EXPECT_EQ(setUp.speech().selectedVoice(), QStringLiteral("no such voice"));
+    EXPECT_TRUE(debug.contains(QStringLiteral("setUpSpeech:selectedVoice:[no such voice]")));
+    for (int index = 0; index < setUp.page()->voicesPopUp->count(); ++index)
+        EXPECT_FALSE(setUp.page()->voicesPopUp->itemText(index).isEmpty());
+    clearPreferenceStore();
+}
+
+TEST(WsjtDebugBox, FollowsItsSettingAndTheDebugLogGuard)
+{
+    clearPreferenceStore();
+    Preferences().setBool(QStringLiteral("wsjt_debug"), true);
+    AppSetUpOperations setUp;
+    QList<bool> told;
+    setUp.setUpWsjtDebugBox([&told](bool on) { told.append(on); });
+    EXPECT_TRUE(setUp.page()->wsjtDebugCheckBox->isChecked());
+    setUp.setWsjtDebug(false); // the debug log grew too large
+    EXPECT_FALSE(setUp.page()->wsjtDebugCheckBox->isChecked());
+    EXPECT_FALSE(Preferences().boolValue(QStringLiteral("wsjt_debug"), true));
+    EXPECT_EQ(told, QList<bool>({true, false}));
+    clearPreferenceStore();
+}
