@@ -30,6 +30,15 @@ QString AppSounds::dingSoundPath() const
     return m_dingSound ? m_dingSound->source().toLocalFile() : QString();
 }
 
+bool AppSounds::stillLoading() const
+{
+    for (const auto *sound : {m_stackSound.get(), m_dingSound.get(), m_cameraShutterSound.get()}) {
+        if (sound && sound->status() == QSoundEffect::Loading)
+            return true;
+    }
+    return false;
+}
+
 void AppSounds::playStackSound()
 {
     if (m_stackSound)

@@ -23,6 +23,9 @@ public:
     bool hasDingSound() const { return bool(m_dingSound); }
     bool hasCameraShutterSound() const { return bool(m_cameraShutterSound); }
     QString dingSoundPath() const;
+    // True while a sound is still being read in; Qt reads it on a thread of
+    // its own, and a sound dropped half-read leaves that read behind.
+    bool stillLoading() const;
 
     void playStackSound();
     void playDingSound();

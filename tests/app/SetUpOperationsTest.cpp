@@ -11,6 +11,7 @@
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestWait.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -188,6 +189,9 @@ TEST(AppSounds, LoadsEachSoundOnlyWhenItsFileExists)
     EXPECT_TRUE(shipped.hasStackSound());
     EXPECT_TRUE(shipped.hasDingSound());
     EXPECT_TRUE(shipped.hasCameraShutterSound());
+
+    // Let Qt finish reading the files before the sounds go.
+    EXPECT_TRUE(TestWait::until([&] { return !sounds.stillLoading() && !shipped.stillLoading(); }));
 }
 
 TEST(AppFormatters, DistancesAndKilohertz)
