@@ -161,7 +161,7 @@ QSOObject QSOObject::copy() const
     duplicate.m_srxNumeric = m_srxNumeric;
     duplicate.m_stxNumeric = m_stxNumeric;
     duplicate.m_dxccId = m_dxccId;
-    duplicate.m_confirmedBy = m_confirmedBy;
+    duplicate.m_confirmedBy = confirmed_by();
     return duplicate;
 }
 
@@ -240,14 +240,15 @@ QString QSOObject::mySigString() const
 
 void QSOObject::setQSOConfirmedByBitField()
 {
-    m_confirmedBy = 0;
+    qint32 bits = 0;
     const QString received = qsl_received();
-    if (received.isEmpty() || !qslReceivedStatus())
-        return;
-    for (const ConfirmationToken &token : confirmationTokens) {
-        if (StringToolkit::containsString(received, QLatin1String(token.token), true))
-            m_confirmedBy |= token.bit;
+    if (!received.isEmpty() && qslReceivedStatus()) {
+        for (const ConfirmationToken &token : confirmationTokens) {
+            if (StringToolkit::containsString(received, QLatin1String(token.token), true))
+                bits |= token.bit;
+        }
     }
+    setConfirmed_by(bits);
 }
 
 bool QSOObject::updatePostalState()
@@ -385,7 +386,7 @@ QCborMap QSOObject::encodeWithCoder() const
     putDouble("azimuth", m_azimuth);
     putDouble("elevation", m_elevation);
     putDouble("distance", m_distance);
-    putInteger("confirmed_by", m_confirmedBy);
+    putInteger("confirmed_by", confirmed_by());
     putText(TextField::imageURLString);
     return archive;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "log/store/QSOTextFields.h"
 
 #include <QByteArray>
@@ -248,8 +250,13 @@ public:
     void setElevation(double degrees) { m_elevation = degrees; }
     double distance() const { return m_distance; }
     void setDistance(double kilometres) { m_distance = kilometres; }
-    qint32 confirmed_by() const { return m_confirmedBy; }
-    void setConfirmed_by(qint32 bits) { m_confirmedBy = bits; }
+    // The bits are refreshed by a write of the record while other queues may
+    // copy or index it, so they are read and written as one relaxed atomic.
+    qint32 confirmed_by() const
+    {
+        return std::atomic_ref<qint32>(const_cast<qint32 &>(m_confirmedBy)).load(std::memory_order_relaxed);
+    }
+    void setConfirmed_by(qint32 bits) { std::atomic_ref<qint32>(m_confirmedBy).store(bits, std::memory_order_relaxed); }
 
     // Values derived from the fields.
     bool qslReceivedStatus() const;
