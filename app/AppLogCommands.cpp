@@ -1,12 +1,15 @@
 #include "app/AppLogCommands.h"
 
+#include "app/AdifFileCommands.h"
 #include "app/AppController.h"
+#include "app/AppEntryPanel.h"
 #include "app/AppLogHost.h"
 #include "app/LogMenuController.h"
 #include "app/LogWindowDriver.h"
 #include "app/LogTablePanel.h"
 #include "app/MainWindow.h"
 #include "core/widgets/DesktopQueries.h"
+#include "core/widgets/OpenFileWithApp.h"
 #include "core/widgets/WindowHelpers.h"
 #include "log/store/QSODataSource.h"
 #include "platform/Preferences.h"
@@ -84,6 +87,7 @@ AppLogCommands::AppLogCommands(AppController &app)
     m_menu = std::make_unique<LogMenuController>(*app.qsoDataSource(), *app.undoManager(), *m_table,
                                                  *m_forwardingPanels, m_upgradeWarning, services);
     m_menu->addMenuItems(window->fileMenu(), window->editMenu());
+    addAdifCommands();
     m_menu->deleteAction()->setIcon(deleteButtonImageForAppearance(app.darkWindows()));
     // The Edit menu names the step it would undo or redo.
     QAction *undo = window->undoAction();
@@ -97,6 +101,43 @@ AppLogCommands::AppLogCommands(AppController &app)
 }
 
 AppLogCommands::~AppLogCommands() = default;
+
+void AppLogCommands::addAdifCommands()
+{
+    m_adifPanels = std::make_unique<DialogAdifFilePanels>(m_app.mainWindow());
+    struct ForwardingAdifPanels : AdifFilePanels
+    {
+        explicit ForwardingAdifPanels(AppLogCommands &owner)
+            : owner(owner)
+        {
+        }
+        ExportChoice chooseAdifExportFile(const QString &message, const AdifExport::Options &options) override
+        {
+            return owner.m_adifPanels->chooseAdifExportFile(message, options);
+        }
+        ImportChoice chooseAdifImportFile(const AdifImport::Options &options) override
+        {
+            return owner.m_adifPanels->chooseAdifImportFile(options);
+        }
+        QString chooseAdifConfirmationFile() override { return owner.m_adifPanels->chooseAdifConfirmationFile(); }
+        AppLogCommands &owner;
+    };
+    m_forwardingAdifPanels = std::make_unique<ForwardingAdifPanels>(*this);
+    AppController &app = m_app;
+    AdifFileCommands::Services services;
+    services.checkForCancelAlert = [&app](const QString &message) { return app.checkForCancelAlert(message); };
+    services.playDingSound = [&app] { app.playDingSound(); };
+    services.adifConfirmationsPath = [&app] { return app.paths().adifConfirmationsPath; };
+    services.adifHost = [&app]() -> AdifEntryPanelHost * { return app.entryPanel(); };
+    services.openFileWithViewer = [](const QString &path) { openFileWithApp(path, QStringLiteral("TextEdit"), true); };
+    m_adif = std::make_unique<AdifFileCommands>(*app.qsoDataSource(), *m_table, *m_forwardingAdifPanels, services);
+    m_adif->addMenuItems(app.mainWindow()->fileMenu());
+}
+
+void AppLogCommands::setAdifPanels(std::unique_ptr<AdifFilePanels> panels)
+{
+    m_adifPanels = std::move(panels);
+}
 
 void AppLogCommands::setPanels(std::unique_ptr<LogFilePanels> panels)
 {

@@ -1,17 +1,19 @@
 #pragma once
 
+#include "app/AdifFilePanels.h"
 #include "app/LogFilePanels.h"
 #include "app/UpgradeWarning.h"
 
 #include <memory>
 
+class AdifFileCommands;
 class AppController;
 class LogMenuController;
 class LogTablePanel;
 
 // The log's place in the running program: the Logbook tab's table, the file
 // panels, the log-upgrade warning and the File and Edit menu commands on the
-// log, wired to the delegate's log controller and undo stack.
+// log (the ADIF import, export and confirmations among them), wired to the delegate's log controller and undo stack.
 class AppLogCommands
 {
 public:
@@ -22,18 +24,26 @@ public:
     LogFilePanels &panels() { return *m_panels; }
     UpgradeWarning &upgradeWarning() { return m_upgradeWarning; }
     LogMenuController &menu() const { return *m_menu; }
+    // The File menu's ADIF import, export and confirmation commands.
+    AdifFileCommands &adif() const { return *m_adif; }
 
     // Launching: the warning before the log that the start will open, when
     // that is a log of an older version. False when the user chose Quit.
     bool upgradeWarningAtLaunch();
     // Tests answer the panels themselves.
     void setPanels(std::unique_ptr<LogFilePanels> panels);
+    void setAdifPanels(std::unique_ptr<AdifFilePanels> panels);
 
 private:
+    void addAdifCommands();
+
     AppController &m_app;
     LogTablePanel *m_table;
     std::unique_ptr<LogFilePanels> m_panels;
     std::unique_ptr<LogFilePanels> m_forwardingPanels;
     UpgradeWarning m_upgradeWarning;
     std::unique_ptr<LogMenuController> m_menu;
+    std::unique_ptr<AdifFilePanels> m_adifPanels;
+    std::unique_ptr<AdifFilePanels> m_forwardingAdifPanels;
+    std::unique_ptr<AdifFileCommands> m_adif;
 };

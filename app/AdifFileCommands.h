@@ -1,0 +1,88 @@
+#pragma once
+
+#include "log/exchange/AdifJobHost.h"
+
+#include <QObject>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class AdifConfirmation;
+class AdifEntryPanelHost;
+class AdifExport;
+class AdifFilePanels;
+class AdifImport;
+class LogTablePanel;
+class QAction;
+class QMenu;
+class QSODataSource;
+
+// The File menu's ADIF commands (import, export, confirmations) on the
+// Logbook tab's table, and the desktop's ADIF documents. Each command checks
+// that the log is usable, asks for a file in its panel and hands the choice
+// to the exchange job, whose completion is a plain function of the path and
+// the options.
+class AdifFileCommands : public QObject, public AdifJobHost
+{
+    Q_OBJECT
+
+public:
+    struct Services
+    {
+        std::function<bool(const QString &message)> checkForCancelAlert;
+        std::function<void()> playDingSound;
+        std::function<QString()> adifConfirmationsPath;
+        // The entry panel's ADIF services; asked at each use, as the panel
+        // comes after the log commands.
+        std::function<AdifEntryPanelHost *()> adifHost;
+        std::function<void(const QString &path)> openFileWithViewer;
+    };
+
+    AdifFileCommands(QSODataSource &dataSource, LogTablePanel &table, AdifFilePanels &panels, Services services,
+                     QObject *parent = nullptr);
+    ~AdifFileCommands() override;
+
+    void addMenuItems(QMenu *fileMenu);
+
+    // The menu commands.
+    void exportAdif();
+    void importAdif();
+    void confirmWithAdif();
+    // Files the desktop asks the program to open: each ADIF file ("adi",
+    // "adif", any case) is offered for import; answers the paths taken.
+    QStringList openDocuments(const QStringList &paths);
+
+    AdifImport &adifImport() const { return *m_import; }
+    AdifExport &adifExport() const { return *m_export; }
+    AdifConfirmation &adifConfirmation() const { return *m_confirmation; }
+    QAction *importAction() const { return m_importAction; }
+    QAction *exportAction() const { return m_exportAction; }
+    QAction *confirmAction() const { return m_confirmAction; }
+
+    // AdifJobHost
+    bool checkForCancelAlert(const QString &message) override;
+    QString adifConfirmationsPath() const override;
+    void beep() override;
+    void playDingSound() override;
+    void cancelAnySearch() override;
+    QSOList shownQSOs() const override;
+    QSOList selectedQSOs() const override;
+    void selectQSOsInTable(const QSOList &qsos, bool extend) override;
+    void deselectAllQSOs() override;
+    void openFileWithViewer(const QString &path) override;
+
+private:
+    class ForwardingAdifHost;
+
+    QSODataSource &m_dataSource;
+    LogTablePanel &m_table;
+    AdifFilePanels &m_panels;
+    Services m_services;
+    std::unique_ptr<ForwardingAdifHost> m_adifHost;
+    std::unique_ptr<AdifImport> m_import;
+    std::unique_ptr<AdifExport> m_export;
+    std::unique_ptr<AdifConfirmation> m_confirmation;
+    QAction *m_importAction = nullptr;
+    QAction *m_exportAction = nullptr;
+    QAction *m_confirmAction = nullptr;
+};

@@ -1,0 +1,88 @@
+#include "app/AdifFilePanels.h"
+
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QGridLayout>
+
+namespace {
+
+void setUpAdifPanel(QFileDialog &panel, const QString &objectName, const QString &title, const QString &accept)
+{
+    panel.setOption(QFileDialog::DontUseNativeDialog);
+    panel.setObjectName(objectName);
+    panel.setWindowTitle(title);
+    panel.setLabelText(QFileDialog::Accept, accept);
+}
+
+QCheckBox *addAdifCheckBox(QFileDialog &panel, const QString &objectName, const QString &text, bool checked)
+{
+    auto *box = new QCheckBox(text, &panel);
+    box->setObjectName(objectName);
+    box->setChecked(checked);
+    if (auto *grid = qobject_cast<QGridLayout *>(panel.layout()))
+        grid->addWidget(box, grid->rowCount(), 0, 1, grid->columnCount());
+    return box;
+}
+
+QString adifChosenPath(QFileDialog &panel)
+{
+    if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
+        return {};
+    return panel.selectedFiles().constFirst();
+}
+
+void setUpOpenPanel(QFileDialog &panel)
+{
+    panel.setFileMode(QFileDialog::ExistingFile);
+    panel.setAcceptMode(QFileDialog::AcceptOpen);
+}
+
+} // namespace
+
+AdifFilePanels::ExportChoice DialogAdifFilePanels::chooseAdifExportFile(const QString &message,
+                                                                        const AdifExport::Options &options)
+{
+    QFileDialog panel(m_parent);
+    setUpAdifPanel(panel, QStringLiteral("adif_export_panel"), message, QStringLiteral("OK"));
+    panel.setLabelText(QFileDialog::FileName, QStringLiteral("Create File:"));
+    panel.setFileMode(QFileDialog::AnyFile);
+    panel.setAcceptMode(QFileDialog::AcceptSave);
+    panel.setNameFilter(QStringLiteral("ADIF (*.adi)"));
+    panel.setDefaultSuffix(QStringLiteral("adi"));
+    panel.selectFile(QStringLiteral("Vellumar_Export.adi"));
+    QCheckBox *addresses = addAdifCheckBox(panel, QStringLiteral("add_button"), QStringLiteral("Export addresses"),
+                                       options.addresses);
+    QCheckBox *skipIgnore = addAdifCheckBox(panel, QStringLiteral("skip_ignore_button"),
+                                        QStringLiteral("Skip QSOs marked ignore"), options.skipIgnore);
+    ExportChoice choice;
+    choice.path = adifChosenPath(panel);
+    choice.options.addresses = addresses->isChecked();
+    choice.options.skipIgnore = skipIgnore->isChecked();
+    return choice;
+}
+
+AdifFilePanels::ImportChoice DialogAdifFilePanels::chooseAdifImportFile(const AdifImport::Options &options)
+{
+    QFileDialog panel(m_parent);
+    setUpAdifPanel(panel, QStringLiteral("adif_import_panel"), QStringLiteral("Import ADIF File"),
+                   QStringLiteral("Import"));
+    setUpOpenPanel(panel);
+    QCheckBox *addresses = addAdifCheckBox(panel, QStringLiteral("address_import_button"),
+                                       QStringLiteral("Import addresses"), options.withAddress);
+    QCheckBox *dupes = addAdifCheckBox(panel, QStringLiteral("reject_duplicates_button"),
+                                   QStringLiteral("Reject duplicate QSOs"), options.rejectDupes);
+    ImportChoice choice;
+    choice.path = adifChosenPath(panel);
+    choice.options.withAddress = addresses->isChecked();
+    choice.options.rejectDupes = dupes->isChecked();
+    return choice;
+}
+
+QString DialogAdifFilePanels::chooseAdifConfirmationFile()
+{
+    QFileDialog panel(m_parent);
+    setUpAdifPanel(panel, QStringLiteral("adif_confirm_panel"), QStringLiteral("Confirm QSO's with ADIF File"),
+                   QStringLiteral("Confirm"));
+    setUpOpenPanel(panel);
+    return adifChosenPath(panel);
+}

@@ -1,0 +1,384 @@
+#include "log/exchange/AdifConfirmation.h"
+
+#include "core/DateTimeHelpers.h"
+#include "core/GridSquare.h"
+#include "core/StringToolkit.h"
+#include "core/UserAlert.h"
+#include "log/exchange/AdifJobHost.h"
+#include "log/exchange/AdifReadPass.h"
+#include "log/exchange/AdifRecordReader.h"
+#include "log/exchange/AdifRecordSplitter.h"
+#include "log/exchange/JobProgress.h"
+#include "log/exchange/LoggedQSOIndex.h"
+#include "log/store/QSODataSource.h"
+#include "log/store/QSOErrorReportFile.h"
+#include "platform/Clock.h"
+#include "platform/DebugLog.h"
+#include "platform/DispatchQueue.h"
+#include "platform/NamedLock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <optional>
+
+namespace {
+
+constexpr int kConfirmationRuleWidth = 109;
+
+void tellConfirmationUser(const QString &message, const QString &text, UserAlert::Style style = UserAlert::Style::Warning)
+{
+    UserAlert alert;
+    alert.message = message;
+    alert.informativeText = text;
+    alert.style = style;
+    alert.origin = QStringLiteral("AdifConfirmation");
+    UserAlertPresenter::present(alert);
+}
+
+QList<QByteArrayView> confirmationRecordTexts(const AdifFileRecords &file)
+{
+    QList<QByteArrayView> records;
+    records.reserve(file.records().size());
+    for (const QByteArrayView &record : file.records())
+        if (record.contains('<'))
+            records.append(record);
+    return records;
+}
+
+bool holdsRecords(const std::optional<AdifFileRecords> &file)
+{
+    return file && !confirmationRecordTexts(*file).isEmpty();
+}
+
+// The platform's standard description of a date: UTC, to the second, with
+// its offset.
+QString dateDescription(const QDateTime &date)
+{
+    return date.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" +0000");
+}
+
+void writeReportLine(QFile *file, const QString &line)
+{
+    if (!file)
+        return;
+    file->write(line.toUtf8());
+    file->write("\n");
+    file->flush();
+}
+
+} // namespace
+
+// What one pass owns: nothing of it is shared with another pass.
+struct AdifConfirmation::Pass
+{
+    AdifReadPass readPass;
+    std::optional<LoggedQSOIndex> log;
+    bool updateLocation = true;
+    QString dbname;
+    std::unique_ptr<QFile> confirmationsLog;
+    std::unique_ptr<QFile> errorReport;
+    QString errorReportPath;
+    QString errorReportProblem;
+    bool errorReportTried = false;
+    QSOList toSave;
+    QSOList toSelect;
+};
+
+AdifConfirmation::AdifConfirmation(QSODataSource &dataSource, AdifEntryPanelHost &adifHost, AdifJobHost &host)
+    : m_dataSource(dataSource)
+    , m_adifHost(adifHost)
+    , m_host(host)
+{
+}
+
+AdifConfirmation::~AdifConfirmation() = default;
+
+void AdifConfirmation::onMainQueue(std::function<void()> job) const
+{
+    DispatchQueue::main()->async([alive = std::weak_ptr<int>(m_alive), job = std::move(job)] {
+        if (alive.lock())
+            job();
+    });
+}
+
+bool AdifConfirmation::confirmAdif(const QString &path)
+{
+    if (!m_dataSource.dbAvailableWithAlert())
+        return false;
+    m_host.cancelAnySearch();
+    if (!QFileInfo::exists(path)) {
+        tellConfirmationUser(QStringLiteral("File does not exist"), path, UserAlert::Style::Critical);
+        return false;
+    }
+    const std::optional<AdifFileRecords> file = AdifRecordSplitter::adifRecordsInFile(path);
+    if (!holdsRecords(file)) {
+        m_dataSource.showStatusText(QStringLiteral("No ADIF confirmed Log entries"));
+        return false;
+    }
+    queuePass(*file, path);
+    return true;
+}
+
+bool AdifConfirmation::confirmWithAdifFile(const QString &path)
+{
+    debugLog(QStringLiteral("QSODataSource:confirmWithAdif[%1]").arg(path));
+    const std::optional<AdifFileRecords> file = AdifRecordSplitter::adifRecordsInFile(path);
+    if (!holdsRecords(file)) {
+        tellConfirmationUser(QStringLiteral("Confirm with ADIF File"), QStringLiteral("Invalid or Empty ADIF file"));
+        return false;
+    }
+    queuePass(*file, path);
+    return true;
+}
+
+void AdifConfirmation::queuePass(const AdifFileRecords &records, const QString &path)
+{
+    m_dataSource.queues().confirm->async([this, alive = std::weak_ptr<int>(m_alive), records, path] {
+        if (alive.lock())
+            confirmWithAdifThread(records, path);
+    });
+}
+
+AdifConfirmation::Outcome AdifConfirmation::confirmWithAdifThread(const AdifFileRecords &file, const QString &path)
+{
+    Outcome outcome;
+    const LogBusyToken token =
+        m_dataSource.lockDatabaseWithin(std::chrono::milliseconds(qint64(readyTimeoutSeconds * 1000)));
+    if (!token || !m_dataSource.dataBaseOpen()) {
+        if (token)
+            m_dataSource.unlockDatabase(token);
+        debugLog(QStringLiteral("confirmWithAdifThread:log not ready, [%1] not applied").arg(path));
+        m_dataSource.showStatusText(QStringLiteral("ADIF confirmation not started: the log is not ready"));
+        tellConfirmationUser(QStringLiteral("Confirm with ADIF File"),
+                 QStringLiteral("The log was not ready, so nothing of %1 was applied. Please try again when the "
+                                "log is open and the operation in progress is complete.")
+                     .arg(path));
+        return outcome;
+    }
+    outcome.ran = true;
+    ++m_runningPasses;
+
+    auto pass = std::make_shared<Pass>();
+    pass->dbname = m_dataSource.dbname();
+    pass->updateLocation = m_dataSource.updateConfirmedQSOLocationData();
+    const QString folder = m_host.adifConfirmationsPath();
+    QDir().mkpath(folder);
+    pass->confirmationsLog = std::make_unique<QFile>(QDir(folder).filePath(confirmationsLogName()));
+    if (!pass->confirmationsLog->open(QIODevice::WriteOnly | QIODevice::Append)) {
+        debugLog(QStringLiteral("confirmWithAdifThread: Failed to open file:[%1], Error:%2")
+                     .arg(pass->confirmationsLog->fileName(), pass->confirmationsLog->errorString()));
+        pass->confirmationsLog.reset();
+    }
+    m_dataSource.showLogBusyIndicator(true);
+    pass->log.emplace(m_dataSource.getFullLogArrayPointer());
+
+    const QList<QByteArrayView> records = confirmationRecordTexts(file);
+    const QString logName = m_dataSource.getDBFileName();
+    JobProgress progress;
+    for (qsizetype index = 0; index < records.size(); ++index) {
+        const bool stop = m_host.checkForCancelAlert(QStringLiteral("Stopped Confirming with the ADIF File"));
+        QString error;
+        const int result = confirmAdifQSO(records.at(index), matchRangeMinutes, *pass, &error);
+        if (result != Unusable)
+            ++outcome.processed;
+        if (result == NoMatch) {
+            ++outcome.errors;
+            if (!pass->errorReportTried) {
+                pass->errorReportTried = true;
+                writeReportHeader(*pass, path);
+            }
+            writeReportLine(pass->errorReport.get(), error);
+        } else if (result == Matched) {
+            ++outcome.confirmed;
+        }
+        if (progress.due(stop || index + 1 == records.size()))
+            m_dataSource.showStatusText(QStringLiteral("%1 of %2 Records were Confirmed in %3. %4 errors")
+                                            .arg(outcome.confirmed)
+                                            .arg(outcome.processed)
+                                            .arg(logName)
+                                            .arg(outcome.errors));
+        if (stop) {
+            outcome.cancelled = true;
+            break;
+        }
+    }
+    debugLog(QStringLiteral("confirmWithAdifThread:%1 of %2 Records were Confirmed in %3. %4 errors")
+                 .arg(outcome.confirmed)
+                 .arg(outcome.processed)
+                 .arg(logName)
+                 .arg(outcome.errors));
+    // Saved while the mark is held: no other job can change these contacts
+    // between the pass and its save.
+    if (!pass->toSave.isEmpty())
+        outcome.saved = m_dataSource.writeQSOsToDisk(pass->toSave, QStringLiteral("confirmWithAdif"), token);
+    outcome.errorReportPath = pass->errorReport ? pass->errorReportPath : QString();
+    m_dataSource.unlockDatabase(token);
+    finishOnMainQueue(pass, outcome);
+    return outcome;
+}
+
+void AdifConfirmation::writeReportHeader(Pass &pass, const QString &path)
+{
+    const QString base = QDir(m_host.adifConfirmationsPath()).filePath(errorReportBaseName());
+    QString chosen;
+    pass.errorReport = QSOErrorReportFile::create(base, &chosen);
+    if (!pass.errorReport) {
+        const QFileInfo last(chosen);
+        pass.errorReportProblem = last.exists() && chosen.endsWith(QStringLiteral("-999.txt"))
+                                      ? QStringLiteral("All %1 numbered error reports (%2-001.txt to -999.txt) exist "
+                                                       "already; move or delete some of them.")
+                                            .arg(QSOErrorReportFile::maximumNumber)
+                                            .arg(base)
+                                      : QStringLiteral("%1 could not be created.").arg(chosen.isEmpty() ? base : chosen);
+        debugLog(QStringLiteral("confirmWithAdifThread:no error report: %1").arg(pass.errorReportProblem));
+        return;
+    }
+    pass.errorReportPath = chosen;
+    const QString rule(kConfirmationRuleWidth, QLatin1Char('-'));
+    QFile *report = pass.errorReport.get();
+    writeReportLine(report, rule);
+    writeReportLine(report, QStringLiteral("Vellumar ADIF Confirmation Errors"));
+    writeReportLine(report, rule);
+    writeReportLine(report, QStringLiteral("Database File:     %1").arg(pass.dbname));
+    writeReportLine(report, QStringLiteral("Confirmation File: %1").arg(path));
+    writeReportLine(report, QStringLiteral("Error File:        %1").arg(chosen));
+    writeReportLine(report, QStringLiteral("Confirmation Date: %1, time span: %2 hours")
+                          .arg(dateDescription(Clock::nowUtc()))
+                          .arg(QString::number(matchRangeMinutes / 60.0, 'g', 6)));
+    writeReportLine(report, rule);
+}
+
+int AdifConfirmation::confirmAdifQSO(QByteArrayView record, double minutes, Pass &pass, QString *error)
+{
+    if (record.trimmed().isEmpty()) {
+        debugLog(QStringLiteral("confirmAdifQSO:zero length QSO"));
+        return Unusable;
+    }
+    QSOObject qso;
+    if (!AdifRecordReader(&m_adifHost).importAdifRecord(record, &qso, false, pass.readPass))
+        return Unusable;
+    const QDateTime start = qso.qso_start().toUTC();
+    if (start.isValid() && start.toString(QStringLiteral("HHmm")) == QStringLiteral("1200"))
+        minutes = noTimeMatchRangeMinutes;
+    const QString now = DateTimeHelpers::adifDateSeconds(Clock::nowUtc());
+    const QString call = StringToolkit::padTo(qso.call(), 10);
+    const QString band = StringToolkit::padTo(qso.band_tx(), 4);
+    const QString mode = StringToolkit::padTo(qso.mode(), 6);
+    const QString at = DateTimeHelpers::adifDateNoSeconds(start);
+
+    const QSORecord logged = pass.log->findExactQSO(qso, minutes);
+    if (!logged) {
+        const QString failure =
+            QStringLiteral("Failed to Confirm QSO with: %1 on band: %2 in mode: %3 at: %4").arg(call, band, mode, at);
+        writeReportLine(pass.confirmationsLog.get(), QStringLiteral("%1 confirmAdifQSO: %2 %3").arg(now, failure, pass.dbname));
+        if (error)
+            *error = failure;
+        debugLog(QStringLiteral("confirmAdifQSO:No Match found in Log for QSO with: %1 on band: %2 in mode: %3 at: %4")
+                     .arg(call, band, mode, at));
+        return NoMatch;
+    }
+
+    QString qslText = pass.readPass.adifCreator().isEmpty() ? QString() : pass.readPass.adifCreator() + QLatin1Char(':');
+    qslText += !qso.qsl_received().isEmpty() ? qso.qsl_received() : qso.qsl_sent();
+
+    QString changes;
+    bool changed = false;
+    {
+        NamedLockGuard lock(m_dataSource.qso_array_lock(), "confirmAdifQSO", m_dataSource.lockDeadline());
+        if (!lock) {
+            debugLog(QStringLiteral("confirmAdifQSO:timed out waiting for _qso_array_lock, %1 left unchanged").arg(call));
+        } else {
+            if (!qslText.isEmpty()) {
+                const QString received = logged->qsl_received();
+                QString merged = received;
+                if (received.isEmpty() || received == QStringLiteral("N") || received == QStringLiteral("n"))
+                    merged = qslText;
+                else if (!received.contains(qslText))
+                    merged = StringToolkit::addWithOptionalComma(received, qslText);
+                if (merged != received) {
+                    logged->setQsl_received(merged);
+                    changed = true;
+                }
+            }
+            const bool carriesLocation = !qso.state().isEmpty() || !qso.county().isEmpty() || !qso.grid().isEmpty();
+            if (pass.updateLocation && carriesLocation) {
+                bool located = false;
+                if (!qso.state().isEmpty() && qso.state().compare(logged->state(), Qt::CaseInsensitive) != 0) {
+                    changes += QStringLiteral("state changed from %1 to %2, ").arg(logged->state(), qso.state());
+                    logged->setState(qso.state());
+                    located = true;
+                }
+                if (!qso.county().isEmpty() && qso.county().compare(logged->county(), Qt::CaseInsensitive) != 0) {
+                    changes += QStringLiteral("county changed from %1 to %2, ").arg(logged->county(), qso.county());
+                    logged->setCounty(qso.county());
+                    located = true;
+                }
+                if (!qso.grid().isEmpty() && qso.grid().compare(logged->grid(), Qt::CaseInsensitive) != 0
+                    && !StringToolkit::zeroGrid(qso.grid())) {
+                    changes += QStringLiteral("grid changed from %1 to %2, ").arg(logged->grid(), qso.grid());
+                    logged->setGrid(qso.grid());
+                    double latitude = 0;
+                    double longitude = 0;
+                    if (Grid2LatLon(qso.grid().toUpper(), &longitude, &latitude) && latitude != 0 && longitude != 0) {
+                        logged->setLatitude(latitude);
+                        logged->setLongitude(longitude);
+                    }
+                    located = true;
+                }
+                if (located) {
+                    debugLog(QStringLiteral("confirmAdifQSO:%1 update logged QSO with QSL location detail: %2")
+                                 .arg(StringToolkit::padTo(logged->call(), 8), changes));
+                    changed = true;
+                }
+            }
+        }
+    }
+    if (changed)
+        pass.toSave.append(logged);
+    if (!qslText.isEmpty())
+        pass.toSelect.append(logged);
+    const QString result =
+        QStringLiteral("Confirmed QSO with: %1 on band: %2 in mode: %3 at: %4 %5").arg(call, band, mode, at, changes);
+    writeReportLine(pass.confirmationsLog.get(),
+              QStringLiteral("%1 confirmAdifQSO: %2 %3 %4").arg(now, result, qslText, pass.dbname));
+    return Matched;
+}
+
+void AdifConfirmation::finishOnMainQueue(std::shared_ptr<Pass> pass, const Outcome &outcome)
+{
+    onMainQueue([this, pass, outcome] {
+        m_dataSource.safeSort(false);
+        emit m_dataSource.statusChanged(
+            QStringLiteral("Confirmed %1 Records, %2 errors from ADIF Confirmation File DB: %3, DB Size: %4 Records.")
+                .arg(outcome.confirmed)
+                .arg(outcome.errors)
+                .arg(m_dataSource.getDBFileName())
+                .arg(m_dataSource.getFullLogArrayPointer().size()));
+        m_host.playDingSound();
+        emit m_dataSource.recordsChanged();
+        if (!pass->toSelect.isEmpty())
+            m_host.selectQSOsInTable(pass->toSelect, true);
+        emit m_dataSource.busyChanged(false);
+        m_dataSource.databaseChanged(QStringLiteral("confirmWithAdif"));
+        if (pass->errorReport) {
+            const QString rule(kConfirmationRuleWidth, QLatin1Char('-'));
+            writeReportLine(pass->errorReport.get(), rule);
+            writeReportLine(pass->errorReport.get(), QStringLiteral("%1 QSOs correctly confirmed out of %2 in confirmation file")
+                                                   .arg(outcome.confirmed)
+                                                   .arg(outcome.processed));
+            writeReportLine(pass->errorReport.get(), rule);
+            pass->errorReport->close();
+            m_host.openFileWithViewer(pass->errorReportPath);
+        } else if (outcome.errors > 0 && !pass->errorReportProblem.isEmpty()) {
+            tellConfirmationUser(QStringLiteral("Confirm with ADIF File"),
+                     QStringLiteral("%1 records had no match in the log, but no error report could be written: %2")
+                         .arg(outcome.errors)
+                         .arg(pass->errorReportProblem));
+        }
+        if (pass->confirmationsLog)
+            pass->confirmationsLog->close();
+        --m_runningPasses;
+    });
+}

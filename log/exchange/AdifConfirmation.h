@@ -1,0 +1,90 @@
+#pragma once
+
+#include "log/store/LogBusyToken.h"
+#include "log/store/QSOList.h"
+
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <atomic>
+#include <memory>
+
+class AdifEntryPanelHost;
+class AdifFileRecords;
+class AdifJobHost;
+class AdifReadPass;
+class LoggedQSOIndex;
+class QFile;
+class QSODataSource;
+
+// Applies a confirmation file (an ADIF report of LoTW, eQSL, QRZ Logbook or
+// any ADIF file) to the open log: each record is matched to a logged contact,
+// whose QSL-received text takes the confirmation and whose state, county and
+// grid may be corrected. Every step goes to "ADIF confirmations_log.txt" in
+// the confirmations folder; records without a match go to a numbered error
+// report that is opened for the user at the end.
+//
+// A pass is one job on the log's confirm queue and owns its record reader
+// state, its log stream and its report: passes never share them. It holds the
+// log's busy mark from its start until the changed contacts are saved, looks
+// contacts up in a snapshot of the log filed by call, and changes logged
+// contacts only under qso_array_lock.
+//
+// Create and destroy it on the main thread.
+class AdifConfirmation
+{
+public:
+    static constexpr double readyTimeoutSeconds = 5.0;
+    static constexpr double matchRangeMinutes = 30.0;
+    static constexpr double noTimeMatchRangeMinutes = 1440.0;
+
+    // Results of one record.
+    enum Result { Matched = 0, NoMatch = -1, Unusable = -2 };
+
+    struct Outcome
+    {
+        bool ran = false;
+        int processed = 0;
+        int confirmed = 0;
+        int errors = 0;
+        int saved = 0;
+        bool cancelled = false;
+        QString errorReportPath; // empty: no report written
+    };
+
+    AdifConfirmation(QSODataSource &dataSource, AdifEntryPanelHost &adifHost, AdifJobHost &host);
+    ~AdifConfirmation();
+    AdifConfirmation(const AdifConfirmation &) = delete;
+    AdifConfirmation &operator=(const AdifConfirmation &) = delete;
+
+    // The downloads' and scripts' way in (main thread): true when a pass was
+    // queued; a missing, empty or unreadable file is told to the user.
+    bool confirmAdif(const QString &path);
+    // The confirmation panel's completion (main thread): the same, with the
+    // panel's alert for a file that holds no record.
+    bool confirmWithAdifFile(const QString &path);
+
+    // The pass itself, on the thread that calls it (the confirm queue).
+    Outcome confirmWithAdifThread(const AdifFileRecords &records, const QString &path);
+
+    // True while a pass runs (from finding the log ready to its last step).
+    bool confirmWithAdifRunning() const { return m_runningPasses.load() > 0; }
+
+    // The names of the pass's files in the confirmations folder.
+    static QString errorReportBaseName() { return QStringLiteral("ADIF Confirmation Errors"); }
+    static QString confirmationsLogName() { return QStringLiteral("ADIF confirmations_log.txt"); }
+
+private:
+    struct Pass;
+    void queuePass(const AdifFileRecords &records, const QString &path);
+    int confirmAdifQSO(QByteArrayView record, double minutes, Pass &pass, QString *error);
+    void writeReportHeader(Pass &pass, const QString &path);
+    void finishOnMainQueue(std::shared_ptr<Pass> pass, const Outcome &outcome);
+    void onMainQueue(std::function<void()> job) const;
+
+    QSODataSource &m_dataSource;
+    AdifEntryPanelHost &m_adifHost;
+    AdifJobHost &m_host;
+    std::atomic_int m_runningPasses{0};
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+};

@@ -1,0 +1,361 @@
+#include "log/exchange/AdifImport.h"
+
+#include "core/UserAlert.h"
+#include "log/exchange/AdifJobHost.h"
+#include "log/exchange/AdifReadPass.h"
+#include "log/exchange/AdifRecordReader.h"
+#include "log/exchange/AdifRecordSplitter.h"
+#include "log/exchange/JobProgress.h"
+#include "log/exchange/LoggedQSOIndex.h"
+#include "log/store/QSODataSource.h"
+#include "log/store/QSODatabase.h"
+#include "platform/Clock.h"
+#include "platform/DebugLog.h"
+#include "platform/DispatchQueue.h"
+#include "platform/Preferences.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+const QString kImportAddressesKey = QStringLiteral("import_adif_addresses");
+const QString kDupesKey = QStringLiteral("import_adif_dupes");
+
+void tellImportUser(const QString &message, const QString &text)
+{
+    UserAlert alert;
+    alert.message = message;
+    alert.informativeText = text;
+    alert.origin = QStringLiteral("AdifImport");
+    UserAlertPresenter::present(alert);
+}
+
+// A piece of the file that holds no field (the white space after the last
+// end-of-record marker) is no record.
+QList<QByteArrayView> importRecordTexts(const AdifFileRecords &file)
+{
+    QList<QByteArrayView> records;
+    records.reserve(file.records().size());
+    for (const QByteArrayView &record : file.records())
+        if (record.contains('<'))
+            records.append(record);
+    return records;
+}
+
+} // namespace
+
+AdifImport::Options AdifImport::Options::fromPreferences()
+{
+    const Preferences preferences;
+    Options options;
+    options.withAddress = preferences.boolValue(kImportAddressesKey, false);
+    options.rejectDupes = preferences.boolValue(kDupesKey, false);
+    return options;
+}
+
+void AdifImport::Options::save() const
+{
+    Preferences preferences;
+    preferences.setBool(kImportAddressesKey, withAddress);
+    preferences.setBool(kDupesKey, rejectDupes);
+}
+
+AdifImport::AdifImport(QSODataSource &dataSource, AdifEntryPanelHost &adifHost, AdifJobHost &host)
+    : m_dataSource(dataSource)
+    , m_adifHost(adifHost)
+    , m_host(host)
+{
+}
+
+AdifImport::~AdifImport() = default;
+
+void AdifImport::onMainQueue(std::function<void()> job) const
+{
+    DispatchQueue::main()->async([alive = std::weak_ptr<int>(m_alive), job = std::move(job)] {
+        if (alive.lock())
+            job();
+    });
+}
+
+void AdifImport::importAdifFile(const QString &path, const Options &options)
+{
+    options.save();
+    debugLog(QStringLiteral("QSODataSource:importAdif[%1] reject Dupes: %2")
+                 .arg(path, options.rejectDupes ? QStringLiteral("YES") : QStringLiteral("NO")));
+    queueFileImport(path, options.withAddress, options.rejectDupes);
+}
+
+void AdifImport::importADIFFromFinder(const QString &path)
+{
+    UserAlert alert;
+    alert.message = QStringLiteral("Import ADIF file");
+    alert.informativeText = QStringLiteral("ADIF file: %1").arg(path);
+    alert.buttons = {QStringLiteral("Import"), QStringLiteral("Cancel")};
+    alert.origin = QStringLiteral("importADIFFromFinder");
+    alert.onDismiss = [this, alive = std::weak_ptr<int>(m_alive), path](int button) {
+        if (button != 0 || !alive.lock())
+            return;
+        m_host.cancelAnySearch();
+        queueFileImport(path, false, true);
+    };
+    UserAlertPresenter::present(alert);
+}
+
+void AdifImport::queueFileImport(const QString &path, bool withAddress, bool rejectDupes)
+{
+    m_dataSource.showStatusText(QStringLiteral("Checking ADIF file contents"));
+    m_dataSource.queues().import->async([this, alive = std::weak_ptr<int>(m_alive), path, withAddress, rejectDupes] {
+        if (!alive.lock())
+            return;
+        const std::optional<AdifFileRecords> file = AdifRecordSplitter::adifRecordsInFile(path);
+        if (!file || importRecordTexts(*file).isEmpty()) {
+            m_dataSource.showStatusText(QStringLiteral("Invalid or Empty ADIF file"));
+            tellImportUser(QStringLiteral("Import ADIF File"), QStringLiteral("Invalid or Empty ADIF file"));
+            return;
+        }
+        importAdifThread(*file, withAddress, rejectDupes);
+    });
+}
+
+AdifImport::Outcome AdifImport::importAdifThread(const AdifFileRecords &file, bool withAddress, bool rejectDupes)
+{
+    Outcome outcome;
+    // Taking the mark is the wait for the log: from here to the end no other
+    // job changes the log, so the review below sees the log the additions
+    // go into.
+    const LogBusyToken token =
+        m_dataSource.lockDatabaseWithin(std::chrono::milliseconds(qint64(readyTimeoutSeconds * 1000)));
+    if (!token || !m_dataSource.dataBaseOpen()) {
+        if (token)
+            m_dataSource.unlockDatabase(token);
+        debugLog(QStringLiteral("importAdifThread:log not ready, nothing imported"));
+        const QString why = m_dataSource.dataBaseOpen() ? QStringLiteral("The log stayed busy with another job.")
+                                                        : QStringLiteral("No log is open.");
+        m_dataSource.showStatusText(QStringLiteral("ADIF import not started: the log is not ready"));
+        tellImportUser(QStringLiteral("Import ADIF File"),
+                 QStringLiteral("%1 Nothing was imported; please try again when the log is ready.").arg(why));
+        return outcome;
+    }
+    outcome.ran = true;
+    m_dataSource.showLogBusyIndicator(true);
+
+    const QList<QByteArrayView> records = importRecordTexts(file);
+    QSOList readList = readPass(records, withAddress, outcome);
+    if (!readList.isEmpty() && !outcome.cancelled) {
+        if (rejectDupes) {
+            const LoggedQSOIndex log(m_dataSource.getFullLogArrayPointer());
+            const QSOList rejected = rejectedDupesInQSOArray(readList, outcome.cancelled, log);
+            if (!outcome.cancelled && !rejected.isEmpty()) {
+                QSet<const QSOObject *> rejectedSet;
+                for (const QSORecord &qso : rejected)
+                    rejectedSet.insert(qso.get());
+                readList.removeIf([&](const QSORecord &qso) { return rejectedSet.contains(qso.get()); });
+                debugLog(QStringLiteral("importAdif:%1 adif duplicate QSOs removed").arg(rejected.size()));
+            }
+        }
+        if (!readList.isEmpty() && !outcome.cancelled)
+            outcome.loadedCount = loadPass(readList, token, outcome);
+    }
+
+    m_dataSource.indexingSetsDone();
+    m_dataSource.unlockDatabase(token);
+    finishOnMainQueue(outcome);
+    return outcome;
+}
+
+QSOList AdifImport::readPass(const QList<QByteArrayView> &records, bool withAddress, Outcome &outcome)
+{
+    QSOList readList;
+    readList.reserve(records.size());
+    AdifReadPass pass;
+    const AdifRecordReader reader(&m_adifHost);
+    JobProgress progress;
+    for (qsizetype index = 0; index < records.size(); ++index) {
+        const bool stop = m_host.checkForCancelAlert(QStringLiteral("Stopped Reading the ADIF File"));
+        QSOObject qso;
+        if (reader.importAdifRecord(records.at(index), &qso, withAddress, pass)) {
+            readList.append(makeQSORecord(std::move(qso)));
+            ++outcome.readCount;
+        }
+        if (progress.due(stop || index + 1 == records.size()))
+            m_dataSource.showStatusText(
+                QStringLiteral("Reading %1/%2 QSOs from ADIF File.").arg(outcome.readCount).arg(records.size()));
+        if (stop) {
+            outcome.cancelled = true;
+            break;
+        }
+    }
+    return readList;
+}
+
+QSOList AdifImport::rejectedDupesInQSOArray(QSOList &candidates, bool &cancelled, const LoggedQSOIndex &log)
+{
+    QSOList rejected;
+    const QString stopText = QStringLiteral("Stopped Checking for duplicate QSOs in LOG");
+    JobProgress progress;
+    if (!m_dataSource.getFullLogArrayPointer().isEmpty()) {
+        m_dataSource.showStatusText(QStringLiteral("Checking for duplicate QSOs in LOG"));
+        for (const QSORecord &candidate : std::as_const(candidates)) {
+            const bool stop = m_host.checkForCancelAlert(stopText);
+            if (log.containsCall(candidate->call()) && log.findExactQSO(*candidate, 1.0)) {
+                rejected.append(candidate);
+                if (progress.due(stop))
+                    m_dataSource.showStatusText(QStringLiteral("Found duplicate QSO in LOG %1 %2")
+                                                    .arg(rejected.size())
+                                                    .arg(candidate->call()));
+            }
+            if (stop) {
+                cancelled = true;
+                break;
+            }
+        }
+    }
+    if (cancelled)
+        return rejected;
+
+    std::stable_sort(candidates.begin(), candidates.end(), [](const QSORecord &a, const QSORecord &b) {
+        return a->compareTimesDescending(*b) < 0;
+    });
+    m_dataSource.showStatusText(QStringLiteral("Checking for duplicate QSOs in ADIF file"));
+    const qsizetype count = candidates.size();
+    for (qsizetype index = 0; index < count; ++index) {
+        const bool stop = m_host.checkForCancelAlert(stopText);
+        const QSOObject &candidate = *candidates.at(index);
+        const qsizetype last = std::min(count - 1, index + inFileLookAhead);
+        for (qsizetype other = index + 1; other <= last; ++other) {
+            const QSOObject &later = *candidates.at(other);
+            if (!candidate.sameTime(later))
+                break;
+            if (candidate.isEqualToQSO(later)) {
+                rejected.append(candidates.at(index));
+                if (progress.due(false))
+                    m_dataSource.showStatusText(QStringLiteral("Found duplicate QSO in ADIF %1 %2")
+                                                    .arg(rejected.size())
+                                                    .arg(candidate.call()));
+            }
+        }
+        if (stop) {
+            cancelled = true;
+            break;
+        }
+    }
+    return rejected;
+}
+
+// All additions of the pass go into the file in one transaction: it is much
+// faster than a commit per contact, and a failed commit (a full disk) keeps
+// none of them, so the count shown is what the log holds. Escape ends the
+// pass after the contact in hand; what was added until then is kept.
+int AdifImport::loadPass(const QSOList &readList, const LogBusyToken &token, Outcome &outcome)
+{
+    const std::shared_ptr<QSODatabase> database = m_dataSource.main_database();
+    if (!database || !m_dataSource.holdsDatabase(token)) {
+        outcome.writeFailed = true;
+        return 0;
+    }
+    QSOList added;
+    added.reserve(readList.size());
+    JobProgress progress;
+    int failedInserts = 0;
+    const bool committed = database->runInTransaction([&] {
+        for (qsizetype index = 0; index < readList.size(); ++index) {
+            const bool stop = m_host.checkForCancelAlert(QStringLiteral("Stopped Loading the ADIF File"));
+            const QSORecord &qso = readList.at(index);
+            if (qso->latitude() < -90.0 || qso->latitude() > 90.0) {
+                debugLog(QStringLiteral("addRecord:latitude out of range: %1, setting to 0").arg(qso->latitude()));
+                qso->setLatitude(0);
+            }
+            if (qso->longitude() < -180.0 || qso->longitude() > 180.0) {
+                debugLog(QStringLiteral("addRecord:longitude out of range: %1, setting to 0").arg(qso->longitude()));
+                qso->setLongitude(0);
+            }
+            if (database->insertRecord(*qso)) {
+                added.append(qso);
+            } else {
+                ++failedInserts;
+                debugLog(QStringLiteral("importAdifThread:insertIntoDatabase failed for %1: %2")
+                             .arg(qso->call(), database->lastErrorMessage()));
+            }
+            if (progress.due(stop || index + 1 == readList.size()))
+                m_dataSource.showStatusText(QStringLiteral("Loading %1/%2 QSOs from ADIF File, into Log.")
+                                                .arg(added.size())
+                                                .arg(readList.size()));
+            if (stop) {
+                outcome.cancelled = true;
+                break;
+            }
+        }
+        return true;
+    });
+    if (!committed) {
+        outcome.writeFailed = true;
+        debugLog(QStringLiteral("importAdifThread:the additions were rolled back: %1").arg(database->lastErrorMessage()));
+        tellImportUser(QStringLiteral("Import ADIF File"),
+                 QStringLiteral("The QSOs could not be written to %1: %2\nNothing was imported.")
+                     .arg(m_dataSource.dbname(), database->lastErrorMessage()));
+        return 0;
+    }
+    if (failedInserts > 0)
+        tellImportUser(QStringLiteral("Import ADIF File"),
+                 QStringLiteral("%1 QSOs could not be written to %2 and were not imported: %3")
+                     .arg(failedInserts)
+                     .arg(m_dataSource.dbname(), database->lastErrorMessage()));
+    if (!appendToLog(added))
+        debugLog(QStringLiteral("importAdifThread:%1 QSOs written to the file; shown from the next open").arg(added.size()));
+    return int(added.size());
+}
+
+// The mark keeps every other writer out, so the log read here is the log
+// replaced below.
+bool AdifImport::appendToLog(const QSOList &added)
+{
+    if (added.isEmpty())
+        return true;
+    LogIndexSets sets = m_dataSource.indexSets();
+    const qint64 now = Clock::nowMSecsSinceEpoch();
+    for (const QSORecord &qso : added)
+        sets.indexSetQSO(*qso, now);
+    return m_dataSource.replaceLog(m_dataSource.getFullLogArrayPointer() + added, std::move(sets));
+}
+
+void AdifImport::finishOnMainQueue(const Outcome &outcome)
+{
+    onMainQueue([this, outcome] {
+        m_dataSource.safeSort(false);
+        const QString text = QStringLiteral("Read %1/%2 Records from ADIF File, into %3, DB Size: %4 Records.")
+                                 .arg(outcome.loadedCount)
+                                 .arg(outcome.readCount)
+                                 .arg(m_dataSource.getDBFileName())
+                                 .arg(m_dataSource.getFullLogArrayPointer().size());
+        emit m_dataSource.statusChanged(text);
+        m_host.playDingSound();
+        emit m_dataSource.recordsChanged();
+        emit m_dataSource.busyChanged(false);
+        m_dataSource.databaseChanged(QStringLiteral("importAdifThread"));
+    });
+}
+
+QSORecord AdifImport::importOneADIFRecord(const QString &record, bool sortAndReload, bool withAddress)
+{
+    AdifReadPass pass;
+    QSOObject read;
+    if (!AdifRecordReader(&m_adifHost).importAdifRecord(record, &read, withAddress, pass)) {
+        onMainQueue([this] { m_host.beep(); });
+        debugLog(QStringLiteral("QSODataSource:importOneADIFRecord:Error Invald ADIF Record"));
+        return {};
+    }
+    const QSORecord qso = makeQSORecord(std::move(read));
+    if (m_dataSource.findExactQSOInLog(qso.get(), false, 0.01)) {
+        debugLog(QStringLiteral("QSODataSource:importOneADIFRecord:Duplicate QSO with %1").arg(qso->call()));
+        return {};
+    }
+    debugLog(QStringLiteral("QSODataSource:importOneADIFRecord:QSO with %1").arg(qso->call()));
+    if (!m_dataSource.addRecord(qso, sortAndReload)) {
+        debugLog(QStringLiteral("QSODataSource:importOneADIFRecord:QSO with %1 not added").arg(qso->call()));
+        return {};
+    }
+    return qso;
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "log/store/LogBusyToken.h"
+#include "log/store/QSOList.h"
+
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <memory>
+
+class AdifEntryPanelHost;
+class AdifFileRecords;
+class AdifJobHost;
+class LoggedQSOIndex;
+class QSODataSource;
+
+// Brings ADIF records into the open log: whole files (the import command and
+// files opened from the desktop), with the optional duplicate review, and
+// single records handed over by other programs and scripts.
+//
+// A file import is one job on the log's import queue: it holds the log's busy
+// mark from its start to its end, so no other job changes the log under its
+// review and its additions; the review reads a snapshot of the log filed by
+// call. Every count it shows is of contacts that really entered the log.
+//
+// Create and destroy it on the main thread; jobs still queued when it goes do
+// nothing.
+class AdifImport
+{
+public:
+    static constexpr double readyTimeoutSeconds = 5.0;
+    // The in-file review compares a record with at most this many followers.
+    static constexpr int inFileLookAhead = 50;
+
+    // The import panel's check boxes, kept in the preferences
+    // "import_adif_addresses" and "import_adif_dupes".
+    struct Options
+    {
+        bool withAddress = false;
+        bool rejectDupes = false;
+
+        static Options fromPreferences();
+        void save() const;
+    };
+
+    // What one file import did.
+    struct Outcome
+    {
+        bool ran = false; // the log was had; false: nothing read or added
+        int readCount = 0;
+        int loadedCount = 0;
+        bool cancelled = false;
+        bool writeFailed = false; // the additions could not be written: none kept
+    };
+
+    AdifImport(QSODataSource &dataSource, AdifEntryPanelHost &adifHost, AdifJobHost &host);
+    ~AdifImport();
+    AdifImport(const AdifImport &) = delete;
+    AdifImport &operator=(const AdifImport &) = delete;
+
+    // The import panel's completion (main thread): saves the options, then
+    // reads the file and imports it on the import queue.
+    void importAdifFile(const QString &path, const Options &options);
+    // A file opened from the desktop: asks the user first, then imports it
+    // without addresses and with duplicates rejected.
+    void importADIFFromFinder(const QString &path);
+
+    // The file import itself, on the thread that calls it (the import queue).
+    Outcome importAdifThread(const AdifFileRecords &records, bool withAddress, bool rejectDupes);
+    // The records of the candidates that are in the log already or repeated in
+    // the list. Sorts the candidates, newest first; sets cancelled on Escape.
+    QSOList rejectedDupesInQSOArray(QSOList &candidates, bool &cancelled, const LoggedQSOIndex &log);
+
+    // One record from another program: added unless the reader refuses it or
+    // a twin started less than 0.6 s from it is logged. The new contact, or
+    // none when nothing was added (refused, twin, or the addition failed).
+    QSORecord importOneADIFRecord(const QString &record, bool sortAndReload, bool withAddress);
+
+private:
+    void queueFileImport(const QString &path, bool withAddress, bool rejectDupes);
+    QSOList readPass(const QList<QByteArrayView> &records, bool withAddress, Outcome &outcome);
+    int loadPass(const QSOList &readList, const LogBusyToken &token, Outcome &outcome);
+    bool appendToLog(const QSOList &added);
+    void finishOnMainQueue(const Outcome &outcome);
+    void onMainQueue(std::function<void()> job) const;
+
+    QSODataSource &m_dataSource;
+    AdifEntryPanelHost &m_adifHost;
+    AdifJobHost &m_host;
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+};

@@ -1,0 +1,56 @@
+#include "log/exchange/LoggedQSOIndex.h"
+
+#include "core/ModeAndBandTables.h"
+#include "log/store/LogStatusRules.h"
+#include "log/store/QSODataSource.h"
+
+#include <cmath>
+
+LoggedQSOIndex::LoggedQSOIndex(const QSOList &log)
+{
+    m_byCall.reserve(log.size() / 2 + 1);
+    for (const QSORecord &logged : log) {
+        if (!logged || logged->call().isEmpty())
+            continue;
+        const QDateTime start = logged->qso_start();
+        if (!start.isValid())
+            continue; // never a match
+        Entry entry;
+        entry.qso = logged;
+        entry.startMSecs = start.toMSecsSinceEpoch();
+        entry.band = QSODataSource::getQSOBand(*logged).toUpper();
+        entry.modeType = mappedModeType(LogStatusRules::normalisedMode(logged->mode()));
+        m_byCall[logged->call().toUpper()].push_back(std::move(entry));
+    }
+}
+
+bool LoggedQSOIndex::containsCall(const QString &call) const
+{
+    return m_byCall.contains(call.toUpper());
+}
+
+QSORecord LoggedQSOIndex::findExactQSO(const QSOObject &qso, double matchRangeMinutes) const
+{
+    const QString call = qso.call().toUpper();
+    if (call.isEmpty())
+        return {};
+    const int modeType = mappedModeType(qso.mode());
+    if (modeType == 0)
+        return {};
+    const QString band = QSODataSource::getQSOBand(qso).toUpper();
+    if (band.isEmpty())
+        return {};
+    const auto found = m_byCall.constFind(call);
+    if (found == m_byCall.constEnd())
+        return {};
+    const QDateTime start = qso.qso_start();
+    const double windowMSecs = matchRangeMinutes * 60.0 * 1000.0;
+    for (const Entry &entry : found.value()) {
+        // A record without a start time differs by nothing.
+        const double apartMSecs =
+            start.isValid() ? std::fabs(double(start.toMSecsSinceEpoch() - entry.startMSecs)) : 0.0;
+        if (apartMSecs < windowMSecs && entry.band == band && entry.modeType == modeType)
+            return entry.qso;
+    }
+    return {};
+}

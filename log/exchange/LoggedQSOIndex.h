@@ -1,0 +1,37 @@
+#pragma once
+
+#include "log/store/QSOList.h"
+
+#include <QHash>
+#include <QString>
+#include <vector>
+
+// The logged contacts of a log snapshot filed by call, for jobs that look up
+// many records against the whole log (duplicate review, confirmation files):
+// each lookup reads only the entries of its own call, never the whole log.
+//
+// Answers what QSODataSource::findExactQSOInLog answers on the same log.
+// Built once per job; read-only afterwards, so any thread may read it.
+class LoggedQSOIndex
+{
+public:
+    explicit LoggedQSOIndex(const QSOList &log);
+
+    bool containsCall(const QString &call) const;
+    // The first logged contact, in log order, with the record's call (any
+    // case), a band equal to the record's (any case), the same mode class,
+    // and a start less than matchRangeMinutes away. None when the record has
+    // no call, no band or a mode of no class.
+    QSORecord findExactQSO(const QSOObject &qso, double matchRangeMinutes) const;
+
+private:
+    struct Entry
+    {
+        QSORecord qso;
+        qint64 startMSecs = 0;
+        QString band; // upper case
+        int modeType = 0;
+    };
+
+    QHash<QString, std::vector<Entry>> m_byCall;
+};

@@ -1,0 +1,229 @@
+#include "app/AdifFileCommands.h"
+#include "app/AdifFilePanels.h"
+#include "app/AppController.h"
+#include "app/AppLogCommands.h"
+#include "app/LogMenuController.h"
+#include "app/LogTablePanel.h"
+#include "app/MainWindow.h"
+#include "core/ModeAndBandTables.h"
+#include "log/exchange/AdifConfirmation.h"
+#include "log/store/QSODataSource.h"
+#include "log/store/QSOSchema.h"
+#include "platform/DispatchQueue.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/log/store/SqliteCli.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QAction>
+#include <QFile>
+#include <QTableView>
+#include <QMenu>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The ADIF panels as a user would answer them; an empty path is Cancel.
+struct ScriptedAdifPanels : AdifFilePanels
+{
+    ExportChoice exportAnswer;
+    ImportChoice importAnswer;
+    QString confirmAnswer;
+    QString lastExportMessage;
+    AdifExport::Options lastExportOptions;
+    AdifImport::Options lastImportOptions;
+    int confirmPanels = 0;
+
+    ExportChoice chooseAdifExportFile(const QString &message, const AdifExport::Options &options) override
+    {
+        lastExportMessage = message;
+        lastExportOptions = options;
+        return exportAnswer;
+    }
+    ImportChoice chooseAdifImportFile(const AdifImport::Options &options) override
+    {
+        lastImportOptions = options;
+        return importAnswer;
+    }
+    QString chooseAdifConfirmationFile() override
+    {
+        ++confirmPanels;
+        return confirmAnswer;
+    }
+};
+
+QString adifRecordText(const QString &call, const QString &time, const QString &extra = QString())
+{
+    return QStringLiteral("<CALL:%1>%2<QSO_DATE:8>20240101<TIME_ON:6>%3<FREQ:6>14.074<MODE:3>FT8%4<EOR>\n")
+        .arg(call.size())
+        .arg(call, time, extra);
+}
+
+struct AdifCommandsTest : ::testing::Test
+{
+    StandardErrorGuard keepStandardError;
+    std::unique_ptr<AppController> controller;
+    std::unique_ptr<RecordingAlertPresenter> recorder;
+    ScriptedAdifPanels *panels = nullptr;
+    QString folder;
+    QString logFile;
+
+    void SetUp() override
+    {
+        clearPreferenceStore();
+        // Built by the start of the controllers, which these tests leave out.
+        buildModeAndBandTables();
+        controller = std::make_unique<AppController>();
+        controller->setTerminateHandler([](int) {});
+        controller->setMachineDiagnosticsEnabled(false);
+        ASSERT_TRUE(controller->start());
+        recorder = std::make_unique<RecordingAlertPresenter>(0);
+        folder = TestEnvironment::makeTempDir(QStringLiteral("adif_commands"));
+        auto scripted = std::make_unique<ScriptedAdifPanels>();
+        panels = scripted.get();
+        controller->logCommands()->setAdifPanels(std::move(scripted));
+        logFile = folder + QStringLiteral("/Station.sql");
+        log().openDBSync(logFile);
+        ASSERT_TRUE(log().dataBaseOpen());
+    }
+
+    void TearDown() override
+    {
+        drain();
+        recorder.reset();
+        controller.reset();
+        clearPreferenceStore();
+    }
+
+    QSODataSource &log() const { return *controller->qsoDataSource(); }
+    AdifFileCommands &adif() const { return controller->logCommands()->adif(); }
+
+    void drain()
+    {
+        for (int round = 0; round < 3; ++round) {
+            log().queues().import->drain();
+            log().queues().exportLog->drain();
+            log().queues().confirm->drain();
+            log().queues().index->drain();
+            DispatchQueue::main()->drain();
+        }
+    }
+
+    QString writeText(const QString &name, const QString &text) const
+    {
+        const QString path = folder + QLatin1Char('/') + name;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text.toUtf8());
+        return path;
+    }
+
+    QString query(const QString &sql) const
+    {
+        return SqliteCli::run(logFile, sql.arg(QSOSchema::currentTableName()));
+    }
+};
+
+} // namespace
+
+TEST_F(AdifCommandsTest, FileMenuOffersTheAdifCommands)
+{
+    QStringList titles;
+    for (QAction *action : controller->mainWindow()->fileMenu()->actions())
+        titles.append(action->text());
+    EXPECT_TRUE(titles.contains(QStringLiteral("Import ADIF File...")));
+    EXPECT_TRUE(titles.contains(QStringLiteral("Export ADIF File...")));
+    EXPECT_TRUE(titles.contains(QStringLiteral("Confirm QSOs with ADIF File...")));
+}
+
+TEST_F(AdifCommandsTest, ImportThroughTheMenuKeepsThePanelsCheckBoxes)
+{
+    const QString path = writeText(QStringLiteral("in.adi"), adifRecordText(QStringLiteral("W1AW"), QStringLiteral("120000"))
+                                                                 + adifRecordText(QStringLiteral("W1AW"), QStringLiteral("120000"))
+                                                                 + adifRecordText(QStringLiteral("DL1ABC"), QStringLiteral("130000")));
+    panels->importAnswer.path = path;
+    panels->importAnswer.options.rejectDupes = true;
+    panels->importAnswer.options.withAddress = true;
+    adif().importAction()->trigger();
+    drain();
+    EXPECT_EQ(query(QStringLiteral("SELECT call FROM %1 ORDER BY call;")), QStringLiteral("'DL1ABC'\n'W1AW'"));
+    EXPECT_EQ(controller->logCommands()->table()->table()->model()->rowCount(), 2);
+
+    // The panel opens as last saved; confirmed with both off, both are saved off.
+    panels->importAnswer.options = {};
+    adif().importAction()->trigger();
+    drain();
+    EXPECT_TRUE(panels->lastImportOptions.rejectDupes);
+    EXPECT_TRUE(panels->lastImportOptions.withAddress);
+    adif().importAction()->trigger();
+    drain();
+    EXPECT_FALSE(panels->lastImportOptions.rejectDupes);
+    EXPECT_FALSE(panels->lastImportOptions.withAddress);
+    EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM %1;")), QStringLiteral("8"));
+
+    // Cancel changes nothing, not even the preferences.
+    panels->importAnswer = {};
+    panels->importAnswer.options.rejectDupes = true;
+    adif().importAction()->trigger();
+    drain();
+    EXPECT_FALSE(AdifImport::Options::fromPreferences().rejectDupes);
+}
+
+TEST_F(AdifCommandsTest, ExportPanelCountsTheSelectionOrTheShownLog)
+{
+    const QString path = writeText(QStringLiteral("in.adi"), adifRecordText(QStringLiteral("W1AW"), QStringLiteral("120000"))
+                                                                 + adifRecordText(QStringLiteral("DL1ABC"), QStringLiteral("130000")));
+    panels->importAnswer.path = path;
+    adif().importAction()->trigger();
+    drain();
+    LogTablePanel *table = controller->logCommands()->table();
+    table->reloadLogTable();
+
+    const QString out = folder + QStringLiteral("/out.adi");
+    panels->exportAnswer.path = out;
+    adif().exportAction()->trigger();
+    drain();
+    EXPECT_EQ(panels->lastExportMessage, QStringLiteral("Export 2 QSOs to ADIF"));
+    QFile written(out);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll().count("<EOR>"), 2);
+
+    table->selectRows({1});
+    adif().exportAction()->trigger();
+    drain();
+    EXPECT_EQ(panels->lastExportMessage, QStringLiteral("Export 1 QSO to ADIF"));
+
+    // The open log is no export target.
+    panels->exportAnswer.path = logFile;
+    adif().exportAction()->trigger();
+    drain();
+    EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM %1;")), QStringLiteral("2"));
+    ASSERT_FALSE(recorder->alerts().isEmpty());
+    EXPECT_EQ(recorder->alerts().last().message, QStringLiteral("ADIF Export Failed"));
+}
+
+TEST_F(AdifCommandsTest, ConfirmationThroughTheMenu)
+{
+    panels->importAnswer.path =
+        writeText(QStringLiteral("in.adi"), adifRecordText(QStringLiteral("W1AW"), QStringLiteral("120000")));
+    adif().importAction()->trigger();
+    drain();
+    panels->confirmAnswer = writeText(QStringLiteral("lotw.adi"),
+                                      QStringLiteral("<PROGRAMID:4>LoTW<EOH>\n")
+                                          + adifRecordText(QStringLiteral("W1AW"), QStringLiteral("121000"),
+                                                           QStringLiteral("<QSL_RCVD:1>Y")));
+    adif().confirmAction()->trigger();
+    drain();
+    EXPECT_EQ(query(QStringLiteral("SELECT qsl_received FROM %1;")), QStringLiteral("'LoTW:Y'"));
+    EXPECT_EQ(controller->logCommands()->table()->selectedRows(), QList<qsizetype>{0});
+    EXPECT_FALSE(adif().adifConfirmation().confirmWithAdifRunning());
+}
+
+TEST_F(AdifCommandsTest, DesktopDocumentsOfferOnlyAdifFiles)
+{
+    const QString adi = writeText(QStringLiteral("desk.ADIF"), adifRecordText(QStringLiteral("W1AW"), QStringLiteral("120000")));
+    const QString other = writeText(QStringLiteral("notes.txt"), QStringLiteral("hello"));
+    EXPECT_EQ(adif().openDocuments({adi, other}), QStringList{adi});
+    drain();
+    EXPECT_EQ(query(QStringLiteral("SELECT call FROM %1;")), QStringLiteral("'W1AW'"));
+}
