@@ -15,6 +15,8 @@
 #include "app/AppUpdatesHost.h"
 #include "app/DesktopNotifier.h"
 #include "app/EscapeKeyWatcher.h"
+#include "app/FlagImages.h"
+#include "app/QSLPictures.h"
 #include "app/HeartBeat.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowWiring.h"
@@ -36,6 +38,7 @@
 #include "platform/DispatchQueue.h"
 #include "platform/Preferences.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QSettings>
@@ -71,6 +74,7 @@ AppController::AppController(QObject *parent)
     m_qsoDataSource = std::make_unique<QSODataSource>(m_logHost.get());
     m_qsoDataSource->setStatusHost(m_logHost.get());
     m_logHost->attach(*m_qsoDataSource);
+    createPictures();
     createEntryPanel();
     m_setUp = std::make_unique<AppSetUpOperations>();
     m_logCommands = std::make_unique<AppLogCommands>(*this);
@@ -103,6 +107,16 @@ void AppController::createEntryPanel()
     m_entryPanel = std::make_unique<AppEntryPanel>(*this);
     m_runtime->controllers.entryPanel = m_entryPanel.get();
     m_runtime->controllers.lookup = m_entryPanel.get();
+}
+
+// Flags, call-sign cards and the stations' pictures; the log tells which
+// calls still need their thumbnails.
+void AppController::createPictures()
+{
+    m_flagImages = std::make_unique<FlagImages>(AppFolders::shippedDataFilesPath());
+    m_qslPictures = std::make_unique<QSLPictures>(m_folders->paths(), *m_flagImages);
+    m_qslPictures->setLog(m_qsoDataSource.get());
+    connect(m_mainWindow->deleteOldQSLImagesAction(), &QAction::triggered, this, &AppController::removeOldQSLPics);
 }
 
 void AppController::createProgramUpdates()

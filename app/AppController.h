@@ -31,6 +31,11 @@ struct AppSettings;
 class AppUpdatesHost;
 class DesktopNotifier;
 class EscapeKeyWatcher;
+class FlagImages;
+class DXSpotObject;
+class QImage;
+class QRectF;
+class QSLPictures;
 class HeartBeat;
 class MainWindow;
 class NamedLock;
@@ -334,8 +339,34 @@ public:
     // runaway debug log can silence them (rig, rotor, WSJT-X listener).
     void registerDebugSwitch(const QString &name, std::function<void(bool)> setDebugState);
 
+    // ---- Flags, call-sign cards and station pictures ----
+    FlagImages &flagImages() const;
+    QSLPictures &qslPictures() const;
+    QImage flagImage(const QString &country, const QString &callSign);
+    static QImage textImage(const QString &text, const QRectF &bounds, double fontSize);
+    QString fullPicPath(const QString &call) const;
+    QString fullPicPathHEIC(const QString &call) const;
+    QString fullThumbPath(const QString &call) const;
+    QImage decodeWebImageData(const QByteArray &data, const QString &baseCall, const QString &combinedCall,
+                              const QString &cachePath, const QString &imageUrl, const QString &caption,
+                              const QString &country);
+    void setComment(const QString &comment, const QString &path);
+    QImage currentCachedImageForCall(const QString &call, bool useOld);
+    QImage createThumbnailForCall(const QString &call, const QImage &image);
+    QImage thumbnailImageForCall(const QString &call);
+    QImage thumbnailImageForSpot(const DXSpotObject &spot);
+    QImage thumbnailImageForQSO(const QSOObject &qso);
+    QImage fullImageForSpot(const DXSpotObject &spot);
+    QImage fullImageForQSO(const QSOObject &qso);
+    void addThumbnail(const QImage &image, const QString &key);
+    QImage cachedThumbnailForKey(const QString &key);
+    void purgeCachedThumbnailsWithKeys(const QStringList &keys);
+    bool thumbnailInUse(const QString &baseCall);
+    void removeOldQSLPics();
+
 private:
     void createEntryPanel();
+    void createPictures();
     void createProgramUpdates();
     void connectMainWindow();
     void installAlertPresenters();
@@ -351,6 +382,8 @@ private:
     // The parts that do the delegate's work.
     std::unique_ptr<AppRuntime> m_runtime;
     std::unique_ptr<AppFolders> m_folders;
+    std::unique_ptr<FlagImages> m_flagImages;
+    std::unique_ptr<QSLPictures> m_qslPictures;
     std::unique_ptr<DesktopNotifier> m_notifier;
     std::unique_ptr<Waking> m_waking;
     std::unique_ptr<SystemEvents> m_systemEvents;

@@ -2,6 +2,7 @@
 // handed to the part that does the work.
 
 #include "app/AppController.h"
+#include "app/QSLPictures.h"
 
 #include "app/AppFolders.h"
 #include "app/AppRuntime.h"
@@ -103,7 +104,7 @@ QString AppController::versionFieldText(const QString &buildVersion, const QStri
 NamedLock &AppController::dxSpotsArrayLock() const { return m_waking->dxSpotsArrayLock(); }
 NamedLock &AppController::vuccLock() const { return m_waking->vuccLock(); }
 NamedLock &AppController::allSpotSetsLock() const { return m_waking->allSpotSetsLock(); }
-NamedLock &AppController::thumbnailCacheLock() const { return m_waking->thumbnailCacheLock(); }
+NamedLock &AppController::thumbnailCacheLock() const { return m_qslPictures->thumbnailCacheLock(); }
 NamedLock &AppController::alarmSpotsLock() const { return m_waking->alarmSpotsLock(); }
 QHash<QString, int> AppController::workedContinents() const { return m_waking->workedContinents(); }
 QHash<QString, int> AppController::confirmedContinents() const { return m_waking->confirmedContinents(); }

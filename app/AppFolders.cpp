@@ -303,6 +303,11 @@ bool AppFolders::cacheFileOld(const QString &path, double days)
     return info.size() < 1;
 }
 
+QString AppFolders::cacheFileName(const QString &key)
+{
+    return cacheFileNameForKey(key);
+}
+
 bool AppFolders::cacheFileMissingOrOld(const QString &path, double days)
 {
     if (path.isEmpty())

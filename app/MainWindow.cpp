@@ -53,6 +53,7 @@ void MainWindow::buildMenus()
     m_checkForUpdatesAction = application->addAction(QStringLiteral("Check for Updates..."));
     m_updateInternetFilesAction = application->addAction(QStringLiteral("Update Internet Files..."));
     m_downloadApplicationAction = application->addAction(QStringLiteral("Download Vellumar..."));
+    m_deleteOldQSLImagesAction = application->addAction(QStringLiteral("Delete Old QSL Images..."));
     application->addSeparator();
     m_quitAction = application->addAction(QStringLiteral("Quit Vellumar"));
     m_quitAction->setShortcut(QKeySequence::Quit);

@@ -32,6 +32,7 @@ public:
     QAction *checkForUpdatesAction() const { return m_checkForUpdatesAction; }
     QAction *updateInternetFilesAction() const { return m_updateInternetFilesAction; }
     QAction *downloadApplicationAction() const { return m_downloadApplicationAction; }
+    QAction *deleteOldQSLImagesAction() const { return m_deleteOldQSLImagesAction; }
     // The log commands and the other controllers add their items to these.
     QMenu *fileMenu() const { return m_fileMenu; }
     QMenu *editMenu() const { return m_editMenu; }
@@ -78,6 +79,7 @@ private:
     QAction *m_checkForUpdatesAction = nullptr;
     QAction *m_updateInternetFilesAction = nullptr;
     QAction *m_downloadApplicationAction = nullptr;
+    QAction *m_deleteOldQSLImagesAction = nullptr;
     QMenu *m_fileMenu = nullptr;
     QMenu *m_editMenu = nullptr;
     QMenu *m_viewMenu = nullptr;

@@ -163,7 +163,6 @@ void Waking::initVarsAndContainers()
     m_dxSpotsArrayLock = std::make_unique<NamedLock>(QStringLiteral("com.quenbrysoftware.vlmr_dx_spots_array_lock"));
     m_vuccLock = std::make_unique<NamedLock>(QStringLiteral("com.quenbrysoftware.vlmr_vucc_lock"));
     m_allSpotSetsLock = std::make_unique<NamedLock>(QStringLiteral("com.quenbrysoftware.vlmr_allSpotsSetLock"));
-    m_thumbnailCacheLock = std::make_unique<NamedLock>(QStringLiteral("com.quenbrysoftware.vlmr_thumbnailCacheLock"));
     m_alarmSpotsLock = std::make_unique<NamedLock>(QStringLiteral("com.quenbrysoftware.vlmr_alarm_spots_lock"));
 }
 

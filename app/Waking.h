@@ -33,7 +33,6 @@ public:
     NamedLock &dxSpotsArrayLock() const { return *m_dxSpotsArrayLock; }
     NamedLock &vuccLock() const { return *m_vuccLock; }
     NamedLock &allSpotSetsLock() const { return *m_allSpotSetsLock; }
-    NamedLock &thumbnailCacheLock() const { return *m_thumbnailCacheLock; }
     NamedLock &alarmSpotsLock() const { return *m_alarmSpotsLock; }
     QHash<QString, int> workedContinents() const { return m_workedContinents; }
     QHash<QString, int> confirmedContinents() const { return m_confirmedContinents; }
@@ -58,7 +57,6 @@ private:
     std::unique_ptr<NamedLock> m_dxSpotsArrayLock;
     std::unique_ptr<NamedLock> m_vuccLock;
     std::unique_ptr<NamedLock> m_allSpotSetsLock;
-    std::unique_ptr<NamedLock> m_thumbnailCacheLock;
     std::unique_ptr<NamedLock> m_alarmSpotsLock;
     QHash<QString, int> m_workedContinents;
     QHash<QString, int> m_confirmedContinents;

@@ -78,6 +78,8 @@ void archiveFields(DXSpotObject &spot, SpotArchiver &archiver)
     archiver.text("qsl_via", spot.qsl_via);
     archiver.integer("dxcc_id", spot.dxcc_id);
     archiver.text("combinedCallsign", spot.combinedCallsign);
+    archiver.text("baseCall", spot.baseCall);
+    archiver.text("dxcc_country", spot.dxcc_country);
     archiver.text("grid", spot.grid);
     archiver.text("state", spot.state);
     archiver.text("mode", spot.mode);

@@ -36,6 +36,10 @@ public:
     DXSpotObject();
 
     qint16 origin = OriginUnknown;
+    // The call without its prefix or suffix parts, the key of the station's
+    // pictures; and the DXCC entity's name.
+    QString baseCall;
+    QString dxcc_country;
 
     // Keyed-archive form: one object of class archiveClassName whose keys are
     // the field names.
