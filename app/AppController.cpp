@@ -22,6 +22,7 @@
 #include "app/MainWindowWiring.h"
 #include "app/PreferencesController.h"
 #include "app/PrefsWindowController.h"
+#include "app/ScriptingBus.h"
 #include "app/ProgramUpdates.h"
 #include "app/ShutdownSequence.h"
 #include "app/StartupSequence.h"
@@ -53,6 +54,9 @@ const QString kMainWindowFrameKey = QStringLiteral("vellumar_main_window");
 
 AppController::AppController(QObject *parent)
     : QObject(parent)
+    , DelegateState(*this)
+    , AppLogFacade(*this)
+    , AppRigFacade(*this)
     , m_mainWindow(std::make_unique<MainWindow>())
     , m_prefsWindow(std::make_unique<PrefsWindowController>())
     , m_settings(std::make_unique<AppSettings>())
@@ -198,8 +202,12 @@ bool AppController::start()
     m_mainWindow->show();
     adjustForToolbar();
     startHeartbeatTimer();
+    m_scriptingBus = std::make_unique<ScriptingBus>(*this);
+    m_scriptingBus->registerOnSessionBus();
     return true;
 }
+
+ScriptingBus *AppController::scriptingBus() const { return m_scriptingBus.get(); }
 
 void AppController::installAlertPresenters()
 {

@@ -3,7 +3,10 @@
 #include "app/AppControllerQueues.h"
 #include "app/AppControllerTimings.h"
 #include "app/AppFolderPaths.h"
+#include "app/AppLogFacade.h"
+#include "app/AppRigFacade.h"
 #include "app/ControllerSet.h"
+#include "app/DelegateState.h"
 #include "app/NetworkReachability.h"
 #include "app/PreferencesServices.h"
 #include "app/WindowActions.h"
@@ -50,6 +53,7 @@ class QSODataSource;
 class QSOObject;
 class QUndoStack;
 class QWidget;
+class ScriptingBus;
 class ShutdownSequence;
 struct ShutdownStep;
 class StartupSequence;
@@ -64,8 +68,17 @@ class Waking;
 // them under the names the rest of the program and the scripting suite use.
 // Each subsystem declares, in its own folder, the small interface of what it
 // uses of the delegate; AppController implements those interfaces and hands
-// itself over when it creates the controller.
-class AppController : public QObject, public PreferencesServices, public ReferenceDataHost, public GeolocHost
+// itself over when it creates the controller. Its shared state (DelegateState)
+// and its facade to the log, reference data and entry panel (AppLogFacade)
+// and to the rig, rotor, spot views, maps, awards and QSL designer
+// (AppRigFacade) are base classes, so their names are the delegate's own.
+class AppController : public QObject,
+                      public PreferencesServices,
+                      public ReferenceDataHost,
+                      public GeolocHost,
+                      public DelegateState,
+                      public AppLogFacade,
+                      public AppRigFacade
 {
     Q_OBJECT
 
@@ -81,9 +94,11 @@ public:
     explicit AppController(QObject *parent = nullptr);
     ~AppController() override;
 
-    // Wakes the delegate, then shows the main window and starts the heart
-    // beat, unless waking ended with the program on its way out (false).
+    // Wakes the delegate, then shows the main window, starts the heart beat
+    // and offers the scripting properties and commands on the session bus,
+    // unless waking ended with the program on its way out (false).
     bool start();
+    ScriptingBus *scriptingBus() const;
 
     // ---- The parts, windows and shared run state ----
     MainWindow *mainWindow() const;
@@ -94,6 +109,7 @@ public:
     QUndoStack *undoManager() const;
     // The controllers the delegate calls; set before startControllers runs.
     ControllerSet &controllers();
+    const ControllerSet &controllers() const;
     const AppControllerQueues &queues() const;
     AppControllerQueues &runtimeQueues();
     void setTimings(const AppControllerTimings &timings);
@@ -115,8 +131,13 @@ public:
     QString featureSwitches() const;
     void startControllers();
     void loadTabs();
-    void loadRejectedPrefixes();
     void checkLookupCacheSizes();
+    // File counts of the five callbook caches (101 until first counted).
+    quint64 qrz_xml_cache_size() const;
+    quint64 qrzcq_xml_cache_size() const;
+    quint64 tarnlic_cache_size() const;
+    quint64 ham_qth_cache_size() const;
+    quint64 ham_call_cache_size() const;
     QBDXCCController *dxccController() const;
     QBGeolocController *geolocController() const;
     bool geolocsLoaded() const;
@@ -215,13 +236,12 @@ public:
     NamedLock &allSpotSetsLock() const;
     NamedLock &thumbnailCacheLock() const;
     NamedLock &alarmSpotsLock() const;
-    QHash<QString, int> workedContinents() const;
-    QHash<QString, int> confirmedContinents() const;
     QDateTime startupTime() const;
     int vlmrUdpPort() const;
     int n1mmUdpRadioPort() const;
     static int portFromPreference(const QString &key, int defaultPort);
     double vfoLoggingOffset() const;
+    void setVfoLoggingOffset(double megahertz);
     QString deviceName() const;
     QString osVersionString() const;
     bool darkWindows() const;
@@ -230,13 +250,20 @@ public:
     bool detachedMapsActive() const;
     bool detachedLogActive() const;
     bool detachedBandsActive() const;
+    void setDetachedMapsActive(bool active);
+    void setDetachedLogActive(bool active);
+    void setDetachedBandsActive(bool active);
 
     bool shuttingDown() const;
     void setShuttingDown();
     bool controllersStarted() const;
     void setControllersStarted(bool started);
+    bool awardsCalculationRunning() const;
     void setAwardsCalculationRunning(bool running);
+    bool bandMapCalculationRunning() const;
     void setBandMapCalculationRunning(bool running);
+    bool historySaved() const;
+    bool sessionSpotsSaved() const;
     bool midnightActionScheduled() const;
     void setMidnightActionScheduled(bool scheduled);
 
@@ -403,4 +430,5 @@ private:
     std::unique_ptr<UpdateProgressPanel> m_updateProgressPanel;
     std::function<void(int)> m_terminate;
     bool m_installedPresenters = false;
+    std::unique_ptr<ScriptingBus> m_scriptingBus;
 };

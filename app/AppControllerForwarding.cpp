@@ -22,6 +22,7 @@ PreferencesController *AppController::preferences() const { return m_preferences
 AppSettings &AppController::settings() const { return *m_settings; }
 QUndoStack *AppController::undoManager() const { return m_undoStack; }
 ControllerSet &AppController::controllers() { return m_runtime->controllers; }
+const ControllerSet &AppController::controllers() const { return m_runtime->controllers; }
 const AppControllerQueues &AppController::queues() const { return m_runtime->queues; }
 AppControllerQueues &AppController::runtimeQueues() { return m_runtime->queues; }
 void AppController::setTimings(const AppControllerTimings &timings) { m_runtime->timings = timings; }
@@ -36,8 +37,12 @@ void AppController::logMachineDiagnostics() { m_startup->logMachineDiagnostics()
 void AppController::checkServerSwitchesAndStartControllers() { m_startup->checkServerSwitchesAndStartControllers(); }
 void AppController::startControllers() { m_startup->startControllers(); }
 void AppController::loadTabs() { m_startup->loadTabs(); }
-void AppController::loadRejectedPrefixes() { m_startup->loadRejectedPrefixes(); }
 void AppController::checkLookupCacheSizes() { m_startup->checkLookupCacheSizes(); }
+quint64 AppController::qrz_xml_cache_size() const { return m_startup->qrzXmlCacheSize(); }
+quint64 AppController::qrzcq_xml_cache_size() const { return m_startup->qrzcqXmlCacheSize(); }
+quint64 AppController::tarnlic_cache_size() const { return m_startup->tarnlicCacheSize(); }
+quint64 AppController::ham_qth_cache_size() const { return m_startup->hamQthCacheSize(); }
+quint64 AppController::ham_call_cache_size() const { return m_startup->hamCallCacheSize(); }
 void AppController::setMachineDiagnosticsEnabled(bool enabled) { m_startup->setMachineDiagnosticsEnabled(enabled); }
 void AppController::applyFeatureSwitches(const QString &switches) { m_startup->applyFeatureSwitches(switches); }
 QString AppController::featureSwitches() const { return m_startup->featureSwitches(); }
@@ -106,8 +111,6 @@ NamedLock &AppController::vuccLock() const { return m_waking->vuccLock(); }
 NamedLock &AppController::allSpotSetsLock() const { return m_waking->allSpotSetsLock(); }
 NamedLock &AppController::thumbnailCacheLock() const { return m_qslPictures->thumbnailCacheLock(); }
 NamedLock &AppController::alarmSpotsLock() const { return m_waking->alarmSpotsLock(); }
-QHash<QString, int> AppController::workedContinents() const { return m_waking->workedContinents(); }
-QHash<QString, int> AppController::confirmedContinents() const { return m_waking->confirmedContinents(); }
 QDateTime AppController::startupTime() const { return m_waking->startupTime(); }
 int AppController::vlmrUdpPort() const { return m_waking->vlmrUdpPort(); }
 int AppController::n1mmUdpRadioPort() const { return m_waking->n1mmUdpRadioPort(); }
@@ -116,6 +119,7 @@ int AppController::portFromPreference(const QString &key, int defaultPort)
     return Waking::portFromPreference(key, defaultPort);
 }
 double AppController::vfoLoggingOffset() const { return m_waking->vfoLoggingOffset(); }
+void AppController::setVfoLoggingOffset(double megahertz) { m_waking->setVfoLoggingOffset(megahertz); }
 QString AppController::deviceName() const { return m_waking->deviceName(); }
 QString AppController::osVersionString() const { return m_waking->osVersionString(); }
 bool AppController::darkWindows() const { return m_waking->darkWindows(); }
@@ -124,12 +128,19 @@ double AppController::timeIntervalSeconds() const { return m_waking->timeInterva
 bool AppController::detachedMapsActive() const { return m_waking->detachedMapsActive(); }
 bool AppController::detachedLogActive() const { return m_waking->detachedLogActive(); }
 bool AppController::detachedBandsActive() const { return m_waking->detachedBandsActive(); }
+void AppController::setDetachedMapsActive(bool active) { m_waking->setDetachedMapsActive(active); }
+void AppController::setDetachedLogActive(bool active) { m_waking->setDetachedLogActive(active); }
+void AppController::setDetachedBandsActive(bool active) { m_waking->setDetachedBandsActive(active); }
 bool AppController::shuttingDown() const { return m_runtime->flags->shuttingDown.load(); }
 void AppController::setShuttingDown() { m_runtime->flags->shuttingDown = true; }
 bool AppController::controllersStarted() const { return m_runtime->flags->controllersStarted.load(); }
 void AppController::setControllersStarted(bool started) { m_runtime->flags->controllersStarted = started; }
+bool AppController::awardsCalculationRunning() const { return m_heartBeat->awardsCalculationRunning(); }
 void AppController::setAwardsCalculationRunning(bool running) { m_heartBeat->setAwardsCalculationRunning(running); }
+bool AppController::bandMapCalculationRunning() const { return m_heartBeat->bandMapCalculationRunning(); }
 void AppController::setBandMapCalculationRunning(bool running) { m_heartBeat->setBandMapCalculationRunning(running); }
+bool AppController::historySaved() const { return m_runtime->flags->historySaved.load(); }
+bool AppController::sessionSpotsSaved() const { return m_runtime->flags->sessionSpotsSaved.load(); }
 bool AppController::midnightActionScheduled() const { return m_runtime->flags->midnightActionScheduled.load(); }
 void AppController::setMidnightActionScheduled(bool scheduled)
 {

@@ -12,6 +12,9 @@ struct AppControllerTimings
     std::chrono::milliseconds cacheMaintenanceDelay{30000};
     std::chrono::milliseconds fileCacheCleanUpDelay{300000};
     std::chrono::milliseconds debugLogCheckDelay{900000};
+    // How long a contact shown through the delegate keeps the radio's report
+    // off the entry panel.
+    std::chrono::milliseconds screenDisplayingQSOTime{5000};
     // Shut-down: the fallback final answer, the wait for the history and the
     // session spots, its poll, and the pause before the final answer.
     std::chrono::milliseconds terminateFallback{10000};

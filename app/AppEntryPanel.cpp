@@ -36,11 +36,21 @@ void AppEntryPanel::startLookupController()
     m_controller->focusOnCallSign();
 }
 
-bool AppEntryPanel::logQSO()
+void AppEntryPanel::logIt(const QString &caller) { m_controller->logIt(caller); }
+QString AppEntryPanel::activeCallSign() const { return m_controller->activeCallSign(); }
+QDateTime AppEntryPanel::lastQSO() const { return m_controller->lastQSO(); }
+QString AppEntryPanel::panelBand() const { return m_controller->currentBand(); }
+QString AppEntryPanel::panelRadioMode() const { return m_controller->currentRadioMode(); }
+void AppEntryPanel::manualFrequencyChange(const QString &megahertz, const QString &mode)
 {
-    m_controller->logIt(QStringLiteral("logQSO"));
-    return true;
+    m_controller->manualFrequencyChange(megahertz, mode);
 }
+void AppEntryPanel::modeHasChanged(const QString &mode) { m_controller->modeHasChanged(mode); }
+double AppEntryPanel::latitude_to_log() const { return m_controller->latitude_to_log(); }
+double AppEntryPanel::longitude_to_log() const { return m_controller->longitude_to_log(); }
+bool AppEntryPanel::radioConnected() const { return m_app.radioConnected(); }
+double AppEntryPanel::getRxFrequency() const { return m_app.getRxFrequency(); }
+double AppEntryPanel::getTxFrequency() const { return m_app.getTxFrequency(); }
 
 void AppEntryPanel::shutDown()
 {

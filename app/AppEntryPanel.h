@@ -15,8 +15,8 @@ class LookupController;
 // The delegate's side of the entry panel: owns the panel's controller, its
 // settings and its view (the main window's "Log" tab), and answers the
 // panel's and its ADIF writer's questions from the delegate. Online logbooks,
-// broadcasts, the rig and the band plan are not part of the program yet: no
-// uploads start, no broadcast goes out, no radio is connected.
+// broadcasts and the band plan are not part of the program yet: no uploads
+// start, no broadcast goes out. The radio is the delegate's.
 class AppEntryPanel : public LookupControllerHost,
                       public AdifEntryPanelHost,
                       public NullEntryPanelControl,
@@ -29,16 +29,25 @@ public:
     LookupController *lookupController() const { return m_controller.get(); }
     EntryPanelView *view() const { return m_view; }
     void startLookupController() override;
-    // The scripting command that logs the panel's contact; always answers yes.
-    bool logQSO();
     void shutDown() override;
+
+    // EntryPanelControl: the panel's answers the delegate passes on.
+    void logIt(const QString &caller) override;
+    QString activeCallSign() const override;
+    QDateTime lastQSO() const override;
+    QString panelBand() const override;
+    QString panelRadioMode() const override;
+    void manualFrequencyChange(const QString &megahertz, const QString &mode) override;
+    void modeHasChanged(const QString &mode) override;
+    double latitude_to_log() const override;
+    double longitude_to_log() const override;
 
     // LookupControllerHost
     bool fillInMyStationDetails(QSOObject *qso) override;
     void databaseChanged(const QString &caller) override;
-    bool radioConnected() const override { return false; }
-    double getRxFrequency() const override { return 0.0; }
-    double getTxFrequency() const override { return 0.0; }
+    bool radioConnected() const override;
+    double getRxFrequency() const override;
+    double getTxFrequency() const override;
     double vfoLoggingOffset() const override;
     QString currentRadioMode() const override;
     void setModeMappingCommand(const QString &radioMode, const QString &loggedMode) override;

@@ -156,13 +156,7 @@ LogWindowHost::Font AppLogHost::setDefaultLogTableFont()
 
 quint32 AppLogHost::fastContinentStatus(const SpotWorkedStatus &spot) const
 {
-    if (spot.dxcc_id == 0 || spot.continent.isEmpty())
-        return 0;
-    const int worked = m_app.workedContinents().value(spot.continent);
-    const int confirmed = m_app.confirmedContinents().value(spot.continent);
-    if (worked <= 0)
-        return 0;
-    return confirmed >= 1 ? 2 : 1;
+    return m_app.fastContinentStatus(spot);
 }
 
 bool AppLogHost::dataBaseOpen() const
@@ -179,9 +173,10 @@ bool AppLogHost::dataBaseBusy() const
 
 LogSnapshotSource::Snapshot AppLogHost::getFullLogSnapShot()
 {
+    // The delegate's snapshot: nothing for an empty log, else it waits up to
+    // 5 s for a closed or busy log.
     Snapshot snapshot;
-    const QSODataSource *log = m_app.qsoDataSource();
-    const std::optional<QSOList> records = log ? log->getFullLogSnapShot() : std::nullopt;
+    const std::optional<QSOList> records = m_app.getFullLogSnapShot();
     if (!records)
         return snapshot;
     snapshot.reserve(records->size());

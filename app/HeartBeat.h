@@ -43,7 +43,9 @@ public:
     bool quenbrySDRRunning() const { return m_quenbrySDRRunning.load(); }
     void setQuenbrySDRRunning(bool running) { m_quenbrySDRRunning = running; }
     bool wsjtxRunning() const { return m_wsjtxRunning.load(); }
+    bool awardsCalculationRunning() const { return m_awardsCalculationRunning.load(); }
     void setAwardsCalculationRunning(bool running) { m_awardsCalculationRunning = running; }
+    bool bandMapCalculationRunning() const { return m_bandMapCalculationRunning.load(); }
     void setBandMapCalculationRunning(bool running) { m_bandMapCalculationRunning = running; }
     // The spot ageing counts from waking.
     void setSpotAgeCheckStamp(const QDateTime &stamp) { m_timeOfLastSpotAgeCheck = stamp; }

@@ -38,11 +38,9 @@
 #include "app/PrefsWindowController.h"
 #include "core/DispatchTimers.h"
 #include "core/ModeAndBandTables.h"
-#include "core/RejectedPrefixes.h"
 #include "core/StringToolkit.h"
 #include "core/SystemQueries.h"
 #include "core/ThreadChecks.h"
-#include "core/UserAlert.h"
 #include "log/store/QSODataSource.h"
 #include "platform/DebugLog.h"
 #include "platform/Preferences.h"
@@ -307,7 +305,7 @@ void StartupSequence::startControllers()
     const StartupStep steps[] = {
         {QStringLiteral("startControllers: start.................."), {}, [] { buildModeAndBandTables(); }},
         {QStringLiteral("startControllers: startHeartbeatTimer"), {}, [this] { m_app.startHeartbeatTimer(); }},
-        {{}, {}, [this] { loadRejectedPrefixes(); }},
+        {{}, {}, [this] { m_app.loadRejectedPrefixes(); }},
         {QStringLiteral("startControllers: Open QBDXCCController"), QStringLiteral("Vellumar dxccController"),
          [this] { startDxccController(); }},
         {QStringLiteral("startControllers: startRadioController"), QStringLiteral("Vellumar startRadioController"),
@@ -479,16 +477,6 @@ void StartupSequence::startDeferredJobs()
             if (!flags->gone && !flags->shuttingDown)
                 m_app.checkDebugLogSize();
         });
-    });
-}
-
-void StartupSequence::loadRejectedPrefixes()
-{
-    RejectedPrefixes::loadRejectedPrefixes(m_app.paths().dataPath, [](const QString &title) {
-        UserAlert alert;
-        alert.message = title;
-        alert.style = UserAlert::Style::Warning;
-        UserAlertPresenter::present(alert);
     });
 }
 

@@ -33,8 +33,12 @@ public:
     // The fixed order of the start; a controller joins it with one row.
     void startControllers();
     void loadTabs();
-    void loadRejectedPrefixes();
     void checkLookupCacheSizes();
+    quint64 qrzXmlCacheSize() const { return m_qrzXmlCacheSize.load(); }
+    quint64 qrzcqXmlCacheSize() const { return m_qrzcqXmlCacheSize.load(); }
+    quint64 tarnlicCacheSize() const { return m_tarnlicCacheSize.load(); }
+    quint64 hamQthCacheSize() const { return m_hamQthCacheSize.load(); }
+    quint64 hamCallCacheSize() const { return m_hamCallCacheSize.load(); }
     QBDXCCController *dxccController() const { return m_dxccController.get(); }
     QBGeolocController *geolocController() const { return m_geolocController.get(); }
     // Before the log goes: no feature-switch answer, no log snapshots for the

@@ -41,7 +41,6 @@ DispatchQueuePtr appQueue(const char *name)
         QStringLiteral("com.quenbrysoftware.vlmr_app_controller_%1_queue").arg(QLatin1String(name)));
 }
 
-const char *const kContinents[] = {"AS", "EU", "AF", "OC", "NA", "SA", "AN"};
 
 } // namespace
 
@@ -136,10 +135,7 @@ void Waking::initVarsAndContainers()
     m_app.startup().resetLookupCacheSizes();
     m_osVersionString = QSysInfo::prettyProductName();
 
-    for (const char *continent : kContinents) {
-        m_workedContinents.insert(QLatin1String(continent), 0);
-        m_confirmedContinents.insert(QLatin1String(continent), 0);
-    }
+    m_app.zeroContinents();
 
     AppControllerQueues &queues = m_app.runtimeQueues();
     queues.update = appQueue("update");

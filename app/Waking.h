@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <atomic>
 #include <memory>
 
 class NamedLock;
@@ -34,12 +35,11 @@ public:
     NamedLock &vuccLock() const { return *m_vuccLock; }
     NamedLock &allSpotSetsLock() const { return *m_allSpotSetsLock; }
     NamedLock &alarmSpotsLock() const { return *m_alarmSpotsLock; }
-    QHash<QString, int> workedContinents() const { return m_workedContinents; }
-    QHash<QString, int> confirmedContinents() const { return m_confirmedContinents; }
     QDateTime startupTime() const { return m_startupTime; }
     int vlmrUdpPort() const { return m_vlmrUdpPort; }
     int n1mmUdpRadioPort() const { return m_n1mmUdpRadioPort; }
-    double vfoLoggingOffset() const { return m_vfoLoggingOffset; }
+    double vfoLoggingOffset() const { return m_vfoLoggingOffset.load(); }
+    void setVfoLoggingOffset(double megahertz) { m_vfoLoggingOffset = megahertz; }
     QString deviceName() const { return m_deviceName; }
     QString osVersionString() const { return m_osVersionString; }
     bool darkWindows() const { return m_darkWindows; }
@@ -48,6 +48,9 @@ public:
     bool detachedMapsActive() const { return m_detachedMapsActive; }
     bool detachedLogActive() const { return m_detachedLogActive; }
     bool detachedBandsActive() const { return m_detachedBandsActive; }
+    void setDetachedMapsActive(bool active) { m_detachedMapsActive = active; }
+    void setDetachedLogActive(bool active) { m_detachedLogActive = active; }
+    void setDetachedBandsActive(bool active) { m_detachedBandsActive = active; }
 
 private:
     void setTabViewFonts();
@@ -58,8 +61,6 @@ private:
     std::unique_ptr<NamedLock> m_vuccLock;
     std::unique_ptr<NamedLock> m_allSpotSetsLock;
     std::unique_ptr<NamedLock> m_alarmSpotsLock;
-    QHash<QString, int> m_workedContinents;
-    QHash<QString, int> m_confirmedContinents;
     QDateTime m_startupTime;
     bool m_detachedMapsActive = false;
     bool m_detachedLogActive = false;
@@ -68,7 +69,7 @@ private:
     double m_timeIntervalSeconds = 2592000.0;
     QString m_osVersionString;
     QString m_deviceName;
-    double m_vfoLoggingOffset = 0.0;
+    std::atomic<double> m_vfoLoggingOffset{0.0};
     int m_vlmrUdpPort = 9932;
     int m_n1mmUdpRadioPort = 12060;
     bool m_darkWindows = false;

@@ -1,5 +1,32 @@
 #pragma once
 
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <optional>
+
+// An IOTA reference of the IOTA award list.
+struct IotaAward
+{
+    QString iota_id;
+    QString iota_name;
+};
+
+// A CQ zone of the CQ-zone award list, with its worked status.
+struct CqZoneAward
+{
+    int zone = 0;
+    quint32 status = 0;
+};
+
+// A grid square of the VUCC award table, with its worked status.
+struct VuccAward
+{
+    QString grid;
+    quint32 status = 0;
+};
+
 // What the delegate asks of the awards.
 // Whoever creates the controller hands it to the delegate; while it is absent the
 // delegate skips its steps, and NullAwardsControl answers in its place.
@@ -14,4 +41,25 @@ public:
     virtual void loadStateAwards() = 0;
     // After the log changed; runs on the delegate's db-changed queue.
     virtual void recalculateAwardsThread() = 0;
+    // True when none of the DXCC, CQ-zone, VUCC, state and IOTA sources
+    // computes; any thread.
+    virtual bool idle() const = 0;
+
+    // DXCC: the status from the last computed table, the validity of an
+    // entity on a date (no for a missing date, yes for an unknown entity),
+    // its name ("Unknown DXCC" when not known).
+    virtual quint32 getFastDxccStatus(int dxcc) const = 0;
+    virtual bool dxccValidForDate(int dxcc, const QDateTime &date) const = 0;
+    virtual QString getDXCCName(int dxcc) const = 0;
+    virtual std::optional<CqZoneAward> findCQZone(int zone) const = 0;
+    // VUCC: the rows, the grid-to-status dictionary, the VUCC-only option.
+    virtual QList<VuccAward> vucc_award_array() const = 0;
+    virtual QHash<QString, quint32> vucc_award_dictionary() const = 0;
+    virtual bool vuccOnly() const = 0;
+    // IOTA: status and record of a reference, the record whose area holds a
+    // position (longitude first), and the recount of the IOTA table.
+    virtual quint32 fastIotaStatus(const QString &reference) const = 0;
+    virtual std::optional<IotaAward> getIota(const QString &reference) const = 0;
+    virtual std::optional<IotaAward> geolocate_iota(double longitude, double latitude) const = 0;
+    virtual void fillInIotaStats() = 0;
 };

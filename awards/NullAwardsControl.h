@@ -12,4 +12,16 @@ public:
     void loadCQZONEAwards() override {}
     void loadStateAwards() override {}
     void recalculateAwardsThread() override {}
+    bool idle() const override { return true; }
+    quint32 getFastDxccStatus(int) const override { return 0; }
+    bool dxccValidForDate(int, const QDateTime &date) const override { return date.isValid(); }
+    QString getDXCCName(int) const override { return QStringLiteral("Unknown DXCC"); }
+    std::optional<CqZoneAward> findCQZone(int) const override { return std::nullopt; }
+    QList<VuccAward> vucc_award_array() const override { return {}; }
+    QHash<QString, quint32> vucc_award_dictionary() const override { return {}; }
+    bool vuccOnly() const override { return false; }
+    quint32 fastIotaStatus(const QString &) const override { return 0; }
+    std::optional<IotaAward> getIota(const QString &) const override { return std::nullopt; }
+    std::optional<IotaAward> geolocate_iota(double, double) const override { return std::nullopt; }
+    void fillInIotaStats() override {}
 };

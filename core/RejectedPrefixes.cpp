@@ -74,6 +74,17 @@ QString readUtf8File(const QString &path, QString *error)
 
 } // namespace
 
+QString RejectedPrefixes::accessAlertTitle()
+{
+    return QStringLiteral("No Files and Folders access");
+}
+
+QString RejectedPrefixes::accessAlertText()
+{
+    return QStringLiteral("Please enable Files and Folders Access in the System Preferences / Security & Privacy / "
+                          "Privacy panel.");
+}
+
 QString RejectedPrefixes::fileName()
 {
     return QStringLiteral("rejected_prefixes.dat");
@@ -128,6 +139,12 @@ void RejectedPrefixes::loadRejectedPrefixes(const QString &dataFolder, const Ale
     Set prefixes;
     const QString path = QDir(dataFolder).filePath(fileName());
     const QFileInfo info(path);
+    if (!info.exists())
+        debugLog(QStringLiteral("fileAndFolderAlert:%1 does not exist.").arg(path));
+    else if (!info.isReadable())
+        debugLog(QStringLiteral("fileAndFolderAlert:%1. %2").arg(accessAlertTitle(), accessAlertText()));
+    else
+        debugLog(QStringLiteral("fileAndFolderAlert:Files and Folders access:YES for %1").arg(path));
     if (info.exists() && info.isReadable()) {
         QString error;
         const QString text = readUtf8File(path, &error);
@@ -141,7 +158,7 @@ void RejectedPrefixes::loadRejectedPrefixes(const QString &dataFolder, const Ale
     } else {
         debugLog(QStringLiteral("loadRejectedPrefixes:%1 is not readable").arg(path));
         if (info.exists() && showAlert)
-            showAlert(QStringLiteral("No Files and Folders access"));
+            showAlert(accessAlertTitle());
     }
     const int count = int(prefixes.size());
     publish(std::move(prefixes));

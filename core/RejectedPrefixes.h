@@ -17,8 +17,9 @@ public:
     using Set = QSet<QString>;
     using Snapshot = std::shared_ptr<const Set>;
 
-    // Shows an alert with the given title; the loader uses it when the prefix
-    // file exists but cannot be read (the application supplies the window).
+    // Shows an alert with the given title (accessAlertTitle, with
+    // accessAlertText as its informative text); the loader uses it when the
+    // prefix file exists but cannot be read (the application supplies the window).
     using AlertPresenter = std::function<void(const QString &title)>;
 
     // The current set, or null when nothing was published yet.
@@ -41,4 +42,8 @@ public:
                                      const AlertPresenter &showAlert = AlertPresenter());
 
     static QString fileName();
+    // The alert of a prefix file that exists but cannot be read: its
+    // message and its informative text.
+    static QString accessAlertTitle();
+    static QString accessAlertText();
 };

@@ -20,4 +20,6 @@ public:
     virtual WsjtListenerStatus wsjtListenerStatus() const = 0;
     // Every two hours, on the cache queue.
     virtual void maintainWsjtCalls() = 0;
+    // Switches the DXLab-style server's debug output (it follows the rig's).
+    virtual void setDXLabServerDebug(bool on) = 0;
 };

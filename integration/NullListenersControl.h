@@ -15,4 +15,5 @@ public:
     void stopListeningForWSJT_TCP() override {}
     WsjtListenerStatus wsjtListenerStatus() const override { return {}; }
     void maintainWsjtCalls() override {}
+    void setDXLabServerDebug(bool) override {}
 };

@@ -30,4 +30,9 @@ public:
     virtual bool fullScreenMapVisible() const = 0;
     virtual void exitFullScreenMapMode() = 0;
     virtual bool detachedMapActive() const = 0;
+    // Marks the map (tab view's number) as needing display: the 2D map and the
+    // globe draw the radio frequency and the beam heading. Main thread.
+    virtual void setNeedsDisplay(int map) = 0;
+    // The spot list changed: the map (tab view's number) redraws its spots.
+    virtual void spotsChanged(int map) = 0;
 };

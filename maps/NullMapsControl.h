@@ -24,4 +24,6 @@ public:
     bool fullScreenMapVisible() const override { return false; }
     void exitFullScreenMapMode() override {}
     bool detachedMapActive() const override { return false; }
+    void setNeedsDisplay(int) override {}
+    void spotsChanged(int) override {}
 };

@@ -11,4 +11,10 @@ public:
     void openBearingHUD() override {}
     void portsChanged(bool, const QStringList &) override {}
     void shutDown() override {}
+    void autoRotateToLatitude(double, double, const QString &) override {}
+    void gotoBeamHeading(double, bool, double, const QString &) override {}
+    double rotorReadbackAzimuth() const override { return 0.0; }
+    void setDebugState(bool) override {}
+    void displayHUDCompass(double, double, double, const QString &) override {}
+    void displayHUDRotor(double, double) override {}
 };

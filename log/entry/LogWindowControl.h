@@ -1,5 +1,9 @@
 #pragma once
 
+#include "log/store/QSOList.h"
+
+#include <QString>
+
 // What the delegate asks of the log window.
 // Whoever creates the controller hands it to the delegate; while it is absent the
 // delegate skips its steps, and NullLogWindowControl answers in its place.
@@ -17,4 +21,12 @@ public:
     virtual bool logPanelActive() const = 0;
     virtual void logSelectedPanel() = 0;
     virtual bool detachedLogActive() const = 0;
+
+    // The selection of the log table.
+    virtual QSOList selectedQSOs() const = 0;
+    virtual void deSelectQSOinTable(const QSORecord &qso) = 0;
+    virtual void deselectAllQSOs() = 0;
+    // Appends the stamp to qsl_sent (kind 4) or qsl_received (kind 5) of the
+    // selected contacts.
+    virtual void tagQSLSentReceived(int kind, const QString &stamp) = 0;
 };

@@ -13,4 +13,8 @@ public:
     bool logPanelActive() const override { return false; }
     void logSelectedPanel() override {}
     bool detachedLogActive() const override { return false; }
+    QSOList selectedQSOs() const override { return {}; }
+    void deSelectQSOinTable(const QSORecord &) override {}
+    void deselectAllQSOs() override {}
+    void tagQSLSentReceived(int, const QString &) override {}
 };

@@ -9,4 +9,5 @@ class NullQslCardControl : public QslCardControl
 public:
     void drawQSL() override {}
     void shutDown() override {}
+    QWidget *qslImageView() const override { return nullptr; }
 };

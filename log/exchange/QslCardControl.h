@@ -1,5 +1,7 @@
 #pragma once
 
+class QWidget;
+
 // What the delegate asks of the QSL card designer.
 // Whoever creates the controller hands it to the delegate; while it is absent the
 // delegate skips its steps, and NullQslCardControl answers in its place.
@@ -8,6 +10,9 @@ class QslCardControl
 public:
     virtual ~QslCardControl() = default;
 
+    // Redraws the card preview.
     virtual void drawQSL() = 0;
     virtual void shutDown() = 0;
+    // The image view that shows the card; none while the designer is absent.
+    virtual QWidget *qslImageView() const = 0;
 };

@@ -4,9 +4,11 @@
 #include "log/store/LogStoreHost.h"
 #include "log/store/QSODatabase.h"
 #include "log/store/QSOErrorReportFile.h"
+#include "platform/Clock.h"
 #include "platform/DebugLog.h"
 
 #include <algorithm>
+#include <cmath>
 #include <thread>
 
 namespace {
@@ -257,28 +259,35 @@ void QSODataSource::safeSort(bool findArray)
     std::stable_sort(list.begin(), list.end(), byDescriptors);
 }
 
+QSODataSource::LogWait QSODataSource::waitForLog(double seconds, const std::function<bool()> &holdBack,
+                                                 const std::function<void()> &pause) const
+{
+    const auto usable = [this] { return dataBaseOpen() && !dataBaseBusy(); };
+    const double started = Clock::nowSecondsSinceEpoch();
+    const double deadline = started + (std::isfinite(seconds) ? std::clamp(seconds, 0.0, maxWaitSeconds) : 0.0);
+    while (Clock::nowSecondsSinceEpoch() <= deadline) {
+        if (usable() && !(holdBack && holdBack()))
+            break;
+        if (pause)
+            pause();
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const double now = Clock::nowSecondsSinceEpoch();
+    LogWait wait;
+    wait.waitedSeconds = now - started;
+    wait.timedOut = now > deadline;
+    wait.ready = usable();
+    return wait;
+}
+
 bool QSODataSource::waitForLogReadyTimeout(double seconds) const
 {
-    const auto ready = [this] { return dataBaseOpen() && !dataBaseBusy(); };
-    if (ready())
+    if (dataBaseOpen() && !dataBaseBusy())
         return true;
-    const auto started = std::chrono::steady_clock::now();
-    const auto waitedMSecs = [started] {
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-    };
-    for (;;) {
-        if (ready()) {
-            debugLog(QStringLiteral("waitForLogReadyTimeout:waited %1 ms").arg(waitedMSecs(), 0, 'f', 3));
-            return true;
-        }
-        if (waitedMSecs() > seconds * 1000.0) {
-            if (ready()) {
-                debugLog(QStringLiteral("waitForLogReadyTimeout:waited %1 ms").arg(waitedMSecs(), 0, 'f', 3));
-                return true;
-            }
-            debugLog(QStringLiteral("waitForLogReadyTimeout:timed out %1 ms").arg(waitedMSecs(), 0, 'f', 3));
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    const LogWait wait = waitForLog(seconds);
+    const QString waited = QString::number(wait.waitedSeconds * 1000.0, 'f', 3);
+    debugLog(wait.ready ? QStringLiteral("waitForLogReadyTimeout:waited %1 ms").arg(waited)
+                        : QStringLiteral("waitForLogReadyTimeout:timed out %1 ms").arg(waited));
+    return wait.ready;
 }

@@ -123,6 +123,20 @@ public:
     // Background jobs: true once the log is open and not busy, false when
     // that has not happened within the time.
     bool waitForLogReadyTimeout(double seconds) const;
+    // The one polling wait on the log, on the program clock: until the log
+    // is open and not busy and holdBack (when given) answers false, or the
+    // seconds (at most a day) have passed. pause runs between two polls
+    // (1 ms of sleep when not given). Says whether the log is usable now,
+    // how long the wait took and whether it ran past its time.
+    struct LogWait
+    {
+        bool ready = false;
+        bool timedOut = false;
+        double waitedSeconds = 0.0;
+    };
+    static constexpr double maxWaitSeconds = 86400.0;
+    LogWait waitForLog(double seconds, const std::function<bool()> &holdBack = {},
+                       const std::function<void()> &pause = {}) const;
 
     // Stores a new contact in the file, the index sets and the log. A job
     // that holds the busy mark passes its token; anyone else waits for the

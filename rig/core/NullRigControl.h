@@ -3,7 +3,7 @@
 #include "rig/core/RigControl.h"
 
 // The RigControl of an absent controller: does nothing and gives the answers the
-// delegate relies on when the controller is not there.
+// delegate relies on when the controller is not there: no radio, port closed.
 class NullRigControl : public RigControl
 {
 public:
@@ -15,4 +15,46 @@ public:
     QString radioNameToLog() const override { return QString(); }
     double stationPower() const override { return 0.0; }
     QString modeToString(int) const override { return QString(); }
+
+    bool portIsOpen() const override { return false; }
+    bool canTune(double) const override { return false; }
+    double getRxFrequency() const override { return 0.0; }
+    double getTxFrequency() const override { return 0.0; }
+    double getSplitKhz() const override { return 0.0; }
+    QString currentSplitKhz() const override { return QStringLiteral("0.0"); }
+    QString getRxBand() const override { return QString(); }
+    QString currentRadioMode() const override { return QString(); }
+    QString currentMappedMode() const override { return QString(); }
+    QString currentPower() const override { return QString(); }
+    double currentPowerMultiplier() const override { return 1.0; }
+    QString currentDriverName() const override { return QString(); }
+    QString radioDriverName() const override { return QString(); }
+    QDateTime lastBandChange() const override { return QDateTime(); }
+    QDateTime lastFrequencyChange() const override { return QDateTime(); }
+    QDateTime radioLastTuned() const override { return QDateTime(); }
+    bool pollingDisabled() const override { return false; }
+    void setPollingDisabled(bool) override {}
+    QStringList radioModes() const override { return {}; }
+    QStringList native_modes() const override { return {}; }
+    bool radioHasModeIndex(int) const override { return false; }
+    bool debug() const override { return false; }
+    void setDebugState(bool) override {}
+    QString mappedModeForString(const QString &mode) const override { return mode; }
+    QString mappedModeForNativeIndex(int) const override { return QString(); }
+    QString radioMappedUSBDMode() const override { return QString(); }
+    QString radioMappedLSBDMode() const override { return QString(); }
+    int modeStringToNum(const QString &) const override { return 12; }
+    void setModeNumeric(int) override {}
+    void setModeNumericQueued(int) override {}
+    void setHertz(quint64) override {}
+    void setHertzQueued(quint64) override {}
+    void queueFrequencyAndModeString(double, const QString &) override {}
+    void queueSplitkHz(double) override {}
+    void setTxFrequencyMHzQueued(double) override {}
+    void radioBump(qint64) override {}
+    QList<double> visualScanArray() const override { return {}; }
+    double scaleVisualScan() const override { return 1.0; }
+    int stepCycles() const override { return 0; }
+    int sweepCycles() const override { return 0; }
+    int vfoCenterScanCycles() const override { return 0; }
 };

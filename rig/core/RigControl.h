@@ -1,10 +1,13 @@
 #pragma once
 
+#include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 // What the delegate asks of the rig controller: its start, its one-second work,
-// serial hot-plug, its stop, and what it answers for a new contact.
+// serial hot-plug, its stop, what it answers for a new contact, and the radio's
+// state and tuning the delegate passes on to the rest of the program.
 // Whoever creates the controller hands it to the delegate; while it is absent the
 // delegate skips its steps, and NullRigControl answers in its place.
 class RigControl
@@ -27,4 +30,58 @@ public:
     virtual double stationPower() const = 0;
     // The rig's mode number as its name.
     virtual QString modeToString(int mode) const = 0;
+
+    // ---- The radio's state (frequencies in MHz, from the last poll) ----
+    // The rig port of the current port type is open.
+    virtual bool portIsOpen() const = 0;
+    // The frequency lies in the selected model's tuning range.
+    virtual bool canTune(double megahertz) const = 0;
+    virtual double getRxFrequency() const = 0;
+    // The split VFO when in split.
+    virtual double getTxFrequency() const = 0;
+    // 0 when the port is closed.
+    virtual double getSplitKhz() const = 0;
+    // "0.0" when not in split, else the split in "%g" form.
+    virtual QString currentSplitKhz() const = 0;
+    virtual QString getRxBand() const = 0;
+    virtual QString currentRadioMode() const = 0;
+    virtual QString currentMappedMode() const = 0;
+    virtual QString currentPower() const = 0;
+    virtual double currentPowerMultiplier() const = 0;
+    virtual QString currentDriverName() const = 0;
+    virtual QString radioDriverName() const = 0;
+    virtual QDateTime lastBandChange() const = 0;
+    virtual QDateTime lastFrequencyChange() const = 0;
+    virtual QDateTime radioLastTuned() const = 0;
+    virtual bool pollingDisabled() const = 0;
+    virtual void setPollingDisabled(bool disabled) = 0;
+    virtual QStringList radioModes() const = 0;
+    virtual QStringList native_modes() const = 0;
+    virtual bool radioHasModeIndex(int index) const = 0;
+    virtual bool debug() const = 0;
+    virtual void setDebugState(bool on) = 0;
+    virtual QString mappedModeForString(const QString &mode) const = 0;
+    virtual QString mappedModeForNativeIndex(int index) const = 0;
+    virtual QString radioMappedUSBDMode() const = 0;
+    virtual QString radioMappedLSBDMode() const = 0;
+    // The native mode number (1-based); 12 (USB) for an empty or unknown name.
+    virtual int modeStringToNum(const QString &mode) const = 0;
+
+    // ---- Tuning: now on the caller's thread, or through the radio queue ----
+    virtual void setModeNumeric(int mode) = 0;
+    virtual void setModeNumericQueued(int mode) = 0;
+    virtual void setHertz(quint64 hertz) = 0;
+    virtual void setHertzQueued(quint64 hertz) = 0;
+    virtual void queueFrequencyAndModeString(double megahertz, const QString &mode) = 0;
+    virtual void queueSplitkHz(double kilohertz) = 0;
+    virtual void setTxFrequencyMHzQueued(double megahertz) = 0;
+    // Retunes to the receive frequency plus the offset.
+    virtual void radioBump(qint64 hertz) = 0;
+
+    // ---- The visual band scan ----
+    virtual QList<double> visualScanArray() const = 0;
+    virtual double scaleVisualScan() const = 0;
+    virtual int stepCycles() const = 0;
+    virtual int sweepCycles() const = 0;
+    virtual int vfoCenterScanCycles() const = 0;
 };

@@ -10,4 +10,5 @@ public:
     void startupHistoryController() override {}
     void oneSecondTimer() override {}
     void shutDown() override {}
+    void reloadHistoryData() override {}
 };

@@ -12,4 +12,6 @@ public:
     virtual void oneSecondTimer() = 0;
     // Writes the history file and then calls the delegate's setHistorySaved(true).
     virtual void shutDown() = 0;
+    // Refilters and reloads the spot history.
+    virtual void reloadHistoryData() = 0;
 };

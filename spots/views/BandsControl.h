@@ -16,4 +16,6 @@ public:
     virtual bool detachedBandsActive() const = 0;
     // Recomputes the worked maps after the log changed; any queue.
     virtual void calculateAllBandsWorkedMaps(const QString &caller) = 0;
+    // Redraws the band map; main thread.
+    virtual void setNeedsDisplay() = 0;
 };

@@ -11,4 +11,5 @@ public:
     void handleDetachedBands(bool) override {}
     bool detachedBandsActive() const override { return false; }
     void calculateAllBandsWorkedMaps(const QString &) override {}
+    void setNeedsDisplay() override {}
 };

@@ -12,4 +12,6 @@ public:
     void oneSecondTimer() override {}
     void displayModifiedSpotsListOnMainQueue() override {}
     void shutDown() override {}
+    void reloadClusterSpotsData() override {}
+    void selectSpotByCall(const QString &) override {}
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // What the delegate asks of the spot table.
 // Whoever creates the controller hands it to the delegate; while it is absent the
 // delegate skips its steps, and NullSpotTableControl answers in its place.
@@ -15,4 +17,8 @@ public:
     // Redisplays after the spot store aged spots out.
     virtual void displayModifiedSpotsListOnMainQueue() = 0;
     virtual void shutDown() = 0;
+    // Refilters the spot list and reloads the table.
+    virtual void reloadClusterSpotsData() = 0;
+    // Selects and shows the first spot of the call.
+    virtual void selectSpotByCall(const QString &call) = 0;
 };

@@ -49,6 +49,20 @@ TEST_F(RejectedPrefixesTest, FileEntriesAreKeptAsWrittenAndReplaceTheDefaults)
     EXPECT_FALSE(log.contains(QStringLiteral("default prefixes")));
 }
 
+TEST_F(RejectedPrefixesTest, CommentAndEmptyLinesAreSkippedAndTheAccessIsLogged)
+{
+    writePrefixFile("// prefixes that identify nobody\n\nLID\nPIRATE\n");
+    LogCapture log;
+    int alerts = 0;
+    RejectedPrefixes::loadRejectedPrefixes(m_folder, [&](const QString &) { ++alerts; });
+
+    EXPECT_EQ(*RejectedPrefixes::current(), RejectedPrefixes::Set({QStringLiteral("LID"), QStringLiteral("PIRATE")}));
+    EXPECT_TRUE(log.contains(QStringLiteral("setNonIdentifyingPrefixes:loaded with 2 downloaded prefixes")));
+    EXPECT_TRUE(log.contains(QStringLiteral("fileAndFolderAlert:Files and Folders access:YES for %1")
+                                 .arg(QDir(m_folder).filePath(RejectedPrefixes::fileName()))));
+    EXPECT_EQ(alerts, 0);
+}
+
 TEST_F(RejectedPrefixesTest, MissingFilePublishesAnEmptySetSoDefaultsApply)
 {
     RejectedPrefixes::publish({QStringLiteral("OLD")});
@@ -57,6 +71,8 @@ TEST_F(RejectedPrefixesTest, MissingFilePublishesAnEmptySetSoDefaultsApply)
     RejectedPrefixes::loadRejectedPrefixes(m_folder, [&](const QString &) { ++alerts; });
 
     EXPECT_TRUE(log.contains(QStringLiteral("loadRejectedPrefixes:%1 is not readable")
+                                 .arg(QDir(m_folder).filePath(QStringLiteral("rejected_prefixes.dat")))));
+    EXPECT_TRUE(log.contains(QStringLiteral("fileAndFolderAlert:%1 does not exist.")
                                  .arg(QDir(m_folder).filePath(QStringLiteral("rejected_prefixes.dat")))));
     EXPECT_TRUE(log.contains(QStringLiteral("setNonIdentifyingPrefixes:loaded with 0 downloaded prefixes")));
     EXPECT_EQ(alerts, 0);
@@ -110,8 +126,12 @@ TEST_F(RejectedPrefixesTest, FileWithoutReadPermissionShowsTheAccessAlert)
     writePrefixFile("XYZ\n");
     QFile::setPermissions(QDir(m_folder).filePath(RejectedPrefixes::fileName()), QFileDevice::WriteOwner);
     QString alertTitle;
+    LogCapture log;
     RejectedPrefixes::loadRejectedPrefixes(m_folder, [&](const QString &title) { alertTitle = title; });
     EXPECT_EQ(alertTitle, QStringLiteral("No Files and Folders access"));
+    EXPECT_TRUE(log.contains(QStringLiteral(
+        "fileAndFolderAlert:No Files and Folders access. Please enable Files and Folders Access in the System "
+        "Preferences / Security & Privacy / Privacy panel.")));
     EXPECT_TRUE(CallSign::nonIdentifyingPrefix(QStringLiteral("P")));
 }
 

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "awards/AwardsControl.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class AppController;
+class QWidget;
+
+// The delegate's facade to the rig, the rotor and its compass, the spot
+// views and maps, the award data sources and the QSL designer. AppController
+// inherits it, so these are the delegate's own names. The rig operations
+// guard the radio (only with its port open, only to a frequency the model
+// can tune) and fall back to the entry panel when no radio is connected.
+// Frequencies are MHz unless the name says otherwise.
+class AppRigFacade
+{
+public:
+    explicit AppRigFacade(AppController &app);
+    AppRigFacade(const AppRigFacade &) = delete;
+    AppRigFacade &operator=(const AppRigFacade &) = delete;
+
+    // Whole hertz of a frequency, rounded to the nearest (halves away from
+    // zero); nothing for a value that is not finite, below 0 or too large
+    // for a radio.
+    static std::optional<quint64> wholeHertz(double megahertz);
+    // The same for an offset, which may be negative.
+    static std::optional<qint64> wholeHertzOffset(double megahertz);
+
+    // ---- Rig ----
+    void setFrequencyMHz(double megahertz);
+    void setFrequencyMHzQueued(double megahertz);
+    void setTxFrequencyMHzQueued(double megahertz);
+    void queueFrequencyAndModeString(double megahertz, const QString &mode);
+    void queueSplitkHz(double kilohertz);
+    void setModeWithString(const QString &mode);
+    void setModeWithStringQueued(const QString &mode);
+    int modeStringToNum(const QString &mode) const;
+    bool canTune(double megahertz) const;
+    double getSplitKhz() const;
+    double getRxFrequency() const;
+    double getTxFrequency() const;
+    // Texts for scripting and the peers: "%0.5f" MHz or "0.0"; the rig's
+    // split text or "0.0"; the mapped mode or "".
+    QString currentFrequency() const;
+    QString currentSplitKhz() const;
+    QString currentMappedMode() const;
+    double currentRxMhz() const;
+    double currentTxMhz() const;
+    bool radioConnected() const;
+    // The rig's, or the entry panel's without a radio.
+    QString currentRadioMode() const;
+    QString currentBand() const;
+    bool radioTunedToFrequency(double megahertz) const;
+    bool radioTunedToBand(const QString &band) const;
+    QString currentPower() const;
+    double currentPowerMultiplier() const;
+    QString currentDriverName() const;
+    QString radioDriverName() const;
+    QString mappedModeForString(const QString &mode) const;
+    QString mappedModeForNativeIndex(int index) const;
+    QString radioMappedUSBDMode() const;
+    QString radioMappedLSBDMode() const;
+    QDateTime lastBandChange() const;
+    QDateTime lastFrequencyChange() const;
+    QDateTime radioLastTuned() const;
+    bool pollingDisabled() const;
+    // Sends the change only when the value differs.
+    void setPollingDisabled(bool disabled);
+    QStringList getRadioModesArray() const;
+    bool radioHasModeIndex(int index) const;
+    bool radioHasModeString(const QString &mode) const;
+    bool radioDebug() const;
+    void radioBump(double megahertzOffset);
+    QList<double> visualScanArray() const;
+    double scaleVisualScan() const;
+    int getStepCycles() const;
+    int getSweepCycles() const;
+    int getVfoCenterScanCycles() const;
+    void radioDebugStateChanged(bool on);
+
+    // ---- Rotor and compass ----
+    void autoRotateToLatitude(double latitude, double longitude, const QString &band);
+    double rotorReadbackAzimuth() const;
+    void displayCompass(double azimuth, double elevation, double distance, const QString &callSign);
+    void displayRotor(double azimuth, double elevation);
+    // A click on the compass: short path, no distance known.
+    void compassBeam(double heading);
+    // Toward the station being logged, short or long path.
+    void goToBeam();
+    void goToReverse();
+
+    // ---- Spot views and maps ----
+    void reloadTables();
+    void selectSpotByCall(const QString &call);
+
+    // ---- Award data sources ----
+    quint32 fastDxccStatus(int dxcc) const;
+    bool dxccValidForDate(int dxcc, const QDateTime &date) const;
+    QString getDXCCName(int dxcc) const;
+    // A log search when the band or the mode counts, else the last award table.
+    quint32 getDxccStatus(int dxcc, bool checkBand, const QString &band, bool checkMode, const QString &mode,
+                          bool bothAnd) const;
+    std::optional<CqZoneAward> findCQZone(int zone) const;
+    QList<VuccAward> vucc_award_array() const;
+    QHash<QString, quint32> vucc_award_dictionary() const;
+    bool vuccOnly() const;
+    quint32 fastIotaStatus(const QString &reference) const;
+    std::optional<IotaAward> getIota(const QString &reference) const;
+    void loadIotaAwards();
+    void fillInIotaStats();
+
+    // ---- QSL designer ----
+    void drawQSL();
+    // Redraws the card and answers the view that shows it.
+    QWidget *qsl_image();
+
+private:
+    void tuneHertz(double megahertz, bool queued, const char *caller);
+    void setModeWithString(const QString &mode, bool queued);
+    void turnBeamToLoggedStation(bool longPath);
+    void redrawMapsOnMainQueue();
+
+    AppController &m_app;
+};
