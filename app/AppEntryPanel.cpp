@@ -7,10 +7,19 @@
 #include "log/entry/EntryPanelSettings.h"
 #include "log/entry/EntryPanelView.h"
 #include "log/entry/LookupController.h"
+#include "log/entry/StationPictureWells.h"
+#include "log/entry/StationPictures.h"
+#include "app/FlagImages.h"
+#include "core/CallSign.h"
+#include "log/store/QSOObject.h"
 #include "platform/DebugLog.h"
 #include "reference/QBDXCCController.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QImage>
+#include <QLineEdit>
+#include <QRectF>
 #include <QTabWidget>
 
 AppEntryPanel::AppEntryPanel(AppController &app)
@@ -21,10 +30,20 @@ AppEntryPanel::AppEntryPanel(AppController &app)
 {
     m_view = new EntryPanelView(m_controller.get(), m_settings.get());
     app.mainWindow()->mainTabView()->insertTab(0, m_view, QStringLiteral("Log"));
+
+    m_pictures = std::make_unique<StationPictures>(
+        this, DispatchQueue::createSerial(QStringLiteral("com.quenbrysoftware.vlmr_lookup_qsl_image_download_queue")));
+    m_wells = std::make_unique<StationPictureWells>(m_pictures.get());
+    m_view->setPictureWell(m_wells->firstWellPanel());
+    QLineEdit *call = m_view->lineEdit(EntryField::callSignTextField);
+    QObject::connect(call, &QLineEdit::editingFinished, m_view, [this] { showPictureOfTypedCall(); });
 }
 
 AppEntryPanel::~AppEntryPanel()
 {
+    // A download still under way ends before the wells and the delegate go.
+    m_wells.reset();
+    m_pictures.reset();
     // The view lives in the main window, which may outlive the controller.
     delete m_view;
     m_controller.reset();
@@ -33,6 +52,10 @@ AppEntryPanel::~AppEntryPanel()
 void AppEntryPanel::startLookupController()
 {
     debugLog(QStringLiteral("LookupController:startLookupController"));
+    if (!m_qslButtonsSetUp) {
+        m_qslButtonsSetUp = true;
+        m_wells->setUpQSLButtons(m_app.mainWindow());
+    }
     m_controller->focusOnCallSign();
 }
 
@@ -104,9 +127,14 @@ void AppEntryPanel::playSystemSound(int)
     QApplication::beep();
 }
 
-QString AppEntryPanel::thumbnailImageForQSO(const QSOObject &)
+QString AppEntryPanel::thumbnailImageForQSO(const QSOObject &qso)
 {
-    return QString();
+    // The notification shows the thumbnail file, made from the picture when needed.
+    const QString base = CallSign::getBaseCall(qso.call());
+    if (base.isEmpty() || m_app.thumbnailImageForCall(base).isNull())
+        return QString();
+    const QString path = m_app.fullThumbPath(base);
+    return QFileInfo::exists(path) ? path : QString();
 }
 
 void AppEntryPanel::showNotificationWithTitle(const QString &title, const QString &informativeText,
@@ -159,4 +187,57 @@ QString AppEntryPanel::getDXCCName(qint32 number)
 bool AppEntryPanel::fillInQSOBandAndFrequency(QSOObject *qso)
 {
     return m_app.fillInQSOBandAndFrequency(qso);
+}
+
+void AppEntryPanel::showStationPicture(const QString &baseCall, const QString &combinedCall, const QString &entity,
+                                       const QString &imageUrl, bool clickedClusterLine)
+{
+    if (!m_pictures->lookupImages())
+        return;
+    QString caption = combinedCall;
+    if (!entity.isEmpty())
+        caption += QStringLiteral(" - ") + FlagImages::capitalizedString(entity);
+    const QString base = baseCall.isEmpty() ? CallSign::getBaseCall(combinedCall) : baseCall;
+    m_pictures->showQslPicForCall(base, combinedCall, caption, imageUrl, entity, !clickedClusterLine);
+}
+
+void AppEntryPanel::showPictureOfTypedCall()
+{
+    const QString call = CallSign::cleanUpCall(m_controller->text(EntryField::callSignTextField));
+    if (call.isEmpty() || !CallSign::legalQBCallSignString(call))
+        return;
+    const DxccPtr entity = getDXCCFromCombinedCall(call);
+    showStationPicture(QString(), call, entity ? entity->dxccEntity : QString(), QString(), false);
+}
+
+QString AppEntryPanel::fullPicPath(const QString &call) const
+{
+    return m_app.fullPicPath(call);
+}
+
+QImage AppEntryPanel::currentCachedImageForCall(const QString &call, bool useOld)
+{
+    return m_app.currentCachedImageForCall(call, useOld);
+}
+
+QImage AppEntryPanel::createThumbnailForCall(const QString &call, const QImage &image)
+{
+    return m_app.createThumbnailForCall(call, image);
+}
+
+QImage AppEntryPanel::decodeWebImageData(const QByteArray &data, const QString &baseCall, const QString &combinedCall,
+                                         const QString &cachePath, const QString &imageUrl, const QString &caption,
+                                         const QString &country)
+{
+    return m_app.decodeWebImageData(data, baseCall, combinedCall, cachePath, imageUrl, caption, country);
+}
+
+QImage AppEntryPanel::flagImage(const QString &country, const QString &callSign)
+{
+    return m_app.flagImage(country, callSign);
+}
+
+QImage AppEntryPanel::textImage(const QString &text, const QRectF &bounds, double fontSize)
+{
+    return AppController::textImage(text, bounds, fontSize);
 }

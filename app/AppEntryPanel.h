@@ -2,6 +2,7 @@
 
 #include "log/entry/LookupControllerHost.h"
 #include "log/entry/NullEntryPanelControl.h"
+#include "log/entry/StationPicturesHost.h"
 #include "log/exchange/AdifEntryPanelHost.h"
 #include "lookup/NullLookupControl.h"
 
@@ -11,6 +12,8 @@ class AppController;
 class EntryPanelSettings;
 class EntryPanelView;
 class LookupController;
+class StationPictureWells;
+class StationPictures;
 
 // The delegate's side of the entry panel: owns the panel's controller, its
 // settings and its view (the main window's "Log" tab), and answers the
@@ -20,6 +23,7 @@ class LookupController;
 class AppEntryPanel : public LookupControllerHost,
                       public AdifEntryPanelHost,
                       public NullEntryPanelControl,
+                      public StationPicturesHost,
                       public NullLookupControl
 {
 public:
@@ -42,6 +46,19 @@ public:
     double latitude_to_log() const override;
     double longitude_to_log() const override;
 
+    // The station pictures: the three wells and what they show.
+    StationPictures *stationPictures() const { return m_pictures.get(); }
+    StationPictureWells *pictureWells() const { return m_wells.get(); }
+    // The station display's picture step for a looked-up station: its base
+    // and combined call, the caption of its call and capitalised entity, the
+    // picture address, the entity, and the cache allowed except for a clicked
+    // cluster line. Nothing while the pictures are switched off.
+    void showStationPicture(const QString &baseCall, const QString &combinedCall, const QString &entity,
+                            const QString &imageUrl, bool clickedClusterLine);
+    // Until the callbook lookups arrive: the station of the call the operator
+    // typed in the DX tab, by its entity.
+    void showPictureOfTypedCall();
+
     // LookupControllerHost
     bool fillInMyStationDetails(QSOObject *qso) override;
     void databaseChanged(const QString &caller) override;
@@ -61,6 +78,16 @@ public:
     QString logPath() const override;
     AdifEntryPanelHost *adifHost() override { return this; }
 
+    // StationPicturesHost
+    QString fullPicPath(const QString &call) const override;
+    QImage currentCachedImageForCall(const QString &call, bool useOld) override;
+    QImage createThumbnailForCall(const QString &call, const QImage &image) override;
+    QImage decodeWebImageData(const QByteArray &data, const QString &baseCall, const QString &combinedCall,
+                              const QString &cachePath, const QString &imageUrl, const QString &caption,
+                              const QString &country) override;
+    QImage flagImage(const QString &country, const QString &callSign) override;
+    QImage textImage(const QString &text, const QRectF &bounds, double fontSize) override;
+
     // AdifEntryPanelHost
     DxccPtr station_dxcc() const override;
     DxccPrefixTablesPtr publishedDxccTable() const override;
@@ -75,4 +102,7 @@ private:
     std::unique_ptr<EntryPanelSettings> m_settings;
     std::unique_ptr<LookupController> m_controller;
     EntryPanelView *m_view = nullptr; // owned by the main window's tab view
+    std::unique_ptr<StationPictures> m_pictures;
+    std::unique_ptr<StationPictureWells> m_wells;
+    bool m_qslButtonsSetUp = false;
 };

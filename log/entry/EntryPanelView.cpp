@@ -43,7 +43,9 @@ EntryPanelView::EntryPanelView(LookupController *controller, EntryPanelSettings 
     buttons->addWidget(m_logAndClearButton);
     buttons->addWidget(m_logButton);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(m_tabs);
+    m_topRow = new QHBoxLayout;
+    m_topRow->addWidget(m_tabs, 1);
+    layout->addLayout(m_topRow);
     layout->addLayout(buttons);
     layout->addStretch(1);
 
@@ -66,6 +68,11 @@ EntryPanelView::EntryPanelView(LookupController *controller, EntryPanelSettings 
             edit->setText(text);
     });
     connect(controller, &LookupController::focusCallSignRequested, this, &EntryPanelView::focusCallSign);
+}
+
+void EntryPanelView::setPictureWell(QWidget *panel)
+{
+    m_topRow->addWidget(panel, 0, Qt::AlignTop);
 }
 
 QWidget *EntryPanelView::buildDXTab()

@@ -8,6 +8,7 @@
 class EntryPanelSettings;
 class LookupController;
 class QCheckBox;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -27,6 +28,8 @@ public:
     QLineEdit *lineEdit(EntryField field) const { return m_edits[size_t(field)]; }
     QPushButton *logButton() const { return m_logButton; }
     QPushButton *logAndClearButton() const { return m_logAndClearButton; }
+    // The station picture's first well, its caption and indicator, beside the tabs.
+    void setPictureWell(QWidget *panel);
 
 private:
     QWidget *buildDXTab();
@@ -39,6 +42,7 @@ private:
     LookupController *m_controller;
     EntryPanelSettings *m_settings;
     QTabWidget *m_tabs;
+    QHBoxLayout *m_topRow = nullptr;
     std::array<QLineEdit *, entryFieldCount> m_edits{};
     QPushButton *m_logButton = nullptr;
     QPushButton *m_logAndClearButton = nullptr;
