@@ -1,0 +1,70 @@
+#include "app/AppController.h"
+#include "app/AppEntryPanel.h"
+#include "app/FlagImages.h"
+#include "app/MainWindow.h"
+#include "app/QSLPictures.h"
+#include "log/entry/EntryPanelView.h"
+#include "log/entry/LookupController.h"
+#include "log/entry/PictureWell.h"
+#include "log/entry/StationPictures.h"
+#include "log/store/QSOObject.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/app/PictureFixtures.h"
+#include "tests/support/TestWait.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct AppPicturesFixture : ::testing::Test
+{
+    RecordingAlertPresenter alerts{1};
+    AppController controller;
+
+    void SetUp() override
+    {
+        controller.setFolderPaths();
+        controller.setCachePaths();
+        QDir().mkpath(controller.paths().picPath);
+        QDir().mkpath(controller.paths().thumbPath);
+    }
+};
+
+} // namespace
+
+TEST_F(AppPicturesFixture, PanelWellsMenuCommandAndNotificationPictureAreWired)
+{
+    AppEntryPanel *panel = controller.entryPanel();
+    panel->startLookupController();
+    EXPECT_TRUE(controller.mainWindow()->findChild<PictureWell *>(QStringLiteral("imageView1")));
+    EXPECT_TRUE(controller.mainWindow()->findChild<PictureWell *>(QStringLiteral("imageView2")));
+    EXPECT_TRUE(panel->view()->findChild<PictureWell *>(QStringLiteral("imageView")));
+
+    // The call the operator typed shows its station's picture, here the flag.
+    QLineEdit *call = panel->view()->lineEdit(EntryField::callSignTextField);
+    call->setText(QStringLiteral("K1ABC"));
+    panel->lookupController()->operatorEdited(EntryField::callSignTextField, QStringLiteral("K1ABC"));
+    emit call->editingFinished();
+    EXPECT_FALSE(panel->stationPictures()->well(0).image.isNull());
+    EXPECT_TRUE(panel->stationPictures()->well(0).caption.startsWith(QStringLiteral("K1ABC")));
+
+    // A logged contact's notification carries the station's thumbnail file.
+    QFile picture(controller.fullPicPath(QStringLiteral("K1ABC")));
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.write(PictureFixtures::jpeg(300, 200));
+    picture.close();
+    QSOObject qso;
+    qso.setCall(QStringLiteral("K1ABC/P"));
+    LookupControllerHost *host = panel;
+    EXPECT_EQ(host->thumbnailImageForQSO(qso), controller.fullThumbPath(QStringLiteral("K1ABC")));
+    qso.setCall(QStringLiteral("G4XYZ"));
+    EXPECT_EQ(host->thumbnailImageForQSO(qso), QString());
+
+    controller.mainWindow()->deleteOldQSLImagesAction()->trigger();
+    ASSERT_TRUE(TestWait::until([&] { return !alerts.alerts().isEmpty(); }));
+    EXPECT_EQ(alerts.alerts().first().message, QStringLiteral("Are you sure you want to delete old QSL images ?"));
+}
