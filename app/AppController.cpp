@@ -48,10 +48,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace {
-const QString kMainWindowFrameKey = QStringLiteral("vellumar_main_window");
-}
-
 AppController::AppController(QObject *parent)
     : QObject(parent)
     , DelegateState(*this)
@@ -223,12 +219,12 @@ void AppController::shutDownObservers()
 void AppController::saveMainWindowFrame()
 {
     if (m_mainWindow && m_mainWindow->isVisible())
-        Preferences().setData(kMainWindowFrameKey, m_mainWindow->saveGeometry());
+        m_settings->views.mainWindowFrame.set(m_mainWindow->saveGeometry());
 }
 
 void AppController::restoreMainWindowFrame()
 {
-    const QByteArray frame = Preferences().dataValue(kMainWindowFrameKey);
+    const QByteArray frame = m_settings->views.mainWindowFrame.value();
     if (!frame.isEmpty())
         m_mainWindow->restoreGeometry(frame);
 }

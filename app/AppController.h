@@ -239,7 +239,6 @@ public:
     QDateTime startupTime() const;
     int vlmrUdpPort() const;
     int n1mmUdpRadioPort() const;
-    static int portFromPreference(const QString &key, int defaultPort);
     double vfoLoggingOffset() const;
     void setVfoLoggingOffset(double megahertz);
     QString deviceName() const;

@@ -114,10 +114,6 @@ NamedLock &AppController::alarmSpotsLock() const { return m_waking->alarmSpotsLo
 QDateTime AppController::startupTime() const { return m_waking->startupTime(); }
 int AppController::vlmrUdpPort() const { return m_waking->vlmrUdpPort(); }
 int AppController::n1mmUdpRadioPort() const { return m_waking->n1mmUdpRadioPort(); }
-int AppController::portFromPreference(const QString &key, int defaultPort)
-{
-    return Waking::portFromPreference(key, defaultPort);
-}
 double AppController::vfoLoggingOffset() const { return m_waking->vfoLoggingOffset(); }
 void AppController::setVfoLoggingOffset(double megahertz) { m_waking->setVfoLoggingOffset(megahertz); }
 QString AppController::deviceName() const { return m_waking->deviceName(); }

@@ -5,7 +5,6 @@
 #include "app/AppController.h"
 #include "app/PrefsWindowController.h"
 #include "platform/DispatchQueue.h"
-#include "platform/Preferences.h"
 #include "reference/QBDXCCController.h"
 #include "reference/QBGeolocController.h"
 
@@ -57,7 +56,7 @@ void AppUpdatesHost::checkFolders() { m_app.checkFolders(); }
 
 QString AppUpdatesHost::bandPlanPopupName() const
 {
-    return Preferences().stringValue(QStringLiteral("band_plan_popup_name"), QStringLiteral("USA"));
+    return m_app.settings().views.bandPlanName.value();
 }
 
 void AppUpdatesHost::databaseChanged(const QString &caller) { m_app.databaseChanged(caller); }

@@ -2,8 +2,9 @@
 
 #include "core/Setting.h"
 
-// The delegate's general switches: updates, broadcasts and listeners, the
-// peer server, and how the preferences and detached windows float.
+// The delegate's general switches: updates, broadcasts and listeners and
+// their ports, the peer server, and how the preferences and detached windows
+// float.
 class GeneralSettings : public SettingsGroup
 {
     Q_OBJECT
@@ -28,4 +29,8 @@ public:
     Setting<bool> floatWhenLogDetached{*this, "float_when_log_detached", true};
     Setting<bool> floatWhenBandsDetached{*this, "float_when_bands_detached", true};
     Setting<bool> listenForWakeUp{*this, "listen_for_wake_up", false};
+    // Ports of the own UDP text broadcasts and of the contest-logger radio
+    // broadcasts; a stored port outside 1..65535 leaves the default.
+    Setting<int> vlmrUdpPort{*this, "vlmr_udp_port", 9932};
+    Setting<int> n1mmRadioPort{*this, "n1mm_radio_port", 12060};
 };

@@ -42,6 +42,8 @@ public:
     Setting<QString> state{*this, "appcontroller_station_state", QString()};
     Setting<QString> country{*this, "appcontroller_station_country", QString()};
     Setting<QString> zip{*this, "appcontroller_station_zip", QString()};
+    // Added to the radio's frequency when a contact is logged, in MHz.
+    Setting<double> vfoLoggingOffset{*this, "vfo_logging_offset", 0.0};
 
     // The station block as it stands (any queue); park and WWFF in capitals.
     PreferencesStation snapshot() const;

@@ -2,7 +2,8 @@
 
 #include "core/Setting.h"
 
-// Which views the program shows at start, as the last run left them.
+// Which views the program shows at start, as the last run left them, where
+// its windows stand, how they look and which band plan the bands show.
 class ViewSettings : public SettingsGroup
 {
     Q_OBJECT
@@ -16,4 +17,11 @@ public:
     Setting<bool> displayDetachedBands{*this, "display_detached_bands", false};
     Setting<bool> bearingPanelVisible{*this, "bearing_panel_visible", false};
     Setting<bool> watchedCallsWindowVisible{*this, "dxpedition_tracker_window_visible", false};
+    // The main window's frame as it was at quit (empty: the built-in frame).
+    Setting<QByteArray> mainWindowFrame{*this, "vellumar_main_window", QByteArray()};
+    // "Light", "Dark" or "System"; without it the older switch
+    // "vlmr_dark_windows" on means dark.
+    Setting<QString> darkWindowsChoice{*this, "vlmr_dark_windows_options", QStringLiteral("Light")};
+    Setting<bool> darkWindows{*this, "vlmr_dark_windows", false};
+    Setting<QString> bandPlanName{*this, "band_plan_popup_name", QStringLiteral("USA")};
 };

@@ -87,7 +87,7 @@ AppController::WakeResult Waking::awakeFromNib()
     m_app.mainWindow()->setStatusText(QStringLiteral("Vellumar is Loading..."));
     const QString version = QCoreApplication::applicationVersion();
     m_app.mainWindow()->setVersionText(versionFieldText(version, version));
-    m_vfoLoggingOffset = Preferences().doubleValue(QStringLiteral("vfo_logging_offset"), 0.0);
+    m_vfoLoggingOffset = m_app.settings().station.vfoLoggingOffset.value();
     debugLog(QStringLiteral("awakeFromNib:NO Sharing API available"));
     debugLog(QStringLiteral("awakeFromNib:CLPlacemark implements timeZone method:[%1]").arg(0));
 
@@ -206,10 +206,10 @@ void Waking::logProcessor()
     debugLog(QStringLiteral("cpu:%1, rosetta:%2").arg(cpu, QStringLiteral("NO")));
 }
 
-int Waking::portFromPreference(const QString &key, int defaultPort)
+int Waking::portInRange(const Setting<int> &port)
 {
-    const int stored = Preferences().intValue(key, defaultPort);
-    return stored >= 1 && stored <= 65535 ? stored : defaultPort;
+    const int stored = port.value();
+    return stored >= 1 && stored <= 65535 ? stored : port.defaultValue();
 }
 
 void Waking::setUpComms()
@@ -218,18 +218,17 @@ void Waking::setUpComms()
     m_app.setUpOperations()->setUpWsjtDebugBox();
     AppSetUpOperations *setUp = m_app.setUpOperations();
     m_app.registerDebugSwitch(QStringLiteral("wsjt"), [setUp](bool on) { setUp->setWsjtDebug(on); });
-    m_vlmrUdpPort = portFromPreference(QStringLiteral("vlmr_udp_port"), 9932);
-    m_n1mmUdpRadioPort = portFromPreference(QStringLiteral("n1mm_radio_port"), 12060);
+    const GeneralSettings &general = m_app.settings().general;
+    m_vlmrUdpPort = portInRange(general.vlmrUdpPort);
+    m_n1mmUdpRadioPort = portInRange(general.n1mmRadioPort);
 }
 
 void Waking::setUpAppearance()
 {
     debugLog(QStringLiteral("setUpAppearance"));
-    Preferences preferences;
-    QString choice = QStringLiteral("Light");
-    if (preferences.contains(QStringLiteral("vlmr_dark_windows_options")))
-        choice = preferences.stringValue(QStringLiteral("vlmr_dark_windows_options"), choice);
-    else if (preferences.boolValue(QStringLiteral("vlmr_dark_windows"), false))
+    const ViewSettings &views = m_app.settings().views;
+    QString choice = views.darkWindowsChoice.value();
+    if (!views.darkWindowsChoice.isStored() && views.darkWindows.value())
         choice = QStringLiteral("Dark");
     m_darkWindowsChoice = choice;
     if (choice.compare(QLatin1String("Dark"), Qt::CaseInsensitive) == 0)

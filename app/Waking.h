@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppController.h"
+#include "core/Setting.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -29,7 +30,8 @@ public:
     bool refuseSecondInstance();
     bool ownsInstanceName() const { return m_ownsInstanceName; }
     static QString versionFieldText(const QString &buildVersion, const QString &shortVersion);
-    static int portFromPreference(const QString &key, int defaultPort);
+    // The stored port when it lies in 1..65535, else the setting's default.
+    static int portInRange(const Setting<int> &port);
 
     NamedLock &dxSpotsArrayLock() const { return *m_dxSpotsArrayLock; }
     NamedLock &vuccLock() const { return *m_vuccLock; }

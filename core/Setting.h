@@ -3,6 +3,7 @@
 #include "core/SettingsGroup.h"
 #include "platform/Preferences.h"
 
+#include <QByteArray>
 #include <QString>
 #include <mutex>
 #include <type_traits>
@@ -11,10 +12,16 @@
 // value (read from any queue) and a change signal through its group. Reading
 // takes the stored value, or the default when the key is absent or of the
 // wrong type; setting stores the value under the key at once.
+//
+// Values are switches (bool), whole numbers such as ports (int), numbers such
+// as offsets (double), texts (QString) and window frames (QByteArray: the
+// window's saved geometry, empty when none was saved).
 template <typename T>
 class Setting
 {
-    static_assert(std::is_same_v<T, bool> || std::is_same_v<T, QString>, "bool and text settings only");
+    static_assert(std::is_same_v<T, bool> || std::is_same_v<T, int> || std::is_same_v<T, double>
+                      || std::is_same_v<T, QString> || std::is_same_v<T, QByteArray>,
+                  "switch, number, text or frame settings only");
 
 public:
     Setting(SettingsGroup &group, const char *key, T defaultValue)
@@ -51,12 +58,7 @@ public:
     void load()
     {
         Preferences preferences;
-        T stored;
-        if constexpr (std::is_same_v<T, bool>)
-            stored = preferences.boolValue(m_key, m_default);
-        else
-            stored = preferences.stringValue(m_key, m_default);
-        if (exchange(stored))
+        if (exchange(read(preferences)))
             emit m_group.changed(m_key);
     }
 
@@ -65,10 +67,17 @@ public:
     void store() const
     {
         Preferences preferences;
+        const T current = value();
         if constexpr (std::is_same_v<T, bool>)
-            preferences.setBool(m_key, value());
+            preferences.setBool(m_key, current);
+        else if constexpr (std::is_same_v<T, int>)
+            preferences.setInt(m_key, current);
+        else if constexpr (std::is_same_v<T, double>)
+            preferences.setDouble(m_key, current);
+        else if constexpr (std::is_same_v<T, QString>)
+            preferences.setString(m_key, current);
         else
-            preferences.setString(m_key, value());
+            preferences.setData(m_key, current);
     }
 
     // Calls the function with the new value after each change.
@@ -82,6 +91,24 @@ public:
     }
 
 private:
+    T read(const Preferences &preferences) const
+    {
+        if constexpr (std::is_same_v<T, bool>)
+            return preferences.boolValue(m_key, m_default);
+        else if constexpr (std::is_same_v<T, int>)
+            return preferences.intValue(m_key, m_default);
+        else if constexpr (std::is_same_v<T, double>)
+            return preferences.doubleValue(m_key, m_default);
+        else if constexpr (std::is_same_v<T, QString>)
+            return preferences.stringValue(m_key, m_default);
+        else
+        {
+            // An absent, empty or damaged frame gives the default.
+            const QByteArray data = preferences.dataValue(m_key);
+            return data.isEmpty() ? m_default : data;
+        }
+    }
+
     bool exchange(const T &value)
     {
         std::lock_guard lock(m_mutex);

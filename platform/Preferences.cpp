@@ -198,6 +198,12 @@ void Preferences::setInt(const QString &key, int value)
         m_settings.setValue(key, value);
 }
 
+void Preferences::setDouble(const QString &key, double value)
+{
+    if (!key.isEmpty())
+        m_settings.setValue(key, value);
+}
+
 void Preferences::setString(const QString &key, const QString &value)
 {
     if (!key.isEmpty())

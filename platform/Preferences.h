@@ -35,6 +35,7 @@ public:
 
     void setBool(const QString &key, bool value);
     void setInt(const QString &key, int value);
+    void setDouble(const QString &key, double value);
     void setString(const QString &key, const QString &value);
     void setStringList(const QString &key, const QStringList &value);
     void setData(const QString &key, const QByteArray &value);

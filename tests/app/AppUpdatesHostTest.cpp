@@ -29,8 +29,7 @@ TEST(AppUpdatesHost, DelegateHandsTheUpdatesItsFlagsAndSettings)
     EXPECT_EQ(host.bandPlanPopupName(), QStringLiteral("USA"));
     EXPECT_TRUE(host.checkForUpdatesEnabled());
     app.settings().general.checkForUpdates.set(false);
-    prefs.setString(QStringLiteral("band_plan_popup_name"), QStringLiteral("IARU R1"));
-    prefs.sync();
+    app.settings().views.bandPlanName.set(QStringLiteral("IARU R1"));
     EXPECT_FALSE(host.checkForUpdatesEnabled());
     EXPECT_EQ(host.bandPlanPopupName(), QStringLiteral("IARU R1"));
     prefs.remove(QStringLiteral("check_for_updates_at_startup"));
