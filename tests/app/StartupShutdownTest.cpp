@@ -232,9 +232,14 @@ TEST_F(StartupFixture, QuitStopsTheControllersInOrderThenEnds)
     k.utcClock = &utcClock;
     k.detachedWindows = &detachedWindows;
     startAndOpenTheLog();
-    // Only the stop is of interest here.
+    // Only the stop is of interest here. The cluster opens once a background
+    // wait has seen the controllers start: on a loaded machine that comes late.
     controller->stopHeartbeatTimer();
-    DispatchQueue::main()->drain();
+    QElapsedTimer waited;
+    waited.start();
+    while (calls.count(QStringLiteral("cluster.openCluster")) == 0 && waited.elapsed() < TestWait::limitMs)
+        DispatchQueue::main()->drain(std::chrono::milliseconds(10));
+    ASSERT_EQ(calls.count(QStringLiteral("cluster.openCluster")), 1);
     calls.clear();
 
     LogCapture log;
