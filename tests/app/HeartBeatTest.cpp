@@ -1,5 +1,6 @@
 #include "app/AppController.h"
 #include "app/AppSettings.h"
+#include "app/HeartBeat.h"
 #include "app/MainWindow.h"
 #include "app/PreferencesController.h"
 #include "app/PrefsWindowController.h"
@@ -319,4 +320,60 @@ TEST_F(HeartBeatFixture, ClusterOpensOnlyOnceTheControllersHaveStarted)
     controller.setControllersStarted(true);
     processEventsFor(TestWait::limitMs);
     EXPECT_EQ(opened.load(), 1);
+}
+
+// A heart beat of its own counts its sub-periods from its own stamps: the
+// five-second duties come on its sixth tick, whatever the delegate's beat did.
+TEST_F(HeartBeatFixture, OwnHeartBeatRunsTheFiveSecondDutiesOnItsSixthTick)
+{
+    CallRecorder calls;
+    RecordingEntryPanelControl entryPanel(calls);
+    ControllerScope scope(controller);
+    controller.controllers().entryPanel = &entryPanel;
+    HeartBeat beat(controller);
+    beat.resetSubPeriodStamps();
+    for (int second = 1; second <= 6; ++second) {
+        const QDateTime date = kStart.addSecs(second);
+        clock.set(date);
+        beat.heartbeatMainJob(date);
+        EXPECT_EQ(calls.count(QStringLiteral("entryPanel.cacheStatisticsTimer")), second == 6 ? 1 : 0) << second;
+    }
+}
+
+// After a log change the radios' spot lists reload as the spot settings and
+// the radios' state say.
+TEST_F(HeartBeatFixture, OwnHeartBeatReloadsTheRadioSpotListsTheSettingsChoose)
+{
+    CallRecorder calls;
+    RecordingSdrSpotsControl sdrSpots(calls);
+    ControllerScope scope(controller);
+    controller.controllers().sdrSpots = &sdrSpots;
+    SpotSettings &spots = controller.settings().spots;
+    HeartBeat beat(controller);
+
+    struct Case
+    {
+        bool quenbryRunning;
+        bool smartSdr;
+        bool flexOpen;
+        bool sunSdr;
+        bool sunOpen;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {false, false, true, false, true, {}},
+        {true, false, false, false, false, {QStringLiteral("sdrSpots.reloadqbsdrSpots"), QStringLiteral("sdrSpots.bandPlanNotification")}},
+        {false, true, true, true, false, {QStringLiteral("sdrSpots.reloadSmartSDRSpots")}},
+        {false, true, false, true, true, {QStringLiteral("sdrSpots.reloadSunSDRSpots")}},
+    };
+    for (const Case &c : cases) {
+        calls.clear();
+        beat.setQuenbrySDRRunning(c.quenbryRunning);
+        spots.smartSdrSpots.set(c.smartSdr);
+        spots.sunSdrSpots.set(c.sunSdr);
+        sdrSpots.flexOpenForSpotsAnswer = c.flexOpen;
+        sdrSpots.sunSDROpenForSpotsAnswer = c.sunOpen;
+        beat.databaseChanged(QStringLiteral("openDBThread"));
+        EXPECT_EQ(calls.names(), c.expected) << c.quenbryRunning << c.smartSdr << c.sunSdr;
+    }
 }

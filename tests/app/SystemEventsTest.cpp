@@ -7,6 +7,8 @@
 #include "app/PreferencesController.h"
 #include "app/PrefsWindowController.h"
 #include "app/SerialPortWatcher.h"
+#include "app/SystemEvents.h"
+#include "tests/app/RecordingControllers.h"
 #include "platform/DispatchQueue.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -318,4 +320,44 @@ TEST(SystemEvents, NotificationsPostFromAnyQueue)
         [&] { controller.showNotificationWithTitle(QStringLiteral("Logged"), QStringLiteral("K1ABC 20M"), QString()); });
     ASSERT_TRUE(waitFor([&] { return !posted.isEmpty(); }));
     EXPECT_EQ(posted, QStringList{QStringLiteral("Logged|K1ABC 20M|")});
+}
+
+// The platform's events on their own: a serial port that comes or goes reaches
+// the rig (its links first) and then the rotor, unless the program is ending.
+TEST(SystemEvents, OwnEventsHandPortChangesToRigThenRotor)
+{
+    AppController app;
+    CallRecorder calls;
+    RecordingRigControl rig(calls);
+    RecordingRotorControl rotor(calls);
+    ControllerScope scope(app);
+    app.controllers().rig = &rig;
+    app.controllers().rotor = &rotor;
+    SystemEvents events(app);
+
+    events.portsChanged(true, {QStringLiteral("/dev/ttyUSB0")});
+    events.portsChanged(false, {QStringLiteral("/dev/ttyUSB0")});
+    EXPECT_EQ(calls.names(), (QStringList{QStringLiteral("rig.updateSymLinks"), QStringLiteral("rig.portsChanged:1"),
+                                          QStringLiteral("rotor.portsChanged:1"), QStringLiteral("rig.updateSymLinks"),
+                                          QStringLiteral("rig.portsChanged:0"), QStringLiteral("rotor.portsChanged:0")}));
+    calls.clear();
+    app.setShuttingDown();
+    events.portsChanged(true, {QStringLiteral("/dev/ttyUSB1")});
+    EXPECT_TRUE(calls.names().isEmpty());
+}
+
+// Activation is the events' own state: active from the moment it came, and
+// waking starts inactive again.
+TEST(SystemEvents, OwnEventsKeepTheActivation)
+{
+    AppController app;
+    SystemEvents events(app);
+    EXPECT_FALSE(events.applicationActive());
+    events.applicationDidBecomeActive();
+    EXPECT_TRUE(events.applicationActive());
+    EXPECT_TRUE(events.applicationActiveTime().isValid());
+    EXPECT_FALSE(app.applicationActive()) << "the delegate's own events heard nothing";
+    events.resetActivation();
+    EXPECT_FALSE(events.applicationActive());
+    EXPECT_FALSE(events.applicationActiveTime().isValid());
 }

@@ -1,7 +1,10 @@
 #include "app/AppController.h"
+#include "app/AppSettings.h"
 #include "app/MainWindow.h"
 #include "app/PreferencesController.h"
 #include "app/PrefsWindowController.h"
+#include "app/Waking.h"
+#include "core/SystemQueries.h"
 #include "log/store/QSOObject.h"
 #include "platform/Clock.h"
 #include "platform/DispatchQueue.h"
@@ -167,4 +170,51 @@ TEST_F(WakingFixture, UptimeCountsFromWaking)
     LogCapture log;
     controller.printUpTime();
     EXPECT_TRUE(log.contains(QStringLiteral("Uptime: 1 day, 00:00:05")));
+}
+
+// Waking on its own: the listeners' ports come from the general settings,
+// each kept only inside 1..65535.
+TEST_F(WakingFixture, OwnWakingTakesThePortsFromTheSettings)
+{
+    AppController app;
+    GeneralSettings &general = app.settings().general;
+    struct Case
+    {
+        int udp;
+        int n1mm;
+        int expectedUdp;
+        int expectedN1mm;
+    };
+    for (const Case &c : {Case{2300, 12061, 2300, 12061}, Case{0, 65536, 9932, 12060}, Case{65535, -1, 65535, 12060}}) {
+        general.vlmrUdpPort.set(c.udp);
+        general.n1mmRadioPort.set(c.n1mm);
+        Waking waking(app);
+        waking.setUpComms();
+        EXPECT_EQ(waking.vlmrUdpPort(), c.expectedUdp) << c.udp;
+        EXPECT_EQ(waking.n1mmUdpRadioPort(), c.expectedN1mm) << c.n1mm;
+    }
+}
+
+// The appearance: the stored choice decides; without one, the older switch.
+TEST_F(WakingFixture, OwnWakingTakesTheAppearanceFromTheViewSettings)
+{
+    AppController app;
+    ViewSettings &views = app.settings().views;
+    struct Case
+    {
+        const char *choice; // nullptr: none stored
+        bool olderSwitch;
+        bool dark;
+    };
+    for (const Case &c : {Case{nullptr, false, false}, Case{nullptr, true, true}, Case{"Light", true, false},
+                          Case{"dark", false, true}, Case{"System", false, SystemQueries::systemDarkStyle()}}) {
+        views.darkWindows.set(c.olderSwitch);
+        if (c.choice)
+            views.darkWindowsChoice.set(QLatin1String(c.choice));
+        else
+            Preferences().remove(views.darkWindowsChoice.key());
+        Waking waking(app);
+        waking.setUpAppearance();
+        EXPECT_EQ(waking.darkWindows(), c.dark) << (c.choice ? c.choice : "none") << ' ' << c.olderSwitch;
+    }
 }
