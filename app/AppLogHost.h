@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/LogWindowHost.h"
-#include "log/store/LogStatusHost.h"
+#include "app/NullLogWindowHost.h"
 #include "log/store/LogStoreHost.h"
+#include "log/store/NullLogStatusHost.h"
 #include "reference/LogSnapshotSource.h"
 
 #include <QStringList>
@@ -17,9 +17,10 @@ class QSODataSource;
 // notices come from the delegate, and the log's changes go to it. Until the
 // log window comes, this stands in for it: the Logbook tab's table is reloaded,
 // status texts go to the tab's status line, the open panel is the log
-// commands' panel; the other calls keep what they are told (the sort keys)
-// and otherwise do nothing.
-class AppLogHost : public LogStoreHost, public LogStatusHost, public LogWindowHost, public LogSnapshotSource
+// commands' panel; the sort keys are kept as they are told. What no window
+// answers yet (the search field, the selection, the date-range window, the
+// mode mapping) comes from the null hosts.
+class AppLogHost : public LogStoreHost, public NullLogStatusHost, public NullLogWindowHost, public LogSnapshotSource
 {
 public:
     explicit AppLogHost(AppController &app);
@@ -45,26 +46,12 @@ public:
     void setLogStatusText(const QString &text) override;
     void setUniqueCallsText(const QString &text) override;
     void showLogBusyIndicator(bool on) override;
-    void cancelAnySearch() override {}
     void noteRecentDocument(const QString &path) override;
-    void setFuzzyModeSwitch(bool) override {}
     bool setLogTableFont(const QString &name, double size) override;
     Font setDefaultLogTableFont() override;
-    void applyLogTableColumnPreferences() override {}
-    void createDateRangeWindow() override {}
-    void closeDateRangeWindow() override {}
     QString chooseLogFileToOpen() override;
 
-    qsizetype selectUnconfirmedCallInTable(const QString &) override { return -1; }
-    void addRowToLogTableSelection(qsizetype) override {}
-    void setSearchCallCategory(int) override {}
-    void setExactCallSearch(bool) override {}
-    void setCallSearchText(const QString &) override {}
-    void setCallSearchPlaceholder(const QString &) override {}
-    void findCallInLog() override {}
-
     // LogStatusHost (and the window's beep)
-    QString mappedModeForString(const QString &mode) const override { return mode; }
     bool shuttingDown() const override;
     quint32 fastContinentStatus(const SpotWorkedStatus &spot) const override;
     // The Option (Alt) key as the window system reports it now; any thread.

@@ -7,7 +7,7 @@
 #include "log/entry/LookupController.h"
 #include "log/entry/LookupControllerHost.h"
 #include "log/exchange/AdifEntryPanelHost.h"
-#include "log/store/LogStoreHost.h"
+#include "log/store/NullLogStoreHost.h"
 #include "log/store/QSODataSource.h"
 #include "log/store/QSODatabase.h"
 #include "log/store/QSOObject.h"
@@ -26,11 +26,9 @@
 
 namespace {
 
-class BenchStoreHost : public LogStoreHost
+class BenchStoreHost : public NullLogStoreHost
 {
 public:
-    void showNotificationWithTitle(const QString &, const QString &) override {}
-    QString notePath() const override { return QString(); }
     QString stationGridSquare() const override { return QStringLiteral("FN31pr"); }
     double stationLatitude() const override { return 41.7; }
     double stationLongitude() const override { return -72.7; }

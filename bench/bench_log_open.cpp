@@ -3,7 +3,7 @@
 // same table, measured on the same file in the same run. Also reports the
 // resident memory the loaded log takes per contact.
 
-#include "log/store/LogStoreHost.h"
+#include "log/store/NullLogStoreHost.h"
 #include "log/store/QSODataSource.h"
 #include "log/store/QSODatabase.h"
 #include "platform/DebugLog.h"
@@ -27,10 +27,9 @@ namespace {
 
 constexpr int contactCount = 100000;
 
-class BenchHost : public LogStoreHost
+class BenchHost : public NullLogStoreHost
 {
 public:
-    void showNotificationWithTitle(const QString &, const QString &) override {}
     QString notePath() const override { return m_folder.path() + QStringLiteral("/notes"); }
     QString stationGridSquare() const override { return QStringLiteral("FN31pr"); }
     double stationLatitude() const override { return 41.7; }

@@ -1,20 +1,7 @@
 #include "log/store/LogStatusRules.h"
 
 #include "core/ModeAndBandTables.h"
-
-namespace {
-
-class NoLogStatusHost final : public LogStatusHost
-{
-public:
-    QString mappedModeForString(const QString &mode) const override { return mode; }
-    bool shuttingDown() const override { return false; }
-    quint32 fastContinentStatus(const SpotWorkedStatus &) const override { return 0; }
-    bool alternateKeyHeld() const override { return false; }
-    void beep() override {}
-};
-
-} // namespace
+#include "log/store/NullLogStatusHost.h"
 
 namespace LogStatusRules {
 
@@ -43,7 +30,7 @@ QString normalisedMode(const QString &mode)
 
 LogStatusHost &orDefault(LogStatusHost *host)
 {
-    static NoLogStatusHost none;
+    static NullLogStatusHost none;
     return host ? *host : none;
 }
 

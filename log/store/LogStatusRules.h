@@ -32,7 +32,8 @@ bool sameText(const QString &a, const QString &b);
 // sub-mode, a radio's or a tracker's name mapped, else the name as stored.
 QString normalisedMode(const QString &mode);
 
-// The installed host, or one that answers as if nothing were there.
+// The installed host, or the NullLogStatusHost, which answers as if nothing
+// were there.
 LogStatusHost &orDefault(LogStatusHost *host);
 
 } // namespace LogStatusRules

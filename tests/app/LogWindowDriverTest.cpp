@@ -1,7 +1,8 @@
 #include "app/LogWindowDriver.h"
 #include "core/ModeAndBandTables.h"
 #include "core/UserAlert.h"
-#include "log/store/LogStoreHost.h"
+#include "app/NullLogWindowHost.h"
+#include "log/store/NullLogStoreHost.h"
 #include "log/store/QSODataSource.h"
 #include "platform/DispatchQueue.h"
 #include "platform/Preferences.h"
@@ -14,26 +15,21 @@
 
 namespace {
 
-class FakeApplication : public LogStoreHost
+class FakeApplication : public NullLogStoreHost
 {
 public:
-    void showNotificationWithTitle(const QString &, const QString &) override {}
     QString notePath() const override { return folder + QStringLiteral("/notes"); }
-    QString stationGridSquare() const override { return QString(); }
-    double stationLatitude() const override { return 0; }
-    double stationLongitude() const override { return 0; }
     QString folder;
 };
 
 // The log window: records every call, keeps the sort keys and status lines.
-class FakeLogWindow : public LogWindowHost
+class FakeLogWindow : public NullLogWindowHost
 {
 public:
     QList<QSOSortDescriptor> logTableSortDescriptors() const override { return sortDescriptors; }
     void setLogTableSortDescriptors(const QList<QSOSortDescriptor> &descriptors) override { sortDescriptors = descriptors; }
     void reloadLogTable() override { calls << QStringLiteral("reload"); }
     void setLogStatusText(const QString &text) override { statusTexts << text; }
-    void setUniqueCallsText(const QString &) override {}
     void showLogBusyIndicator(bool on) override { calls << (on ? QStringLiteral("busy on") : QStringLiteral("busy off")); }
     void cancelAnySearch() override { calls << QStringLiteral("cancelAnySearch"); }
     void noteRecentDocument(const QString &path) override { calls << QStringLiteral("recent ") + path; }
@@ -41,7 +37,6 @@ public:
     void setFuzzyModeSwitch(bool on) override { calls << QStringLiteral("fuzzy %1").arg(on); }
     bool setLogTableFont(const QString &name, double) override { return name != QLatin1String("NoSuchFont"); }
     Font setDefaultLogTableFont() override { return {QStringLiteral("Helvetica"), 14}; }
-    void applyLogTableColumnPreferences() override {}
     void createDateRangeWindow() override { calls << QStringLiteral("createDateRangeWindow"); }
     void closeDateRangeWindow() override { calls << QStringLiteral("closeDateRangeWindow"); }
     QString chooseLogFileToOpen() override { return chosenFile; }

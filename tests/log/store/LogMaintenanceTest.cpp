@@ -1,9 +1,9 @@
 #include "log/store/LogFileMerger.h"
 #include "log/store/LogIndexSets.h"
-#include "log/store/LogJobHost.h"
 #include "log/store/LogMaintenance.h"
-#include "log/store/LogStoreHost.h"
 #include "log/store/LogUndoStack.h"
+#include "log/store/NullLogJobHost.h"
+#include "log/store/NullLogStoreHost.h"
 #include "log/store/QSODataSource.h"
 #include "log/store/QSODatabase.h"
 #include "log/store/QSOSortDescriptor.h"
@@ -30,7 +30,7 @@
 namespace {
 
 // The application, and a listener to what the log reports (main thread).
-class FakeStoreHost : public LogStoreHost
+class FakeStoreHost : public NullLogStoreHost
 {
 public:
     QStringList reasons;
@@ -43,15 +43,11 @@ public:
                          [this](const QString &text) { statusTexts.append(text); });
     }
 
-    void showNotificationWithTitle(const QString &, const QString &) override {}
     QString notePath() const override { return TestEnvironment::home() + QStringLiteral("/notes"); }
-    QString stationGridSquare() const override { return {}; }
-    double stationLatitude() const override { return 0; }
-    double stationLongitude() const override { return 0; }
 };
 
 // Escape is an atomic flag the jobs poll: pressed at the n-th poll.
-class FakeJobHost : public LogJobHost
+class FakeJobHost : public NullLogJobHost
 {
 public:
     QSODataSource *dataSource = nullptr;
@@ -64,9 +60,6 @@ public:
 
     bool checkForCancelAlert(const QString &) override { return ++polls == escapeAtPoll.load(); }
     LogUndoStack &undoManager() override { return undo; }
-    void beep() override {}
-    void playDingSound() override {}
-    void noteRecentDocument(const QString &) override {}
     void setQsosWereDeleted() override { qsosWereDeleted = true; }
     // As the log window does: the selection, the search and the sort keys.
     void recordsDeleted() override { selectedRows.clear(); }
