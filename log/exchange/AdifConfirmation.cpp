@@ -20,8 +20,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 
+#include <algorithm>
+#include <cstdio>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -59,13 +64,25 @@ QString dateDescription(const QDateTime &date)
     return date.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" +0000");
 }
 
+// "yyyy-MM-dd HH:mm" of a UTC time, without the cost of a date format.
+QString minuteText(const QDateTime &utc)
+{
+    if (!utc.isValid())
+        return {};
+    const QDate date = utc.date();
+    const QTime time = utc.time();
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", date.year(), date.month(), date.day(), time.hour(),
+                  time.minute());
+    return QString::fromLatin1(text);
+}
+
 void writeReportLine(QFile *file, const QString &line)
 {
     if (!file)
         return;
     file->write(line.toUtf8());
     file->write("\n");
-    file->flush();
 }
 
 } // namespace
@@ -84,6 +101,19 @@ struct AdifConfirmation::Pass
     bool errorReportTried = false;
     QSOList toSave;
     QSOList toSelect;
+    qint64 clockSecond = -1;
+    QString clockSecondText;
+
+    // The time of the log lines, "yyyy-MM-dd HH:mm:ss" UTC, made once a second.
+    QString clockText()
+    {
+        const qint64 second = Clock::nowMSecsSinceEpoch() / 1000;
+        if (second != clockSecond) {
+            clockSecond = second;
+            clockSecondText = DateTimeHelpers::adifDateSeconds(Clock::nowUtc());
+        }
+        return clockSecondText;
+    }
 };
 
 AdifConfirmation::AdifConfirmation(QSODataSource &dataSource, AdifEntryPanelHost &adifHost, AdifJobHost &host)
@@ -175,12 +205,15 @@ AdifConfirmation::Outcome AdifConfirmation::confirmWithAdifThread(const AdifFile
     pass->log.emplace(m_dataSource.getFullLogArrayPointer());
 
     const QList<QByteArrayView> records = confirmationRecordTexts(file);
+    const std::vector<std::optional<QSOObject>> parsed = readRecords(records, pass->readPass);
     const QString logName = m_dataSource.getDBFileName();
     JobProgress progress;
+    JobProgress flushes(std::chrono::milliseconds(250));
     for (qsizetype index = 0; index < records.size(); ++index) {
         const bool stop = m_host.checkForCancelAlert(QStringLiteral("Stopped Confirming with the ADIF File"));
         QString error;
-        const int result = confirmAdifQSO(records.at(index), matchRangeMinutes, *pass, &error);
+        const std::optional<QSOObject> &qso = parsed[size_t(index)];
+        const int result = qso ? confirmAdifQSO(*qso, matchRangeMinutes, *pass, &error) : int(Unusable);
         if (result != Unusable)
             ++outcome.processed;
         if (result == NoMatch) {
@@ -193,7 +226,10 @@ AdifConfirmation::Outcome AdifConfirmation::confirmWithAdifThread(const AdifFile
         } else if (result == Matched) {
             ++outcome.confirmed;
         }
-        if (progress.due(stop || index + 1 == records.size()))
+        const bool last = stop || index + 1 == records.size();
+        if (pass->confirmationsLog && flushes.due(last))
+            pass->confirmationsLog->flush();
+        if (progress.due(last))
             m_dataSource.showStatusText(QStringLiteral("%1 of %2 Records were Confirmed in %3. %4 errors")
                                             .arg(outcome.confirmed)
                                             .arg(outcome.processed)
@@ -211,8 +247,7 @@ AdifConfirmation::Outcome AdifConfirmation::confirmWithAdifThread(const AdifFile
                  .arg(outcome.errors));
     // Saved while the mark is held: no other job can change these contacts
     // between the pass and its save.
-    if (!pass->toSave.isEmpty())
-        outcome.saved = m_dataSource.writeQSOsToDisk(pass->toSave, QStringLiteral("confirmWithAdif"), token);
+    outcome.saved = saveConfirmed(pass->toSave, token);
     outcome.errorReportPath = pass->errorReport ? pass->errorReportPath : QString();
     m_dataSource.unlockDatabase(token);
     finishOnMainQueue(pass, outcome);
@@ -250,23 +285,65 @@ void AdifConfirmation::writeReportHeader(Pass &pass, const QString &path)
     writeReportLine(report, rule);
 }
 
-int AdifConfirmation::confirmAdifQSO(QByteArrayView record, double minutes, Pass &pass, QString *error)
+// The records read before the matching, by a few threads at once for a large
+// report, each over its own stretch with its own reading state. What the
+// text says of itself (its creator) is in its first record, read into pass.
+std::vector<std::optional<QSOObject>> AdifConfirmation::readRecords(const QList<QByteArrayView> &records,
+                                                                    AdifReadPass &pass)
 {
-    if (record.trimmed().isEmpty()) {
-        debugLog(QStringLiteral("confirmAdifQSO:zero length QSO"));
-        return Unusable;
+    const qsizetype count = records.size();
+    std::vector<std::optional<QSOObject>> parsed(static_cast<size_t>(count));
+    const int readers = count < parallelReadFrom ? 1 : std::clamp(QThread::idealThreadCount(), 1, maxReaders);
+    const auto readStretch = [&](int part, AdifReadPass &readPass) {
+        const AdifRecordReader reader(&m_adifHost);
+        for (qsizetype index = count * part / readers; index < count * (part + 1) / readers; ++index) {
+            const QByteArrayView record = records.at(index);
+            if (record.trimmed().isEmpty()) {
+                debugLog(QStringLiteral("confirmAdifQSO:zero length QSO"));
+                continue;
+            }
+            QSOObject qso;
+            if (reader.importAdifRecord(record, &qso, false, readPass))
+                parsed[size_t(index)] = std::move(qso);
+        }
+    };
+    std::vector<std::unique_ptr<AdifReadPass>> passes;
+    std::vector<std::thread> helpers;
+    for (int part = 1; part < readers; ++part) {
+        passes.push_back(std::make_unique<AdifReadPass>());
+        helpers.emplace_back(readStretch, part, std::ref(*passes.back()));
     }
-    QSOObject qso;
-    if (!AdifRecordReader(&m_adifHost).importAdifRecord(record, &qso, false, pass.readPass))
-        return Unusable;
+    readStretch(0, pass);
+    for (std::thread &helper : helpers)
+        helper.join();
+    return parsed;
+}
+
+// Saved in batches, each one transaction, with a line of progress between.
+int AdifConfirmation::saveConfirmed(QSOList &toSave, const LogBusyToken &token)
+{
+    int saved = 0;
+    const qsizetype total = toSave.size();
+    for (qsizetype first = 0; first < total; first += saveBatchSize) {
+        QSOList batch = toSave.mid(first, saveBatchSize);
+        saved += m_dataSource.writeQSOsToDisk(batch, QStringLiteral("confirmWithAdif"), token);
+        if (total > saveBatchSize)
+            m_dataSource.showStatusText(QStringLiteral("Saving confirmed QSOs %1/%2").arg(saved).arg(total));
+    }
+    toSave.clear();
+    return saved;
+}
+
+int AdifConfirmation::confirmAdifQSO(const QSOObject &qso, double minutes, Pass &pass, QString *error)
+{
     const QDateTime start = qso.qso_start().toUTC();
-    if (start.isValid() && start.toString(QStringLiteral("HHmm")) == QStringLiteral("1200"))
+    if (start.isValid() && start.time().hour() == 12 && start.time().minute() == 0)
         minutes = noTimeMatchRangeMinutes;
-    const QString now = DateTimeHelpers::adifDateSeconds(Clock::nowUtc());
+    const QString now = pass.clockText();
     const QString call = StringToolkit::padTo(qso.call(), 10);
     const QString band = StringToolkit::padTo(qso.band_tx(), 4);
     const QString mode = StringToolkit::padTo(qso.mode(), 6);
-    const QString at = DateTimeHelpers::adifDateNoSeconds(start);
+    const QString at = minuteText(start);
 
     const QSORecord logged = pass.log->findExactQSO(qso, minutes);
     if (!logged) {

@@ -8,6 +8,8 @@
 #include <QString>
 #include <atomic>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class AdifEntryPanelHost;
 class AdifFileRecords;
@@ -16,6 +18,7 @@ class AdifReadPass;
 class LoggedQSOIndex;
 class QFile;
 class QSODataSource;
+class QSOObject;
 
 // Applies a confirmation file (an ADIF report of LoTW, eQSL, QRZ Logbook or
 // any ADIF file) to the open log: each record is matched to a logged contact,
@@ -37,6 +40,11 @@ public:
     static constexpr double readyTimeoutSeconds = 5.0;
     static constexpr double matchRangeMinutes = 30.0;
     static constexpr double noTimeMatchRangeMinutes = 1440.0;
+    // Reports of this many records or more are read by up to maxReaders threads.
+    static constexpr qsizetype parallelReadFrom = 2000;
+    static constexpr int maxReaders = 4;
+    // The matched contacts are saved in transactions of this many.
+    static constexpr qsizetype saveBatchSize = 5000;
 
     // Results of one record.
     enum Result { Matched = 0, NoMatch = -1, Unusable = -2 };
@@ -77,7 +85,9 @@ public:
 private:
     struct Pass;
     void queuePass(const AdifFileRecords &records, const QString &path);
-    int confirmAdifQSO(QByteArrayView record, double minutes, Pass &pass, QString *error);
+    std::vector<std::optional<QSOObject>> readRecords(const QList<QByteArrayView> &records, AdifReadPass &pass);
+    int confirmAdifQSO(const QSOObject &qso, double minutes, Pass &pass, QString *error);
+    int saveConfirmed(QSOList &toSave, const LogBusyToken &token);
     void writeReportHeader(Pass &pass, const QString &path);
     void finishOnMainQueue(std::shared_ptr<Pass> pass, const Outcome &outcome);
     void onMainQueue(std::function<void()> job) const;

@@ -16,8 +16,13 @@
 
 #include <QFileInfo>
 #include <QSet>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
+#include <optional>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -143,11 +148,18 @@ AdifImport::Outcome AdifImport::importAdifThread(const AdifFileRecords &file, bo
     m_dataSource.showLogBusyIndicator(true);
 
     const QList<QByteArrayView> records = importRecordTexts(file);
+    // The log does not change while the mark is held: its index for the
+    // review is built while the file is read.
+    std::optional<LoggedQSOIndex> log;
+    std::thread indexer;
+    if (rejectDupes)
+        indexer = std::thread([&] { log.emplace(m_dataSource.getFullLogArrayPointer()); });
     QSOList readList = readPass(records, withAddress, outcome);
+    if (indexer.joinable())
+        indexer.join();
     if (!readList.isEmpty() && !outcome.cancelled) {
         if (rejectDupes) {
-            const LoggedQSOIndex log(m_dataSource.getFullLogArrayPointer());
-            const QSOList rejected = rejectedDupesInQSOArray(readList, outcome.cancelled, log);
+            const QSOList rejected = rejectedDupesInQSOArray(readList, outcome.cancelled, *log);
             if (!outcome.cancelled && !rejected.isEmpty()) {
                 QSet<const QSOObject *> rejectedSet;
                 for (const QSORecord &qso : rejected)
@@ -166,28 +178,55 @@ AdifImport::Outcome AdifImport::importAdifThread(const AdifFileRecords &file, bo
     return outcome;
 }
 
+// A large file is read by a few threads at once, each over its own stretch
+// of records with its own reading state; the lists are joined in file order.
+// Every record is still polled for Escape, which stops every reader after the
+// record in hand.
 QSOList AdifImport::readPass(const QList<QByteArrayView> &records, bool withAddress, Outcome &outcome)
 {
+    const qsizetype count = records.size();
+    const int readers = count < parallelReadFrom ? 1 : std::clamp(QThread::idealThreadCount(), 1, maxReaders);
+    std::vector<QSOList> parts(static_cast<size_t>(readers));
+    std::atomic_int readCount{0};
+    std::atomic_bool stopped{false};
+    const auto readStretch = [&](int part) {
+        const qsizetype first = count * part / readers;
+        const qsizetype last = count * (part + 1) / readers;
+        QSOList &list = parts[size_t(part)];
+        list.reserve(last - first);
+        AdifReadPass pass;
+        const AdifRecordReader reader(&m_adifHost);
+        JobProgress progress;
+        for (qsizetype index = first; index < last && !stopped.load(std::memory_order_relaxed); ++index) {
+            const bool stop = m_host.checkForCancelAlert(QStringLiteral("Stopped Reading the ADIF File"));
+            QSOObject qso;
+            if (reader.importAdifRecord(records.at(index), &qso, withAddress, pass)) {
+                list.append(makeQSORecord(std::move(qso)));
+                readCount.fetch_add(1, std::memory_order_relaxed);
+            }
+            if (part == 0 && progress.due(stop || index + 1 == last))
+                m_dataSource.showStatusText(QStringLiteral("Reading %1/%2 QSOs from ADIF File.")
+                                                .arg(readCount.load(std::memory_order_relaxed))
+                                                .arg(count));
+            if (stop)
+                stopped = true;
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (int part = 1; part < readers; ++part)
+        helpers.emplace_back(readStretch, part);
+    readStretch(0);
+    for (std::thread &helper : helpers)
+        helper.join();
+    outcome.cancelled = stopped.load();
+    outcome.readCount = readCount.load();
+    if (readers > 1)
+        m_dataSource.showStatusText(
+            QStringLiteral("Reading %1/%2 QSOs from ADIF File.").arg(outcome.readCount).arg(count));
     QSOList readList;
-    readList.reserve(records.size());
-    AdifReadPass pass;
-    const AdifRecordReader reader(&m_adifHost);
-    JobProgress progress;
-    for (qsizetype index = 0; index < records.size(); ++index) {
-        const bool stop = m_host.checkForCancelAlert(QStringLiteral("Stopped Reading the ADIF File"));
-        QSOObject qso;
-        if (reader.importAdifRecord(records.at(index), &qso, withAddress, pass)) {
-            readList.append(makeQSORecord(std::move(qso)));
-            ++outcome.readCount;
-        }
-        if (progress.due(stop || index + 1 == records.size()))
-            m_dataSource.showStatusText(
-                QStringLiteral("Reading %1/%2 QSOs from ADIF File.").arg(outcome.readCount).arg(records.size()));
-        if (stop) {
-            outcome.cancelled = true;
-            break;
-        }
-    }
+    readList.reserve(outcome.readCount);
+    for (const QSOList &part : parts)
+        readList += part;
     return readList;
 }
 
@@ -245,10 +284,12 @@ QSOList AdifImport::rejectedDupesInQSOArray(QSOList &candidates, bool &cancelled
     return rejected;
 }
 
-// All additions of the pass go into the file in one transaction: it is much
-// faster than a commit per contact, and a failed commit (a full disk) keeps
-// none of them, so the count shown is what the log holds. Escape ends the
-// pass after the contact in hand; what was added until then is kept.
+// All additions of the pass go into the file in one transaction: much
+// faster than a commit per contact. Each contact enters the log through the
+// store's addRecord under the job's mark; a commit that fails (a full disk)
+// takes them out of the log again, so the count shown is what the log holds.
+// Escape ends the pass after the contact in hand; what was added until then
+// is kept.
 int AdifImport::loadPass(const QSOList &readList, const LogBusyToken &token, Outcome &outcome)
 {
     const std::shared_ptr<QSODatabase> database = m_dataSource.main_database();
@@ -259,26 +300,15 @@ int AdifImport::loadPass(const QSOList &readList, const LogBusyToken &token, Out
     QSOList added;
     added.reserve(readList.size());
     JobProgress progress;
-    int failedInserts = 0;
+    int failedAdditions = 0;
     const bool committed = database->runInTransaction([&] {
         for (qsizetype index = 0; index < readList.size(); ++index) {
             const bool stop = m_host.checkForCancelAlert(QStringLiteral("Stopped Loading the ADIF File"));
             const QSORecord &qso = readList.at(index);
-            if (qso->latitude() < -90.0 || qso->latitude() > 90.0) {
-                debugLog(QStringLiteral("addRecord:latitude out of range: %1, setting to 0").arg(qso->latitude()));
-                qso->setLatitude(0);
-            }
-            if (qso->longitude() < -180.0 || qso->longitude() > 180.0) {
-                debugLog(QStringLiteral("addRecord:longitude out of range: %1, setting to 0").arg(qso->longitude()));
-                qso->setLongitude(0);
-            }
-            if (database->insertRecord(*qso)) {
+            if (m_dataSource.addRecord(qso, false, token))
                 added.append(qso);
-            } else {
-                ++failedInserts;
-                debugLog(QStringLiteral("importAdifThread:insertIntoDatabase failed for %1: %2")
-                             .arg(qso->call(), database->lastErrorMessage()));
-            }
+            else
+                ++failedAdditions;
             if (progress.due(stop || index + 1 == readList.size()))
                 m_dataSource.showStatusText(QStringLiteral("Loading %1/%2 QSOs from ADIF File, into Log.")
                                                 .arg(added.size())
@@ -292,33 +322,40 @@ int AdifImport::loadPass(const QSOList &readList, const LogBusyToken &token, Out
     });
     if (!committed) {
         outcome.writeFailed = true;
-        debugLog(QStringLiteral("importAdifThread:the additions were rolled back: %1").arg(database->lastErrorMessage()));
+        const QString error = database->lastErrorMessage();
+        debugLog(QStringLiteral("importAdifThread:the additions were rolled back: %1").arg(error));
+        takeOutOfLog(added);
         tellImportUser(QStringLiteral("Import ADIF File"),
-                 QStringLiteral("The QSOs could not be written to %1: %2\nNothing was imported.")
-                     .arg(m_dataSource.dbname(), database->lastErrorMessage()));
+                       QStringLiteral("The QSOs could not be written to %1: %2\nNothing was imported.")
+                           .arg(m_dataSource.dbname(), error));
         return 0;
     }
-    if (failedInserts > 0)
+    if (failedAdditions > 0)
         tellImportUser(QStringLiteral("Import ADIF File"),
-                 QStringLiteral("%1 QSOs could not be written to %2 and were not imported: %3")
-                     .arg(failedInserts)
-                     .arg(m_dataSource.dbname(), database->lastErrorMessage()));
-    if (!appendToLog(added))
-        debugLog(QStringLiteral("importAdifThread:%1 QSOs written to the file; shown from the next open").arg(added.size()));
+                       QStringLiteral("%1 QSOs could not be written to %2 and were not imported: %3")
+                           .arg(failedAdditions)
+                           .arg(m_dataSource.dbname(), database->lastErrorMessage()));
     return int(added.size());
 }
 
-// The mark keeps every other writer out, so the log read here is the log
-// replaced below.
-bool AdifImport::appendToLog(const QSOList &added)
+// The rolled-back contacts leave the in-memory log and its index sets.
+void AdifImport::takeOutOfLog(const QSOList &rolledBack)
 {
-    if (added.isEmpty())
-        return true;
-    LogIndexSets sets = m_dataSource.indexSets();
-    const qint64 now = Clock::nowMSecsSinceEpoch();
-    for (const QSORecord &qso : added)
-        sets.indexSetQSO(*qso, now);
-    return m_dataSource.replaceLog(m_dataSource.getFullLogArrayPointer() + added, std::move(sets));
+    if (rolledBack.isEmpty())
+        return;
+    QSet<const QSOObject *> gone;
+    for (const QSORecord &qso : rolledBack)
+        gone.insert(qso.get());
+    QSOList kept = m_dataSource.getFullLogArrayPointer();
+    kept.removeIf([&](const QSORecord &qso) { return gone.contains(qso.get()); });
+    LogIndexSets sets = LogIndexSets::build(kept, Clock::nowMSecsSinceEpoch());
+    if (!m_dataSource.replaceLog(kept, std::move(sets)))
+        debugLog(QStringLiteral("importAdifThread:the log keeps contacts the file does not have until it is opened again"));
+    if (m_dataSource.dataFromFindArray()) {
+        QSOList found = m_dataSource.getFindLogArrayPointer();
+        found.removeIf([&](const QSORecord &qso) { return gone.contains(qso.get()); });
+        m_dataSource.setFindArray(found);
+    }
 }
 
 void AdifImport::finishOnMainQueue(const Outcome &outcome)

@@ -31,6 +31,9 @@ public:
     static constexpr double readyTimeoutSeconds = 5.0;
     // The in-file review compares a record with at most this many followers.
     static constexpr int inFileLookAhead = 50;
+    // Files of this many records or more are read by up to maxReaders threads.
+    static constexpr qsizetype parallelReadFrom = 2000;
+    static constexpr int maxReaders = 4;
 
     // The import panel's check boxes, kept in the preferences
     // "import_adif_addresses" and "import_adif_dupes".
@@ -80,7 +83,7 @@ private:
     void queueFileImport(const QString &path, bool withAddress, bool rejectDupes);
     QSOList readPass(const QList<QByteArrayView> &records, bool withAddress, Outcome &outcome);
     int loadPass(const QSOList &readList, const LogBusyToken &token, Outcome &outcome);
-    bool appendToLog(const QSOList &added);
+    void takeOutOfLog(const QSOList &rolledBack);
     void finishOnMainQueue(const Outcome &outcome);
     void onMainQueue(std::function<void()> job) const;
 

@@ -145,6 +145,11 @@ void bindText(sqlite3_stmt *statement, int parameter, const QString &text)
         sqlite3_bind_null(statement, parameter);
         return;
     }
+    // Most fields of a contact are empty: bound without a conversion.
+    if (text.isEmpty()) {
+        sqlite3_bind_text(statement, parameter, "", 0, SQLITE_STATIC);
+        return;
+    }
     const QByteArray utf8 = text.toUtf8();
     sqlite3_bind_text(statement, parameter, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }

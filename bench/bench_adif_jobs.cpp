@@ -1,0 +1,440 @@
+// ADIF import and confirmation speed against the sqlite3 program's own CSV
+// import of the same rows, on a log of 100,000 contacts:
+//  - BM_ImportWithDuplicateRejection: a 100,000-record ADIF file (calls the
+//    log already holds, new times) cut into records, read (entity, band,
+//    own station), reviewed for duplicates against the log and in the file,
+//    and added; against `sqlite3 .import` of those 100,000 rows as CSV.
+//  - BM_ConfirmationReport: a 50,000-record LoTW report matched against the
+//    log, every match stamped and saved; against `sqlite3 .import` of the
+//    50,000 matched rows as CSV.
+// The job and the sqlite3 program take turns on fresh copies of the same log,
+// so both meet the same load of the machine; the medians are compared
+// ("ratio", target at most 2).
+
+#include "core/ModeAndBandTables.h"
+#include "log/exchange/AdifConfirmation.h"
+#include "log/exchange/AdifEntryPanelHost.h"
+#include "log/exchange/AdifImport.h"
+#include "log/exchange/AdifJobHost.h"
+#include "log/exchange/AdifRecordSplitter.h"
+#include "log/exchange/AdifRecordWriter.h"
+#include "log/exchange/AdifFieldWriter.h"
+#include "log/store/LogStoreHost.h"
+#include "log/store/QSODataSource.h"
+#include "log/store/QSODatabase.h"
+#include "log/store/QSOSchema.h"
+#include "platform/DebugLog.h"
+#include "platform/DispatchQueue.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <random>
+
+namespace {
+
+constexpr int contactCount = 100000;
+constexpr int importCount = 100000;
+constexpr int reportCount = 50000;
+
+class BenchLogHost : public LogStoreHost
+{
+public:
+    void showNotificationWithTitle(const QString &, const QString &) override {}
+    QString notePath() const override { return m_folder.path() + QStringLiteral("/notes"); }
+    QString stationGridSquare() const override { return QStringLiteral("FN31pr"); }
+    double stationLatitude() const override { return 41.7; }
+    double stationLongitude() const override { return -72.7; }
+    QString folder() const { return m_folder.path(); }
+
+private:
+    QTemporaryDir m_folder;
+};
+
+// The entity table of the entities the log holds and a band plan of its bands.
+class BenchAdifHost : public AdifEntryPanelHost
+{
+public:
+    BenchAdifHost()
+        : m_table(DxccPrefixTables::fromListData(QByteArrayLiteral("W\tUnited States\tNA\t8\t5\t291\n"
+                                                                   "K\tUnited States\tNA\t8\t5\t291\n"
+                                                                   "N\tUnited States\tNA\t8\t5\t291\n"
+                                                                   "DL\tFed. Rep. of Germany\tEU\t28\t14\t230\n"
+                                                                   "G\tEngland\tEU\t27\t14\t223\n"
+                                                                   "JA\tJapan\tAS\t45\t25\t339\n"
+                                                                   "VE\tCanada\tNA\t4\t5\t1\n"
+                                                                   "EA\tSpain\tEU\t14\t37\t281\n"
+                                                                   "I\tItaly\tEU\t15\t28\t248\n")))
+        , m_station(m_table->dxccDictionary().value(291))
+    {
+    }
+
+    DxccPtr station_dxcc() const override { return m_station; }
+    DxccPrefixTablesPtr publishedDxccTable() const override { return m_table; }
+    QString frequencyToBand(double megahertz) const override
+    {
+        static const std::vector<std::pair<double, const char *>> edges{
+            {1.8, "160M"}, {3.5, "80M"}, {7.0, "40M"}, {10.1, "30M"}, {14.0, "20M"},
+            {18.068, "17M"}, {21.0, "15M"}, {24.89, "12M"}, {28.0, "10M"}, {50.0, "6M"}};
+        for (auto it = edges.rbegin(); it != edges.rend(); ++it)
+            if (megahertz >= it->first && megahertz <= it->first + 1.0)
+                return QString::fromLatin1(it->second);
+        return QStringLiteral("???");
+    }
+    DxccPtr getDXCCFromCombinedCall(const QString &call) override { return m_table->longestPrefixMatch(call).record; }
+    qsizetype getDXCCByName(const QString &name) override
+    {
+        const DxccPtr record = m_table->dxccNameDictionary().value(name.toUpper());
+        return record ? record->dxcc_numeric : std::numeric_limits<qsizetype>::max();
+    }
+    QString getDXCCName(qint32 number) override
+    {
+        const DxccPtr record = m_table->dxccDictionary().value(number);
+        return record ? record->dxccEntity : unknownDxccName;
+    }
+    bool fillInQSOBandAndFrequency(QSOObject *) override { return false; }
+    bool fillInMyStationDetails(QSOObject *) override { return false; }
+
+private:
+    DxccPrefixTablesPtr m_table;
+    DxccPtr m_station;
+};
+
+class BenchJobHost : public AdifJobHost
+{
+public:
+    explicit BenchJobHost(QString folder)
+        : m_folder(std::move(folder))
+    {
+    }
+    bool checkForCancelAlert(const QString &) override { return false; }
+    QString adifConfirmationsPath() const override { return m_folder; }
+    void beep() override {}
+    void playDingSound() override {}
+    void cancelAnySearch() override {}
+    QSOList shownQSOs() const override { return {}; }
+    QSOList selectedQSOs() const override { return {}; }
+    void selectQSOsInTable(const QSOList &, bool) override {}
+    void deselectAllQSOs() override {}
+    void openFileWithViewer(const QString &) override {}
+
+private:
+    QString m_folder;
+};
+
+// A log as an operator of some years has it: a few thousand distinct calls
+// worked again and again, names and places filled by the callbook for most
+// of them, the own station's fields the same on every contact, a handful of
+// modes and bands, confirmations for about half.
+class LogGenerator
+{
+public:
+    QSOObject contact(int index)
+    {
+        QSOObject qso;
+        const int station = int(pick(30000));
+        qso.setCall(callOf(station));
+        qso.setMy_call(QStringLiteral("W1XYZ"));
+        qso.setMy_grid(QStringLiteral("FN31pr"));
+        qso.setMy_rig(QStringLiteral("IC-7610"));
+        qso.setFirst_name(pickOf(firstNames));
+        qso.setLast_name(pickOf(lastNames) + QString::number(station % 97));
+        qso.setCity(pickOf(cities));
+        const int entity = entities[station % entities.size()];
+        qso.setDxcc_id(entity);
+        qso.setDxcc_country(QStringLiteral("Entity %1").arg(entity));
+        if (entity == 291 || entity == 1) {
+            qso.setState(pickOf(states));
+            qso.setExt_val_3(qso.state());
+        }
+        qso.setGrid(QStringLiteral("%1%2%3%4%5%6")
+                        .arg(QChar(u'A' + station % 18))
+                        .arg(QChar(u'A' + (station / 18) % 18))
+                        .arg(station % 10)
+                        .arg((station / 10) % 10)
+                        .arg(QChar(u'a' + station % 24))
+                        .arg(QChar(u'a' + (station / 24) % 24)));
+        qso.setCq_zone(QString::number(1 + station % 40));
+        qso.setItu(QString::number(1 + station % 90));
+        const int band = int(pick(bands.size()));
+        qso.setBand_rx(bands[band].first);
+        qso.setBand_tx(bands[band].first);
+        qso.setRx_frequency(bands[band].second + double(pick(100000)) / 1.0e6);
+        qso.setTx_frequency(qso.rx_frequency());
+        qso.setMode(pickOf(modes));
+        qso.setRst_sent(QStringLiteral("59"));
+        qso.setRst_received(QStringLiteral("57"));
+        qso.setQsl_sent(QStringLiteral("Y"));
+        qso.setQsl_received(pick(2) ? QStringLiteral("Y") : QStringLiteral("N"));
+        qso.setQsl_via(pick(10) == 0 ? QStringLiteral("LoTW") : QString(QLatin1String("")));
+        if (pick(5) == 0)
+            qso.setComments(QStringLiteral("Nice signal on the long path, QSB at the end of contact %1").arg(index));
+        if (pick(20) == 0)
+            qso.setContest_id(QStringLiteral("CQ-WW-CW"));
+        const qint64 start = 1262304000LL + qint64(index) * 4000LL; // 2010 onwards
+        qso.setQso_start(QDateTime::fromSecsSinceEpoch(start, Qt::UTC));
+        qso.setQso_done(QDateTime::fromSecsSinceEpoch(start + 120, Qt::UTC));
+        qso.setPower(100);
+        qso.setLatitude(double(pick(180000)) / 1000.0 - 90.0);
+        qso.setLongitude(double(pick(360000)) / 1000.0 - 180.0);
+        qso.setDistance(double(pick(200000)) / 10.0 + 1.0);
+        qso.setAzimuth(double(pick(360)));
+        qso.setSrx_numeric(int(pick(2000)));
+        qso.setStx_numeric(index);
+        return qso;
+    }
+
+private:
+    quint32 pick(qsizetype bound) { return quint32(m_random() % quint32(bound)); }
+    QString pickOf(const QStringList &list) { return list.at(pick(list.size())); }
+    static QString callOf(int station)
+    {
+        static const QStringList prefixes{QStringLiteral("W"), QStringLiteral("K"), QStringLiteral("N"),
+                                          QStringLiteral("DL"), QStringLiteral("G"), QStringLiteral("JA"),
+                                          QStringLiteral("VE"), QStringLiteral("EA"), QStringLiteral("I")};
+        return prefixes.at(station % prefixes.size()) + QString::number(station % 10)
+               + QChar(u'A' + (station / 10) % 26) + QChar(u'A' + (station / 260) % 26)
+               + QChar(u'A' + (station / 6760) % 26);
+    }
+
+    std::mt19937 m_random{20240601};
+    const QStringList firstNames{QStringLiteral("John"), QStringLiteral("Hans"), QStringLiteral("Maria"),
+                                 QStringLiteral("Yuki"), QStringLiteral("Pierre"), QStringLiteral("Bob"),
+                                 QStringLiteral("Ana"), QStringLiteral("Giuseppe")};
+    const QStringList lastNames{QStringLiteral("Smith"), QStringLiteral("Müller"), QStringLiteral("Rossi"),
+                                QStringLiteral("Tanaka"), QStringLiteral("Dupont")};
+    const QStringList cities{QStringLiteral("Springfield"), QStringLiteral("München"), QStringLiteral("Osaka"),
+                             QStringLiteral("Toronto"), QStringLiteral("Madrid"), QStringLiteral("Lyon")};
+    const QStringList states{QStringLiteral("CT"), QStringLiteral("MA"), QStringLiteral("ON"), QStringLiteral("TX")};
+    const QStringList modes{QStringLiteral("CW"), QStringLiteral("SSB"), QStringLiteral("FT8"), QStringLiteral("FT4"),
+                            QStringLiteral("RTTY")};
+    const std::vector<int> entities{291, 230, 223, 339, 1, 281, 248, 227, 110, 6};
+    const std::vector<std::pair<QString, double>> bands{
+        {QStringLiteral("160M"), 1.8}, {QStringLiteral("80M"), 3.5},  {QStringLiteral("40M"), 7.0},
+        {QStringLiteral("30M"), 10.1}, {QStringLiteral("20M"), 14.0}, {QStringLiteral("17M"), 18.068},
+        {QStringLiteral("15M"), 21.0}, {QStringLiteral("12M"), 24.89}, {QStringLiteral("10M"), 28.0},
+        {QStringLiteral("6M"), 50.0}};
+};
+
+QString tableName()
+{
+    return QSOSchema::currentTableName();
+}
+
+void writeLog(const QString &path)
+{
+    QSODatabase database;
+    if (!database.open(path) || !database.createLogTable())
+        qFatal("cannot create the benchmark log");
+    LogGenerator generator;
+    const bool written = database.runInTransaction([&] {
+        for (int index = 0; index < contactCount; ++index) {
+            QSOObject qso = generator.contact(index);
+            if (!database.insertRecord(qso))
+                return false;
+        }
+        return true;
+    });
+    if (!written)
+        qFatal("cannot write the benchmark log");
+    database.close();
+}
+
+// ADIF of generated contacts: the import's new ones come after the log's.
+void writeAdif(const QString &path, AdifEntryPanelHost &host, int first, int count, const QByteArray &extra,
+               const QByteArray &header = {})
+{
+    LogGenerator generator;
+    for (int index = 0; index < first; ++index)
+        generator.contact(index); // the same random sequence as the log's
+    QByteArray text = header;
+    if (header.isEmpty())
+        AdifFieldWriter::appendHeader(text, QStringLiteral("1.0"));
+    const AdifRecordWriter writer(&host);
+    for (int index = first; index < first + count; ++index) {
+        QSOObject qso = generator.contact(index);
+        if (!extra.isEmpty())
+            qso.setQsl_received(QString());
+        writer.appendAdifQSO(text, qso, false);
+        if (!extra.isEmpty())
+            text.insert(text.size() - 6, extra); // before "<EOR>\n"
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        qFatal("cannot write the benchmark ADIF file");
+}
+
+void runSqlite(const QStringList &arguments)
+{
+    QProcess sqlite;
+    sqlite.setStandardOutputFile(QProcess::nullDevice());
+    sqlite.start(QStringLiteral("sqlite3"), arguments);
+    if (!sqlite.waitForFinished(300000) || sqlite.exitCode() != 0)
+        qFatal("sqlite3 failed: %s", sqlite.readAllStandardError().constData());
+}
+
+// The rows as CSV, as the sqlite3 program writes them.
+void exportCsv(const QString &logPath, const QString &where, const QString &csvPath)
+{
+    QProcess sqlite;
+    sqlite.setStandardOutputFile(csvPath);
+    sqlite.start(QStringLiteral("sqlite3"),
+                 {QStringLiteral("-csv"), logPath, QStringLiteral("SELECT * FROM %1 WHERE %2").arg(tableName(), where)});
+    if (!sqlite.waitForFinished(300000) || sqlite.exitCode() != 0)
+        qFatal("sqlite3 could not write the CSV rows");
+}
+
+double sqliteImportMSecs(const QString &logPath, const QString &csvPath)
+{
+    QElapsedTimer timer;
+    timer.start();
+    runSqlite({logPath, QStringLiteral(".import --csv '%1' %2").arg(csvPath, tableName())});
+    return double(timer.nsecsElapsed()) / 1.0e6;
+}
+
+void freshCopy(const QString &from, const QString &to)
+{
+    QFile::remove(to);
+    if (!QFile::copy(from, to))
+        qFatal("cannot copy the benchmark log");
+}
+
+void openLog(QSODataSource &source, const QString &path)
+{
+    source.openDBSync(path);
+    DispatchQueue::main()->drain();
+    source.queues().updateDB->drain();
+    source.queues().index->drain();
+    if (!source.dataBaseOpen() || source.getFullLogArrayPointer().size() != contactCount)
+        qFatal("the benchmark log did not open whole");
+}
+
+void settle(QSODataSource &source)
+{
+    source.queues().index->drain();
+    DispatchQueue::main()->drain();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+void BM_ImportWithDuplicateRejection(benchmark::State &state)
+{
+    DebugLog::setEchoToStandardError(false);
+    buildModeAndBandTables();
+    BenchLogHost host;
+    BenchAdifHost adifHost;
+    BenchJobHost jobHost(host.folder());
+    const QString base = host.folder() + QStringLiteral("/base.sql");
+    const QString work = host.folder() + QStringLiteral("/work.sql");
+    const QString adif = host.folder() + QStringLiteral("/import.adi");
+    const QString csv = host.folder() + QStringLiteral("/import.csv");
+    writeLog(base);
+    writeAdif(adif, adifHost, contactCount, importCount, {});
+
+    std::vector<double> importMSecs;
+    std::vector<double> cliMSecs;
+    bool csvWritten = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        freshCopy(base, work);
+        auto source = std::make_unique<QSODataSource>(&host);
+        openLog(*source, work);
+        AdifImport import(*source, adifHost, jobHost);
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        const std::optional<AdifFileRecords> records = AdifRecordSplitter::adifRecordsInFile(adif);
+        const AdifImport::Outcome outcome = import.importAdifThread(*records, false, true);
+        importMSecs.push_back(double(timer.nsecsElapsed()) / 1.0e6);
+        state.PauseTiming();
+        if (outcome.loadedCount != importCount)
+            qFatal("the import added %d of %d", outcome.loadedCount, importCount);
+        settle(*source);
+        source->closeDB();
+        source.reset();
+        DispatchQueue::main()->drain();
+        if (!csvWritten) {
+            exportCsv(work, QStringLiteral("pk > %1").arg(contactCount), csv);
+            csvWritten = true;
+        }
+        freshCopy(base, work);
+        cliMSecs.push_back(sqliteImportMSecs(work, csv));
+        state.ResumeTiming();
+    }
+    state.counters["sqlite3_import_ms"] = median(cliMSecs);
+    state.counters["adif_import_ms"] = median(importMSecs);
+    state.counters["ratio"] = median(importMSecs) / median(cliMSecs);
+}
+BENCHMARK(BM_ImportWithDuplicateRejection)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ConfirmationReport(benchmark::State &state)
+{
+    DebugLog::setEchoToStandardError(false);
+    buildModeAndBandTables();
+    BenchLogHost host;
+    BenchAdifHost adifHost;
+    BenchJobHost jobHost(host.folder() + QStringLiteral("/confirmations"));
+    const QString base = host.folder() + QStringLiteral("/base.sql");
+    const QString work = host.folder() + QStringLiteral("/work.sql");
+    const QString report = host.folder() + QStringLiteral("/lotw.adi");
+    const QString csv = host.folder() + QStringLiteral("/report.csv");
+    writeLog(base);
+    // The log's latest 50,000 contacts confirmed by LoTW.
+    const int first = contactCount - reportCount;
+    writeAdif(report, adifHost, first, reportCount, QByteArrayLiteral("<QSL_RCVD:1>Y "),
+              QByteArrayLiteral("ARRL Logbook of the World Status Report\n<PROGRAMID:4>LoTW\n<EOH>\n"));
+    exportCsv(base, QStringLiteral("pk > %1").arg(first), csv);
+
+    std::vector<double> confirmMSecs;
+    std::vector<double> cliMSecs;
+    for (auto _ : state) {
+        state.PauseTiming();
+        freshCopy(base, work);
+        auto source = std::make_unique<QSODataSource>(&host);
+        openLog(*source, work);
+        AdifConfirmation confirmation(*source, adifHost, jobHost);
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        const std::optional<AdifFileRecords> records = AdifRecordSplitter::adifRecordsInFile(report);
+        const AdifConfirmation::Outcome outcome = confirmation.confirmWithAdifThread(*records, report);
+        confirmMSecs.push_back(double(timer.nsecsElapsed()) / 1.0e6);
+        state.PauseTiming();
+        if (outcome.confirmed != reportCount || outcome.saved != reportCount)
+            qFatal("confirmed %d, saved %d of %d", outcome.confirmed, outcome.saved, reportCount);
+        settle(*source);
+        source->closeDB();
+        source.reset();
+        DispatchQueue::main()->drain();
+        freshCopy(base, work);
+        runSqlite({work, QStringLiteral("DELETE FROM %1 WHERE pk > %2").arg(tableName()).arg(first)});
+        cliMSecs.push_back(sqliteImportMSecs(work, csv));
+        state.ResumeTiming();
+    }
+    state.counters["sqlite3_import_ms"] = median(cliMSecs);
+    state.counters["confirmation_ms"] = median(confirmMSecs);
+    state.counters["ratio"] = median(confirmMSecs) / median(cliMSecs);
+}
+BENCHMARK(BM_ConfirmationReport)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
