@@ -1,6 +1,8 @@
 // Vellumar: the station logging program.
 
+#include "app/AdifFileCommands.h"
 #include "app/AppController.h"
+#include "app/AppLogCommands.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -66,6 +68,14 @@ int main(int argc, char **argv)
             if (!controller.shuttingDown())
                 controller.applicationDidFinishLaunching();
         });
+        // ADIF files the desktop hands over at start ("vellumar file.adi")
+        // are offered for import once the log has had a second to open.
+        const QStringList documents = QCoreApplication::arguments().mid(1);
+        if (!documents.isEmpty())
+            QTimer::singleShot(1000, &controller, [&controller, documents] {
+                if (!controller.shuttingDown() && controller.logCommands())
+                    controller.logCommands()->adif().openDocuments(documents);
+            });
     }
     const int status = application.exec();
     // A stop that hung past the fallback still holds the delegate: end
