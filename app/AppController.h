@@ -283,6 +283,7 @@ public:
     void systemWillSleep();
     void systemDidWake();
     void observeWindow(QWidget *window, WindowActions actions);
+    void observeEveryWindowClose(QObject *context, std::function<void(QWidget *window)> action);
     void windowDidBecomeKey(QWidget *window);
     void windowDidResignKey(QWidget *window);
     void windowWillClose(QWidget *window);

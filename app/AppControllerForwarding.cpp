@@ -170,6 +170,11 @@ void AppController::observeWindow(QWidget *window, WindowActions actions)
 }
 void AppController::windowDidBecomeKey(QWidget *window) { m_systemEvents->windows().windowDidBecomeKey(window); }
 void AppController::windowDidResignKey(QWidget *window) { m_systemEvents->windows().windowDidResignKey(window); }
+void AppController::observeEveryWindowClose(QObject *context, std::function<void(QWidget *)> action)
+{
+    m_systemEvents->windows().observeEveryWindowClose(context, std::move(action));
+}
+
 void AppController::windowWillClose(QWidget *window) { m_systemEvents->windows().windowWillClose(window); }
 void AppController::showNotificationWithTitle(const QString &title, const QString &informativeText, const QString &imagePath)
 {

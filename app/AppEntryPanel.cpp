@@ -4,7 +4,9 @@
 #include "app/AppLogHost.h"
 #include "app/MainWindow.h"
 #include "app/PreferencesController.h"
+#include "log/entry/EntryPanelPreferences.h"
 #include "log/entry/EntryPanelSettings.h"
+#include "log/entry/LookupControllerResources.h"
 #include "log/entry/EntryPanelView.h"
 #include "log/entry/LookupController.h"
 #include "log/entry/StationPictureWells.h"
@@ -20,7 +22,9 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QRectF>
+#include <QSoundEffect>
 #include <QTabWidget>
+#include <QUrl>
 
 AppEntryPanel::AppEntryPanel(AppController &app)
     : m_app(app)
@@ -30,9 +34,20 @@ AppEntryPanel::AppEntryPanel(AppController &app)
 {
     m_view = new EntryPanelView(m_controller.get(), m_settings.get());
     app.mainWindow()->mainTabView()->insertTab(0, m_view, QStringLiteral("Log"));
+    m_controller->awakeFromNib(QCoreApplication::applicationVersion());
+    const QString soundsFolder = app.shippedDataFilesPath() + QStringLiteral("/sounds");
+    for (const char *name : {"lookup", "log", "ding", "clublogok", "clublogerror"}) {
+        const QString path = QStringLiteral("%1/%2.wav").arg(soundsFolder, QLatin1String(name));
+        if (QFileInfo(path).isFile())
+            m_soundFiles.insert(QLatin1String(name), path);
+    }
+    app.observeEveryWindowClose(m_controller.get(), [this](QWidget *) {
+        // No speed-log or web error window exists yet: every other window is ignored.
+        m_controller->windowWillClose(LookupController::ClosingWindow::other);
+    });
 
     m_pictures = std::make_unique<StationPictures>(
-        this, DispatchQueue::createSerial(QStringLiteral("com.quenbrysoftware.vlmr_lookup_qsl_image_download_queue")));
+        this, m_controller->resources().queue(LookupQueue::lookup_qsl_image_download));
     m_wells = std::make_unique<StationPictureWells>(m_pictures.get());
     m_view->setPictureWell(m_wells->firstWellPanel());
     QLineEdit *call = m_view->lineEdit(EntryField::callSignTextField);
@@ -44,6 +59,7 @@ AppEntryPanel::~AppEntryPanel()
     // A download still under way ends before the wells and the delegate go.
     m_wells.reset();
     m_pictures.reset();
+    qDeleteAll(m_sounds);
     // The view lives in the main window, which may outlive the controller.
     delete m_view;
     m_controller.reset();
@@ -51,12 +67,12 @@ AppEntryPanel::~AppEntryPanel()
 
 void AppEntryPanel::startLookupController()
 {
-    debugLog(QStringLiteral("LookupController:startLookupController"));
+    // The picture buttons and their captions come first (setUpQSLButtons).
     if (!m_qslButtonsSetUp) {
         m_qslButtonsSetUp = true;
         m_wells->setUpQSLButtons(m_app.mainWindow());
     }
-    m_controller->focusOnCallSign();
+    m_controller->startLookupController();
 }
 
 void AppEntryPanel::logIt(const QString &caller) { m_controller->logIt(caller); }
@@ -77,7 +93,47 @@ double AppEntryPanel::getTxFrequency() const { return m_app.getTxFrequency(); }
 
 void AppEntryPanel::shutDown()
 {
-    debugLog(QStringLiteral("LookupController:shutDown"));
+    m_controller->shutDown();
+}
+
+void AppEntryPanel::savePrefs()
+{
+    m_controller->savePrefs();
+}
+
+void AppEntryPanel::setAllowLocalWeather(bool allowed)
+{
+    m_controller->setAllowLocalWeather(allowed);
+}
+
+QString AppEntryPanel::primaryLookupServiceName() const
+{
+    return m_controller->prefs().primaryLookupServiceName();
+}
+
+QString AppEntryPanel::secondaryLookupServiceName() const
+{
+    return m_controller->prefs().secondaryLookupServiceName();
+}
+
+bool AppEntryPanel::darkWindows() const
+{
+    return m_app.darkWindows();
+}
+
+QString AppEntryPanel::stationCallSign() const
+{
+    return m_app.preferences()->station().callSign;
+}
+
+QColor AppEntryPanel::linksColor() const
+{
+    return m_app.preferences()->color(PreferencesController::Links);
+}
+
+void AppEntryPanel::updateMainWindowTitle()
+{
+    m_app.updateMainWindowTitle();
 }
 
 bool AppEntryPanel::fillInMyStationDetails(QSOObject *qso)
@@ -114,7 +170,20 @@ void AppEntryPanel::beep()
 
 void AppEntryPanel::playLogSound()
 {
-    QApplication::beep();
+    playSound(QStringLiteral("log"));
+}
+
+void AppEntryPanel::playSound(const QString &name)
+{
+    const QString path = m_soundFiles.value(name);
+    if (path.isEmpty())
+        return;
+    QSoundEffect *&sound = m_sounds[name];
+    if (!sound) {
+        sound = new QSoundEffect;
+        sound->setSource(QUrl::fromLocalFile(path));
+    }
+    sound->play();
 }
 
 int AppEntryPanel::systemSoundIndex(const QString &) const

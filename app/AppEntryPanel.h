@@ -6,9 +6,12 @@
 #include "log/exchange/AdifEntryPanelHost.h"
 #include "lookup/NullLookupControl.h"
 
+#include <QHash>
+#include <QString>
 #include <memory>
 
 class AppController;
+class QSoundEffect;
 class EntryPanelSettings;
 class EntryPanelView;
 class LookupController;
@@ -32,8 +35,17 @@ public:
 
     LookupController *lookupController() const { return m_controller.get(); }
     EntryPanelView *view() const { return m_view; }
+    // The panel's sounds ("lookup", "log", "ding", "clublogok",
+    // "clublogerror"); one whose file is missing stays silent.
+    // The file is found at waking; it is read in when first played.
+    bool hasSound(const QString &name) const { return m_soundFiles.contains(name); }
+    void playSound(const QString &name);
     void startLookupController() override;
     void shutDown() override;
+    void savePrefs() override;
+    void setAllowLocalWeather(bool allowed) override;
+    QString primaryLookupServiceName() const override;
+    QString secondaryLookupServiceName() const override;
 
     // EntryPanelControl: the panel's answers the delegate passes on.
     void logIt(const QString &caller) override;
@@ -77,6 +89,10 @@ public:
                                    const QString &imagePath) override;
     QString logPath() const override;
     AdifEntryPanelHost *adifHost() override { return this; }
+    bool darkWindows() const override;
+    QString stationCallSign() const override;
+    QColor linksColor() const override;
+    void updateMainWindowTitle() override;
 
     // StationPicturesHost
     QString fullPicPath(const QString &call) const override;
@@ -105,4 +121,6 @@ private:
     std::unique_ptr<StationPictures> m_pictures;
     std::unique_ptr<StationPictureWells> m_wells;
     bool m_qslButtonsSetUp = false;
+    QHash<QString, QString> m_soundFiles;     // name -> file found at waking
+    QHash<QString, QSoundEffect *> m_sounds; // read in on first play, owned here
 };

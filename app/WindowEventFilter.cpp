@@ -16,6 +16,11 @@ void WindowEventFilter::observeWindow(QWidget *window, WindowActions actions)
     connect(window, &QObject::destroyed, this, [this, window] { m_windowActions.remove(window); });
 }
 
+void WindowEventFilter::observeEveryWindowClose(QObject *context, std::function<void(QWidget *)> action)
+{
+    m_closeObservers.append(CloseObserver{context, std::move(action)});
+}
+
 void WindowEventFilter::windowDidBecomeKey(QWidget *window)
 {
     const auto found = m_windowActions.constFind(window);
@@ -37,6 +42,11 @@ void WindowEventFilter::windowWillClose(QWidget *window)
     const auto found = m_windowActions.constFind(window);
     if (found != m_windowActions.constEnd() && found->willClose)
         found->willClose();
+    const QList<CloseObserver> observers = m_closeObservers;
+    for (const CloseObserver &observer : observers) {
+        if (observer.context)
+            observer.action(window);
+    }
 }
 
 bool WindowEventFilter::eventFilter(QObject *watched, QEvent *event)

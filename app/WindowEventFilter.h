@@ -3,7 +3,9 @@
 #include "app/WindowActions.h"
 
 #include <QHash>
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <functional>
 
 class QWidget;
@@ -17,6 +19,9 @@ public:
     explicit WindowEventFilter(std::function<bool()> shuttingDown);
 
     void observeWindow(QWidget *window, WindowActions actions);
+    // Runs the action with every window that is about to close, whichever it
+    // is, for as long as the context object lives.
+    void observeEveryWindowClose(QObject *context, std::function<void(QWidget *window)> action);
     void windowDidBecomeKey(QWidget *window);
     void windowDidResignKey(QWidget *window);
     void windowWillClose(QWidget *window);
@@ -27,4 +32,10 @@ protected:
 private:
     std::function<bool()> m_shuttingDown;
     QHash<QWidget *, WindowActions> m_windowActions;
+    struct CloseObserver
+    {
+        QPointer<QObject> context;
+        std::function<void(QWidget *)> action;
+    };
+    QList<CloseObserver> m_closeObservers;
 };

@@ -29,15 +29,100 @@ constexpr SwitchEntry switchEntries[] = {
     {"supress_upload_alerts", false},
     {"suggest_cq", false},
     {"suggest_itu", false},
+    {"contest_band_dupes", false},
+    {"contest_mode_dupes", false},
+    {"suggest_iota", false},
+    {"lookupservice_sendto_googleEarth", false},
+    {"club_log_comments", true},
+    {"club_log_mark_qsl_sent", false},
+    {"eqsl_comments", true},
+    {"qrz_comments", true},
+    {"lotw_comments", true},
+    {"hrdlog_mark_qsl_sent", false},
+    {"twitter_include_details", false},
+    {"lookup_alarms", false},
+    {"check_by_band", false},
+    {"check_by_mode", false},
+    {"alarms_both_band_and_mode", false},
+    {"announce_all_spots", false},
+    {"alarm_dxcc", false},
+    {"alarm_dxcc_confirmed", false},
+    {"alarm_state", false},
+    {"alarm_state_confirmed", false},
+    {"alarm_cq_zone", false},
+    {"alarm_cq_zone_confirmed", false},
+    {"alarm_iota", false},
+    {"alarm_iota_confirmed", false},
+    {"alarm_grid", false},
+    {"alarm_grid_confirmed", false},
+    {"alarm_specific_call_button", false},
+    {"alarm_skip_duplicates_button", false},
+    {"beep_on_dup", false},
 };
 static_assert(std::size(switchEntries) == EntryPanelSettings::switchCount);
 
+constexpr const char *popupKeys[] = {
+    "twitter_include_qsl_image_popup", "alarm_type_popup_index", "alarm_type_two_popup_index",
+    "alarm_spec_call_band_popup_index", "time_zone_popup_index", "lookupservice_popup_index",
+    "secondarylookupservice_popup_index",
+};
+static_assert(std::size(popupKeys) == EntryPanelSettings::popupCount);
+
+struct TextEntry
+{
+    const char *key;
+    const char *defaultText;
+};
+
+// In the order of EntryPanelSettings::Text. The report dates default to the
+// earliest date, written as each service's report expects it.
+constexpr TextEntry textEntries[] = {
+    {"lookupservice_popup_title", ""},
+    {"secondarylookupservice_popup_title", ""},
+    {"specific_dxcc_alarm", ""},
+    {"map_exhange_title", ""},
+    {"alarm_specific_call_text", ""},
+    {"custom_band_plan_path", ""},
+    {"twitter_last_line", "73 de @MYCALL #vlmr #hamradio"},
+    {"lookupservice_qrzusername", ""},
+    {"lookupservice_qrz_last_report", "0001-01-01"},
+    {"qrz_version", "N/A"},
+    {"lookupservice_qrzcqusername", ""},
+    {"qrzcq_version", "N/A"},
+    {"lookupservice_hamqthusername", ""},
+    {"lookupservice_hamcallusername", ""},
+    {"lookupservice_clublogemail", ""},
+    {"lookupservice_eqslusername", ""},
+    {"lookupservice_eqsl_nickname", ""},
+    {"lookupservice_eqsl_last_report", "000101010000"},
+    {"lookupservice_lotw_location", ""},
+    {"lotw_app_location", ""},
+    {"lookupservice_lotw_web_username", ""},
+    {"lookupservice_lotw_last_report", "0001-01-01 00:00:00"},
+    {"qrz_cd_callbk_path", ""},
+    {"contest_id_enum", ""},
+    {"contest_string_sent", ""},
+    {"contest_persistant_fields_ssb_rst_sent", ""},
+    {"contest_persistant_fields_ssb_rst_received", ""},
+    {"persistant_fields_power", ""},
+    {"alarm_email_name", ""},
+    {"alarm_email_address", ""},
+    {"alarm_sms_number", ""},
+};
+static_assert(std::size(textEntries) == EntryPanelSettings::textCount);
+
+constexpr const char *contestShowKeys[] = {
+    "contest_show_grid",    "contest_show_first_name",        "contest_show_last_name",
+    "contest_show_address", "contest_show_id",                "contest_show_numeric_exchange",
+    "contest_show_string_exchange", "contest_show_rst",       "contest_show_notes",
+};
+static_assert(std::size(contestShowKeys) == EntryPanelSettings::contestShowCount);
+
+const QString sentSerialKey = QStringLiteral("contest_numeric_sent_sn");
+
 } // namespace
 
-EntryPanelSettings::EntryPanelSettings()
-    : m_preferences(std::make_unique<Preferences>())
-{
-}
+EntryPanelSettings::EntryPanelSettings() = default;
 
 EntryPanelSettings::~EntryPanelSettings() = default;
 
@@ -51,29 +136,119 @@ bool EntryPanelSettings::defaultValue(Switch which)
     return switchEntries[int(which)].defaultOn;
 }
 
+QString EntryPanelSettings::key(Popup which)
+{
+    return QString::fromLatin1(popupKeys[int(which)]);
+}
+
+QString EntryPanelSettings::key(Text which)
+{
+    return QString::fromLatin1(textEntries[int(which)].key);
+}
+
+QString EntryPanelSettings::defaultValue(Text which)
+{
+    return QString::fromLatin1(textEntries[int(which)].defaultText);
+}
+
+QString EntryPanelSettings::key(ContestShow which)
+{
+    return QString::fromLatin1(contestShowKeys[int(which)]);
+}
+
 bool EntryPanelSettings::isOn(Switch which) const
 {
-    return m_preferences->boolValue(key(which), defaultValue(which));
+    return Preferences().boolValue(key(which), defaultValue(which));
+}
+
+bool EntryPanelSettings::isStored(Switch which) const
+{
+    return Preferences().contains(key(which));
 }
 
 void EntryPanelSettings::setOn(Switch which, bool on)
 {
-    m_preferences->setBool(key(which), on);
+    const bool changed = !isStored(which) || isOn(which) != on;
+    Preferences().setBool(key(which), on);
+    if (changed)
+        emit this->changed(key(which));
+}
+
+int EntryPanelSettings::index(Popup which) const
+{
+    return Preferences().intValue(key(which), 0);
+}
+
+bool EntryPanelSettings::isStored(Popup which) const
+{
+    return Preferences().contains(key(which));
+}
+
+void EntryPanelSettings::setIndex(Popup which, int index)
+{
+    const bool changed = !isStored(which) || this->index(which) != index;
+    Preferences().setInt(key(which), index);
+    if (changed)
+        emit this->changed(key(which));
+}
+
+QString EntryPanelSettings::text(Text which) const
+{
+    return Preferences().stringValue(key(which), defaultValue(which));
+}
+
+std::optional<QString> EntryPanelSettings::storedText(Text which) const
+{
+    Preferences preferences;
+    if (!preferences.contains(key(which)))
+        return std::nullopt;
+    return preferences.stringValue(key(which));
+}
+
+void EntryPanelSettings::setText(Text which, const QString &text)
+{
+    const bool changed = storedText(which) != text;
+    Preferences().setString(key(which), text);
+    if (changed)
+        emit this->changed(key(which));
+}
+
+bool EntryPanelSettings::isShown(ContestShow which) const
+{
+    return Preferences().boolValue(key(which), false);
+}
+
+void EntryPanelSettings::setShown(ContestShow which, bool shown)
+{
+    Preferences().setInt(key(which), shown ? 1 : 0);
+    emit changed(key(which));
+}
+
+int EntryPanelSettings::sentSerialNumber() const
+{
+    return Preferences().intValue(sentSerialKey, 0);
+}
+
+void EntryPanelSettings::setSentSerialNumber(int number)
+{
+    Preferences().setInt(sentSerialKey, number);
+    emit changed(sentSerialKey);
 }
 
 QString EntryPanelSettings::alarmSoundTitle() const
 {
-    return m_preferences->stringValue(QStringLiteral("alarm_sound_popup_title"));
+    return Preferences().stringValue(QStringLiteral("alarm_sound_popup_title"));
 }
 
 void EntryPanelSettings::setAlarmSoundTitle(const QString &title)
 {
-    m_preferences->setString(QStringLiteral("alarm_sound_popup_title"), title);
+    Preferences().setString(QStringLiteral("alarm_sound_popup_title"), title);
 }
 
 std::optional<QString> EntryPanelSettings::reportDefault(const QString &key) const
 {
-    if (!m_preferences->contains(key))
+    Preferences preferences;
+    if (!preferences.contains(key))
         return std::nullopt;
-    return m_preferences->stringValue(key);
+    return preferences.stringValue(key);
 }

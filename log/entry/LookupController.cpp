@@ -5,8 +5,10 @@
 #include "core/DateTimeHelpers.h"
 #include "core/StringToolkit.h"
 #include "log/entry/AfterLogActions.h"
+#include "log/entry/EntryPanelPreferences.h"
 #include "log/entry/EntryPanelSettings.h"
 #include "log/entry/LookupControllerHost.h"
+#include "log/entry/LookupControllerResources.h"
 #include "log/exchange/LenientNumber.h"
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
@@ -52,6 +54,7 @@ LookupController::LookupController(const Services &services, QObject *parent)
     , m_logQueue(DispatchQueue::createSerial(QStringLiteral("com.quenbrysoftware.vlmr_lookup_log_qso_queue")))
 {
     m_firstQSO = Clock::nowUtc();
+    m_prefs = std::make_unique<EntryPanelPreferences>(*this, *services.settings, services.host);
 }
 
 // An insert still under way finishes before the log it writes to may go.
@@ -59,6 +62,113 @@ LookupController::~LookupController()
 {
     m_alive.reset();
     m_logQueue->sync([] {});
+}
+
+void LookupController::awakeFromNib(const QString &version)
+{
+    if (m_resources)
+        return;
+    m_latitudeToLog = 0.0;
+    m_longitudeToLog = 0.0;
+    m_connectionErrors = 0;
+    m_internetWeatherLookups = 0;
+    m_cachedWeatherLookups = 0;
+    m_weatherParseErrors = {};
+    m_haveQRZCDIndex = false;
+    m_rstFrozen = false;
+    m_lastModeType = -1;
+    m_lookupQueueSize = 0;
+    m_updateRunning = false;
+    m_webErrorViewLoaded = false;
+    m_lastQRZLogIDRead = 0;
+    m_updateLastCheck = Clock::nowUtc();
+    m_qrzVersion = QStringLiteral("current");
+    m_lookupImages = true;
+    // The reverse geocoder, the band-plan containers and the weather lookups
+    // are made by their own parts of the panel when they arrive.
+    m_resources = std::make_unique<LookupControllerResources>(version);
+}
+
+void LookupController::startLookupController()
+{
+    debugLog(QStringLiteral("LookupController:startLookupController"));
+    LookupControllerHost *host = m_services.host;
+    m_appearanceDark = host->darkWindows();
+    m_stationCallSign = host->stationCallSign();
+    setUpQSLButtons();
+    m_prefs->applyWeatherService(m_allowLocalWeather);
+    emit linkColorChanged(host->linksColor());
+    displaySharingStatus();
+    loadContests();
+    loadPrefs();
+    loadBandPlanPopupAndPlan();
+    sortBandPlanTableByLowerLimit();
+    resetCounters();
+    // The time-on and time-off fields are written in UTC (setLogTimeOn).
+    setUpBandPlanTable();
+    loadCallCompletions();
+    setQSOBeginTime();
+    std::weak_ptr<int> alive = m_alive;
+    DispatchQueue::main()->async([this, alive] {
+        if (alive.lock())
+            focusOnCallSign();
+    });
+    host->updateMainWindowTitle();
+    checkQSLImageButtonVisibility();
+    m_internetLookups = 0;
+    m_cachedLookups = 0;
+    debugLog(QStringLiteral("startLookupController:Primary Callbook: %1, Secondary Callbook: %2")
+                 .arg(m_prefs->primaryLookupServiceName(), m_prefs->secondaryLookupServiceName()));
+}
+
+void LookupController::shutDown()
+{
+    debugLog(QStringLiteral("LookupController:shutDown"));
+    std::weak_ptr<int> alive = m_alive;
+    DispatchQueue::main()->async([this, alive] {
+        if (alive.lock())
+            savePrefs();
+    });
+}
+
+void LookupController::loadPrefs()
+{
+    m_prefs->loadPrefs();
+}
+
+void LookupController::savePrefs()
+{
+    m_prefs->savePrefs();
+}
+
+void LookupController::reloadSpecificCalls()
+{
+    m_prefs->reloadSpecificCalls();
+}
+
+void LookupController::loadDXCCPopupFromArray(const QStringList &names)
+{
+    m_prefs->loadDXCCPopupFromArray(names);
+}
+
+QString LookupController::agentString() const
+{
+    return m_resources ? m_resources->agentString() : QString();
+}
+
+void LookupController::windowWillClose(ClosingWindow window)
+{
+    switch (window) {
+    case ClosingWindow::speedLog:
+        if (m_speedLogControllerExists)
+            emit startSpeedLogMenuItemEnabled();
+        break;
+    case ClosingWindow::webError:
+        m_webErrorViewLoaded = false;
+        break;
+    case ClosingWindow::other:
+        break;
+    }
 }
 
 void LookupController::setText(EntryField field, const QString &text)

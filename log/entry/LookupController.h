@@ -4,6 +4,7 @@
 #include "log/store/QSOList.h"
 #include "platform/DispatchQueue.h"
 
+#include <QColor>
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -11,7 +12,9 @@
 #include <memory>
 
 class AfterLogActions;
+class EntryPanelPreferences;
 class EntryPanelSettings;
+class LookupControllerResources;
 class LogReportBroadcaster;
 class LookupControllerHost;
 class OnlineLogbookUploads;
@@ -45,6 +48,47 @@ public:
 
     explicit LookupController(const Services &services, QObject *parent = nullptr);
     ~LookupController() override;
+
+    // ---- Waking and lifecycle ----
+    // Makes the queues, sessions, formatters and sets the other jobs of the
+    // panel rely on; version is the program's, for the agent identification.
+    // Main thread, once, before the start.
+    void awakeFromNib(const QString &version);
+    bool isAwake() const { return bool(m_resources); }
+    // The queues, sessions, formatters and shared sets (after awakeFromNib).
+    LookupControllerResources &resources() const { return *m_resources; }
+    QString agentString() const;
+    // The start: the preferences, the panel's furniture and the first focus.
+    // Main thread, once, after awakeFromNib.
+    void startLookupController();
+    // Logs and hands savePrefs to the main queue; called off the main thread.
+    void shutDown();
+    // Set by the delegate before the start (a feature switch).
+    bool allowLocalWeather() const { return m_allowLocalWeather; }
+    void setAllowLocalWeather(bool allowed) { m_allowLocalWeather = allowed; }
+    bool darkAppearance() const { return m_appearanceDark; }
+    const QString &stationCallSign() const { return m_stationCallSign; }
+    // The preferences: load, save (refused before a load), choices, secrets.
+    EntryPanelPreferences &prefs() const { return *m_prefs; }
+    void loadPrefs();
+    void savePrefs();
+    void reloadSpecificCalls();
+    // Refills the specific-DXCC alarm pop-up from the award list's names.
+    void loadDXCCPopupFromArray(const QStringList &names);
+    int internetLookups() const { return m_internetLookups; }
+    int cachedLookups() const { return m_cachedLookups; }
+
+    // The windows whose closing the panel cares about.
+    enum class ClosingWindow { other, speedLog, webError };
+    void windowWillClose(ClosingWindow window);
+    bool speedLogControllerExists() const { return m_speedLogControllerExists; }
+    void setSpeedLogControllerExists(bool exists) { m_speedLogControllerExists = exists; }
+    bool webErrorViewLoaded() const { return m_webErrorViewLoaded; }
+    void setWebErrorViewLoaded(bool loaded) { m_webErrorViewLoaded = loaded; }
+    bool lookupImages() const { return m_lookupImages; }
+    void setLookupImages(bool on) { m_lookupImages = on; }
+    const QString &qrzVersionProtocol() const { return m_qrzVersion; }
+    QDateTime updateLastCheck() const { return m_updateLastCheck; }
 
     // ---- Fields and tabs ----
     QString text(EntryField field) const { return m_texts[size_t(field)]; }
@@ -126,6 +170,10 @@ signals:
     void focusCallSignRequested(int tab);
     // A logIt has ended: written (after the after-log actions) or not.
     void logItFinished(bool written, const QSORecord &qso);
+    // The start-speed-log menu item is to be enabled again.
+    void startSpeedLogMenuItemEnabled();
+    // The e-mail and web-address fields take the delegate's link colour.
+    void linkColorChanged(const QColor &color);
 
 private:
     // Fills the record from the tab; false (after the beep) for an empty call.
@@ -145,6 +193,18 @@ private:
     void finishLogIt(bool written, const QSORecord &qso, const SerialState &serials);
     void setBothTabs(EntryField dx, EntryField contest, const QString &text);
 
+    // Start steps that belong to later parts of the panel: each stays empty
+    // until its part arrives.
+    void setUpQSLButtons() {}
+    void displaySharingStatus() {}
+    void loadContests() {}
+    void loadBandPlanPopupAndPlan() {}
+    void sortBandPlanTableByLowerLimit() {}
+    void resetCounters() {}
+    void setUpBandPlanTable() {}
+    void loadCallCompletions() {}
+    void checkQSLImageButtonVisibility() {}
+
     Services m_services;
     std::unique_ptr<AfterLogActions> m_afterLog;
     DispatchQueuePtr m_logQueue;
@@ -158,4 +218,26 @@ private:
     double m_longitudeToLog = 0.0;
     bool m_rstFrozen = false;
     int m_lastModeType = -1;
+
+    // Made when woken; the counters and flags of the later jobs of the panel.
+    std::unique_ptr<LookupControllerResources> m_resources;
+    std::unique_ptr<EntryPanelPreferences> m_prefs;
+    bool m_allowLocalWeather = true;
+    bool m_appearanceDark = false;
+    QString m_stationCallSign;
+    int m_internetLookups = 0;
+    int m_cachedLookups = 0;
+    int m_connectionErrors = 0;
+    int m_internetWeatherLookups = 0;
+    int m_cachedWeatherLookups = 0;
+    std::array<int, 3> m_weatherParseErrors{};
+    bool m_haveQRZCDIndex = false;
+    int m_lookupQueueSize = 0;
+    bool m_updateRunning = false;
+    bool m_webErrorViewLoaded = false;
+    bool m_speedLogControllerExists = false;
+    qint64 m_lastQRZLogIDRead = 0;
+    QDateTime m_updateLastCheck;
+    QString m_qrzVersion;
+    bool m_lookupImages = true;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QString>
 
 class AdifEntryPanelHost;
@@ -43,6 +44,14 @@ public:
     virtual QString thumbnailImageForQSO(const QSOObject &qso) = 0;
     virtual void showNotificationWithTitle(const QString &title, const QString &informativeText,
                                            const QString &imagePath) = 0;
+
+    // What the panel takes from the delegate at its start: the windows'
+    // appearance, the station's call and the colour of links.
+    virtual bool darkWindows() const = 0;
+    virtual QString stationCallSign() const = 0;
+    virtual QColor linksColor() const = 0;
+    // The main window's title names the callbooks in use.
+    virtual void updateMainWindowTitle() = 0;
 
     // The folder of the open log.
     virtual QString logPath() const = 0;

@@ -78,6 +78,12 @@ public:
     }
     QString logPath() const override { return logFolder; }
     AdifEntryPanelHost *adifHost() override { return &adif; }
+    bool darkWindows() const override { return dark; }
+    QString stationCallSign() const override { return QStringLiteral("W1AW"); }
+    QColor linksColor() const override { return QColor(Qt::blue); }
+    void updateMainWindowTitle() override { ++titleUpdates; }
+    bool dark = false;
+    int titleUpdates = 0;
 
     struct Notification
     {

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <mutex>
+
+class EntryPanelSettings;
+class LookupController;
+class LookupControllerHost;
+
+// The entry panel's preferences as the panel's logic holds them: the load at
+// start (loadPrefs), the save (savePrefs, refused before a load), the choices
+// of its pop-ups, the specific-call alarm set, and the secrets.
+//
+// Passwords and the two upload keys (QRZ Logbook key, HRDLOG code) are kept
+// in the keychain under their preference keys and in memory here; a plain
+// preference left by an older version moves into the keychain and is removed
+// from the file. The callbook session keys are kept in memory for the run
+// only; a plain entry left by an older version is removed. No secret is
+// written to the preference file or the debug log.
+//
+// Main thread, except the session keys and the specific-call set, which the
+// lookup jobs read and write from their queues.
+class EntryPanelPreferences : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The session keys the callbook logins hand over.
+    enum class SessionKey { qrz, qrzCQ, hamQTH };
+
+    EntryPanelPreferences(LookupController &controller, EntryPanelSettings &settings, LookupControllerHost *host,
+                          QObject *parent = nullptr);
+    ~EntryPanelPreferences() override;
+
+    // The keys of the secrets kept in the keychain, in the order they load.
+    static const QStringList &secretKeys();
+    // The preference keys under which older versions kept the session keys.
+    static QString legacyKey(SessionKey which);
+
+    // The pop-ups' items, in menu order (the callbook pop-ups without
+    // "QRZ CD", so an item's index is its callbook number).
+    static const QStringList &lookupServiceTitles();
+    static const QStringList &weatherServiceTitles();
+    static const QStringList &alarmTypeTitles();
+    static const QStringList &specificCallBandTitles();
+    static const QStringList &shareImageTitles();
+    static const QStringList &exchangeMapTitles();
+    // The callbook service name of a number; "Unknown" outside the table.
+    static QString callBookIndexToName(int index);
+
+    void loadPrefs();
+    void savePrefs();
+    bool prefsLoaded() const { return m_prefsLoaded; }
+    void reloadSpecificCalls();
+    QSet<QString> specificAlarmSet() const;
+
+    // ---- Callbook pop-ups ----
+    int primaryLookUpServiceIndex() const { return m_primaryIndex; }
+    int secondaryLookUpServiceIndex() const { return m_secondaryIndex; }
+    // The secondary callbook is offered only with a primary one.
+    bool secondaryLookupEnabled() const { return m_primaryIndex != 0; }
+    void selectPrimaryLookupService(int index);
+    void selectSecondaryLookupService(int index);
+    QString primaryLookupServiceName() const;
+    QString secondaryLookupServiceName() const;
+
+    // ---- Weather and local time ----
+    const QStringList &weatherTitles() const { return m_weatherTitles; }
+    int weatherServiceIndex() const { return m_weatherIndex; }
+    void selectWeatherService(int index);
+    // Start step: the stored service; without local weather allowed its item goes.
+    void applyWeatherService(bool allowLocalWeather);
+    bool forecastButtonVisible() const { return m_forecastVisible; }
+    int lastWeatherService() const { return m_lastWeatherService; }
+    bool autoLookupTime() const { return m_autoLookupTime; }
+    void checkAutoLookupTime();
+
+    // The band-and-mode alarm box is offered only with both band and mode on.
+    bool bandAndModeAlarmEnabled() const;
+
+    // ---- Specific-DXCC alarm pop-up ----
+    const QStringList &specificDxccTitles() const { return m_specificDxccTitles; }
+    const QString &selectedSpecificDxcc() const { return m_selectedSpecificDxcc; }
+    void loadDXCCPopupFromArray(const QStringList &names);
+    void selectSpecificDxcc(const QString &title);
+
+    // ---- Secrets ----
+    QString secret(const QString &key) const { return m_secrets.value(key); }
+    // An edit of a password or key field; stored in the keychain by savePrefs.
+    void setSecret(const QString &key, const QString &value);
+    QString sessionKey(SessionKey which) const;
+    void setSessionKey(SessionKey which, const QString &value);
+
+signals:
+    // The panel's preference controls show the loaded values again.
+    void loaded();
+    // A choice the controls show changed (pop-up lists, enabling, forecast).
+    void choicesChanged();
+
+private:
+    void loadSecrets();
+    void forgetLegacySessionKeys();
+    void saveSecrets();
+    void loadCallbookPopups();
+    int storedCallbookIndex(int textWhich, int popupWhich) const;
+    QString sentSerialText() const;
+    void checkUploadKey(const QString &key);
+
+    LookupController &m_controller;
+    EntryPanelSettings &m_settings;
+    LookupControllerHost *m_host;
+    bool m_prefsLoaded = false;
+    int m_primaryIndex = 0;
+    int m_secondaryIndex = 0;
+    QStringList m_weatherTitles;
+    int m_weatherIndex = 0;
+    bool m_forecastVisible = false;
+    int m_lastWeatherService = 0;
+    bool m_autoLookupTime = false;
+    QStringList m_specificDxccTitles;
+    QString m_selectedSpecificDxcc;
+    QHash<QString, QString> m_secrets;
+    QSet<QString> m_changedSecrets;
+
+    mutable std::mutex m_sharedMutex; // guards what the lookup queues touch
+    QSet<QString> m_specificAlarmSet;
+    QHash<int, QString> m_sessionKeys;
+};
