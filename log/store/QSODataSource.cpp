@@ -54,8 +54,10 @@ QSODataSource::QSODataSource(LogStoreHost *host)
 QSODataSource::~QSODataSource()
 {
     // Main-queue jobs still queued see the controller gone and do nothing;
-    // index jobs touch the sets, so they must have finished first.
+    // index jobs touch the sets, and the write-back of an open touches the
+    // log, so they must have finished first.
     m_alive.reset();
+    m_queues.updateDB->drain();
     m_queues.index->drain();
 }
 
