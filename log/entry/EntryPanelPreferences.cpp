@@ -6,9 +6,11 @@
 #include "log/entry/LookupController.h"
 #include "log/entry/LookupControllerHost.h"
 #include "platform/DebugLog.h"
+#include "platform/DispatchQueue.h"
 #include "platform/Keychain.h"
 #include "platform/Preferences.h"
 
+#include <QPointer>
 #include <algorithm>
 #include <utility>
 
@@ -168,9 +170,15 @@ void EntryPanelPreferences::loadPrefs()
     checkAutoLookupTime();
     // Step 5.
     loadCallbookPopups();
-    // Step 6: texts come from the settings; secrets from the keychain.
-    loadSecrets();
+    // Step 6: texts come from the settings. The secrets follow from the
+    // keychain once the start is over: a keyring that asks to be unlocked
+    // must not hold up the start of the other controllers.
     forgetLegacySessionKeys();
+    QPointer<EntryPanelPreferences> self(this);
+    DispatchQueue::main()->async([self] {
+        if (self)
+            self->loadSecrets();
+    });
     // Step 7: the sent serial number as the leading-zeros box wants it.
     m_controller.setText(Field::contestStxTextField, sentSerialText());
     if (const auto sent = m_settings.storedText(Text::contestStringSent))
@@ -226,10 +234,14 @@ void EntryPanelPreferences::loadCallbookPopups()
 void EntryPanelPreferences::loadSecrets()
 {
     for (const QString &key : secretKeys()) {
+        // A secret typed before the load is the newer one.
+        if (m_changedSecrets.contains(key))
+            continue;
         if (const auto secret = Keychain::loadPrefFromKeyChainWithKey(key))
             m_secrets.insert(key, *secret);
     }
-    m_changedSecrets.clear();
+    m_secretsLoaded = true;
+    emit loaded();
 }
 
 // Session keys belong to one run: an entry an older version wrote is removed.

@@ -89,6 +89,8 @@ public:
     void selectSpecificDxcc(const QString &title);
 
     // ---- Secrets ----
+    // The secrets load from the keychain on the main queue after loadPrefs.
+    bool secretsLoaded() const { return m_secretsLoaded; }
     QString secret(const QString &key) const { return m_secrets.value(key); }
     // An edit of a password or key field; stored in the keychain by savePrefs.
     void setSecret(const QString &key, const QString &value);
@@ -125,6 +127,7 @@ private:
     QString m_selectedSpecificDxcc;
     QHash<QString, QString> m_secrets;
     QSet<QString> m_changedSecrets;
+    bool m_secretsLoaded = false;
 
     mutable std::mutex m_sharedMutex; // guards what the lookup queues touch
     QSet<QString> m_specificAlarmSet;
