@@ -118,6 +118,7 @@ public:
     HeartBeat &heartBeat() const;
     SystemEvents &systemEvents() const;
     StartupSequence &startup() const;
+    Waking &waking() const;
     AppFolders &folders() const;
 
     // ---- Launching and starting the controllers ----

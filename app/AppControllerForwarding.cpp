@@ -31,6 +31,7 @@ std::shared_ptr<AppRunFlags> AppController::runFlags() const { return m_runtime-
 HeartBeat &AppController::heartBeat() const { return *m_heartBeat; }
 SystemEvents &AppController::systemEvents() const { return *m_systemEvents; }
 StartupSequence &AppController::startup() const { return *m_startup; }
+Waking &AppController::waking() const { return *m_waking; }
 AppFolders &AppController::folders() const { return *m_folders; }
 void AppController::applicationDidFinishLaunching() { m_startup->applicationDidFinishLaunching(); }
 void AppController::logMachineDiagnostics() { m_startup->logMachineDiagnostics(); }

@@ -6,12 +6,15 @@
 #include "reference/bearing.h"
 #include "reference/call_geoloc.h"
 #include "reference/LocationLists.h"
+#include "reference/Park.h"
+#include "reference/Summit.h"
 #include "reference/city.h"
 #include "reference/dxcc.h"
 #include "reference/skcc.h"
 #include "reference/zip.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <functional>
 #include <mutex>
@@ -63,6 +66,11 @@ public:
     void deselectAllQSOs();
     void tagQSLSentReceived(int kind, const QString &stamp);
     void findCallInLog();
+    // Selects the shown contacts of these calls that are confirmed.
+    void selectConfirmedCallsInLog(const QSet<QString> &calls);
+    // Applies an ADIF confirmation file to the log (a job on the log's
+    // confirm queue); false when nothing was queued.
+    bool confirmAdif(const QString &path);
     bool checkAwardGains() const;
     // Whether the log is still closed or busy after waiting up to the
     // seconds: at once when it is open and free; otherwise polls every
@@ -89,6 +97,8 @@ public:
     bool doesLotw(const QString &call);
     bool isEqslAg(const QString &call);
     QString getParkName(const QString &text);
+    ParkPtr getPark(const QString &text);
+    SummitPtr getSummit(const QString &code);
     int fastSotaStatus(const QString &code);
     BearingPtr getBearing(const QString &call);
     ZipPtr getZip(const QString &code);
@@ -128,6 +138,19 @@ public:
     int frequencyToBandNumeric(double megahertz) const;
     // The scripting command that logs the panel's contact; answers yes.
     bool logQSO();
+
+    // ---- Look-ups and spot checks of the entry panel ----
+    using SpotRecord = std::shared_ptr<DXSpotObject>;
+    // delayedLookup when delayed, else lookupSpot.
+    void requestLookup(const SpotRecord &spot, bool allowCache, bool delayed);
+    bool cacheOnlyLookupFromSpot(const SpotRecord &spot, const QString &baseCallSign, double age, bool display,
+                                 int followUp, const QSORecord &qsoToUpdate);
+    void lookUpReporter(const SpotRecord &spot);
+    void lookupThisCall(const QString &call);
+    QString diurnalEventStringForSpot(const DXSpotObject &spot) const;
+    void checkSpotAlarms(const SpotRecord &spot);
+    bool fastGeoLocateSpot(const SpotRecord &spot, const QString &zip, const QString &city, const QString &state,
+                           const QString &dxccCountry);
 
     // ---- Scripting ----
     // The ten application properties the scripting layer reads through the

@@ -12,6 +12,7 @@
 #include "rig/core/NullRigControl.h"
 #include "integration/NullListenersControl.h"
 #include "rotor/NullRotorControl.h"
+#include "spots/intake/DXSpotObject.h"
 #include "spots/intake/NullSpotHistoryControl.h"
 #include "spots/views/NullBandsControl.h"
 #include "spots/views/NullSpotTableControl.h"
@@ -291,6 +292,21 @@ void AppRigFacade::reloadTables()
 void AppRigFacade::selectSpotByCall(const QString &call)
 {
     orNull<NullSpotTableControl>(m_app.controllers().spotTable).selectSpotByCall(call);
+}
+
+bool AppRigFacade::geolocateSpotIota(DXSpotObject *spot)
+{
+    // No position, the country's centre or the best prefix match are too
+    // coarse to place an island.
+    if (!spot || spot->locator == 0 || spot->locator == 2 || spot->locator == 4)
+        return false;
+    if (spot->latitude == 0.0 && spot->longitude == 0.0)
+        return false;
+    const std::optional<IotaAward> island = awardsOf(m_app).geolocate_iota(spot->longitude, spot->latitude);
+    if (!island)
+        return false;
+    spot->iota = island->iota_id;
+    return true;
 }
 
 // ---- Award data sources ----

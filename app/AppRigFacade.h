@@ -10,6 +10,7 @@
 #include <optional>
 
 class AppController;
+class DXSpotObject;
 class QWidget;
 
 // The delegate's facade to the rig, the rotor and its compass, the spot
@@ -98,6 +99,10 @@ public:
     // ---- Spot views and maps ----
     void reloadTables();
     void selectSpotByCall(const QString &call);
+    // Stores the IOTA reference whose area holds the spot's position into the
+    // spot; no (and nothing changed) for a spot without a usable position or
+    // outside every IOTA area.
+    bool geolocateSpotIota(DXSpotObject *spot);
 
     // ---- Award data sources ----
     quint32 fastDxccStatus(int dxcc) const;

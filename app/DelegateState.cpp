@@ -3,7 +3,10 @@
 #include "app/AppController.h"
 #include "app/AppEntryPanel.h"
 #include "app/AppFormatters.h"
+#include "app/AppSetUpOperations.h"
 #include "app/AppSettings.h"
+#include "app/MainWindow.h"
+#include "app/Waking.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -51,6 +54,17 @@ void DelegateState::setAwardsStateDataSource(AwardsControl *awards) { m_app.cont
 RotorControl *DelegateState::compassView() const { return m_app.controllers().rotor; }
 PeerServerControl *DelegateState::server() const { return m_app.controllers().peerServer; }
 void DelegateState::setServer(PeerServerControl *server) { m_app.controllers().peerServer = server; }
+
+QTextToSpeech *DelegateState::speech_synthesizer() const
+{
+    AppSetUpOperations *setUp = m_app.setUpOperations();
+    return setUp ? setUp->speech().synthesizer() : nullptr;
+}
+
+const QCalendar &DelegateState::gregorianCalendar() const { return m_app.setUpOperations()->formatters().gregorian(); }
+const QTimeZone &DelegateState::utcZone() const { return m_app.setUpOperations()->formatters().utcZone(); }
+QWidget *DelegateState::mainVLMRWindow() const { return m_app.mainWindow(); }
+AppSounds &DelegateState::sounds() const { return m_app.setUpOperations()->sounds(); }
 
 // ---- Peer services ----
 
@@ -124,6 +138,8 @@ QString DelegateState::distanceString(double kilometres) const
 }
 
 // ---- Appearance ----
+
+QString DelegateState::window_appearance() const { return m_app.waking().darkWindowsChoice(); }
 
 QColor DelegateState::defaultTableTextColor() const
 {

@@ -13,7 +13,12 @@
 #include <mutex>
 
 class AppController;
+class AppSounds;
 class DXSpotObject;
+class QCalendar;
+class QTextToSpeech;
+class QTimeZone;
+class QWidget;
 class MapsControl;
 class AwardsControl;
 class PeerServerControl;
@@ -60,6 +65,7 @@ public:
     AwardsControl *awardsStateDataSource() const;
     void setAwardsStateDataSource(AwardsControl *awards);
     RotorControl *compassView() const;
+    QTextToSpeech *speech_synthesizer() const;
     PeerServerControl *server() const;
     void setServer(PeerServerControl *server);
 
@@ -101,7 +107,18 @@ public:
     // A distance as the distance formatter writes it, in the unit chosen.
     QString distanceString(double kilometres) const;
 
+    // Gregorian calendar and UTC, shared by date code.
+    const QCalendar &gregorianCalendar() const;
+    const QTimeZone &utcZone() const;
+
+    // ---- Windows ----
+    QWidget *mainVLMRWindow() const;
+
     // ---- Appearance ----
+    // "Light", "Dark" or "System": the appearance given to every window.
+    QString window_appearance() const;
+    // The loaded alarm sounds, the camera shutter among them.
+    AppSounds &sounds() const;
     QColor defaultTableTextColor() const;
     QColor confirmedColor() const { return colour(Confirmed); }
     void setConfirmedColor(const QColor &c) { setColour(Confirmed, c); }

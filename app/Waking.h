@@ -45,6 +45,8 @@ public:
     QString deviceName() const { return m_deviceName; }
     QString osVersionString() const { return m_osVersionString; }
     bool darkWindows() const { return m_darkWindows; }
+    // "Light", "Dark" or "System", as chosen at waking.
+    QString darkWindowsChoice() const { return m_darkWindowsChoice; }
     void setDarkWindows(bool dark) { m_darkWindows = dark; }
     double timeIntervalSeconds() const { return m_timeIntervalSeconds; }
     bool detachedMapsActive() const { return m_detachedMapsActive; }

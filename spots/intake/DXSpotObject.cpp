@@ -50,6 +50,16 @@ public:
         else
             m_ok = m_ok && isAbsent(value);
     }
+    void real(const char *key, double &field)
+    {
+        if (m_out)
+            return void(m_out->insert(QLatin1String(key), field));
+        const QCborValue value = read(key);
+        if (value.isDouble() || value.isInteger())
+            field = value.toDouble();
+        else
+            m_ok = m_ok && isAbsent(value);
+    }
     template <typename Integer>
     void integer(const char *key, Integer &field)
     {
@@ -104,6 +114,10 @@ void archiveFields(DXSpotObject &spot, SpotArchiver &archiver)
     archiver.integer("dxccWorkedMap", spot.dxccWorkedMap);
     archiver.integer("dxccConfirmedMap", spot.dxccConfirmedMap);
     archiver.flag("processedSync", spot.processedSync);
+    archiver.integer("locator", spot.locator);
+    archiver.real("latitude", spot.latitude);
+    archiver.real("longitude", spot.longitude);
+    archiver.text("iota", spot.iota);
 }
 
 } // namespace

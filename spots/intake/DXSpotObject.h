@@ -36,6 +36,14 @@ public:
     DXSpotObject();
 
     qint16 origin = OriginUnknown;
+    // Where the spot's position came from: 0 none, 1 base, 2 country,
+    // 3 exact call geolocation, 4 best prefix match, 5 bearing list, 6 city,
+    // 7 ZIP, 8 grid, 9 log grid, 10 log position, 11 web position, 12 web
+    // grid, 13 APRS, 14 SOTA, 15 POTA, 16 WSJT, 17 cluster.
+    qint16 locator = 0;
+    double latitude = 0.0;  // degrees north
+    double longitude = 0.0; // degrees east
+    QString iota;           // IOTA reference
     // The call without its prefix or suffix parts, the key of the station's
     // pictures; and the DXCC entity's name.
     QString baseCall;

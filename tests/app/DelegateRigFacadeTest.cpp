@@ -8,6 +8,7 @@
 #include "platform/DispatchQueue.h"
 #include "rig/core/NullRigControl.h"
 #include "rotor/NullRotorControl.h"
+#include "spots/intake/DXSpotObject.h"
 #include "spots/intake/NullSpotHistoryControl.h"
 #include "spots/views/NullBandsControl.h"
 #include "spots/views/NullSpotTableControl.h"
@@ -81,6 +82,14 @@ struct FakeAwards : NullAwardsControl
     {
         calls.add(QStringLiteral("awards.getFastDxccStatus:%1").arg(dxcc));
         return 2;
+    }
+    // An island from 10 to 20 degrees east, 50 to 60 north.
+    std::optional<IotaAward> geolocate_iota(double longitude, double latitude) const override
+    {
+        calls.add(QStringLiteral("awards.geolocate_iota:%1,%2").arg(longitude).arg(latitude));
+        if (longitude < 10 || longitude > 20 || latitude < 50 || latitude > 60)
+            return std::nullopt;
+        return IotaAward{QStringLiteral("EU-001"), QStringLiteral("Test Island")};
     }
 };
 
@@ -253,6 +262,31 @@ TEST_F(DelegateRigFacadeTest, ReloadTablesReachesEveryViewInOrder)
     EXPECT_EQ(recorded(), (QStringList{QStringLiteral("history.reloadHistoryData"),
                                        QStringLiteral("spotTable.reloadClusterSpotsData"),
                                        QStringLiteral("bands.setNeedsDisplay"), QStringLiteral("maps.spotsChanged:1")}));
+}
+
+TEST_F(DelegateRigFacadeTest, OnlySpotsWithAFinePositionAreGivenTheirIsland)
+{
+    DXSpotObject spot;
+    spot.locator = 8;
+    EXPECT_FALSE(app->geolocateSpotIota(&spot)) << "a spot at 0, 0";
+    EXPECT_TRUE(spot.iota.isEmpty());
+    spot.latitude = 55.0;
+    spot.longitude = 15.0;
+    for (qint16 coarse : {0, 2, 4}) {
+        spot.locator = coarse;
+        EXPECT_FALSE(app->geolocateSpotIota(&spot)) << coarse;
+    }
+    EXPECT_TRUE(recorded().isEmpty()) << "coarse positions never ask the awards";
+    EXPECT_FALSE(app->geolocateSpotIota(nullptr));
+
+    spot.locator = 8;
+    EXPECT_TRUE(app->geolocateSpotIota(&spot));
+    EXPECT_EQ(spot.iota, QStringLiteral("EU-001"));
+    EXPECT_EQ(recorded(), QStringList{QStringLiteral("awards.geolocate_iota:15,55")}) << "longitude first";
+    spot.iota.clear();
+    spot.longitude = 30.0;
+    EXPECT_FALSE(app->geolocateSpotIota(&spot));
+    EXPECT_TRUE(spot.iota.isEmpty());
 }
 
 } // namespace

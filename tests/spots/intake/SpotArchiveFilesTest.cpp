@@ -63,6 +63,10 @@ TEST_F(SpotArchiveFilesTest, SpotComesBackWithEveryField)
     original.bandWorkedMap = 0x80001000u;
     original.dxccConfirmedMap = 0xFFFFFFFFu;
     original.processedSync = true;
+    original.locator = 8;
+    original.latitude = 42.5;
+    original.longitude = -71.25;
+    original.iota = QStringLiteral("NA-046");
 
     ASSERT_TRUE(encodeSpots({std::make_shared<DXSpotObject>(original)}, path, false));
     const QCborValue root = decodeObjectAtPath(path, DXSpotObject::archiveClasses());
@@ -89,6 +93,10 @@ TEST_F(SpotArchiveFilesTest, SpotComesBackWithEveryField)
     EXPECT_EQ(restored->bandWorkedMap, original.bandWorkedMap);
     EXPECT_EQ(restored->dxccConfirmedMap, original.dxccConfirmedMap);
     EXPECT_EQ(restored->processedSync, original.processedSync);
+    EXPECT_EQ(restored->locator, original.locator);
+    EXPECT_EQ(restored->latitude, original.latitude);
+    EXPECT_EQ(restored->longitude, original.longitude);
+    EXPECT_EQ(restored->iota, original.iota);
     // Never worked stays never worked.
     EXPECT_FALSE(DXSpotObject::initWithCoder(DXSpotObject().encodeWithCoder())->worked.isValid());
 }
