@@ -76,7 +76,7 @@ AppController::AppController(QObject *parent)
     m_logHost->attach(*m_qsoDataSource);
     createPictures();
     createEntryPanel();
-    m_setUp = std::make_unique<AppSetUpOperations>();
+    m_setUp = std::make_unique<AppSetUpOperations>(*m_settings);
     m_logCommands = std::make_unique<AppLogCommands>(*this);
     m_setUp->addControls(m_prefsWindow->prefsTabView(), m_mainWindow.get());
     createProgramUpdates();

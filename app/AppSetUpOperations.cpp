@@ -1,13 +1,13 @@
 #include "app/AppSetUpOperations.h"
 
+#include "app/AppSettings.h"
 #include "app/ClockAndSpeechPage.h"
 #include "app/MainWindow.h"
 #include "app/UTC_WindowController.h"
-#include "core/widgets/PrefBinding.h"
 #include "core/widgets/WindowHelpers.h"
 #include "platform/DebugLog.h"
-#include "platform/Preferences.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,16 +15,21 @@
 #include <QTabWidget>
 
 namespace {
-const QString kClockFontKey = QStringLiteral("utc_clock_font");
-const QString kIncludeSecondsKey = QStringLiteral("utc_clock_include_seconds");
-const QString kIncludeLocalKey = QStringLiteral("utc_clock_include_local");
-const QString kPanelVisibleKey = QStringLiteral("utc_panel_visible");
-const QString kWsjtDebugKey = QStringLiteral("wsjt_debug");
 const QString kDefaultClockFont = QStringLiteral("Helvetica");
+
+// A check box showing a setting; answers the box's state.
+bool checkBoxShowing(QAbstractButton *box, const Setting<bool> &setting)
+{
+    box->setCheckable(true);
+    box->setChecked(setting.value());
+    return box->isChecked();
+}
+
 } // namespace
 
-AppSetUpOperations::AppSetUpOperations()
-    : m_page(new ClockAndSpeechPage)
+AppSetUpOperations::AppSetUpOperations(AppSettings &settings)
+    : m_settings(settings)
+    , m_page(new ClockAndSpeechPage)
 {
 }
 
@@ -57,7 +62,7 @@ void AppSetUpOperations::setUpWsjtDebugBox(std::function<void(bool)> listenerDeb
 {
     m_listenerDebug = std::move(listenerDebug);
     QCheckBox *box = m_page->wsjtDebugCheckBox;
-    if (Preferences().boolValue(kWsjtDebugKey, false))
+    if (m_settings.general.wsjtDebug.value())
         box->setChecked(true);
     QObject::connect(box, &QCheckBox::clicked, box, [this](bool on) { setWsjtDebug(on); });
     if (m_listenerDebug)
@@ -67,7 +72,7 @@ void AppSetUpOperations::setUpWsjtDebugBox(std::function<void(bool)> listenerDeb
 void AppSetUpOperations::setWsjtDebug(bool on)
 {
     m_page->wsjtDebugCheckBox->setChecked(on);
-    Preferences().setBool(kWsjtDebugKey, on);
+    m_settings.general.wsjtDebug.set(on);
     if (m_listenerDebug)
         m_listenerDebug(on);
 }
@@ -84,17 +89,17 @@ void AppSetUpOperations::initUTCClock()
     debugLog(QStringLiteral("initUTCClock"));
     QComboBox *fonts = m_page->utcFontPopup;
     loadPopupWithFonts(fonts);
-    Preferences preferences;
-    const QString stored = preferences.stringValue(kClockFontKey);
+    ViewSettings &views = m_settings.views;
+    const QString stored = views.utcClockFont.value();
     const int storedIndex = stored.isEmpty() ? -1 : fonts->findText(stored);
     const int index = storedIndex >= 0 ? storedIndex : fonts->findText(kDefaultClockFont);
     if (index >= 0)
         fonts->setCurrentIndex(index);
-    const bool seconds = setCheckBoxWithPrefAndDefault(m_page->includeSecondsButton, kIncludeSecondsKey, false);
-    const bool local = setCheckBoxWithPrefAndDefault(m_page->includeLocalButton, kIncludeLocalKey, false);
-    const bool visible = preferences.boolValue(kPanelVisibleKey, false);
+    const bool seconds = checkBoxShowing(m_page->includeSecondsButton, views.utcClockIncludeSeconds);
+    const bool local = checkBoxShowing(m_page->includeLocalButton, views.utcClockIncludeLocal);
+    const bool visible = views.utcPanelVisible.value();
     const QString family = fonts->currentIndex() >= 0 ? fonts->currentText() : kDefaultClockFont;
-    m_utcWindowController = std::make_unique<UTC_WindowController>(visible, family, seconds, local);
+    m_utcWindowController = std::make_unique<UTC_WindowController>(views, visible, family, seconds, local);
     m_page->showUTCClockButton->setChecked(m_utcWindowController->visibility());
     if (m_showClockAction)
         m_showClockAction->setChecked(m_utcWindowController->visibility());
@@ -106,16 +111,17 @@ void AppSetUpOperations::connectClockControls()
 {
     UTC_WindowController *clock = m_utcWindowController.get();
     ClockAndSpeechPage *page = m_page;
-    QObject::connect(page->utcFontPopup, &QComboBox::textActivated, clock, [clock](const QString &family) {
-        Preferences().setString(kClockFontKey, family);
+    ViewSettings *views = &m_settings.views;
+    QObject::connect(page->utcFontPopup, &QComboBox::textActivated, clock, [clock, views](const QString &family) {
+        views->utcClockFont.set(family);
         clock->clockFontChanged(family);
     });
-    QObject::connect(page->includeSecondsButton, &QCheckBox::clicked, clock, [clock](bool on) {
-        Preferences().setBool(kIncludeSecondsKey, on);
+    QObject::connect(page->includeSecondsButton, &QCheckBox::clicked, clock, [clock, views](bool on) {
+        views->utcClockIncludeSeconds.set(on);
         clock->includeSecondsChanged(on);
     });
-    QObject::connect(page->includeLocalButton, &QCheckBox::clicked, clock, [clock](bool on) {
-        Preferences().setBool(kIncludeLocalKey, on);
+    QObject::connect(page->includeLocalButton, &QCheckBox::clicked, clock, [clock, views](bool on) {
+        views->utcClockIncludeLocal.set(on);
         clock->includeLocalChanged(on);
     });
     QObject::connect(page->showUTCClockButton, &QCheckBox::clicked, clock, [this](bool on) { setClockVisible(on); });
@@ -129,7 +135,7 @@ void AppSetUpOperations::connectClockControls()
 
 void AppSetUpOperations::setClockVisible(bool visible)
 {
-    Preferences().setBool(kPanelVisibleKey, visible);
+    m_settings.views.utcPanelVisible.set(visible);
     if (m_utcWindowController)
         m_utcWindowController->setVisibility(visible);
 }

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class AppSettings;
 class ClockAndSpeechPage;
 class MainWindow;
 class QAction;
@@ -29,7 +30,8 @@ public:
     static constexpr const char *detachedLogFrameName = "vellumar_detached_log_window_frame";
     static constexpr const char *detachedBandsFrameName = "vellumar_detached_bands_window_frame";
 
-    AppSetUpOperations();
+    // The settings must outlive the operations.
+    explicit AppSetUpOperations(AppSettings &settings);
     ~AppSetUpOperations();
 
     // The page of the clock, speech and WSJT-X settings joins the
@@ -37,7 +39,7 @@ public:
     void addControls(QTabWidget *prefsTabView, MainWindow *mainWindow);
 
     void loadSounds(const QString &soundsFolder);
-    // "wsjt_debug" on: the box is on. The box stores its state and tells the
+    // The setting "wsjt_debug" on: the box is on. The box stores its state and tells the
     // listener, once there is one.
     void setUpWsjtDebugBox(std::function<void(bool)> listenerDebug = {});
     void setWsjtDebug(bool on);
@@ -55,6 +57,7 @@ public:
 private:
     void connectClockControls();
 
+    AppSettings &m_settings;
     AppSounds m_sounds;
     SpeechSetUp m_speech;
     AppFormatters m_formatters;

@@ -2,7 +2,7 @@
 
 #include "platform/DebugLog.h"
 #include "platform/DispatchQueue.h"
-#include "platform/Preferences.h"
+#include "app/ViewSettings.h"
 
 #include <QCloseEvent>
 #include <QFontMetricsF>
@@ -14,7 +14,6 @@
 #include <algorithm>
 
 namespace {
-const QString kVisibleKey = QStringLiteral("utc_panel_visible");
 const QString kDefaultFont = QStringLiteral("Helvetica");
 constexpr double kStartFontSize = 48;
 } // namespace
@@ -44,9 +43,10 @@ private:
     UTC_WindowController &m_owner;
 };
 
-UTC_WindowController::UTC_WindowController(bool visible, const QString &fontName, bool includeSeconds,
-                                           bool includeLocal, QObject *parent)
+UTC_WindowController::UTC_WindowController(ViewSettings &views, bool visible, const QString &fontName,
+                                           bool includeSeconds, bool includeLocal, QObject *parent)
     : QObject(parent)
+    , m_views(views)
     , m_fontName(fontName.isEmpty() ? kDefaultFont : fontName)
     , m_fontSize(kStartFontSize)
     , m_includeSeconds(includeSeconds)
@@ -70,7 +70,7 @@ UTC_WindowController::UTC_WindowController(bool visible, const QString &fontName
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(m_utcTextField);
     panel->resize(260, 110);
-    const QByteArray frame = Preferences().dataValue(QLatin1String(frameAutosaveName));
+    const QByteArray frame = m_views.utcPanelFrame.value();
     if (!frame.isEmpty())
         panel->restoreGeometry(frame);
     if (visible)
@@ -211,7 +211,7 @@ void UTC_WindowController::panelClosedByHand()
 {
     if (m_quitting)
         return;
-    Preferences().setBool(kVisibleKey, false);
+    m_views.utcPanelVisible.set(false);
     emit visibilityChanged(false);
 }
 
@@ -223,6 +223,6 @@ void UTC_WindowController::shutDown()
             return;
         m_quitting = true;
         if (panel->isVisible())
-            Preferences().setData(QLatin1String(frameAutosaveName), panel->saveGeometry());
+            m_views.utcPanelFrame.set(panel->saveGeometry());
     });
 }

@@ -24,4 +24,11 @@ public:
     Setting<QString> darkWindowsChoice{*this, "vlmr_dark_windows_options", QStringLiteral("Light")};
     Setting<bool> darkWindows{*this, "vlmr_dark_windows", false};
     Setting<QString> bandPlanName{*this, "band_plan_popup_name", QStringLiteral("USA")};
+    // The floating UTC clock: shown at start, its font (empty: the stand-in),
+    // seconds and local time, and its panel's frame.
+    Setting<bool> utcPanelVisible{*this, "utc_panel_visible", false};
+    Setting<QString> utcClockFont{*this, "utc_clock_font", QString()};
+    Setting<bool> utcClockIncludeSeconds{*this, "utc_clock_include_seconds", false};
+    Setting<bool> utcClockIncludeLocal{*this, "utc_clock_include_local", false};
+    Setting<QByteArray> utcPanelFrame{*this, "vellumar_utc_panel_frame", QByteArray()};
 };

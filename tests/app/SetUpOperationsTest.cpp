@@ -1,6 +1,7 @@
 #include "app/AppController.h"
 #include "app/AppFormatters.h"
 #include "app/AppSetUpOperations.h"
+#include "app/AppSettings.h"
 #include "app/AppSounds.h"
 #include "app/AppUndoManager.h"
 #include "app/ClockAndSpeechPage.h"
@@ -48,7 +49,8 @@ TEST(UTCClock, ComposesTheTimeAsTheSettingsSay)
 TEST(UTCClock, VisibilityIsStoredAndTheTitleIsTheUTCWeekday)
 {
     clearPreferenceStore();
-    AppSetUpOperations setUp;
+    AppSettings settings;
+    AppSetUpOperations setUp(settings);
     setUp.initUTCClock();
     UTC_WindowController *clock = setUp.utcWindowController();
     ASSERT_NE(clock, nullptr);
@@ -81,7 +83,8 @@ TEST(UTCClock, StartsAsStored)
     clearPreferenceStore();
     Preferences().setBool(QStringLiteral("utc_panel_visible"), true);
     Preferences().setBool(QStringLiteral("utc_clock_include_local"), true);
-    AppSetUpOperations setUp;
+    AppSettings settings;
+    AppSetUpOperations setUp(settings);
     LogCapture debug;
     setUp.initUTCClock();
     EXPECT_TRUE(debug.contains(QStringLiteral("initUTCClock")));
@@ -215,7 +218,8 @@ TEST(SpeechSetUp, UsesTheStoredVoiceAndLogsIt)
 {
     clearPreferenceStore();
     Preferences().setString(QStringLiteral("selected_voice"), QStringLiteral("no such voice"));
-    AppSetUpOperations setUp;
+    AppSettings settings;
+    AppSetUpOperations setUp(settings);
     LogCapture debug;
     setUp.setUpSpeech();
     EXPECT_EQ(setUp.speech().selectedVoice(), QStringLiteral("no such voice"));
@@ -229,7 +233,8 @@ TEST(WsjtDebugBox, FollowsItsSettingAndTheDebugLogGuard)
 {
     clearPreferenceStore();
     Preferences().setBool(QStringLiteral("wsjt_debug"), true);
-    AppSetUpOperations setUp;
+    AppSettings settings;
+    AppSetUpOperations setUp(settings);
     QList<bool> told;
     setUp.setUpWsjtDebugBox([&told](bool on) { told.append(on); });
     EXPECT_TRUE(setUp.page()->wsjtDebugCheckBox->isChecked());
