@@ -47,7 +47,8 @@ AppEntryPanel::AppEntryPanel(AppController &app)
     });
 
     m_pictures = std::make_unique<StationPictures>(
-        this, m_controller->resources().queue(LookupQueue::lookup_qsl_image_download));
+        this, m_controller->resources().queue(LookupQueue::lookup_qsl_image_download),
+        PictureDownload::sessionFetch(m_controller->resources().qb_medium_timeout_session()));
     m_wells = std::make_unique<StationPictureWells>(m_pictures.get());
     m_view->setPictureWell(m_wells->firstWellPanel());
     QLineEdit *call = m_view->lineEdit(EntryField::callSignTextField);

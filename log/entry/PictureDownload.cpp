@@ -1,79 +1,38 @@
 #include "log/entry/PictureDownload.h"
 
-#include <QEventLoop>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
+#include "platform/URLSession.h"
+
 #include <QNetworkRequest>
-#include <QTimer>
+#include <future>
 #include <memory>
+
+namespace {
+// Beyond the session's own time-outs, in case its completion never comes.
+constexpr std::chrono::seconds kPictureWaitMargin{15};
+}
 
 bool PictureDownload::fetchable(const QUrl &url)
 {
     const QString scheme = url.scheme().toLower();
-    return url.isValid() && !url.host().isEmpty() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+    return url.isValid() && !url.host().isEmpty()
+        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
-PictureDownload::Reply PictureDownload::get(const QUrl &url, const Limits &limits)
+PictureDownload::Fetch PictureDownload::sessionFetch(URLSession &session)
 {
-    Reply result;
-    if (!fetchable(url)) {
-        result.error = QStringLiteral("only http and https addresses are fetched");
-        return result;
-    }
-    QNetworkAccessManager manager;
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    // A redirect may not leave http and https, nor go from https to http.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    std::unique_ptr<QNetworkReply> reply(manager.get(request));
-
-    QEventLoop loop;
-    QTimer idle, whole;
-    idle.setSingleShot(true);
-    whole.setSingleShot(true);
-    bool timedOut = false, tooLarge = false;
-    auto giveUp = [&] {
-        timedOut = true;
-        reply->abort();
+    return [&session](const QUrl &url) {
+        if (!fetchable(url))
+            return Reply{{}, QStringLiteral("not an http or https address")};
+        QNetworkRequest request(url);
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+        auto answer = std::make_shared<std::promise<Reply>>();
+        std::future<Reply> reply = answer->get_future();
+        session.dataTask(session.preparedRequest(request), [answer](const URLSession::Reply &done) {
+            answer->set_value(Reply{done.ok() ? done.data : QByteArray(), done.error});
+        });
+        const auto limit = session.configuration().resourceTimeout + kPictureWaitMargin;
+        if (reply.wait_for(limit) != std::future_status::ready)
+            return Reply{{}, QStringLiteral("no answer from the session")};
+        return reply.get();
     };
-    QObject::connect(&idle, &QTimer::timeout, &loop, giveUp);
-    QObject::connect(&whole, &QTimer::timeout, &loop, giveUp);
-    auto drain = [&] {
-        idle.start(limits.requestTimeout);
-        result.data += reply->readAll();
-        if (result.data.size() > limits.maxBodyBytes) {
-            tooLarge = true;
-            reply->abort();
-        }
-    };
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, drain);
-    QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, [&] { idle.start(limits.requestTimeout); });
-    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished()) {
-        idle.start(limits.requestTimeout);
-        whole.start(limits.resourceTimeout);
-        loop.exec();
-    }
-    if (!tooLarge && !timedOut && reply->bytesAvailable() > 0)
-        drain();
-    if (timedOut)
-        result.error = QStringLiteral("The request timed out.");
-    else if (tooLarge)
-        result.error = QStringLiteral("The answer is larger than %1 bytes.").arg(limits.maxBodyBytes);
-    else if (reply->error() != QNetworkReply::NoError)
-        result.error = reply->errorString();
-    if (!result.error.isEmpty())
-        result.data.clear();
-    return result;
-}
-
-PictureDownload::Fetch PictureDownload::fetcher()
-{
-    return fetcher(Limits());
-}
-
-PictureDownload::Fetch PictureDownload::fetcher(const Limits &limits)
-{
-    return [limits](const QUrl &url) { return get(url, limits); };
 }

@@ -106,9 +106,13 @@ void StationPictures::download(const QString &baseCall, const QString &combinedC
 {
     QImage image;
     const QUrl url(imageUrl);
-    const PictureDownload::Reply reply = PictureDownload::fetchable(url)
-                                             ? m_fetch(url)
-                                             : PictureDownload::Reply{{}, QStringLiteral("not an http or https address")};
+    PictureDownload::Reply reply;
+    if (!PictureDownload::fetchable(url))
+        reply.error = QStringLiteral("not an http or https address");
+    else if (!m_fetch)
+        reply.error = QStringLiteral("no network session");
+    else
+        reply = m_fetch(url);
     if (!reply.error.isEmpty()) {
         debugLog(QStringLiteral("showQslPicForCall:%1 error:[%2] imageUrl:[%3] ").arg(baseCall, reply.error, imageUrl));
     } else if (reply.data.isEmpty()) {

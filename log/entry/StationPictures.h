@@ -35,9 +35,10 @@ public:
     };
 
     // queue: "com.quenbrysoftware.vlmr_lookup_qsl_image_download_queue";
-    // fetch: the medium-time-out request (PictureDownload::fetcher by default).
-    StationPictures(StationPicturesHost *host, DispatchQueuePtr downloadQueue,
-                    PictureDownload::Fetch fetch = PictureDownload::fetcher(), QObject *parent = nullptr);
+    // fetch: the request on the panel's medium-time-out session
+    // (PictureDownload::sessionFetch); without one nothing is downloaded.
+    StationPictures(StationPicturesHost *host, DispatchQueuePtr downloadQueue, PictureDownload::Fetch fetch = {},
+                    QObject *parent = nullptr);
     ~StationPictures() override;
 
     const Well &well(int index) const { return m_wells[size_t(index)]; }

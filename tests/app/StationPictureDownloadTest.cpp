@@ -4,6 +4,7 @@
 #include "log/entry/StationPictures.h"
 #include "log/entry/StationPicturesHost.h"
 #include "platform/DispatchQueue.h"
+#include "platform/URLSession.h"
 #include "tests/app/PictureFixtures.h"
 #include "tests/app/PythonTestServer.h"
 #include "tests/support/LogCapture.h"
@@ -58,6 +59,7 @@ struct DownloadFixture : ::testing::Test
     std::unique_ptr<FlagImages> flags;
     std::unique_ptr<QSLPictures> pictures;
     std::unique_ptr<PicturesHost> host;
+    std::unique_ptr<URLSession> session;
     std::unique_ptr<StationPictures> wells;
     std::unique_ptr<PythonTestServer> server;
     int finished = 0;
@@ -82,11 +84,13 @@ struct DownloadFixture : ::testing::Test
         flags = std::make_unique<FlagImages>(TestEnvironment::sourceDir() + QStringLiteral("/data_files"));
         pictures = std::make_unique<QSLPictures>(paths, *flags);
         host = std::make_unique<PicturesHost>(*pictures, *flags);
-        PictureDownload::Limits limits;
-        limits.requestTimeout = std::chrono::milliseconds(500); // the stalled server, quickly
+        URLSession::Configuration medium;
+        medium.requestTimeout = std::chrono::milliseconds(500); // the stalled server, quickly
+        medium.resourceTimeout = std::chrono::seconds(45);
+        session = std::make_unique<URLSession>(QStringLiteral("test_medium_timeout"), medium);
         wells = std::make_unique<StationPictures>(
             host.get(), DispatchQueue::createSerial(QStringLiteral("com.quenbrysoftware.vlmr_lookup_qsl_image_download_queue")),
-            PictureDownload::fetcher(limits));
+            PictureDownload::sessionFetch(*session));
         QObject::connect(wells.get(), &StationPictures::downloadFinished, [this] { ++finished; });
     }
     void TearDown() override
@@ -147,7 +151,7 @@ TEST_F(DownloadFixture, BadAnswersStoreNothingAndShowTheFlag)
         {"page.html", "decodeWebImageData:K1ABC [no image]"},
         {"bomb.png", "decodeWebImageData:K1ABC file not written: image too large"},
         {"missing.jpg", "showQslPicForCall:K1ABC error:["},
-        {"stall/photo.jpg", "showQslPicForCall:K1ABC error:[The request timed out.]"},
+        {"stall/photo.jpg", "showQslPicForCall:K1ABC error:[no answer within"},
     };
     for (const auto &c : cases) {
         LogCapture log;
@@ -167,5 +171,5 @@ TEST_F(DownloadFixture, OnlyWebAddressesAreFetched)
     ASSERT_TRUE(lookUp(QStringLiteral("K1ABC"), QStringLiteral("file:///etc/passwd")));
     EXPECT_TRUE(log.contains(QStringLiteral("showQslPicForCall:K1ABC error:[not an http or https address]")));
     EXPECT_TRUE(QDir(paths.picPath).entryList(QDir::Files).isEmpty());
-    EXPECT_EQ(PictureDownload::get(QUrl(QStringLiteral("ftp://127.0.0.1/x.jpg")), PictureDownload::Limits()).error.isEmpty(), false);
+    EXPECT_FALSE(PictureDownload::sessionFetch(*session)(QUrl(QStringLiteral("ftp://127.0.0.1/x.jpg"))).error.isEmpty());
 }
