@@ -67,6 +67,13 @@ AppController::AppController(QObject *parent)
     m_notifier = std::make_unique<DesktopNotifier>();
     m_waking = std::make_unique<Waking>(*this);
     m_systemEvents = std::make_unique<SystemEvents>(*this);
+    observeEveryWindowClose(m_prefsWindow.get(),
+                            [prefs = m_prefsWindow.get()](QWidget *window) { prefs->windowWillClose(window); });
+    // Until the station's own handlers arrive, typing a position stores it.
+    connect(m_prefsWindow.get(), &PrefsWindowController::gridChanged, m_preferences.get(),
+            &PreferencesController::saveLatLonGrid);
+    connect(m_prefsWindow.get(), &PrefsWindowController::latLonChanged, m_preferences.get(),
+            &PreferencesController::saveLatLonGrid);
     m_heartBeat = std::make_unique<HeartBeat>(*this);
     m_startup = std::make_unique<StartupSequence>(*this);
     m_shutdown = std::make_unique<ShutdownSequence>(*this);

@@ -5,6 +5,8 @@
 #include "app/MainWindow.h"
 #include "app/PreferencesController.h"
 #include "log/entry/EntryPanelPreferences.h"
+#include "log/entry/EntryPanelPrefsPage.h"
+#include "app/PrefsWindowController.h"
 #include "log/entry/EntryPanelSettings.h"
 #include "log/entry/LookupControllerResources.h"
 #include "log/entry/EntryPanelView.h"
@@ -41,6 +43,8 @@ AppEntryPanel::AppEntryPanel(AppController &app)
         if (QFileInfo(path).isFile())
             m_soundFiles.insert(QLatin1String(name), path);
     }
+    m_prefsPage = new EntryPanelPrefsPage(m_controller.get(), m_settings.get());
+    app.prefsWindow()->prefsTabView()->insertTab(1, m_prefsPage, QStringLiteral("Lookup"));
     app.observeEveryWindowClose(m_controller.get(), [this](QWidget *) {
         // No speed-log or web error window exists yet: every other window is ignored.
         m_controller->windowWillClose(LookupController::ClosingWindow::other);
@@ -61,7 +65,9 @@ AppEntryPanel::~AppEntryPanel()
     m_wells.reset();
     m_pictures.reset();
     qDeleteAll(m_sounds);
-    // The view lives in the main window, which may outlive the controller.
+    // The view lives in the main window and the page in the preferences
+    // window, which may outlive the controller.
+    delete m_prefsPage;
     delete m_view;
     m_controller.reset();
 }

@@ -13,6 +13,7 @@
 class AppController;
 class QSoundEffect;
 class EntryPanelSettings;
+class EntryPanelPrefsPage;
 class EntryPanelView;
 class LookupController;
 class StationPictureWells;
@@ -118,6 +119,7 @@ private:
     std::unique_ptr<EntryPanelSettings> m_settings;
     std::unique_ptr<LookupController> m_controller;
     EntryPanelView *m_view = nullptr; // owned by the main window's tab view
+    EntryPanelPrefsPage *m_prefsPage = nullptr; // in the preferences window's tab view
     std::unique_ptr<StationPictures> m_pictures;
     std::unique_ptr<StationPictureWells> m_wells;
     bool m_qslButtonsSetUp = false;

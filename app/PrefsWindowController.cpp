@@ -3,6 +3,7 @@
 #include "core/widgets/ColorWell.h"
 #include "core/widgets/PrefBinding.h"
 #include "platform/DebugLog.h"
+#include "platform/DispatchQueue.h"
 #include "platform/Preferences.h"
 
 #include <QCheckBox>
@@ -11,6 +12,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -135,6 +137,8 @@ QWidget *PrefsWindowController::buildStationPage()
         *slot = new QLineEdit;
         form->addRow(QString::fromLatin1(title), *slot);
     }
+    for (QLineEdit *position : {c.stationGridSquareTextField, c.stationLatitudeTextField, c.stationLongitudeTextField})
+        connect(position, &QLineEdit::textEdited, this, [this, position] { controlTextDidChange(position); });
     c.stationDXCCNumericTextField = new QLabel;
     form->addRow(QStringLiteral("DXCC"), c.stationDXCCNumericTextField);
     c.stationDXCCNameTextField = new QLabel;
@@ -209,10 +213,72 @@ void PrefsWindowController::startPrefsController()
         if (!restoredTabViewKeys.contains(key))
             continue;
         safeSelectTabViewWithPref(tabView, key);
-        connect(tabView, &QTabWidget::currentChanged, this, [key](int index) {
-            if (index >= 0)
-                Preferences().setInt(key, index);
-        });
+    }
+}
+
+void PrefsWindowController::windowWillClose(QWidget *window)
+{
+    if (window == m_window.get())
+        savePrefs();
+}
+
+void PrefsWindowController::savePrefs()
+{
+    Preferences preferences;
+    for (QTabWidget *tabView : m_window->findChildren<QTabWidget *>()) {
+        const QString key = tabView->objectName();
+        if (restoredTabViewKeys.contains(key) && tabView->currentIndex() >= 0)
+            preferences.setInt(key, tabView->currentIndex());
+    }
+    preferences.sync();
+}
+
+void PrefsWindowController::shutDown()
+{
+    debugLog(QStringLiteral("PrefsWindowController:shutDown"));
+    QPointer<PrefsWindowController> self(this);
+    DispatchQueue::main()->async([self] {
+        if (self)
+            self->savePrefs();
+    });
+}
+
+void PrefsWindowController::showLookupPrefsPane(int page)
+{
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+    if (m_tabs->count() > 1)
+        m_tabs->setCurrentIndex(1);
+    if (QTabWidget *lookup = prefsLookupTabView(); lookup && page >= 0 && page < lookup->count())
+        lookup->setCurrentIndex(page);
+}
+
+void PrefsWindowController::showRadioPrefsPane()
+{
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+    if (m_tabs->count() > 2)
+        m_tabs->setCurrentIndex(2);
+}
+
+QTabWidget *PrefsWindowController::prefsLookupTabView() const
+{
+    return m_window->findChild<QTabWidget *>(QStringLiteral("service_authentication_tab_view"));
+}
+
+void PrefsWindowController::controlTextDidChange(QWidget *field)
+{
+    if (field == m_controls.stationGridSquareTextField) {
+        debugLog(QStringLiteral("controlTextDidChange:stationGridSquareTextField"));
+        emit gridChanged();
+    } else if (field == m_controls.stationLatitudeTextField) {
+        debugLog(QStringLiteral("controlTextDidChange:stationLatitudeTextField"));
+        emit latLonChanged();
+    } else if (field == m_controls.stationLongitudeTextField) {
+        debugLog(QStringLiteral("controlTextDidChange:stationLongitudeTextField"));
+        emit latLonChanged();
     }
 }
 

@@ -96,8 +96,22 @@ public:
     ~PrefsWindowController() override;
 
     // Selects the saved tab of every tab view of the window named after one
-    // of the restored keys, and keeps each selection saved from then on.
+    // of the restored keys.
     void startPrefsController();
+    // Any window is about to close; the preferences window saves its pages.
+    void windowWillClose(QWidget *window);
+    // Stores the selected page of each restored tab view under its key.
+    void savePrefs();
+    // Logs and hands savePrefs to the main queue; called off the main thread.
+    void shutDown();
+    // Brings the window forward on the lookup settings (page 1) at the given
+    // page of their tab view, or on the radio settings (page 2).
+    void showLookupPrefsPane(int page);
+    void showRadioPrefsPane();
+    // The tab view of the lookup settings, once the entry panel added it.
+    QTabWidget *prefsLookupTabView() const;
+    // Typing in a station position field (grid, latitude, longitude).
+    void controlTextDidChange(QWidget *field);
 
     QWidget *window() const;
     bool isVisible() const;
@@ -127,6 +141,9 @@ public:
 signals:
     // The window was closed by the operator.
     void closed();
+    // The station's grid or position is being typed.
+    void gridChanged();
+    void latLonChanged();
 
 private:
     class Window;

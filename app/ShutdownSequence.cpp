@@ -26,6 +26,7 @@
 #include "spots/views/SpotTableControl.h"
 #include "spots/views/WatchedCallsControl.h"
 #include "app/PreferencesController.h"
+#include "app/PrefsWindowController.h"
 #include "log/store/QSODataSource.h"
 #include "platform/DebugLog.h"
 #include "platform/Preferences.h"
@@ -145,7 +146,7 @@ std::vector<ShutdownStep> ShutdownSequence::shutDownSteps()
         {QStringLiteral("3D map"), whenPresent(k.maps, &MapsControl::map3DShutDown)},
         {QStringLiteral("web map"), whenPresent(k.maps, &MapsControl::webMapShutDown)},
         {QStringLiteral("mode mapping"), whenPresent(k.modeMapping, &ModeMappingControl::shutDown)},
-        {QStringLiteral("preferences window"), [] { debugLog(QStringLiteral("PrefsWindowController:shutDown")); }},
+        {QStringLiteral("preferences window"), [prefs = m_app.prefsWindow()] { prefs->shutDown(); }},
         {QStringLiteral("QSL"), whenPresent(k.qslCard, &QslCardControl::shutDown)},
         {QStringLiteral("UTC clock"), whenPresent(k.utcClock, &UtcClockControl::shutDown)},
         {QStringLiteral("peer server"),

@@ -96,6 +96,8 @@ public:
     void setSecret(const QString &key, const QString &value);
     QString sessionKey(SessionKey which) const;
     void setSessionKey(SessionKey which, const QString &value);
+    // The controls show the choices again (enabling follows the switches).
+    void announceChoices() { emit choicesChanged(); }
 
 signals:
     // The panel's preference controls show the loaded values again.

@@ -146,6 +146,24 @@ void LookupController::reloadSpecificCalls()
     m_prefs->reloadSpecificCalls();
 }
 
+void LookupController::lookupPrefsChanged(const QString &changedKey)
+{
+    using SessionKey = EntryPanelPreferences::SessionKey;
+    static const std::pair<const char *, SessionKey> logins[] = {
+        {"lookupservice_qrzusername", SessionKey::qrz},       {"lookupservice_qrzpassword", SessionKey::qrz},
+        {"lookupservice_qrzcqusername", SessionKey::qrzCQ},   {"lookupservice_qrzcqpassword", SessionKey::qrzCQ},
+        {"lookupservice_hamqthusername", SessionKey::hamQTH}, {"lookupservice_hamqthpassword", SessionKey::hamQTH}};
+    for (const auto &[key, which] : logins) {
+        if (changedKey == QLatin1String(key))
+            m_prefs->setSessionKey(which, QString());
+    }
+    m_prefs->checkAutoLookupTime();
+    m_services.host->databaseChanged(QStringLiteral("lookupPrefsChanged"));
+    reloadSpecificCalls();
+    savePrefs();
+    m_prefs->announceChoices();
+}
+
 void LookupController::loadDXCCPopupFromArray(const QStringList &names)
 {
     m_prefs->loadDXCCPopupFromArray(names);

@@ -73,6 +73,10 @@ public:
     void loadPrefs();
     void savePrefs();
     void reloadSpecificCalls();
+    // A preference control of the panel changed (its key): a callbook's
+    // session key goes with its user name or password; then the log is told,
+    // the specific calls rebuilt and the preferences saved.
+    void lookupPrefsChanged(const QString &changedKey);
     // Refills the specific-DXCC alarm pop-up from the award list's names.
     void loadDXCCPopupFromArray(const QStringList &names);
     int internetLookups() const { return m_internetLookups; }

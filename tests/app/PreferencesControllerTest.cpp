@@ -331,8 +331,10 @@ TEST_F(PreferencesControllerTest, PreferencesWindowRestoresItsTabAndReportsIt)
     window.bringPrefsForward();
     EXPECT_TRUE(log.lines().contains(QStringLiteral("bringPrefsForward")));
     EXPECT_EQ(window.prefsTabVisible(), 0);
-    EXPECT_EQ(Preferences().intValue(QStringLiteral("prefs_tab_view"), -1), 0);
+    // The selected page is stored when the window closes.
     window.prefsTabView()->setCurrentIndex(2);
+    EXPECT_EQ(Preferences().intValue(QStringLiteral("prefs_tab_view"), -1), 3);
+    window.windowWillClose(window.window());
     EXPECT_EQ(Preferences().intValue(QStringLiteral("prefs_tab_view"), -1), 2);
     window.window()->close();
 }

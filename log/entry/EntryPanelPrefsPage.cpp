@@ -1,0 +1,342 @@
+#include "log/entry/EntryPanelPrefsPage.h"
+
+#include "log/entry/EntryPanelPreferences.h"
+#include "log/entry/LookupController.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+using Switch = EntryPanelSettings::Switch;
+using Text = EntryPanelSettings::Text;
+using Popup = EntryPanelSettings::Popup;
+using SessionKey = EntryPanelPreferences::SessionKey;
+
+EntryPanelPrefsPage::EntryPanelPrefsPage(LookupController *controller, EntryPanelSettings *settings, QWidget *parent)
+    : QWidget(parent)
+    , m_controller(controller)
+    , m_settings(settings)
+    , m_prefs(controller->prefs())
+    , m_tabs(new QTabWidget(this))
+{
+    setObjectName(QStringLiteral("entry_panel_prefs"));
+    // The pages of the lookup settings; the selected one is kept between runs.
+    m_tabs->setObjectName(QStringLiteral("service_authentication_tab_view"));
+    m_tabs->addTab(buildCallbookPage(), QStringLiteral("Callbooks"));
+    m_tabs->addTab(buildUploadPage(), QStringLiteral("Online Logbooks"));
+    m_tabs->addTab(buildAlarmPage(), QStringLiteral("Alarms"));
+    m_tabs->addTab(buildContestPage(), QStringLiteral("Contest and Sharing"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_tabs);
+    connect(&m_prefs, &EntryPanelPreferences::loaded, this, &EntryPanelPrefsPage::refresh);
+    connect(&m_prefs, &EntryPanelPreferences::choicesChanged, this, &EntryPanelPrefsPage::refresh);
+    refresh();
+}
+
+void EntryPanelPrefsPage::changed(const QString &key)
+{
+    m_controller->lookupPrefsChanged(key);
+}
+
+void EntryPanelPrefsPage::refresh()
+{
+    for (const auto &refresher : m_refreshers)
+        refresher();
+}
+
+void EntryPanelPrefsPage::addSwitch(QFormLayout *form, const QString &title, Switch which)
+{
+    auto *box = new QCheckBox(title);
+    const QString key = EntryPanelSettings::key(which);
+    box->setObjectName(key);
+    form->addRow(box);
+    connect(box, &QCheckBox::clicked, this, [this, which, key](bool on) {
+        m_settings->setOn(which, on);
+        changed(key);
+    });
+    m_refreshers.push_back([this, box, which] {
+        const QSignalBlocker quiet(box);
+        box->setChecked(m_settings->isOn(which));
+        if (which == Switch::byBothButton)
+            box->setEnabled(m_prefs.bandAndModeAlarmEnabled());
+    });
+}
+
+void EntryPanelPrefsPage::addText(QFormLayout *form, const QString &title, Text which)
+{
+    auto *field = new QLineEdit;
+    const QString key = EntryPanelSettings::key(which);
+    field->setObjectName(key);
+    form->addRow(title, field);
+    connect(field, &QLineEdit::editingFinished, this, [this, field, which, key] {
+        if (m_settings->text(which) == field->text() && m_settings->storedText(which))
+            return;
+        m_settings->setText(which, field->text());
+        changed(key);
+    });
+    m_refreshers.push_back([this, field, which] {
+        if (const auto stored = m_settings->storedText(which))
+            field->setText(*stored);
+        else if (!EntryPanelSettings::defaultValue(which).isEmpty())
+            field->setText(EntryPanelSettings::defaultValue(which));
+    });
+}
+
+// Values the services write (versions, report dates): shown, not edited.
+void EntryPanelPrefsPage::addShownText(QFormLayout *form, const QString &title, Text which)
+{
+    auto *label = new QLabel;
+    label->setObjectName(EntryPanelSettings::key(which));
+    form->addRow(title, label);
+    m_refreshers.push_back([this, label, which] { label->setText(m_settings->text(which)); });
+}
+
+void EntryPanelPrefsPage::addSecret(QFormLayout *form, const QString &title, const QString &key)
+{
+    auto *field = new QLineEdit;
+    field->setObjectName(key);
+    field->setEchoMode(QLineEdit::Password);
+    form->addRow(title, field);
+    connect(field, &QLineEdit::editingFinished, this, [this, field, key] {
+        if (m_prefs.secret(key) == field->text())
+            return;
+        m_prefs.setSecret(key, field->text());
+        changed(key);
+    });
+    m_refreshers.push_back([this, field, key] {
+        if (!field->hasFocus())
+            field->setText(m_prefs.secret(key));
+    });
+}
+
+QComboBox *EntryPanelPrefsPage::addPopup(QFormLayout *form, const QString &title, Popup which,
+                                          const QStringList &items)
+{
+    auto *popup = new QComboBox;
+    const QString key = EntryPanelSettings::key(which);
+    popup->setObjectName(key);
+    popup->addItems(items);
+    form->addRow(title, popup);
+    connect(popup, &QComboBox::activated, this, [this, which, key](int index) {
+        m_settings->setIndex(which, index);
+        changed(key);
+    });
+    m_refreshers.push_back([this, popup, which] {
+        const QSignalBlocker quiet(popup);
+        popup->setCurrentIndex(std::clamp(m_settings->index(which), 0, int(popup->count()) - 1));
+    });
+    return popup;
+}
+
+void EntryPanelPrefsPage::addErrorField(QFormLayout *form, const QString &title)
+{
+    auto *label = new QLabel(QStringLiteral("None"));
+    form->addRow(title, label);
+}
+
+QWidget *EntryPanelPrefsPage::buildCallbookPage()
+{
+    auto *page = new QWidget;
+    auto *form = new QFormLayout(page);
+    m_primary = new QComboBox;
+    m_primary->setObjectName(QStringLiteral("lookupservice_popup"));
+    m_primary->addItems(EntryPanelPreferences::lookupServiceTitles());
+    QFont none = m_primary->font();
+    none.setBold(true);
+    m_primary->setItemData(0, none, Qt::FontRole);
+    m_primary->setItemData(0, QColor(Qt::red), Qt::ForegroundRole);
+    form->addRow(QStringLiteral("Primary callbook"), m_primary);
+    m_secondary = new QComboBox;
+    m_secondary->setObjectName(QStringLiteral("secondarylookupservice_popup"));
+    m_secondary->addItems(EntryPanelPreferences::lookupServiceTitles());
+    form->addRow(QStringLiteral("Secondary callbook"), m_secondary);
+    connect(m_primary, &QComboBox::activated, this, [this](int index) {
+        m_prefs.selectPrimaryLookupService(index);
+        changed(QStringLiteral("lookupservice_popup_title"));
+    });
+    connect(m_secondary, &QComboBox::activated, this, [this](int index) {
+        m_prefs.selectSecondaryLookupService(index);
+        changed(QStringLiteral("secondarylookupservice_popup_title"));
+    });
+    m_refreshers.push_back([this] {
+        const QSignalBlocker quietPrimary(m_primary);
+        const QSignalBlocker quietSecondary(m_secondary);
+        m_primary->setCurrentIndex(m_prefs.primaryLookUpServiceIndex());
+        m_secondary->setCurrentIndex(m_prefs.secondaryLookUpServiceIndex());
+        m_secondary->setEnabled(m_prefs.secondaryLookupEnabled());
+    });
+
+    m_weather = new QComboBox;
+    m_weather->setObjectName(QStringLiteral("time_zone_popup_index"));
+    form->addRow(QStringLiteral("Weather and local time"), m_weather);
+    connect(m_weather, &QComboBox::activated, this, [this](int index) {
+        m_prefs.selectWeatherService(index);
+        changed(QStringLiteral("time_zone_popup_index"));
+    });
+    m_refreshers.push_back([this] {
+        const QSignalBlocker quiet(m_weather);
+        if (QStringList(m_prefs.weatherTitles()) != [this] {
+                QStringList items;
+                for (int index = 0; index < m_weather->count(); ++index)
+                    items.append(m_weather->itemText(index));
+                return items;
+            }()) {
+            m_weather->clear();
+            m_weather->addItems(m_prefs.weatherTitles());
+        }
+        m_weather->setCurrentIndex(m_prefs.weatherServiceIndex());
+    });
+
+    addText(form, QStringLiteral("QRZ user name"), Text::qrzUsername);
+    addSecret(form, QStringLiteral("QRZ password"), QStringLiteral("lookupservice_qrzpassword"));
+    addShownText(form, QStringLiteral("QRZ version"), Text::qrzVersion);
+    addErrorField(form, QStringLiteral("QRZ error"));
+    addText(form, QStringLiteral("QRZCQ user name"), Text::qrzCQUsername);
+    addSecret(form, QStringLiteral("QRZCQ password"), QStringLiteral("lookupservice_qrzcqpassword"));
+    addShownText(form, QStringLiteral("QRZCQ version"), Text::qrzCQVersion);
+    addErrorField(form, QStringLiteral("QRZCQ error"));
+    addText(form, QStringLiteral("HamQTH user name"), Text::hamQTHUsername);
+    addSecret(form, QStringLiteral("HamQTH password"), QStringLiteral("lookupservice_hamqthpassword"));
+    addErrorField(form, QStringLiteral("HamQTH error"));
+    addText(form, QStringLiteral("HamCall user name"), Text::hamCallUsername);
+    addSecret(form, QStringLiteral("HamCall password"), QStringLiteral("lookupservice_hamcallpassword"));
+    addErrorField(form, QStringLiteral("HamCall error"));
+    // The session keys of this run, masked: they are never stored.
+    const std::pair<const char *, SessionKey> sessions[] = {
+        {"QRZ session key", SessionKey::qrz}, {"QRZCQ session key", SessionKey::qrzCQ},
+        {"HamQTH session key", SessionKey::hamQTH}};
+    for (const auto &[title, which] : sessions) {
+        auto *field = new QLineEdit;
+        field->setObjectName(EntryPanelPreferences::legacyKey(which));
+        field->setEchoMode(QLineEdit::Password);
+        field->setReadOnly(true);
+        form->addRow(QString::fromLatin1(title), field);
+        m_refreshers.push_back([this, field, which = which] { field->setText(m_prefs.sessionKey(which)); });
+    }
+    addText(form, QStringLiteral("QRZ CD path"), Text::qrzCDCallbookPath);
+    addSwitch(form, QStringLiteral("Send lookups to Google Earth"), Switch::sendToGoogleEarth);
+    addSwitch(form, QStringLiteral("Include comments"), Switch::includeCommentsButton);
+    addSwitch(form, QStringLiteral("Include CWops numbers"), Switch::includeCwopButton);
+    addSwitch(form, QStringLiteral("Include SIG names"), Switch::includeSigNamesButton);
+    addSwitch(form, QStringLiteral("Suggest CQ zone"), Switch::suggestCQ);
+    addSwitch(form, QStringLiteral("Suggest IOTA"), Switch::suggestIotaButton);
+    addSwitch(form, QStringLiteral("Suggest ITU zone"), Switch::suggestItu);
+    return page;
+}
+
+QWidget *EntryPanelPrefsPage::buildUploadPage()
+{
+    auto *page = new QWidget;
+    auto *form = new QFormLayout(page);
+    addSwitch(form, QStringLiteral("Allow real-time uploads"), Switch::allowRealTimeUploads);
+    addSwitch(form, QStringLiteral("Unattended logging (no upload alerts)"), Switch::unattendedLoggingCheckbox);
+    addSwitch(form, QStringLiteral("Upload logged QSOs to Club Log"), Switch::clubLogUploadLoggedQSOs);
+    addText(form, QStringLiteral("Club Log e-mail"), Text::clubLogEmail);
+    addSecret(form, QStringLiteral("Club Log password"), QStringLiteral("lookupservice_clublogpassword"));
+    addSwitch(form, QStringLiteral("Club Log comments"), Switch::clubLogCommentsButton);
+    addSwitch(form, QStringLiteral("Club Log: mark QSL sent"), Switch::clubLogMarkQSLButton);
+    addErrorField(form, QStringLiteral("Club Log error"));
+    addSwitch(form, QStringLiteral("Upload logged QSOs to eQSL"), Switch::eQSLUploadLoggedQSOs);
+    addText(form, QStringLiteral("eQSL user name"), Text::eQSLUsername);
+    addText(form, QStringLiteral("eQSL nickname"), Text::eQSLNickname);
+    addSecret(form, QStringLiteral("eQSL password"), QStringLiteral("lookupservice_eqslpassword"));
+    addSwitch(form, QStringLiteral("eQSL comments"), Switch::eQSLCommentsButton);
+    addShownText(form, QStringLiteral("Last eQSL report"), Text::eQSLLastReport);
+    addErrorField(form, QStringLiteral("eQSL error"));
+    addSwitch(form, QStringLiteral("Upload logged QSOs to QRZ Logbook"), Switch::qrzUploadLoggedQSOs);
+    addSecret(form, QStringLiteral("QRZ Logbook key"), QStringLiteral("lookupservice_qrzapikey"));
+    addSwitch(form, QStringLiteral("QRZ Logbook comments"), Switch::qrzUploadCommentsButton);
+    addShownText(form, QStringLiteral("Last QRZ Logbook report"), Text::qrzLastReport);
+    addErrorField(form, QStringLiteral("QRZ Logbook error"));
+    addSwitch(form, QStringLiteral("Upload logged QSOs to LoTW"), Switch::lotwUploadLoggedQSOs);
+    addText(form, QStringLiteral("LoTW station location"), Text::lotwLocation);
+    addSecret(form, QStringLiteral("LoTW certificate password"), QStringLiteral("lookupservice_lotw_password"));
+    addText(form, QStringLiteral("LoTW web user name"), Text::lotwWebUsername);
+    addSecret(form, QStringLiteral("LoTW web password"), QStringLiteral("lookupservice_lotw_web_password"));
+    addShownText(form, QStringLiteral("tqsl program"), Text::lotwAppLocation);
+    addSwitch(form, QStringLiteral("LoTW comments"), Switch::lotwUploadCommentsButton);
+    addShownText(form, QStringLiteral("Last LoTW report"), Text::lotwLastReport);
+    addErrorField(form, QStringLiteral("LoTW error"));
+    addSwitch(form, QStringLiteral("Upload logged QSOs to HRDLOG"), Switch::HRDLOG_UploadLoggedQSOs);
+    addSecret(form, QStringLiteral("HRDLOG upload code"), QStringLiteral("lookupservice_hrdlog_uploadkey"));
+    addSwitch(form, QStringLiteral("HRDLOG: mark QSL sent"), Switch::HRDLOG_MarkQSLButton);
+    addErrorField(form, QStringLiteral("HRDLOG error"));
+    return page;
+}
+
+QWidget *EntryPanelPrefsPage::buildAlarmPage()
+{
+    auto *page = new QWidget;
+    auto *form = new QFormLayout(page);
+    addSwitch(form, QStringLiteral("Lookup alarms"), Switch::lookupAlarmsButton);
+    addSwitch(form, QStringLiteral("Check by band"), Switch::byBandsButton);
+    addSwitch(form, QStringLiteral("Check by mode"), Switch::byModeButton);
+    addSwitch(form, QStringLiteral("Both band and mode"), Switch::byBothButton);
+    addSwitch(form, QStringLiteral("Announce all spots"), Switch::announceAllSpotsButton);
+    const std::pair<const char *, Switch> alarms[] = {
+        {"DXCC", Switch::alarmDXCCButton},           {"DXCC confirmed", Switch::alarmDXCCConfirmedButton},
+        {"State", Switch::alarmStateButton},         {"State confirmed", Switch::alarmStateConfirmedButton},
+        {"CQ zone", Switch::alarmCqZoneButton},      {"CQ zone confirmed", Switch::alarmCqZoneConfirmedButton},
+        {"IOTA", Switch::alarmIotaButton},           {"IOTA confirmed", Switch::alarmIotaConfirmedButton},
+        {"Grid", Switch::alarmGridButton},           {"Grid confirmed", Switch::alarmGridConfirmedButton}};
+    for (const auto &[title, which] : alarms)
+        addSwitch(form, QStringLiteral("Alarm: %1").arg(QLatin1String(title)), which);
+    addPopup(form, QStringLiteral("Alarm kind"), Popup::alarmType, EntryPanelPreferences::alarmTypeTitles());
+    addPopup(form, QStringLiteral("Second alarm kind"), Popup::alarmTypeTwo, EntryPanelPreferences::alarmTypeTitles());
+    addSwitch(form, QStringLiteral("Alarm for specific calls"), Switch::alarmSpecificCallButton);
+    addText(form, QStringLiteral("Specific calls (comma-separated)"), Text::alarmSpecificCallText);
+    addPopup(form, QStringLiteral("Specific-call band"), Popup::alarmSpecCallBand,
+             EntryPanelPreferences::specificCallBandTitles());
+    m_specificDxcc = new QComboBox;
+    m_specificDxcc->setObjectName(QStringLiteral("specific_dxcc_alarm"));
+    form->addRow(QStringLiteral("Specific DXCC entity"), m_specificDxcc);
+    connect(m_specificDxcc, &QComboBox::activated, this, [this](int index) {
+        m_prefs.selectSpecificDxcc(m_specificDxcc->itemText(index));
+        changed(QStringLiteral("specific_dxcc_alarm"));
+    });
+    m_refreshers.push_back([this] {
+        const QSignalBlocker quiet(m_specificDxcc);
+        m_specificDxcc->clear();
+        m_specificDxcc->addItems(m_prefs.specificDxccTitles());
+        m_specificDxcc->setCurrentText(m_prefs.selectedSpecificDxcc());
+    });
+    addSwitch(form, QStringLiteral("Skip duplicate alarms"), Switch::alarmSkipDuplicatesButton);
+    addText(form, QStringLiteral("Alarm e-mail name"), Text::alarmEmailName);
+    addText(form, QStringLiteral("Alarm e-mail address"), Text::alarmEmailAddress);
+    addText(form, QStringLiteral("Alarm text-message number"), Text::alarmSmsNumber);
+    return page;
+}
+
+QWidget *EntryPanelPrefsPage::buildContestPage()
+{
+    auto *page = new QWidget;
+    auto *form = new QFormLayout(page);
+    addSwitch(form, QStringLiteral("Leading zeros in serial numbers"), Switch::leadingZerosButton);
+    addSwitch(form, QStringLiteral("Duplicates by band"), Switch::bandDupesButton);
+    addSwitch(form, QStringLiteral("Duplicates by mode"), Switch::modeDupesButton);
+    addSwitch(form, QStringLiteral("Beep on a duplicate"), Switch::beepOnDup);
+    m_exchangeMap = new QComboBox;
+    m_exchangeMap->setObjectName(QStringLiteral("map_exhange_title"));
+    m_exchangeMap->addItems(EntryPanelPreferences::exchangeMapTitles());
+    form->addRow(QStringLiteral("Map the exchange to"), m_exchangeMap);
+    connect(m_exchangeMap, &QComboBox::activated, this, [this](int index) {
+        m_settings->setText(Text::mapExchangeTitle, index == 0 ? QString() : m_exchangeMap->itemText(index));
+        changed(QStringLiteral("map_exhange_title"));
+    });
+    m_refreshers.push_back([this] {
+        const QSignalBlocker quiet(m_exchangeMap);
+        const int found = int(m_exchangeMap->findText(m_settings->text(Text::mapExchangeTitle)));
+        m_exchangeMap->setCurrentIndex(found < 0 ? 0 : found);
+    });
+    addSwitch(form, QStringLiteral("Share logged QSOs"), Switch::tweetLoggedQSOs);
+    addSwitch(form, QStringLiteral("Share with details"), Switch::twitterIncludeDetails);
+    addPopup(form, QStringLiteral("Share picture"), Popup::twitterIncludeQslImage,
+             EntryPanelPreferences::shareImageTitles());
+    addText(form, QStringLiteral("Last line of shares"), Text::twitterLastLine);
+    return page;
+}

@@ -1,0 +1,292 @@
+// The entry panel's preferences against the real preference store and a real
+// Secret Service: ctest runs these inside run-with-keyring.sh (a private
+// D-Bus session with an unlocked gnome-keyring on a temporary HOME;
+// VELLUMAR_SECRET_SERVICE=running) and once with the session bus pointing
+// nowhere (VELLUMAR_SECRET_SERVICE=absent). Run any other way, they skip.
+
+#include "tests/log/entry/EntryTestSupport.h"
+
+#include "log/entry/EntryPanelPreferences.h"
+#include "log/entry/EntryPanelPrefsPage.h"
+#include "platform/Keychain.h"
+#include "tests/support/LogCapture.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTabWidget>
+
+using Switch = EntryPanelSettings::Switch;
+using Text = EntryPanelSettings::Text;
+using Popup = EntryPanelSettings::Popup;
+using SessionKey = EntryPanelPreferences::SessionKey;
+
+namespace {
+
+QString secretServiceMode()
+{
+    return qEnvironmentVariable("VELLUMAR_SECRET_SERVICE");
+}
+
+QString keyringHolds(const QString &key)
+{
+    QProcess lookup;
+    lookup.start(QStringLiteral("secret-tool"),
+                 {QStringLiteral("lookup"), QStringLiteral("server"),
+                  QStringLiteral("com.quenbrysoftware.vellumar.") + key, QStringLiteral("user"), key});
+    if (!lookup.waitForFinished(TestWait::limitMs))
+        return QStringLiteral("<secret-tool did not finish>");
+    return QString::fromUtf8(lookup.readAllStandardOutput());
+}
+
+class EntryPanelPrefs : public EntryPanelFixture
+{
+protected:
+    void SetUp() override
+    {
+        if (secretServiceMode().isEmpty())
+            GTEST_SKIP() << "needs run-with-keyring.sh or a session bus that does not answer";
+        EntryPanelFixture::SetUp();
+        m_setUp = true;
+        Keychain::resetSession();
+        Keychain::setFailureNotifier([this](const QString &message) { m_told.append(message); });
+    }
+
+    void TearDown() override
+    {
+        if (!m_setUp)
+            return;
+        Keychain::setFailureNotifier({});
+        Keychain::resetSession();
+        EntryPanelFixture::TearDown();
+    }
+
+    static void store(const QString &key, const QVariant &value)
+    {
+        QSettings settings(QString::fromLatin1(Preferences::organisation),
+                           QString::fromLatin1(Preferences::application));
+        settings.setValue(key, value);
+        settings.sync();
+    }
+    static bool stored(const QString &key) { return Preferences().contains(key); }
+
+    EntryPanelPreferences &prefs() const { return controller->prefs(); }
+
+    // loadPrefs and the keychain load that follows it on the main queue.
+    void loadPrefs()
+    {
+        controller->loadPrefs();
+        ASSERT_TRUE(TestWait::until([&] { return prefs().secretsLoaded(); }));
+    }
+
+    QStringList m_told;
+    bool m_setUp = false;
+};
+
+class EntryPanelPrefsWithKeyring : public EntryPanelPrefs
+{
+protected:
+    void SetUp() override
+    {
+        if (secretServiceMode() != QLatin1String("running"))
+            GTEST_SKIP() << "needs run-with-keyring.sh";
+        EntryPanelPrefs::SetUp();
+    }
+};
+
+class EntryPanelPrefsWithoutKeyring : public EntryPanelPrefs
+{
+protected:
+    void SetUp() override
+    {
+        if (secretServiceMode() != QLatin1String("absent"))
+            GTEST_SKIP() << "needs a session bus that does not answer";
+        EntryPanelPrefs::SetUp();
+    }
+};
+
+TEST_F(EntryPanelPrefs, NothingStoredGivesTheDefaults)
+{
+    loadPrefs();
+    for (int index = 0; index < EntryPanelSettings::switchCount; ++index) {
+        const auto which = Switch(index);
+        const bool on = which == Switch::includeSigNamesButton || which == Switch::allowRealTimeUploads
+                        || which == Switch::clubLogCommentsButton || which == Switch::eQSLCommentsButton
+                        || which == Switch::qrzUploadCommentsButton || which == Switch::lotwUploadCommentsButton;
+        EXPECT_EQ(settings->isOn(which), on) << EntryPanelSettings::key(which).toStdString();
+    }
+    EXPECT_EQ(settings->text(Text::twitterLastLine), QStringLiteral("73 de @MYCALL #vlmr #hamradio"));
+    EXPECT_EQ(settings->text(Text::qrzVersion), QStringLiteral("N/A"));
+    EXPECT_EQ(settings->text(Text::qrzCQVersion), QStringLiteral("N/A"));
+    for (SessionKey which : {SessionKey::qrz, SessionKey::qrzCQ, SessionKey::hamQTH})
+        EXPECT_EQ(prefs().sessionKey(which), QString());
+    EXPECT_EQ(prefs().primaryLookUpServiceIndex(), 0);
+    EXPECT_FALSE(prefs().secondaryLookupEnabled()) << "primary None leaves the secondary pop-up disabled";
+    EXPECT_EQ(controller->text(EntryField::contestStxTextField), QStringLiteral("0"));
+}
+
+TEST_F(EntryPanelPrefs, CallbookTitleWinsOverIndexAndBadValuesFallBackClearly)
+{
+    store(QStringLiteral("lookupservice_popup_title"), QStringLiteral("HamQTH"));
+    store(QStringLiteral("lookupservice_popup_index"), 2);
+    store(QStringLiteral("secondarylookupservice_popup_index"), 99);
+    store(QStringLiteral("include_sig_names"), QStringLiteral("not a switch"));
+    LogCapture log;
+    loadPrefs();
+    EXPECT_EQ(prefs().primaryLookupServiceName(), QStringLiteral("HamQTH"));
+    EXPECT_TRUE(prefs().secondaryLookupEnabled());
+    EXPECT_EQ(prefs().secondaryLookupServiceName(), QStringLiteral("QRZCQ")) << "an index beyond the list is clamped";
+    EXPECT_TRUE(log.contains(QStringLiteral("callbook index 99 is out of range")));
+    EXPECT_TRUE(settings->isOn(Switch::includeSigNamesButton)) << "a wrong type gives the default";
+    EXPECT_TRUE(log.contains(QStringLiteral("include_sig_names")));
+
+    store(QStringLiteral("lookupservice_popup_title"), QStringLiteral("No Such Book"));
+    loadPrefs();
+    EXPECT_EQ(prefs().primaryLookUpServiceIndex(), 0);
+    EXPECT_FALSE(prefs().secondaryLookupEnabled());
+}
+
+TEST_F(EntryPanelPrefs, SpecificCallsAndSerialNumberFormatting)
+{
+    store(QStringLiteral("alarm_specific_call_text"), QStringLiteral(" k1abc , ,w1aw"));
+    store(QStringLiteral("alarm_specific_call_button"), 1);
+    store(QStringLiteral("contest_numeric_sent_sn"), 7);
+    store(QStringLiteral("contest_leading_zeros"), 1);
+    loadPrefs();
+    EXPECT_EQ(prefs().specificAlarmSet(), (QSet<QString>{QStringLiteral("K1ABC"), QStringLiteral("W1AW")}));
+    EXPECT_EQ(controller->text(EntryField::contestStxTextField), QStringLiteral("007"));
+
+    store(QStringLiteral("alarm_specific_call_button"), 0);
+    store(QStringLiteral("contest_leading_zeros"), 0);
+    loadPrefs();
+    EXPECT_TRUE(prefs().specificAlarmSet().isEmpty());
+    EXPECT_EQ(controller->text(EntryField::contestStxTextField), QStringLiteral("7"));
+}
+
+TEST_F(EntryPanelPrefs, SaveBeforeLoadWritesNothingAndAfterLoadWritesThePanel)
+{
+    store(QStringLiteral("contest_numeric_sent_sn"), 41);
+    store(QStringLiteral("map_exhange_title"), QStringLiteral("State"));
+    const QStringList keysBefore = QSettings(QString::fromLatin1(Preferences::organisation),
+                                             QString::fromLatin1(Preferences::application))
+                                       .allKeys();
+    LogCapture log;
+    controller->setText(EntryField::contestStxTextField, QStringLiteral("99"));
+    controller->savePrefs();
+    EXPECT_TRUE(log.contains(QStringLiteral("LookupController:savePrefs:Not saving prefs - never loaded")));
+    EXPECT_EQ(settings->sentSerialNumber(), 41);
+    EXPECT_EQ(QSettings(QString::fromLatin1(Preferences::organisation), QString::fromLatin1(Preferences::application))
+                  .allKeys(),
+              keysBefore);
+
+    loadPrefs();
+    controller->setText(EntryField::contestStxTextField, QStringLiteral("042"));
+    controller->setText(EntryField::powTextField, QStringLiteral("100"));
+    settings->setText(Text::mapExchangeTitle, QStringLiteral("None"));
+    controller->savePrefs();
+    EXPECT_EQ(settings->sentSerialNumber(), 42);
+    EXPECT_EQ(settings->text(Text::power), QStringLiteral("100"));
+    EXPECT_EQ(settings->storedText(Text::mapExchangeTitle), QString()) << "the first item is stored as empty";
+    EXPECT_EQ(settings->storedText(Text::lookupServiceTitle), QStringLiteral("None"));
+}
+
+TEST_F(EntryPanelPrefs, SpecificDxccPopupAndWeatherService)
+{
+    store(QStringLiteral("specific_dxcc_alarm"), QStringLiteral("Japan"));
+    controller->loadDXCCPopupFromArray({});
+    EXPECT_EQ(prefs().specificDxccTitles(), QStringList{QStringLiteral("None")});
+    EXPECT_EQ(prefs().selectedSpecificDxcc(), QStringLiteral("None"));
+    controller->loadDXCCPopupFromArray({QStringLiteral("japan"), QStringLiteral("Japan"), QString(),
+                                        QStringLiteral("Canada")});
+    EXPECT_EQ(prefs().specificDxccTitles().first(), QStringLiteral("None"));
+    EXPECT_EQ(prefs().specificDxccTitles().at(1), QStringLiteral("Canada"));
+    EXPECT_EQ(prefs().specificDxccTitles().size(), 4) << "the empty name is left out";
+    EXPECT_EQ(prefs().selectedSpecificDxcc(), QStringLiteral("Japan"));
+
+    store(QStringLiteral("time_zone_popup_index"), 3); // "Local Weather"
+    prefs().applyWeatherService(false);
+    EXPECT_FALSE(prefs().weatherTitles().contains(QStringLiteral("Local Weather")));
+    EXPECT_FALSE(prefs().forecastButtonVisible());
+    prefs().applyWeatherService(true);
+    EXPECT_TRUE(prefs().forecastButtonVisible());
+    EXPECT_EQ(prefs().lastWeatherService(), 17);
+    store(QStringLiteral("time_zone_popup_index"), 1);
+    prefs().applyWeatherService(true);
+    EXPECT_TRUE(prefs().autoLookupTime()) << "Local Time Zone looks the time up itself";
+}
+
+TEST_F(EntryPanelPrefs, StartRunsTheStepsAndLogsTheCallbooks)
+{
+    store(QStringLiteral("lookupservice_popup_title"), QStringLiteral("QRZ XML"));
+    LogCapture log;
+    controller->awakeFromNib(QStringLiteral("1"));
+    controller->startLookupController();
+    ASSERT_TRUE(TestWait::until([&] { return prefs().secretsLoaded(); }));
+    EXPECT_TRUE(log.contains(QStringLiteral("startLookupController:Primary Callbook: QRZ XML, Secondary Callbook: None")));
+    EXPECT_EQ(host.titleUpdates, 1);
+    EXPECT_FALSE(controller->text(EntryField::utcTextField).isEmpty());
+    EXPECT_TRUE(prefs().prefsLoaded());
+}
+
+TEST_F(EntryPanelPrefs, PageShowsSecretsAndSessionKeysMasked)
+{
+    loadPrefs();
+    prefs().setSessionKey(SessionKey::qrz, QStringLiteral("session-abc"));
+    EntryPanelPrefsPage page(controller.get(), settings.get());
+    for (const QString &key : EntryPanelPreferences::secretKeys()) {
+        auto *field = page.findChild<QLineEdit *>(key);
+        ASSERT_TRUE(field) << key.toStdString();
+        EXPECT_EQ(field->echoMode(), QLineEdit::Password) << key.toStdString();
+    }
+    auto *session = page.findChild<QLineEdit *>(QStringLiteral("qrz_session_key_s"));
+    ASSERT_TRUE(session);
+    EXPECT_EQ(session->echoMode(), QLineEdit::Password);
+    EXPECT_TRUE(session->isReadOnly());
+    EXPECT_EQ(session->text(), QStringLiteral("session-abc"));
+    EXPECT_FALSE(page.findChild<QComboBox *>(QStringLiteral("secondarylookupservice_popup"))->isEnabled());
+}
+
+TEST_F(EntryPanelPrefsWithKeyring, UploadKeysMoveIntoTheKeychainAndSessionKeysStayInMemory)
+{
+    store(QStringLiteral("lookupservice_qrzapikey"), QStringLiteral("ABCD-1234"));
+    store(QStringLiteral("lookupservice_hrdlog_uploadkey"), QStringLiteral("hrd-code"));
+    store(QStringLiteral("qrz_session_key_s"), QStringLiteral("old-session"));
+    store(QStringLiteral("hamqth_session_id"), QStringLiteral("old-id"));
+    loadPrefs();
+    EXPECT_EQ(prefs().secret(QStringLiteral("lookupservice_qrzapikey")), QStringLiteral("ABCD-1234"));
+    EXPECT_EQ(keyringHolds(QStringLiteral("lookupservice_qrzapikey")), QStringLiteral("ABCD-1234"));
+    EXPECT_EQ(keyringHolds(QStringLiteral("lookupservice_hrdlog_uploadkey")), QStringLiteral("hrd-code"));
+    for (const char *key : {"lookupservice_qrzapikey", "lookupservice_hrdlog_uploadkey", "qrz_session_key_s",
+                            "hamqth_session_id"})
+        EXPECT_FALSE(stored(QLatin1String(key))) << key;
+    EXPECT_EQ(prefs().sessionKey(SessionKey::qrz), QString()) << "a session key of an older run is not used";
+
+    prefs().setSessionKey(SessionKey::qrz, QStringLiteral("new-session"));
+    prefs().setSecret(QStringLiteral("lookupservice_qrzpassword"), QStringLiteral("hunter2"));
+    controller->lookupPrefsChanged(QStringLiteral("lookupservice_qrzpassword"));
+    EXPECT_EQ(prefs().sessionKey(SessionKey::qrz), QString()) << "a new password ends the session";
+    EXPECT_EQ(keyringHolds(QStringLiteral("lookupservice_qrzpassword")), QStringLiteral("hunter2"));
+    EXPECT_FALSE(stored(QStringLiteral("lookupservice_qrzpassword")));
+    EXPECT_FALSE(stored(QStringLiteral("qrz_session_key_s")));
+    EXPECT_EQ(host.changes.last(), QStringLiteral("lookupPrefsChanged"));
+    EXPECT_TRUE(m_told.isEmpty());
+}
+
+TEST_F(EntryPanelPrefsWithoutKeyring, FailedKeychainKeepsSecretsInMemoryOnlyAndTellsTheOperator)
+{
+    store(QStringLiteral("lookupservice_hrdlog_uploadkey"), QStringLiteral("legacy-code"));
+    LogCapture log;
+    loadPrefs();
+    EXPECT_EQ(prefs().secret(QStringLiteral("lookupservice_hrdlog_uploadkey")), QStringLiteral("legacy-code"))
+        << "a legacy key stays usable";
+    prefs().setSecret(QStringLiteral("lookupservice_qrzapikey"), QStringLiteral("NEW-KEY"));
+    controller->savePrefs();
+    EXPECT_FALSE(stored(QStringLiteral("lookupservice_qrzapikey"))) << "never in clear";
+    EXPECT_EQ(prefs().secret(QStringLiteral("lookupservice_qrzapikey")), QStringLiteral("NEW-KEY"));
+    EXPECT_FALSE(m_told.isEmpty());
+    EXPECT_FALSE(log.contains(QStringLiteral("NEW-KEY")));
+    for (const QString &message : m_told)
+        EXPECT_FALSE(message.contains(QStringLiteral("NEW-KEY")));
+}
+
+} // namespace
