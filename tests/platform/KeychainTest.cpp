@@ -134,6 +134,15 @@ TEST_F(KeychainWithSecretService, SavingAgainReplacesTheValueAndRemovesAPlainCop
     EXPECT_FALSE(plainPreferenceExists(QStringLiteral("lotw_password")));
 }
 
+TEST_F(KeychainWithSecretService, SavingOverAPlainPreferenceWithNoItemAddsTheItemAndRemovesThePreference)
+{
+    storePlainPreference(QStringLiteral("lookupservice_qrzapikey"), QStringLiteral("old-key"));
+    ASSERT_EQ(secretToolLookup(QStringLiteral("lookupservice_qrzapikey")), QString());
+    ASSERT_TRUE(Keychain::savePrefToKeyChainWithKey(QStringLiteral("lookupservice_qrzapikey"), QStringLiteral("new-key")));
+    EXPECT_EQ(secretToolLookup(QStringLiteral("lookupservice_qrzapikey")), QStringLiteral("new-key"));
+    EXPECT_FALSE(plainPreferenceExists(QStringLiteral("lookupservice_qrzapikey")));
+}
+
 TEST_F(KeychainWithSecretService, LegacyPlainPreferenceIsMovedIntoTheSecretService)
 {
     storePlainPreference(QStringLiteral("eqsl_password"), QStringLiteral("from-an-old-version"));
