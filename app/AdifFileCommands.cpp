@@ -3,6 +3,7 @@
 #include "app/AdifFilePanels.h"
 #include "app/LogTablePanel.h"
 #include "core/UserAlert.h"
+#include "log/exchange/ADIF_ADX.h"
 #include "log/exchange/AdifConfirmation.h"
 #include "log/exchange/AdifEntryPanelHost.h"
 #include "log/exchange/AdifExport.h"
@@ -66,6 +67,7 @@ AdifFileCommands::AdifFileCommands(QSODataSource &dataSource, LogTablePanel &tab
     , m_import(std::make_unique<AdifImport>(dataSource, *m_adifHost, *this))
     , m_export(std::make_unique<AdifExport>(dataSource, *m_adifHost, *this))
     , m_confirmation(std::make_unique<AdifConfirmation>(dataSource, *m_adifHost, *this))
+    , m_adx(std::make_unique<ADIF_ADX>(dataSource, *m_adifHost, *this, *m_import, *m_export))
 {
 }
 
@@ -79,13 +81,14 @@ void AdifFileCommands::addMenuItems(QMenu *fileMenu)
     m_exportAction = fileMenu->addAction(QStringLiteral("Export ADIF File..."), this, &AdifFileCommands::exportAdif);
     m_confirmAction = fileMenu->addAction(QStringLiteral("Confirm QSOs with ADIF File..."), this,
                                           &AdifFileCommands::confirmWithAdif);
+    m_adxImportAction =
+        fileMenu->addAction(QStringLiteral("Import ADX File..."), this, &AdifFileCommands::importAdifXML);
+    m_adxExportAction =
+        fileMenu->addAction(QStringLiteral("Export ADX File..."), this, &AdifFileCommands::exportAdifXML);
 }
 
-void AdifFileCommands::exportAdif()
+QSOList AdifFileCommands::contactsToExport()
 {
-    if (!m_dataSource.dbAvailableWithAlert())
-        return;
-    // The selected contacts, or all the table shows when none is selected.
     QSOList qsos = selectedQSOs();
     if (qsos.isEmpty())
         qsos = shownQSOs();
@@ -93,8 +96,17 @@ void AdifFileCommands::exportAdif()
         beep();
         UserAlertPresenter::presentWarning(QStringLiteral("The Log is empty"),
                                            QStringLiteral("The Log is empty or there are no QSOs matching the search criteria."));
-        return;
     }
+    return qsos;
+}
+
+void AdifFileCommands::exportAdif()
+{
+    if (!m_dataSource.dbAvailableWithAlert())
+        return;
+    const QSOList qsos = contactsToExport();
+    if (qsos.isEmpty())
+        return;
     const QString message = qsos.size() == 1 ? QStringLiteral("Export %1 QSO to ADIF").arg(qsos.size())
                                              : QStringLiteral("Export %1 QSOs to ADIF").arg(qsos.size());
     const AdifFilePanels::ExportChoice choice =
@@ -102,6 +114,35 @@ void AdifFileCommands::exportAdif()
     if (choice.path.isEmpty())
         return;
     m_export->exportAdifFile(choice.path, choice.options, qsos);
+}
+
+// The list handed to the job is a snapshot taken here, on the main thread:
+// the job never reads the table or the shown list itself.
+void AdifFileCommands::exportAdifXML()
+{
+    if (!m_dataSource.dbAvailableWithAlert())
+        return;
+    const QSOList qsos = contactsToExport();
+    if (qsos.isEmpty())
+        return;
+    const QString message = qsos.size() == 1 ? QStringLiteral("Export %1 QSO to ADIF (XML)").arg(qsos.size())
+                                             : QStringLiteral("Export %1 QSOs to ADIF (XML)").arg(qsos.size());
+    const AdifFilePanels::ExportChoice choice =
+        m_panels.chooseAdxExportFile(message, AdifExport::Options::fromPreferences());
+    if (choice.path.isEmpty())
+        return;
+    m_adx->exportAdxFile(choice.path, choice.options, qsos);
+}
+
+void AdifFileCommands::importAdifXML()
+{
+    if (!m_dataSource.dbAvailableWithAlert())
+        return;
+    cancelAnySearch();
+    const AdifFilePanels::ImportChoice choice = m_panels.chooseAdxImportFile(AdifImport::Options::fromPreferences());
+    if (choice.path.isEmpty())
+        return;
+    m_adx->importAdxFile(choice.path, choice.options);
 }
 
 void AdifFileCommands::importAdif()

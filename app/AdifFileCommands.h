@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+class ADIF_ADX;
 class AdifConfirmation;
 class AdifEntryPanelHost;
 class AdifExport;
@@ -17,7 +18,8 @@ class QAction;
 class QMenu;
 class QSODataSource;
 
-// The File menu's ADIF commands (import, export, confirmations) on the
+// The File menu's ADIF commands (import, export, confirmations, and the
+// import and export of ADX, ADIF as XML) on the
 // Logbook tab's table, and the desktop's ADIF documents. Each command checks
 // that the log is usable, asks for a file in its panel and hands the choice
 // to the exchange job, whose completion is a plain function of the path and
@@ -48,6 +50,8 @@ public:
     void exportAdif();
     void importAdif();
     void confirmWithAdif();
+    void exportAdifXML();
+    void importAdifXML();
     // Files the desktop asks the program to open: each ADIF file ("adi",
     // "adif", any case) is offered for import; answers the paths taken.
     QStringList openDocuments(const QStringList &paths);
@@ -55,9 +59,12 @@ public:
     AdifImport &adifImport() const { return *m_import; }
     AdifExport &adifExport() const { return *m_export; }
     AdifConfirmation &adifConfirmation() const { return *m_confirmation; }
+    ADIF_ADX &adifAdx() const { return *m_adx; }
     QAction *importAction() const { return m_importAction; }
     QAction *exportAction() const { return m_exportAction; }
     QAction *confirmAction() const { return m_confirmAction; }
+    QAction *adxImportAction() const { return m_adxImportAction; }
+    QAction *adxExportAction() const { return m_adxExportAction; }
 
     // AdifJobHost
     bool checkForCancelAlert(const QString &message) override;
@@ -74,6 +81,10 @@ public:
 private:
     class ForwardingAdifHost;
 
+    // The selected contacts, or all the table shows when none is selected;
+    // empty after telling the user that there is nothing to export.
+    QSOList contactsToExport();
+
     QSODataSource &m_dataSource;
     LogTablePanel &m_table;
     AdifFilePanels &m_panels;
@@ -82,7 +93,10 @@ private:
     std::unique_ptr<AdifImport> m_import;
     std::unique_ptr<AdifExport> m_export;
     std::unique_ptr<AdifConfirmation> m_confirmation;
+    std::unique_ptr<ADIF_ADX> m_adx;
     QAction *m_importAction = nullptr;
     QAction *m_exportAction = nullptr;
     QAction *m_confirmAction = nullptr;
+    QAction *m_adxImportAction = nullptr;
+    QAction *m_adxExportAction = nullptr;
 };

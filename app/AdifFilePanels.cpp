@@ -39,17 +39,17 @@ void setUpOpenPanel(QFileDialog &panel)
 
 } // namespace
 
-AdifFilePanels::ExportChoice DialogAdifFilePanels::chooseAdifExportFile(const QString &message,
-                                                                        const AdifExport::Options &options)
+AdifFilePanels::ExportChoice DialogAdifFilePanels::chooseExportFile(const FileKind &kind, const QString &message,
+                                                                    const AdifExport::Options &options)
 {
     QFileDialog panel(m_parent);
-    setUpAdifPanel(panel, QStringLiteral("adif_export_panel"), message, QStringLiteral("OK"));
+    setUpAdifPanel(panel, kind.panelName, message, QStringLiteral("OK"));
     panel.setLabelText(QFileDialog::FileName, QStringLiteral("Create File:"));
     panel.setFileMode(QFileDialog::AnyFile);
     panel.setAcceptMode(QFileDialog::AcceptSave);
-    panel.setNameFilter(QStringLiteral("ADIF (*.adi)"));
-    panel.setDefaultSuffix(QStringLiteral("adi"));
-    panel.selectFile(QStringLiteral("Vellumar_Export.adi"));
+    panel.setNameFilter(kind.filter);
+    panel.setDefaultSuffix(kind.suffix);
+    panel.selectFile(kind.proposedName + QLatin1Char('.') + kind.suffix);
     QCheckBox *addresses = addAdifCheckBox(panel, QStringLiteral("add_button"), QStringLiteral("Export addresses"),
                                        options.addresses);
     QCheckBox *skipIgnore = addAdifCheckBox(panel, QStringLiteral("skip_ignore_button"),
@@ -61,11 +61,11 @@ AdifFilePanels::ExportChoice DialogAdifFilePanels::chooseAdifExportFile(const QS
     return choice;
 }
 
-AdifFilePanels::ImportChoice DialogAdifFilePanels::chooseAdifImportFile(const AdifImport::Options &options)
+AdifFilePanels::ImportChoice DialogAdifFilePanels::chooseImportFile(const QString &panelName, const QString &title,
+                                                                   const AdifImport::Options &options)
 {
     QFileDialog panel(m_parent);
-    setUpAdifPanel(panel, QStringLiteral("adif_import_panel"), QStringLiteral("Import ADIF File"),
-                   QStringLiteral("Import"));
+    setUpAdifPanel(panel, panelName, title, QStringLiteral("Import"));
     setUpOpenPanel(panel);
     QCheckBox *addresses = addAdifCheckBox(panel, QStringLiteral("address_import_button"),
                                        QStringLiteral("Import addresses"), options.withAddress);
@@ -76,6 +76,32 @@ AdifFilePanels::ImportChoice DialogAdifFilePanels::chooseAdifImportFile(const Ad
     choice.options.withAddress = addresses->isChecked();
     choice.options.rejectDupes = dupes->isChecked();
     return choice;
+}
+
+AdifFilePanels::ExportChoice DialogAdifFilePanels::chooseAdifExportFile(const QString &message,
+                                                                        const AdifExport::Options &options)
+{
+    return chooseExportFile({QStringLiteral("adif_export_panel"), QStringLiteral("ADIF (*.adi)"), QStringLiteral("adi"),
+                             QStringLiteral("Vellumar_Export")},
+                            message, options);
+}
+
+AdifFilePanels::ImportChoice DialogAdifFilePanels::chooseAdifImportFile(const AdifImport::Options &options)
+{
+    return chooseImportFile(QStringLiteral("adif_import_panel"), QStringLiteral("Import ADIF File"), options);
+}
+
+AdifFilePanels::ExportChoice DialogAdifFilePanels::chooseAdxExportFile(const QString &message,
+                                                                       const AdifExport::Options &options)
+{
+    return chooseExportFile({QStringLiteral("adx_export_panel"), QStringLiteral("ADIF (XML) (*.adx)"),
+                             QStringLiteral("adx"), QStringLiteral("Vellumar_Export")},
+                            message, options);
+}
+
+AdifFilePanels::ImportChoice DialogAdifFilePanels::chooseAdxImportFile(const AdifImport::Options &options)
+{
+    return chooseImportFile(QStringLiteral("adx_import_panel"), QStringLiteral("Import ADIF (XML) File"), options);
 }
 
 QString DialogAdifFilePanels::chooseAdifConfirmationFile()

@@ -9,7 +9,7 @@ class QWidget;
 
 // The panels of the ADIF commands: the export file with its two check boxes
 // (addresses, leave out QSOs marked ignore), the import file with its two
-// (addresses, reject duplicates), the confirmation file. The program shows
+// (addresses, reject duplicates), the confirmation file; the same for ADX. The program shows
 // Qt's own file panels (the native ones carry no check boxes); tests answer
 // them without a screen. Main thread; an empty path is Cancel.
 class AdifFilePanels
@@ -31,6 +31,9 @@ public:
     virtual ExportChoice chooseAdifExportFile(const QString &message, const AdifExport::Options &options) = 0;
     virtual ImportChoice chooseAdifImportFile(const AdifImport::Options &options) = 0;
     virtual QString chooseAdifConfirmationFile() = 0;
+    // The ADX (ADIF as XML) files, with the same check boxes and options.
+    virtual ExportChoice chooseAdxExportFile(const QString &message, const AdifExport::Options &options) = 0;
+    virtual ImportChoice chooseAdxImportFile(const AdifImport::Options &options) = 0;
 };
 
 class DialogAdifFilePanels : public AdifFilePanels
@@ -44,7 +47,19 @@ public:
     ExportChoice chooseAdifExportFile(const QString &message, const AdifExport::Options &options) override;
     ImportChoice chooseAdifImportFile(const AdifImport::Options &options) override;
     QString chooseAdifConfirmationFile() override;
+    ExportChoice chooseAdxExportFile(const QString &message, const AdifExport::Options &options) override;
+    ImportChoice chooseAdxImportFile(const AdifImport::Options &options) override;
 
 private:
+    struct FileKind
+    {
+        QString panelName;
+        QString filter;
+        QString suffix;
+        QString proposedName;
+    };
+    ExportChoice chooseExportFile(const FileKind &kind, const QString &message, const AdifExport::Options &options);
+    ImportChoice chooseImportFile(const QString &panelName, const QString &title, const AdifImport::Options &options);
+
     QWidget *m_parent;
 };

@@ -120,6 +120,14 @@ void AppLogCommands::addAdifCommands()
             return owner.m_adifPanels->chooseAdifImportFile(options);
         }
         QString chooseAdifConfirmationFile() override { return owner.m_adifPanels->chooseAdifConfirmationFile(); }
+        ExportChoice chooseAdxExportFile(const QString &message, const AdifExport::Options &options) override
+        {
+            return owner.m_adifPanels->chooseAdxExportFile(message, options);
+        }
+        ImportChoice chooseAdxImportFile(const AdifImport::Options &options) override
+        {
+            return owner.m_adifPanels->chooseAdxImportFile(options);
+        }
         AppLogCommands &owner;
     };
     m_forwardingAdifPanels = std::make_unique<ForwardingAdifPanels>(*this);

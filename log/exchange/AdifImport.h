@@ -79,10 +79,14 @@ public:
     // none when nothing was added (refused, twin, or the addition failed).
     QSORecord importOneADIFRecord(const QString &record, bool sortAndReload, bool withAddress);
 
+    // Adds the contacts through the log's additions in one transaction, under
+    // the job's mark; polls Escape per contact. The number added; a failed
+    // commit adds none and is told to the user. Also serves the ADX import.
+    int loadPass(const QSOList &readList, const LogBusyToken &token, Outcome &outcome);
+
 private:
     void queueFileImport(const QString &path, bool withAddress, bool rejectDupes);
     QSOList readPass(const QList<QByteArrayView> &records, bool withAddress, Outcome &outcome);
-    int loadPass(const QSOList &readList, const LogBusyToken &token, Outcome &outcome);
     void takeOutOfLog(const QSOList &rolledBack);
     void finishOnMainQueue(const Outcome &outcome);
     void onMainQueue(std::function<void()> job) const;

@@ -9,19 +9,23 @@
 LoggedQSOIndex::LoggedQSOIndex(const QSOList &log)
 {
     m_byCall.reserve(log.size() / 2 + 1);
-    for (const QSORecord &logged : log) {
-        if (!logged || logged->call().isEmpty())
-            continue;
-        const QDateTime start = logged->qso_start();
-        if (!start.isValid())
-            continue; // never a match
-        Entry entry;
-        entry.qso = logged;
-        entry.startMSecs = start.toMSecsSinceEpoch();
-        entry.band = QSODataSource::getQSOBand(*logged).toUpper();
-        entry.modeType = mappedModeType(LogStatusRules::normalisedMode(logged->mode()));
-        m_byCall[logged->call().toUpper()].push_back(std::move(entry));
-    }
+    for (const QSORecord &logged : log)
+        add(logged);
+}
+
+void LoggedQSOIndex::add(const QSORecord &logged)
+{
+    if (!logged || logged->call().isEmpty())
+        return;
+    const QDateTime start = logged->qso_start();
+    if (!start.isValid())
+        return; // never a match
+    Entry entry;
+    entry.qso = logged;
+    entry.startMSecs = start.toMSecsSinceEpoch();
+    entry.band = QSODataSource::getQSOBand(*logged).toUpper();
+    entry.modeType = mappedModeType(LogStatusRules::normalisedMode(logged->mode()));
+    m_byCall[logged->call().toUpper()].push_back(std::move(entry));
 }
 
 bool LoggedQSOIndex::containsCall(const QString &call) const

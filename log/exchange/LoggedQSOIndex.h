@@ -11,11 +11,16 @@
 // each lookup reads only the entries of its own call, never the whole log.
 //
 // Answers what QSODataSource::findExactQSOInLog answers on the same log.
-// Built once per job; read-only afterwards, so any thread may read it.
+// Built once per job; while nobody adds, any thread may read it.
 class LoggedQSOIndex
 {
 public:
     explicit LoggedQSOIndex(const QSOList &log);
+
+    // Files one more contact, for a job that checks a file's records against
+    // the log and against the records of the file it has taken already.
+    // Not thread-safe: only the job that owns the index may add.
+    void add(const QSORecord &qso);
 
     bool containsCall(const QString &call) const;
     // The first logged contact, in log order, with the record's call (any

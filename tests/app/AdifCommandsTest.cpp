@@ -50,6 +50,21 @@ struct ScriptedAdifPanels : AdifFilePanels
         ++confirmPanels;
         return confirmAnswer;
     }
+    ExportChoice chooseAdxExportFile(const QString &message, const AdifExport::Options &options) override
+    {
+        lastAdxExportMessage = message;
+        lastExportOptions = options;
+        return adxExportAnswer;
+    }
+    ImportChoice chooseAdxImportFile(const AdifImport::Options &options) override
+    {
+        lastImportOptions = options;
+        return adxImportAnswer;
+    }
+
+    ExportChoice adxExportAnswer;
+    ImportChoice adxImportAnswer;
+    QString lastAdxExportMessage;
 };
 
 QString adifRecordText(const QString &call, const QString &time, const QString &extra = QString())
@@ -134,6 +149,44 @@ TEST_F(AdifCommandsTest, FileMenuOffersTheAdifCommands)
     EXPECT_TRUE(titles.contains(QStringLiteral("Import ADIF File...")));
     EXPECT_TRUE(titles.contains(QStringLiteral("Export ADIF File...")));
     EXPECT_TRUE(titles.contains(QStringLiteral("Confirm QSOs with ADIF File...")));
+    EXPECT_TRUE(titles.contains(QStringLiteral("Import ADX File...")));
+    EXPECT_TRUE(titles.contains(QStringLiteral("Export ADX File...")));
+}
+
+// The ADX commands write the shown log (a snapshot taken by the command) and
+// read it back into a new log, through the same panels and options.
+TEST_F(AdifCommandsTest, AdxExportAndImportThroughTheMenu)
+{
+    panels->importAnswer.path = writeText(QStringLiteral("in.adi"),
+                                          adifRecordText(QStringLiteral("W1AW"), QStringLiteral("120000"))
+                                              + adifRecordText(QStringLiteral("DL1ABC"), QStringLiteral("130000")));
+    adif().importAction()->trigger();
+    drain();
+    controller->logCommands()->table()->reloadLogTable();
+
+    const QString out = folder + QStringLiteral("/out.adx");
+    panels->adxExportAnswer.path = out;
+    panels->adxExportAnswer.options.skipIgnore = true;
+    adif().adxExportAction()->trigger();
+    drain();
+    EXPECT_EQ(panels->lastAdxExportMessage, QStringLiteral("Export 2 QSOs to ADIF (XML)"));
+    EXPECT_TRUE(AdifExport::Options::fromPreferences().skipIgnore);
+    QFile written(out);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll().count("<RECORD>"), 2);
+
+    // Read back with duplicates rejected: both are logged already.
+    panels->adxImportAnswer.path = out;
+    panels->adxImportAnswer.options.rejectDupes = true;
+    adif().adxImportAction()->trigger();
+    drain();
+    EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM %1;")), QStringLiteral("2"));
+    EXPECT_TRUE(AdifImport::Options::fromPreferences().rejectDupes);
+
+    panels->adxImportAnswer.options.rejectDupes = false;
+    adif().adxImportAction()->trigger();
+    drain();
+    EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM %1;")), QStringLiteral("4"));
 }
 
 TEST_F(AdifCommandsTest, ImportThroughTheMenuKeepsThePanelsCheckBoxes)
