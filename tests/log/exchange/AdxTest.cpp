@@ -223,9 +223,8 @@ TEST_F(AdxTest, WrittenFileIsWellFormedWithEscapedText)
     EXPECT_EQ(outcome.exportedCount, 0);
 }
 
-// A write that fails is named to the user, counts nothing as exported and
-// leaves the old file as it was.
-TEST_F(AdxTest, FailedWriteIsToldAndKeepsTheOldFile)
+// A write that fails is named to the user and counts nothing as exported.
+TEST_F(AdxTest, FailedWriteIsToldAndCountsNothing)
 {
     const QString blocker = writeFile(QStringLiteral("not_a_folder"), "x");
     const ADIF_ADX::ExportOutcome outcome = adx->writeXMLLogtoUrl(blocker + QStringLiteral("/log.adx"),
