@@ -12,6 +12,7 @@
 #include "log/exchange/LoggedQSOIndex.h"
 #include "log/store/QSODataSource.h"
 #include "log/store/QSOErrorReportFile.h"
+#include "log/store/QSORowMapping.h"
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
 #include "platform/DispatchQueue.h"
@@ -77,6 +78,11 @@ QString minuteText(const QDateTime &utc)
     return QString::fromLatin1(text);
 }
 
+quint64 columnBit(const char *name)
+{
+    return QSORowMapping::columnBits({QString::fromLatin1(name)});
+}
+
 void writeReportLine(QFile *file, const QString &line)
 {
     if (!file)
@@ -100,6 +106,8 @@ struct AdifConfirmation::Pass
     QString errorReportProblem;
     bool errorReportTried = false;
     QSOList toSave;
+    // The columns the pass changed in any of toSave: only these are written.
+    quint64 changedColumns = 0;
     QSOList toSelect;
     qint64 clockSecond = -1;
     QString clockSecondText;
@@ -206,6 +214,8 @@ AdifConfirmation::Outcome AdifConfirmation::confirmWithAdifThread(const AdifFile
 
     const QList<QByteArrayView> records = confirmationRecordTexts(file);
     const std::vector<std::optional<QSOObject>> parsed = readRecords(records, pass->readPass);
+    pass->toSave.reserve(records.size());
+    pass->toSelect.reserve(records.size());
     const QString logName = m_dataSource.getDBFileName();
     JobProgress progress;
     JobProgress flushes(std::chrono::milliseconds(250));
@@ -247,7 +257,7 @@ AdifConfirmation::Outcome AdifConfirmation::confirmWithAdifThread(const AdifFile
                  .arg(outcome.errors));
     // Saved while the mark is held: no other job can change these contacts
     // between the pass and its save.
-    outcome.saved = saveConfirmed(pass->toSave, token);
+    outcome.saved = saveConfirmed(pass->toSave, pass->changedColumns, token);
     outcome.errorReportPath = pass->errorReport ? pass->errorReportPath : QString();
     m_dataSource.unlockDatabase(token);
     finishOnMainQueue(pass, outcome);
@@ -319,23 +329,27 @@ std::vector<std::optional<QSOObject>> AdifConfirmation::readRecords(const QList<
     return parsed;
 }
 
-// Saved in batches, each one transaction, with a line of progress between.
-int AdifConfirmation::saveConfirmed(QSOList &toSave, const LogBusyToken &token)
+// Saved in one transaction, only the columns the pass changed, with a line
+// of progress every saveProgressStep records.
+int AdifConfirmation::saveConfirmed(QSOList &toSave, quint64 columns, const LogBusyToken &token)
 {
-    int saved = 0;
     const qsizetype total = toSave.size();
-    for (qsizetype first = 0; first < total; first += saveBatchSize) {
-        QSOList batch = toSave.mid(first, saveBatchSize);
-        saved += m_dataSource.writeQSOsToDisk(batch, QStringLiteral("confirmWithAdif"), token);
-        if (total > saveBatchSize)
-            m_dataSource.showStatusText(QStringLiteral("Saving confirmed QSOs %1/%2").arg(saved).arg(total));
-    }
+    const QSODataSource::SaveProgress progress = [this](int saved, qsizetype all) {
+        m_dataSource.showStatusText(QStringLiteral("Saving confirmed QSOs %1/%2").arg(saved).arg(all));
+    };
+    const int saved = m_dataSource.writeQSOColumnsToDisk(toSave, columns, QStringLiteral("confirmWithAdif"), token,
+                                                         saveProgressStep,
+                                                         total > saveProgressStep ? progress : QSODataSource::SaveProgress());
     toSave.clear();
     return saved;
 }
 
 int AdifConfirmation::confirmAdifQSO(const QSOObject &qso, double minutes, Pass &pass, QString *error)
 {
+    static const quint64 qslReceivedColumn = columnBit("qsl_received");
+    static const quint64 stateColumn = columnBit("state");
+    static const quint64 countyColumn = columnBit("county");
+    static const quint64 gridColumns = columnBit("grid") | columnBit("latitude") | columnBit("longitude");
     const QDateTime start = qso.qso_start().toUTC();
     if (start.isValid() && start.time().hour() == 12 && start.time().minute() == 0)
         minutes = noTimeMatchRangeMinutes;
@@ -376,6 +390,7 @@ int AdifConfirmation::confirmAdifQSO(const QSOObject &qso, double minutes, Pass 
                     merged = StringToolkit::addWithOptionalComma(received, qslText);
                 if (merged != received) {
                     logged->setQsl_received(merged);
+                    pass.changedColumns |= qslReceivedColumn;
                     changed = true;
                 }
             }
@@ -385,17 +400,20 @@ int AdifConfirmation::confirmAdifQSO(const QSOObject &qso, double minutes, Pass 
                 if (!qso.state().isEmpty() && qso.state().compare(logged->state(), Qt::CaseInsensitive) != 0) {
                     changes += QStringLiteral("state changed from %1 to %2, ").arg(logged->state(), qso.state());
                     logged->setState(qso.state());
+                    pass.changedColumns |= stateColumn;
                     located = true;
                 }
                 if (!qso.county().isEmpty() && qso.county().compare(logged->county(), Qt::CaseInsensitive) != 0) {
                     changes += QStringLiteral("county changed from %1 to %2, ").arg(logged->county(), qso.county());
                     logged->setCounty(qso.county());
+                    pass.changedColumns |= countyColumn;
                     located = true;
                 }
                 if (!qso.grid().isEmpty() && qso.grid().compare(logged->grid(), Qt::CaseInsensitive) != 0
                     && !StringToolkit::zeroGrid(qso.grid())) {
                     changes += QStringLiteral("grid changed from %1 to %2, ").arg(logged->grid(), qso.grid());
                     logged->setGrid(qso.grid());
+                    pass.changedColumns |= gridColumns;
                     double latitude = 0;
                     double longitude = 0;
                     if (Grid2LatLon(qso.grid().toUpper(), &longitude, &latitude) && latitude != 0 && longitude != 0) {

@@ -43,8 +43,9 @@ public:
     // Reports of this many records or more are read by up to maxReaders threads.
     static constexpr qsizetype parallelReadFrom = 2000;
     static constexpr int maxReaders = 4;
-    // The matched contacts are saved in transactions of this many.
-    static constexpr qsizetype saveBatchSize = 5000;
+    // The matched contacts are saved in one transaction, with a line of
+    // progress every this many.
+    static constexpr qsizetype saveProgressStep = 5000;
 
     // Results of one record.
     enum Result { Matched = 0, NoMatch = -1, Unusable = -2 };
@@ -87,7 +88,7 @@ private:
     void queuePass(const AdifFileRecords &records, const QString &path);
     std::vector<std::optional<QSOObject>> readRecords(const QList<QByteArrayView> &records, AdifReadPass &pass);
     int confirmAdifQSO(const QSOObject &qso, double minutes, Pass &pass, QString *error);
-    int saveConfirmed(QSOList &toSave, const LogBusyToken &token);
+    int saveConfirmed(QSOList &toSave, quint64 columns, const LogBusyToken &token);
     void writeReportHeader(Pass &pass, const QString &path);
     void finishOnMainQueue(std::shared_ptr<Pass> pass, const Outcome &outcome);
     void onMainQueue(std::function<void()> job) const;

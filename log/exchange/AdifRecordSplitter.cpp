@@ -42,9 +42,39 @@ QList<QByteArrayView> piecesBetweenMarkers(QByteArrayView text)
 
 // Record texts are handled as UTF-8 bytes; anything else is first decoded
 // with the shared decoder, which tries a list of 8-bit code pages.
+// Whether the bytes are UTF-8. Report files are nearly all ASCII, so that is
+// skipped eight bytes at a time and only the few longer sequences are checked
+// one by one (by Qt's own rules on overlongs and surrogates).
+bool isUtf8(QByteArrayView bytes)
+{
+    const char *data = bytes.data();
+    const qsizetype size = bytes.size();
+    qsizetype at = 0;
+    while (at < size) {
+        if (at + 8 <= size) {
+            quint64 word;
+            std::memcpy(&word, data + at, sizeof word);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                at += 8;
+                continue;
+            }
+        }
+        const auto lead = static_cast<unsigned char>(data[at]);
+        if (lead < 0x80) {
+            ++at;
+            continue;
+        }
+        const qsizetype length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        if (length == 1 || at + length > size || !bytes.sliced(at, length).isValidUtf8())
+            return false;
+        at += length;
+    }
+    return true;
+}
+
 QByteArray utf8TextOf(const QByteArray &bytes)
 {
-    if (QByteArrayView(bytes).isValidUtf8())
+    if (isUtf8(bytes))
         return bytes;
     return decodeStringData(bytes).toUtf8();
 }

@@ -13,6 +13,7 @@
 #include <QString>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -150,6 +151,13 @@ public:
     // whole, for a later try; records of another log file stay there too.
     // Answers the number written.
     int writeQSOsToDisk(QSOList &qsos, const QString &caller, const LogBusyToken &heldBy = {});
+    // The same for a job that changed only some columns of many records: only
+    // those columns (bits of QSORowMapping::columnBits) are written, all in
+    // one transaction, and progress goes to `progress` (saved, total) every
+    // progressEvery records and at the end, not record by record.
+    using SaveProgress = std::function<void(int saved, qsizetype total)>;
+    int writeQSOColumnsToDisk(QSOList &qsos, quint64 columns, const QString &caller, const LogBusyToken &heldBy,
+                              qsizetype progressEvery = 0, const SaveProgress &progress = {});
 
     // The next free numbered error-report file of a confirmation import
     // ("<base>-001.txt" and on), open for writing, or none. The name tried
@@ -285,7 +293,15 @@ private:
     LogBusyToken takeBusyFor(const LogBusyToken &heldBy, std::chrono::milliseconds timeout, bool *ownToken);
     void appendToLists(const QSORecord &qso);
     void afterAddOnMainQueue(const QSORecord &qso);
-    bool writeBatch(QSODatabase &database, const QSOList &batch, const QString &caller);
+    struct BatchColumns
+    {
+        quint64 columns;
+        qsizetype progressEvery = 0;
+        const SaveProgress *progress = nullptr;
+        bool recordByRecordProgress = false; // a line per record from kShowProgressFrom on
+    };
+    int writeQSOs(QSOList &qsos, const QString &caller, const LogBusyToken &heldBy, const BatchColumns &write);
+    bool writeBatch(QSODatabase &database, const QSOList &batch, const QString &caller, const BatchColumns &write);
     void reportBatchProgress(int saved, qsizetype batchSize, const QString &caller, const QString &call) const;
     void swapIndexSets(LogIndexSets &&sets);
     void scanNoteFolder();

@@ -4,6 +4,7 @@
 #include "core/GridSquare.h"
 #include "log/store/LogStoreHost.h"
 #include "log/store/QSODatabase.h"
+#include "log/store/QSORowMapping.h"
 #include "platform/DebugLog.h"
 
 #include <cmath>
@@ -168,6 +169,19 @@ void QSODataSource::calculateDistance(QSOObject &qso) const
 
 int QSODataSource::writeQSOsToDisk(QSOList &qsos, const QString &caller, const LogBusyToken &heldBy)
 {
+    return writeQSOs(qsos, caller, heldBy, BatchColumns{QSORowMapping::allColumns, 0, nullptr, true});
+}
+
+int QSODataSource::writeQSOColumnsToDisk(QSOList &qsos, quint64 columns, const QString &caller,
+                                         const LogBusyToken &heldBy, qsizetype progressEvery,
+                                         const SaveProgress &progress)
+{
+    return writeQSOs(qsos, caller, heldBy, BatchColumns{columns, progressEvery, progress ? &progress : nullptr});
+}
+
+int QSODataSource::writeQSOs(QSOList &qsos, const QString &caller, const LogBusyToken &heldBy,
+                             const BatchColumns &write)
+{
     if (qsos.isEmpty()) {
         debugLog(QStringLiteral("writeQSOsToDisk:%1: no QSOs to save").arg(caller));
         return 0;
@@ -200,7 +214,7 @@ int QSODataSource::writeQSOsToDisk(QSOList &qsos, const QString &caller, const L
                      .arg(caller)
                      .arg(otherLogs.size()));
 
-    const bool written = batch.isEmpty() || writeBatch(*database, batch, caller);
+    const bool written = batch.isEmpty() || writeBatch(*database, batch, caller, write);
     const int saved = written ? int(batch.size()) : 0;
     if (ownToken)
         m_busy.release(token);
@@ -215,19 +229,27 @@ int QSODataSource::writeQSOsToDisk(QSOList &qsos, const QString &caller, const L
 // All of the batch or none of it: a record that cannot be written, or a
 // commit that fails (a full disk), rolls the whole batch back, so the file
 // never holds half an edit and the caller's list still holds every record.
-bool QSODataSource::writeBatch(QSODatabase &database, const QSOList &batch, const QString &caller)
+bool QSODataSource::writeBatch(QSODatabase &database, const QSOList &batch, const QString &caller,
+                               const BatchColumns &write)
 {
     QString failedCall;
     int count = 0;
+    const bool wholeRows = write.columns == QSORowMapping::allColumns;
+    const bool recordProgress = write.recordByRecordProgress && batch.size() >= kShowProgressFrom;
+    const bool stepProgress = write.progress && write.progressEvery > 0;
     const bool committed = database.runInTransaction([&] {
         for (const QSORecord &qso : batch) {
-            if (!database.updateRecord(*qso, false)) {
+            const bool updated =
+                wholeRows ? database.updateRecord(*qso, false) : database.updateColumns(*qso, write.columns, false);
+            if (!updated) {
                 failedCall = qso->call();
                 return false;
             }
             ++count;
-            if (batch.size() >= kShowProgressFrom)
+            if (recordProgress)
                 reportBatchProgress(count, batch.size(), caller, qso->call());
+            else if (stepProgress && (count % write.progressEvery == 0 || count == batch.size()))
+                (*write.progress)(count, batch.size());
         }
         return true;
     });

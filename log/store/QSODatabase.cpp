@@ -274,6 +274,12 @@ bool QSODatabase::updateRecord(QSOObject &qso, bool verbose)
     return m_db && m_rows->updateDatabase(qso, verbose);
 }
 
+bool QSODatabase::updateColumns(QSOObject &qso, quint64 columns, bool verbose)
+{
+    std::lock_guard lock(m_mutex);
+    return m_db && m_rows->updateColumns(qso, columns, verbose);
+}
+
 bool QSODatabase::deleteRecord(const QSOObject &qso, bool verbose)
 {
     std::lock_guard lock(m_mutex);

@@ -71,6 +71,8 @@ public:
     // False without a word when the call is empty.
     bool insertRecord(QSOObject &qso);
     bool updateRecord(QSOObject &qso, bool verbose);
+    // Writes only the given columns (QSORowMapping::columnBits) of the record's row.
+    bool updateColumns(QSOObject &qso, quint64 columns, bool verbose);
     bool deleteRecord(const QSOObject &qso, bool verbose);
     // Every row in table order, handed to the sink one by one while the
     // connection is held; repeated short texts share one string.

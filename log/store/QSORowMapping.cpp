@@ -194,6 +194,17 @@ const QStringList &QSORowMapping::columnNames()
     return names;
 }
 
+quint64 QSORowMapping::columnBits(const QStringList &names)
+{
+    quint64 bits = 0;
+    for (const QString &name : names) {
+        const qsizetype column = columnNames().indexOf(name);
+        if (column >= 0)
+            bits |= quint64(1) << column;
+    }
+    return bits;
+}
+
 std::optional<QSOObject> QSORowMapping::initWithPrimaryKey(qint64 key, QSODatabase *owner)
 {
     QSOObject qso(key, owner);
@@ -270,10 +281,44 @@ bool QSORowMapping::updateDatabase(QSOObject &qso, bool verbose)
         }
     }
     bindRow(m_updateStatement, qso);
-    sqlite3_bind_int64(m_updateStatement, kColumnCount + 1, qso.primaryKey());
-    const int result = sqlite3_step(m_updateStatement);
+    return stepUpdate(m_updateStatement, qso, kColumnCount + 1, verbose);
+}
+
+bool QSORowMapping::updateColumns(QSOObject &qso, quint64 columns, bool verbose)
+{
+    columns &= allColumns;
+    if (columns == allColumns)
+        return updateDatabase(qso, verbose);
+    if (columns == 0)
+        return true;
+    sqlite3_stmt *&statement = m_columnUpdateStatements[columns];
+    if (!statement) {
+        QStringList assignments;
+        for (int column = 0; column < kColumnCount; ++column)
+            if (columns & (quint64(1) << column))
+                assignments.append(columnNames().at(column) + QStringLiteral("=?"));
+        if (!prepare(&statement, QStringLiteral("UPDATE qso_table_v008 SET %1 WHERE pk=?")
+                                     .arg(assignments.join(QLatin1Char(','))))) {
+            m_columnUpdateStatements.erase(columns);
+            const QString detail = failureDetail(sqlite3_errcode(m_db));
+            reportFailure(QStringLiteral("updateDatabase:sqlite3_prepare_v2:Error:"), detail,
+                          QStringLiteral("updateDatabase:sqlite3_prepare_v2:Error:") + detail, verbose);
+            return false;
+        }
+    }
+    int parameter = 0;
+    for (int column = 0; column < kColumnCount; ++column)
+        if (columns & (quint64(1) << column))
+            bindColumn(statement, ++parameter, qso, column);
+    return stepUpdate(statement, qso, parameter + 1, verbose);
+}
+
+bool QSORowMapping::stepUpdate(sqlite3_stmt *statement, QSOObject &qso, int keyParameter, bool verbose)
+{
+    sqlite3_bind_int64(statement, keyParameter, qso.primaryKey());
+    const int result = sqlite3_step(statement);
     const QString detail = result == SQLITE_DONE ? QString() : failureDetail(result);
-    sqlite3_reset(m_updateStatement);
+    sqlite3_reset(statement);
     if (result != SQLITE_DONE) {
         reportFailure(QStringLiteral("updateDatabase:sqlite3_step:Error:"), detail,
                       QStringLiteral("updateDatabase:sqlite3_step:Error:") + detail, verbose);
@@ -338,6 +383,9 @@ void QSORowMapping::finalizeStatements()
             sqlite3_finalize(*slot);
         *slot = nullptr;
     }
+    for (const auto &[columns, statement] : m_columnUpdateStatements)
+        sqlite3_finalize(statement);
+    m_columnUpdateStatements.clear();
 }
 
 void QSORowMapping::alertUser(const QString &title, const QString &detail)
@@ -414,23 +462,35 @@ void QSORowMapping::readRow(sqlite3_stmt *statement, int first, QSOObject &qso, 
 
 void QSORowMapping::bindRow(sqlite3_stmt *statement, const QSOObject &qso) const
 {
-    for (int i = 0; i < kFirstDateColumn; ++i)
-        bindText(statement, i + 1, qso.text(kEarlyTexts[i]));
-    sqlite3_bind_double(statement, 34, secondsOf(qso.qso_start()));
-    sqlite3_bind_double(statement, 35, secondsOf(qso.qso_done()));
-    sqlite3_bind_double(statement, 36, qso.latitude());
-    sqlite3_bind_double(statement, 37, qso.longitude());
-    sqlite3_bind_double(statement, 38, qso.tx_frequency());
-    sqlite3_bind_double(statement, 39, qso.rx_frequency());
-    sqlite3_bind_double(statement, 40, qso.azimuth());
-    sqlite3_bind_double(statement, 41, qso.elevation());
-    sqlite3_bind_double(statement, 42, qso.power());
-    sqlite3_bind_int(statement, 43, qso.srx_numeric());
-    sqlite3_bind_int(statement, 44, qso.stx_numeric());
-    sqlite3_bind_int(statement, 45, qso.dxcc_id());
-    for (int i = kFirstLaterTextColumn; i < kDistanceColumn; ++i)
-        bindText(statement, i + 1, qso.text(kLaterTexts[i - kFirstLaterTextColumn]));
-    sqlite3_bind_double(statement, kDistanceColumn + 1, qso.distance());
+    for (int column = 0; column < kColumnCount; ++column)
+        bindColumn(statement, column + 1, qso, column);
+}
+
+void QSORowMapping::bindColumn(sqlite3_stmt *statement, int parameter, const QSOObject &qso, int column) const
+{
+    if (column < kFirstDateColumn) {
+        bindText(statement, parameter, qso.text(kEarlyTexts[column]));
+        return;
+    }
+    if (column >= kFirstLaterTextColumn && column < kDistanceColumn) {
+        bindText(statement, parameter, qso.text(kLaterTexts[column - kFirstLaterTextColumn]));
+        return;
+    }
+    switch (column) {
+    case 33: sqlite3_bind_double(statement, parameter, secondsOf(qso.qso_start())); break;
+    case 34: sqlite3_bind_double(statement, parameter, secondsOf(qso.qso_done())); break;
+    case 35: sqlite3_bind_double(statement, parameter, qso.latitude()); break;
+    case 36: sqlite3_bind_double(statement, parameter, qso.longitude()); break;
+    case 37: sqlite3_bind_double(statement, parameter, qso.tx_frequency()); break;
+    case 38: sqlite3_bind_double(statement, parameter, qso.rx_frequency()); break;
+    case 39: sqlite3_bind_double(statement, parameter, qso.azimuth()); break;
+    case 40: sqlite3_bind_double(statement, parameter, qso.elevation()); break;
+    case 41: sqlite3_bind_double(statement, parameter, qso.power()); break;
+    case 42: sqlite3_bind_int(statement, parameter, qso.srx_numeric()); break;
+    case 43: sqlite3_bind_int(statement, parameter, qso.stx_numeric()); break;
+    case 44: sqlite3_bind_int(statement, parameter, qso.dxcc_id()); break;
+    default: sqlite3_bind_double(statement, parameter, qso.distance()); break; // kDistanceColumn
+    }
 }
 
 void QSORowMapping::reportFailure(const QString &title, const QString &detail, const QString &logLine, bool alert) const

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <optional>
+#include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -30,6 +31,11 @@ public:
     bool insertIntoDatabase(QSOObject &qso, QSODatabase *owner);
     // Rewrites the record's row from all its fields.
     bool updateDatabase(QSOObject &qso, bool verbose);
+    // Rewrites only some columns of the record's row (bit n: column n of
+    // columnNames()), for jobs that change a few fields of many records: the
+    // other fields are neither converted nor bound. Each set of columns has
+    // its own statement, prepared once.
+    bool updateColumns(QSOObject &qso, quint64 columns, bool verbose);
     bool deleteFromDatabase(const QSOObject &qso, bool verbose);
     // Every row, in table order, through one statement; false when a step
     // fails (the rows before it have been handed over).
@@ -43,11 +49,16 @@ public:
 
     // The 61 columns in the order of every statement here.
     static const QStringList &columnNames();
+    // The bits of updateColumns for these column names; unknown names add none.
+    static quint64 columnBits(const QStringList &names);
+    static constexpr quint64 allColumns = (quint64(1) << 61) - 1;
 
 private:
     bool prepare(sqlite3_stmt **slot, const QString &sql);
     void readRow(sqlite3_stmt *statement, int firstColumn, QSOObject &qso, QSOTextInterner *interner) const;
     void bindRow(sqlite3_stmt *statement, const QSOObject &qso) const;
+    void bindColumn(sqlite3_stmt *statement, int parameter, const QSOObject &qso, int column) const;
+    bool stepUpdate(sqlite3_stmt *statement, QSOObject &qso, int keyParameter, bool verbose);
     void reportFailure(const QString &title, const QString &detail, const QString &logLine, bool alert) const;
     QString failureDetail(int result) const;
     // A warning through the program's alert channel, without waiting for it.
@@ -59,4 +70,5 @@ private:
     sqlite3_stmt *m_updateStatement = nullptr;
     sqlite3_stmt *m_deleteStatement = nullptr;
     sqlite3_stmt *m_loadStatement = nullptr;
+    std::unordered_map<quint64, sqlite3_stmt *> m_columnUpdateStatements;
 };

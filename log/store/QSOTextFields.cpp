@@ -92,7 +92,7 @@ void QSOTextFields::setValues(quint64 fields, QString *values)
         present = values[index].isNull() ? present & ~mask : present | mask;
         stored = values[index].isEmpty() ? stored & ~mask : stored | mask;
     }
-    const int count = std::popcount(stored);
+    const int count = countBits(stored);
     std::unique_ptr<QString[]> newValues = count > 0 ? std::make_unique<QString[]>(count) : nullptr;
     int position = 0;
     for (quint64 rest = stored; rest; rest &= rest - 1) {
@@ -109,12 +109,12 @@ void QSOTextFields::setValues(quint64 fields, QString *values)
 
 int QSOTextFields::slotOf(int index) const
 {
-    return std::popcount(m_stored & (bit(index) - 1));
+    return countBits(m_stored & (bit(index) - 1));
 }
 
 int QSOTextFields::storedCount() const
 {
-    return std::popcount(m_stored);
+    return countBits(m_stored);
 }
 
 // The slot array is kept exactly as long as the number of non-empty fields:

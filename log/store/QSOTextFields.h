@@ -34,6 +34,15 @@ public:
 
 private:
     static quint64 bit(int index) { return quint64(1) << index; }
+    // Bits set, inline: without a popcount instruction in the target the
+    // library's call costs more than this on every field read.
+    static int countBits(quint64 bits)
+    {
+        bits = bits - ((bits >> 1) & 0x5555555555555555ULL);
+        bits = (bits & 0x3333333333333333ULL) + ((bits >> 2) & 0x3333333333333333ULL);
+        bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+        return int((bits * 0x0101010101010101ULL) >> 56);
+    }
     int slotOf(int index) const;
     int storedCount() const;
     void insertSlot(int index, QString value);

@@ -1,5 +1,6 @@
 #include "tests/log/store/QSODataSourceFixture.h"
 #include "tests/support/LogCapture.h"
+#include "log/store/QSORowMapping.h"
 
 #include <thread>
 
@@ -79,6 +80,40 @@ TEST_F(WritesTest, BatchProgressDependsOnItsSize)
     EXPECT_EQ(texts.first(), QStringLiteral("confirm saving QSO 1/5001 with K1AB"));
     EXPECT_EQ(texts.last(), QStringLiteral("confirm saving QSO 5001/5001 with K5001AB"));
     EXPECT_EQ(countWithComment(QStringLiteral("confirmed")), QStringLiteral("5001"));
+}
+
+TEST_F(WritesTest, ColumnSaveWritesOnlyItsColumnsInOneTransactionWithStepProgress)
+{
+    QSOList batch = storedContacts(5);
+    for (const QSORecord &qso : batch) {
+        qso->setQsl_received(QStringLiteral("LoTW:Y"));
+        qso->setGrid(QStringLiteral("FN31pr"));
+        qso->setComments(QStringLiteral("not asked"));
+    }
+    const quint64 columns = QSORowMapping::columnBits({QStringLiteral("qsl_received"), QStringLiteral("grid")});
+    QList<std::pair<int, qsizetype>> steps;
+    const QSODataSource::SaveProgress progress = [&steps](int saved, qsizetype total) { steps.append({saved, total}); };
+    EXPECT_EQ(source->writeQSOColumnsToDisk(batch, columns, QStringLiteral("confirm"), {}, 2, progress), 5);
+    EXPECT_TRUE(batch.isEmpty());
+    EXPECT_EQ(cli(QStringLiteral("SELECT count(*) FROM qso_table_v008 WHERE qsl_received='LoTW:Y' AND grid='FN31pr';")),
+              QStringLiteral("5"));
+    EXPECT_EQ(countWithComment(QStringLiteral("old")), QStringLiteral("5"));
+    EXPECT_EQ(steps, (QList<std::pair<int, qsizetype>>{{2, 5}, {4, 5}, {5, 5}}));
+    drainAll();
+    EXPECT_TRUE(host.statusTexts().isEmpty());
+}
+
+TEST_F(WritesTest, ColumnSaveRollsBackWholeAndKeepsTheList)
+{
+    QSOList batch = storedContacts(3);
+    for (const QSORecord &qso : batch)
+        qso->setQsl_received(QStringLiteral("LoTW:Y"));
+    cli(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON qso_table_v008 WHEN OLD.call='K3AB' "
+                       "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;"));
+    const quint64 columns = QSORowMapping::columnBits({QStringLiteral("qsl_received")});
+    EXPECT_EQ(source->writeQSOColumnsToDisk(batch, columns, QStringLiteral("confirm"), {}), 0);
+    EXPECT_EQ(batch.size(), 3);
+    EXPECT_EQ(cli(QStringLiteral("SELECT count(*) FROM qso_table_v008 WHERE qsl_received='LoTW:Y';")), QStringLiteral("0"));
 }
 
 TEST_F(WritesTest, BusyLogRefusesAndKeepsTheBatch)
