@@ -166,6 +166,8 @@ AppController::~AppController()
         QCoreApplication::instance()->removeEventFilter(m_escapeKeyWatcher.get());
     if (m_qsoDataSource) {
         m_qsoDataSource->queues().openDB->drain(std::chrono::seconds(30));
+        // An open's write-back of upgraded contacts reaches into the host.
+        m_qsoDataSource->queues().updateDB->drain(std::chrono::seconds(30));
         // The log jobs reach into the log commands, which go first.
         m_qsoDataSource->queues().deleteQSOs->drain(std::chrono::seconds(30));
         m_qsoDataSource->queues().merge->drain(std::chrono::seconds(30));

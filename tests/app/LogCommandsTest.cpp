@@ -132,6 +132,8 @@ struct LogCommandsTest : ::testing::Test
     {
         for (int round = 0; round < 3; ++round) {
             log().queues().openDB->drain();
+            // An open's write-back of upgraded contacts holds the log busy.
+            log().queues().updateDB->drain();
             log().queues().deleteQSOs->drain();
             log().queues().merge->drain();
             log().queues().index->drain();
