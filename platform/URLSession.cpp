@@ -6,6 +6,8 @@
 #include <QThread>
 #include <QTimer>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 // Owns the network access manager on the session's thread and every reply
 // it starts; a reply's state lives beside it until its completion is queued.
@@ -110,14 +112,34 @@ URLSession::URLSession(const QString &label, const Configuration &configuration)
     m_thread->setObjectName(label);
     m_worker = new Worker(m_configuration, m_completionQueue);
     m_worker->moveToThread(m_thread.get());
-    QObject::connect(m_thread.get(), &QThread::finished, m_worker, &QObject::deleteLater);
     m_thread->start();
 }
 
 URLSession::~URLSession()
 {
+    // The cancellation and the worker's deletion both run on the worker's
+    // thread, and this thread waits for them (through a mutex a thread
+    // checker sees): once they ran nothing here touches the worker again, so
+    // its end cannot race with the thread's own clean-up. The deferred
+    // deletion runs before the thread finishes.
     m_worker->closing.store(true);
-    QMetaObject::invokeMethod(m_worker, [worker = m_worker] { worker->cancelAll(); }, Qt::QueuedConnection);
+    std::mutex doneMutex;
+    std::condition_variable doneCondition;
+    bool done = false;
+    QMetaObject::invokeMethod(
+        m_worker,
+        [&, worker = m_worker] {
+            worker->cancelAll();
+            worker->deleteLater();
+            std::lock_guard lock(doneMutex);
+            done = true;
+            doneCondition.notify_all();
+        },
+        Qt::QueuedConnection);
+    std::unique_lock lock(doneMutex);
+    doneCondition.wait(lock, [&] { return done; });
+    lock.unlock();
+    m_worker = nullptr;
     m_thread->quit();
     m_thread->wait();
 }
