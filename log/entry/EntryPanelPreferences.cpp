@@ -284,6 +284,32 @@ QSet<QString> EntryPanelPreferences::specificAlarmSet() const
     return m_specificAlarmSet;
 }
 
+// ---- Contest-field visibility ----
+
+static_assert(EntryPanelSettings::contestShowCount == 9, "one box per show key");
+
+void EntryPanelPreferences::loadVisibilityPrefs()
+{
+    for (int which = 0; which < EntryPanelSettings::contestShowCount; ++which)
+        m_contestShown[size_t(which)] = m_settings.isShown(EntryPanelSettings::ContestShow(which));
+    emit contestVisibilityChanged();
+}
+
+void EntryPanelPreferences::saveVisibilityPrefs()
+{
+    for (int which = 0; which < EntryPanelSettings::contestShowCount; ++which)
+        m_settings.setShown(EntryPanelSettings::ContestShow(which), m_contestShown[size_t(which)]);
+}
+
+void EntryPanelPreferences::showHideContestField(int which, bool shown)
+{
+    if (which < 0 || which >= EntryPanelSettings::contestShowCount)
+        return;
+    m_contestShown[size_t(which)] = shown;
+    saveVisibilityPrefs();
+    emit contestVisibilityChanged();
+}
+
 // ---- Save ----
 
 void EntryPanelPreferences::savePrefs()

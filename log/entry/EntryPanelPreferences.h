@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <mutex>
 
 class EntryPanelSettings;
@@ -55,6 +56,15 @@ public:
     void loadPrefs();
     void savePrefs();
     bool prefsLoaded() const { return m_prefsLoaded; }
+
+    // ---- The contest tab's show check boxes ----
+    // Sets the nine boxes from their keys (off when absent); at waking.
+    void loadVisibilityPrefs();
+    // Stores the nine boxes as integers; after the show/hide action.
+    void saveVisibilityPrefs();
+    bool contestFieldShown(int which) const { return m_contestShown.at(size_t(which)); }
+    // The operator clicked a box: it is stored and the panel told.
+    void showHideContestField(int which, bool shown);
     void reloadSpecificCalls();
     QSet<QString> specificAlarmSet() const;
 
@@ -102,6 +112,8 @@ public:
 signals:
     // The panel's preference controls show the loaded values again.
     void loaded();
+    // The contest tab's show check boxes changed.
+    void contestVisibilityChanged();
     // A choice the controls show changed (pop-up lists, enabling, forecast).
     void choicesChanged();
 
@@ -130,6 +142,7 @@ private:
     QHash<QString, QString> m_secrets;
     QSet<QString> m_changedSecrets;
     bool m_secretsLoaded = false;
+    std::array<bool, 9> m_contestShown{};
 
     mutable std::mutex m_sharedMutex; // guards what the lookup queues touch
     QSet<QString> m_specificAlarmSet;

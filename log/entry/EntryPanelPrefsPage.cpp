@@ -11,6 +11,7 @@
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <iterator>
 
 using Switch = EntryPanelSettings::Switch;
 using Text = EntryPanelSettings::Text;
@@ -35,6 +36,7 @@ EntryPanelPrefsPage::EntryPanelPrefsPage(LookupController *controller, EntryPane
     layout->addWidget(m_tabs);
     connect(&m_prefs, &EntryPanelPreferences::loaded, this, &EntryPanelPrefsPage::refresh);
     connect(&m_prefs, &EntryPanelPreferences::choicesChanged, this, &EntryPanelPrefsPage::refresh);
+    connect(&m_prefs, &EntryPanelPreferences::contestVisibilityChanged, this, &EntryPanelPrefsPage::refresh);
     refresh();
 }
 
@@ -47,6 +49,25 @@ void EntryPanelPrefsPage::refresh()
 {
     for (const auto &refresher : m_refreshers)
         refresher();
+}
+
+// The nine boxes that show the contest tab's optional fields.
+void EntryPanelPrefsPage::addContestShowBoxes(QFormLayout *form)
+{
+    static const char *const titles[] = {"Show grid",          "Show first name",      "Show last name",
+                                         "Show address",       "Show ID",              "Show numeric exchange",
+                                         "Show string exchange", "Show RST",           "Show notes"};
+    static_assert(std::size(titles) == EntryPanelSettings::contestShowCount);
+    for (int which = 0; which < EntryPanelSettings::contestShowCount; ++which) {
+        auto *box = new QCheckBox(QString::fromLatin1(titles[which]));
+        box->setObjectName(EntryPanelSettings::key(EntryPanelSettings::ContestShow(which)));
+        form->addRow(box);
+        connect(box, &QCheckBox::clicked, this, [this, which](bool on) { m_prefs.showHideContestField(which, on); });
+        m_refreshers.push_back([this, box, which] {
+            const QSignalBlocker quiet(box);
+            box->setChecked(m_prefs.contestFieldShown(which));
+        });
+    }
 }
 
 void EntryPanelPrefsPage::addSwitch(QFormLayout *form, const QString &title, Switch which)
@@ -338,5 +359,6 @@ QWidget *EntryPanelPrefsPage::buildContestPage()
     addPopup(form, QStringLiteral("Share picture"), Popup::twitterIncludeQslImage,
              EntryPanelPreferences::shareImageTitles());
     addText(form, QStringLiteral("Last line of shares"), Text::twitterLastLine);
+    addContestShowBoxes(form);
     return page;
 }

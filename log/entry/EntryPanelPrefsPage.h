@@ -35,6 +35,7 @@ private:
     QWidget *buildUploadPage();
     QWidget *buildAlarmPage();
     QWidget *buildContestPage();
+    void addContestShowBoxes(QFormLayout *form);
     void addSwitch(QFormLayout *form, const QString &title, EntryPanelSettings::Switch which);
     void addText(QFormLayout *form, const QString &title, EntryPanelSettings::Text which);
     void addShownText(QFormLayout *form, const QString &title, EntryPanelSettings::Text which);

@@ -32,6 +32,11 @@ EntryPanelView::EntryPanelView(LookupController *controller, EntryPanelSettings 
     m_logButton = new QPushButton(QStringLiteral("Log"), this);
     m_logButton->setObjectName(QStringLiteral("logButton"));
     m_logButton->setDefault(true);
+    // The log button's title is bold at 13 points, as the look-up button's.
+    QFont logFont = m_logButton->font();
+    logFont.setPointSize(13);
+    logFont.setBold(true);
+    m_logButton->setFont(logFont);
     m_logAndClearButton = new QPushButton(QStringLiteral("Log and Clear"), this);
     m_logAndClearButton->setObjectName(QStringLiteral("logAndClearButton"));
     auto *clearButton = new QPushButton(QStringLiteral("Clear"), this);
@@ -68,6 +73,19 @@ EntryPanelView::EntryPanelView(LookupController *controller, EntryPanelSettings 
             edit->setText(text);
     });
     connect(controller, &LookupController::focusCallSignRequested, this, &EntryPanelView::focusCallSign);
+    connect(controller, &LookupController::linkColorChanged, this, &EntryPanelView::colourLinkFields);
+}
+
+// The e-mail and web-address fields are written in the link colour.
+void EntryPanelView::colourLinkFields(const QColor &colour)
+{
+    for (Field field : {Field::emailTextField, Field::urlTextField}) {
+        if (QLineEdit *edit = lineEdit(field)) {
+            QPalette palette = edit->palette();
+            palette.setColor(QPalette::Text, colour);
+            edit->setPalette(palette);
+        }
+    }
 }
 
 void EntryPanelView::setPictureWell(QWidget *panel)

@@ -8,6 +8,7 @@
 class EntryPanelSettings;
 class LookupController;
 class QCheckBox;
+class QColor;
 class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
@@ -38,6 +39,7 @@ private:
     QLineEdit *makeEdit(EntryField field);
     QCheckBox *makeCheckBox(const QString &title, int which);
     void focusCallSign(int tab);
+    void colourLinkFields(const QColor &colour);
 
     LookupController *m_controller;
     EntryPanelSettings *m_settings;

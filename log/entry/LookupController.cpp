@@ -87,6 +87,7 @@ void LookupController::awakeFromNib(const QString &version)
     // The reverse geocoder, the band-plan containers and the weather lookups
     // are made by their own parts of the panel when they arrive.
     m_resources = std::make_unique<LookupControllerResources>(version);
+    m_prefs->loadVisibilityPrefs();
 }
 
 void LookupController::startLookupController()

@@ -11,6 +11,7 @@
 #include "platform/Keychain.h"
 #include "tests/support/LogCapture.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProcess>
@@ -244,6 +245,25 @@ TEST_F(EntryPanelPrefs, PageShowsSecretsAndSessionKeysMasked)
     EXPECT_TRUE(session->isReadOnly());
     EXPECT_EQ(session->text(), QStringLiteral("session-abc"));
     EXPECT_FALSE(page.findChild<QComboBox *>(QStringLiteral("secondarylookupservice_popup"))->isEnabled());
+}
+
+TEST_F(EntryPanelPrefs, ContestShowBoxesLoadAtWakingAndStoreIntegersWhenClicked)
+{
+    using ContestShow = EntryPanelSettings::ContestShow;
+    store(QStringLiteral("contest_show_rst"), 1);
+    controller->awakeFromNib(QStringLiteral("1"));
+    EXPECT_TRUE(prefs().contestFieldShown(int(ContestShow::rst)));
+    EXPECT_FALSE(prefs().contestFieldShown(int(ContestShow::grid)));
+    EntryPanelPrefsPage page(controller.get(), settings.get());
+    auto *rst = page.findChild<QCheckBox *>(QStringLiteral("contest_show_rst"));
+    auto *grid = page.findChild<QCheckBox *>(QStringLiteral("contest_show_grid"));
+    ASSERT_TRUE(rst && grid);
+    EXPECT_TRUE(rst->isChecked());
+    EXPECT_FALSE(grid->isChecked());
+    grid->click();
+    EXPECT_EQ(Preferences().intValue(QStringLiteral("contest_show_grid"), -1), 1);
+    EXPECT_EQ(Preferences().intValue(QStringLiteral("contest_show_notes"), -1), 0);
+    EXPECT_TRUE(prefs().contestFieldShown(int(ContestShow::grid)));
 }
 
 TEST_F(EntryPanelPrefsWithKeyring, UploadKeysMoveIntoTheKeychainAndSessionKeysStayInMemory)

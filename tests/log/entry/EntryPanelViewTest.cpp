@@ -46,4 +46,15 @@ TEST_F(EntryPanelViewTest, TypedCallIsLoggedByTheLogButtonAndTheViewFollowsTheCo
     EXPECT_EQ(Preferences().value(QStringLiteral("supress_upload_alerts")).toInt(), 1);
 }
 
+TEST_F(EntryPanelViewTest, EmailAndWebFieldsTakeTheLinkColourAndTheLogButtonIsBold)
+{
+    EntryPanelView view(controller.get(), settings.get());
+    emit controller->linkColorChanged(QColor(Qt::red));
+    EXPECT_EQ(view.lineEdit(Field::emailTextField)->palette().color(QPalette::Text), QColor(Qt::red));
+    EXPECT_EQ(view.lineEdit(Field::urlTextField)->palette().color(QPalette::Text), QColor(Qt::red));
+    EXPECT_NE(view.lineEdit(Field::callSignTextField)->palette().color(QPalette::Text), QColor(Qt::red));
+    EXPECT_TRUE(view.logButton()->font().bold());
+    EXPECT_EQ(view.logButton()->font().pointSize(), 13);
+}
+
 } // namespace
