@@ -2,6 +2,10 @@
 
 #include "app/AppController.h"
 #include "app/AppLogHost.h"
+#include "app/AppSettings.h"
+#include "app/ViewSettings.h"
+#include "log/entry/BandPlanController.h"
+#include "log/entry/BandPlanPanel.h"
 #include "app/MainWindow.h"
 #include "app/PreferencesController.h"
 #include "log/entry/EntryPanelPreferences.h"
@@ -31,10 +35,15 @@
 AppEntryPanel::AppEntryPanel(AppController &app)
     : m_app(app)
     , m_settings(std::make_unique<EntryPanelSettings>())
-    , m_controller(std::make_unique<LookupController>(
-          LookupController::Services{this, app.qsoDataSource(), m_settings.get(), nullptr, nullptr}))
+    , m_bandPlan(std::make_unique<BandPlanController>(*this, app.settings().views.bandPlanName,
+                                                      app.settings().views.customBandPlanPath))
+    , m_controller(std::make_unique<LookupController>(LookupController::Services{
+          this, app.qsoDataSource(), m_settings.get(), nullptr, nullptr, m_bandPlan.get()}))
 {
+    // frequencyToBand everywhere answers from this plan from now on.
+    BandPlanLookup::install(m_bandPlan.get());
     m_view = new EntryPanelView(m_controller.get(), m_settings.get());
+    m_view->setBandPlanPanel(new BandPlanPanel(m_bandPlan.get()));
     app.mainWindow()->mainTabView()->insertTab(0, m_view, QStringLiteral("Log"));
     m_controller->awakeFromNib(QCoreApplication::applicationVersion());
     const QString soundsFolder = app.shippedDataFilesPath() + QStringLiteral("/sounds");
@@ -70,7 +79,14 @@ AppEntryPanel::~AppEntryPanel()
     delete m_prefsPage;
     delete m_view;
     m_controller.reset();
+    if (BandPlanLookup::installed() == m_bandPlan.get())
+        BandPlanLookup::install(nullptr);
+    m_bandPlan.reset();
 }
+
+const BandPlanLookup *AppEntryPanel::bandPlanLookup() const { return m_bandPlan.get(); }
+QString AppEntryPanel::bandPlansPath() const { return m_app.paths().bandPlansPath; }
+QString AppEntryPanel::shippedDataFilesPath() const { return m_app.shippedDataFilesPath(); }
 
 void AppEntryPanel::startLookupController()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "log/entry/BandPlanHost.h"
 #include "log/entry/LookupControllerHost.h"
 #include "log/entry/NullEntryPanelControl.h"
 #include "log/entry/StationPicturesHost.h"
@@ -11,6 +12,8 @@
 #include <memory>
 
 class AppController;
+class BandPlanController;
+class BandPlanPanel;
 class QSoundEffect;
 class EntryPanelSettings;
 class EntryPanelPrefsPage;
@@ -28,13 +31,17 @@ class AppEntryPanel : public LookupControllerHost,
                       public AdifEntryPanelHost,
                       public NullEntryPanelControl,
                       public StationPicturesHost,
-                      public NullLookupControl
+                      public NullLookupControl,
+                      public BandPlanHost
 {
 public:
     explicit AppEntryPanel(AppController &app);
     ~AppEntryPanel() override;
 
     LookupController *lookupController() const { return m_controller.get(); }
+    // The band plan: chosen, shown and edited in the panel, asked from anywhere.
+    BandPlanController *bandPlan() const { return m_bandPlan.get(); }
+    const BandPlanLookup *bandPlanLookup() const override;
     EntryPanelView *view() const { return m_view; }
     // The panel's sounds ("lookup", "log", "ding", "clublogok",
     // "clublogerror"); one whose file is missing stays silent.
@@ -95,6 +102,10 @@ public:
     QColor linksColor() const override;
     void updateMainWindowTitle() override;
 
+    // BandPlanHost (logPath and beep are the panel's)
+    QString bandPlansPath() const override;
+    QString shippedDataFilesPath() const override;
+
     // StationPicturesHost
     QString fullPicPath(const QString &call) const override;
     QImage currentCachedImageForCall(const QString &call, bool useOld) override;
@@ -117,6 +128,7 @@ public:
 private:
     AppController &m_app;
     std::unique_ptr<EntryPanelSettings> m_settings;
+    std::unique_ptr<BandPlanController> m_bandPlan;
     std::unique_ptr<LookupController> m_controller;
     EntryPanelView *m_view = nullptr; // owned by the main window's tab view
     EntryPanelPrefsPage *m_prefsPage = nullptr; // in the preferences window's tab view

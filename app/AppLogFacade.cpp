@@ -7,6 +7,7 @@
 #include "app/LogWindowDriver.h"
 #include "app/HeartBeat.h"
 #include "awards/NullAwardsControl.h"
+#include "core/BandPlanLookup.h"
 #include "core/ModeAndBandTables.h"
 #include "log/entry/NullEntryPanelControl.h"
 #include "log/entry/NullLogWindowControl.h"
@@ -213,6 +214,20 @@ bool AppLogFacade::reloadLog()
 
 namespace {
 EntryPanelControl &panelOf(AppController &app) { return orNull<NullEntryPanelControl>(app.controllers().entryPanel); }
+
+// The panel's band plan, or an empty one answering "???" and 0.
+class NoBandPlan : public BandPlanLookup
+{
+public:
+    QString frequencyToBand(double) const override { return QStringLiteral("???"); }
+};
+
+const BandPlanLookup &planOf(AppController &app)
+{
+    static const NoBandPlan none;
+    const BandPlanLookup *plan = panelOf(app).bandPlanLookup();
+    return plan ? *plan : none;
+}
 } // namespace
 
 QString AppLogFacade::activeCallSign() const { return panelOf(m_app).activeCallSign(); }
@@ -234,7 +249,18 @@ bool AppLogFacade::lotwInUse() const { return panelOf(m_app).lotwInUse(); }
 bool AppLogFacade::qrzLogInUse() const { return panelOf(m_app).qrzLogInUse(); }
 int AppLogFacade::frequencyToBandNumeric(double megahertz) const
 {
-    return bandToInteger(m_app.frequencyToBand(megahertz));
+    return planOf(m_app).frequencyToBandNumeric(megahertz);
+}
+QString AppLogFacade::frequencyToMode(double megahertz) const { return planOf(m_app).frequencyToMode(megahertz); }
+bool AppLogFacade::frequencyToBandAndMode(double megahertz, QString *band, QString *mode) const
+{
+    return planOf(m_app).frequencyToBandAndMode(megahertz, band, mode);
+}
+double AppLogFacade::getBandLowerLimit(const QString &band) const { return planOf(m_app).getBandLowerLimit(band); }
+double AppLogFacade::getBandUpperLimit(const QString &band) const { return planOf(m_app).getBandUpperLimit(band); }
+bool AppLogFacade::getBandLimits(const QString &band, double *lower, double *upper) const
+{
+    return planOf(m_app).getBandLimits(band, lower, upper);
 }
 
 void AppLogFacade::displayQSO(const QSORecord &qso)

@@ -135,7 +135,14 @@ public:
     bool eqslInUse() const;
     bool lotwInUse() const;
     bool qrzLogInUse() const;
+    // The band plan's answers (any thread): band number (0 outside every
+    // segment), mode ("???"), both at once, and the band limits (0.0 unknown).
     int frequencyToBandNumeric(double megahertz) const;
+    QString frequencyToMode(double megahertz) const;
+    bool frequencyToBandAndMode(double megahertz, QString *band, QString *mode) const;
+    double getBandLowerLimit(const QString &band) const;
+    double getBandUpperLimit(const QString &band) const;
+    bool getBandLimits(const QString &band, double *lower, double *upper) const;
     // The scripting command that logs the panel's contact; answers yes.
     bool logQSO();
 

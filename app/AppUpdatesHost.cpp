@@ -3,6 +3,8 @@
 #include "app/AppSettings.h"
 
 #include "app/AppController.h"
+#include "app/AppEntryPanel.h"
+#include "log/entry/BandPlanController.h"
 #include "app/PrefsWindowController.h"
 #include "platform/DispatchQueue.h"
 #include "reference/QBDXCCController.h"
@@ -99,3 +101,15 @@ void AppUpdatesHost::loadGeoloc()
 }
 
 void AppUpdatesHost::loadRejectedPrefixes() { m_app.loadRejectedPrefixes(); }
+
+void AppUpdatesHost::loadBandPlanPopup()
+{
+    if (BandPlanController *plan = m_app.entryPanel() ? m_app.entryPanel()->bandPlan() : nullptr)
+        plan->loadBandPlanPopup();
+}
+
+void AppUpdatesHost::loadBandPlan(const QString &name)
+{
+    if (BandPlanController *plan = m_app.entryPanel() ? m_app.entryPanel()->bandPlan() : nullptr)
+        plan->loadBandPlan(name);
+}

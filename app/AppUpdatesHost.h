@@ -53,6 +53,8 @@ public:
     void loadLotw() override;
     void loadSkccs() override;
     void loadeQSL_AG() override;
+    void loadBandPlanPopup() override;
+    void loadBandPlan(const QString &name) override;
 
 private:
     AppController &m_app;

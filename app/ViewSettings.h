@@ -23,7 +23,9 @@ public:
     // "vlmr_dark_windows" on means dark.
     Setting<QString> darkWindowsChoice{*this, "vlmr_dark_windows_options", QStringLiteral("Light")};
     Setting<bool> darkWindows{*this, "vlmr_dark_windows", false};
+    // The band plan: the pop-up's title and the operator's own plan file.
     Setting<QString> bandPlanName{*this, "band_plan_popup_name", QStringLiteral("USA")};
+    Setting<QString> customBandPlanPath{*this, "custom_band_plan_path", QString()};
     // The floating UTC clock: shown at start, its font (empty: the stand-in),
     // seconds and local time, and its panel's frame.
     Setting<bool> utcPanelVisible{*this, "utc_panel_visible", false};

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <memory>
 
+class BandPlanLookup;
 class QSOObject;
 
 // What the delegate asks of the entry panel.
@@ -56,4 +57,6 @@ public:
     virtual bool eqslInUse() const = 0;
     virtual bool lotwInUse() const = 0;
     virtual bool qrzLogInUse() const = 0;
+    // The panel's band plan, asked from any thread; nullptr while absent.
+    virtual const BandPlanLookup *bandPlanLookup() const = 0;
 };

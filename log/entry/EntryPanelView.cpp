@@ -52,6 +52,7 @@ EntryPanelView::EntryPanelView(LookupController *controller, EntryPanelSettings 
     m_topRow->addWidget(m_tabs, 1);
     layout->addLayout(m_topRow);
     layout->addLayout(buttons);
+    m_bottom = layout;
     layout->addStretch(1);
 
     connect(m_logButton, &QPushButton::clicked, this, [this] { m_controller->logIt(m_logButton->text()); });
@@ -254,4 +255,10 @@ void EntryPanelView::focusCallSign(int tab)
         return;
     }
     field->setFocus(Qt::OtherFocusReason);
+}
+
+void EntryPanelView::setBandPlanPanel(QWidget *panel)
+{
+    // Before the closing stretch, taking the room left below the tabs.
+    m_bottom->insertWidget(m_bottom->count() - 1, panel, 1);
 }

@@ -13,6 +13,7 @@ class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class QVBoxLayout;
 
 // The entry panel on screen: the tab view dxContestTabView with the DX tab
 // (index 0) and the contest tab, one line edit per field, the contest check
@@ -31,6 +32,8 @@ public:
     QPushButton *logAndClearButton() const { return m_logAndClearButton; }
     // The station picture's first well, its caption and indicator, beside the tabs.
     void setPictureWell(QWidget *panel);
+    // The band plan's pop-up, table and buttons, below the tabs.
+    void setBandPlanPanel(QWidget *panel);
 
 private:
     QWidget *buildDXTab();
@@ -45,6 +48,7 @@ private:
     EntryPanelSettings *m_settings;
     QTabWidget *m_tabs;
     QHBoxLayout *m_topRow = nullptr;
+    QVBoxLayout *m_bottom = nullptr;
     std::array<QLineEdit *, entryFieldCount> m_edits{};
     QPushButton *m_logButton = nullptr;
     QPushButton *m_logAndClearButton = nullptr;

@@ -5,6 +5,7 @@
 #include "core/DateTimeHelpers.h"
 #include "core/StringToolkit.h"
 #include "log/entry/AfterLogActions.h"
+#include "log/entry/BandPlanController.h"
 #include "log/entry/EntryPanelPreferences.h"
 #include "log/entry/EntryPanelSettings.h"
 #include "log/entry/LookupControllerHost.h"
@@ -120,6 +121,20 @@ void LookupController::startLookupController()
     m_cachedLookups = 0;
     debugLog(QStringLiteral("startLookupController:Primary Callbook: %1, Secondary Callbook: %2")
                  .arg(m_prefs->primaryLookupServiceName(), m_prefs->secondaryLookupServiceName()));
+}
+
+void LookupController::loadBandPlanPopupAndPlan()
+{
+    if (BandPlanController *plan = m_services.bandPlan) {
+        plan->loadBandPlanPopup();
+        plan->loadBandPlan(plan->bandPlan());
+    }
+}
+
+void LookupController::sortBandPlanTableByLowerLimit()
+{
+    if (m_services.bandPlan)
+        m_services.bandPlan->sortBandPlanTableByLowerLimit();
 }
 
 void LookupController::shutDown()

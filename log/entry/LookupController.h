@@ -12,6 +12,7 @@
 #include <memory>
 
 class AfterLogActions;
+class BandPlanController;
 class EntryPanelPreferences;
 class EntryPanelSettings;
 class LookupControllerResources;
@@ -44,6 +45,8 @@ public:
         EntryPanelSettings *settings = nullptr;
         OnlineLogbookUploads *uploads = nullptr;
         LogReportBroadcaster *broadcaster = nullptr;
+        // The band plan the panel shows and loads at its start (may be absent).
+        BandPlanController *bandPlan = nullptr;
     };
 
     explicit LookupController(const Services &services, QObject *parent = nullptr);
@@ -106,6 +109,8 @@ public:
     void selectTab(int index);
     // The call of the selected tab, without junk at its ends, upper-cased.
     QString activeCallSign() const;
+
+    BandPlanController *bandPlan() const { return m_services.bandPlan; }
 
     // ---- Logging a contact ----
     // The caller names who asked ("Log" for the button, "logQSO" for the
@@ -202,8 +207,8 @@ private:
     void setUpQSLButtons() {}
     void displaySharingStatus() {}
     void loadContests() {}
-    void loadBandPlanPopupAndPlan() {}
-    void sortBandPlanTableByLowerLimit() {}
+    void loadBandPlanPopupAndPlan();
+    void sortBandPlanTableByLowerLimit();
     void resetCounters() {}
     void setUpBandPlanTable() {}
     void loadCallCompletions() {}

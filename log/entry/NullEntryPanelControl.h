@@ -34,4 +34,5 @@ public:
     bool eqslInUse() const override { return false; }
     bool lotwInUse() const override { return false; }
     bool qrzLogInUse() const override { return false; }
+    const BandPlanLookup *bandPlanLookup() const override { return nullptr; }
 };

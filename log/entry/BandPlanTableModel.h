@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QAbstractTableModel>
+
+class BandPlanController;
+
+// The entry panel's band-plan table: one row per segment of the plan in the
+// table's order, columns lowerLimit, upperLimit, band, modeStr, bandStr and
+// comment. Sorting by a column re-sorts the plan itself.
+class BandPlanTableModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    explicit BandPlanTableModel(BandPlanController *plan, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    void sort(int column, Qt::SortOrder order) override;
+    // The column identifiers, as the segment's members are named.
+    static QString columnIdentifier(int column);
+
+private:
+    BandPlanController *m_plan;
+};
