@@ -6,6 +6,7 @@
 #include "app/AppLogHost.h"
 #include "app/LogMenuController.h"
 #include "app/LogWindowDriver.h"
+#include "app/AppLogTableDisplay.h"
 #include "app/LogTablePanel.h"
 #include "app/MainWindow.h"
 #include "core/widgets/DesktopQueries.h"
@@ -45,7 +46,8 @@ int askModally(QWidget *parent, const UserAlert &alert)
 
 AppLogCommands::AppLogCommands(AppController &app)
     : m_app(app)
-    , m_table(new LogTablePanel(*app.qsoDataSource()))
+    , m_table(new LogTablePanel(*app.qsoDataSource(),
+                                std::make_shared<AppLogTableDisplay>(app, *app.qsoDataSource())))
     , m_panels(std::make_unique<DialogLogFilePanels>(app.mainWindow()))
     , m_upgradeWarning([&app](const UserAlert &alert) { return askModally(app.mainWindow(), alert); },
                        [](const QString &address) { DesktopQueries::openUrlWithString(address); },

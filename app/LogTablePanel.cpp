@@ -1,9 +1,9 @@
 #include "app/LogTablePanel.h"
 
-#include "app/AppFormatters.h"
+#include "app/LogTableDisplayHost.h"
+#include "app/LogTableModel.h"
 #include "log/store/QSODataSource.h"
 
-#include <QAbstractTableModel>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -13,71 +13,12 @@
 
 #include <algorithm>
 
-// The shown list as it was at the last reload: rows never change under the
-// view between two reloads.
-class LogTableModel : public QAbstractTableModel
-{
-public:
-    enum Column { Call, Start, Band, Mode, Frequency, Distance, ColumnCount };
-
-    explicit LogTableModel(QObject *parent)
-        : QAbstractTableModel(parent)
-    {
-    }
-
-    void setRecords(QSOList records)
-    {
-        beginResetModel();
-        m_records = std::move(records);
-        endResetModel();
-    }
-
-    const QSOList &records() const { return m_records; }
-
-    int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_records.size()); }
-    int columnCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : ColumnCount; }
-
-    QVariant data(const QModelIndex &index, int role) const override
-    {
-        if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_records.size())
-            return {};
-        const QSORecord &qso = m_records.at(index.row());
-        if (!qso)
-            return {};
-        switch (index.column()) {
-        case Call: return qso->call();
-        case Start: return QLocale::c().toString(qso->qso_start().toUTC(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        case Band: return qso->band_rx();
-        case Mode: return qso->mode();
-        case Frequency: return qso->rx_frequency() > 0 ? AppFormatters::formatKHz(qso->rx_frequency() * 1000.0) : QString();
-        case Distance: return qso->distance() > 0 ? AppFormatters::formatDistance(qso->distance()) : QString();
-        default: return {};
-        }
-    }
-
-    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
-    {
-        if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
-            return QAbstractTableModel::headerData(section, orientation, role);
-        switch (section) {
-        case Call: return QStringLiteral("Call");
-        case Start: return QStringLiteral("Start (UTC)");
-        case Band: return QStringLiteral("Band");
-        case Mode: return QStringLiteral("Mode");
-        case Frequency: return QStringLiteral("kHz");
-        case Distance: return QStringLiteral("Distance");
-        default: return {};
-        }
-    }
-
-private:
-    QSOList m_records;
-};
-
-LogTablePanel::LogTablePanel(QSODataSource &dataSource, QWidget *parent)
+LogTablePanel::LogTablePanel(QSODataSource &dataSource, std::shared_ptr<const LogTableDisplayHost> display,
+                             QWidget *parent)
     : QWidget(parent)
     , m_dataSource(dataSource)
-    , m_model(new LogTableModel(this))
+    , m_display(std::move(display))
+    , m_model(new LogTableModel(*m_display, this))
     , m_table(new QTableView(this))
     , m_statusLine(new QLabel(this))
 {
@@ -87,14 +28,82 @@ LogTablePanel::LogTablePanel(QSODataSource &dataSource, QWidget *parent)
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_model->setBusyCheck([&dataSource] { return dataSource.dataBaseBusy(); });
+    m_model->setLogFont(m_table->font());
     m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->horizontalHeader()->setSectionsClickable(true);
+    m_table->horizontalHeader()->setSortIndicatorShown(true);
+    m_table->horizontalHeader()->setSortIndicator(-1, Qt::DescendingOrder);
+    connect(m_table->horizontalHeader(), &QHeaderView::sectionClicked, this, &LogTablePanel::sortByColumn);
+    hideColumnsHiddenAtFirstStart();
     m_table->verticalHeader()->setDefaultSectionSize(20);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_table);
     m_statusLine->setObjectName(QStringLiteral("log_status_text_field"));
     layout->addWidget(m_statusLine);
-    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, &LogTablePanel::selectionChanged);
+    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        QSet<int> rows;
+        for (const qsizetype row : selectedRows())
+            rows.insert(int(row));
+        m_model->setSelectedRows(std::move(rows));
+        emit selectionChanged();
+    });
+}
+
+void LogTablePanel::hideColumnsHiddenAtFirstStart()
+{
+    static const QStringList hidden = {QStringLiteral("sig"), QStringLiteral("my_sig"), QStringLiteral("my_county"),
+                                       QStringLiteral("my_state"), QStringLiteral("postal_state"),
+                                       QStringLiteral("qsl_image")};
+    for (const QString &identifier : hidden)
+        m_table->setColumnHidden(int(LogTableModel::columnIdentifiers().indexOf(identifier)), true);
+}
+
+// A header click sorts the shown list by that column (a second click on the
+// same column turns the order round) on a copy the store swaps in, and the
+// same contacts stay selected at their new rows.
+void LogTablePanel::sortByColumn(int column)
+{
+    if (column < 0 || column >= LogTableModel::columnIdentifiers().size())
+        return;
+    const QString key = LogTableModel::columnIdentifiers().at(column);
+    const bool ascending = m_sortDescriptors.isEmpty() || m_sortDescriptors.first().key() != key
+                               ? true
+                               : !m_sortDescriptors.first().ascending();
+    setSortDescriptors({QSOSortDescriptor(key, ascending)});
+    m_table->horizontalHeader()->setSortIndicator(column, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    emit sortDescriptorsChanged(m_sortDescriptors);
+}
+
+void LogTablePanel::setSortDescriptors(const QList<QSOSortDescriptor> &descriptors)
+{
+    const QSOList selected = selectedQSOs();
+    m_sortDescriptors = descriptors;
+    m_dataSource.setRecordOrder(descriptors.isEmpty() ? QSODataSource::RecordOrder()
+                                                      : QSODataSource::RecordOrder(QSOSortDescriptor::lessThan(descriptors)));
+    m_dataSource.safeSort(m_dataSource.dataFromFindArray());
+    m_model->setSnapshot(m_dataSource.shownLogSnapshot());
+    reselect(selected);
+    emit selectionChanged();
+}
+
+void LogTablePanel::reselect(const QSOList &selected)
+{
+    if (selected.isEmpty())
+        return;
+    const QSet<const QSOObject *> wanted = [&selected] {
+        QSet<const QSOObject *> set;
+        for (const QSORecord &qso : selected)
+            set.insert(qso.get());
+        return set;
+    }();
+    QList<qsizetype> rows;
+    const QSOList &records = m_model->records();
+    for (qsizetype row = 0; row < records.size(); ++row)
+        if (wanted.contains(records.at(row).get()))
+            rows.append(row);
+    selectRows(rows);
 }
 
 LogTablePanel::~LogTablePanel() = default;
@@ -103,15 +112,8 @@ LogTablePanel::~LogTablePanel() = default;
 void LogTablePanel::reloadLogTable()
 {
     const QSOList selected = selectedQSOs();
-    m_model->setRecords(m_dataSource.getQualifiedLogArrayPointer());
-    if (!selected.isEmpty()) {
-        QList<qsizetype> rows;
-        const QSOList &records = m_model->records();
-        for (qsizetype row = 0; row < records.size(); ++row)
-            if (selected.contains(records.at(row)))
-                rows.append(row);
-        selectRows(rows);
-    }
+    m_model->setSnapshot(m_dataSource.shownLogSnapshot());
+    reselect(selected);
     emit selectionChanged();
 }
 
@@ -138,13 +140,13 @@ QSOList LogTablePanel::selectedQSOs() const
 // show yet (the log was sorted since the last reload).
 void LogTablePanel::selectRows(const QList<qsizetype> &rows)
 {
-    if (m_model->records() != m_dataSource.getQualifiedLogArrayPointer())
-        m_model->setRecords(m_dataSource.getQualifiedLogArrayPointer());
+    if (m_model->snapshot() != m_dataSource.shownLogSnapshot())
+        m_model->setSnapshot(m_dataSource.shownLogSnapshot());
     QItemSelection selection;
     for (const qsizetype row : rows) {
         if (row < 0 || row >= m_model->rowCount())
             continue;
-        selection.select(m_model->index(int(row), 0), m_model->index(int(row), LogTableModel::ColumnCount - 1));
+        selection.select(m_model->index(int(row), 0), m_model->index(int(row), m_model->columnCount() - 1));
     }
     m_table->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     if (!rows.isEmpty())

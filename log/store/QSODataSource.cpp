@@ -140,6 +140,8 @@ bool QSODataSource::replaceLog(QSOList records, LogIndexSets sets)
     records.detach();
     swapIndexSets(std::move(sets));
     m_qsoArray = std::move(records);
+    setsLock.unlock();
+    publishShownSnapshot(false);
     return true;
 }
 
@@ -172,6 +174,7 @@ void QSODataSource::setFindArray(QSOList results)
     results.detach();
     m_findArray = std::move(results);
     m_dataFromFindArray = true;
+    publishShownSnapshot(true);
 }
 
 void QSODataSource::clearFindArray()
@@ -182,6 +185,8 @@ void QSODataSource::clearFindArray()
         m_findArray.clear();
     else
         debugLog(QStringLiteral("clearFindArray:timed out waiting for _find_array_lock"));
+    lock.unlock();
+    publishShownSnapshot(false);
 }
 
 QSOList QSODataSource::getFullLogArrayPointer() const
@@ -231,6 +236,26 @@ std::optional<QSOList> QSODataSource::getQualifiedLogSnapShot() const
     return dataFromFindArray() ? getFindLogSnapShot() : getFullLogSnapShot();
 }
 
+QSODataSource::ShownSnapshot QSODataSource::shownLogSnapshot() const
+{
+    std::lock_guard lock(m_shownMutex);
+    return m_shownSnapshot;
+}
+
+void QSODataSource::publishShownSnapshot(bool findArray)
+{
+    if (dataFromFindArray() != findArray)
+        return;
+    NamedLockGuard guard(findArray ? m_findArrayLock : m_qsoArrayLock, "publishShownSnapshot", lockDeadline());
+    if (!guard) {
+        debugLog(QStringLiteral("publishShownSnapshot:timed out waiting for the shown list's lock"));
+        return;
+    }
+    auto snapshot = std::make_shared<const QSOList>(ownCopy(findArray ? m_findArray : m_qsoArray));
+    std::lock_guard lock(m_shownMutex);
+    m_shownSnapshot = std::move(snapshot);
+}
+
 void QSODataSource::setRecordOrder(RecordOrder order)
 {
     std::lock_guard lock(m_orderMutex);
@@ -251,14 +276,38 @@ void QSODataSource::safeSort(bool findArray)
     }
     const auto byDescriptors = [&lessThan](const QSORecord &a, const QSORecord &b) { return lessThan(*a, *b); };
     NamedLock &lock = findArray ? m_findArrayLock : m_qsoArrayLock;
-    NamedLockGuard guard(lock, "safeSort:", lockDeadline());
-    if (!guard) {
-        debugLog(findArray ? QStringLiteral("safeSort:timed out waiting for _find_array_lock")
-                           : QStringLiteral("safeSort:timed out waiting for _qso_array_lock"));
-        return;
-    }
     QSOList &list = findArray ? m_findArray : m_qsoArray;
-    std::stable_sort(list.begin(), list.end(), byDescriptors);
+    // The list is sorted as a copy outside the lock and swapped in when no
+    // one changed it meanwhile (a change detaches it from the copy), so
+    // writers never wait for a sort of a big log; else sorted in place.
+    QSOList pinned; // keeps the live list shared until the swap
+    QSOList sorted;
+    {
+        NamedLockGuard guard(lock, "safeSort:", lockDeadline());
+        if (!guard) {
+            debugLog(findArray ? QStringLiteral("safeSort:timed out waiting for _find_array_lock")
+                               : QStringLiteral("safeSort:timed out waiting for _qso_array_lock"));
+            return;
+        }
+        pinned = list;
+        sorted = list;
+    }
+    const QSORecord *before = pinned.constData();
+    sorted.detach();
+    std::stable_sort(sorted.begin(), sorted.end(), byDescriptors);
+    {
+        NamedLockGuard guard(lock, "safeSort:", lockDeadline());
+        if (!guard) {
+            debugLog(findArray ? QStringLiteral("safeSort:timed out waiting for _find_array_lock")
+                               : QStringLiteral("safeSort:timed out waiting for _qso_array_lock"));
+            return;
+        }
+        if (list.constData() == before)
+            list = std::move(sorted);
+        else
+            std::stable_sort(list.begin(), list.end(), byDescriptors);
+    }
+    publishShownSnapshot(findArray);
 }
 
 QSODataSource::LogWait QSODataSource::waitForLog(double seconds, const std::function<bool()> &holdBack,

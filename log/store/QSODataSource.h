@@ -113,6 +113,12 @@ public:
     std::optional<QSOList> getFullLogSnapShot() const;
     std::optional<QSOList> getFindLogSnapShot() const;
     std::optional<QSOList> getQualifiedLogSnapShot() const;
+    // The shown list (search result or whole log) as the store last
+    // published it: a frozen copy, made after every change to the shown list,
+    // that no one changes afterwards. Never null; costs no wait on the lists'
+    // locks, so the log table reads it on the main thread.
+    using ShownSnapshot = std::shared_ptr<const QSOList>;
+    ShownSnapshot shownLogSnapshot() const;
 
     // The order the shown lists keep ("comes before"); empty: no order, the
     // lists stay as they are. The log window sets it from its sort keys.
@@ -304,6 +310,10 @@ private:
     bool writeBatch(QSODatabase &database, const QSOList &batch, const QString &caller, const BatchColumns &write);
     void reportBatchProgress(int saved, qsizetype batchSize, const QString &caller, const QString &call) const;
     void swapIndexSets(LogIndexSets &&sets);
+    // Publishes the list just changed (the search result when findArray) as
+    // the shown snapshot when it is the shown one. Takes that list's lock:
+    // call it holding no lock but that one.
+    void publishShownSnapshot(bool findArray);
     void scanNoteFolder();
 
     LogStoreHost *m_host;
@@ -344,6 +354,8 @@ private:
     void finishOpenDB(const QString &path);
     void setOpenErrorMessage(const QString &message);
     LogOpenState m_open;
+    mutable std::mutex m_shownMutex; // held only to copy or swap the pointer
+    ShownSnapshot m_shownSnapshot = std::make_shared<const QSOList>();
     mutable std::mutex m_orderMutex;
     RecordOrder m_recordOrder; // under m_orderMutex
 };

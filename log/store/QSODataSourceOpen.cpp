@@ -233,6 +233,7 @@ void QSODataSource::closeDB()
         else
             debugLog(QStringLiteral("closeDB:time out trying to empty qso_array"));
     }
+    publishShownSnapshot(false);
     {
         NamedLockGuard setsLock(m_logSetsLock, "closeDB", lockDeadline());
         if (setsLock)

@@ -111,6 +111,7 @@ void QSODataSource::appendToLists(const QSORecord &qso)
         else
             debugLog(QStringLiteral("addRecord:timed out waiting for _find_array_lock"));
     }
+    publishShownSnapshot(dataFromFindArray());
 }
 
 void QSODataSource::afterAddOnMainQueue(const QSORecord &qso)
