@@ -152,9 +152,13 @@ TEST(DispatchQueueTest, AfterRunsOnceTheDelayHasPassedInDeadlineOrder)
         order.push_back(1);
         changed.notify_all();
     });
+    // Each delay counts from its own call: a thread held up between the two
+    // calls for 90 ms or more moves the second deadline past the first.
+    const auto bothAsked = std::chrono::steady_clock::now() - started;
     std::unique_lock<std::mutex> lock(mutex);
     ASSERT_TRUE(changed.wait_for(lock, TestWait::limit, [&] { return order.size() == 2; }));
-    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    if (bothAsked < 80ms)
+        EXPECT_EQ(order, (std::vector<int>{1, 2}));
     EXPECT_GE(firstAfter, 60ms);
 }
 
