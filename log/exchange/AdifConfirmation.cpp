@@ -43,19 +43,9 @@ void tellConfirmationUser(const QString &message, const QString &text, UserAlert
     UserAlertPresenter::present(alert);
 }
 
-QList<QByteArrayView> confirmationRecordTexts(const AdifFileRecords &file)
-{
-    QList<QByteArrayView> records;
-    records.reserve(file.records().size());
-    for (const QByteArrayView &record : file.records())
-        if (record.contains('<'))
-            records.append(record);
-    return records;
-}
-
 bool holdsRecords(const std::optional<AdifFileRecords> &file)
 {
-    return file && !confirmationRecordTexts(*file).isEmpty();
+    return file && !file->recordsWithFields().isEmpty();
 }
 
 // The platform's standard description of a date: UTC, to the second, with
@@ -212,7 +202,7 @@ AdifConfirmation::Outcome AdifConfirmation::confirmWithAdifThread(const AdifFile
     m_dataSource.showLogBusyIndicator(true);
     pass->log.emplace(m_dataSource.getFullLogArrayPointer());
 
-    const QList<QByteArrayView> records = confirmationRecordTexts(file);
+    const QList<QByteArrayView> records = file.recordsWithFields();
     const std::vector<std::optional<QSOObject>> parsed = readRecords(records, pass->readPass);
     pass->toSave.reserve(records.size());
     pass->toSelect.reserve(records.size());

@@ -38,18 +38,6 @@ void tellImportUser(const QString &message, const QString &text)
     UserAlertPresenter::present(alert);
 }
 
-// A piece of the file that holds no field (the white space after the last
-// end-of-record marker) is no record.
-QList<QByteArrayView> importRecordTexts(const AdifFileRecords &file)
-{
-    QList<QByteArrayView> records;
-    records.reserve(file.records().size());
-    for (const QByteArrayView &record : file.records())
-        if (record.contains('<'))
-            records.append(record);
-    return records;
-}
-
 } // namespace
 
 AdifImport::Options AdifImport::Options::fromPreferences()
@@ -116,7 +104,7 @@ void AdifImport::queueFileImport(const QString &path, bool withAddress, bool rej
         if (!alive.lock())
             return;
         const std::optional<AdifFileRecords> file = AdifRecordSplitter::adifRecordsInFile(path);
-        if (!file || importRecordTexts(*file).isEmpty()) {
+        if (!file || file->recordsWithFields().isEmpty()) {
             m_dataSource.showStatusText(QStringLiteral("Invalid or Empty ADIF file"));
             tellImportUser(QStringLiteral("Import ADIF File"), QStringLiteral("Invalid or Empty ADIF file"));
             return;
@@ -147,7 +135,7 @@ AdifImport::Outcome AdifImport::importAdifThread(const AdifFileRecords &file, bo
     outcome.ran = true;
     m_dataSource.showLogBusyIndicator(true);
 
-    const QList<QByteArrayView> records = importRecordTexts(file);
+    const QList<QByteArrayView> records = file.recordsWithFields();
     // The log does not change while the mark is held: its index for the
     // review is built while the file is read.
     std::optional<LoggedQSOIndex> log;

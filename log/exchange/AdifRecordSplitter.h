@@ -20,6 +20,17 @@ public:
     }
     const QByteArray &text() const { return m_text; }
     const QList<QByteArrayView> &records() const { return m_records; }
+    // The records that hold a field: the white space after the last
+    // end-of-record marker is no record.
+    QList<QByteArrayView> recordsWithFields() const
+    {
+        QList<QByteArrayView> records;
+        records.reserve(m_records.size());
+        for (const QByteArrayView &record : m_records)
+            if (record.contains('<'))
+                records.append(record);
+        return records;
+    }
 
 private:
     QByteArray m_text;
