@@ -38,7 +38,7 @@ AppEntryPanel::AppEntryPanel(AppController &app)
     , m_bandPlan(std::make_unique<BandPlanController>(*this, app.settings().views.bandPlanName,
                                                       app.settings().views.customBandPlanPath))
     , m_controller(std::make_unique<LookupController>(LookupController::Services{
-          this, app.qsoDataSource(), m_settings.get(), nullptr, nullptr, m_bandPlan.get()}))
+          this, app.qsoDataSource(), m_settings.get(), nullptr, nullptr, m_bandPlan.get(), this}))
 {
     // frequencyToBand everywhere answers from this plan from now on.
     BandPlanLookup::install(m_bandPlan.get());
@@ -137,6 +137,12 @@ QString AppEntryPanel::primaryLookupServiceName() const
 QString AppEntryPanel::secondaryLookupServiceName() const
 {
     return m_controller->prefs().secondaryLookupServiceName();
+}
+
+bool AppEntryPanel::fastGeoLocateSpot(const SpotRecord &spot, const QString &zip, const QString &city,
+                                      const QString &state, const QString &dxccCountry)
+{
+    return spot && m_controller->fastGeoLocateSpot(*spot, zip, city, state, dxccCountry);
 }
 
 bool AppEntryPanel::darkWindows() const
@@ -333,3 +339,29 @@ QImage AppEntryPanel::textImage(const QString &text, const QRectF &bounds, doubl
 {
     return AppController::textImage(text, bounds, fontSize);
 }
+
+double AppEntryPanel::stationLatitude() const { return m_app.stationLatitude(); }
+double AppEntryPanel::stationLongitude() const { return m_app.stationLongitude(); }
+QString AppEntryPanel::suggestCqZoneForCall(const QString &call) { return m_app.suggestCqZoneForCall(call); }
+
+QString AppEntryPanel::cqZoneForGrid(const QString &grid)
+{
+    QBDXCCController *dxcc = m_app.dxccController();
+    return dxcc ? dxcc->cqZoneForGrid(grid).value_or(QString()) : QString();
+}
+
+QString AppEntryPanel::ituZoneForGrid(const QString &grid)
+{
+    QBDXCCController *dxcc = m_app.dxccController();
+    return dxcc ? dxcc->ituZoneForGrid(grid).value_or(QString()) : QString();
+}
+
+quint64 AppEntryPanel::getCWop(const QString &call) { return m_app.getCWop(call); }
+CallGeolocPtr AppEntryPanel::getGeoloc(const QString &call) { return m_app.getGeoloc(call); }
+CallGeolocPtr AppEntryPanel::getGeolocBestMatch(const QString &call) { return m_app.getGeolocBestMatch(call); }
+ZipPtr AppEntryPanel::getZip(const QString &code) { return m_app.getZip(code); }
+CityPtr AppEntryPanel::getCity(const QString &cityName, const QString &state, const QString &countryName)
+{
+    return m_app.getCity(cityName, state, countryName);
+}
+BearingPtr AppEntryPanel::getBearing(const QString &call) { return m_app.getBearing(call); }

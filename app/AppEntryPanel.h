@@ -1,6 +1,7 @@
 #pragma once
 
 #include "log/entry/BandPlanHost.h"
+#include "log/entry/LookupCompletionHost.h"
 #include "log/entry/LookupControllerHost.h"
 #include "log/entry/NullEntryPanelControl.h"
 #include "log/entry/StationPicturesHost.h"
@@ -32,7 +33,8 @@ class AppEntryPanel : public LookupControllerHost,
                       public NullEntryPanelControl,
                       public StationPicturesHost,
                       public NullLookupControl,
-                      public BandPlanHost
+                      public BandPlanHost,
+                      public LookupCompletionHost
 {
 public:
     explicit AppEntryPanel(AppController &app);
@@ -54,6 +56,9 @@ public:
     void setAllowLocalWeather(bool allowed) override;
     QString primaryLookupServiceName() const override;
     QString secondaryLookupServiceName() const override;
+    // The delegate's forwarder: the panel's quick geolocation of the spot.
+    bool fastGeoLocateSpot(const SpotRecord &spot, const QString &zip, const QString &city, const QString &state,
+                           const QString &dxccCountry) override;
 
     // EntryPanelControl: the panel's answers the delegate passes on.
     void logIt(const QString &caller) override;
@@ -124,6 +129,20 @@ public:
     qsizetype getDXCCByName(const QString &name) override;
     QString getDXCCName(qint32 number) override;
     bool fillInQSOBandAndFrequency(QSOObject *qso) override;
+
+    // LookupCompletionHost (the DXCC name and the fill-ins are the ADIF
+    // writer's and the panel's)
+    double stationLatitude() const override;
+    double stationLongitude() const override;
+    QString suggestCqZoneForCall(const QString &call) override;
+    QString cqZoneForGrid(const QString &grid) override;
+    QString ituZoneForGrid(const QString &grid) override;
+    quint64 getCWop(const QString &call) override;
+    CallGeolocPtr getGeoloc(const QString &call) override;
+    CallGeolocPtr getGeolocBestMatch(const QString &call) override;
+    ZipPtr getZip(const QString &code) override;
+    CityPtr getCity(const QString &cityName, const QString &state, const QString &countryName) override;
+    BearingPtr getBearing(const QString &call) override;
 
 private:
     AppController &m_app;

@@ -13,11 +13,13 @@
 
 class AfterLogActions;
 class BandPlanController;
+class DXSpotObject;
 class EntryPanelPreferences;
 class EntryPanelSettings;
 class LookupControllerResources;
 class LogReportBroadcaster;
 class LookupControllerHost;
+class LookupCompletionHost;
 class OnlineLogbookUploads;
 class QSODataSource;
 
@@ -47,6 +49,9 @@ public:
         LogReportBroadcaster *broadcaster = nullptr;
         // The band plan the panel shows and loads at its start (may be absent).
         BandPlanController *bandPlan = nullptr;
+        // What completing looked-up records and spots asks of the delegate;
+        // while absent nothing is completed.
+        LookupCompletionHost *completion = nullptr;
     };
 
     explicit LookupController(const Services &services, QObject *parent = nullptr);
@@ -131,6 +136,15 @@ public:
     void afterLogActions(const QSORecord &qso);
     AfterLogActions &afterLog() { return *m_afterLog; }
     const DispatchQueuePtr &logQueue() const { return m_logQueue; }
+
+    // ---- Completing records and spots (the caller's thread) ----
+    // Fills the target's empty fields from the other record and derives
+    // zones, bearing, distance and country; true when anything changed.
+    bool updateQsoObject(QSOObject *target, const QSOObject *other) const;
+    // A position for the spot from the reference lists in memory; true when
+    // it has one afterwards (its own trusted grid, or a source's answer).
+    bool fastGeoLocateSpot(DXSpotObject &spot, const QString &zip, const QString &city, const QString &state,
+                           const QString &dxccCountry) const;
 
     // ---- Entry-panel fields ----
     void setRstSent(const QString &text);

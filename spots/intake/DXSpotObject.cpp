@@ -118,6 +118,32 @@ void archiveFields(DXSpotObject &spot, SpotArchiver &archiver)
     archiver.real("latitude", spot.latitude);
     archiver.real("longitude", spot.longitude);
     archiver.text("iota", spot.iota);
+    archiver.text("prefixCall", spot.prefixCall);
+    archiver.text("dxde", spot.dxde);
+    archiver.text("band", spot.band);
+    archiver.text("comments", spot.comments);
+    archiver.text("cq_zone", spot.cq_zone);
+    archiver.text("itu_zone", spot.itu_zone);
+    archiver.text("city", spot.city);
+    archiver.text("postal_state", spot.postal_state);
+    archiver.text("source", spot.source);
+    archiver.text("reportingCountry", spot.reportingCountry);
+    archiver.real("megahertz", spot.megahertz);
+    archiver.real("reportingDistance", spot.reportingDistance);
+    archiver.real("reportersDistanceFromMe", spot.reportersDistanceFromMe);
+    archiver.real("reportingLatitude", spot.reportingLatitude);
+    archiver.real("reportingLongitude", spot.reportingLongitude);
+    archiver.integer("minutesFromGMT", spot.minutesFromGMT);
+    archiver.integer("dxcluster_flags", spot.dxcluster_flags);
+    archiver.integer("native_numeric_mode", spot.native_numeric_mode);
+    archiver.flag("eqsl_ag", spot.eqsl_ag);
+    archiver.flag("portable", spot.portable);
+    archiver.flag("bandsLabelVisible", spot.bandsLabelVisible);
+    archiver.flag("dxde_vlmr_customer", spot.dxde_vlmr_customer);
+    archiver.flag("alarm_raised", spot.alarm_raised);
+    archiver.flag("alarm_hidden", spot.alarm_hidden);
+    archiver.flag("workedBandAndMode", spot.workedBandAndMode);
+    archiver.date("timestamp", spot.timestamp);
 }
 
 } // namespace

@@ -4,10 +4,13 @@
 
 #include <QCborMap>
 #include <QCborValue>
+#include <QDateTime>
 #include <QSet>
 #include <QString>
 #include <memory>
 #include <optional>
+
+class QSOObject;
 
 // One DX spot as the cluster delivers it and the spot table, band map and
 // alarms show it. The fields the log compares and fills in (call, entity,
@@ -48,6 +51,43 @@ public:
     // pictures; and the DXCC entity's name.
     QString baseCall;
     QString dxcc_country;
+
+    // The call's prefix part (a portable call's area), the spotter and the
+    // texts a lookup or the cluster line gave.
+    QString prefixCall;
+    QString dxde;
+    QString band;
+    QString comments;
+    QString cq_zone;
+    QString itu_zone;
+    QString city;
+    QString postal_state;
+    QString source;
+    QString reportingCountry;
+    double megahertz = 0.0;
+    // The spotter: its distance from the spotted station and from us (km),
+    // and its position.
+    double reportingDistance = 0.0;
+    double reportersDistanceFromMe = 0.0;
+    double reportingLatitude = 0.0;
+    double reportingLongitude = 0.0;
+    // Minutes of the station's local time east of UTC; unknownTimeOffset
+    // while no offset is known.
+    static constexpr qint16 unknownTimeOffset = 32767;
+    qint16 minutesFromGMT = unknownTimeOffset;
+    // The cluster line's membership flags: 1 LoTW user, 2 eQSL user, 3 both.
+    quint32 dxcluster_flags = 0;
+    quint32 native_numeric_mode = 0;
+    bool eqsl_ag = false;
+    bool portable = false;
+    bool bandsLabelVisible = false;
+    bool dxde_vlmr_customer = false;
+    bool alarm_raised = false;
+    bool alarm_hidden = false;
+    bool workedBandAndMode = false;
+    QDateTime timestamp;
+    // The record a callbook lookup of the call filled (not archived).
+    std::shared_ptr<QSOObject> spot_qso;
 
     // Keyed-archive form: one object of class archiveClassName whose keys are
     // the field names.

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "log/entry/LookupCompletionHost.h"
+#include "log/store/QSOObject.h"
+
+#include <QHash>
+#include <QStringList>
+
+// The delegate's answers for completing records and spots, from small tables
+// the test fills; every reference question is recorded as "list:key".
+class FakeCompletionHost : public LookupCompletionHost
+{
+public:
+    double stationLatitude() const override { return stationLat; }
+    double stationLongitude() const override { return stationLon; }
+    QString suggestCqZoneForCall(const QString &call) override { return ask(QStringLiteral("cqcall"), call, cqByCall); }
+    QString cqZoneForGrid(const QString &grid) override { return ask(QStringLiteral("cqgrid"), grid, cqByGrid); }
+    QString ituZoneForGrid(const QString &grid) override { return ask(QStringLiteral("itugrid"), grid, ituByGrid); }
+    QString getDXCCName(qint32 number) override { return entityNames.value(number, QStringLiteral("Unknown DXCC")); }
+    quint64 getCWop(const QString &call) override
+    {
+        asked.append(QStringLiteral("cwop:") + call);
+        return cwops.value(call, cwopNotFound);
+    }
+    bool fillInQSOBandAndFrequency(QSOObject *) override { return fillsBand; }
+    bool fillInMyStationDetails(QSOObject *qso) override
+    {
+        if (!fillsStation)
+            return false;
+        qso->setMy_call(QStringLiteral("W1AW"));
+        return true;
+    }
+    CallGeolocPtr getGeoloc(const QString &call) override { return find(QStringLiteral("exact"), call, exact); }
+    CallGeolocPtr getGeolocBestMatch(const QString &call) override { return find(QStringLiteral("best"), call, best); }
+    ZipPtr getZip(const QString &code) override { return find(QStringLiteral("zip"), code, zips); }
+    CityPtr getCity(const QString &name, const QString &state, const QString &country) override
+    {
+        return find(QStringLiteral("city"), name + QLatin1Char('|') + state + QLatin1Char('|') + country, cities);
+    }
+    BearingPtr getBearing(const QString &call) override { return find(QStringLiteral("bearing"), call, bearings); }
+
+    // Table builders.
+    void addStation(QHash<QString, CallGeolocPtr> &table, const QString &call, double latitude, double longitude,
+                    qint16 minutes = 32767, std::optional<QString> name = std::nullopt)
+    {
+        auto record = std::make_shared<call_geoloc>();
+        record->base_call = call;
+        record->latitude = latitude;
+        record->longitude = longitude;
+        record->minutesFromGMT = minutes;
+        record->first_name = std::move(name);
+        table.insert(call, record);
+    }
+    void addZip(const QString &code, float latitude, float longitude)
+    {
+        auto record = std::make_shared<zip>();
+        record->zipcode = code;
+        record->latitude = latitude;
+        record->longitude = longitude;
+        zips.insert(code, record);
+    }
+    void addCity(const QString &key, double latitude, double longitude)
+    {
+        auto record = std::make_shared<city>();
+        record->latitude = latitude;
+        record->longitude = longitude;
+        cities.insert(key, record);
+    }
+    void addBearing(const QString &call, float latitude, float longitude)
+    {
+        auto record = std::make_shared<bearing>();
+        record->prefix = call;
+        record->latitude = latitude;
+        record->longitude = longitude;
+        bearings.insert(call, record);
+    }
+
+    double stationLat = 0.0, stationLon = 0.0;
+    QHash<QString, QString> cqByCall, cqByGrid, ituByGrid;
+    QHash<qint32, QString> entityNames;
+    QHash<QString, quint64> cwops;
+    bool fillsBand = false, fillsStation = false;
+    QHash<QString, CallGeolocPtr> exact, best;
+    QHash<QString, ZipPtr> zips;
+    QHash<QString, CityPtr> cities;
+    QHash<QString, BearingPtr> bearings;
+    QStringList asked;
+
+private:
+    QString ask(const QString &list, const QString &key, const QHash<QString, QString> &table)
+    {
+        asked.append(list + QLatin1Char(':') + key);
+        return table.value(key);
+    }
+    template <typename Pointer>
+    Pointer find(const QString &list, const QString &key, const QHash<QString, Pointer> &table)
+    {
+        asked.append(list + QLatin1Char(':') + key);
+        return table.value(key);
+    }
+};
