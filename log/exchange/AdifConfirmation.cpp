@@ -133,6 +133,11 @@ void AdifConfirmation::onMainQueue(std::function<void()> job) const
 
 bool AdifConfirmation::confirmAdif(const QString &path)
 {
+    return confirmAdif(path, {});
+}
+
+bool AdifConfirmation::confirmAdif(const QString &path, std::function<void(bool applied)> finished)
+{
     if (!m_dataSource.dbAvailableWithAlert())
         return false;
     m_host.cancelAnySearch();
@@ -145,7 +150,7 @@ bool AdifConfirmation::confirmAdif(const QString &path)
         m_dataSource.showStatusText(QStringLiteral("No ADIF confirmed Log entries"));
         return false;
     }
-    queuePass(*file, path);
+    queuePass(*file, path, std::move(finished));
     return true;
 }
 
@@ -161,11 +166,17 @@ bool AdifConfirmation::confirmWithAdifFile(const QString &path)
     return true;
 }
 
-void AdifConfirmation::queuePass(const AdifFileRecords &records, const QString &path)
+void AdifConfirmation::queuePass(const AdifFileRecords &records, const QString &path,
+                                 std::function<void(bool applied)> finished)
 {
-    m_dataSource.queues().confirm->async([this, alive = std::weak_ptr<int>(m_alive), records, path] {
-        if (alive.lock())
-            confirmWithAdifThread(records, path);
+    m_dataSource.queues().confirm->async([this, alive = std::weak_ptr<int>(m_alive), records, path,
+                                          finished = std::move(finished)] {
+        if (!alive.lock())
+            return;
+        const Outcome outcome = confirmWithAdifThread(records, path);
+        // After the pass's own end step, which is queued first.
+        if (finished)
+            onMainQueue([finished, applied = outcome.ran && !outcome.cancelled] { finished(applied); });
     });
 }
 

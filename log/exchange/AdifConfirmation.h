@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -69,6 +70,10 @@ public:
     // The downloads' and scripts' way in (main thread): true when a pass was
     // queued; a missing, empty or unreadable file is told to the user.
     bool confirmAdif(const QString &path);
+    // The same; when a pass was queued, finished is called on the main queue
+    // after it, with true when the pass applied the whole file (it ran and
+    // was not cancelled).
+    bool confirmAdif(const QString &path, std::function<void(bool applied)> finished);
     // The confirmation panel's completion (main thread): the same, with the
     // panel's alert for a file that holds no record.
     bool confirmWithAdifFile(const QString &path);
@@ -85,7 +90,8 @@ public:
 
 private:
     struct Pass;
-    void queuePass(const AdifFileRecords &records, const QString &path);
+    void queuePass(const AdifFileRecords &records, const QString &path,
+                   std::function<void(bool applied)> finished = {});
     std::vector<std::optional<QSOObject>> readRecords(const QList<QByteArrayView> &records, AdifReadPass &pass);
     int confirmAdifQSO(const QSOObject &qso, double minutes, Pass &pass, QString *error);
     int saveConfirmed(QSOList &toSave, quint64 columns, const LogBusyToken &token);

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+class AdifEntryPanelHost;
+class QSOObject;
+
+// The status fields of the online logbooks on the entry panel's page.
+enum class OnlineLogbookField { qrzUploadErrorTextField, qrzErrorTextField };
+
+// What the online-logbook clients ask of the program: the switches and key
+// fields of the panel as they stand, the controls they write, the sounds,
+// notifications and windows, and the confirmation pass. The application
+// implements it; tests record it. Called on the main thread, except the busy
+// questions the page chain asks, which any thread may ask.
+class OnlineLogbookHost
+{
+public:
+    virtual ~OnlineLogbookHost() = default;
+
+    // ---- Settings as the panel's controls hold them ----
+    virtual bool soundsOn() const = 0;
+    // Unattended logging: upload failures become notifications.
+    virtual bool supressUploadAlerts() const = 0;
+    // Stamp qsl_sent after a successful QRZ Logbook upload.
+    virtual bool qrzUploadComments() const = 0;
+    // The current text of the QRZ Logbook key field.
+    virtual QString qrzUploadAPIKeyField() const = 0;
+    virtual QString stationCallSign() const = 0;
+    // "yyyy-MM-dd"; what the panel shows as the last QRZ Logbook report.
+    virtual QString qrzLastReport() const = 0;
+    // Shows the text; stored under "lookupservice_qrz_last_report" when store is set.
+    virtual void setQrzLastReport(const QString &text, bool store) = 0;
+
+    // ---- Screen ----
+    virtual void setServiceStatus(OnlineLogbookField field, const QString &text) = 0;
+    virtual void playUploadSound(bool ok) = 0;
+    virtual void showNotification(const QString &title, const QString &text, const QString &imagePath) = 0;
+    virtual QString thumbnailImageForQSO(const QSOObject &qso) = 0;
+    // Opens the lookup preferences where the service's credentials are
+    // entered (tab as the credential checks name it).
+    virtual void openLookupPreferences(int tab) = 0;
+    // A service's HTML answer, shown display-only.
+    virtual void showHtmlErrorWindow(const QString &html, const QString &baseUrl, const QString &title) = 0;
+    // Before a confirmation download from the menu: the log tab comes
+    // forward (unless the log has its own window), any search ends and the
+    // selection is cleared.
+    virtual void prepareConfirmationDownload() = 0;
+    // The option (Alt) key is held down now.
+    virtual bool optionKeyDown() const = 0;
+
+    // ---- The log's work ----
+    // Hands a confirmation file to the log: false when it was refused. When
+    // it was taken, finished is called on the main queue once the pass has
+    // ended, with true when it applied the file.
+    virtual bool confirmAdif(const QString &path, std::function<void(bool applied)> finished) = 0;
+    // Any thread.
+    virtual bool confirmWithAdifRunning() const = 0;
+    virtual bool bandMapCalculationRunning() const = 0;
+    virtual QString adifReportsPath() const = 0;
+    // The entity, band and station services of the ADIF writer and reader.
+    virtual AdifEntryPanelHost *adifHost() = 0;
+};

@@ -1,0 +1,157 @@
+#include "log/exchange/OnlineLogbooks.h"
+
+#include "core/DateStamps.h"
+#include "core/DateTimeHelpers.h"
+#include "core/TextFileWriting.h"
+#include "core/UserAlert.h"
+#include "log/exchange/OnlineLogbookHost.h"
+#include "log/store/QSODataSource.h"
+#include "platform/Clock.h"
+#include "platform/DebugLog.h"
+#include "platform/NamedLock.h"
+
+#include <QDir>
+
+namespace {
+
+UserAlert onlineLogbookAlert(const QString &title, const QString &text)
+{
+    UserAlert alert;
+    alert.message = title;
+    alert.informativeText = text;
+    alert.origin = QStringLiteral("OnlineLogbooks");
+    return alert;
+}
+
+// A modal alert's text on one line: every line break becomes ", ".
+QString oneLine(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(", "));
+    text.replace(QLatin1Char('\r'), QStringLiteral(", "));
+    text.replace(QLatin1Char('\n'), QStringLiteral(", "));
+    return text;
+}
+
+} // namespace
+
+OnlineLogbooks::OnlineLogbooks(OnlineLogbookHost &host, QSODataSource &dataSource)
+    : m_host(host)
+    , m_dataSource(dataSource)
+{
+}
+
+void OnlineLogbooks::logBookUploadError(const QString &title, const QString &error, bool showAlert)
+{
+    const bool suppress = m_host.supressUploadAlerts();
+    debugLog(QStringLiteral("logBookUploadError:showAlert:[%1] suppress alerts:[%2] title:[%3] andError:[%4]")
+                 .arg(int(showAlert))
+                 .arg(suppress ? QStringLiteral("YES") : QStringLiteral("NO"), title, error));
+    if (!showAlert || suppress) {
+        m_host.showNotification(title, error, QString());
+        return;
+    }
+    UserAlertPresenter::present(onlineLogbookAlert(title, oneLine(error)));
+}
+
+void OnlineLogbooks::logBookConfirmationError(const QString &title, const QString &error, bool showAlert)
+{
+    debugLog(QStringLiteral("logBookConfirmationError:showAlert:[%1] title:[%2] andError:[%3]")
+                 .arg(int(showAlert))
+                 .arg(title, error));
+    if (!showAlert) {
+        m_host.showNotification(title, error, QString());
+        return;
+    }
+    UserAlertPresenter::present(onlineLogbookAlert(title, oneLine(error)));
+}
+
+bool OnlineLogbooks::qrzLogInUse() const
+{
+    return !m_host.qrzUploadAPIKeyField().isEmpty();
+}
+
+bool OnlineLogbooks::qrzPrefsHaveBeenSet(int level)
+{
+    if (!m_dataSource.dbAvailableWithAlert())
+        return false;
+    const QString key = m_host.qrzUploadAPIKeyField();
+    if (key.size() == qrzKeyLength) {
+        m_qrzUploadAPIKey = key;
+        return true;
+    }
+    // The key itself is a credential: only its length is shown and logged.
+    QString text = QStringLiteral("Please enter your QRZ Logbook API Key in the QRZ XML Lookup Preferences");
+    if (!key.isEmpty())
+        text += QStringLiteral(" You entered a key of %1 characters").arg(key.size());
+    logBookUploadError(QStringLiteral("QRZ Logbook API Key Missing or wrong length"), text, level < 2);
+    m_host.setServiceStatus(OnlineLogbookField::qrzUploadErrorTextField, QStringLiteral("Missing QRZ Logbook API Key"));
+    m_host.openLookupPreferences(0);
+    if (!key.isEmpty())
+        debugLog(QStringLiteral("qrzPrefsHaveBeenSet:API Key wrong length:%1 (should be %2)")
+                     .arg(key.size())
+                     .arg(qrzKeyLength));
+    return false;
+}
+
+bool OnlineLogbooks::missingMyCall(const QString &label, const QSOObject &qso, bool showAlert)
+{
+    const QString station = m_host.stationCallSign();
+    const QString myCall = qso.my_call();
+    if (!station.isEmpty() && !myCall.isEmpty() && station.compare(myCall, Qt::CaseInsensitive) == 0)
+        return false;
+    const QString text = QStringLiteral("%1:QSO my_call:%2 does not match station call:%3 for QSO with %4")
+                             .arg(label, myCall, station, qso.call());
+    m_host.setServiceStatus(OnlineLogbookField::qrzUploadErrorTextField, text);
+    logBookUploadError(QStringLiteral("%1 Error").arg(label), text, showAlert);
+    return true;
+}
+
+QString OnlineLogbooks::timeStamp(const QString &service, bool update, const QDateTime &now)
+{
+    return (update ? QStringLiteral("Updated in %1 %2") : QStringLiteral("Uploaded to %1 %2"))
+        .arg(service, DateTimeHelpers::adifDateNoSeconds(now));
+}
+
+QString OnlineLogbooks::qrzUploadCommentsTimeStamp(bool update) const
+{
+    return timeStamp(QStringLiteral("QRZ Logbook"), update, Clock::nowUtc());
+}
+
+bool OnlineLogbooks::stampQslSent(const QSORecord &qso, const QString &stamp, const QString &caller)
+{
+    {
+        // The contact is the log's own: other queues read it under this lock.
+        NamedLockGuard lock(m_dataSource.qso_array_lock(), "stampQslSent", m_dataSource.lockDeadline());
+        if (!lock) {
+            debugLog(QStringLiteral("%1:updateDatabase error").arg(caller));
+            return false;
+        }
+        const QString before = qso->qsl_sent();
+        qso->setQsl_sent(before.isEmpty() ? stamp : before + QStringLiteral(", ") + stamp);
+    }
+    QSOList toSave{qso};
+    if (m_dataSource.writeQSOsToDisk(toSave, caller) < 1) {
+        debugLog(QStringLiteral("%1:updateDatabase error").arg(caller));
+        return false;
+    }
+    m_dataSource.reloadRecords();
+    return true;
+}
+
+QString OnlineLogbooks::writeConfirmationReport(const QString &prefix, const QString &text, QString *error) const
+{
+    const QString folder = m_host.adifReportsPath();
+    // Two pages within one second keep both files.
+    const QString path =
+        TextFileWriting::safeFilePath(QStringLiteral("%1/%2_%3.adi").arg(folder, prefix, debugTimeStamp()));
+    QString reason;
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        reason = QStringLiteral("the reports folder %1 cannot be made").arg(folder);
+    else if (!TextFileWriting::writeUTF8ToFile(text, path, &reason) && reason.isEmpty())
+        reason = QStringLiteral("the file cannot be written");
+    if (reason.isEmpty())
+        return path;
+    if (error)
+        *error = reason;
+    return QString();
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "log/store/QSOList.h"
+
+#include <QDateTime>
+#include <QString>
+#include <atomic>
+
+class OnlineLogbookHost;
+class QSODataSource;
+
+// What the clients of the online logbooks share: the tests that say whether
+// a service is in use and whether its credentials are complete, the check of
+// a contact's own call, the stamps written into a contact after an upload,
+// the one way every upload and download reports failure, the running marks of
+// the confirmation downloads and the report files they write.
+//
+// Main thread, except the running marks, which any thread may read.
+class OnlineLogbooks
+{
+public:
+    // The length of a QRZ Logbook key.
+    static constexpr int qrzKeyLength = 19;
+    // Modal alerts are asked for below this many contacts in one batch.
+    static bool alertFor(int qsosInBatch) { return qsosInBatch < 2; }
+
+    OnlineLogbooks(OnlineLogbookHost &host, QSODataSource &dataSource);
+    OnlineLogbooks(const OnlineLogbooks &) = delete;
+    OnlineLogbooks &operator=(const OnlineLogbooks &) = delete;
+
+    OnlineLogbookHost &host() const { return m_host; }
+    QSODataSource &dataSource() const { return m_dataSource; }
+
+    // ---- Reporting ----
+    // A failed upload: a modal alert when showAlert is on and unattended
+    // logging is off, else a notification.
+    void logBookUploadError(const QString &title, const QString &error, bool showAlert);
+    // A failed confirmation download: the alert when showAlert is on, else
+    // a notification, whatever unattended logging says.
+    void logBookConfirmationError(const QString &title, const QString &error, bool showAlert);
+
+    // ---- Checks ----
+    bool qrzLogInUse() const;
+    // The key field holds a key of the right length: it becomes the key
+    // every request sends. level: 1 for one contact or a menu command, the
+    // batch size, 12 from the all-confirmations command.
+    bool qrzPrefsHaveBeenSet(int level);
+    // The key accepted by the last successful check.
+    QString qrzUploadAPIKey() const { return m_qrzUploadAPIKey; }
+    // True (after reporting it) when the contact's own call is empty or not
+    // the station call, letter case aside.
+    bool missingMyCall(const QString &label, const QSOObject &qso, bool showAlert);
+
+    // ---- Stamps ----
+    // "Uploaded to <service> <yyyy-MM-dd HH:mm>" ("Updated in ..." for an
+    // update), the time in UTC.
+    static QString timeStamp(const QString &service, bool update, const QDateTime &now);
+    QString qrzUploadCommentsTimeStamp(bool update) const;
+    // Appends the stamp to the contact's qsl_sent (", " after earlier text),
+    // saves it and has the table show it; false when the save failed.
+    bool stampQslSent(const QSORecord &qso, const QString &stamp, const QString &caller);
+
+    // ---- Confirmation downloads ----
+    // Writes a service's confirmations as "<reports folder>/<prefix>_<local
+    // yyyyMMdd_HHmmss>.adi" (UTF-8, atomically); the path, or empty with the
+    // reason in *error.
+    QString writeConfirmationReport(const QString &prefix, const QString &text, QString *error) const;
+
+    // Set while a confirmation download of the service runs (set by the
+    // all-confirmations command, cleared at every end of the download).
+    std::atomic_bool &qrzlConfirmationsRunning() { return m_qrzlConfirmationsRunning; }
+    std::atomic_bool &eqslConfirmationsRunning() { return m_eqslConfirmationsRunning; }
+    std::atomic_bool &lotwConfirmationsRunning() { return m_lotwConfirmationsRunning; }
+
+private:
+    OnlineLogbookHost &m_host;
+    QSODataSource &m_dataSource;
+    QString m_qrzUploadAPIKey;
+    std::atomic_bool m_qrzlConfirmationsRunning{false};
+    std::atomic_bool m_eqslConfirmationsRunning{false};
+    std::atomic_bool m_lotwConfirmationsRunning{false};
+};
