@@ -36,13 +36,12 @@
 #include "log/store/QSODataSource.h"
 #include "log/store/QSOObject.h"
 #include "platform/DebugLog.h"
-#include "platform/DispatchQueue.h"
 #include "platform/Preferences.h"
+#include "platform/DispatchQueue.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QPointer>
-#include <QSettings>
 #include <QUndoStack>
 
 #include <cstdio>
@@ -129,10 +128,8 @@ void AppController::createPictures()
 void AppController::createProgramUpdates()
 {
     m_updatesHost = std::make_unique<AppUpdatesHost>(*this);
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QString::fromLatin1(Preferences::organisation),
-                       QString::fromLatin1(Preferences::application));
-    m_programUpdates =
-        std::make_unique<ProgramUpdates>(*m_updatesHost, ProgramUpdates::Settings::fromSettings(settings));
+    m_programUpdates = std::make_unique<ProgramUpdates>(
+        *m_updatesHost, ProgramUpdates::Settings::fromSettings(settings().updates));
     m_updateProgressPanel = std::make_unique<UpdateProgressPanel>();
     m_programUpdates->setProgressPanel(m_updateProgressPanel.get());
     // The start-up check (update queue, +5 s) and the nightly update; the

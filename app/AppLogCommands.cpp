@@ -13,7 +13,7 @@
 #include "core/widgets/OpenFileWithApp.h"
 #include "core/widgets/WindowHelpers.h"
 #include "log/store/QSODataSource.h"
-#include "platform/Preferences.h"
+#include "app/AppSettings.h"
 
 #include <QAction>
 #include <QApplication>
@@ -49,9 +49,10 @@ AppLogCommands::AppLogCommands(AppController &app)
     , m_table(new LogTablePanel(*app.qsoDataSource(),
                                 std::make_shared<AppLogTableDisplay>(app, *app.qsoDataSource())))
     , m_panels(std::make_unique<DialogLogFilePanels>(app.mainWindow()))
-    , m_upgradeWarning([&app](const UserAlert &alert) { return askModally(app.mainWindow(), alert); },
-                       [](const QString &address) { DesktopQueries::openUrlWithString(address); },
-                       [&app] { app.quitRequested(); })
+    , m_upgradeWarning(
+          app.settings().log.upgradeWarningAccepted, app.settings().updates,
+          [&app](const UserAlert &alert) { return askModally(app.mainWindow(), alert); },
+          [](const QString &address) { DesktopQueries::openUrlWithString(address); }, [&app] { app.quitRequested(); })
 {
     MainWindow *window = app.mainWindow();
     // Beside the entry panel's Log tab, until the log window comes.
@@ -87,7 +88,7 @@ AppLogCommands::AppLogCommands(AppController &app)
     };
     m_forwardingPanels = std::make_unique<ForwardingPanels>(*this);
     m_menu = std::make_unique<LogMenuController>(*app.qsoDataSource(), *app.undoManager(), *m_table,
-                                                 *m_forwardingPanels, m_upgradeWarning, services);
+                                                 *m_forwardingPanels, m_upgradeWarning, app.settings().log, services);
     m_menu->addMenuItems(window->fileMenu(), window->editMenu());
     addAdifCommands();
     m_menu->deleteAction()->setIcon(deleteButtonImageForAppearance(app.darkWindows()));
@@ -157,6 +158,6 @@ void AppLogCommands::setPanels(std::unique_ptr<LogFilePanels> panels)
 bool AppLogCommands::upgradeWarningAtLaunch()
 {
     const QString defaultLog = m_app.paths().logPath + QStringLiteral("/Vellumar.sql");
-    const QString startLog = Preferences().stringValue(QStringLiteral("qso_data_source_sql_db_path"), defaultLog);
+    const QString startLog = m_app.settings().log.logPath.value();
     return m_upgradeWarning.upgradeWarningForLog(startLog.isEmpty() ? defaultLog : startLog);
 }

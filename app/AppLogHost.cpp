@@ -1,6 +1,7 @@
 #include "app/AppLogHost.h"
 
 #include "app/AppController.h"
+#include "app/AppSettings.h"
 #include "app/AppLogCommands.h"
 #include "app/LogMenuController.h"
 #include "app/LogTablePanel.h"
@@ -25,7 +26,7 @@ AppLogHost::~AppLogHost() = default;
 
 void AppLogHost::attach(QSODataSource &log)
 {
-    m_logWindow = std::make_unique<LogWindowDriver>(log, *this);
+    m_logWindow = std::make_unique<LogWindowDriver>(log, *this, m_app.settings().log);
     QObject::connect(&log, &QSODataSource::changed, m_logWindow.get(),
                      [this](const QString &reason) { m_app.databaseChanged(reason); });
 }
@@ -96,7 +97,7 @@ void AppLogHost::showLogBusyIndicator(bool on)
 
 void AppLogHost::noteRecentDocument(const QString &path)
 {
-    RecentDocuments::noteRecentDocument(path);
+    RecentDocuments(m_app.settings().log.recentDocuments).noteRecentDocument(path);
 }
 
 QString AppLogHost::chooseLogFileToOpen()

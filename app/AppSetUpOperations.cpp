@@ -29,6 +29,7 @@ bool checkBoxShowing(QAbstractButton *box, const Setting<bool> &setting)
 
 AppSetUpOperations::AppSetUpOperations(AppSettings &settings)
     : m_settings(settings)
+    , m_speech(settings.general.selectedVoice)
     , m_page(new ClockAndSpeechPage)
 {
 }

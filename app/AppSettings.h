@@ -1,7 +1,9 @@
 #pragma once
 
 #include "app/GeneralSettings.h"
+#include "app/LogSettings.h"
 #include "app/StationSettings.h"
+#include "app/UpdateSettings.h"
 #include "app/ViewSettings.h"
 #include "spots/intake/SpotSettings.h"
 
@@ -10,7 +12,9 @@
 struct AppSettings
 {
     GeneralSettings general;
+    LogSettings log;
     StationSettings station;
     SpotSettings spots;
     ViewSettings views;
+    UpdateSettings updates;
 };

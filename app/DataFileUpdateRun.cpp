@@ -1,12 +1,12 @@
 #include "app/DataFileUpdateRun.h"
 
+#include "app/UpdateSettings.h"
 #include "platform/DebugLog.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSettings>
 
 namespace {
 
@@ -118,21 +118,19 @@ struct DataFileUpdateRun::Run
     bool visible() const { return progress != nullptr; }
 };
 
-DataFileSources DataFileSources::fromSettings(const QSettings &settings)
+DataFileSources DataFileSources::fromSettings(const UpdateSettings &settings)
 {
     DataFileSources sources;
-    auto read = [&settings](const char *key, QString &value) {
-        const QString stored = settings.value(QLatin1String(key)).toString().trimmed();
+    auto read = [](const Setting<QString> &setting, QString &value) {
+        const QString stored = setting.value().trimmed();
         if (!stored.isEmpty())
             value = stored;
     };
-    read("update_server_url", sources.makerBase);
-    read("lotw_activity_server_url", sources.lotwBase);
-    read("skcc_list_server_url", sources.skccBase);
-    read("eqsl_ag_list_server_url", sources.eqslBase);
-    read("master_scp_server_url", sources.scpBase);
-    if (!sources.makerBase.endsWith(QLatin1Char('/')))
-        sources.makerBase += QLatin1Char('/');
+    sources.makerBase = settings.makerSiteBase();
+    read(settings.lotwActivityServer, sources.lotwBase);
+    read(settings.skccListServer, sources.skccBase);
+    read(settings.eqslAgListServer, sources.eqslBase);
+    read(settings.masterScpServer, sources.scpBase);
     return sources;
 }
 

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-class QSettings;
+class UpdateSettings;
 
 // Where the files come from. The maker's base ends with "/" and is followed
 // by "vlmrfc_data_files/<name>"; the outside bases are scheme and host only.
@@ -22,10 +22,11 @@ struct DataFileSources
     QString eqslBase = QStringLiteral("https://www.eqsl.cc");
     QString scpBase = QStringLiteral("https://www.supercheckpartial.com");
 
-    // The settings "update_server_url", "lotw_activity_server_url",
-    // "skcc_list_server_url", "eqsl_ag_list_server_url" and
-    // "master_scp_server_url", each falling back to the default above.
-    static DataFileSources fromSettings(const QSettings &settings);
+    // The update settings' servers ("update_server_url",
+    // "lotw_activity_server_url", "skcc_list_server_url",
+    // "eqsl_ag_list_server_url", "master_scp_server_url"), each empty one
+    // falling back to the default above.
+    static DataFileSources fromSettings(const UpdateSettings &settings);
 };
 
 // One walk over the reference-data files: the maker's copies, the band

@@ -29,6 +29,8 @@ public:
     Setting<bool> floatWhenLogDetached{*this, "float_when_log_detached", true};
     Setting<bool> floatWhenBandsDetached{*this, "float_when_bands_detached", true};
     Setting<bool> listenForWakeUp{*this, "listen_for_wake_up", false};
+    // The voice the program speaks with (empty: the system's default voice).
+    Setting<QString> selectedVoice{*this, "selected_voice", QString()};
     // The WSJT-X listener's debug output.
     Setting<bool> wsjtDebug{*this, "wsjt_debug", false};
     // Ports of the own UDP text broadcasts and of the contest-logger radio

@@ -2,6 +2,7 @@
 
 #include "app/AppUndoManager.h"
 #include "app/LogFilePanels.h"
+#include "app/LogSettings.h"
 #include "app/LogTablePanel.h"
 #include "app/RecentDocuments.h"
 #include "app/UpgradeWarning.h"
@@ -10,7 +11,6 @@
 #include "log/store/QSODataSource.h"
 #include "platform/DebugLog.h"
 #include "platform/DispatchQueue.h"
-#include "platform/Preferences.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,7 +20,6 @@
 
 namespace {
 
-const QString kMergeSelectDupesKey = QStringLiteral("log_merge_select_dupes");
 constexpr int kNewestLogVersion = 8;
 
 void tellUser(const QString &message, const QString &text)
@@ -42,13 +41,14 @@ QString canonicalOrAbsolute(const QString &path)
 } // namespace
 
 LogMenuController::LogMenuController(QSODataSource &dataSource, QUndoStack &undoStack, LogTablePanel &table,
-                                     LogFilePanels &panels, UpgradeWarning &upgradeWarning, Services services,
-                                     QObject *parent)
+                                     LogFilePanels &panels, UpgradeWarning &upgradeWarning, LogSettings &settings,
+                                     Services services, QObject *parent)
     : QObject(parent)
     , m_dataSource(dataSource)
     , m_table(table)
     , m_panels(panels)
     , m_upgradeWarning(upgradeWarning)
+    , m_settings(settings)
     , m_services(std::move(services))
     , m_undo(std::make_unique<AppUndoManager>(undoStack))
     , m_maintenance(std::make_unique<LogMaintenance>(dataSource, *this))
@@ -98,7 +98,7 @@ void LogMenuController::updateSelectionActions()
 void LogMenuController::fillOpenRecentMenu()
 {
     m_openRecentMenu->clear();
-    const QStringList paths = RecentDocuments::recentDocuments();
+    const QStringList paths = RecentDocuments(m_settings.recentDocuments).recentDocuments();
     for (const QString &path : paths)
         m_openRecentMenu->addAction(QFileInfo(path).fileName(), this, [this, path] {
             if (logIdleOrClosed())
@@ -106,8 +106,9 @@ void LogMenuController::fillOpenRecentMenu()
         })->setToolTip(path);
     if (!paths.isEmpty())
         m_openRecentMenu->addSeparator();
-    QAction *clear = m_openRecentMenu->addAction(QStringLiteral("Clear Menu"), this,
-                                                 [] { RecentDocuments::clearRecentDocuments(); });
+    QAction *clear = m_openRecentMenu->addAction(QStringLiteral("Clear Menu"), this, [this] {
+        RecentDocuments(m_settings.recentDocuments).clearRecentDocuments();
+    });
     clear->setEnabled(!paths.isEmpty());
 }
 
@@ -232,12 +233,11 @@ void LogMenuController::mergeDBFile()
 {
     if (!m_dataSource.dbAvailableWithAlert())
         return;
-    Preferences preferences;
     const LogFilePanels::MergeChoice choice =
-        m_panels.chooseLogFileToMerge(panelFolder(), preferences.boolValue(kMergeSelectDupesKey, false));
+        m_panels.chooseLogFileToMerge(panelFolder(), m_settings.mergeSelectsDuplicates.value());
     if (choice.path.isEmpty())
         return;
-    preferences.setBool(kMergeSelectDupesKey, choice.selectDupes);
+    m_settings.mergeSelectsDuplicates.set(choice.selectDupes);
     if (isOpenLog(choice.path)) {
         tellUser(QStringLiteral("Cannot Merge Log File"),
                  QStringLiteral("%1 is the open log. Choose another log file to merge into it.").arg(choice.path));
@@ -316,7 +316,7 @@ void LogMenuController::playDingSound()
 
 void LogMenuController::noteRecentDocument(const QString &path)
 {
-    RecentDocuments::noteRecentDocument(path);
+    RecentDocuments(m_settings.recentDocuments).noteRecentDocument(path);
 }
 
 void LogMenuController::setQsosWereDeleted()

@@ -10,6 +10,7 @@
 class AppUndoManager;
 class LogFilePanels;
 class LogMaintenance;
+class LogSettings;
 class LogTablePanel;
 class QAction;
 class QMenu;
@@ -45,7 +46,8 @@ public:
     };
 
     LogMenuController(QSODataSource &dataSource, QUndoStack &undoStack, LogTablePanel &table, LogFilePanels &panels,
-                      UpgradeWarning &upgradeWarning, Services services, QObject *parent = nullptr);
+                      UpgradeWarning &upgradeWarning, LogSettings &settings, Services services,
+                      QObject *parent = nullptr);
     ~LogMenuController() override;
 
     // Adds the commands to the File menu and to the Edit menu.
@@ -107,6 +109,7 @@ private:
     LogTablePanel &m_table;
     LogFilePanels &m_panels;
     UpgradeWarning &m_upgradeWarning;
+    LogSettings &m_settings;
     Services m_services;
     std::unique_ptr<AppUndoManager> m_undo;
     std::unique_ptr<LogMaintenance> m_maintenance;

@@ -1,15 +1,15 @@
 #include "app/LogWindowDriver.h"
 
+#include "app/LogSettings.h"
 #include "core/ThreadChecks.h"
 #include "log/store/QSODataSource.h"
 #include "platform/DebugLog.h"
 #include "platform/Preferences.h"
 
-const QString LogWindowDriver::logPathKey = QStringLiteral("qso_data_source_sql_db_path");
-
-LogWindowDriver::LogWindowDriver(QSODataSource &log, LogWindowHost &window)
+LogWindowDriver::LogWindowDriver(QSODataSource &log, LogWindowHost &window, LogSettings &settings)
     : m_log(log)
     , m_window(window)
+    , m_settings(settings)
 {
     setLogTableSortDescriptors(m_window.logTableSortDescriptors());
     listenToTheLog();
@@ -21,7 +21,7 @@ void LogWindowDriver::listenToTheLog()
         m_window.cancelAnySearch();
         // The log that opens is the one the next start opens, whoever asked
         // for it; a log too busy to open another remembers its own.
-        Preferences().setString(logPathKey, path);
+        m_settings.logPath.set(path);
     });
     connect(&m_log, &QSODataSource::opened, this, [this](const QString &path) { m_window.noteRecentDocument(path); });
     connect(&m_log, &QSODataSource::recordsChanged, this, [this] { m_window.reloadLogTable(); });
@@ -35,20 +35,18 @@ void LogWindowDriver::listenToTheLog()
 void LogWindowDriver::startQSODataSource(bool openSynchronously, const QString &logFolder)
 {
     threadCheckWarning();
-    Preferences preferences;
-    m_log.setUpdateConfirmedQSOLocationData(preferences.boolValue(QStringLiteral("update_confirmed_qso"), true));
-    const bool fuzzy = preferences.boolValue(QStringLiteral("fuzzy_mode_switch"), true);
+    m_log.setUpdateConfirmedQSOLocationData(m_settings.updateConfirmedQSOLocation.value());
+    const bool fuzzy = m_settings.fuzzyModes.value();
     m_window.setFuzzyModeSwitch(fuzzy);
     m_log.setUseFuzzyModes(fuzzy);
 
-    const QString remembered = preferences.contains(logPathKey) ? preferences.stringValue(logPathKey) : QString();
-    const QString path = m_log.startLogPath(remembered, logFolder);
+    const QString path = m_log.startLogPath(m_settings.logPath.value(), logFolder);
     if (openSynchronously)
         m_log.openDBSync(path);
     else
         m_log.openDB(path);
 
-    if (preferences.boolValue(QStringLiteral("persist_qso_order"), false)) {
+    if (m_settings.persistQSOOrder.value()) {
         debugLog(QStringLiteral("startQSODataSource:persist_qso_order"));
     } else {
         debugLog(QStringLiteral("startQSODataSource:sort qsos by qso_start"));

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QString>
 
+class LogSettings;
 class QSODataSource;
 
 // Drives the log window from what the log store reports (its status line,
@@ -21,11 +22,9 @@ class LogWindowDriver : public QObject
     Q_OBJECT
 
 public:
-    static const QString logPathKey; // "qso_data_source_sql_db_path"
+    LogWindowDriver(QSODataSource &log, LogWindowHost &window, LogSettings &settings);
 
-    LogWindowDriver(QSODataSource &log, LogWindowHost &window);
-
-    // Once at start: reads the log preferences, opens the remembered log (or
+    // Once at start: reads the log settings, opens the remembered log (or
     // the default one in logFolder) and sets the window up.
     void startQSODataSource(bool openSynchronously, const QString &logFolder);
     // File menu: the user picks a log to open instead of the open one.
@@ -46,4 +45,5 @@ private:
 
     QSODataSource &m_log;
     LogWindowHost &m_window;
+    LogSettings &m_settings;
 };

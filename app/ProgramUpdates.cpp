@@ -1,6 +1,7 @@
 #include "app/ProgramUpdates.h"
 
 #include "app/CachePurger.h"
+#include "app/UpdateSettings.h"
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
 
@@ -9,7 +10,6 @@
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QSaveFile>
-#include <QSettings>
 #include <QTimeZone>
 #include <cmath>
 
@@ -34,15 +34,15 @@ ProgramUpdates::Settings::Settings()
     installer.resourceMSecs = 0;
 }
 
-ProgramUpdates::Settings ProgramUpdates::Settings::fromSettings(const QSettings &settings)
+ProgramUpdates::Settings ProgramUpdates::Settings::fromSettings(const UpdateSettings &settings)
 {
     Settings result;
     result.sources = DataFileSources::fromSettings(settings);
-    const QString installerPath = settings.value(QStringLiteral("installer_download_path")).toString().trimmed();
+    const QString installerPath = settings.installerPath.value().trimmed();
     if (!installerPath.isEmpty())
         result.installerPath = installerPath;
-    const QList<QSslCertificate> extraCa = DataFileUpdater::certificatesFromFile(
-        settings.value(QStringLiteral("update_server_ca_file")).toString().trimmed());
+    const QList<QSslCertificate> extraCa =
+        DataFileUpdater::certificatesFromFile(settings.extraCaFile.value().trimmed());
     result.dataFiles.extraCaCertificates = extraCa;
     result.versionCheck.extraCaCertificates = extraCa;
     result.installer.extraCaCertificates = extraCa;

@@ -11,7 +11,7 @@
 #include <QString>
 #include <functional>
 
-class QSettings;
+class UpdateSettings;
 
 // The program's own updates: the version check, the data-file runs (at
 // start-up, after midnight and on the user's command) and the download of the
@@ -30,10 +30,10 @@ public:
         QString installerPath = QStringLiteral("files/Vellumar.deb");
 
         Settings();
-        // The sources' settings, "installer_download_path" and
-        // "update_server_ca_file" (a PEM file of authorities trusted besides
-        // the system's, for a private server).
-        static Settings fromSettings(const QSettings &settings);
+        // The sources' settings, the installer's path and the file of extra
+        // authorities (a PEM file of authorities trusted besides the
+        // system's, for a private server).
+        static Settings fromSettings(const UpdateSettings &settings);
     };
     // Seconds to wait before the nightly run, so clients spread out.
     using RandomDelay = std::function<double()>;

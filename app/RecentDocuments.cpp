@@ -1,7 +1,6 @@
 #include "app/RecentDocuments.h"
 
 #include "platform/DebugLog.h"
-#include "platform/Preferences.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -15,7 +14,6 @@
 
 namespace {
 
-const QString kRecentDocumentsKey = QStringLiteral("recent_documents");
 const QString kBookmarkNamespace = QStringLiteral("http://www.freedesktop.org/standards/desktop-bookmarks");
 const QString kMimeNamespace = QStringLiteral("http://www.freedesktop.org/standards/shared-mime-info");
 const QString kLogMimeType = QStringLiteral("application/vnd.sqlite3");
@@ -94,26 +92,30 @@ void noteApplication(QDomDocument &document, QDomElement &bookmark, const QStrin
 
 } // namespace
 
+RecentDocuments::RecentDocuments(Setting<QStringList> &paths)
+    : m_paths(paths)
+{
+}
+
 void RecentDocuments::noteRecentDocument(const QString &path)
 {
     if (path.isEmpty())
         return;
     const QString absolute = QFileInfo(path).absoluteFilePath();
-    Preferences preferences;
-    QStringList paths = preferences.stringListValue(kRecentDocumentsKey);
+    QStringList paths = m_paths.value();
     paths.removeAll(absolute);
     paths.prepend(absolute);
     while (paths.size() > maximumCount)
         paths.removeLast();
-    preferences.setStringList(kRecentDocumentsKey, paths);
+    m_paths.set(paths);
     if (!addToRecentlyUsed(recentlyUsedPath(), absolute, QDateTime::currentDateTimeUtc()))
         debugLog(QStringLiteral("noteRecentDocument:recently-used list not updated for [%1]").arg(absolute));
 }
 
-QStringList RecentDocuments::recentDocuments()
+QStringList RecentDocuments::recentDocuments() const
 {
     QStringList existing;
-    const QStringList paths = Preferences().stringListValue(kRecentDocumentsKey);
+    const QStringList paths = m_paths.value();
     for (const QString &path : paths)
         if (QFileInfo::exists(path))
             existing.append(path);
@@ -122,7 +124,7 @@ QStringList RecentDocuments::recentDocuments()
 
 void RecentDocuments::clearRecentDocuments()
 {
-    Preferences().remove(kRecentDocumentsKey);
+    m_paths.reset();
 }
 
 QString RecentDocuments::recentlyUsedPath()

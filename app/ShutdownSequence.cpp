@@ -29,7 +29,6 @@
 #include "app/PrefsWindowController.h"
 #include "log/store/QSODataSource.h"
 #include "platform/DebugLog.h"
-#include "platform/Preferences.h"
 #include "reference/QBDXCCController.h"
 
 #include <QPointer>

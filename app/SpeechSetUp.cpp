@@ -2,18 +2,16 @@
 
 #include "core/widgets/SpeechVoices.h"
 #include "platform/DebugLog.h"
-#include "platform/Preferences.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>
 #include <QTextToSpeech>
 #include <QVoice>
 
-namespace {
-const QString kSelectedVoiceKey = QStringLiteral("selected_voice");
+SpeechSetUp::SpeechSetUp(Setting<QString> &selectedVoice)
+    : m_selectedVoiceSetting(selectedVoice)
+{
 }
-
-SpeechSetUp::SpeechSetUp() = default;
 
 SpeechSetUp::~SpeechSetUp() = default;
 
@@ -31,7 +29,7 @@ void SpeechSetUp::setUpSpeech(QComboBox *voicesPopUp)
     }
     if (!QTextToSpeech::availableEngines().isEmpty())
         m_speech = std::make_unique<QTextToSpeech>();
-    m_selectedVoice = Preferences().stringValue(kSelectedVoiceKey);
+    m_selectedVoice = m_selectedVoiceSetting.value();
     if (m_selectedVoice.isEmpty() && m_speech)
         m_selectedVoice = m_speech->voice().name();
     const QString shortName = voices.contains(m_selectedVoice) ? m_selectedVoice : QString();
@@ -48,7 +46,7 @@ void SpeechSetUp::voiceChosen(const QString &voiceName)
     if (voiceName.isEmpty())
         return;
     m_selectedVoice = voiceName;
-    Preferences().setString(kSelectedVoiceKey, voiceName);
+    m_selectedVoiceSetting.set(voiceName);
     applyVoice();
 }
 

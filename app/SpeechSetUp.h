@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Setting.h"
+
 #include <QString>
 #include <memory>
 
@@ -7,12 +9,13 @@ class QComboBox;
 class QTextToSpeech;
 
 // The voice the program speaks with: the voices pop-up lists the installed
-// voices, the choice is kept under "selected_voice" (the system's default
-// voice when none was chosen), and one synthesizer speaks with it.
+// voices, the choice is kept in the selected-voice setting (the system's
+// default voice when none was chosen), and one synthesizer speaks with it.
 class SpeechSetUp
 {
 public:
-    SpeechSetUp();
+    // The setting must outlive the speech.
+    explicit SpeechSetUp(Setting<QString> &selectedVoice);
     ~SpeechSetUp();
 
     // Fills the pop-up, selects the chosen voice in it and creates the
@@ -27,6 +30,7 @@ public:
 private:
     void applyVoice();
 
+    Setting<QString> &m_selectedVoiceSetting;
     std::unique_ptr<QTextToSpeech> m_speech;
     QString m_selectedVoice;
 };

@@ -33,7 +33,6 @@
 #include "spots/views/WatchedCallsControl.h"
 #include "app/FeatureSwitches.h"
 #include "app/MainWindow.h"
-#include "app/MakerSite.h"
 #include "app/PreferencesController.h"
 #include "app/PrefsWindowController.h"
 #include "core/DispatchTimers.h"
@@ -43,7 +42,6 @@
 #include "core/ThreadChecks.h"
 #include "log/store/QSODataSource.h"
 #include "platform/DebugLog.h"
-#include "platform/Preferences.h"
 #include "reference/QBDXCCController.h"
 #include "reference/QBGeolocController.h"
 
@@ -247,7 +245,7 @@ void StartupSequence::checkServerSwitchesAndStartControllers()
 {
     if (!m_featureSwitchFetch)
         m_featureSwitchFetch = std::make_unique<FeatureSwitchFetch>();
-    const QUrl url(MakerSite::urlFor(FeatureSwitches::relativePath()));
+    const QUrl url(m_app.settings().updates.makerSiteUrl(FeatureSwitches::relativePath()));
     m_featureSwitchFetch->fetch(
         url,
         [this, guard = QPointer<StartupSequence>(this)](const QString &switches) {

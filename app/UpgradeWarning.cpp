@@ -1,6 +1,6 @@
 #include "app/UpgradeWarning.h"
 
-#include "app/MakerSite.h"
+#include "app/UpdateSettings.h"
 #include "core/ThreadChecks.h"
 #include "log/store/QSODatabase.h"
 #include "log/store/QSOSchema.h"
@@ -14,8 +14,11 @@ constexpr int kOkButton = 0;
 constexpr int kNewestFormat = 8;
 } // namespace
 
-UpgradeWarning::UpgradeWarning(AskUser askUser, OpenUrl openUrl, Quit quit)
-    : m_askUser(std::move(askUser))
+UpgradeWarning::UpgradeWarning(Setting<bool> &accepted, const UpdateSettings &site, AskUser askUser, OpenUrl openUrl,
+                               Quit quit)
+    : m_accepted(&accepted)
+    , m_site(&site)
+    , m_askUser(std::move(askUser))
     , m_openUrl(std::move(openUrl))
     , m_quit(std::move(quit))
 {
@@ -34,10 +37,9 @@ UserAlert UpgradeWarning::alert()
     return alert;
 }
 
-bool UpgradeWarning::accepted()
+bool UpgradeWarning::accepted() const
 {
-    Preferences preferences;
-    return preferences.contains(QLatin1String(acceptedKey)) && preferences.boolValue(QLatin1String(acceptedKey), false);
+    return m_accepted->value();
 }
 
 bool UpgradeWarning::upgradeWarning()
@@ -52,15 +54,14 @@ bool UpgradeWarning::upgradeWarning()
     if (answer != kOkButton) {
         debugLog(QStringLiteral("upgradeWarning:User rejected upgrade warning"));
         if (m_openUrl)
-            m_openUrl(MakerSite::urlFor(QLatin1String(helpPagePath)));
+            m_openUrl(m_site->makerSiteUrl(QLatin1String(helpPagePath)));
         if (m_quit)
             m_quit();
         return false;
     }
     debugLog(QStringLiteral("upgradeWarning:User accepted v8 db upgrade warning"));
-    Preferences preferences;
-    preferences.setBool(QLatin1String(acceptedKey), true);
-    preferences.sync();
+    m_accepted->set(true);
+    Preferences().sync();
     return true;
 }
 

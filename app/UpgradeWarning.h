@@ -1,9 +1,12 @@
 #pragma once
 
+#include "core/Setting.h"
 #include "core/UserAlert.h"
 
 #include <QString>
 #include <functional>
+
+class UpdateSettings;
 
 // The warning before a log is upgraded to the version-8 format: once
 // accepted it is never shown again; declined, the program quits without
@@ -14,7 +17,6 @@
 class UpgradeWarning
 {
 public:
-    static constexpr const char *acceptedKey = "db_conversion_warning_accepted_004";
     static constexpr const char *helpPagePath = "Vellumar%20Help/vlmrfc_db_revisioning.html";
 
     // Shows the alert and answers the index of the button pressed.
@@ -22,10 +24,12 @@ public:
     using OpenUrl = std::function<void(const QString &address)>;
     using Quit = std::function<void()>;
 
-    UpgradeWarning(AskUser askUser, OpenUrl openUrl, Quit quit);
+    // The answer is kept in the accepted setting; the help page is on the
+    // maker's site of the update settings.
+    UpgradeWarning(Setting<bool> &accepted, const UpdateSettings &site, AskUser askUser, OpenUrl openUrl, Quit quit);
 
     static UserAlert alert();
-    static bool accepted();
+    bool accepted() const;
 
     // True when the user accepted now or before; false after Quit, when the
     // program is on its way out.
@@ -37,6 +41,8 @@ public:
     static int logVersion(const QString &path);
 
 private:
+    Setting<bool> *m_accepted;
+    const UpdateSettings *m_site;
     AskUser m_askUser;
     OpenUrl m_openUrl;
     Quit m_quit;

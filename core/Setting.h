@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <mutex>
 #include <type_traits>
 
@@ -14,20 +15,30 @@
 // wrong type; setting stores the value under the key at once.
 //
 // Values are switches (bool), whole numbers such as ports (int), numbers such
-// as offsets (double), texts (QString) and window frames (QByteArray: the
-// window's saved geometry, empty when none was saved).
+// as offsets (double), texts (QString), lists of texts (QStringList) and
+// window frames (QByteArray: the window's saved geometry, empty when none
+// was saved).
+//
+// A setting keeps the value it read, so reads from any queue cost a lock. A
+// setting whose key other code still writes in the store directly (a control
+// bound to its key) reads the store at every value() instead: built with
+// SettingReads::fromStore, it sees those writes at once.
+enum class SettingReads { kept, fromStore };
+
 template <typename T>
 class Setting
 {
     static_assert(std::is_same_v<T, bool> || std::is_same_v<T, int> || std::is_same_v<T, double>
-                      || std::is_same_v<T, QString> || std::is_same_v<T, QByteArray>,
-                  "switch, number, text or frame settings only");
+                      || std::is_same_v<T, QString> || std::is_same_v<T, QStringList>
+                      || std::is_same_v<T, QByteArray>,
+                  "switch, number, text, text list or frame settings only");
 
 public:
-    Setting(SettingsGroup &group, const char *key, T defaultValue)
+    Setting(SettingsGroup &group, const char *key, T defaultValue, SettingReads reads = SettingReads::kept)
         : m_group(group)
         , m_key(QString::fromLatin1(key))
         , m_default(std::move(defaultValue))
+        , m_reads(reads)
         , m_value(m_default)
     {
         load();
@@ -41,15 +52,25 @@ public:
 
     T value() const
     {
+        if (m_reads == SettingReads::fromStore)
+            return read(Preferences());
         std::lock_guard lock(m_mutex);
         return m_value;
     }
 
-    // Stores the value; a change is announced.
+    // Stores the value; a change is announced (for a setting read from the
+    // store: a value that differs from the stored one, or a first store).
     void set(const T &value)
     {
-        const bool changed = exchange(value);
-        store();
+        bool changed = false;
+        if (m_reads == SettingReads::fromStore) {
+            Preferences preferences;
+            changed = !preferences.contains(m_key) || read(preferences) != value;
+            write(preferences, value);
+        } else {
+            changed = exchange(value);
+            store();
+        }
         if (changed)
             emit m_group.changed(m_key);
     }
@@ -57,8 +78,22 @@ public:
     // Takes the stored value (or the default); a change is announced.
     void load()
     {
+        if (m_reads == SettingReads::fromStore)
+            return;
         Preferences preferences;
         if (exchange(read(preferences)))
+            emit m_group.changed(m_key);
+    }
+
+    // Removes the key from the store: the setting holds its default again. A
+    // change of value is announced.
+    void reset()
+    {
+        const T before = value();
+        Preferences().remove(m_key);
+        if (m_reads == SettingReads::kept)
+            exchange(m_default);
+        if (before != m_default)
             emit m_group.changed(m_key);
     }
 
@@ -67,17 +102,7 @@ public:
     void store() const
     {
         Preferences preferences;
-        const T current = value();
-        if constexpr (std::is_same_v<T, bool>)
-            preferences.setBool(m_key, current);
-        else if constexpr (std::is_same_v<T, int>)
-            preferences.setInt(m_key, current);
-        else if constexpr (std::is_same_v<T, double>)
-            preferences.setDouble(m_key, current);
-        else if constexpr (std::is_same_v<T, QString>)
-            preferences.setString(m_key, current);
-        else
-            preferences.setData(m_key, current);
+        write(preferences, value());
     }
 
     // Calls the function with the new value after each change.
@@ -91,6 +116,22 @@ public:
     }
 
 private:
+    void write(Preferences &preferences, const T &current) const
+    {
+        if constexpr (std::is_same_v<T, bool>)
+            preferences.setBool(m_key, current);
+        else if constexpr (std::is_same_v<T, int>)
+            preferences.setInt(m_key, current);
+        else if constexpr (std::is_same_v<T, double>)
+            preferences.setDouble(m_key, current);
+        else if constexpr (std::is_same_v<T, QString>)
+            preferences.setString(m_key, current);
+        else if constexpr (std::is_same_v<T, QStringList>)
+            preferences.setStringList(m_key, current);
+        else
+            preferences.setData(m_key, current);
+    }
+
     T read(const Preferences &preferences) const
     {
         if constexpr (std::is_same_v<T, bool>)
@@ -101,6 +142,8 @@ private:
             return preferences.doubleValue(m_key, m_default);
         else if constexpr (std::is_same_v<T, QString>)
             return preferences.stringValue(m_key, m_default);
+        else if constexpr (std::is_same_v<T, QStringList>)
+            return preferences.contains(m_key) ? preferences.stringListValue(m_key) : m_default;
         else
         {
             // An absent, empty or damaged frame gives the default.
@@ -121,6 +164,7 @@ private:
     SettingsGroup &m_group;
     const QString m_key;
     const T m_default;
+    const SettingReads m_reads;
     mutable std::mutex m_mutex;
     T m_value;
 };

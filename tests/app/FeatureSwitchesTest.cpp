@@ -1,7 +1,7 @@
 #include "app/AppController.h"
 #include "tests/app/RecordingControllers.h"
 #include "app/FeatureSwitches.h"
-#include "app/MakerSite.h"
+#include "app/UpdateSettings.h"
 #include "platform/DispatchQueue.h"
 #include "platform/Preferences.h"
 #include "tests/app/AppTestSupport.h"
@@ -115,9 +115,10 @@ TEST(FeatureSwitches, AServerThatIsDownOrSilentGivesAllOnWithinTheTimeOut)
 TEST(FeatureSwitches, MakerSiteIsASettingEndingInASlash)
 {
     clearPreferenceStore();
-    EXPECT_EQ(MakerSite::baseUrl(), QLatin1String(MakerSite::defaultBase));
-    Preferences().setString(QLatin1String(MakerSite::preferenceKey), QStringLiteral("http://127.0.0.1:8080/mirror"));
-    EXPECT_EQ(MakerSite::urlFor(FeatureSwitches::relativePath()),
+    UpdateSettings updates;
+    EXPECT_EQ(updates.makerSiteBase(), QLatin1String(UpdateSettings::defaultMakerSite));
+    updates.makerSite.set(QStringLiteral(" http://127.0.0.1:8080/mirror"));
+    EXPECT_EQ(UpdateSettings().makerSiteUrl(FeatureSwitches::relativePath()),
               QStringLiteral("http://127.0.0.1:8080/mirror/vlmrfc_data_files/vlmr_fc_static.dat"));
     clearPreferenceStore();
 }
@@ -130,7 +131,7 @@ TEST(FeatureSwitches, SwitchOhOneTurnsStaticMapsOffAndWeatherOnBeforeTheStart)
     clearPreferenceStore();
     FakeSwitchServer server;
     ASSERT_TRUE(server.isRunning());
-    Preferences().setString(QLatin1String(MakerSite::preferenceKey), server.base(QStringLiteral("ok01")));
+    UpdateSettings().makerSite.set(server.base(QStringLiteral("ok01")));
     {
         AppController controller;
         controller.setTerminateHandler([](int) {});

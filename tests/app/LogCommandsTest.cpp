@@ -1,5 +1,6 @@
 #include "app/AppController.h"
 #include "app/AppLogCommands.h"
+#include "app/AppSettings.h"
 #include "app/LogMenuController.h"
 #include "app/LogTablePanel.h"
 #include "app/MainWindow.h"
@@ -121,6 +122,7 @@ struct LogCommandsTest : ::testing::Test
     void answerUpgradeWarning(int button)
     {
         commands().upgradeWarning() = UpgradeWarning(
+            controller->settings().log.upgradeWarningAccepted, controller->settings().updates,
             [this, button](const UserAlert &) {
                 ++asked;
                 return button;
@@ -378,13 +380,13 @@ TEST_F(LogCommandsTest, UpgradeWarningBeforeAnOlderLogIsOpened)
     EXPECT_TRUE(debug.contains(QStringLiteral("upgradeWarning:User rejected upgrade warning")));
     EXPECT_EQ(fileHash(old), oldHash);
     EXPECT_EQ(QDir(oldFolder).entryList(QDir::Files), QStringList{QStringLiteral("Vellumar.sql")});
-    EXPECT_FALSE(Preferences().contains(QLatin1String(UpgradeWarning::acceptedKey)));
+    EXPECT_FALSE(Preferences().contains(QStringLiteral("db_conversion_warning_accepted_004")));
 
     answerUpgradeWarning(0);
     menu().openAction()->trigger();
     drain();
     EXPECT_EQ(asked, 2);
-    EXPECT_TRUE(Preferences().boolValue(QLatin1String(UpgradeWarning::acceptedKey), false));
+    EXPECT_TRUE(Preferences().boolValue(QStringLiteral("db_conversion_warning_accepted_004"), false));
     EXPECT_TRUE(debug.contains(QStringLiteral("upgradeWarning:User accepted v8 db upgrade warning")));
     ASSERT_TRUE(log().dataBaseOpen());
     EXPECT_EQ(log().dbname(), old);
@@ -413,7 +415,7 @@ TEST_F(LogCommandsTest, UpgradeWarningAtLaunchGuardsTheStartLog)
     const QString old = folder + QStringLiteral("/old.sql");
     OldLogFiles::make(old, 5, 2);
     const QByteArray oldHash = fileHash(old);
-    Preferences().setString(QStringLiteral("qso_data_source_sql_db_path"), old);
+    controller->settings().log.logPath.set(old);
     commands().upgradeWarningAtLaunch();
     EXPECT_EQ(asked, 1);
     EXPECT_EQ(quits, 1);

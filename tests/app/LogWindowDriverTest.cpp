@@ -1,4 +1,5 @@
 #include "app/LogWindowDriver.h"
+#include "app/LogSettings.h"
 #include "core/ModeAndBandTables.h"
 #include "core/UserAlert.h"
 #include "app/NullLogWindowHost.h"
@@ -75,8 +76,9 @@ protected:
         UserAlertPresenter::setPresenter([this](const UserAlert &alert) {
             alerts << alert.message + QStringLiteral(" | ") + alert.informativeText;
         });
+        settings = std::make_unique<LogSettings>();
         log = std::make_unique<QSODataSource>(&application);
-        driver = std::make_unique<LogWindowDriver>(*log, window);
+        driver = std::make_unique<LogWindowDriver>(*log, window, *settings);
     }
     void TearDown() override
     {
@@ -99,13 +101,15 @@ protected:
         }
     }
 
-    static QString rememberedLog() { return Preferences().stringValue(LogWindowDriver::logPathKey); }
+    // What the next start opens, as stored.
+    static QString rememberedLog() { return Preferences().stringValue(QStringLiteral("qso_data_source_sql_db_path")); }
 
     QString folder;
     QString logPath;
     QStringList alerts;
     FakeApplication application;
     FakeLogWindow window;
+    std::unique_ptr<LogSettings> settings;
     std::unique_ptr<QSODataSource> log;
     std::unique_ptr<LogWindowDriver> driver;
 };
@@ -139,8 +143,8 @@ TEST_F(LogWindowDriverTest, StartWithKeptOrderAndUnknownFontRepairsThePreference
     Preferences preferences;
     preferences.setString(QStringLiteral("log_font_name"), QStringLiteral("NoSuchFont"));
     preferences.setInt(QStringLiteral("log_font_size"), 12);
-    preferences.setBool(QStringLiteral("persist_qso_order"), true);
-    preferences.setBool(QStringLiteral("fuzzy_mode_switch"), false);
+    settings->persistQSOOrder.set(true);
+    settings->fuzzyModes.set(false);
     LogCapture debug;
     driver->startQSODataSource(true, folder);
     drainAll();
@@ -159,7 +163,7 @@ TEST_F(LogWindowDriverTest, StartWithKeptOrderAndUnknownFontRepairsThePreference
 TEST_F(LogWindowDriverTest, MissingRememberedLogFallsBackToTheDefaultAndIsForgotten)
 {
     const QString gone = folder + QStringLiteral("/Deleted.sql");
-    Preferences().setString(LogWindowDriver::logPathKey, gone);
+    settings->logPath.set(gone);
     driver->startQSODataSource(true, folder);
     drainAll();
 

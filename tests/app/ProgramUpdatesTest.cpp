@@ -1,5 +1,6 @@
 #include "app/ProgramUpdates.h"
 #include "app/UpdateProgressPanel.h"
+#include "app/UpdateSettings.h"
 
 #include "platform/Clock.h"
 #include "tests/app/FakeUpdateServer.h"
@@ -327,16 +328,20 @@ TEST(ProgramUpdatesTest, SettingsNameTheServersAndTheTrustedAuthority)
 {
     const TestCertificates tls = TestCertificates::make();
     ASSERT_TRUE(tls.ok);
-    QSettings settings(TestEnvironment::makeTempDir("update-settings") + "/settings.ini", QSettings::IniFormat);
+    UpdateSettings settings;
+    for (Setting<QString> *server : {&settings.makerSite, &settings.extraCaFile, &settings.installerPath})
+        server->reset();
     EXPECT_EQ(ProgramUpdates::Settings::fromSettings(settings).sources.makerBase, "https://www.quenbrysoftware.com/");
-    settings.setValue("update_server_url", "https://127.0.0.1:4443");
-    settings.setValue("update_server_ca_file", tls.caFile);
-    settings.setValue("installer_download_path", "files/Vellumar.AppImage");
+    settings.makerSite.set("https://127.0.0.1:4443");
+    settings.extraCaFile.set(tls.caFile);
+    settings.installerPath.set("files/Vellumar.AppImage");
     const ProgramUpdates::Settings read = ProgramUpdates::Settings::fromSettings(settings);
     EXPECT_EQ(read.sources.makerBase, "https://127.0.0.1:4443/");
     EXPECT_EQ(read.dataFiles.extraCaCertificates.size(), 1);
     EXPECT_EQ(read.installerPath, "files/Vellumar.AppImage");
     EXPECT_EQ(read.versionCheck.requestMSecs, 15000);
+    for (Setting<QString> *server : {&settings.makerSite, &settings.extraCaFile, &settings.installerPath})
+        server->reset();
 }
 
 TEST(UpdateProgressPanelTest, ShowsABusyBarWhileWorking)

@@ -141,10 +141,19 @@ TEST(RecentDocuments, KeepsNewestFirstAndTheDesktopList)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         logs.append(file.fileName());
     }
-    RecentDocuments::noteRecentDocument(logs[0]);
-    RecentDocuments::noteRecentDocument(logs[1]);
-    RecentDocuments::noteRecentDocument(logs[0]);
-    EXPECT_EQ(RecentDocuments::recentDocuments(), QStringList({logs[0], logs[1]}));
+    LogSettings settings;
+    RecentDocuments recent(settings.recentDocuments);
+    recent.noteRecentDocument(logs[0]);
+    recent.noteRecentDocument(logs[1]);
+    recent.noteRecentDocument(logs[0]);
+    EXPECT_EQ(recent.recentDocuments(), QStringList({logs[0], logs[1]}));
+    // Kept for the next run; a log gone since is left out.
+    ASSERT_TRUE(QFile::remove(logs[1]));
+    LogSettings nextRun;
+    EXPECT_EQ(RecentDocuments(nextRun.recentDocuments).recentDocuments(), QStringList({logs[0]}));
+    recent.clearRecentDocuments();
+    LogSettings afterClearing;
+    EXPECT_TRUE(RecentDocuments(afterClearing.recentDocuments).recentDocuments().isEmpty());
 
     const QString xbel = folder + QStringLiteral("/recently-used.xbel");
     const QDateTime when = utc(12, 0, 0);
@@ -217,8 +226,8 @@ TEST(AppFormatters, DistancesAndKilohertz)
 TEST(SpeechSetUp, UsesTheStoredVoiceAndLogsIt)
 {
     clearPreferenceStore();
-    Preferences().setString(QStringLiteral("selected_voice"), QStringLiteral("no such voice"));
     AppSettings settings;
+    settings.general.selectedVoice.set(QStringLiteral("no such voice"));
     AppSetUpOperations setUp(settings);
     LogCapture debug;
     setUp.setUpSpeech();

@@ -14,10 +14,12 @@ public:
     Setting<double> offset{*this, "setting_test_offset", 0.25};
     Setting<QString> plan{*this, "setting_test_plan", QStringLiteral("USA")};
     Setting<QByteArray> frame{*this, "setting_test_frame", QByteArray()};
+    Setting<QStringList> recent{*this, "setting_test_recent", QStringList()};
+    Setting<int> shownIndex{*this, "setting_test_index", 0, SettingReads::fromStore};
 };
 
 const char *const kKeys[] = {"setting_test_switch", "setting_test_port", "setting_test_offset", "setting_test_plan",
-                             "setting_test_frame"};
+                             "setting_test_frame",  "setting_test_recent", "setting_test_index"};
 
 struct SettingFixture : ::testing::Test
 {
@@ -100,4 +102,54 @@ TEST_F(SettingFixture, SetStoresAndAnnouncesEachChangeOnce)
     EXPECT_DOUBLE_EQ(reread.offset.value(), -0.5);
     EXPECT_EQ(reread.frame.value(), QByteArray("frame"));
     EXPECT_EQ(Preferences().intValue(QStringLiteral("setting_test_port"), 0), 12060);
+}
+
+// Lists of texts: stored whole, read back in order by a fresh group; a list of
+// one text survives the store (which cannot tell it from a plain text); a
+// reset removes the key and gives the default again.
+TEST_F(SettingFixture, TextListsRoundTripAndResetRemovesTheKey)
+{
+    Numbers settings;
+    QStringList changes;
+    QObject context;
+    QObject::connect(&settings, &SettingsGroup::changed, &context, [&](const QString &key) { changes.append(key); });
+
+    settings.recent.set({QStringLiteral("/logs/b.sql"), QStringLiteral("/logs/a.sql")});
+    EXPECT_EQ(Numbers().recent.value(), QStringList({QStringLiteral("/logs/b.sql"), QStringLiteral("/logs/a.sql")}));
+    settings.recent.set({QStringLiteral("/logs/only.sql")});
+    EXPECT_EQ(Numbers().recent.value(), QStringList({QStringLiteral("/logs/only.sql")}));
+
+    settings.recent.reset();
+    EXPECT_TRUE(settings.recent.value().isEmpty());
+    EXPECT_FALSE(settings.recent.isStored());
+    EXPECT_TRUE(Numbers().recent.value().isEmpty());
+    settings.recent.reset();
+    EXPECT_EQ(changes.count(QStringLiteral("setting_test_recent")), 3);
+}
+
+// A setting read from the store sees what other code wrote there directly;
+// a kept setting sees it only once loaded. Storing the default for the
+// first time is announced, storing the stored value again is not.
+TEST_F(SettingFixture, SettingsReadFromTheStoreSeeDirectWrites)
+{
+    Numbers settings;
+    QStringList changes;
+    QObject context;
+    QObject::connect(&settings, &SettingsGroup::changed, &context, [&](const QString &key) { changes.append(key); });
+
+    Preferences().setInt(QStringLiteral("setting_test_index"), 3);
+    Preferences().setInt(QStringLiteral("setting_test_port"), 4000);
+    EXPECT_EQ(settings.shownIndex.value(), 3);
+    EXPECT_EQ(settings.port.value(), 9932);
+    settings.port.load();
+    EXPECT_EQ(settings.port.value(), 4000);
+
+    Preferences().remove(QStringLiteral("setting_test_index"));
+    EXPECT_EQ(settings.shownIndex.value(), 0);
+    settings.shownIndex.set(0);
+    settings.shownIndex.set(0);
+    settings.shownIndex.set(2);
+    EXPECT_EQ(Preferences().intValue(QStringLiteral("setting_test_index"), -1), 2);
+    EXPECT_EQ(changes, QStringList({QStringLiteral("setting_test_port"), QStringLiteral("setting_test_index"),
+                                    QStringLiteral("setting_test_index")}));
 }
