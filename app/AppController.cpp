@@ -36,7 +36,6 @@
 #include "log/store/QSODataSource.h"
 #include "log/store/QSOObject.h"
 #include "platform/DebugLog.h"
-#include "platform/Preferences.h"
 #include "platform/DispatchQueue.h"
 
 #include <QAction>
@@ -301,6 +300,6 @@ void AppController::terminate(int status)
 
 void AppController::playDingSound()
 {
-    if (Preferences().boolValue(QStringLiteral("sounds_enabled"), false))
+    if (settings().general.sounds.value())
         m_setUp->sounds().playDingSound();
 }

@@ -1,6 +1,6 @@
 #include "log/entry/EntryPanelSettings.h"
 
-#include "platform/Preferences.h"
+#include "core/Setting.h"
 
 namespace {
 
@@ -118,11 +118,43 @@ constexpr const char *contestShowKeys[] = {
 };
 static_assert(std::size(contestShowKeys) == EntryPanelSettings::contestShowCount);
 
-const QString sentSerialKey = QStringLiteral("contest_numeric_sent_sn");
+constexpr const char *sentSerialKey = "contest_numeric_sent_sn";
+constexpr const char *alarmSoundTitleKey = "alarm_sound_popup_title";
+// The report each mode family starts with, stored by the panel.
+constexpr const char *reportDefaultKeys[] = {
+    "persistant_fields_cw_rst_sent", "persistant_fields_cw_rst_received", "persistant_fields_ssb_rst_sent",
+    "persistant_fields_ssb_rst_received",
+};
+
+constexpr SettingReads fromStore = SettingReads::fromStore;
 
 } // namespace
 
-EntryPanelSettings::EntryPanelSettings() = default;
+EntryPanelSettings::EntryPanelSettings(Setting<bool> *sounds)
+    : m_sounds(sounds)
+{
+    for (const SwitchEntry &entry : switchEntries)
+        m_switches.push_back(std::make_unique<Setting<bool>>(*this, entry.key, entry.defaultOn, fromStore));
+    for (const char *key : popupKeys)
+        m_popups.push_back(std::make_unique<Setting<int>>(*this, key, 0, fromStore));
+    for (const TextEntry &entry : textEntries)
+        m_texts.push_back(
+            std::make_unique<Setting<QString>>(*this, entry.key, QString::fromLatin1(entry.defaultText), fromStore));
+    for (const char *key : contestShowKeys)
+        m_contestShown.push_back(std::make_unique<Setting<bool>>(*this, key, false, fromStore));
+    m_sentSerialNumber = std::make_unique<Setting<int>>(*this, sentSerialKey, 0, fromStore);
+    m_alarmSoundTitle = std::make_unique<Setting<QString>>(*this, alarmSoundTitleKey, QString(), fromStore);
+    for (const char *key : reportDefaultKeys)
+        m_reportDefaults.push_back(std::make_unique<Setting<QString>>(*this, key, QString(), fromStore));
+
+    if (!m_sounds) {
+        m_sounds = m_switches[size_t(Switch::soundsButton)].get();
+        return;
+    }
+    // The application's sound setting announces its changes in its own
+    // group; the panel's readers hear them here too.
+    m_sounds->onChanged(this, [this](bool) { emit changed(m_sounds->key()); });
+}
 
 EntryPanelSettings::~EntryPanelSettings() = default;
 
@@ -156,99 +188,94 @@ QString EntryPanelSettings::key(ContestShow which)
     return QString::fromLatin1(contestShowKeys[int(which)]);
 }
 
+Setting<bool> &EntryPanelSettings::switchSetting(Switch which) const
+{
+    return which == Switch::soundsButton ? *m_sounds : *m_switches[size_t(which)];
+}
+
 bool EntryPanelSettings::isOn(Switch which) const
 {
-    return Preferences().boolValue(key(which), defaultValue(which));
+    return switchSetting(which).value();
 }
 
 bool EntryPanelSettings::isStored(Switch which) const
 {
-    return Preferences().contains(key(which));
+    return switchSetting(which).isStored();
 }
 
+// Stored as the integer 0 or 1.
 void EntryPanelSettings::setOn(Switch which, bool on)
 {
-    const bool changed = !isStored(which) || isOn(which) != on;
-    Preferences().setBool(key(which), on);
-    if (changed)
-        emit this->changed(key(which));
+    switchSetting(which).set(on);
 }
 
 int EntryPanelSettings::index(Popup which) const
 {
-    return Preferences().intValue(key(which), 0);
+    return m_popups[size_t(which)]->value();
 }
 
 bool EntryPanelSettings::isStored(Popup which) const
 {
-    return Preferences().contains(key(which));
+    return m_popups[size_t(which)]->isStored();
 }
 
 void EntryPanelSettings::setIndex(Popup which, int index)
 {
-    const bool changed = !isStored(which) || this->index(which) != index;
-    Preferences().setInt(key(which), index);
-    if (changed)
-        emit this->changed(key(which));
+    m_popups[size_t(which)]->set(index);
 }
 
 QString EntryPanelSettings::text(Text which) const
 {
-    return Preferences().stringValue(key(which), defaultValue(which));
+    return m_texts[size_t(which)]->value();
 }
 
 std::optional<QString> EntryPanelSettings::storedText(Text which) const
 {
-    Preferences preferences;
-    if (!preferences.contains(key(which)))
+    const Setting<QString> &setting = *m_texts[size_t(which)];
+    if (!setting.isStored())
         return std::nullopt;
-    return preferences.stringValue(key(which));
+    return setting.value();
 }
 
 void EntryPanelSettings::setText(Text which, const QString &text)
 {
-    const bool changed = storedText(which) != text;
-    Preferences().setString(key(which), text);
-    if (changed)
-        emit this->changed(key(which));
+    m_texts[size_t(which)]->set(text);
 }
 
 bool EntryPanelSettings::isShown(ContestShow which) const
 {
-    return Preferences().boolValue(key(which), false);
+    return m_contestShown[size_t(which)]->value();
 }
 
 void EntryPanelSettings::setShown(ContestShow which, bool shown)
 {
-    Preferences().setInt(key(which), shown ? 1 : 0);
-    emit changed(key(which));
+    m_contestShown[size_t(which)]->set(shown);
 }
 
 int EntryPanelSettings::sentSerialNumber() const
 {
-    return Preferences().intValue(sentSerialKey, 0);
+    return m_sentSerialNumber->value();
 }
 
 void EntryPanelSettings::setSentSerialNumber(int number)
 {
-    Preferences().setInt(sentSerialKey, number);
-    emit changed(sentSerialKey);
+    m_sentSerialNumber->set(number);
 }
 
 QString EntryPanelSettings::alarmSoundTitle() const
 {
-    return Preferences().stringValue(QStringLiteral("alarm_sound_popup_title"));
+    return m_alarmSoundTitle->value();
 }
 
 void EntryPanelSettings::setAlarmSoundTitle(const QString &title)
 {
-    Preferences().setString(QStringLiteral("alarm_sound_popup_title"), title);
+    m_alarmSoundTitle->set(title);
 }
 
 std::optional<QString> EntryPanelSettings::reportDefault(const QString &key) const
 {
-    Preferences preferences;
-    if (!preferences.contains(key))
-        return std::nullopt;
-    return preferences.stringValue(key);
+    for (const auto &setting : m_reportDefaults)
+        if (setting->key() == key)
+            return setting->isStored() ? std::optional<QString>(setting->value()) : std::nullopt;
+    return std::nullopt;
 }

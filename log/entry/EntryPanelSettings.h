@@ -4,13 +4,21 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
+#include <vector>
+
+template <typename T>
+class Setting;
 
 // The entry panel's check boxes, pop-up choices and stored texts as typed
-// values over the preference store, each under its key with its default. The
-// panel's logic reads these, never a widget; the panel's controls write them
-// at once and each write announces changed(key). Reads are safe from any
-// queue (the lookup jobs read the switches); writes happen on the main thread.
+// settings, each under its key with its default. The panel's logic reads
+// these, never a widget; the panel's controls write them at once and each
+// write announces changed(key). Reads are safe from any queue (the lookup
+// jobs read the switches); writes happen on the main thread. Each read takes
+// the store's value at that moment, so a value written to the store directly
+// is seen at once. The sound switch is the application's own sound setting,
+// handed in, so both places read and write one value.
 // Secrets are not here: they live in the keychain (EntryPanelSecrets).
 class EntryPanelSettings : public SettingsGroup
 {
@@ -25,7 +33,7 @@ public:
         qrzUploadLoggedQSOs,       // "lookupservice_qrzupload"
         lotwUploadLoggedQSOs,      // "lookupservice_lotwupload"
         HRDLOG_UploadLoggedQSOs,   // "lookupservice_hrdlog_upload"
-        soundsButton,              // "sounds_enabled", shared with the application's own sound switch
+        soundsButton,              // "sounds_enabled", the application's own sound setting
         autoIncrementSTXButton,    // "contest_auto_increment_sn"
         leadingZerosButton,        // "contest_leading_zeros"
         autoIncrementSTX_STRINGButton, // "contest_auto_increment_sn_string"
@@ -129,7 +137,9 @@ public:
     };
     static constexpr int contestShowCount = int(ContestShow::notes) + 1;
 
-    EntryPanelSettings();
+    // The panel's sound switch is the given setting (which must outlive this);
+    // without one the panel keeps its own over the same key.
+    explicit EntryPanelSettings(Setting<bool> *sounds = nullptr);
     ~EntryPanelSettings() override;
     EntryPanelSettings(const EntryPanelSettings &) = delete;
     EntryPanelSettings &operator=(const EntryPanelSettings &) = delete;
@@ -171,4 +181,17 @@ public:
     // A stored report default ("persistant_fields_cw_rst_sent" and its three
     // siblings); nothing when the key is not stored.
     std::optional<QString> reportDefault(const QString &key) const;
+
+private:
+    Setting<bool> &switchSetting(Switch which) const;
+
+    std::vector<std::unique_ptr<Setting<bool>>> m_switches;
+    std::vector<std::unique_ptr<Setting<int>>> m_popups;
+    std::vector<std::unique_ptr<Setting<QString>>> m_texts;
+    std::vector<std::unique_ptr<Setting<bool>>> m_contestShown;
+    std::unique_ptr<Setting<int>> m_sentSerialNumber;
+    std::unique_ptr<Setting<QString>> m_alarmSoundTitle;
+    std::vector<std::unique_ptr<Setting<QString>>> m_reportDefaults;
+    // The application's sound setting, or the panel's own in m_switches.
+    Setting<bool> *m_sounds = nullptr;
 };

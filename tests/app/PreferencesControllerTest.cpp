@@ -3,6 +3,7 @@
 #include "app/PrefsWindowController.h"
 #include "core/widgets/ColorArchive.h"
 #include "core/widgets/ColorWell.h"
+#include "log/entry/EntryPanelSettings.h"
 #include "platform/Preferences.h"
 
 #include "tests/support/LogCapture.h"
@@ -351,3 +352,28 @@ TEST(PreferencesParsing, LeadingNumbersAndAgeTitles)
 }
 
 } // namespace
+
+// The sound switch is one setting: the entry panel's box, the preferences
+// window's box and the program's own sounds read and write the same value,
+// and each hears the other's change.
+TEST_F(PreferencesControllerTest, TheSoundSwitchIsOneSettingForTheEntryPanelAndThePreferencesWindow)
+{
+    using Switch = EntryPanelSettings::Switch;
+    PreferencesController preferences(window, settings, services);
+    preferences.loadPrefs();
+    EntryPanelSettings panel(&settings.general.sounds);
+    QStringList panelChanges;
+    QObject::connect(&panel, &SettingsGroup::changed, &panel, [&](const QString &key) { panelChanges.append(key); });
+
+    panel.setOn(Switch::soundsButton, true);
+    EXPECT_TRUE(settings.general.sounds.value());
+    EXPECT_TRUE(c().soundsButton->isChecked());
+    EXPECT_EQ(stored(QStringLiteral("sounds_enabled")).toInt(), 1);
+
+    c().soundsButton->setChecked(false);
+    preferences.savePrefs();
+    EXPECT_FALSE(panel.isOn(Switch::soundsButton));
+    EXPECT_TRUE(panel.isStored(Switch::soundsButton));
+    EXPECT_EQ(panelChanges, QStringList({QStringLiteral("sounds_enabled"), QStringLiteral("sounds_enabled")}));
+    EXPECT_FALSE(EntryPanelSettings(&settings.general.sounds).isOn(Switch::soundsButton));
+}
