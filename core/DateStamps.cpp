@@ -45,5 +45,10 @@ QDateTime sotaDateAndTime(const QString &text)
     const QDateTime shortForm = parseUtc(text, QStringLiteral("dd/MM/yy"), QStringLiteral("HHmm"), true);
     if (shortForm.isValid())
         return shortForm;
+    // The first form also takes a four-digit year: the SOTA exports write
+    // "dd/MM/yyyy" with "HHmm".
+    const QDateTime fullYear = parseUtc(text, QStringLiteral("dd/MM/yyyy"), QStringLiteral("HHmm"), false);
+    if (fullYear.isValid())
+        return fullYear;
     return parseUtc(text, QStringLiteral("dd/MM/yyyy"), QStringLiteral("HH:mm"), false);
 }

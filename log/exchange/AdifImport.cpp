@@ -278,7 +278,8 @@ QSOList AdifImport::rejectedDupesInQSOArray(QSOList &candidates, bool &cancelled
 // takes them out of the log again, so the count shown is what the log holds.
 // Escape ends the pass after the contact in hand; what was added until then
 // is kept.
-int AdifImport::loadPass(const QSOList &readList, const LogBusyToken &token, Outcome &outcome)
+int AdifImport::loadPass(const QSOList &readList, const LogBusyToken &token, Outcome &outcome,
+                         const QString &formatName)
 {
     const std::shared_ptr<QSODatabase> database = m_dataSource.main_database();
     if (!database || !m_dataSource.holdsDatabase(token)) {
@@ -291,16 +292,17 @@ int AdifImport::loadPass(const QSOList &readList, const LogBusyToken &token, Out
     int failedAdditions = 0;
     const bool committed = database->runInTransaction([&] {
         for (qsizetype index = 0; index < readList.size(); ++index) {
-            const bool stop = m_host.checkForCancelAlert(QStringLiteral("Stopped Loading the ADIF File"));
+            const bool stop = m_host.checkForCancelAlert(QStringLiteral("Stopped Loading the %1 File").arg(formatName));
             const QSORecord &qso = readList.at(index);
             if (m_dataSource.addRecord(qso, false, token))
                 added.append(qso);
             else
                 ++failedAdditions;
             if (progress.due(stop || index + 1 == readList.size()))
-                m_dataSource.showStatusText(QStringLiteral("Loading %1/%2 QSOs from ADIF File, into Log.")
+                m_dataSource.showStatusText(QStringLiteral("Loading %1/%2 QSOs from %3 File, into Log.")
                                                 .arg(added.size())
-                                                .arg(readList.size()));
+                                                .arg(readList.size())
+                                                .arg(formatName));
             if (stop) {
                 outcome.cancelled = true;
                 break;
@@ -313,13 +315,13 @@ int AdifImport::loadPass(const QSOList &readList, const LogBusyToken &token, Out
         const QString error = database->lastErrorMessage();
         debugLog(QStringLiteral("importAdifThread:the additions were rolled back: %1").arg(error));
         takeOutOfLog(added);
-        tellImportUser(QStringLiteral("Import ADIF File"),
+        tellImportUser(QStringLiteral("Import %1 File").arg(formatName),
                        QStringLiteral("The QSOs could not be written to %1: %2\nNothing was imported.")
                            .arg(m_dataSource.dbname(), error));
         return 0;
     }
     if (failedAdditions > 0)
-        tellImportUser(QStringLiteral("Import ADIF File"),
+        tellImportUser(QStringLiteral("Import %1 File").arg(formatName),
                        QStringLiteral("%1 QSOs could not be written to %2 and were not imported: %3")
                            .arg(failedAdditions)
                            .arg(m_dataSource.dbname(), database->lastErrorMessage()));

@@ -81,8 +81,10 @@ public:
 
     // Adds the contacts through the log's additions in one transaction, under
     // the job's mark; polls Escape per contact. The number added; a failed
-    // commit adds none and is told to the user. Also serves the ADX import.
-    int loadPass(const QSOList &readList, const LogBusyToken &token, Outcome &outcome);
+    // commit adds none and is told to the user. Also serves the ADX, the
+    // tab-separated and the SOTA imports, whose format names its texts.
+    int loadPass(const QSOList &readList, const LogBusyToken &token, Outcome &outcome,
+                 const QString &formatName = QStringLiteral("ADIF"));
 
 private:
     void queueFileImport(const QString &path, bool withAddress, bool rejectDupes);

@@ -23,6 +23,7 @@ TEST(DateStampsTest, SotaDateAndTimeReadsBothFormsAsUtc)
     const Case cases[] = {
         {"05/03/21 1432", expected},
         {"05/03/2021 14:32", expected},
+        {"05/03/2021 1432", expected},
         {"31/12/99 2359", QDateTime(QDate(1999, 12, 31), QTime(23, 59), Qt::UTC)},
         {"01/01/49 0000", QDateTime(QDate(2049, 1, 1), QTime(0, 0), Qt::UTC)},
         {"2021-03-05", QDateTime()},
