@@ -8,6 +8,8 @@
 #include "log/exchange/AdifEntryPanelHost.h"
 #include "log/exchange/AdifExport.h"
 #include "log/exchange/AdifImport.h"
+#include "log/exchange/SotaCsv.h"
+#include "log/exchange/TabSeparatedLog.h"
 #include "log/store/QSODataSource.h"
 
 #include <QAction>
@@ -68,6 +70,8 @@ AdifFileCommands::AdifFileCommands(QSODataSource &dataSource, LogTablePanel &tab
     , m_export(std::make_unique<AdifExport>(dataSource, *m_adifHost, *this))
     , m_confirmation(std::make_unique<AdifConfirmation>(dataSource, *m_adifHost, *this))
     , m_adx(std::make_unique<ADIF_ADX>(dataSource, *m_adifHost, *this, *m_import, *m_export))
+    , m_oldLog(std::make_unique<TabSeparatedLog>(dataSource, *m_adifHost, *this, *m_import, *m_export))
+    , m_sota(std::make_unique<SotaCsv>(dataSource, *m_adifHost, *this, *m_import, *m_export, m_services.getSummit))
 {
 }
 
@@ -85,6 +89,14 @@ void AdifFileCommands::addMenuItems(QMenu *fileMenu)
         fileMenu->addAction(QStringLiteral("Import ADX File..."), this, &AdifFileCommands::importAdifXML);
     m_adxExportAction =
         fileMenu->addAction(QStringLiteral("Export ADX File..."), this, &AdifFileCommands::exportAdifXML);
+    m_oldLogImportAction =
+        fileMenu->addAction(QStringLiteral("Import log.dat File..."), this, &AdifFileCommands::importOldLog);
+    m_oldLogExportAction =
+        fileMenu->addAction(QStringLiteral("Export to V4 log.dat..."), this, &AdifFileCommands::exportOldLog);
+    m_sotaImportAction =
+        fileMenu->addAction(QStringLiteral("Import SOTA CSV File..."), this, &AdifFileCommands::importSotaV2);
+    m_sotaExportAction =
+        fileMenu->addAction(QStringLiteral("Export SOTA CSV File..."), this, &AdifFileCommands::exportSOTA);
 }
 
 QSOList AdifFileCommands::contactsToExport()
@@ -143,6 +155,56 @@ void AdifFileCommands::importAdifXML()
     if (choice.path.isEmpty())
         return;
     m_adx->importAdxFile(choice.path, choice.options);
+}
+
+void AdifFileCommands::exportOldLog()
+{
+    if (!m_dataSource.dbAvailableWithAlert())
+        return;
+    const QSOList qsos = contactsToExport();
+    if (qsos.isEmpty())
+        return;
+    const QString path = m_panels.chooseOldLogExportFile();
+    if (path.isEmpty())
+        return;
+    m_oldLog->exportOldLogFile(path, qsos);
+}
+
+void AdifFileCommands::importOldLog()
+{
+    if (!m_dataSource.dbAvailableWithAlert())
+        return;
+    cancelAnySearch();
+    const QString path = m_panels.chooseOldLogImportFile();
+    if (path.isEmpty())
+        return;
+    m_oldLog->importOldLogFile(path);
+}
+
+void AdifFileCommands::exportSOTA()
+{
+    if (!m_dataSource.dbAvailableWithAlert())
+        return;
+    const QSOList qsos = contactsToExport();
+    if (qsos.isEmpty())
+        return;
+    const QString message = qsos.size() == 1 ? QStringLiteral("Export %1 QSO to SOTA CSV").arg(qsos.size())
+                                             : QStringLiteral("Export %1 QSOs to SOTA CSV").arg(qsos.size());
+    const QString path = m_panels.chooseSotaExportFile(message);
+    if (path.isEmpty())
+        return;
+    m_sota->exportSotaFile(path, qsos);
+}
+
+void AdifFileCommands::importSotaV2()
+{
+    if (!m_dataSource.dbAvailableWithAlert())
+        return;
+    cancelAnySearch();
+    const QString path = m_panels.chooseSotaImportFile();
+    if (path.isEmpty())
+        return;
+    m_sota->importSotaFile(path);
 }
 
 void AdifFileCommands::importAdif()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "log/exchange/AdifJobHost.h"
+#include "reference/Summit.h"
 
 #include <QObject>
 #include <QStringList>
@@ -17,10 +18,12 @@ class LogTablePanel;
 class QAction;
 class QMenu;
 class QSODataSource;
+class SotaCsv;
+class TabSeparatedLog;
 
 // The File menu's ADIF commands (import, export, confirmations, and the
-// import and export of ADX, ADIF as XML) on the
-// Logbook tab's table, and the desktop's ADIF documents. Each command checks
+// import and export of ADX, ADIF as XML, of the tab-separated log file and of
+// SOTA CSV) on the Logbook tab's table, and the desktop's ADIF documents. Each command checks
 // that the log is usable, asks for a file in its panel and hands the choice
 // to the exchange job, whose completion is a plain function of the path and
 // the options.
@@ -38,6 +41,9 @@ public:
         // comes after the log commands.
         std::function<AdifEntryPanelHost *()> adifHost;
         std::function<void(const QString &path)> openFileWithViewer;
+        // The summit of a SOTA reference, for the position of an imported
+        // contact; called on the import queue.
+        std::function<SummitPtr(const QString &code)> getSummit;
     };
 
     AdifFileCommands(QSODataSource &dataSource, LogTablePanel &table, AdifFilePanels &panels, Services services,
@@ -52,6 +58,10 @@ public:
     void confirmWithAdif();
     void exportAdifXML();
     void importAdifXML();
+    void exportOldLog();
+    void importOldLog();
+    void exportSOTA();
+    void importSotaV2();
     // Files the desktop asks the program to open: each ADIF file ("adi",
     // "adif", any case) is offered for import; answers the paths taken.
     QStringList openDocuments(const QStringList &paths);
@@ -60,11 +70,17 @@ public:
     AdifExport &adifExport() const { return *m_export; }
     AdifConfirmation &adifConfirmation() const { return *m_confirmation; }
     ADIF_ADX &adifAdx() const { return *m_adx; }
+    TabSeparatedLog &oldLog() const { return *m_oldLog; }
+    SotaCsv &sotaCsv() const { return *m_sota; }
     QAction *importAction() const { return m_importAction; }
     QAction *exportAction() const { return m_exportAction; }
     QAction *confirmAction() const { return m_confirmAction; }
     QAction *adxImportAction() const { return m_adxImportAction; }
     QAction *adxExportAction() const { return m_adxExportAction; }
+    QAction *oldLogImportAction() const { return m_oldLogImportAction; }
+    QAction *oldLogExportAction() const { return m_oldLogExportAction; }
+    QAction *sotaImportAction() const { return m_sotaImportAction; }
+    QAction *sotaExportAction() const { return m_sotaExportAction; }
 
     // AdifJobHost
     bool checkForCancelAlert(const QString &message) override;
@@ -94,9 +110,15 @@ private:
     std::unique_ptr<AdifExport> m_export;
     std::unique_ptr<AdifConfirmation> m_confirmation;
     std::unique_ptr<ADIF_ADX> m_adx;
+    std::unique_ptr<TabSeparatedLog> m_oldLog;
+    std::unique_ptr<SotaCsv> m_sota;
     QAction *m_importAction = nullptr;
     QAction *m_exportAction = nullptr;
     QAction *m_confirmAction = nullptr;
     QAction *m_adxImportAction = nullptr;
     QAction *m_adxExportAction = nullptr;
+    QAction *m_oldLogImportAction = nullptr;
+    QAction *m_oldLogExportAction = nullptr;
+    QAction *m_sotaImportAction = nullptr;
+    QAction *m_sotaExportAction = nullptr;
 };

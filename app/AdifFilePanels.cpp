@@ -39,10 +39,8 @@ void setUpOpenPanel(QFileDialog &panel)
 
 } // namespace
 
-AdifFilePanels::ExportChoice DialogAdifFilePanels::chooseExportFile(const FileKind &kind, const QString &message,
-                                                                    const AdifExport::Options &options)
+void DialogAdifFilePanels::setUpSavePanel(QFileDialog &panel, const FileKind &kind, const QString &message)
 {
-    QFileDialog panel(m_parent);
     setUpAdifPanel(panel, kind.panelName, message, QStringLiteral("OK"));
     panel.setLabelText(QFileDialog::FileName, QStringLiteral("Create File:"));
     panel.setFileMode(QFileDialog::AnyFile);
@@ -50,6 +48,28 @@ AdifFilePanels::ExportChoice DialogAdifFilePanels::chooseExportFile(const FileKi
     panel.setNameFilter(kind.filter);
     panel.setDefaultSuffix(kind.suffix);
     panel.selectFile(kind.proposedName + QLatin1Char('.') + kind.suffix);
+}
+
+QString DialogAdifFilePanels::chooseSaveFile(const FileKind &kind, const QString &message)
+{
+    QFileDialog panel(m_parent);
+    setUpSavePanel(panel, kind, message);
+    return adifChosenPath(panel);
+}
+
+QString DialogAdifFilePanels::chooseOpenFile(const QString &panelName, const QString &title)
+{
+    QFileDialog panel(m_parent);
+    setUpAdifPanel(panel, panelName, title, QStringLiteral("Import"));
+    setUpOpenPanel(panel);
+    return adifChosenPath(panel);
+}
+
+AdifFilePanels::ExportChoice DialogAdifFilePanels::chooseExportFile(const FileKind &kind, const QString &message,
+                                                                    const AdifExport::Options &options)
+{
+    QFileDialog panel(m_parent);
+    setUpSavePanel(panel, kind, message);
     QCheckBox *addresses = addAdifCheckBox(panel, QStringLiteral("add_button"), QStringLiteral("Export addresses"),
                                        options.addresses);
     QCheckBox *skipIgnore = addAdifCheckBox(panel, QStringLiteral("skip_ignore_button"),
@@ -111,4 +131,28 @@ QString DialogAdifFilePanels::chooseAdifConfirmationFile()
                    QStringLiteral("Confirm"));
     setUpOpenPanel(panel);
     return adifChosenPath(panel);
+}
+
+QString DialogAdifFilePanels::chooseOldLogExportFile()
+{
+    return chooseSaveFile({QStringLiteral("old_log_export_panel"), QStringLiteral("log.dat (*.dat)"),
+                           QStringLiteral("dat"), QStringLiteral("log")},
+                          QStringLiteral("Export to V4 log.dat"));
+}
+
+QString DialogAdifFilePanels::chooseOldLogImportFile()
+{
+    return chooseOpenFile(QStringLiteral("old_log_import_panel"), QStringLiteral("Import log.dat File"));
+}
+
+QString DialogAdifFilePanels::chooseSotaExportFile(const QString &message)
+{
+    return chooseSaveFile({QStringLiteral("sota_export_panel"), QStringLiteral("SOTA CSV (*.csv)"),
+                           QStringLiteral("csv"), QStringLiteral("vlmr_sota")},
+                          message);
+}
+
+QString DialogAdifFilePanels::chooseSotaImportFile()
+{
+    return chooseOpenFile(QStringLiteral("sota_import_panel"), QStringLiteral("Import SOTA CSV File"));
 }

@@ -5,11 +5,13 @@
 
 #include <QString>
 
+class QFileDialog;
 class QWidget;
 
 // The panels of the ADIF commands: the export file with its two check boxes
 // (addresses, leave out QSOs marked ignore), the import file with its two
-// (addresses, reject duplicates), the confirmation file; the same for ADX. The program shows
+// (addresses, reject duplicates), the confirmation file; the same for ADX;
+// the plain files of the tab-separated log and SOTA CSV. The program shows
 // Qt's own file panels (the native ones carry no check boxes); tests answer
 // them without a screen. Main thread; an empty path is Cancel.
 class AdifFilePanels
@@ -34,6 +36,11 @@ public:
     // The ADX (ADIF as XML) files, with the same check boxes and options.
     virtual ExportChoice chooseAdxExportFile(const QString &message, const AdifExport::Options &options) = 0;
     virtual ImportChoice chooseAdxImportFile(const AdifImport::Options &options) = 0;
+    // The tab-separated log file and SOTA CSV, without check boxes.
+    virtual QString chooseOldLogExportFile() = 0;
+    virtual QString chooseOldLogImportFile() = 0;
+    virtual QString chooseSotaExportFile(const QString &message) = 0;
+    virtual QString chooseSotaImportFile() = 0;
 };
 
 class DialogAdifFilePanels : public AdifFilePanels
@@ -49,6 +56,10 @@ public:
     QString chooseAdifConfirmationFile() override;
     ExportChoice chooseAdxExportFile(const QString &message, const AdifExport::Options &options) override;
     ImportChoice chooseAdxImportFile(const AdifImport::Options &options) override;
+    QString chooseOldLogExportFile() override;
+    QString chooseOldLogImportFile() override;
+    QString chooseSotaExportFile(const QString &message) override;
+    QString chooseSotaImportFile() override;
 
 private:
     struct FileKind
@@ -58,6 +69,9 @@ private:
         QString suffix;
         QString proposedName;
     };
+    static void setUpSavePanel(QFileDialog &panel, const FileKind &kind, const QString &message);
+    QString chooseSaveFile(const FileKind &kind, const QString &message);
+    QString chooseOpenFile(const QString &panelName, const QString &title);
     ExportChoice chooseExportFile(const FileKind &kind, const QString &message, const AdifExport::Options &options);
     ImportChoice chooseImportFile(const QString &panelName, const QString &title, const AdifImport::Options &options);
 

@@ -131,6 +131,13 @@ void AppLogCommands::addAdifCommands()
         {
             return owner.m_adifPanels->chooseAdxImportFile(options);
         }
+        QString chooseOldLogExportFile() override { return owner.m_adifPanels->chooseOldLogExportFile(); }
+        QString chooseOldLogImportFile() override { return owner.m_adifPanels->chooseOldLogImportFile(); }
+        QString chooseSotaExportFile(const QString &message) override
+        {
+            return owner.m_adifPanels->chooseSotaExportFile(message);
+        }
+        QString chooseSotaImportFile() override { return owner.m_adifPanels->chooseSotaImportFile(); }
         AppLogCommands &owner;
     };
     m_forwardingAdifPanels = std::make_unique<ForwardingAdifPanels>(*this);
@@ -141,6 +148,7 @@ void AppLogCommands::addAdifCommands()
     services.adifConfirmationsPath = [&app] { return app.paths().adifConfirmationsPath; };
     services.adifHost = [&app]() -> AdifEntryPanelHost * { return app.entryPanel(); };
     services.openFileWithViewer = [](const QString &path) { openFileWithApp(path, QStringLiteral("TextEdit"), true); };
+    services.getSummit = [&app](const QString &code) { return app.getSummit(code); };
     m_adif = std::make_unique<AdifFileCommands>(*app.qsoDataSource(), *m_table, *m_forwardingAdifPanels, services);
     m_adif->addMenuItems(app.mainWindow()->fileMenu());
 }

@@ -62,9 +62,23 @@ struct ScriptedAdifPanels : AdifFilePanels
         return adxImportAnswer;
     }
 
+    QString chooseOldLogExportFile() override { return oldLogExportAnswer; }
+    QString chooseOldLogImportFile() override { return oldLogImportAnswer; }
+    QString chooseSotaExportFile(const QString &message) override
+    {
+        lastSotaExportMessage = message;
+        return sotaExportAnswer;
+    }
+    QString chooseSotaImportFile() override { return sotaImportAnswer; }
+
     ExportChoice adxExportAnswer;
     ImportChoice adxImportAnswer;
     QString lastAdxExportMessage;
+    QString oldLogExportAnswer;
+    QString oldLogImportAnswer;
+    QString sotaExportAnswer;
+    QString sotaImportAnswer;
+    QString lastSotaExportMessage;
 };
 
 QString adifRecordText(const QString &call, const QString &time, const QString &extra = QString())
@@ -151,6 +165,57 @@ TEST_F(AdifCommandsTest, FileMenuOffersTheAdifCommands)
     EXPECT_TRUE(titles.contains(QStringLiteral("Confirm QSOs with ADIF File...")));
     EXPECT_TRUE(titles.contains(QStringLiteral("Import ADX File...")));
     EXPECT_TRUE(titles.contains(QStringLiteral("Export ADX File...")));
+    EXPECT_TRUE(titles.contains(QStringLiteral("Import log.dat File...")));
+    EXPECT_TRUE(titles.contains(QStringLiteral("Export to V4 log.dat...")));
+    EXPECT_TRUE(titles.contains(QStringLiteral("Import SOTA CSV File...")));
+    EXPECT_TRUE(titles.contains(QStringLiteral("Export SOTA CSV File...")));
+}
+
+// The log.dat and SOTA commands write the selected or shown contacts and read
+// their files back into the log.
+TEST_F(AdifCommandsTest, TabSeparatedAndSotaFilesThroughTheMenu)
+{
+    panels->importAnswer.path = writeText(
+        QStringLiteral("in.adi"),
+        adifRecordText(QStringLiteral("W1AW"), QStringLiteral("120000"), QStringLiteral("<SOTA_REF:8>G/LD-001"))
+            + adifRecordText(QStringLiteral("DL1ABC"), QStringLiteral("130000")));
+    adif().importAction()->trigger();
+    drain();
+    LogTablePanel *table = controller->logCommands()->table();
+    table->reloadLogTable();
+
+    const QString dat = folder + QStringLiteral("/log.dat");
+    panels->oldLogExportAnswer = dat;
+    adif().oldLogExportAction()->trigger();
+    drain();
+    QFile written(dat);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll().count('\n'), 3);
+
+    const QString csv = folder + QStringLiteral("/vlmr_sota.csv");
+    panels->sotaExportAnswer = csv;
+    table->selectRows({0, 1});
+    adif().sotaExportAction()->trigger();
+    drain();
+    EXPECT_EQ(panels->lastSotaExportMessage, QStringLiteral("Export 2 QSOs to SOTA CSV"));
+    QFile sotaFile(csv);
+    ASSERT_TRUE(sotaFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(sotaFile.readAll(), QByteArray("V2,,,01/01/2024,1200,14.074MHz,Data,W1AW,G/LD-001\r\n"));
+
+    panels->oldLogImportAnswer = dat;
+    adif().oldLogImportAction()->trigger();
+    drain();
+    EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM %1;")), QStringLiteral("4"));
+    panels->sotaImportAnswer = csv;
+    adif().sotaImportAction()->trigger();
+    drain();
+    EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM %1 WHERE sota = 'G/LD-001';")), QStringLiteral("2"));
+
+    // Cancel in a panel does nothing.
+    panels->sotaImportAnswer.clear();
+    adif().sotaImportAction()->trigger();
+    drain();
+    EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM %1;")), QStringLiteral("5"));
 }
 
 // The ADX commands write the shown log (a snapshot taken by the command) and
