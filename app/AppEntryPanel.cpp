@@ -34,7 +34,8 @@
 
 AppEntryPanel::AppEntryPanel(AppController &app)
     : m_app(app)
-    , m_settings(std::make_unique<EntryPanelSettings>(&app.settings().general.sounds))
+    , m_settings(std::make_unique<EntryPanelSettings>(
+          EntryPanelSettings::Shared{&app.settings().general.sounds, &app.settings().general.alarmSoundTitle}))
     , m_bandPlan(std::make_unique<BandPlanController>(*this, app.settings().views.bandPlanName,
                                                       app.settings().views.customBandPlanPath))
     , m_controller(std::make_unique<LookupController>(LookupController::Services{

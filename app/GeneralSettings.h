@@ -29,6 +29,11 @@ public:
     Setting<bool> floatWhenLogDetached{*this, "float_when_log_detached", true};
     Setting<bool> floatWhenBandsDetached{*this, "float_when_bands_detached", true};
     Setting<bool> listenForWakeUp{*this, "listen_for_wake_up", false};
+    // The alarm sound's title (empty: the entry panel's own logging sound);
+    // the entry panel reads this one setting.
+    Setting<QString> alarmSoundTitle{*this, "alarm_sound_popup_title", QString()};
+    // The frequency stack: texts of a call, its frequency in MHz and split.
+    Setting<QStringList> frequencyStack{*this, "stacking_popup_list", QStringList()};
     // The voice the program speaks with (empty: the system's default voice).
     Setting<QString> selectedVoice{*this, "selected_voice", QString()};
     // The WSJT-X listener's debug output.

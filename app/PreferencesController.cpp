@@ -8,6 +8,8 @@
 #include "platform/Keychain.h"
 #include "platform/Preferences.h"
 
+#include <optional>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -21,6 +23,15 @@
 using Controls = PrefsWindowController::Controls;
 
 namespace {
+
+// The setting's value as last loaded when its key is stored; nothing when
+// never stored (the control keeps what it shows).
+template <typename T>
+std::optional<T> storedValue(Setting<T> &setting)
+{
+    setting.load();
+    return setting.isStored() ? std::optional<T>(setting.value()) : std::nullopt;
+}
 
 struct ColorRow
 {
@@ -205,24 +216,21 @@ void PreferencesController::connectActions()
     for (int role = 0; role < ColorRoleCount; ++role)
         storeColorOnChange(role);
 
-    connect(c.ageSpotsPopup, &QComboBox::activated, this, [this] {
-        Preferences().setString(QStringLiteral("age_spots_popup_string"),
-                                m_window.controls().ageSpotsPopup->currentText());
+    SpotSettings &spots = m_settings.spots;
+    connect(c.ageSpotsPopup, &QComboBox::activated, this, [this, &spots] {
+        spots.ageSpotsTitle.set(m_window.controls().ageSpotsPopup->currentText());
         updateAgeHours();
     });
-    connect(c.trackCallTimePopup, &QComboBox::activated, this, [this] {
-        Preferences().setString(QStringLiteral("vlmr_watched_time_interval"),
-                                m_window.controls().trackCallTimePopup->currentText());
+    connect(c.trackCallTimePopup, &QComboBox::activated, this, [this, &spots] {
+        spots.watchedTimeInterval.set(m_window.controls().trackCallTimePopup->currentText());
         m_services.setDXpeditionTimeInterval();
     });
     connect(c.alarmSoundPopUp, &QComboBox::activated, this, [this] {
-        Preferences().setString(QStringLiteral("alarm_sound_popup_title"),
-                                m_window.controls().alarmSoundPopUp->currentText());
+        m_settings.general.alarmSoundTitle.set(m_window.controls().alarmSoundPopUp->currentText());
     });
-    connect(c.trackCallAlarmCheckBox, &QCheckBox::clicked, this,
-            [](bool on) { Preferences().setBool(QStringLiteral("vlmr_watched_alarm"), on); });
-    connect(c.trackFloatingButton, &QCheckBox::clicked, this, [this](bool on) {
-        Preferences().setBool(QStringLiteral("vlmr_watched_floating"), on);
+    connect(c.trackCallAlarmCheckBox, &QCheckBox::clicked, this, [&spots](bool on) { spots.watchedAlarm.set(on); });
+    connect(c.trackFloatingButton, &QCheckBox::clicked, this, [this, &spots](bool on) {
+        spots.watchedFloating.set(on);
         m_services.setWatchedCallsWindowFloating(on);
     });
 }
@@ -252,26 +260,26 @@ void PreferencesController::loadPrefs()
 
     loadStationBlock();
 
-    if (preferences.contains(QStringLiteral("age_spots_popup_string")))
-        setPopupWithPrefTitle(c.ageSpotsPopup, QStringLiteral("age_spots_popup_string"));
+    SpotSettings &spots = m_settings.spots;
+    if (const std::optional<QString> title = storedValue(spots.ageSpotsTitle))
+        setPopupWithTitle(c.ageSpotsPopup, title);
     updateAgeHours();
 
     loadSwitches(true);
 
-    if (preferences.contains(QStringLiteral("vlmr_watched_time_interval"))) {
-        setPopupWithPrefTitle(c.trackCallTimePopup, QStringLiteral("vlmr_watched_time_interval"));
+    if (const std::optional<QString> interval = storedValue(spots.watchedTimeInterval)) {
+        setPopupWithTitle(c.trackCallTimePopup, interval);
         m_services.setDXpeditionTimeInterval();
     }
-    if (preferences.contains(QStringLiteral("vlmr_watched_alarm")))
-        c.trackCallAlarmCheckBox->setChecked(preferences.boolValue(QStringLiteral("vlmr_watched_alarm"), false));
-    const bool watchedFloating =
-        setCheckBoxWithPrefAndDefault(c.trackFloatingButton, QStringLiteral("vlmr_watched_floating"), false);
-    m_services.setWatchedCallsWindowFloating(watchedFloating);
-    setPopupWithPrefTitle(c.alarmSoundPopUp, QStringLiteral("alarm_sound_popup_title"));
+    if (const std::optional<bool> alarm = storedValue(spots.watchedAlarm))
+        c.trackCallAlarmCheckBox->setChecked(*alarm);
+    spots.watchedFloating.load();
+    c.trackFloatingButton->setChecked(spots.watchedFloating.value());
+    m_services.setWatchedCallsWindowFloating(spots.watchedFloating.value());
+    setPopupWithTitle(c.alarmSoundPopUp, storedValue(m_settings.general.alarmSoundTitle));
 
-    if (preferences.contains(QStringLiteral("stacking_popup_list"))) {
-        const QList<PreferencesStackEntry> entries =
-            stackEntriesFromTexts(preferences.stringListValue(QStringLiteral("stacking_popup_list")));
+    if (const std::optional<QStringList> stack = storedValue(m_settings.general.frequencyStack)) {
+        const QList<PreferencesStackEntry> entries = stackEntriesFromTexts(*stack);
         m_services.loadPopupFromStackObjectArray(&entries);
     } else {
         m_services.loadPopupFromStackObjectArray(nullptr);
@@ -334,9 +342,8 @@ void PreferencesController::savePrefs()
     g.n1mmBroadcasts.set(c.UDPN1mmBroadcastsCheckbox->isChecked());
     g.sounds.set(c.soundsButton->isChecked());
     m_settings.spots.ageLookupSpots.set(c.ageLookupSpotsCheckbox->isChecked());
-    Preferences preferences;
-    preferences.setString(QStringLiteral("age_spots_popup_string"), c.ageSpotsPopup->currentText());
-    preferences.sync();
+    m_settings.spots.ageSpotsTitle.set(c.ageSpotsPopup->currentText());
+    Preferences().sync();
 }
 
 void PreferencesController::saveLatLonGrid()
@@ -366,11 +373,8 @@ void PreferencesController::loadTabs(const PreferencesTabViews &tabViews)
 {
     debugLog(QStringLiteral("loadTabs"));
     m_tabViews = tabViews;
-    safeSelectTabViewWithPref(tabViews.mainTabView, QStringLiteral("main_tab_view"));
-    safeSelectTabViewWithPref(tabViews.vfoRotatorTabView, QStringLiteral("vfo_rotator_tab_view"));
-    safeSelectTabViewWithPref(tabViews.dxContestTabView, QStringLiteral("dx_contest_tab_view"));
-    safeSelectTabViewWithPref(tabViews.awardsTabView, QStringLiteral("awards_tab_view"));
-    safeSelectTabViewWithPref(tabViews.TwoDThreeDTabView, QStringLiteral("2d3d_tab_view"));
+    for (const auto &[setting, tabView] : tabSettings())
+        safeSelectTabView(tabView, storedValue(*setting));
     if (!tabViews.TwoDThreeDTabView)
         return;
     const int mapIndex = tabViews.TwoDThreeDTabView->currentIndex();
@@ -403,17 +407,21 @@ void PreferencesController::loadTabs(const PreferencesTabViews &tabViews)
 
 void PreferencesController::saveTabs()
 {
-    Preferences preferences;
-    const std::pair<const char *, QTabWidget *> tabs[] = {{"main_tab_view", m_tabViews.mainTabView},
-                                                          {"vfo_rotator_tab_view", m_tabViews.vfoRotatorTabView},
-                                                          {"dx_contest_tab_view", m_tabViews.dxContestTabView},
-                                                          {"awards_tab_view", m_tabViews.awardsTabView},
-                                                          {"2d3d_tab_view", m_tabViews.TwoDThreeDTabView}};
-    for (const auto &[name, tabView] : tabs) {
+    for (const auto &[setting, tabView] : tabSettings()) {
         if (tabView && tabView->currentIndex() >= 0)
-            preferences.setInt(key(name), tabView->currentIndex());
+            setting->set(tabView->currentIndex());
     }
-    preferences.sync();
+    Preferences().sync();
+}
+
+std::array<std::pair<Setting<int> *, QTabWidget *>, 5> PreferencesController::tabSettings() const
+{
+    ViewSettings &views = m_settings.views;
+    return {{{&views.mainTab, m_tabViews.mainTabView},
+             {&views.vfoRotatorTab, m_tabViews.vfoRotatorTabView},
+             {&views.dxContestTab, m_tabViews.dxContestTabView},
+             {&views.awardsTab, m_tabViews.awardsTabView},
+             {&views.mapTab, m_tabViews.TwoDThreeDTabView}}};
 }
 
 void PreferencesController::updateAgeHours()

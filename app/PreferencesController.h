@@ -104,6 +104,8 @@ private:
     // Stores a text the window gave; its field keeps the text as typed.
     void takeFromWindow(Setting<QString> &setting, const QString &text);
     void updateAgeHours();
+    // Each remembered tab view of the main window with its setting.
+    std::array<std::pair<Setting<int> *, QTabWidget *>, 5> tabSettings() const;
 
     PrefsWindowController &m_window;
     AppSettings &m_settings;

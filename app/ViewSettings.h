@@ -26,6 +26,12 @@ public:
     // The band plan: the pop-up's title and the operator's own plan file.
     Setting<QString> bandPlanName{*this, "band_plan_popup_name", QStringLiteral("USA")};
     Setting<QString> customBandPlanPath{*this, "custom_band_plan_path", QString()};
+    // The selected tab of the main window's tab views (restored when stored).
+    Setting<int> mainTab{*this, "main_tab_view", 0};
+    Setting<int> vfoRotatorTab{*this, "vfo_rotator_tab_view", 0};
+    Setting<int> dxContestTab{*this, "dx_contest_tab_view", 0};
+    Setting<int> awardsTab{*this, "awards_tab_view", 0};
+    Setting<int> mapTab{*this, "2d3d_tab_view", 0};
     // The floating UTC clock: shown at start, its font (empty: the stand-in),
     // seconds and local time, and its panel's frame.
     Setting<bool> utcPanelVisible{*this, "utc_panel_visible", false};

@@ -55,24 +55,38 @@ bool popupHasPrefTitle(QComboBox *popup, const QString &key)
 
 void setPopupWithPrefTitle(QComboBox *popup, const QString &key)
 {
-    if (!popup || key.isEmpty() || popup->count() == 0)
+    if (key.isEmpty())
         return;
     Preferences preferences;
+    setPopupWithTitle(popup, preferences.contains(key) ? std::optional<QString>(preferences.stringValue(key))
+                                                       : std::nullopt);
+}
+
+void setPopupWithTitle(QComboBox *popup, const std::optional<QString> &title)
+{
+    if (!popup || popup->count() == 0)
+        return;
     int index = 0;
-    if (preferences.contains(key))
-        index = std::max(0, popup->findText(preferences.stringValue(key), Qt::MatchExactly | Qt::MatchCaseSensitive));
+    if (title)
+        index = std::max(0, popup->findText(*title, Qt::MatchExactly | Qt::MatchCaseSensitive));
     popup->setCurrentIndex(index);
 }
 
 void safeSelectTabViewWithPref(QTabWidget *tabView, const QString &key)
 {
-    if (!tabView || key.isEmpty() || tabView->count() == 0)
+    if (!tabView || key.isEmpty())
         return;
     Preferences preferences;
     if (!preferences.contains(key))
         return;
-    const int current = tabView->currentIndex();
-    tabView->setCurrentIndex(clampedIndex(preferences.intValue(key, current), tabView->count()));
+    safeSelectTabView(tabView, preferences.intValue(key, tabView->currentIndex()));
+}
+
+void safeSelectTabView(QTabWidget *tabView, std::optional<int> index)
+{
+    if (!tabView || !index || tabView->count() == 0)
+        return;
+    tabView->setCurrentIndex(clampedIndex(*index, tabView->count()));
 }
 
 void setTextFieldWithPref(QLineEdit *field)

@@ -27,11 +27,15 @@ void setPopupWithPrefIndex(QComboBox *popup, const QString &key, int defaultInde
 
 // Selects the item titled as stored, else the first item.
 void setPopupWithPrefTitle(QComboBox *popup, const QString &key);
+// The same for a title a setting holds (nothing: never stored).
+void setPopupWithTitle(QComboBox *popup, const std::optional<QString> &title);
 // Whether the stored title is one of the menu's items (selects nothing).
 bool popupHasPrefTitle(QComboBox *popup, const QString &key);
 
 // Selects the stored tab, clamped; an absent key keeps the current tab.
 void safeSelectTabViewWithPref(QTabWidget *tabView, const QString &key);
+// The same for an index a setting holds (nothing: never stored).
+void safeSelectTabView(QTabWidget *tabView, std::optional<int> index);
 
 // The rig window's network-address field, from "radio_tcp_address".
 void setTextFieldWithPref(QLineEdit *field);

@@ -130,8 +130,14 @@ constexpr SettingReads fromStore = SettingReads::fromStore;
 
 } // namespace
 
-EntryPanelSettings::EntryPanelSettings(Setting<bool> *sounds)
-    : m_sounds(sounds)
+EntryPanelSettings::EntryPanelSettings()
+    : EntryPanelSettings(Shared())
+{
+}
+
+EntryPanelSettings::EntryPanelSettings(Shared shared)
+    : m_sounds(shared.sounds)
+    , m_alarmSoundTitle(shared.alarmSoundTitle)
 {
     for (const SwitchEntry &entry : switchEntries)
         m_switches.push_back(std::make_unique<Setting<bool>>(*this, entry.key, entry.defaultOn, fromStore));
@@ -143,17 +149,21 @@ EntryPanelSettings::EntryPanelSettings(Setting<bool> *sounds)
     for (const char *key : contestShowKeys)
         m_contestShown.push_back(std::make_unique<Setting<bool>>(*this, key, false, fromStore));
     m_sentSerialNumber = std::make_unique<Setting<int>>(*this, sentSerialKey, 0, fromStore);
-    m_alarmSoundTitle = std::make_unique<Setting<QString>>(*this, alarmSoundTitleKey, QString(), fromStore);
     for (const char *key : reportDefaultKeys)
         m_reportDefaults.push_back(std::make_unique<Setting<QString>>(*this, key, QString(), fromStore));
 
-    if (!m_sounds) {
+    // The application's settings announce their changes in their own group;
+    // the panel's readers hear them here too.
+    if (m_sounds)
+        m_sounds->onChanged(this, [this](bool) { emit changed(m_sounds->key()); });
+    else
         m_sounds = m_switches[size_t(Switch::soundsButton)].get();
-        return;
+    if (m_alarmSoundTitle) {
+        m_alarmSoundTitle->onChanged(this, [this](const QString &) { emit changed(m_alarmSoundTitle->key()); });
+    } else {
+        m_ownAlarmSoundTitle = std::make_unique<Setting<QString>>(*this, alarmSoundTitleKey, QString(), fromStore);
+        m_alarmSoundTitle = m_ownAlarmSoundTitle.get();
     }
-    // The application's sound setting announces its changes in its own
-    // group; the panel's readers hear them here too.
-    m_sounds->onChanged(this, [this](bool) { emit changed(m_sounds->key()); });
 }
 
 EntryPanelSettings::~EntryPanelSettings() = default;

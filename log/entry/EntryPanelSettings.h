@@ -17,8 +17,9 @@ class Setting;
 // write announces changed(key). Reads are safe from any queue (the lookup
 // jobs read the switches); writes happen on the main thread. Each read takes
 // the store's value at that moment, so a value written to the store directly
-// is seen at once. The sound switch is the application's own sound setting,
-// handed in, so both places read and write one value.
+// is seen at once. The sound switch and the alarm sound's title are the
+// application's own settings, handed in, so both places read and write one
+// value.
 // Secrets are not here: they live in the keychain (EntryPanelSecrets).
 class EntryPanelSettings : public SettingsGroup
 {
@@ -137,9 +138,16 @@ public:
     };
     static constexpr int contestShowCount = int(ContestShow::notes) + 1;
 
-    // The panel's sound switch is the given setting (which must outlive this);
-    // without one the panel keeps its own over the same key.
-    explicit EntryPanelSettings(Setting<bool> *sounds = nullptr);
+    // The application's settings the panel shares; each must outlive this.
+    struct Shared
+    {
+        Setting<bool> *sounds = nullptr;
+        Setting<QString> *alarmSoundTitle = nullptr;
+    };
+
+    // Without shared settings the panel keeps its own over the same keys.
+    EntryPanelSettings();
+    explicit EntryPanelSettings(Shared shared);
     ~EntryPanelSettings() override;
     EntryPanelSettings(const EntryPanelSettings &) = delete;
     EntryPanelSettings &operator=(const EntryPanelSettings &) = delete;
@@ -190,8 +198,9 @@ private:
     std::vector<std::unique_ptr<Setting<QString>>> m_texts;
     std::vector<std::unique_ptr<Setting<bool>>> m_contestShown;
     std::unique_ptr<Setting<int>> m_sentSerialNumber;
-    std::unique_ptr<Setting<QString>> m_alarmSoundTitle;
+    std::unique_ptr<Setting<QString>> m_ownAlarmSoundTitle;
     std::vector<std::unique_ptr<Setting<QString>>> m_reportDefaults;
-    // The application's sound setting, or the panel's own in m_switches.
+    // The application's settings, or the panel's own.
     Setting<bool> *m_sounds = nullptr;
+    Setting<QString> *m_alarmSoundTitle = nullptr;
 };

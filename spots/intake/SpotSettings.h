@@ -2,7 +2,8 @@
 
 #include "core/Setting.h"
 
-// How spots age and which radios feed the spot lists.
+// How spots age, which radios feed the spot lists, and the watched calls
+// (the stations followed in the spots).
 class SpotSettings : public SettingsGroup
 {
     Q_OBJECT
@@ -15,4 +16,10 @@ public:
     Setting<bool> smartSdrSpots{*this, "smart_sdr_spots", false};
     Setting<bool> quenbrySdrSpots{*this, "quenbry_sdr_spots", true};
     Setting<bool> sunSdrSpots{*this, "sun_sdr_spots", false};
+    // The age pop-up's title ("1 Hour" ...); empty until first chosen.
+    Setting<QString> ageSpotsTitle{*this, "age_spots_popup_string", QString()};
+    // How far back the watched calls look, as the pop-up titles it.
+    Setting<QString> watchedTimeInterval{*this, "vlmr_watched_time_interval", QString()};
+    Setting<bool> watchedAlarm{*this, "vlmr_watched_alarm", false};
+    Setting<bool> watchedFloating{*this, "vlmr_watched_floating", false};
 };

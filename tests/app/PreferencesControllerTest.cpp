@@ -361,7 +361,7 @@ TEST_F(PreferencesControllerTest, TheSoundSwitchIsOneSettingForTheEntryPanelAndT
     using Switch = EntryPanelSettings::Switch;
     PreferencesController preferences(window, settings, services);
     preferences.loadPrefs();
-    EntryPanelSettings panel(&settings.general.sounds);
+    EntryPanelSettings panel({&settings.general.sounds, &settings.general.alarmSoundTitle});
     QStringList panelChanges;
     QObject::connect(&panel, &SettingsGroup::changed, &panel, [&](const QString &key) { panelChanges.append(key); });
 
@@ -375,5 +375,11 @@ TEST_F(PreferencesControllerTest, TheSoundSwitchIsOneSettingForTheEntryPanelAndT
     EXPECT_FALSE(panel.isOn(Switch::soundsButton));
     EXPECT_TRUE(panel.isStored(Switch::soundsButton));
     EXPECT_EQ(panelChanges, QStringList({QStringLiteral("sounds_enabled"), QStringLiteral("sounds_enabled")}));
-    EXPECT_FALSE(EntryPanelSettings(&settings.general.sounds).isOn(Switch::soundsButton));
+    EXPECT_FALSE(EntryPanelSettings({&settings.general.sounds, nullptr}).isOn(Switch::soundsButton));
+
+    // The alarm sound chosen in the preferences window is the one the panel plays.
+    c().alarmSoundPopUp->addItems({QStringLiteral("Glass"), QStringLiteral("Ping")});
+    c().alarmSoundPopUp->setCurrentIndex(1);
+    emit c().alarmSoundPopUp->activated(1);
+    EXPECT_EQ(panel.alarmSoundTitle(), QStringLiteral("Ping"));
 }
