@@ -1,3 +1,4 @@
+#include "log/exchange/ExchangeTextFile.h"
 #include "log/exchange/TabSeparatedLog.h"
 #include "tests/log/exchange/AdifJobFixture.h"
 
@@ -271,6 +272,39 @@ TEST_F(TabSeparatedLogTest, RejectedLinesAreNamedAndTheRestAdded)
     alerts.clear();
     EXPECT_EQ(imported(file).added, 2);
     EXPECT_EQ(rowsInFile(), 4);
+}
+
+TEST_F(TabSeparatedLogTest, UnreadableFilesAreToldAndLeaveTheLogFree)
+{
+    const QString huge = folder + QStringLiteral("/huge.dat");
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(ExchangeTextFile::maxFileBytes + 1));
+    }
+    struct Case
+    {
+        QString path;
+        QString reason;
+    };
+    const QList<Case> cases = {
+        {folder + QStringLiteral("/missing.dat"), QStringLiteral("could not be read")},
+        {huge, QStringLiteral("is larger than 256 MB")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        alerts.clear();
+        const LineFileJob::ImportOutcome outcome = tabLog->importOldLogThread(c.path);
+        drainJobs();
+        EXPECT_EQ(outcome.added, 0);
+        ASSERT_EQ(alerts.size(), 1);
+        EXPECT_EQ(alerts.first().message, QStringLiteral("Import log.dat File"));
+        EXPECT_TRUE(alerts.first().informativeText.contains(c.reason)) << alerts.first().informativeText.toStdString();
+        EXPECT_TRUE(host.statusTexts().last().startsWith(QStringLiteral("Read 0 Records from log.dat File")));
+        const LogBusyToken idle = source->lockDatabase();
+        EXPECT_TRUE(idle);
+        source->unlockDatabase(idle);
+    }
 }
 
 TEST_F(TabSeparatedLogTest, EscapeEndsTheJobsWhereTheyStand)
