@@ -27,6 +27,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRectF>
 #include <QSoundEffect>
 #include <QTabWidget>
@@ -53,6 +54,17 @@ AppEntryPanel::AppEntryPanel(AppController &app)
         if (QFileInfo(path).isFile())
             m_soundFiles.insert(QLatin1String(name), path);
     }
+    // The duplicate light's lamps; a missing picture leaves the light empty.
+    m_view->setLampFolder(app.shippedDataFilesPath() + QStringLiteral("/lamps"));
+    // The panel follows the windows' appearance.
+    QObject::connect(&app.settings().views, &SettingsGroup::changed, m_view, [this](const QString &key) {
+        if (key != QLatin1String("vlmr_dark_windows") && key != QLatin1String("vlmr_dark_windows_options"))
+            return;
+        DispatchQueue::main()->async([controller = QPointer<LookupController>(m_controller.get()), this] {
+            if (controller)
+                controller->darkWindowsChanged(m_app.darkWindows());
+        });
+    });
     m_prefsPage = new EntryPanelPrefsPage(m_controller.get(), m_settings.get());
     app.prefsWindow()->prefsTabView()->insertTab(1, m_prefsPage, QStringLiteral("Lookup"));
     app.observeEveryWindowClose(m_controller.get(), [this](QWidget *) {
@@ -246,6 +258,33 @@ QString AppEntryPanel::logPath() const
 {
     return m_app.logHost()->logPath();
 }
+
+QString AppEntryPanel::dataPath() const
+{
+    return m_app.dataPath();
+}
+
+// The Logbook tab comes forward; its search for the call arrives with the log search.
+void AppEntryPanel::showPreviousContacts(const QString &call)
+{
+    debugLog(QStringLiteral("showPreviousContacts:%1").arg(call));
+    QTabWidget *tabs = m_app.mainWindow()->mainTabView();
+    for (int index = 0; index < tabs->count(); ++index) {
+        if (tabs->tabText(index) == QLatin1String("Logbook"))
+            tabs->setCurrentIndex(index);
+    }
+}
+
+QString AppEntryPanel::iotaName(const QString &reference) const
+{
+    const std::optional<IotaAward> island = m_app.getIota(reference);
+    return island ? island->iota_name : QString();
+}
+
+void AppEntryPanel::checkTimeOn() { m_controller->checkTimeOn(); }
+double AppEntryPanel::qsosPerMinute() const { return m_controller->qsosPerMinute(); }
+bool AppEntryPanel::bandDupes() const { return m_controller->bandDupes(); }
+bool AppEntryPanel::modeDupes() const { return m_controller->modeDupes(); }
 
 DxccPtr AppEntryPanel::station_dxcc() const
 {

@@ -70,6 +70,10 @@ public:
     void modeHasChanged(const QString &mode) override;
     double latitude_to_log() const override;
     double longitude_to_log() const override;
+    void checkTimeOn() override;
+    double qsosPerMinute() const override;
+    bool bandDupes() const override;
+    bool modeDupes() const override;
 
     // The station pictures: the three wells and what they show.
     StationPictures *stationPictures() const { return m_pictures.get(); }
@@ -101,6 +105,9 @@ public:
     void showNotificationWithTitle(const QString &title, const QString &informativeText,
                                    const QString &imagePath) override;
     QString logPath() const override;
+    QString dataPath() const override;
+    void showPreviousContacts(const QString &call) override;
+    QString iotaName(const QString &reference) const override;
     AdifEntryPanelHost *adifHost() override { return this; }
     bool darkWindows() const override;
     QString stationCallSign() const override;

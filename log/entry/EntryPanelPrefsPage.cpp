@@ -37,6 +37,7 @@ EntryPanelPrefsPage::EntryPanelPrefsPage(LookupController *controller, EntryPane
     connect(&m_prefs, &EntryPanelPreferences::loaded, this, &EntryPanelPrefsPage::refresh);
     connect(&m_prefs, &EntryPanelPreferences::choicesChanged, this, &EntryPanelPrefsPage::refresh);
     connect(&m_prefs, &EntryPanelPreferences::contestVisibilityChanged, this, &EntryPanelPrefsPage::refresh);
+    connect(controller, &LookupController::contestListChanged, this, &EntryPanelPrefsPage::refresh);
     refresh();
 }
 
@@ -62,12 +63,46 @@ void EntryPanelPrefsPage::addContestShowBoxes(QFormLayout *form)
         auto *box = new QCheckBox(QString::fromLatin1(titles[which]));
         box->setObjectName(EntryPanelSettings::key(EntryPanelSettings::ContestShow(which)));
         form->addRow(box);
-        connect(box, &QCheckBox::clicked, this, [this, which](bool on) { m_prefs.showHideContestField(which, on); });
+        connect(box, &QCheckBox::clicked, this,
+                [this, which](bool on) { m_controller->showHideContestFields(which, on); });
         m_refreshers.push_back([this, box, which] {
             const QSignalBlocker quiet(box);
             box->setChecked(m_prefs.contestFieldShown(which));
         });
     }
+}
+
+// The contest names of the contest list; a name not in the list may be typed.
+void EntryPanelPrefsPage::addContestChoice(QFormLayout *form)
+{
+    m_contest = new QComboBox;
+    m_contest->setObjectName(QStringLiteral("contestIDInPrefsComboBox"));
+    m_contest->setEditable(true);
+    m_contest->setInsertPolicy(QComboBox::NoInsert);
+    form->addRow(QStringLiteral("Contest"), m_contest);
+    connect(m_contest, &QComboBox::activated, this, [this](int index) {
+        m_controller->contestIDInPrefsComboBoxChanged(index, m_contest->currentText());
+    });
+    // A typed name that is not in the list counts when the operator leaves the field.
+    connect(m_contest->lineEdit(), &QLineEdit::editingFinished, this, [this] {
+        const QString typed = m_contest->currentText();
+        if (typed == m_controller->text(EntryField::contestIDTextField))
+            return;
+        const int found = int(m_contest->findText(typed));
+        if (found == 0 && m_controller->text(EntryField::contestIDTextField).isEmpty())
+            return;
+        m_controller->contestIDInPrefsComboBoxChanged(found, typed);
+    });
+    m_refreshers.push_back([this] {
+        const QSignalBlocker quiet(m_contest);
+        m_contest->clear();
+        m_contest->addItems(m_controller->contestNames());
+        const int selected = m_controller->selectedContestIndex();
+        if (selected >= 0)
+            m_contest->setCurrentIndex(selected);
+        else
+            m_contest->setEditText(m_controller->text(EntryField::contestIDTextField));
+    });
 }
 
 void EntryPanelPrefsPage::addSwitch(QFormLayout *form, const QString &title, Switch which)
@@ -77,7 +112,11 @@ void EntryPanelPrefsPage::addSwitch(QFormLayout *form, const QString &title, Swi
     box->setObjectName(key);
     form->addRow(box);
     connect(box, &QCheckBox::clicked, this, [this, which, key](bool on) {
-        m_settings->setOn(which, on);
+        // The sent number follows the leading-zeros box at once.
+        if (which == Switch::leadingZerosButton)
+            m_controller->leadingZerosChanged(on);
+        else
+            m_settings->setOn(which, on);
         changed(key);
     });
     m_refreshers.push_back([this, box, which] {
@@ -337,6 +376,7 @@ QWidget *EntryPanelPrefsPage::buildContestPage()
 {
     auto *page = new QWidget;
     auto *form = new QFormLayout(page);
+    addContestChoice(form);
     addSwitch(form, QStringLiteral("Leading zeros in serial numbers"), Switch::leadingZerosButton);
     addSwitch(form, QStringLiteral("Duplicates by band"), Switch::bandDupesButton);
     addSwitch(form, QStringLiteral("Duplicates by mode"), Switch::modeDupesButton);

@@ -36,6 +36,7 @@ private:
     QWidget *buildAlarmPage();
     QWidget *buildContestPage();
     void addContestShowBoxes(QFormLayout *form);
+    void addContestChoice(QFormLayout *form);
     void addSwitch(QFormLayout *form, const QString &title, EntryPanelSettings::Switch which);
     void addText(QFormLayout *form, const QString &title, EntryPanelSettings::Text which);
     void addShownText(QFormLayout *form, const QString &title, EntryPanelSettings::Text which);
@@ -54,6 +55,7 @@ private:
     QComboBox *m_weather = nullptr;
     QComboBox *m_specificDxcc = nullptr;
     QComboBox *m_exchangeMap = nullptr;
+    QComboBox *m_contest = nullptr;
     std::vector<QLineEdit *> m_sessionKeyFields;
     std::vector<std::function<void()>> m_refreshers;
 };

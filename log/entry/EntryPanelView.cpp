@@ -1,5 +1,6 @@
 #include "log/entry/EntryPanelView.h"
 
+#include "log/entry/DuplicateLight.h"
 #include "log/entry/EntryPanelSettings.h"
 #include "log/entry/LookupController.h"
 #include "platform/DebugLog.h"
@@ -10,6 +11,9 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -51,6 +55,7 @@ EntryPanelView::EntryPanelView(LookupController *controller, EntryPanelSettings 
     m_topRow = new QHBoxLayout;
     m_topRow->addWidget(m_tabs, 1);
     layout->addLayout(m_topRow);
+    layout->addWidget(buildFurnitureRow());
     layout->addLayout(buttons);
     m_bottom = layout;
     layout->addStretch(1);
@@ -75,6 +80,122 @@ EntryPanelView::EntryPanelView(LookupController *controller, EntryPanelSettings 
     });
     connect(controller, &LookupController::focusCallSignRequested, this, &EntryPanelView::focusCallSign);
     connect(controller, &LookupController::linkColorChanged, this, &EntryPanelView::colourLinkFields);
+    connect(controller, &LookupController::duplicateLightChanged, this, &EntryPanelView::showDuplicateLight);
+    connect(controller, &LookupController::timeOnWarningChanged, this, &EntryPanelView::showTimeOnWarning);
+    connect(controller, &LookupController::contestFieldsVisibilityChanged, this,
+            &EntryPanelView::applyContestFieldsVisibility);
+    connect(controller, &LookupController::progressAnimationStopped, this, [this] {
+        m_dxProgress->hide();
+        m_contestProgress->hide();
+    });
+    showDuplicateLight();
+    showTimeOnWarning();
+    applyContestFieldsVisibility();
+}
+
+// The duplicate light with its show-previous button, the time-on warning,
+// the local time of the looked-up station and the lookup progress indicators.
+QWidget *EntryPanelView::buildFurnitureRow()
+{
+    auto *row = new QWidget(this);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_dupButton = new QPushButton(row);
+    m_dupButton->setObjectName(QStringLiteral("dupButton"));
+    m_dupButton->setToolTip(QStringLiteral("If flashing, click to display previous QSO's in the Log Panel"));
+    m_dupButton->setFlat(true);
+    m_dupButton->setIconSize(QSize(20, 20));
+    m_showPreviousButton = new QPushButton(QStringLiteral("Show Previous"), row);
+    m_showPreviousButton->setObjectName(QStringLiteral("showPreviousButton"));
+    m_utcWarning = new QLabel(row);
+    m_utcWarning->setObjectName(QStringLiteral("utcWarningTextField"));
+    QFont warningFont = m_utcWarning->font();
+    warningFont.setBold(true);
+    m_utcWarning->setFont(warningFont);
+    m_utcWarning->setMinimumWidth(12);
+    m_localTime = new QLabel(row);
+    m_localTime->setObjectName(QStringLiteral("localTimeTextView"));
+    QFont localTimeFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    localTimeFont.setPointSize(14);
+    m_localTime->setFont(localTimeFont);
+    // The text is clipped to the view, never widening the panel.
+    m_localTime->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_dxProgress = new QProgressBar(row);
+    m_contestProgress = new QProgressBar(row);
+    for (auto [bar, name] : {std::pair{m_dxProgress, "lookupProgressIndicator"},
+                             std::pair{m_contestProgress, "contestLookupProgressIndicator"}}) {
+        bar->setObjectName(QLatin1String(name));
+        bar->setRange(0, 0);
+        bar->setMaximumWidth(60);
+        bar->setTextVisible(false);
+        bar->hide();
+    }
+    layout->addWidget(m_dupButton);
+    layout->addWidget(m_showPreviousButton);
+    layout->addWidget(new QLabel(QStringLiteral("Time on"), row));
+    layout->addWidget(m_utcWarning);
+    layout->addWidget(m_localTime, 1);
+    layout->addWidget(m_dxProgress);
+    layout->addWidget(m_contestProgress);
+    connect(m_dupButton, &QPushButton::clicked, m_controller, &LookupController::dupButtonPressed);
+    connect(m_showPreviousButton, &QPushButton::clicked, m_controller, &LookupController::dupButtonPressed);
+    return row;
+}
+
+void EntryPanelView::setLampFolder(const QString &folder)
+{
+    m_lampFolder = folder;
+    showDuplicateLight();
+}
+
+void EntryPanelView::showDuplicateLight()
+{
+    const bool on = m_controller->duplicateLightOn();
+    m_dupButton->setEnabled(on);
+    m_showPreviousButton->setEnabled(on);
+    const auto bulb = DuplicateLight::Bulb(m_controller->duplicateBulb());
+    // A missing picture shows an empty light.
+    if (!m_lampFolder.isEmpty())
+        m_dupButton->setIcon(QIcon(m_lampFolder + QLatin1Char('/') + DuplicateLight::bulbFileName(bulb)));
+    if (QLineEdit *call = lineEdit(Field::contestCallSignTextField)) {
+        QPalette palette = call->palette();
+        palette.setColor(QPalette::Text, m_controller->contestCallColor());
+        call->setPalette(palette);
+    }
+}
+
+void EntryPanelView::showTimeOnWarning()
+{
+    m_utcWarning->setText(m_controller->timeOnWarning());
+    m_utcWarning->setToolTip(m_controller->timeOnWarningToolTip());
+}
+
+void EntryPanelView::applyContestFieldsVisibility()
+{
+    for (int index = 0; index < entryFieldCount; ++index) {
+        const auto field = EntryField(index);
+        if (!isContestField(field) || !m_edits[size_t(index)])
+            continue;
+        const bool visible = m_controller->contestFieldVisible(field);
+        m_edits[size_t(index)]->setVisible(visible);
+        if (QLabel *label = m_titles[size_t(index)])
+            label->setVisible(visible);
+    }
+}
+
+EntryPanelView::TextStyle EntryPanelView::nativeModeStyle()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPointSize(12);
+    font.setBold(true);
+    return {font, QColor()};
+}
+
+EntryPanelView::TextStyle EntryPanelView::missingModeStyle()
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPointSize(12);
+    return {font, QColor(Qt::gray)};
 }
 
 // The e-mail and web-address fields are written in the link colour.
@@ -213,6 +334,7 @@ QWidget *EntryPanelView::buildFieldGrid(std::initializer_list<std::pair<EntryFie
         auto *label = new QLabel(QString::fromUtf8(title), grid);
         QLineEdit *edit = makeEdit(field);
         label->setBuddy(edit);
+        m_titles[size_t(field)] = label;
         const int row = index / columns;
         const int column = (index % columns) * 2;
         layout->addWidget(label, row, column);
@@ -242,7 +364,13 @@ QCheckBox *EntryPanelView::makeCheckBox(const QString &title, int which)
     const auto setting = Switch(which);
     box->setObjectName(EntryPanelSettings::key(setting));
     box->setChecked(m_settings->isOn(setting));
-    connect(box, &QCheckBox::toggled, this, [this, setting](bool on) { m_settings->setOn(setting, on); });
+    connect(box, &QCheckBox::toggled, this, [this, setting](bool on) {
+        // The sent number follows the leading-zeros box at once.
+        if (setting == Switch::leadingZerosButton)
+            m_controller->leadingZerosChanged(on);
+        else
+            m_settings->setOn(setting, on);
+    });
     return box;
 }
 

@@ -2,14 +2,17 @@
 
 #include "log/entry/EntryField.h"
 
+#include <QColor>
+#include <QFont>
 #include <QWidget>
 #include <array>
 
 class EntryPanelSettings;
 class LookupController;
 class QCheckBox;
-class QColor;
 class QHBoxLayout;
+class QLabel;
+class QProgressBar;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
@@ -34,6 +37,28 @@ public:
     void setPictureWell(QWidget *panel);
     // The band plan's pop-up, table and buttons, below the tabs.
     void setBandPlanPanel(QWidget *panel);
+    // The field's title beside it.
+    QLabel *title(EntryField field) const { return m_titles[size_t(field)]; }
+    // The duplicate light and the show-previous button beside it.
+    QPushButton *dupButton() const { return m_dupButton; }
+    QPushButton *showPreviousButton() const { return m_showPreviousButton; }
+    // The time-on warning mark, the looked-up station's local time and the
+    // lookup progress indicators of the DX and contest tabs.
+    QLabel *utcWarningTextField() const { return m_utcWarning; }
+    QLabel *localTimeTextView() const { return m_localTime; }
+    QProgressBar *progressIndicator(int tab) const { return tab == 0 ? m_dxProgress : m_contestProgress; }
+    // The folder of the lamp pictures ("green_ball.png" …); a missing one shows nothing.
+    void setLampFolder(const QString &folder);
+
+    // The text styles of mode labels: a mode the radio has natively in bold
+    // 12-point system font, a missing one in grey 12-point system font.
+    struct TextStyle
+    {
+        QFont font;
+        QColor colour;
+    };
+    static TextStyle nativeModeStyle();
+    static TextStyle missingModeStyle();
 
 private:
     QWidget *buildDXTab();
@@ -43,6 +68,10 @@ private:
     QCheckBox *makeCheckBox(const QString &title, int which);
     void focusCallSign(int tab);
     void colourLinkFields(const QColor &colour);
+    QWidget *buildFurnitureRow();
+    void showDuplicateLight();
+    void showTimeOnWarning();
+    void applyContestFieldsVisibility();
 
     LookupController *m_controller;
     EntryPanelSettings *m_settings;
@@ -50,6 +79,14 @@ private:
     QHBoxLayout *m_topRow = nullptr;
     QVBoxLayout *m_bottom = nullptr;
     std::array<QLineEdit *, entryFieldCount> m_edits{};
+    std::array<QLabel *, entryFieldCount> m_titles{};
+    QPushButton *m_dupButton = nullptr;
+    QPushButton *m_showPreviousButton = nullptr;
+    QLabel *m_utcWarning = nullptr;
+    QLabel *m_localTime = nullptr;
+    QProgressBar *m_dxProgress = nullptr;
+    QProgressBar *m_contestProgress = nullptr;
+    QString m_lampFolder;
     QPushButton *m_logButton = nullptr;
     QPushButton *m_logAndClearButton = nullptr;
 };

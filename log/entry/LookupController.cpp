@@ -6,6 +6,7 @@
 #include "core/StringToolkit.h"
 #include "log/entry/AfterLogActions.h"
 #include "log/entry/BandPlanController.h"
+#include "log/entry/DuplicateLight.h"
 #include "log/entry/EntryPanelPreferences.h"
 #include "log/entry/EntryPanelSettings.h"
 #include "log/entry/LookupControllerHost.h"
@@ -56,6 +57,8 @@ LookupController::LookupController(const Services &services, QObject *parent)
 {
     m_firstQSO = Clock::nowUtc();
     m_prefs = std::make_unique<EntryPanelPreferences>(*this, *services.settings, services.host);
+    connect(m_prefs.get(), &EntryPanelPreferences::contestVisibilityChanged, this,
+            &LookupController::setContestFieldsVisibility);
 }
 
 // An insert still under way finishes before the log it writes to may go.
@@ -88,6 +91,10 @@ void LookupController::awakeFromNib(const QString &version)
     // The reverse geocoder, the band-plan containers and the weather lookups
     // are made by their own parts of the panel when they arrive.
     m_resources = std::make_unique<LookupControllerResources>(version);
+    m_duplicateLight = std::make_unique<DuplicateLight>(m_resources->queue(LookupQueue::lookup_dup));
+    connect(m_duplicateLight.get(), &DuplicateLight::changed, this, &LookupController::duplicateLightChanged);
+    setDuplicateLight(false);
+    // Loading the show boxes applies them (setContestFieldsVisibility).
     m_prefs->loadVisibilityPrefs();
 }
 

@@ -8,12 +8,14 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <memory>
 
 class AfterLogActions;
 class BandPlanController;
 class DXSpotObject;
+class DuplicateLight;
 class EntryPanelPreferences;
 class EntryPanelSettings;
 class LookupControllerResources;
@@ -130,6 +132,60 @@ public:
     double longitude_to_log() const { return m_longitudeToLog; }
     void setLatitudeToLog(double degrees) { m_latitudeToLog = degrees; }
     void setLongitudeToLog(double degrees) { m_longitudeToLog = degrees; }
+    // ---- Duplicate light, time-on warning, rate and contest counters ----
+    // The light on (a lookup found the call in the log) or off. On: the
+    // beep when asked for, green and a fresh flash timer.
+    void setDuplicateLight(bool on);
+    // One flash step of the light (its timer's, on the main queue).
+    void oneSecondTimer();
+    bool duplicateLightOn() const;
+    // The bulb shown (0 grey, 1 green, 2 red: DuplicateLight::Bulb).
+    int duplicateBulb() const;
+    // Set by the display of the looked-up station: the earlier contact is confirmed.
+    void setDupConfirmed(bool confirmed);
+    // The light while awake; nothing before.
+    DuplicateLight *duplicateLight() const { return m_duplicateLight.get(); }
+    // The contest call's colour: red while the bulb is dark, else the normal text colour.
+    QColor contestCallColor() const;
+    // The light was pressed: the log shows the earlier contacts of the call.
+    void dupButtonPressed();
+    void beepOnDupButtonChanged(bool on);
+    bool bandDupes() const;
+    bool modeDupes() const;
+    // Every 5 seconds: the time on is more than five minutes old ("!" and its
+    // tip), or not (both emptied); an empty time on changes nothing.
+    void checkTimeOn();
+    const QString &timeOnWarning() const { return m_timeOnWarning; }
+    const QString &timeOnWarningToolTip() const { return m_timeOnWarningToolTip; }
+    // Contacts logged per minute since the counters started; the plain count
+    // in the first minute.
+    double qsosPerMinute() const;
+    void resetCounters();
+    // The leading-zeros box changed: stored, and the sent number rewritten.
+    void leadingZerosChanged(bool on);
+    // A show box of the contest tab changed: stored and applied.
+    void showHideContestFields(int which, bool shown);
+
+    // ---- Contest list, contest fields and panel furniture ----
+    // Refills the contest names from the first readable list (log folder,
+    // data folder, shipped copy) and shows the stored contest.
+    void loadContests();
+    // "None" first, then the list's names.
+    const QStringList &contestNames() const { return m_contestNames; }
+    // The selected name's index in contestNames (0 "None" when not found).
+    int selectedContestIndex() const { return m_selectedContestIndex; }
+    // The contest-name choice changed: index -1 means a typed name.
+    void contestIDInPrefsComboBoxChanged(int index, const QString &typed);
+    // The contest tab's optional fields follow their show boxes.
+    void setContestFieldsVisibility();
+    // False for a contest-tab field whose show box is off.
+    bool contestFieldVisible(EntryField field) const;
+    void darkWindowsChanged(bool dark);
+    // Stops the lookup progress indicators of both tabs; from any thread.
+    void stopProgressAnimation();
+    // The IOTA island name of a reference; empty when the list lacks it.
+    QString iotaIdToName(const QString &reference) const;
+
     // "12AB" gives "AB13", "A009" gives "A10"; all digits, no digits or
     // empty stay as they are.
     static QString autoIncrementStringField(const QString &text);
@@ -197,6 +253,16 @@ signals:
     void startSpeedLogMenuItemEnabled();
     // The e-mail and web-address fields take the delegate's link colour.
     void linkColorChanged(const QColor &color);
+    // The duplicate light's bulb or enabling, or the contest call's colour.
+    void duplicateLightChanged();
+    // The time-on warning mark or its tip changed.
+    void timeOnWarningChanged();
+    // The contest names or the selected one changed.
+    void contestListChanged();
+    // The contest tab's optional fields are to be shown or hidden again.
+    void contestFieldsVisibilityChanged();
+    // The lookup progress indicators stop.
+    void progressAnimationStopped();
 
 private:
     // Fills the record from the tab; false (after the beep) for an empty call.
@@ -220,10 +286,8 @@ private:
     // until its part arrives.
     void setUpQSLButtons() {}
     void displaySharingStatus() {}
-    void loadContests() {}
     void loadBandPlanPopupAndPlan();
     void sortBandPlanTableByLowerLimit();
-    void resetCounters() {}
     void setUpBandPlanTable() {}
     void loadCallCompletions() {}
     void checkQSLImageButtonVisibility() {}
@@ -245,6 +309,11 @@ private:
     // Made when woken; the counters and flags of the later jobs of the panel.
     std::unique_ptr<LookupControllerResources> m_resources;
     std::unique_ptr<EntryPanelPreferences> m_prefs;
+    std::unique_ptr<DuplicateLight> m_duplicateLight;
+    QString m_timeOnWarning;
+    QString m_timeOnWarningToolTip;
+    QStringList m_contestNames{QStringLiteral("None")};
+    int m_selectedContestIndex = 0;
     bool m_allowLocalWeather = true;
     bool m_appearanceDark = false;
     QString m_stationCallSign;

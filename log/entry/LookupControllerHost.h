@@ -55,6 +55,22 @@ public:
 
     // The folder of the open log.
     virtual QString logPath() const = 0;
+    // The folder of the program's data files (updated copies) and of the
+    // shipped ones; empty while not known.
+    virtual QString dataPath() const { return QString(); }
+    virtual QString shippedDataFilesPath() const { return QString(); }
+    // Status colours of the panel's texts, adapted to dark windows.
+    virtual QColor tableRed() const { return QColor(Qt::red); }
+    virtual QColor tableBlack() const { return darkWindows() ? QColor(Qt::white) : QColor(Qt::black); }
+    // The log tab shows the earlier contacts of the call.
+    virtual void showPreviousContacts(const QString &call) { Q_UNUSED(call); }
+    // The island name of an IOTA reference from the IOTA list; empty when absent.
+    virtual QString iotaName(const QString &reference) const
+    {
+        Q_UNUSED(reference);
+        return QString();
+    }
+
     // The ADIF record writer's services.
     virtual AdifEntryPanelHost *adifHost() = 0;
 };

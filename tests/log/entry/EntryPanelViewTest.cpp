@@ -3,6 +3,8 @@
 #include "log/entry/EntryPanelView.h"
 
 #include <QCheckBox>
+#include <QLabel>
+#include <QProgressBar>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -55,6 +57,47 @@ TEST_F(EntryPanelViewTest, EmailAndWebFieldsTakeTheLinkColourAndTheLogButtonIsBo
     EXPECT_NE(view.lineEdit(Field::callSignTextField)->palette().color(QPalette::Text), QColor(Qt::red));
     EXPECT_TRUE(view.logButton()->font().bold());
     EXPECT_EQ(view.logButton()->font().pointSize(), 13);
+}
+
+TEST_F(EntryPanelViewTest, DuplicateLightWarningAndContestFieldsAreShown)
+{
+    controller->awakeFromNib(QStringLiteral("1"));
+    EntryPanelView view(controller.get(), settings.get());
+    view.setLampFolder(TestEnvironment::sourceDir() + QStringLiteral("/data_files/lamps"));
+    view.show();
+    EXPECT_EQ(view.dupButton()->toolTip(), QStringLiteral("If flashing, click to display previous QSO's in the Log Panel"));
+    EXPECT_FALSE(view.dupButton()->isEnabled()) << "the light starts off";
+    EXPECT_FALSE(view.dupButton()->icon().isNull()) << "the grey lamp";
+    controller->setDuplicateLight(true);
+    EXPECT_TRUE(view.dupButton()->isEnabled());
+    EXPECT_TRUE(view.showPreviousButton()->isEnabled());
+    controller->setDuplicateLight(false);
+    EXPECT_FALSE(view.showPreviousButton()->isEnabled());
+
+    controller->setText(Field::utcTextField, QStringLiteral("2000-01-01 00:00:00"));
+    controller->checkTimeOn();
+    EXPECT_EQ(view.utcWarningTextField()->text(), QStringLiteral("!"));
+    EXPECT_EQ(view.utcWarningTextField()->toolTip(), QStringLiteral("Time On is older than 5.0 minutes"));
+
+    EXPECT_EQ(view.localTimeTextView()->font().pointSize(), 14);
+    EXPECT_TRUE(EntryPanelView::nativeModeStyle().font.bold());
+    EXPECT_EQ(EntryPanelView::nativeModeStyle().font.pointSize(), 12);
+    EXPECT_FALSE(EntryPanelView::missingModeStyle().font.bold());
+    EXPECT_EQ(EntryPanelView::missingModeStyle().font.pointSize(), 12);
+    EXPECT_EQ(EntryPanelView::missingModeStyle().colour, QColor(Qt::gray));
+
+    view.dxContestTabView()->setCurrentIndex(1);
+    controller->showHideContestFields(int(EntryPanelSettings::ContestShow::grid), true);
+    EXPECT_TRUE(view.lineEdit(Field::contestPowTextField)->isVisible());
+    controller->showHideContestFields(int(EntryPanelSettings::ContestShow::grid), false);
+    EXPECT_FALSE(view.lineEdit(Field::contestPowTextField)->isVisible());
+    EXPECT_FALSE(view.title(Field::contestPowTextField)->isVisible());
+    EXPECT_FALSE(view.lineEdit(Field::contestGridTextField)->isVisible());
+    EXPECT_TRUE(view.lineEdit(Field::contestCallSignTextField)->isVisible());
+
+    view.progressIndicator(0)->show();
+    controller->stopProgressAnimation();
+    EXPECT_FALSE(view.progressIndicator(0)->isVisible());
 }
 
 } // namespace

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// The contest list "contest_id.dat" that feeds the contest-name choices: one
+// contest a line, its name before the first TAB (the whole line without
+// one). The list in the log folder hides the data folder's, which hides the
+// shipped one.
+class ContestList
+{
+public:
+    static QString fileName() { return QStringLiteral("contest_id.dat"); }
+    // Longest name kept and largest file read; longer ones are cut (and logged).
+    static constexpr int maxNameLength = 256;
+    static constexpr qint64 maxFileBytes = 4 * 1024 * 1024;
+
+    // The names of a list's text, in file order. Carriage returns are dropped,
+    // leading control characters skipped, any other control character (a NUL)
+    // removed; a line left without text adds nothing.
+    static QStringList parse(const QByteArray &text);
+    // The first readable list of the folders, in order (an empty folder is
+    // passed over); empty when none is readable.
+    static QString firstReadableList(const QStringList &folders);
+    // The names of that list; none when no list is readable.
+    static QStringList load(const QStringList &folders, QString *usedPath = nullptr);
+};
