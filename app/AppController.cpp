@@ -14,6 +14,7 @@
 #include "app/AppSettings.h"
 #include "app/AppUpdatesHost.h"
 #include "app/DesktopNotifier.h"
+#include "app/AwardsRecalculation.h"
 #include "app/EscapeKeyWatcher.h"
 #include "app/FlagImages.h"
 #include "app/QSLPictures.h"
@@ -73,6 +74,11 @@ AppController::AppController(QObject *parent)
     connect(m_prefsWindow.get(), &PrefsWindowController::latLonChanged, m_preferences.get(),
             &PreferencesController::saveLatLonGrid);
     m_heartBeat = std::make_unique<HeartBeat>(*this);
+    // The grouped awards share the default concurrent queue (see Waking).
+    m_awardsRecalculation = std::make_unique<AwardsRecalculation>(AwardsRecalculation::Services{
+        DispatchQueue::global(DispatchQueue::Priority::Default),
+        [this](double seconds) { return isLogBusyTimeout(seconds); },
+        [this] { return !m_qsoDataSource || m_qsoDataSource->getFullLogArrayPointer().isEmpty(); }});
     m_startup = std::make_unique<StartupSequence>(*this);
     m_shutdown = std::make_unique<ShutdownSequence>(*this);
     m_logHost = std::make_unique<AppLogHost>(*this);
@@ -157,6 +163,9 @@ AppController::~AppController()
             queue->drain(std::chrono::seconds(30));
     }
     stopHeartbeatTimer();
+    // An award run reads the log and the reference data, which go below.
+    m_awardsRecalculation.reset();
+    m_sotaAwardSource.reset();
     shutDownObservers();
     if (m_escapeKeyWatcher && QCoreApplication::instance())
         QCoreApplication::instance()->removeEventFilter(m_escapeKeyWatcher.get());

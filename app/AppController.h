@@ -40,6 +40,8 @@ class QImage;
 class QRectF;
 class QSLPictures;
 class HeartBeat;
+class AwardsRecalculation;
+class AwardSource;
 class MainWindow;
 class NamedLock;
 class PreferencesController;
@@ -116,6 +118,12 @@ public:
     const AppControllerTimings &timings() const;
     std::shared_ptr<AppRunFlags> runFlags() const;
     HeartBeat &heartBeat() const;
+    // The award standings that follow every change of the log.
+    AwardsRecalculation &awardsRecalculation() const { return *m_awardsRecalculation; }
+    void recalculateAwardsThread();
+    void reloadAwardsTableData();
+    // The reference data's summit counts join the award recalculation.
+    void setSotaAwardSource(QBDXCCController *dxccController);
     SystemEvents &systemEvents() const;
     StartupSequence &startup() const;
     Waking &waking() const;
@@ -416,6 +424,8 @@ private:
     std::unique_ptr<Waking> m_waking;
     std::unique_ptr<SystemEvents> m_systemEvents;
     std::unique_ptr<HeartBeat> m_heartBeat;
+    std::unique_ptr<AwardsRecalculation> m_awardsRecalculation;
+    std::unique_ptr<AwardSource> m_sotaAwardSource;
     std::unique_ptr<StartupSequence> m_startup;
     std::unique_ptr<ShutdownSequence> m_shutdown;
 

@@ -6,6 +6,7 @@
 
 #include "app/AppFolders.h"
 #include "app/AppRuntime.h"
+#include "app/AwardsRecalculation.h"
 #include "app/DesktopNotifier.h"
 #include "app/HeartBeat.h"
 #include "app/SearchFieldTemplate.h"
@@ -132,8 +133,57 @@ bool AppController::shuttingDown() const { return m_runtime->flags->shuttingDown
 void AppController::setShuttingDown() { m_runtime->flags->shuttingDown = true; }
 bool AppController::controllersStarted() const { return m_runtime->flags->controllersStarted.load(); }
 void AppController::setControllersStarted(bool started) { m_runtime->flags->controllersStarted = started; }
-bool AppController::awardsCalculationRunning() const { return m_heartBeat->awardsCalculationRunning(); }
-void AppController::setAwardsCalculationRunning(bool running) { m_heartBeat->setAwardsCalculationRunning(running); }
+bool AppController::awardsCalculationRunning() const
+{
+    return m_awardsRecalculation && m_awardsRecalculation->awardsCalculationRunning();
+}
+void AppController::setAwardsCalculationRunning(bool running)
+{
+    if (m_awardsRecalculation)
+        m_awardsRecalculation->setAwardsCalculationRunning(running);
+}
+void AppController::recalculateAwardsThread()
+{
+    if (m_awardsRecalculation)
+        m_awardsRecalculation->recalculateAwardsThread();
+}
+void AppController::reloadAwardsTableData()
+{
+    if (m_awardsRecalculation)
+        m_awardsRecalculation->reloadAwardsTableData();
+}
+
+namespace {
+
+// The reference data's summit counts as one of the award sources.
+class SotaAwardSource : public AwardSource
+{
+public:
+    explicit SotaAwardSource(QBDXCCController &reference)
+        : m_reference(reference)
+    {
+    }
+    bool idle() const override { return m_reference.sotaAwardsIdle(); }
+    void fillInStats() override { m_reference.fillInSotaStats(); }
+
+private:
+    QBDXCCController &m_reference;
+};
+
+} // namespace
+
+void AppController::setSotaAwardSource(QBDXCCController *dxccController)
+{
+    if (!m_awardsRecalculation)
+        return;
+    // A run under way still uses the source being replaced.
+    m_awardsRecalculation->waitUntilFinished(60000);
+    AwardSources sources = m_awardsRecalculation->sources();
+    auto source = dxccController ? std::make_unique<SotaAwardSource>(*dxccController) : nullptr;
+    sources.sota = source.get();
+    m_awardsRecalculation->setSources(sources);
+    m_sotaAwardSource = std::move(source);
+}
 bool AppController::bandMapCalculationRunning() const { return m_heartBeat->bandMapCalculationRunning(); }
 void AppController::setBandMapCalculationRunning(bool running) { m_heartBeat->setBandMapCalculationRunning(running); }
 bool AppController::historySaved() const { return m_runtime->flags->historySaved.load(); }

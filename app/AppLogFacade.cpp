@@ -6,6 +6,7 @@
 #include "app/AppLogHost.h"
 #include "app/LogWindowDriver.h"
 #include "app/HeartBeat.h"
+#include "app/AwardsRecalculation.h"
 #include "awards/NullAwardsControl.h"
 #include "core/BandPlanLookup.h"
 #include "core/ModeAndBandTables.h"
@@ -178,7 +179,7 @@ bool AppLogFacade::checkAwardGains() const
 
 bool AppLogFacade::awardsCalculating() const
 {
-    return m_app.heartBeat().awardsCalculationRunning()
+    return m_app.awardsRecalculation().awardsCalculating()
         || !orNull<NullAwardsControl>(m_app.controllers().awards).idle();
 }
 

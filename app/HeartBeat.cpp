@@ -149,6 +149,22 @@ bool HeartBeat::periodElapsed(QDateTime &stamp, const QDateTime &tickDate, int s
     return true;
 }
 
+bool HeartBeat::periodElapsed(std::atomic<qint64> &stampMs, const QDateTime &tickDate, int seconds)
+{
+    const qint64 tickMs = tickDate.toMSecsSinceEpoch();
+    const qint64 stamp = stampMs.load();
+    if (stamp != 0 && tickMs - stamp <= qint64(seconds) * 1000)
+        return false;
+    stampMs = tickMs;
+    return true;
+}
+
+QDateTime HeartBeat::timeOfLastSpotAgeCheck() const
+{
+    const qint64 stamp = m_timeOfLastSpotAgeCheck->load();
+    return stamp ? QDateTime::fromMSecsSinceEpoch(stamp, QTimeZone::utc()) : QDateTime();
+}
+
 void HeartBeat::runSubPeriods(const QDateTime &tickDate)
 {
     const ControllerSet &k = m_app.controllers();
@@ -171,10 +187,13 @@ void HeartBeat::runSubPeriods(const QDateTime &tickDate)
     }
     if (periodElapsed(m_lastSixtySecondTimerFired, tickDate, 60))
         orNull<NullClusterControl>(k.cluster).reconnectTimer();
-    if (periodElapsed(m_timeOfLastSpotAgeCheck, tickDate, 120) && k.spotStore && m_app.queues().spotStore) {
+    if (periodElapsed(*m_timeOfLastSpotAgeCheck, tickDate, 120) && k.spotStore && m_app.queues().spotStore) {
         m_app.queues().spotStore->async([guard = QPointer<HeartBeat>(this), spotStore = k.spotStore,
-                                   spotTable = k.spotTable] {
-            if (spotStore->ageSpots() && spotTable)
+                                         spotTable = k.spotTable, stamp = m_timeOfLastSpotAgeCheck] {
+            const bool removed = spotStore->ageSpots();
+            // The ageing's own end also counts as the last check.
+            *stamp = Clock::nowMSecsSinceEpoch();
+            if (removed && spotTable)
                 DispatchQueue::main()->async([guard, spotTable] {
                     if (guard)
                         spotTable->displayModifiedSpotsListOnMainQueue();
@@ -285,8 +304,8 @@ void HeartBeat::databaseChanged(const QString &caller)
     if (!queues.dbChanged)
         return;
     const ControllerSet &k = m_app.controllers();
-    if (!m_awardsCalculationRunning && k.awards)
-        queues.dbChanged->async([awards = k.awards] { awards->recalculateAwardsThread(); });
+    if (!m_app.awardsCalculationRunning())
+        queues.dbChanged->async([&app = m_app] { app.recalculateAwardsThread(); });
     if (!m_bandMapCalculationRunning && k.bands) {
         const QString tagged = caller + QStringLiteral("/databaseChanged");
         queues.dbChanged->async([bands = k.bands, tagged] { bands->calculateAllBandsWorkedMaps(tagged); });

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <optional>
 
@@ -43,18 +44,20 @@ public:
     bool quenbrySDRRunning() const { return m_quenbrySDRRunning.load(); }
     void setQuenbrySDRRunning(bool running) { m_quenbrySDRRunning = running; }
     bool wsjtxRunning() const { return m_wsjtxRunning.load(); }
-    bool awardsCalculationRunning() const { return m_awardsCalculationRunning.load(); }
-    void setAwardsCalculationRunning(bool running) { m_awardsCalculationRunning = running; }
     bool bandMapCalculationRunning() const { return m_bandMapCalculationRunning.load(); }
     void setBandMapCalculationRunning(bool running) { m_bandMapCalculationRunning = running; }
     // The spot ageing counts from waking.
-    void setSpotAgeCheckStamp(const QDateTime &stamp) { m_timeOfLastSpotAgeCheck = stamp; }
+    // Written by the tick (main thread) and by the ageing job when it ends
+    // (spot-store queue): milliseconds since the epoch, atomic.
+    void setSpotAgeCheckStamp(const QDateTime &stamp) { *m_timeOfLastSpotAgeCheck = stamp.toMSecsSinceEpoch(); }
+    QDateTime timeOfLastSpotAgeCheck() const;
 
 private:
     void runSubPeriods(const QDateTime &tickDate);
     void checkWsjtSilence();
     void showPreferencesStatus(const QDateTime &tickDate);
     static bool periodElapsed(QDateTime &stamp, const QDateTime &tickDate, int seconds);
+    static bool periodElapsed(std::atomic<qint64> &stampMs, const QDateTime &tickDate, int seconds);
 
     AppController &m_app;
     DispatchTimerPtr m_heartbeatTimer;
@@ -63,10 +66,10 @@ private:
     QDateTime m_lastThirtySecondTimerFired;
     QDateTime m_lastSixtySecondTimerFired;
     QDateTime m_lastFiveMinuteTimerFired;
-    QDateTime m_timeOfLastSpotAgeCheck;
+    // Shared with the ageing job, which may end after the heart beat is gone.
+    std::shared_ptr<std::atomic<qint64>> m_timeOfLastSpotAgeCheck = std::make_shared<std::atomic<qint64>>(0);
     std::atomic<bool> m_quenbrySDRRunning{false};
     std::atomic<bool> m_wsjtxRunning{false};
-    std::atomic<bool> m_awardsCalculationRunning{false};
     std::atomic<bool> m_bandMapCalculationRunning{false};
     std::atomic<double> m_stationLatitude{0.0};
     std::atomic<double> m_stationLongitude{0.0};

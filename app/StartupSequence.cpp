@@ -393,6 +393,7 @@ void StartupSequence::startDxccController()
     m_dxccController = std::make_shared<QBDXCCController>(&m_app);
     m_dxccController->setLogSnapshotSource(m_app.logHost());
     m_dxccController->startLoads();
+    m_app.setSotaAwardSource(m_dxccController.get());
     // The station's entity and the park and summit names come from the
     // reference data unless a test put its own in.
     if (!m_app.controllers().referenceNames) {

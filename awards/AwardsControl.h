@@ -39,8 +39,6 @@ public:
     virtual void loadIotaAwards() = 0;
     virtual void loadCQZONEAwards() = 0;
     virtual void loadStateAwards() = 0;
-    // After the log changed; runs on the delegate's db-changed queue.
-    virtual void recalculateAwardsThread() = 0;
     // True when none of the DXCC, CQ-zone, VUCC, state and IOTA sources
     // computes; any thread.
     virtual bool idle() const = 0;

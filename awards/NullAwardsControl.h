@@ -11,7 +11,6 @@ public:
     void loadIotaAwards() override {}
     void loadCQZONEAwards() override {}
     void loadStateAwards() override {}
-    void recalculateAwardsThread() override {}
     bool idle() const override { return true; }
     quint32 getFastDxccStatus(int) const override { return 0; }
     bool dxccValidForDate(int, const QDateTime &date) const override { return date.isValid(); }

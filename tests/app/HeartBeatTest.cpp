@@ -213,6 +213,57 @@ TEST(HeartBeat, TimeToMidnight)
     EXPECT_EQ(AppController::timeToNextMidnightText(local), QStringLiteral("01:01:30"));
     EXPECT_EQ(AppController::timeToNextMidnightText(QDateTime(QDate(2025, 1, 5), QTime(0, 0))),
               QStringLiteral("24:00:00"));
+    EXPECT_EQ(AppController::timeToNextMidnightText(QDateTime(QDate(2025, 1, 5), QTime(23, 59, 30))),
+              QStringLiteral("00:00:30"));
+}
+
+TEST_F(HeartBeatFixture, PeriodsCountStrictlyAndQuittingStopsTheServerRestart)
+{
+    CallRecorder calls;
+    RecordingEntryPanelControl entryPanel(calls);
+    RecordingPeerServerControl peerServer(calls);
+    controller.controllers().entryPanel = &entryPanel;
+    controller.controllers().peerServer = &peerServer;
+    controller.settings().general.allowBonjour.set(true);
+    const auto tickAt = [&](qint64 msecs) {
+        clock.set(kStart.addMSecs(msecs));
+        controller.heartbeatMainJob(kStart.addMSecs(msecs));
+    };
+    tickAt(5000);
+    EXPECT_EQ(calls.count(QStringLiteral("entryPanel.checkTimeOn")), 0) << "exactly 5.0 s is not yet a period";
+    tickAt(5001);
+    EXPECT_EQ(calls.count(QStringLiteral("entryPanel.checkTimeOn")), 1) << "the next tick runs it";
+
+    controller.setShuttingDown();
+    tickAt(20000);
+    EXPECT_EQ(calls.count(QStringLiteral("peerServer.restartServerTimer")), 0) << "no restart while quitting";
+}
+
+TEST_F(HeartBeatFixture, SpotAgeingCountsFromItsOwnEnd)
+{
+    CallRecorder calls;
+    struct SlowSpotStore : RecordingSpotStoreControl
+    {
+        using RecordingSpotStoreControl::RecordingSpotStoreControl;
+        ManualClock *clock = nullptr;
+        std::atomic<int> runs{0};
+        bool ageSpots() override
+        {
+            ++runs;
+            // The ageing takes 4 s of the program's time.
+            clock->advanceSeconds(4);
+            return false;
+        }
+    } spotStore(calls);
+    spotStore.clock = &clock;
+    controller.controllers().spotStore = &spotStore;
+    for (const int second : {121, 242, 246}) {
+        tick(second);
+        controller.queues().spotStore->drain(TestWait::limit);
+    }
+    // 121 runs it and it ends at 125: 242 is within 120 s of that end, 246 is not.
+    EXPECT_EQ(spotStore.runs.load(), 2);
+    EXPECT_EQ(controller.heartBeat().timeOfLastSpotAgeCheck(), kStart.addSecs(250));
 }
 
 TEST(HeartBeat, TimerTicksOnItsQueueAndStopsWhenShuttingDown)
@@ -266,8 +317,7 @@ TEST_F(HeartBeatFixture, DatabaseChangedSkipsRunningRecalculations)
 
     QStringList jobs = calls.names();
     EXPECT_EQ(jobs.removeAll(QStringLiteral("watchedCalls.refreshWatchedCalls")), 3);
-    EXPECT_EQ(jobs, (QStringList{QStringLiteral("awards.recalculateAwardsThread"),
-                                 QStringLiteral("openDBThread/databaseChanged"),
+    EXPECT_EQ(jobs, (QStringList{QStringLiteral("openDBThread/databaseChanged"),
                                  QStringLiteral("mergeDBThread/databaseChanged"),
                                  QStringLiteral("deleteDBRecordThread/databaseChanged")}));
 }

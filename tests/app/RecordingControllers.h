@@ -183,7 +183,6 @@ struct RecordingAwardsControl : NullAwardsControl
     void loadIotaAwards() override { calls.add(QStringLiteral("awards.loadIotaAwards")); }
     void loadCQZONEAwards() override { calls.add(QStringLiteral("awards.loadCQZONEAwards")); }
     void loadStateAwards() override { calls.add(QStringLiteral("awards.loadStateAwards")); }
-    void recalculateAwardsThread() override { calls.add(QStringLiteral("awards.recalculateAwardsThread")); }
 };
 
 struct RecordingQslCardControl : NullQslCardControl
