@@ -5,6 +5,7 @@
 #include "app/AppController.h"
 #include "app/AppEntryPanel.h"
 #include "log/entry/BandPlanController.h"
+#include "log/entry/LookupController.h"
 #include "app/PrefsWindowController.h"
 #include "platform/DispatchQueue.h"
 #include "reference/QBDXCCController.h"
@@ -112,4 +113,10 @@ void AppUpdatesHost::loadBandPlan(const QString &name)
 {
     if (BandPlanController *plan = m_app.entryPanel() ? m_app.entryPanel()->bandPlan() : nullptr)
         plan->loadBandPlan(name);
+}
+
+void AppUpdatesHost::loadContests()
+{
+    if (LookupController *panel = m_app.entryPanel() ? m_app.entryPanel()->lookupController() : nullptr)
+        panel->loadContests();
 }

@@ -55,6 +55,7 @@ public:
     void loadeQSL_AG() override;
     void loadBandPlanPopup() override;
     void loadBandPlan(const QString &name) override;
+    void loadContests() override;
 
 private:
     AppController &m_app;

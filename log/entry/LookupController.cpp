@@ -331,6 +331,7 @@ void LookupController::manualFrequencyChange(const QString &megahertz, const QSt
 
 void LookupController::clearLogFields()
 {
+    setDuplicateLight(false);
     for (Field field : contestFieldsToClear)
         setText(field, QString());
     for (Field field : dxFieldsToClear)

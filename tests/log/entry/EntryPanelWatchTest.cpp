@@ -143,8 +143,8 @@ TEST_F(EntryPanelWatchTest, DuplicateLightFlashesGreenOrRedWithGreyOncePerStep)
         EXPECT_EQ(red, (QList<bool>{true, false, true, false})) << "the contest call is red while the bulb is dark";
     }
 
-    controller->setDuplicateLight(false);
-    EXPECT_FALSE(controller->duplicateLightOn());
+    controller->clearLogFields();
+    EXPECT_FALSE(controller->duplicateLightOn()) << "clearing the panel puts the light out";
     EXPECT_EQ(light().bulb(), Bulb::gray);
     EXPECT_FALSE(light().duplicateTimer());
     controller->oneSecondTimer();
