@@ -132,11 +132,16 @@ void LookupController::checkTimeOn()
     const QString timeOn = text(Field::utcTextField);
     if (timeOn.isEmpty())
         return;
-    QDateTime start = QDateTime::fromString(timeOn.trimmed(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // Read as UTC directly: a local reading first could fall into a
+    // daylight-saving gap of the desktop's zone.
+    const QString trimmed = timeOn.trimmed();
+    const QDate day = QDate::fromString(trimmed.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QTime time = QTime::fromString(trimmed.mid(11), QStringLiteral("HH:mm:ss"));
+    const bool readable = trimmed.size() == 19 && trimmed.at(10) == QLatin1Char(' ') && day.isValid() && time.isValid();
     QString mark;
     QString tip;
-    if (start.isValid()) {
-        start.setTimeZone(QTimeZone::utc());
+    if (readable) {
+        const QDateTime start(day, time, QTimeZone::utc());
         const qint64 elapsedMs = start.msecsTo(Clock::nowUtc());
         if (elapsedMs > 300 * 1000) {
             mark = QStringLiteral("!");
