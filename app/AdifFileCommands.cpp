@@ -59,15 +59,15 @@ private:
 };
 
 AdifFileCommands::AdifFileCommands(QSODataSource &dataSource, LogTablePanel &table, AdifFilePanels &panels,
-                                   Services services, QObject *parent)
+                                   AdifSettings &settings, Services services, QObject *parent)
     : QObject(parent)
     , m_dataSource(dataSource)
     , m_table(table)
     , m_panels(panels)
     , m_services(std::move(services))
     , m_adifHost(std::make_unique<ForwardingAdifHost>(m_services.adifHost))
-    , m_import(std::make_unique<AdifImport>(dataSource, *m_adifHost, *this))
-    , m_export(std::make_unique<AdifExport>(dataSource, *m_adifHost, *this))
+    , m_import(std::make_unique<AdifImport>(dataSource, *m_adifHost, *this, settings))
+    , m_export(std::make_unique<AdifExport>(dataSource, *m_adifHost, *this, settings))
     , m_confirmation(std::make_unique<AdifConfirmation>(dataSource, *m_adifHost, *this))
     , m_adx(std::make_unique<ADIF_ADX>(dataSource, *m_adifHost, *this, *m_import, *m_export))
     , m_oldLog(std::make_unique<TabSeparatedLog>(dataSource, *m_adifHost, *this, *m_import, *m_export))
@@ -122,7 +122,7 @@ void AdifFileCommands::exportAdif()
     const QString message = qsos.size() == 1 ? QStringLiteral("Export %1 QSO to ADIF").arg(qsos.size())
                                              : QStringLiteral("Export %1 QSOs to ADIF").arg(qsos.size());
     const AdifFilePanels::ExportChoice choice =
-        m_panels.chooseAdifExportFile(message, AdifExport::Options::fromPreferences());
+        m_panels.chooseAdifExportFile(message, AdifExport::Options::fromSettings(m_import->settings()));
     if (choice.path.isEmpty())
         return;
     m_export->exportAdifFile(choice.path, choice.options, qsos);
@@ -140,7 +140,7 @@ void AdifFileCommands::exportAdifXML()
     const QString message = qsos.size() == 1 ? QStringLiteral("Export %1 QSO to ADIF (XML)").arg(qsos.size())
                                              : QStringLiteral("Export %1 QSOs to ADIF (XML)").arg(qsos.size());
     const AdifFilePanels::ExportChoice choice =
-        m_panels.chooseAdxExportFile(message, AdifExport::Options::fromPreferences());
+        m_panels.chooseAdxExportFile(message, AdifExport::Options::fromSettings(m_import->settings()));
     if (choice.path.isEmpty())
         return;
     m_adx->exportAdxFile(choice.path, choice.options, qsos);
@@ -151,7 +151,7 @@ void AdifFileCommands::importAdifXML()
     if (!m_dataSource.dbAvailableWithAlert())
         return;
     cancelAnySearch();
-    const AdifFilePanels::ImportChoice choice = m_panels.chooseAdxImportFile(AdifImport::Options::fromPreferences());
+    const AdifFilePanels::ImportChoice choice = m_panels.chooseAdxImportFile(AdifImport::Options::fromSettings(m_import->settings()));
     if (choice.path.isEmpty())
         return;
     m_adx->importAdxFile(choice.path, choice.options);
@@ -212,7 +212,7 @@ void AdifFileCommands::importAdif()
     if (!m_dataSource.dbAvailableWithAlert())
         return;
     cancelAnySearch();
-    const AdifFilePanels::ImportChoice choice = m_panels.chooseAdifImportFile(AdifImport::Options::fromPreferences());
+    const AdifFilePanels::ImportChoice choice = m_panels.chooseAdifImportFile(AdifImport::Options::fromSettings(m_import->settings()));
     if (choice.path.isEmpty())
         return;
     m_import->importAdifFile(choice.path, choice.options);

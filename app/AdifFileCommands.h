@@ -14,6 +14,7 @@ class AdifEntryPanelHost;
 class AdifExport;
 class AdifFilePanels;
 class AdifImport;
+class AdifSettings;
 class LogTablePanel;
 class QAction;
 class QMenu;
@@ -46,8 +47,9 @@ public:
         std::function<SummitPtr(const QString &code)> getSummit;
     };
 
-    AdifFileCommands(QSODataSource &dataSource, LogTablePanel &table, AdifFilePanels &panels, Services services,
-                     QObject *parent = nullptr);
+    // The settings keep the panels' choices; they must outlive the commands.
+    AdifFileCommands(QSODataSource &dataSource, LogTablePanel &table, AdifFilePanels &panels, AdifSettings &settings,
+                     Services services, QObject *parent = nullptr);
     ~AdifFileCommands() override;
 
     void addMenuItems(QMenu *fileMenu);

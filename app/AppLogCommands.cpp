@@ -149,7 +149,8 @@ void AppLogCommands::addAdifCommands()
     services.adifHost = [&app]() -> AdifEntryPanelHost * { return app.entryPanel(); };
     services.openFileWithViewer = [](const QString &path) { openFileWithApp(path, QStringLiteral("TextEdit"), true); };
     services.getSummit = [&app](const QString &code) { return app.getSummit(code); };
-    m_adif = std::make_unique<AdifFileCommands>(*app.qsoDataSource(), *m_table, *m_forwardingAdifPanels, services);
+    m_adif = std::make_unique<AdifFileCommands>(*app.qsoDataSource(), *m_table, *m_forwardingAdifPanels,
+                                                app.settings().adif, services);
     m_adif->addMenuItems(app.mainWindow()->fileMenu());
 }
 

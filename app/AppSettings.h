@@ -5,12 +5,14 @@
 #include "app/StationSettings.h"
 #include "app/UpdateSettings.h"
 #include "app/ViewSettings.h"
+#include "log/exchange/AdifSettings.h"
 #include "spots/intake/SpotSettings.h"
 
 // The delegate's settings, one object per area. Logic reads and writes these;
 // the preferences window binds its controls to them.
 struct AppSettings
 {
+    AdifSettings adif;
     GeneralSettings general;
     LogSettings log;
     StationSettings station;

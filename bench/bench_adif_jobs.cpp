@@ -15,6 +15,7 @@
 #include "log/exchange/AdifConfirmation.h"
 #include "log/exchange/AdifEntryPanelHost.h"
 #include "log/exchange/AdifImport.h"
+#include "log/exchange/AdifSettings.h"
 #include "log/exchange/AdifJobHost.h"
 #include "log/exchange/AdifRecordSplitter.h"
 #include "log/exchange/AdifRecordWriter.h"
@@ -242,6 +243,7 @@ void BM_ImportWithDuplicateRejection(benchmark::State &state)
     BenchLogHost host;
     BenchAdifHost adifHost;
     BenchJobHost jobHost(host.folder());
+    AdifSettings adifSettings;
     const QString base = host.folder() + QStringLiteral("/base.sql");
     const QString work = host.folder() + QStringLiteral("/work.sql");
     const QString adif = host.folder() + QStringLiteral("/import.adi");
@@ -257,7 +259,7 @@ void BM_ImportWithDuplicateRejection(benchmark::State &state)
         freshCopy(base, work);
         auto source = std::make_unique<QSODataSource>(&host);
         openLog(*source, work);
-        AdifImport import(*source, adifHost, jobHost);
+        AdifImport import(*source, adifHost, jobHost, adifSettings);
         state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();

@@ -100,7 +100,7 @@ void ADIF_ADX::onMainQueue(std::function<void()> job) const
 
 bool ADIF_ADX::exportAdxFile(const QString &path, const AdifExport::Options &options, const QSOList &qsos)
 {
-    options.save();
+    options.save(m_adifExport.settings());
     if (const QString refused = m_adifExport.refusedTarget(path); !refused.isEmpty()) {
         debugLog(QStringLiteral("ADIF_ADX:writeXMLLogtoUrl:refused:%1").arg(refused));
         m_dataSource.showStatusText(QStringLiteral("Could not open %1").arg(path));
@@ -117,7 +117,7 @@ bool ADIF_ADX::exportAdxFile(const QString &path, const AdifExport::Options &opt
 
 void ADIF_ADX::importAdxFile(const QString &path, const AdifImport::Options &options)
 {
-    options.save();
+    options.save(m_adifImport.settings());
     debugLog(QStringLiteral("ADIF_ADX:importAdxFile[%1] reject Dupes: %2")
                  .arg(path, options.rejectDupes ? QStringLiteral("YES") : QStringLiteral("NO")));
     m_dataSource.showStatusText(QStringLiteral("Checking ADX file contents"));

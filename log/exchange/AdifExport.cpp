@@ -14,7 +14,7 @@
 #include "platform/DebugLog.h"
 #include "platform/DispatchQueue.h"
 #include "platform/NamedLock.h"
-#include "platform/Preferences.h"
+#include "log/exchange/AdifSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,8 +23,6 @@
 
 namespace {
 
-const QString kExportAddressesKey = QStringLiteral("export_adif_addresses");
-const QString kSkipIgnoreKey = QStringLiteral("skip_adif_ignore");
 constexpr auto kExportReadyTimeout = std::chrono::seconds(5);
 
 QString exportCanonicalPath(const QString &path)
@@ -55,20 +53,18 @@ void tellExportUser(const QString &message, const QString &text)
 
 } // namespace
 
-AdifExport::Options AdifExport::Options::fromPreferences()
+AdifExport::Options AdifExport::Options::fromSettings(const AdifSettings &settings)
 {
-    const Preferences preferences;
     Options options;
-    options.addresses = preferences.boolValue(kExportAddressesKey, false);
-    options.skipIgnore = preferences.boolValue(kSkipIgnoreKey, false);
+    options.addresses = settings.exportAddresses.value();
+    options.skipIgnore = settings.skipIgnore.value();
     return options;
 }
 
-void AdifExport::Options::save() const
+void AdifExport::Options::save(AdifSettings &settings) const
 {
-    Preferences preferences;
-    preferences.setBool(kExportAddressesKey, addresses);
-    preferences.setBool(kSkipIgnoreKey, skipIgnore);
+    settings.exportAddresses.set(addresses);
+    settings.skipIgnore.set(skipIgnore);
 }
 
 std::optional<AdifExport::ScriptParameter> AdifExport::ScriptParameter::parse(const QString &text)
@@ -89,10 +85,12 @@ std::optional<AdifExport::ScriptParameter> AdifExport::ScriptParameter::parse(co
     return parameter;
 }
 
-AdifExport::AdifExport(QSODataSource &dataSource, AdifEntryPanelHost &adifHost, AdifJobHost &host)
+AdifExport::AdifExport(QSODataSource &dataSource, AdifEntryPanelHost &adifHost, AdifJobHost &host,
+                       AdifSettings &settings)
     : m_dataSource(dataSource)
     , m_adifHost(adifHost)
     , m_host(host)
+    , m_settings(settings)
 {
 }
 
@@ -144,7 +142,7 @@ std::unique_ptr<QFile> AdifExport::openTarget(const QString &path, QString *erro
 
 bool AdifExport::exportAdifFile(const QString &path, const Options &options, const QSOList &qsos)
 {
-    options.save();
+    options.save(m_settings);
     QString error;
     std::unique_ptr<QFile> file = openTarget(path, &error);
     if (!file) {
@@ -213,7 +211,7 @@ void AdifExport::exportADIFTo(const QString &path, const QDateTime &startDate, c
         notify(QStringLiteral("Vellumar Export Error"), QStringLiteral("Open File Failed:[%1] %2").arg(path, error));
         return;
     }
-    const Options options = Options::fromPreferences();
+    const Options options = Options::fromSettings(m_settings);
     queueExport(std::move(file), toExport, options.addresses, options.skipIgnore, stampQSLSent);
 }
 

@@ -10,6 +10,7 @@
 
 class AdifEntryPanelHost;
 class AdifJobHost;
+class AdifSettings;
 class QFile;
 class QSODataSource;
 
@@ -27,15 +28,14 @@ class QSODataSource;
 class AdifExport
 {
 public:
-    // The export panel's check boxes, kept in the preferences
-    // "export_adif_addresses" and "skip_adif_ignore".
+    // The export panel's check boxes, kept in the ADIF settings.
     struct Options
     {
         bool addresses = false;
         bool skipIgnore = false;
 
-        static Options fromPreferences();
-        void save() const;
+        static Options fromSettings(const AdifSettings &settings);
+        void save(AdifSettings &settings) const;
     };
 
     // The scripting command's one text parameter: "path", "path,stamp",
@@ -60,10 +60,14 @@ public:
         bool cancelled = false;
     };
 
-    AdifExport(QSODataSource &dataSource, AdifEntryPanelHost &adifHost, AdifJobHost &host);
+    // The settings keep the panel's choices of each export; they must
+    // outlive the export.
+    AdifExport(QSODataSource &dataSource, AdifEntryPanelHost &adifHost, AdifJobHost &host, AdifSettings &settings);
     ~AdifExport();
     AdifExport(const AdifExport &) = delete;
     AdifExport &operator=(const AdifExport &) = delete;
+
+    AdifSettings &settings() const { return m_settings; }
 
     // The export panel's completion (main thread): saves the options, opens
     // the file and exports the contacts on the export queue. False, after
@@ -92,5 +96,6 @@ private:
     QSODataSource &m_dataSource;
     AdifEntryPanelHost &m_adifHost;
     AdifJobHost &m_host;
+    AdifSettings &m_settings;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

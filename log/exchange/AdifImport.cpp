@@ -12,7 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
 #include "platform/DispatchQueue.h"
-#include "platform/Preferences.h"
+#include "log/exchange/AdifSettings.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -26,8 +26,6 @@
 
 namespace {
 
-const QString kImportAddressesKey = QStringLiteral("import_adif_addresses");
-const QString kDupesKey = QStringLiteral("import_adif_dupes");
 
 void tellImportUser(const QString &message, const QString &text)
 {
@@ -40,26 +38,26 @@ void tellImportUser(const QString &message, const QString &text)
 
 } // namespace
 
-AdifImport::Options AdifImport::Options::fromPreferences()
+AdifImport::Options AdifImport::Options::fromSettings(const AdifSettings &settings)
 {
-    const Preferences preferences;
     Options options;
-    options.withAddress = preferences.boolValue(kImportAddressesKey, false);
-    options.rejectDupes = preferences.boolValue(kDupesKey, false);
+    options.withAddress = settings.importAddresses.value();
+    options.rejectDupes = settings.rejectDuplicates.value();
     return options;
 }
 
-void AdifImport::Options::save() const
+void AdifImport::Options::save(AdifSettings &settings) const
 {
-    Preferences preferences;
-    preferences.setBool(kImportAddressesKey, withAddress);
-    preferences.setBool(kDupesKey, rejectDupes);
+    settings.importAddresses.set(withAddress);
+    settings.rejectDuplicates.set(rejectDupes);
 }
 
-AdifImport::AdifImport(QSODataSource &dataSource, AdifEntryPanelHost &adifHost, AdifJobHost &host)
+AdifImport::AdifImport(QSODataSource &dataSource, AdifEntryPanelHost &adifHost, AdifJobHost &host,
+                       AdifSettings &settings)
     : m_dataSource(dataSource)
     , m_adifHost(adifHost)
     , m_host(host)
+    , m_settings(settings)
 {
 }
 
@@ -75,7 +73,7 @@ void AdifImport::onMainQueue(std::function<void()> job) const
 
 void AdifImport::importAdifFile(const QString &path, const Options &options)
 {
-    options.save();
+    options.save(m_settings);
     debugLog(QStringLiteral("QSODataSource:importAdif[%1] reject Dupes: %2")
                  .arg(path, options.rejectDupes ? QStringLiteral("YES") : QStringLiteral("NO")));
     queueFileImport(path, options.withAddress, options.rejectDupes);

@@ -11,6 +11,7 @@
 class AdifEntryPanelHost;
 class AdifFileRecords;
 class AdifJobHost;
+class AdifSettings;
 class LoggedQSOIndex;
 class QSODataSource;
 
@@ -35,15 +36,14 @@ public:
     static constexpr qsizetype parallelReadFrom = 2000;
     static constexpr int maxReaders = 4;
 
-    // The import panel's check boxes, kept in the preferences
-    // "import_adif_addresses" and "import_adif_dupes".
+    // The import panel's check boxes, kept in the ADIF settings.
     struct Options
     {
         bool withAddress = false;
         bool rejectDupes = false;
 
-        static Options fromPreferences();
-        void save() const;
+        static Options fromSettings(const AdifSettings &settings);
+        void save(AdifSettings &settings) const;
     };
 
     // What one file import did.
@@ -56,10 +56,14 @@ public:
         bool writeFailed = false; // the additions could not be written: none kept
     };
 
-    AdifImport(QSODataSource &dataSource, AdifEntryPanelHost &adifHost, AdifJobHost &host);
+    // The settings keep the panel's choices of each import; they must
+    // outlive the import.
+    AdifImport(QSODataSource &dataSource, AdifEntryPanelHost &adifHost, AdifJobHost &host, AdifSettings &settings);
     ~AdifImport();
     AdifImport(const AdifImport &) = delete;
     AdifImport &operator=(const AdifImport &) = delete;
+
+    AdifSettings &settings() const { return m_settings; }
 
     // The import panel's completion (main thread): saves the options, then
     // reads the file and imports it on the import queue.
@@ -96,5 +100,6 @@ private:
     QSODataSource &m_dataSource;
     AdifEntryPanelHost &m_adifHost;
     AdifJobHost &m_host;
+    AdifSettings &m_settings;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

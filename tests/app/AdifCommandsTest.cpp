@@ -1,4 +1,5 @@
 #include "app/AdifFileCommands.h"
+#include "log/exchange/AdifSettings.h"
 #include "app/AdifFilePanels.h"
 #include "app/AppController.h"
 #include "app/AppLogCommands.h"
@@ -235,7 +236,7 @@ TEST_F(AdifCommandsTest, AdxExportAndImportThroughTheMenu)
     adif().adxExportAction()->trigger();
     drain();
     EXPECT_EQ(panels->lastAdxExportMessage, QStringLiteral("Export 2 QSOs to ADIF (XML)"));
-    EXPECT_TRUE(AdifExport::Options::fromPreferences().skipIgnore);
+    EXPECT_TRUE(AdifExport::Options::fromSettings(AdifSettings()).skipIgnore);
     QFile written(out);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_EQ(written.readAll().count("<RECORD>"), 2);
@@ -246,7 +247,7 @@ TEST_F(AdifCommandsTest, AdxExportAndImportThroughTheMenu)
     adif().adxImportAction()->trigger();
     drain();
     EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM %1;")), QStringLiteral("2"));
-    EXPECT_TRUE(AdifImport::Options::fromPreferences().rejectDupes);
+    EXPECT_TRUE(AdifImport::Options::fromSettings(AdifSettings()).rejectDupes);
 
     panels->adxImportAnswer.options.rejectDupes = false;
     adif().adxImportAction()->trigger();
@@ -284,7 +285,7 @@ TEST_F(AdifCommandsTest, ImportThroughTheMenuKeepsThePanelsCheckBoxes)
     panels->importAnswer.options.rejectDupes = true;
     adif().importAction()->trigger();
     drain();
-    EXPECT_FALSE(AdifImport::Options::fromPreferences().rejectDupes);
+    EXPECT_FALSE(AdifImport::Options::fromSettings(AdifSettings()).rejectDupes);
 }
 
 TEST_F(AdifCommandsTest, ExportPanelCountsTheSelectionOrTheShownLog)

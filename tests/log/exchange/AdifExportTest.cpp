@@ -1,4 +1,5 @@
 #include "log/exchange/AdifRecordSplitter.h"
+#include "log/exchange/AdifSettings.h"
 #include "platform/Clock.h"
 
 #include <QTimeZone>
@@ -67,7 +68,7 @@ TEST_F(AdifExportTest, SkipIgnoreLeavesOutContactsMarkedIgnore)
     drainJobs();
     EXPECT_EQ(recordsIn(all), 3);
     EXPECT_EQ(host.statusTexts().last(), QStringLiteral("3 Records Exported from Vellumar.sql"));
-    EXPECT_FALSE(AdifExport::Options::fromPreferences().skipIgnore);
+    EXPECT_FALSE(AdifExport::Options::fromSettings(AdifSettings()).skipIgnore);
 }
 
 TEST_F(AdifExportTest, StampMarksExportedContactsSentOncePerMinute)

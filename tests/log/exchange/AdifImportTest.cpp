@@ -1,4 +1,5 @@
 #include "log/exchange/AdifRecordSplitter.h"
+#include "log/exchange/AdifSettings.h"
 #include "tests/log/exchange/AdifJobFixture.h"
 
 namespace {
@@ -215,8 +216,8 @@ TEST_F(AdifImportTest, ImportPanelOptionsAreKept)
     options.rejectDupes = false;
     adifImport->importAdifFile(writeAdif(QStringLiteral("a.adi"), {record("W1AW", "20240101 120000", "14.074")}), options);
     drainJobs();
-    EXPECT_TRUE(AdifImport::Options::fromPreferences().withAddress);
-    EXPECT_FALSE(AdifImport::Options::fromPreferences().rejectDupes);
+    EXPECT_TRUE(AdifImport::Options::fromSettings(AdifSettings()).withAddress);
+    EXPECT_FALSE(AdifImport::Options::fromSettings(AdifSettings()).rejectDupes);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "log/exchange/AdifExport.h"
 #include "log/exchange/AdifImport.h"
 #include "log/exchange/AdifJobHost.h"
+#include "log/exchange/AdifSettings.h"
 #include "log/store/QSOSchema.h"
 #include "tests/log/exchange/FakeAdifHost.h"
 #include "tests/log/store/QSODataSourceFixture.h"
@@ -94,8 +95,8 @@ protected:
             if (alertAnswer && alert.onDismiss)
                 alert.onDismiss(*alertAnswer);
         });
-        adifImport = std::make_unique<AdifImport>(*source, adifHost, jobHost);
-        adifExport = std::make_unique<AdifExport>(*source, adifHost, jobHost);
+        adifImport = std::make_unique<AdifImport>(*source, adifHost, jobHost, adifSettings);
+        adifExport = std::make_unique<AdifExport>(*source, adifHost, jobHost, adifSettings);
         confirmation = std::make_unique<AdifConfirmation>(*source, adifHost, jobHost);
     }
 
@@ -169,6 +170,7 @@ protected:
     }
 
     FakeAdifHost adifHost;
+    AdifSettings adifSettings;
     QSODataSource *sourcePointer = nullptr;
     FakeAdifJobHost jobHost{sourcePointer};
     QList<UserAlert> alerts;

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "core/Setting.h"
+
+// The ADIF and ADX panels' check boxes as the operator last left them: the
+// import's addresses and duplicate refusal, the export's addresses and the
+// skipping of contacts marked to be ignored.
+class AdifSettings : public SettingsGroup
+{
+    Q_OBJECT
+
+public:
+    using SettingsGroup::SettingsGroup;
+
+    Setting<bool> importAddresses{*this, "import_adif_addresses", false};
+    Setting<bool> rejectDuplicates{*this, "import_adif_dupes", false};
+    Setting<bool> exportAddresses{*this, "export_adif_addresses", false};
+    Setting<bool> skipIgnore{*this, "skip_adif_ignore", false};
+};
