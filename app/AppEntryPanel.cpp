@@ -2,6 +2,7 @@
 
 #include "app/AppController.h"
 #include "app/AppLogHost.h"
+#include "app/AppOnlineLogbooks.h"
 #include "app/AppSettings.h"
 #include "app/ViewSettings.h"
 #include "log/entry/BandPlanController.h"
@@ -39,8 +40,9 @@ AppEntryPanel::AppEntryPanel(AppController &app)
           EntryPanelSettings::Shared{&app.settings().general.sounds, &app.settings().general.alarmSoundTitle}))
     , m_bandPlan(std::make_unique<BandPlanController>(*this, app.settings().views.bandPlanName,
                                                       app.settings().views.customBandPlanPath))
+    , m_onlineLogbooks(std::make_unique<AppOnlineLogbooks>(app, *m_settings))
     , m_controller(std::make_unique<LookupController>(LookupController::Services{
-          this, app.qsoDataSource(), m_settings.get(), nullptr, nullptr, m_bandPlan.get(), this}))
+          this, app.qsoDataSource(), m_settings.get(), m_onlineLogbooks.get(), nullptr, m_bandPlan.get(), this}))
 {
     // frequencyToBand everywhere answers from this plan from now on.
     BandPlanLookup::install(m_bandPlan.get());
@@ -67,6 +69,7 @@ AppEntryPanel::AppEntryPanel(AppController &app)
     });
     m_prefsPage = new EntryPanelPrefsPage(m_controller.get(), m_settings.get());
     app.prefsWindow()->prefsTabView()->insertTab(1, m_prefsPage, QStringLiteral("Lookup"));
+    m_onlineLogbooks->start(*m_controller, m_prefsPage);
     app.observeEveryWindowClose(m_controller.get(), [this](QWidget *) {
         // No speed-log or web error window exists yet: every other window is ignored.
         m_controller->windowWillClose(LookupController::ClosingWindow::other);
@@ -89,6 +92,8 @@ AppEntryPanel::~AppEntryPanel()
     qDeleteAll(m_sounds);
     // The view lives in the main window and the page in the preferences
     // window, which may outlive the controller.
+    // The clients go before the sessions and queues of the panel they use.
+    m_onlineLogbooks.reset();
     delete m_prefsPage;
     delete m_view;
     m_controller.reset();

@@ -13,6 +13,7 @@
 #include <memory>
 
 class AppController;
+class AppOnlineLogbooks;
 class BandPlanController;
 class BandPlanPanel;
 class QSoundEffect;
@@ -25,9 +26,9 @@ class StationPictures;
 
 // The delegate's side of the entry panel: owns the panel's controller, its
 // settings and its view (the main window's "Log" tab), and answers the
-// panel's and its ADIF writer's questions from the delegate. Online logbooks,
-// broadcasts and the band plan are not part of the program yet: no uploads
-// start, no broadcast goes out. The radio is the delegate's.
+// panel's and its ADIF writer's questions from the delegate. Of the online
+// logbooks the QRZ Logbook uploads; broadcasts are not part of the program
+// yet: no broadcast goes out. The radio is the delegate's.
 class AppEntryPanel : public LookupControllerHost,
                       public AdifEntryPanelHost,
                       public NullEntryPanelControl,
@@ -41,6 +42,8 @@ public:
     ~AppEntryPanel() override;
 
     LookupController *lookupController() const { return m_controller.get(); }
+    // The online logbooks' clients, their menu commands and windows.
+    AppOnlineLogbooks *onlineLogbooks() const { return m_onlineLogbooks.get(); }
     // The band plan: chosen, shown and edited in the panel, asked from anywhere.
     BandPlanController *bandPlan() const { return m_bandPlan.get(); }
     const BandPlanLookup *bandPlanLookup() const override;
@@ -155,6 +158,8 @@ private:
     AppController &m_app;
     std::unique_ptr<EntryPanelSettings> m_settings;
     std::unique_ptr<BandPlanController> m_bandPlan;
+    // Made before the controller, whose after-log actions upload through it.
+    std::unique_ptr<AppOnlineLogbooks> m_onlineLogbooks;
     std::unique_ptr<LookupController> m_controller;
     EntryPanelView *m_view = nullptr; // owned by the main window's tab view
     EntryPanelPrefsPage *m_prefsPage = nullptr; // in the preferences window's tab view

@@ -70,6 +70,10 @@ void MainWindow::buildMenus()
     m_redoAction->setShortcut(QKeySequence::Redo);
     m_redoAction->setEnabled(false);
 
+    // The log's commands on the Logbook table's contacts (the online logbooks).
+    m_logMenu = menuBar()->addMenu(QStringLiteral("&Log"));
+    m_logMenu->setObjectName(QStringLiteral("logMenu"));
+
     QMenu *view = m_viewMenu = menuBar()->addMenu(QStringLiteral("V&iew"));
     m_toggleToolbarAction = view->addAction(QStringLiteral("Hide Toolbar"));
 }

@@ -37,6 +37,7 @@ public:
     QMenu *fileMenu() const { return m_fileMenu; }
     QMenu *editMenu() const { return m_editMenu; }
     QMenu *viewMenu() const { return m_viewMenu; }
+    QMenu *logMenu() const { return m_logMenu; }
 
     void setStatusText(const QString &text);
     QString statusText() const;
@@ -83,4 +84,5 @@ private:
     QMenu *m_fileMenu = nullptr;
     QMenu *m_editMenu = nullptr;
     QMenu *m_viewMenu = nullptr;
+    QMenu *m_logMenu = nullptr;
 };

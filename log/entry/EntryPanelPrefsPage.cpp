@@ -193,9 +193,10 @@ QComboBox *EntryPanelPrefsPage::addPopup(QFormLayout *form, const QString &title
     return popup;
 }
 
-void EntryPanelPrefsPage::addErrorField(QFormLayout *form, const QString &title)
+void EntryPanelPrefsPage::addErrorField(QFormLayout *form, const QString &title, const QString &name)
 {
     auto *label = new QLabel(QStringLiteral("None"));
+    label->setObjectName(name);
     form->addRow(title, label);
 }
 
@@ -312,7 +313,8 @@ QWidget *EntryPanelPrefsPage::buildUploadPage()
     addSecret(form, QStringLiteral("QRZ Logbook key"), QStringLiteral("lookupservice_qrzapikey"));
     addSwitch(form, QStringLiteral("QRZ Logbook comments"), Switch::qrzUploadCommentsButton);
     addShownText(form, QStringLiteral("Last QRZ Logbook report"), Text::qrzLastReport);
-    addErrorField(form, QStringLiteral("QRZ Logbook error"));
+    addErrorField(form, QStringLiteral("QRZ Logbook error"), QStringLiteral("qrzUploadErrorTextField"));
+    addErrorField(form, QStringLiteral("QRZ Logbook confirmations"), QStringLiteral("qrzErrorTextField"));
     addSwitch(form, QStringLiteral("Upload logged QSOs to LoTW"), Switch::lotwUploadLoggedQSOs);
     addText(form, QStringLiteral("LoTW station location"), Text::lotwLocation);
     addSecret(form, QStringLiteral("LoTW certificate password"), QStringLiteral("lookupservice_lotw_password"));

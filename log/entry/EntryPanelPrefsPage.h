@@ -43,7 +43,8 @@ private:
     void addSecret(QFormLayout *form, const QString &title, const QString &key);
     QComboBox *addPopup(QFormLayout *form, const QString &title, EntryPanelSettings::Popup which,
                         const QStringList &items);
-    void addErrorField(QFormLayout *form, const QString &title);
+    // name: the object name the program finds the field by (none when empty).
+    void addErrorField(QFormLayout *form, const QString &title, const QString &name = QString());
     void changed(const QString &key);
 
     LookupController *m_controller;

@@ -24,7 +24,7 @@ UserAlert onlineLogbookAlert(const QString &title, const QString &text)
 }
 
 // A modal alert's text on one line: every line break becomes ", ".
-QString oneLine(QString text)
+QString alertTextOnOneLine(QString text)
 {
     text.replace(QStringLiteral("\r\n"), QStringLiteral(", "));
     text.replace(QLatin1Char('\r'), QStringLiteral(", "));
@@ -50,7 +50,7 @@ void OnlineLogbooks::logBookUploadError(const QString &title, const QString &err
         m_host.showNotification(title, error, QString());
         return;
     }
-    UserAlertPresenter::present(onlineLogbookAlert(title, oneLine(error)));
+    UserAlertPresenter::present(onlineLogbookAlert(title, alertTextOnOneLine(error)));
 }
 
 void OnlineLogbooks::logBookConfirmationError(const QString &title, const QString &error, bool showAlert)
@@ -62,7 +62,7 @@ void OnlineLogbooks::logBookConfirmationError(const QString &title, const QStrin
         m_host.showNotification(title, error, QString());
         return;
     }
-    UserAlertPresenter::present(onlineLogbookAlert(title, oneLine(error)));
+    UserAlertPresenter::present(onlineLogbookAlert(title, alertTextOnOneLine(error)));
 }
 
 bool OnlineLogbooks::qrzLogInUse() const

@@ -18,6 +18,8 @@
 #include "platform/URLSession.h"
 
 #include <QFile>
+#include <cerrno>
+#include <cstring>
 #include <QLocale>
 #include <QNetworkRequest>
 #include <QSslConfiguration>
@@ -30,13 +32,13 @@ const QString qrzService = QStringLiteral("QRZ Logbook");
 const QString confirmationsTitle = QStringLiteral("QRZ Confirmations Error");
 const QString noNewConfirmations = QStringLiteral("No new QRZ confirmed QSOs since last report");
 
-QString utcDay(const QDateTime &moment)
+QString qrzUtcDay(const QDateTime &moment)
 {
     return QLocale::c().toString(moment.toTimeZone(QTimeZone::utc()), QStringLiteral("yyyy-MM-dd"));
 }
 
 // The part "<name>..." of a reply up to, not including, the next "&".
-QString replyPart(const QString &reply, const QString &name)
+QString qrzReplyPart(const QString &reply, const QString &name)
 {
     const qsizetype start = reply.indexOf(name);
     if (start < 0)
@@ -371,7 +373,7 @@ void QrzLogbookClient::finishChainWhenDone()
     if (!m_chain->lastPageHandedOver || m_chain->pendingPasses > 0)
         return;
     if (m_chain->allApplied) {
-        const QString today = utcDay(m_chain->firstAsked);
+        const QString today = qrzUtcDay(m_chain->firstAsked);
         debugLog(QStringLiteral("downloadQRZReport:report time:%1").arg(today));
         m_logbooks.host().setQrzLastReport(today, true);
     } else {
@@ -421,9 +423,9 @@ QString QrzLogbookClient::processQRZADIFString(const QString &reply, QString *re
     }
     QString text = reply;
     if (text.contains(QLatin1String("COUNT=")))
-        *recordCount = replyPart(text, QStringLiteral("COUNT="));
+        *recordCount = qrzReplyPart(text, QStringLiteral("COUNT="));
     if (text.contains(QLatin1String("RESULT=")))
-        *resultString = replyPart(text, QStringLiteral("RESULT="));
+        *resultString = qrzReplyPart(text, QStringLiteral("RESULT="));
     if (!text.contains(QLatin1String("ADIF="), Qt::CaseInsensitive))
         return text;
     text.remove(QStringLiteral("ADIF="), Qt::CaseInsensitive);
@@ -510,7 +512,7 @@ void QrzLogbookClient::qrzResetLastReport()
     m_lastQRZLogIDRead = 0;
     const QDateTime proposed = m_logbooks.host().optionKeyDown() ? m_logbooks.dataSource().oldestQSOInLog()
                                                                  : Clock::nowUtc().addDays(-30);
-    const QString text = proposed.isValid() ? utcDay(proposed) : QString();
+    const QString text = proposed.isValid() ? qrzUtcDay(proposed) : QString();
     UserAlert alert = qrzAlert(QStringLiteral("Are you sure you want to reset your last report time ?"),
                                QStringLiteral("Your next report will only contain your QSO confirmations since %1")
                                    .arg(text));

@@ -163,14 +163,18 @@ protected:
         uploadSession = std::make_unique<URLSession>(QStringLiteral("test.qrz.upload"), medium);
         downloadSession = std::make_unique<URLSession>(QStringLiteral("test.qrz.download"), medium);
         logbooks = std::make_unique<OnlineLogbooks>(fake, *source);
-        QrzLogbookClient::Transport transport;
         transport.uploadSession = uploadSession.get();
         transport.downloadSession = downloadSession.get();
         transport.uploadQueue = DispatchQueue::createSerial(QStringLiteral("test.qrz.upload.queue"));
         transport.downloadQueue = DispatchQueue::createSerial(QStringLiteral("test.qrz.download.queue"));
-        transport.extraCaCertificates = DataFileUpdater_certificates();
-        QrzLogbookClient::Waits waits;
+        transport.extraCaCertificates = testAuthorityCertificates();
         waits.beforePoll = waits.pollStep = waits.beforeNextPage = waits.batchSpacing = std::chrono::milliseconds(1);
+        makeClient();
+    }
+
+    void makeClient()
+    {
+        client.reset();
         client = std::make_unique<QrzLogbookClient>(*logbooks, settings, transport, waits);
     }
 
@@ -184,7 +188,7 @@ protected:
         AdifJobFixture::TearDown();
     }
 
-    static QList<QSslCertificate> DataFileUpdater_certificates()
+    static QList<QSslCertificate> testAuthorityCertificates()
     {
         return QSslCertificate::fromPath(tls->caFile, QSsl::Pem);
     }
@@ -238,6 +242,8 @@ protected:
     std::unique_ptr<URLSession> uploadSession;
     std::unique_ptr<URLSession> downloadSession;
     std::unique_ptr<OnlineLogbooks> logbooks;
+    QrzLogbookClient::Transport transport;
+    QrzLogbookClient::Waits waits;
     std::unique_ptr<QrzLogbookClient> client;
 };
 
@@ -549,6 +555,8 @@ TEST_F(QrzLogbookClientTest, UnwritableReportsFolderIsToldAndKeepsTheDate)
 // page waits out the poll's limit before the next one is asked for.
 TEST_F(QrzLogbookClientTest, RunningMarkHoldsTheNextPageUntilThePollLimit)
 {
+    waits.pollLimit = std::chrono::milliseconds(200);
+    makeClient();
     logContact();
     ASSERT_TRUE(logbooks->qrzPrefsHaveBeenSet(12));
     server->answerBody(qrzPage(250, {confirmedRecord("DL1XX", 5)}));

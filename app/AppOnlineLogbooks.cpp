@@ -1,0 +1,225 @@
+#include "app/AppOnlineLogbooks.h"
+
+#include "app/AdifFileCommands.h"
+#include "app/AppController.h"
+#include "app/AppEntryPanel.h"
+#include "app/AppLogCommands.h"
+#include "app/LogTablePanel.h"
+#include "app/MainWindow.h"
+#include "app/PrefsWindowController.h"
+#include "app/WebErrorWindow.h"
+#include "log/entry/EntryPanelPreferences.h"
+#include "log/entry/EntryPanelSettings.h"
+#include "log/entry/LookupController.h"
+#include "log/entry/LookupControllerResources.h"
+#include "log/exchange/AdifConfirmation.h"
+#include "log/exchange/OnlineLogbookSettings.h"
+#include "log/exchange/OnlineLogbooks.h"
+#include "log/exchange/QrzLogbookClient.h"
+#include "log/store/QSODataSource.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QTabWidget>
+
+using Switch = EntryPanelSettings::Switch;
+using Text = EntryPanelSettings::Text;
+
+namespace {
+
+const QString qrzApiKeyPreference = QStringLiteral("lookupservice_qrzapikey");
+// The page of the lookup preferences that holds every online logbook's
+// credentials (the checks name the tab of the service's own settings).
+constexpr int onlineLogbooksPrefsPage = 1;
+
+} // namespace
+
+AppOnlineLogbooks::AppOnlineLogbooks(AppController &app, EntryPanelSettings &settings)
+    : m_app(app)
+    , m_panelSettings(settings)
+    , m_settings(std::make_unique<OnlineLogbookSettings>())
+{
+}
+
+AppOnlineLogbooks::~AppOnlineLogbooks() = default;
+
+void AppOnlineLogbooks::start(LookupController &controller, QWidget *prefsPage)
+{
+    m_controller = &controller;
+    m_qrzLastReport = m_panelSettings.text(Text::qrzLastReport);
+    if (prefsPage) {
+        m_qrzUploadErrorTextField = prefsPage->findChild<QLabel *>(QStringLiteral("qrzUploadErrorTextField"));
+        m_qrzErrorTextField = prefsPage->findChild<QLabel *>(QStringLiteral("qrzErrorTextField"));
+        m_qrzLastReportTextField = prefsPage->findChild<QLabel *>(EntryPanelSettings::key(Text::qrzLastReport));
+    }
+    QSODataSource *log = m_app.qsoDataSource();
+    if (!log)
+        return;
+    m_logbooks = std::make_unique<OnlineLogbooks>(*this, *log);
+    LookupControllerResources &resources = controller.resources();
+    QrzLogbookClient::Transport transport;
+    transport.uploadSession = &resources.qb_medium_timeout_session();
+    transport.downloadSession = &resources.qb_long_timeout_session();
+    transport.uploadQueue = resources.queue(LookupQueue::upload_to_qrz);
+    transport.downloadQueue = resources.queue(LookupQueue::download_from_qrz);
+    m_qrz = std::make_unique<QrzLogbookClient>(*m_logbooks, *m_settings, transport);
+    if (MainWindow *window = m_app.mainWindow())
+        addMenuItems(window->logMenu());
+}
+
+void AppOnlineLogbooks::addMenuItems(QMenu *logMenu)
+{
+    if (!logMenu)
+        return;
+    auto add = [logMenu](const QString &title, const char *name, std::function<void()> action) {
+        QAction *item = logMenu->addAction(title);
+        item->setObjectName(QLatin1String(name));
+        QObject::connect(item, &QAction::triggered, logMenu, std::move(action));
+        return item;
+    };
+    m_uploadQRZ = add(QStringLiteral("Upload Selected QSOs to QRZ Logbook"), "uploadeQRZMenuItem",
+                      [this] { m_qrz->uploadSelectedQSOToQRZ(selectedQSOs()); });
+    m_updateQRZ = add(QStringLiteral("Update Selected QSOs in QRZ Logbook"), "updateQRZMenuItem",
+                      [this] { m_qrz->updateSelectedQSOInQRZ(selectedQSOs()); });
+    m_qrzConfirmations = add(QStringLiteral("QRZ Logbook Confirmations"), "QRZConfirmationsMenuItem",
+                             [this] { m_qrz->qrzConfirmations(); });
+    m_qrzReset = add(QStringLiteral("Reset QRZ Logbook Last Report..."), "qrzResetLastReportMenuItem",
+                     [this] { m_qrz->qrzResetLastReport(); });
+    QObject::connect(logMenu, &QMenu::aboutToShow, logMenu, [this] { enableLogMenuItems(); });
+    enableLogMenuItems();
+}
+
+void AppOnlineLogbooks::enableLogMenuItems()
+{
+    if (!m_uploadQRZ || !m_logbooks)
+        return;
+    const bool inUse = m_logbooks->qrzLogInUse();
+    const bool selection = !selectedQSOs().isEmpty();
+    m_uploadQRZ->setEnabled(inUse && selection);
+    m_updateQRZ->setEnabled(inUse && selection);
+    m_qrzConfirmations->setEnabled(inUse);
+}
+
+QSOList AppOnlineLogbooks::selectedQSOs() const
+{
+    AppLogCommands *commands = m_app.logCommands();
+    return commands && commands->table() ? commands->table()->selectedQSOs() : QSOList();
+}
+
+WebErrorWindow *AppOnlineLogbooks::webErrorWindow()
+{
+    if (!m_webErrorWindow) {
+        m_webErrorWindow = std::make_unique<WebErrorWindow>();
+        QObject::connect(m_webErrorWindow.get(), &WebErrorWindow::closed, m_webErrorWindow.get(), [this] {
+            if (m_controller)
+                m_controller->windowWillClose(LookupController::ClosingWindow::webError);
+        });
+    }
+    return m_webErrorWindow.get();
+}
+
+// ---- OnlineLogbookHost ----
+
+bool AppOnlineLogbooks::soundsOn() const { return m_panelSettings.isOn(Switch::soundsButton); }
+bool AppOnlineLogbooks::supressUploadAlerts() const { return m_panelSettings.isOn(Switch::unattendedLoggingCheckbox); }
+bool AppOnlineLogbooks::qrzUploadComments() const { return m_panelSettings.isOn(Switch::qrzUploadCommentsButton); }
+
+QString AppOnlineLogbooks::qrzUploadAPIKeyField() const
+{
+    return m_controller && m_controller->isAwake() ? m_controller->prefs().secret(qrzApiKeyPreference) : QString();
+}
+
+QString AppOnlineLogbooks::stationCallSign() const { return m_app.stationCallSign(); }
+
+void AppOnlineLogbooks::setQrzLastReport(const QString &text, bool store)
+{
+    m_qrzLastReport = text;
+    if (store)
+        m_panelSettings.setText(Text::qrzLastReport, text);
+    if (m_qrzLastReportTextField)
+        m_qrzLastReportTextField->setText(text);
+}
+
+void AppOnlineLogbooks::setServiceStatus(OnlineLogbookField field, const QString &text)
+{
+    QLabel *label =
+        field == OnlineLogbookField::qrzErrorTextField ? m_qrzErrorTextField : m_qrzUploadErrorTextField;
+    if (label)
+        label->setText(text);
+}
+
+void AppOnlineLogbooks::playUploadSound(bool ok)
+{
+    if (AppEntryPanel *panel = m_app.entryPanel())
+        panel->playSound(ok ? QStringLiteral("clublogok") : QStringLiteral("clublogerror"));
+}
+
+void AppOnlineLogbooks::showNotification(const QString &title, const QString &text, const QString &imagePath)
+{
+    m_app.showNotificationWithTitle(title, text, imagePath);
+}
+
+QString AppOnlineLogbooks::thumbnailImageForQSO(const QSOObject &qso)
+{
+    AppEntryPanel *panel = m_app.entryPanel();
+    return panel ? panel->thumbnailImageForQSO(qso) : QString();
+}
+
+void AppOnlineLogbooks::openLookupPreferences(int)
+{
+    if (PrefsWindowController *prefs = m_app.prefsWindow())
+        prefs->showLookupPrefsPane(onlineLogbooksPrefsPage);
+}
+
+void AppOnlineLogbooks::showHtmlErrorWindow(const QString &html, const QString &baseUrl, const QString &title)
+{
+    webErrorWindow()->showHtmlErrorWindow(html, baseUrl, title);
+    if (m_controller)
+        m_controller->setWebErrorViewLoaded(true);
+}
+
+void AppOnlineLogbooks::prepareConfirmationDownload()
+{
+    if (!m_app.detachedLogActive()) {
+        AppLogCommands *commands = m_app.logCommands();
+        if (MainWindow *window = m_app.mainWindow(); window && commands && commands->table())
+            window->mainTabView()->setCurrentWidget(commands->table());
+    }
+    m_app.cancelSearchAndDeselect();
+}
+
+bool AppOnlineLogbooks::optionKeyDown() const
+{
+    return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier);
+}
+
+bool AppOnlineLogbooks::confirmAdif(const QString &path, std::function<void(bool applied)> finished)
+{
+    AppLogCommands *commands = m_app.logCommands();
+    return commands && commands->adif().adifConfirmation().confirmAdif(path, std::move(finished));
+}
+
+bool AppOnlineLogbooks::confirmWithAdifRunning() const
+{
+    AppLogCommands *commands = m_app.logCommands();
+    return commands && commands->adif().adifConfirmation().confirmWithAdifRunning();
+}
+
+bool AppOnlineLogbooks::bandMapCalculationRunning() const { return m_app.bandMapCalculationRunning(); }
+QString AppOnlineLogbooks::adifReportsPath() const { return m_app.paths().adifReportsPath; }
+AdifEntryPanelHost *AppOnlineLogbooks::adifHost() { return m_app.entryPanel(); }
+
+// ---- OnlineLogbookUploads ----
+
+bool AppOnlineLogbooks::qrzPrefsHaveBeenSet(int qsoCount)
+{
+    return m_logbooks && m_logbooks->qrzPrefsHaveBeenSet(qsoCount);
+}
+
+void AppOnlineLogbooks::postToQrzRealTime(const QSORecord &qso, bool update, bool notification, int qsosInBatch)
+{
+    if (m_qrz)
+        m_qrz->postToQrzRealTime(qso, update, notification, qsosInBatch);
+}

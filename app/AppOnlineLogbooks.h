@@ -1,0 +1,104 @@
+#pragma once
+
+#include "log/entry/OnlineLogbookUploads.h"
+#include "log/exchange/OnlineLogbookHost.h"
+
+#include <QString>
+#include <memory>
+
+class AppController;
+class EntryPanelSettings;
+class LookupController;
+class OnlineLogbookSettings;
+class OnlineLogbooks;
+class QAction;
+class QLabel;
+class QMenu;
+class QrzLogbookClient;
+class WebErrorWindow;
+class QWidget;
+
+// The online logbooks in the running program: the QRZ Logbook client on the
+// entry panel's queues and sessions, the after-log uploads, the Log menu's
+// QRZ Logbook commands on the Logbook table's selection, the panel's status
+// fields and the HTML error window. Answers the clients' questions from the
+// panel's settings and secrets and from the delegate. Main thread.
+//
+// The services whose clients have not arrived answer that they are not set
+// up, so the after-log actions start nothing for them.
+class AppOnlineLogbooks : public OnlineLogbookHost, public OnlineLogbookUploads
+{
+public:
+    AppOnlineLogbooks(AppController &app, EntryPanelSettings &settings);
+    ~AppOnlineLogbooks() override;
+
+    // Once the panel has woken: the client, the status fields of its
+    // preferences page and the menu commands.
+    void start(LookupController &controller, QWidget *prefsPage);
+
+    OnlineLogbookSettings &settings() const { return *m_settings; }
+    OnlineLogbooks *logbooks() const { return m_logbooks.get(); }
+    QrzLogbookClient *qrzClient() const { return m_qrz.get(); }
+    WebErrorWindow *webErrorWindow();
+    QAction *uploadQRZAction() const { return m_uploadQRZ; }
+    QAction *updateQRZAction() const { return m_updateQRZ; }
+    QAction *qrzConfirmationsAction() const { return m_qrzConfirmations; }
+    QAction *qrzResetAction() const { return m_qrzReset; }
+    // Enables the QRZ Logbook items by the selection and the key.
+    void enableLogMenuItems();
+
+    // OnlineLogbookHost
+    bool soundsOn() const override;
+    bool supressUploadAlerts() const override;
+    bool qrzUploadComments() const override;
+    QString qrzUploadAPIKeyField() const override;
+    QString stationCallSign() const override;
+    QString qrzLastReport() const override { return m_qrzLastReport; }
+    void setQrzLastReport(const QString &text, bool store) override;
+    void setServiceStatus(OnlineLogbookField field, const QString &text) override;
+    void playUploadSound(bool ok) override;
+    void showNotification(const QString &title, const QString &text, const QString &imagePath) override;
+    QString thumbnailImageForQSO(const QSOObject &qso) override;
+    void openLookupPreferences(int tab) override;
+    void showHtmlErrorWindow(const QString &html, const QString &baseUrl, const QString &title) override;
+    void prepareConfirmationDownload() override;
+    bool optionKeyDown() const override;
+    bool confirmAdif(const QString &path, std::function<void(bool applied)> finished) override;
+    bool confirmWithAdifRunning() const override;
+    bool bandMapCalculationRunning() const override;
+    QString adifReportsPath() const override;
+    AdifEntryPanelHost *adifHost() override;
+
+    // OnlineLogbookUploads
+    bool clubLogPrefsHaveBeenSet(int) override { return false; }
+    bool eQSLPrefsHaveBeenSet(int) override { return false; }
+    bool qrzPrefsHaveBeenSet(int qsoCount) override;
+    bool lotwPrefsHaveBeenSet(int) override { return false; }
+    bool HRDLOGPrefsHaveBeenSet(int) override { return false; }
+    void postOneQSOToClubLog(const QSORecord &, bool, bool, int) override {}
+    void postNewQSOToeQSLRealTime(const QSORecord &, bool, bool, int) override {}
+    void postToQrzRealTime(const QSORecord &qso, bool update, bool notification, int qsosInBatch) override;
+    void postNewQSOToLoTWRealTime(const QSORecord &, bool, int) override {}
+    void postToHRDLOG(const QSORecord &, int, bool, int) override {}
+    void shareQSO(const QSORecord &) override {}
+
+private:
+    void addMenuItems(QMenu *logMenu);
+    QSOList selectedQSOs() const;
+
+    AppController &m_app;
+    EntryPanelSettings &m_panelSettings;
+    LookupController *m_controller = nullptr;
+    std::unique_ptr<OnlineLogbookSettings> m_settings;
+    std::unique_ptr<OnlineLogbooks> m_logbooks;
+    std::unique_ptr<QrzLogbookClient> m_qrz;
+    std::unique_ptr<WebErrorWindow> m_webErrorWindow;
+    QString m_qrzLastReport;
+    QLabel *m_qrzUploadErrorTextField = nullptr;
+    QLabel *m_qrzErrorTextField = nullptr;
+    QLabel *m_qrzLastReportTextField = nullptr;
+    QAction *m_uploadQRZ = nullptr;
+    QAction *m_updateQRZ = nullptr;
+    QAction *m_qrzConfirmations = nullptr;
+    QAction *m_qrzReset = nullptr;
+};

@@ -1,0 +1,138 @@
+#include "app/AppController.h"
+#include "app/AppEntryPanel.h"
+#include "app/AppOnlineLogbooks.h"
+#include "app/MainWindow.h"
+#include "app/PrefsWindowController.h"
+#include "app/WebErrorWindow.h"
+#include "core/ModeAndBandTables.h"
+#include "log/entry/EntryPanelPreferences.h"
+#include "log/entry/LookupController.h"
+#include "log/exchange/OnlineLogbookSettings.h"
+#include "log/exchange/QrzLogbookClient.h"
+#include "log/store/QSODataSource.h"
+#include "platform/DispatchQueue.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/TestWait.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kKeyPreference = QStringLiteral("lookupservice_qrzapikey");
+
+struct OnlineLogbookCommandsTest : ::testing::Test
+{
+    StandardErrorGuard keepStandardError;
+    std::unique_ptr<AppController> controller;
+    std::unique_ptr<RecordingAlertPresenter> recorder;
+
+    void SetUp() override
+    {
+        clearPreferenceStore();
+        buildModeAndBandTables();
+        controller = std::make_unique<AppController>();
+        controller->setTerminateHandler([](int) {});
+        controller->setMachineDiagnosticsEnabled(false);
+        ASSERT_TRUE(controller->start());
+        recorder = std::make_unique<RecordingAlertPresenter>(0);
+        const QString folder = TestEnvironment::makeTempDir(QStringLiteral("online_logbooks"));
+        controller->qsoDataSource()->openDBSync(folder + QStringLiteral("/Station.sql"));
+        ASSERT_TRUE(controller->qsoDataSource()->dataBaseOpen());
+    }
+
+    void TearDown() override
+    {
+        DispatchQueue::main()->drain();
+        recorder.reset();
+        controller.reset();
+        clearPreferenceStore();
+    }
+
+    AppOnlineLogbooks &logbooks() const { return *controller->entryPanel()->onlineLogbooks(); }
+    void setKey(const QString &key) const
+    {
+        controller->entryPanel()->lookupController()->prefs().setSecret(kKeyPreference, key);
+    }
+    QAction *menuItem(const char *name) const
+    {
+        return controller->mainWindow()->logMenu()->findChild<QAction *>(QLatin1String(name));
+    }
+    QStringList alertMessages() const
+    {
+        DispatchQueue::main()->drain();
+        QStringList messages;
+        for (const UserAlert &alert : recorder->alerts())
+            messages.append(alert.message);
+        return messages;
+    }
+};
+
+// The Log menu carries the QRZ Logbook commands, enabled by the key and the
+// selection; they reach the client.
+TEST_F(OnlineLogbookCommandsTest, LogMenuOffersTheQrzLogbookCommandsByKeyAndSelection)
+{
+    for (const char *name : {"uploadeQRZMenuItem", "updateQRZMenuItem", "QRZConfirmationsMenuItem",
+                             "qrzResetLastReportMenuItem"})
+        ASSERT_TRUE(menuItem(name)) << name;
+    logbooks().enableLogMenuItems();
+    EXPECT_FALSE(menuItem("QRZConfirmationsMenuItem")->isEnabled());
+    setKey(QStringLiteral("ABCD-1234-EFGH-567"));
+    logbooks().enableLogMenuItems();
+    EXPECT_TRUE(menuItem("QRZConfirmationsMenuItem")->isEnabled());
+    EXPECT_FALSE(menuItem("uploadeQRZMenuItem")->isEnabled()); // nothing selected
+
+    // Chosen anyway (the menu was enabled before the selection went).
+    menuItem("uploadeQRZMenuItem")->setEnabled(true);
+    menuItem("uploadeQRZMenuItem")->trigger();
+    EXPECT_EQ(alertMessages(), QStringList{QStringLiteral("Nothing Selected")});
+
+    // A key of 18 characters: the check tells, and the preferences open on
+    // the page of the online logbooks' keys.
+    menuItem("QRZConfirmationsMenuItem")->trigger();
+    EXPECT_EQ(alertMessages().last(), QStringLiteral("QRZ Logbook API Key Missing or wrong length"));
+    EXPECT_EQ(controller->prefsWindow()->prefsLookupTabView()->currentIndex(), 1);
+    EXPECT_FALSE(logbooks().qrzClient()->downloadRunning());
+
+    // The reset's OK takes thirty days back into the field.
+    logbooks().qrzClient()->setLastQRZLogIDRead(9);
+    menuItem("qrzResetLastReportMenuItem")->trigger();
+    DispatchQueue::main()->drain();
+    EXPECT_EQ(logbooks().qrzClient()->lastQRZLogIDRead(), 0);
+    EXPECT_EQ(logbooks().qrzLastReport(),
+              QDateTime::currentDateTimeUtc().addDays(-30).toString(QStringLiteral("yyyy-MM-dd")));
+    EXPECT_EQ(logbooks().settings().qrzLogbookApiUrl.value(), QStringLiteral("https://logbook.qrz.com/api"));
+}
+
+// Every page a client loads is shown; nothing is fetched for it and a link in
+// it is refused with the display-only alert.
+TEST_F(OnlineLogbookCommandsTest, ErrorWindowShowsEachPageAndFollowsNothing)
+{
+    logbooks().showHtmlErrorWindow(
+        QStringLiteral("<html><body><p>Bad login</p><img src=\"https://127.0.0.1:9/tracker.png\">"
+                       "<a href=\"https://127.0.0.1:9/login\">log in</a></body></html>"),
+        QStringLiteral("https://127.0.0.1:9/"), QStringLiteral("eQSL Error"));
+    WebErrorWindow *window = logbooks().webErrorWindow();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("eQSL Error"));
+    EXPECT_TRUE(window->webErrorView()->toPlainText().contains(QStringLiteral("Bad login")));
+    EXPECT_FALSE(window->webErrorView()->loadResource(QTextDocument::ImageResource,
+                                                      QUrl(QStringLiteral("https://127.0.0.1:9/tracker.png")))
+                     .isValid());
+    EXPECT_TRUE(controller->entryPanel()->lookupController()->webErrorViewLoaded());
+
+    emit window->webErrorView()->anchorClicked(QUrl(QStringLiteral("https://127.0.0.1:9/login")));
+    EXPECT_EQ(alertMessages(), QStringList{QStringLiteral("Display Only")});
+    EXPECT_TRUE(window->webErrorView()->toPlainText().contains(QStringLiteral("Bad login")));
+
+    logbooks().showHtmlErrorWindow(QStringLiteral("<p>Second answer</p>"), QString(), QStringLiteral("HRDLOG Error"));
+    EXPECT_TRUE(window->webErrorView()->toPlainText().contains(QStringLiteral("Second answer")));
+    window->close();
+    EXPECT_FALSE(controller->entryPanel()->lookupController()->webErrorViewLoaded());
+}
+
+} // namespace
