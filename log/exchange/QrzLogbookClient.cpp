@@ -269,7 +269,9 @@ void QrzLogbookClient::judgePage(const QByteArray &data, const QString &transpor
 {
     OnlineLogbookHost &host = m_logbooks.host();
     QSODataSource &log = m_logbooks.dataSource();
-    if (data.isEmpty() && !transportError.isEmpty()) {
+    // A refused, timed-out, cut-off or non-2xx answer: nothing of it is used,
+    // so a page is never applied in part.
+    if (!transportError.isEmpty()) {
         const QString text = QStringLiteral("QRZ Logbook did not answer: %1").arg(transportError);
         confirmationError(text, text, text);
         return;
