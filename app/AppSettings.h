@@ -6,6 +6,7 @@
 #include "app/UpdateSettings.h"
 #include "app/ViewSettings.h"
 #include "log/exchange/AdifSettings.h"
+#include "reference/ReferenceSettings.h"
 #include "spots/intake/SpotSettings.h"
 
 // The delegate's settings, one object per area. Logic reads and writes these;
@@ -15,6 +16,7 @@ struct AppSettings
     AdifSettings adif;
     GeneralSettings general;
     LogSettings log;
+    ReferenceSettings reference;
     StationSettings station;
     SpotSettings spots;
     ViewSettings views;

@@ -408,7 +408,7 @@ void StartupSequence::startDxccController()
 
 void StartupSequence::startGeolocController()
 {
-    m_geolocController = std::make_shared<QBGeolocController>(&m_app);
+    m_geolocController = std::make_shared<QBGeolocController>(&m_app, m_app.settings().reference.dataFileKey);
     m_app.queues().reload->async([geoloc = m_geolocController, flags = m_app.runFlags()] {
         flags->geolocsLoaded = geoloc->loadGeoloc();
     });

@@ -1,6 +1,5 @@
 #include "reference/DataFileCipher.h"
 
-#include "platform/Preferences.h"
 
 #include <openssl/err.h>
 #include <openssl/evp.h>
@@ -30,11 +29,6 @@ struct CipherContextFree
 QString DataFileCipher::defaultKey()
 {
     return QStringLiteral("Vellumar/geoloc_01.dtz: obfuscates the shipped table; no secret");
-}
-
-QString DataFileCipher::configuredKey()
-{
-    return Preferences().stringValue(QLatin1String(keySettingName), defaultKey());
 }
 
 std::optional<QByteArray> DataFileCipher::aesKey(const QString &keyText)

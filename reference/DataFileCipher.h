@@ -9,8 +9,9 @@
 // padding). The key ships inside every copy of the program and every copy of
 // the files, so this only keeps the tables from being read at a glance: it is
 // obfuscation, not protection, and nothing secret may ever be put behind it.
-// The key lives in a setting so a new table can come with a new key without a
-// new program; its default opens the shipped files.
+// The key lives in a setting (ReferenceSettings::dataFileKey) so a new table
+// can come with a new key without a new program; its default opens the
+// shipped files.
 class DataFileCipher
 {
 public:
@@ -18,8 +19,6 @@ public:
     static constexpr int keyBytes = 32;
 
     static QString defaultKey();
-    // The key setting, or the default when it is not set.
-    static QString configuredKey();
 
     // The AES key: the first 32 bytes of the key text in UTF-8; none when the
     // text is shorter.

@@ -26,8 +26,9 @@ double radians(double degrees)
 
 } // namespace
 
-QBGeolocController::QBGeolocController(GeolocHost *appDelegate)
+QBGeolocController::QBGeolocController(GeolocHost *appDelegate, const Setting<QString> &dataFileKey)
     : m_appDelegate(appDelegate)
+    , m_dataFileKey(dataFileKey)
     , m_geolocLock(QStringLiteral("com.quenbrysoftware.vlmr_geoloc_lock"))
     , m_table(std::make_shared<const Table>())
 {
@@ -82,8 +83,7 @@ std::optional<QBGeolocController::Table> QBGeolocController::decodeTable(const Q
                                                                          bool resolveExceptions)
 {
     QString error;
-    const std::optional<QByteArray> compressed = DataFileCipher::decrypt(fileBytes, DataFileCipher::configuredKey(),
-                                                                         &error);
+    const std::optional<QByteArray> compressed = DataFileCipher::decrypt(fileBytes, m_dataFileKey.value(), &error);
     if (!compressed) {
         debugLog(QStringLiteral("loadGeoloc:decryptedDataUsingAlgorithm failed: %1\n").arg(error));
         return std::nullopt;

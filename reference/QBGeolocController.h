@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Setting.h"
 #include "platform/NamedLock.h"
 #include "reference/GeolocHost.h"
 #include "reference/call_geoloc.h"
@@ -25,7 +26,8 @@ public:
     // Two candidates further apart than this say nothing about the position.
     static constexpr double candidateSpreadKm = 500.0;
 
-    explicit QBGeolocController(GeolocHost *appDelegate);
+    // The key setting opens the table file; it must outlive the controller.
+    QBGeolocController(GeolocHost *appDelegate, const Setting<QString> &dataFileKey);
     QBGeolocController(const QBGeolocController &) = delete;
     QBGeolocController &operator=(const QBGeolocController &) = delete;
 
@@ -75,6 +77,7 @@ private:
     CallGeolocPtr bestMatchIn(const Table &table, const QString &call) const;
 
     GeolocHost *m_appDelegate;
+    const Setting<QString> &m_dataFileKey;
     std::atomic<bool> m_devDebug{false};
     std::atomic<bool> m_devDebugVerbose{false};
     NamedLock m_geolocLock;

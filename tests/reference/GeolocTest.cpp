@@ -3,6 +3,7 @@
 // checked install of a downloaded table.
 
 #include "reference/QBGeolocController.h"
+#include "reference/ReferenceSettings.h"
 
 #include "platform/Preferences.h"
 #include "reference/DataFileCipher.h"
@@ -32,6 +33,7 @@ public:
     }
 
     QString dataPath() const override { return m_data; }
+    ReferenceSettings settings;
     QString shippedDataFilesPath() const override { return m_shipped; }
     DxccPtr getDXCCException(const QString &call) override
     {
@@ -84,7 +86,7 @@ TEST(GeolocTest, OpensslEncipheredTableLoadsWithTheDefaultKey)
 {
     FakeGeolocHost host("geoloc-load");
     writeTable(host.shippedFile(), tableFile(stationTable));
-    QBGeolocController geoloc(&host);
+    QBGeolocController geoloc(&host, host.settings.dataFileKey);
     EXPECT_EQ(geoloc.getGeoloc(QStringLiteral("K1ABA")), nullptr);
 
     ASSERT_TRUE(geoloc.loadGeoloc());
@@ -114,7 +116,7 @@ TEST(GeolocTest, DataFolderCopyWinsOverTheShippedOne)
     FakeGeolocHost host("geoloc-data-folder");
     writeTable(host.shippedFile(), tableFile("K1ABA\t-300\t42.0\t-71.0\n"));
     writeTable(host.dataFile(), tableFile("K1ABA\t-300\t10.0\t-71.0\n"));
-    QBGeolocController geoloc(&host);
+    QBGeolocController geoloc(&host, host.settings.dataFileKey);
     ASSERT_TRUE(geoloc.loadGeoloc());
     EXPECT_DOUBLE_EQ(geoloc.getGeoloc(QStringLiteral("K1ABA"))->latitude, 10.0);
 }
@@ -122,7 +124,7 @@ TEST(GeolocTest, DataFolderCopyWinsOverTheShippedOne)
 TEST(GeolocTest, NoTableFileGivesFalse)
 {
     FakeGeolocHost host("geoloc-none");
-    QBGeolocController geoloc(&host);
+    QBGeolocController geoloc(&host, host.settings.dataFileKey);
     EXPECT_FALSE(geoloc.loadGeoloc());
     EXPECT_EQ(geoloc.getGeolocBestMatch(QStringLiteral("K1ABZ")), nullptr);
 }
@@ -159,7 +161,7 @@ TEST(GeolocTest, BestMatchCases)
     for (const Case &c : cases) {
         FakeGeolocHost host("geoloc-best-match");
         writeTable(host.dataFile(), tableFile(c.table));
-        QBGeolocController geoloc(&host);
+        QBGeolocController geoloc(&host, host.settings.dataFileKey);
         ASSERT_TRUE(geoloc.loadGeoloc()) << c.name;
         EXPECT_EQ(bestMatchCall(geoloc, c.call), QLatin1String(c.expected)) << c.name;
     }
@@ -170,7 +172,7 @@ TEST(GeolocTest, DxccExceptionsAreFoundExactlyButNeverMatched)
     FakeGeolocHost host("geoloc-exceptions");
     host.exceptions = {QStringLiteral("K1ABA")};
     writeTable(host.dataFile(), tableFile("DL1AA\t60\t50\t8\nK1ABA\t0\t42.0\t-71.0\nK1ABB\t0\t10.0\t10.0\n"));
-    QBGeolocController geoloc(&host);
+    QBGeolocController geoloc(&host, host.settings.dataFileKey);
     ASSERT_TRUE(geoloc.loadGeoloc());
     ASSERT_NE(geoloc.getGeoloc(QStringLiteral("K1ABA")), nullptr);
     EXPECT_TRUE(geoloc.getGeoloc(QStringLiteral("K1ABA"))->exception);
@@ -203,7 +205,7 @@ TEST(GeolocTest, DamagedTableKeepsThePreviousOne)
 {
     FakeGeolocHost host("geoloc-damaged");
     writeTable(host.dataFile(), tableFile(stationTable));
-    QBGeolocController geoloc(&host);
+    QBGeolocController geoloc(&host, host.settings.dataFileKey);
     ASSERT_TRUE(geoloc.loadGeoloc());
 
     const QByteArray good = tableFile(stationTable);
@@ -240,15 +242,15 @@ TEST(GeolocTest, KeyComesFromTheSetting)
     FakeGeolocHost host("geoloc-key-setting");
     const QString newKey = QStringLiteral("A replacement data-file key of sixty-three printable characters");
     writeTable(host.dataFile(), tableFile(stationTable, newKey));
-    QBGeolocController geoloc(&host);
+    QBGeolocController geoloc(&host, host.settings.dataFileKey);
     EXPECT_FALSE(geoloc.loadGeoloc());
 
-    Preferences().setString(QLatin1String(DataFileCipher::keySettingName), newKey);
+    host.settings.dataFileKey.set(newKey);
     EXPECT_TRUE(geoloc.loadGeoloc());
-    Preferences().setString(QLatin1String(DataFileCipher::keySettingName), QStringLiteral("too short"));
+    host.settings.dataFileKey.set(QStringLiteral("too short"));
     EXPECT_FALSE(geoloc.loadGeoloc());
-    Preferences().remove(QLatin1String(DataFileCipher::keySettingName));
-    EXPECT_EQ(DataFileCipher::configuredKey(), DataFileCipher::defaultKey());
+    host.settings.dataFileKey.reset();
+    EXPECT_EQ(ReferenceSettings().dataFileKey.value(), DataFileCipher::defaultKey());
     EXPECT_EQ(DataFileCipher::defaultKey().size(), 63);
 }
 
@@ -257,7 +259,7 @@ TEST(GeolocTest, DownloadedTableIsCheckedBeforeItReplacesTheOldOne)
     FakeGeolocHost host("geoloc-install");
     const QByteArray old = tableFile("K1ABA\t0\t42.0\t-71.0\n");
     writeTable(host.dataFile(), old);
-    QBGeolocController geoloc(&host);
+    QBGeolocController geoloc(&host, host.settings.dataFileKey);
     ASSERT_TRUE(geoloc.loadGeoloc());
 
     const QByteArray download = tableFile(stationTable);

@@ -3,6 +3,7 @@
 // Run under the thread sanitizer too.
 
 #include "reference/QBDXCCController.h"
+#include "reference/ReferenceSettings.h"
 #include "reference/QBGeolocController.h"
 
 #include "tests/reference/GeolocTestSupport.h"
@@ -131,7 +132,8 @@ TEST(ListsConcurrencyTest, ReadersSeeWholeListsWhileTheyAreReloaded)
     ReferenceTest::drainAll(controller);
 
     GeolocFolders geolocHost(host);
-    QBGeolocController geoloc(&geolocHost);
+    ReferenceSettings referenceSettings;
+    QBGeolocController geoloc(&geolocHost, referenceSettings.dataFileKey);
     ASSERT_TRUE(geoloc.loadGeoloc());
 
     std::atomic<bool> stop{false};
