@@ -16,6 +16,9 @@
 #include "app/AppSettings.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPixmap>
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
@@ -47,7 +50,8 @@ int askModally(QWidget *parent, const UserAlert &alert)
 AppLogCommands::AppLogCommands(AppController &app)
     : m_app(app)
     , m_table(new LogTablePanel(*app.qsoDataSource(),
-                                std::make_shared<AppLogTableDisplay>(app, *app.qsoDataSource())))
+                                std::make_shared<AppLogTableDisplay>(app, *app.qsoDataSource()),
+                                &app.settings().logWindow))
     , m_panels(std::make_unique<DialogLogFilePanels>(app.mainWindow()))
     , m_upgradeWarning(
           app.settings().log.upgradeWarningAccepted, app.settings().updates,
@@ -92,6 +96,7 @@ AppLogCommands::AppLogCommands(AppController &app)
     m_menu->addMenuItems(window->fileMenu(), window->editMenu());
     addAdifCommands();
     m_menu->deleteAction()->setIcon(deleteButtonImageForAppearance(app.darkWindows()));
+    addLogWindowCommands();
     // The Edit menu names the step it would undo or redo.
     QAction *undo = window->undoAction();
     QAction *redo = window->redoAction();
@@ -104,6 +109,51 @@ AppLogCommands::AppLogCommands(AppController &app)
 }
 
 AppLogCommands::~AppLogCommands() = default;
+
+// The log window's buttons, log menu and context menu reach the delegate's
+// services and the File and Edit menus' commands.
+void AppLogCommands::addLogWindowCommands()
+{
+    AppController &app = m_app;
+    LogTablePanel::Services services;
+    services.servicesInUse = [&app] {
+        LogServicesInUse inUse;
+        inUse.clubLog = app.clubLogInUse();
+        inUse.eqsl = app.eqslInUse();
+        inUse.qrz = app.qrzLogInUse();
+        inUse.lotw = app.lotwInUse();
+        inUse.hrdLog = app.hrdLogInUse();
+        return inUse;
+    };
+    services.displayQSO = [&app](const QSORecord &qso) { app.displayQSO(qso); };
+    services.deleteSelectedQSOs = [menu = m_menu.get()] { menu->deleteSelectedQSOs(); };
+    services.exportSelectedQSOs = [adif = m_adif.get()] { adif->exportAdif(); };
+    services.showQSLImage = [&app](const QSORecord &qso) { showQSLCardWindow(app.fullImageForQSO(*qso), qso->call()); };
+    services.showCallHistory = [&app](const QSORecord &qso) {
+        if (AppLogHost *host = app.logHost(); host && host->logWindow())
+            host->logWindow()->showPreviousContacts(qso->call());
+    };
+    services.beep = [] { QApplication::beep(); };
+    m_table->setServices(std::move(services));
+    m_table->setDeleteQSOMenuItem(m_menu->deleteAction());
+    MainWindow *window = app.mainWindow();
+    window->menuBar()->insertMenu(window->viewMenu()->menuAction(), m_table->logMenu());
+}
+
+// The contact's full card in a window of its own, titled with the call; it
+// lives until it is closed. Without a picture nothing opens.
+void AppLogCommands::showQSLCardWindow(const QImage &image, const QString &call)
+{
+    if (image.isNull())
+        return;
+    auto *card = new QLabel;
+    card->setObjectName(QStringLiteral("qsl_card_window"));
+    card->setAttribute(Qt::WA_DeleteOnClose);
+    card->setWindowTitle(call);
+    card->setPixmap(QPixmap::fromImage(image));
+    card->setScaledContents(false);
+    card->show();
+}
 
 void AppLogCommands::addAdifCommands()
 {

@@ -6,6 +6,9 @@
 
 #include <memory>
 
+class QImage;
+class QString;
+
 class AdifFileCommands;
 class AppController;
 class LogMenuController;
@@ -34,8 +37,12 @@ public:
     void setPanels(std::unique_ptr<LogFilePanels> panels);
     void setAdifPanels(std::unique_ptr<AdifFilePanels> panels);
 
+    // Opens the card picture in a window of its own.
+    static void showQSLCardWindow(const QImage &image, const QString &call);
+
 private:
     void addAdifCommands();
+    void addLogWindowCommands();
 
     AppController &m_app;
     LogTablePanel *m_table;

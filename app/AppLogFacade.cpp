@@ -4,6 +4,7 @@
 #include "app/AppController.h"
 #include "app/AppLogCommands.h"
 #include "app/AppLogHost.h"
+#include "app/LogTablePanel.h"
 #include "app/LogWindowDriver.h"
 #include "app/HeartBeat.h"
 #include "app/AwardsRecalculation.h"
@@ -145,9 +146,31 @@ LogWindowControl &logWindowOf(const AppController &app)
 }
 } // namespace
 
-QSOList AppLogFacade::selectedQSOs() const { return logWindowOf(m_app).selectedQSOs(); }
-void AppLogFacade::deSelectQSOinTable(const QSORecord &qso) { logWindowOf(m_app).deSelectQSOinTable(qso); }
-void AppLogFacade::deselectAllQSOs() { logWindowOf(m_app).deselectAllQSOs(); }
+// Until a log window controller of its own is installed, the Logbook tab's
+// table keeps the selection.
+QSOList AppLogFacade::selectedQSOs() const
+{
+    if (!m_app.controllers().logWindow)
+        if (AppLogCommands *commands = m_app.logCommands())
+            return commands->table()->selectedQSOs();
+    return logWindowOf(m_app).selectedQSOs();
+}
+
+void AppLogFacade::deSelectQSOinTable(const QSORecord &qso)
+{
+    if (!m_app.controllers().logWindow)
+        if (AppLogCommands *commands = m_app.logCommands())
+            return commands->table()->deSelectQSOinTable(qso);
+    logWindowOf(m_app).deSelectQSOinTable(qso);
+}
+
+void AppLogFacade::deselectAllQSOs()
+{
+    if (!m_app.controllers().logWindow)
+        if (AppLogCommands *commands = m_app.logCommands())
+            return commands->table()->deselectAllQSOs();
+    logWindowOf(m_app).deselectAllQSOs();
+}
 void AppLogFacade::tagQSLSentReceived(int kind, const QString &stamp)
 {
     logWindowOf(m_app).tagQSLSentReceived(kind, stamp);

@@ -116,8 +116,12 @@ bool AppLogHost::alternateKeyHeld() const
 
 void AppLogHost::setUniqueCallsText(const QString &text)
 {
-    std::lock_guard lock(m_mutex);
-    m_uniqueCallsText = text;
+    {
+        std::lock_guard lock(m_mutex);
+        m_uniqueCallsText = text;
+    }
+    if (AppLogCommands *commands = m_app.logCommands())
+        commands->table()->setUniqueCallsText(text);
 }
 
 QString AppLogHost::logStatusText() const
@@ -145,14 +149,41 @@ void AppLogHost::beep()
     QApplication::beep();
 }
 
-bool AppLogHost::setLogTableFont(const QString &name, double)
+bool AppLogHost::setLogTableFont(const QString &name, double size)
 {
-    return QFontDatabase::hasFamily(name);
+    if (!QFontDatabase::hasFamily(name))
+        return false;
+    if (AppLogCommands *commands = m_app.logCommands()) {
+        QFont font(name);
+        font.setPointSizeF(size > 0 ? size : 14.0);
+        commands->table()->setLogFont(font);
+    }
+    return true;
 }
 
 LogWindowHost::Font AppLogHost::setDefaultLogTableFont()
 {
+    if (AppLogCommands *commands = m_app.logCommands())
+        commands->table()->setLogFont(AppController::myHelvetica(14));
     return Font{QStringLiteral("Helvetica"), 14.0};
+}
+
+void AppLogHost::applyLogTableColumnPreferences()
+{
+    if (AppLogCommands *commands = m_app.logCommands())
+        commands->table()->readColumnPrefs();
+}
+
+qsizetype AppLogHost::selectUnconfirmedCallInTable(const QString &call)
+{
+    AppLogCommands *commands = m_app.logCommands();
+    return commands ? commands->table()->selectUnconfirmedCallInTable(call) : -1;
+}
+
+void AppLogHost::addRowToLogTableSelection(qsizetype row)
+{
+    if (AppLogCommands *commands = m_app.logCommands())
+        commands->table()->addRowToSelection(row);
 }
 
 quint32 AppLogHost::fastContinentStatus(const SpotWorkedStatus &spot) const

@@ -17,9 +17,10 @@ class QSODataSource;
 // notices come from the delegate, and the log's changes go to it. Until the
 // log window comes, this stands in for it: the Logbook tab's table is reloaded,
 // status texts go to the tab's status line, the open panel is the log
-// commands' panel; the sort keys are kept as they are told. What no window
-// answers yet (the search field, the selection, the date-range window, the
-// mode mapping) comes from the null hosts.
+// commands' panel, the font, the column boxes and the selection are the
+// tab's; the sort keys are kept as they are told. What no window answers yet
+// (the search field, the date-range window, the mode mapping) comes from the
+// null hosts.
 class AppLogHost : public LogStoreHost, public NullLogStatusHost, public NullLogWindowHost, public LogSnapshotSource
 {
 public:
@@ -49,6 +50,9 @@ public:
     void noteRecentDocument(const QString &path) override;
     bool setLogTableFont(const QString &name, double size) override;
     Font setDefaultLogTableFont() override;
+    void applyLogTableColumnPreferences() override;
+    qsizetype selectUnconfirmedCallInTable(const QString &call) override;
+    void addRowToLogTableSelection(qsizetype row) override;
     QString chooseLogFileToOpen() override;
 
     // LogStatusHost (and the window's beep)

@@ -25,10 +25,9 @@ QColor AppLogTableDisplay::unConfirmedColor() const
     return m_app.unConfirmedColor();
 }
 
-// The delegate's palette has no red of its own yet: the plain red stands in.
 QColor AppLogTableDisplay::tableRed() const
 {
-    return QColor(Qt::red);
+    return m_app.tableRed();
 }
 
 bool AppLogTableDisplay::kmDistance() const

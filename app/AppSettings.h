@@ -2,6 +2,7 @@
 
 #include "app/GeneralSettings.h"
 #include "app/LogSettings.h"
+#include "app/LogWindowSettings.h"
 #include "app/StationSettings.h"
 #include "app/UpdateSettings.h"
 #include "app/ViewSettings.h"
@@ -21,4 +22,5 @@ struct AppSettings
     SpotSettings spots;
     ViewSettings views;
     UpdateSettings updates;
+    LogWindowSettings logWindow;
 };

@@ -7,6 +7,7 @@
 #include "app/AppSettings.h"
 #include "app/MainWindow.h"
 #include "app/Waking.h"
+#include "core/widgets/WindowHelpers.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -146,6 +147,13 @@ QColor DelegateState::defaultTableTextColor() const
     return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) ? QGuiApplication::palette().color(
                                                                                 QPalette::WindowText)
                                                                           : QColor(Qt::black);
+}
+
+QColor DelegateState::tableRed() const
+{
+    if (m_app.darkWindows())
+        return QColor::fromRgbF(0.8f, 0.0f, 0.0f);
+    return brighterColor(QColor(Qt::red), -0.25);
 }
 
 QColor DelegateState::colour(Colour which) const

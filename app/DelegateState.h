@@ -120,6 +120,9 @@ public:
     // The loaded alarm sounds, the camera shutter among them.
     AppSounds &sounds() const;
     QColor defaultTableTextColor() const;
+    // The status red of tables for the current appearance: the system red a
+    // quarter darker in light windows, 0.8, 0, 0 in dark ones.
+    QColor tableRed() const;
     QColor confirmedColor() const { return colour(Confirmed); }
     void setConfirmedColor(const QColor &c) { setColour(Confirmed, c); }
     QColor unConfirmedColor() const { return colour(UnConfirmed); }

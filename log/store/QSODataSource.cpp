@@ -264,6 +264,16 @@ void QSODataSource::setRecordOrder(RecordOrder order)
 
 void QSODataSource::safeSort(bool findArray)
 {
+    sortShownList(findArray, false);
+}
+
+bool QSODataSource::trySafeSort(bool findArray)
+{
+    return sortShownList(findArray, true);
+}
+
+bool QSODataSource::sortShownList(bool findArray, bool withoutWaiting)
+{
     threadCheckWarning();
     RecordOrder lessThan;
     {
@@ -272,23 +282,36 @@ void QSODataSource::safeSort(bool findArray)
     }
     if (!lessThan) {
         debugLog(QStringLiteral("safeSort:sortDescriptors.count:0"));
-        return;
+        return true;
     }
     const auto byDescriptors = [&lessThan](const QSORecord &a, const QSORecord &b) { return lessThan(*a, *b); };
     NamedLock &lock = findArray ? m_findArrayLock : m_qsoArrayLock;
     QSOList &list = findArray ? m_findArray : m_qsoArray;
+    // Takes the list's lock: at once or not at all for the window's header
+    // click, which must not hold the screen still; else up to the deadline.
+    const auto take = [&]() -> bool {
+        if (withoutWaiting)
+            return lock.tryLock();
+        if (lock.lock("safeSort:", lockDeadline()))
+            return true;
+        debugLog(findArray ? QStringLiteral("safeSort:timed out waiting for _find_array_lock")
+                           : QStringLiteral("safeSort:timed out waiting for _qso_array_lock"));
+        return false;
+    };
     // The list is sorted as a copy outside the lock and swapped in when no
     // one changed it meanwhile (a change detaches it from the copy), so
     // writers never wait for a sort of a big log; else sorted in place.
+    struct Held
+    {
+        NamedLock &lock;
+        ~Held() { lock.unlock(); }
+    };
     QSOList pinned; // keeps the live list shared until the swap
     QSOList sorted;
     {
-        NamedLockGuard guard(lock, "safeSort:", lockDeadline());
-        if (!guard) {
-            debugLog(findArray ? QStringLiteral("safeSort:timed out waiting for _find_array_lock")
-                               : QStringLiteral("safeSort:timed out waiting for _qso_array_lock"));
-            return;
-        }
+        if (!take())
+            return false;
+        Held held{lock};
         pinned = list;
         sorted = list;
     }
@@ -296,18 +319,18 @@ void QSODataSource::safeSort(bool findArray)
     sorted.detach();
     std::stable_sort(sorted.begin(), sorted.end(), byDescriptors);
     {
-        NamedLockGuard guard(lock, "safeSort:", lockDeadline());
-        if (!guard) {
-            debugLog(findArray ? QStringLiteral("safeSort:timed out waiting for _find_array_lock")
-                               : QStringLiteral("safeSort:timed out waiting for _qso_array_lock"));
-            return;
-        }
+        if (!take())
+            return false;
+        Held held{lock};
         if (list.constData() == before)
             list = std::move(sorted);
+        else if (withoutWaiting)
+            return false; // changed meanwhile: the caller tries again
         else
             std::stable_sort(list.begin(), list.end(), byDescriptors);
     }
     publishShownSnapshot(findArray);
+    return true;
 }
 
 QSODataSource::LogWait QSODataSource::waitForLog(double seconds, const std::function<bool()> &holdBack,

@@ -127,6 +127,9 @@ public:
     // Main thread: sorts the search result (findArray) or the log by the
     // record order.
     void safeSort(bool findArray);
+    // The same without waiting for the list's lock: false, nothing changed,
+    // when another thread holds it or changed the list during the sort.
+    bool trySafeSort(bool findArray);
     // Background jobs: true once the log is open and not busy, false when
     // that has not happened within the time.
     bool waitForLogReadyTimeout(double seconds) const;
@@ -314,6 +317,7 @@ private:
     // the shown snapshot when it is the shown one. Takes that list's lock:
     // call it holding no lock but that one.
     void publishShownSnapshot(bool findArray);
+    bool sortShownList(bool findArray, bool withoutWaiting);
     void scanNoteFolder();
 
     LogStoreHost *m_host;

@@ -1,0 +1,119 @@
+// Re-sorting a 200,000-contact log after a click on a column header: the
+// store's sort of a copy swapped in under a short lock, and the whole click
+// in the log window (sort, the table's new snapshot, the selected contacts
+// selected again at their new rows).
+
+#include "app/LogTableDisplayHost.h"
+#include "app/LogTableModel.h"
+#include "app/LogTablePanel.h"
+#include "bench/BenchLogGenerator.h"
+#include "log/store/LogIndexSets.h"
+#include "log/store/NullLogStoreHost.h"
+#include "log/store/QSODataSource.h"
+#include "log/store/QSOSortDescriptor.h"
+#include "platform/DebugLog.h"
+#include "platform/DispatchQueue.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QTimeZone>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int contactCount = 200000;
+
+class BenchDisplay : public LogTableDisplayHost
+{
+public:
+    QColor defaultTableTextColor() const override { return Qt::black; }
+    QColor confirmedColor() const override { return Qt::darkGreen; }
+    QColor unConfirmedColor() const override { return Qt::darkRed; }
+    QColor tableRed() const override { return Qt::red; }
+    bool kmDistance() const override { return true; }
+    bool isRegisteredUser(const QString &) const override { return false; }
+    bool noteFileExists(const QString &) const override { return false; }
+    int baseCallSignCount(const QString &) const override { return 1; }
+    bool dxccValidForDate(int, const QDateTime &) const override { return true; }
+    QImage thumbnailImageForQSO(const QSOObject &) const override { return {}; }
+};
+
+QSOList generatedLog()
+{
+    LogGenerator generator;
+    QSOList records;
+    records.reserve(contactCount);
+    const QDateTime first(QDate(2015, 1, 1), QTime(0, 0), QTimeZone::utc());
+    for (int index = 0; index < contactCount; ++index) {
+        QSOObject qso = generator.contact(index);
+        if (!qso.qso_start().isValid())
+            qso.setQso_start(first.addSecs(qint64(index) * 600));
+        records.append(makeQSORecord(std::move(qso)));
+    }
+    return records;
+}
+
+struct LoadedLog
+{
+    NullLogStoreHost host;
+    QSODataSource log{&host};
+    LoadedLog()
+    {
+        const QSOList records = generatedLog();
+        if (!log.replaceLog(records, LogIndexSets::build(records, QDateTime::currentMSecsSinceEpoch())))
+            qFatal("cannot load the benchmark log");
+    }
+};
+
+// The store's sort of the whole log, turning between the call and the start
+// time as two header clicks do.
+void BM_SafeSortWholeLog(benchmark::State &state)
+{
+    DebugLog::setEchoToStandardError(false);
+    LoadedLog loaded;
+    const QString keys[] = {QStringLiteral("call"), QStringLiteral("qso_start")};
+    int turn = 0;
+    for (auto _ : state) {
+        const QList<QSOSortDescriptor> descriptors = {QSOSortDescriptor(keys[turn++ % 2], true)};
+        loaded.log.setRecordOrder(QSOSortDescriptor::lessThan(descriptors));
+        loaded.log.safeSort(false);
+    }
+    state.counters["contacts"] = contactCount;
+}
+BENCHMARK(BM_SafeSortWholeLog)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The whole header click in the log window with 100 contacts selected.
+void BM_HeaderClickResort(benchmark::State &state)
+{
+    DebugLog::setEchoToStandardError(false);
+    LoadedLog loaded;
+    LogTablePanel panel(loaded.log, std::make_shared<BenchDisplay>());
+    panel.reloadLogTable();
+    QList<qsizetype> rows;
+    for (qsizetype row = 0; row < 100; ++row)
+        rows.append(row * 1999);
+    panel.selectRows(rows);
+    const int columns[] = {int(LogTableModel::columnIdentifiers().indexOf(QStringLiteral("call"))),
+                           int(LogTableModel::columnIdentifiers().indexOf(QStringLiteral("qso_start")))};
+    int turn = 0;
+    for (auto _ : state)
+        panel.sortByColumn(columns[turn++ % 2]);
+    if (panel.selectedQSOs().size() != 100)
+        qFatal("the selection was not kept");
+    state.counters["contacts"] = contactCount;
+}
+BENCHMARK(BM_HeaderClickResort)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    DispatchQueue::main()->drain();
+    return 0;
+}
