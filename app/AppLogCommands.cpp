@@ -17,7 +17,6 @@
 
 #include <QAction>
 #include <QLabel>
-#include <QMenuBar>
 #include <QPixmap>
 #include <QApplication>
 #include <QMessageBox>
@@ -137,7 +136,7 @@ void AppLogCommands::addLogWindowCommands()
     m_table->setServices(std::move(services));
     m_table->setDeleteQSOMenuItem(m_menu->deleteAction());
     MainWindow *window = app.mainWindow();
-    window->menuBar()->insertMenu(window->viewMenu()->menuAction(), m_table->logMenu());
+    m_table->setLogMenu(window->logMenu());
 }
 
 // The contact's full card in a window of its own, titled with the call; it

@@ -68,7 +68,6 @@ LogTablePanel::LogTablePanel(QSODataSource &dataSource, std::shared_ptr<const Lo
     m_columnBoxes->readColumnPrefs();
     m_model->setLogFont(m_table->font());
 
-    buildLogMenu();
     buildContextMenu();
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &LogTablePanel::tableViewSelectionDidChange);

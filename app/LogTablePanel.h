@@ -109,9 +109,11 @@ public:
     void tableViewSelectionDidChange();
 
     // ---- Menus ----
-    // The main menu's log menu, its items by name.
-    QMenu *logMenu() const { return m_logMenu; }
-    QAction *logMenuItem(const QString &name) const { return m_logMenuItems.value(name); }
+    // The main menu's log menu: whichever of its items carry the names of
+    // the rules are enabled by them when it opens and at each selection
+    // change; the commands that own them put them there.
+    void setLogMenu(QMenu *menu);
+    QAction *logMenuItem(const QString &name) const;
     // The Edit menu's delete item, enabled with the selection.
     void setDeleteQSOMenuItem(QAction *item);
     void enableLogMenuItems();
@@ -155,7 +157,6 @@ signals:
 
 private:
     QLayout *buildControls();
-    void buildLogMenu();
     void buildContextMenu();
     void runContextMenuItem(int position);
     void sortShownList();
@@ -185,7 +186,6 @@ private:
     QCheckBox *m_leadingZerosButton = nullptr;
     LogColumnBoxes *m_columnBoxes = nullptr;
     QMenu *m_logMenu = nullptr;
-    QHash<QString, QAction *> m_logMenuItems;
     QAction *m_deleteQSOMenuItem = nullptr;
     QMenu *m_contextMenu = nullptr;
     QList<QAction *> m_contextItems;

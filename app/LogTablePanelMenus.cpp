@@ -62,31 +62,6 @@ constexpr const char *contextMenuTitles[LogMenuRules::contextMenuSize] = {
     "Open Note File",
 };
 
-struct LogMenuTitle
-{
-    const char *name;
-    const char *title;
-};
-
-constexpr LogMenuTitle logMenuTitles[] = {
-    {"uploadClubLogMenuItem", "Upload Selected QSOs to Club Log"},
-    {"updateClubLogMenuItem", "Update Selected QSOs in Club Log"},
-    {"deleteClubLogMenuItem", "Delete Selected QSOs from Club Log"},
-    {"uploadeQSLMenuItem", "Upload Selected QSOs to eQSL"},
-    {"confirmeQSLMenuItem", "Download eQSL Confirmations"},
-    {"uploadeQRZMenuItem", "Upload Selected QSOs to QRZ Logbook"},
-    {"updateQRZMenuItem", "Update Selected QSOs in QRZ Logbook"},
-    {"QRZConfirmationsMenuItem", "Download QRZ Logbook Confirmations"},
-    {"uploadeLoTWMenuItem", "Upload Selected QSOs to LoTW"},
-    {"confirmLoTWMenuItem", "Download LoTW Confirmations"},
-    {"uploadeHRDLOGMenuItem", "Upload Selected QSOs to HRDLOG"},
-    {"updateHRDLOGMenuItem", "Update Selected QSOs in HRDLOG"},
-    {"deleteHRDLOGMenuItem", "Delete Selected QSOs from HRDLOG"},
-    {"updateSelectedLOGMenuItem", "Update Selected QSOs from Callbook"},
-    {"changeSelectedLOGMenuItem", "Change Field of Selected QSOs..."},
-    {"exportSelectedAddressLOGMenuItem", "Export Addresses of Selected QSOs..."},
-};
-
 // The confirmation-filter pop-up's entries; an empty title stands for a
 // separator.
 constexpr const char *confirmationFilterTitles[] = {
@@ -184,29 +159,23 @@ void LogTablePanel::chooseLogFont()
 
 // ---- Log menu ----
 
-void LogTablePanel::buildLogMenu()
+void LogTablePanel::setLogMenu(QMenu *menu)
 {
-    m_logMenu = new QMenu(QStringLiteral("&Log"), this);
-    m_logMenu->setObjectName(QStringLiteral("log_menu"));
-    int group = -1;
-    for (const LogMenuTitle &item : logMenuTitles) {
-        // A separator between the services and before the selection's own items.
-        const QString name = QString::fromLatin1(item.name);
-        const int itemGroup = name.contains(QLatin1String("ClubLog"))  ? 0
-                              : name.contains(QLatin1String("eQSL"))   ? 1
-                              : name.contains(QLatin1String("QRZ"))    ? 2
-                              : name.contains(QLatin1String("LoTW"))   ? 3
-                              : name.contains(QLatin1String("HRDLOG")) ? 4
-                                                                       : 5;
-        if (group >= 0 && itemGroup != group)
-            m_logMenu->addSeparator();
-        group = itemGroup;
-        QAction *action = m_logMenu->addAction(QString::fromLatin1(item.title));
-        action->setObjectName(name);
-        m_logMenuItems.insert(name, action);
-    }
-    connect(m_logMenu, &QMenu::aboutToShow, this, &LogTablePanel::enableLogMenuItems);
+    m_logMenu = menu;
+    if (!menu)
+        return;
+    connect(menu, &QMenu::aboutToShow, this, &LogTablePanel::enableLogMenuItems);
     enableLogMenuItems();
+}
+
+QAction *LogTablePanel::logMenuItem(const QString &name) const
+{
+    if (!m_logMenu)
+        return nullptr;
+    for (QAction *action : m_logMenu->actions())
+        if (action->objectName() == name)
+            return action;
+    return nullptr;
 }
 
 void LogTablePanel::setDeleteQSOMenuItem(QAction *item)
@@ -218,9 +187,12 @@ void LogTablePanel::setDeleteQSOMenuItem(QAction *item)
 void LogTablePanel::enableLogMenuItems()
 {
     const LogServicesInUse services = m_services.servicesInUse ? m_services.servicesInUse() : LogServicesInUse();
+    if (!m_logMenu)
+        return;
     const quint64 selected = m_selection.number_of_rows_selected();
-    for (auto it = m_logMenuItems.cbegin(); it != m_logMenuItems.cend(); ++it)
-        it.value()->setEnabled(LogMenuRules::logMenuItemEnabled(it.key(), selected, services));
+    for (QAction *action : m_logMenu->actions())
+        if (LogMenuRules::logMenuItemNames().contains(action->objectName()))
+            action->setEnabled(LogMenuRules::logMenuItemEnabled(action->objectName(), selected, services));
 }
 
 // ---- Context menu ----

@@ -235,6 +235,10 @@ TEST_F(LogWindowTest, ButtonsMenusAndStatusLineFollowTheSelection)
     LogTablePanel panel(log, display, &settings);
     QAction deleteItem(QStringLiteral("Delete"));
     panel.setDeleteQSOMenuItem(&deleteItem);
+    QMenu logMenu;
+    for (const char *name : {"uploadeLoTWMenuItem", "confirmLoTWMenuItem", "uploadeQRZMenuItem"})
+        logMenu.addAction(QString::fromLatin1(name))->setObjectName(QString::fromLatin1(name));
+    panel.setLogMenu(&logMenu);
     LogServicesInUse inUse;
     inUse.lotw = true;
     panel.setServices({[&inUse] { return inUse; }, {}, {}, {}, {}, {}, {}, {}});
