@@ -21,6 +21,7 @@
 #include <QAction>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
 
@@ -52,7 +53,7 @@ void AppOnlineLogbooks::start(LookupController &controller, QWidget *prefsPage)
     if (prefsPage) {
         m_qrzUploadErrorTextField = prefsPage->findChild<QLabel *>(QStringLiteral("qrzUploadErrorTextField"));
         m_qrzErrorTextField = prefsPage->findChild<QLabel *>(QStringLiteral("qrzErrorTextField"));
-        m_qrzLastReportTextField = prefsPage->findChild<QLabel *>(EntryPanelSettings::key(Text::qrzLastReport));
+        m_qrzLastReportTextField = prefsPage->findChild<QLineEdit *>(EntryPanelSettings::key(Text::qrzLastReport));
     }
     QSODataSource *log = m_app.qsoDataSource();
     if (!log)
@@ -132,6 +133,13 @@ QString AppOnlineLogbooks::qrzUploadAPIKeyField() const
 }
 
 QString AppOnlineLogbooks::stationCallSign() const { return m_app.stationCallSign(); }
+
+// The operator may edit the date on the preferences page: a request reads the
+// field as it stands then.
+QString AppOnlineLogbooks::qrzLastReport() const
+{
+    return m_qrzLastReportTextField ? m_qrzLastReportTextField->text() : m_qrzLastReport;
+}
 
 void AppOnlineLogbooks::setQrzLastReport(const QString &text, bool store)
 {

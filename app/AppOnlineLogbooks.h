@@ -13,6 +13,7 @@ class OnlineLogbookSettings;
 class OnlineLogbooks;
 class QAction;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QrzLogbookClient;
 class WebErrorWindow;
@@ -53,7 +54,7 @@ public:
     bool qrzUploadComments() const override;
     QString qrzUploadAPIKeyField() const override;
     QString stationCallSign() const override;
-    QString qrzLastReport() const override { return m_qrzLastReport; }
+    QString qrzLastReport() const override;
     void setQrzLastReport(const QString &text, bool store) override;
     void setServiceStatus(OnlineLogbookField field, const QString &text) override;
     void playUploadSound(bool ok) override;
@@ -96,7 +97,7 @@ private:
     QString m_qrzLastReport;
     QLabel *m_qrzUploadErrorTextField = nullptr;
     QLabel *m_qrzErrorTextField = nullptr;
-    QLabel *m_qrzLastReportTextField = nullptr;
+    QLineEdit *m_qrzLastReportTextField = nullptr;
     QAction *m_uploadQRZ = nullptr;
     QAction *m_updateQRZ = nullptr;
     QAction *m_qrzConfirmations = nullptr;

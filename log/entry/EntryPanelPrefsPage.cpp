@@ -147,7 +147,7 @@ void EntryPanelPrefsPage::addText(QFormLayout *form, const QString &title, Text 
     });
 }
 
-// Values the services write (versions, report dates): shown, not edited.
+// Values the services write (versions, the tqsl path): shown, not edited.
 void EntryPanelPrefsPage::addShownText(QFormLayout *form, const QString &title, Text which)
 {
     auto *label = new QLabel;
@@ -307,12 +307,12 @@ QWidget *EntryPanelPrefsPage::buildUploadPage()
     addText(form, QStringLiteral("eQSL nickname"), Text::eQSLNickname);
     addSecret(form, QStringLiteral("eQSL password"), QStringLiteral("lookupservice_eqslpassword"));
     addSwitch(form, QStringLiteral("eQSL comments"), Switch::eQSLCommentsButton);
-    addShownText(form, QStringLiteral("Last eQSL report"), Text::eQSLLastReport);
+    addText(form, QStringLiteral("Last eQSL report"), Text::eQSLLastReport);
     addErrorField(form, QStringLiteral("eQSL error"));
     addSwitch(form, QStringLiteral("Upload logged QSOs to QRZ Logbook"), Switch::qrzUploadLoggedQSOs);
     addSecret(form, QStringLiteral("QRZ Logbook key"), QStringLiteral("lookupservice_qrzapikey"));
     addSwitch(form, QStringLiteral("QRZ Logbook comments"), Switch::qrzUploadCommentsButton);
-    addShownText(form, QStringLiteral("Last QRZ Logbook report"), Text::qrzLastReport);
+    addText(form, QStringLiteral("Last QRZ Logbook report"), Text::qrzLastReport);
     addErrorField(form, QStringLiteral("QRZ Logbook error"), QStringLiteral("qrzUploadErrorTextField"));
     addErrorField(form, QStringLiteral("QRZ Logbook confirmations"), QStringLiteral("qrzErrorTextField"));
     addSwitch(form, QStringLiteral("Upload logged QSOs to LoTW"), Switch::lotwUploadLoggedQSOs);
@@ -322,7 +322,7 @@ QWidget *EntryPanelPrefsPage::buildUploadPage()
     addSecret(form, QStringLiteral("LoTW web password"), QStringLiteral("lookupservice_lotw_web_password"));
     addShownText(form, QStringLiteral("tqsl program"), Text::lotwAppLocation);
     addSwitch(form, QStringLiteral("LoTW comments"), Switch::lotwUploadCommentsButton);
-    addShownText(form, QStringLiteral("Last LoTW report"), Text::lotwLastReport);
+    addText(form, QStringLiteral("Last LoTW report"), Text::lotwLastReport);
     addErrorField(form, QStringLiteral("LoTW error"));
     addSwitch(form, QStringLiteral("Upload logged QSOs to HRDLOG"), Switch::HRDLOG_UploadLoggedQSOs);
     addSecret(form, QStringLiteral("HRDLOG upload code"), QStringLiteral("lookupservice_hrdlog_uploadkey"));

@@ -11,11 +11,13 @@
 #include "log/exchange/QrzLogbookClient.h"
 #include "log/store/QSODataSource.h"
 #include "platform/DispatchQueue.h"
+#include "platform/Preferences.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestWait.h"
 
 #include <QAction>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -106,6 +108,17 @@ TEST_F(OnlineLogbookCommandsTest, LogMenuOffersTheQrzLogbookCommandsByKeyAndSele
     EXPECT_EQ(logbooks().qrzLastReport(),
               QDateTime::currentDateTimeUtc().addDays(-30).toString(QStringLiteral("yyyy-MM-dd")));
     EXPECT_EQ(logbooks().settings().qrzLogbookApiUrl.value(), QStringLiteral("https://logbook.qrz.com/api"));
+
+    // The operator edits the date on the preferences page: it is stored, and
+    // the next request reads it.
+    auto *field = controller->prefsWindow()->prefsTabView()->findChild<QLineEdit *>(QStringLiteral("lookupservice_qrz_last_report"));
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->text(), logbooks().qrzLastReport());
+    field->setText(QStringLiteral("2024-01-02"));
+    emit field->editingFinished();
+    EXPECT_EQ(logbooks().qrzLastReport(), QStringLiteral("2024-01-02"));
+    EXPECT_EQ(Preferences().value(QStringLiteral("lookupservice_qrz_last_report")).toString(),
+              QStringLiteral("2024-01-02"));
 }
 
 // Every page a client loads is shown; nothing is fetched for it and a link in
