@@ -18,9 +18,15 @@
 #include "log/entry/LookupController.h"
 #include "log/entry/StationPictureWells.h"
 #include "log/entry/StationPictures.h"
+#include "app/EstimatingGeoCoder.h"
 #include "app/FlagImages.h"
+#include "app/SystemEvents.h"
+#include "app/WindowEventFilter.h"
+#include "log/entry/GeoCoder.h"
+#include "spots/intake/DXSpotObject.h"
 #include "core/CallSign.h"
 #include "log/store/QSOObject.h"
+#include "platform/Clock.h"
 #include "platform/DebugLog.h"
 #include "reference/QBDXCCController.h"
 
@@ -38,11 +44,13 @@ AppEntryPanel::AppEntryPanel(AppController &app)
     : m_app(app)
     , m_settings(std::make_unique<EntryPanelSettings>(
           EntryPanelSettings::Shared{&app.settings().general.sounds, &app.settings().general.alarmSoundTitle}))
+    , m_geoCoder(std::make_unique<EstimatingGeoCoder>())
     , m_bandPlan(std::make_unique<BandPlanController>(*this, app.settings().views.bandPlanName,
                                                       app.settings().views.customBandPlanPath))
     , m_onlineLogbooks(std::make_unique<AppOnlineLogbooks>(app, *m_settings))
     , m_controller(std::make_unique<LookupController>(LookupController::Services{
-          this, app.qsoDataSource(), m_settings.get(), m_onlineLogbooks.get(), nullptr, m_bandPlan.get(), this}))
+          this, app.qsoDataSource(), m_settings.get(), m_onlineLogbooks.get(), nullptr, m_bandPlan.get(), this,
+          m_geoCoder.get()}))
 {
     // frequencyToBand everywhere answers from this plan from now on.
     BandPlanLookup::install(m_bandPlan.get());
@@ -81,7 +89,16 @@ AppEntryPanel::AppEntryPanel(AppController &app)
     m_wells = std::make_unique<StationPictureWells>(m_pictures.get());
     m_view->setPictureWell(m_wells->firstWellPanel());
     QLineEdit *call = m_view->lineEdit(EntryField::callSignTextField);
-    QObject::connect(call, &QLineEdit::editingFinished, m_view, [this] { showPictureOfTypedCall(); });
+    QObject::connect(call, &QLineEdit::editingFinished, m_view, [this] { lookUpTypedCall(); });
+    // The looked-up station's picture follows its display.
+    QObject::connect(m_controller.get(), &LookupController::spotReadyForDisplay, m_view,
+                     [this](const SpotRecord &spot, const QSORecord &record, const LookupController::StationStatus &) {
+                         const QString call = record && !record->call().isEmpty() ? record->call() : spot->combinedCallsign;
+                         const QString entity = record && !record->dxcc_country().isEmpty() ? record->dxcc_country()
+                                                                                           : spot->dxcc_country;
+                         showStationPicture(spot->baseCall, call, entity, record ? record->imageURLString() : QString(),
+                                            spot->origin == DXSpotObject::OriginLookup);
+                     });
 }
 
 AppEntryPanel::~AppEntryPanel()
@@ -128,6 +145,12 @@ void AppEntryPanel::manualFrequencyChange(const QString &megahertz, const QStrin
 void AppEntryPanel::modeHasChanged(const QString &mode) { m_controller->modeHasChanged(mode); }
 double AppEntryPanel::latitude_to_log() const { return m_controller->latitude_to_log(); }
 double AppEntryPanel::longitude_to_log() const { return m_controller->longitude_to_log(); }
+void AppEntryPanel::displayQSO(const std::shared_ptr<QSOObject> &qso) { m_controller->displayQSO(qso); }
+void AppEntryPanel::displayQSOImmediate(const std::shared_ptr<QSOObject> &qso)
+{
+    if (qso)
+        m_controller->displayQSOImmediate(*qso);
+}
 bool AppEntryPanel::radioConnected() const { return m_app.radioConnected(); }
 double AppEntryPanel::getRxFrequency() const { return m_app.getRxFrequency(); }
 double AppEntryPanel::getTxFrequency() const { return m_app.getTxFrequency(); }
@@ -218,6 +241,11 @@ void AppEntryPanel::beep()
 void AppEntryPanel::playLogSound()
 {
     playSound(QStringLiteral("log"));
+}
+
+void AppEntryPanel::playLookupSound()
+{
+    playSound(QStringLiteral("lookup"));
 }
 
 void AppEntryPanel::playSound(const QString &name)
@@ -344,13 +372,56 @@ void AppEntryPanel::showStationPicture(const QString &baseCall, const QString &c
     m_pictures->showQslPicForCall(base, combinedCall, caption, imageUrl, entity, !clickedClusterLine);
 }
 
-void AppEntryPanel::showPictureOfTypedCall()
+void AppEntryPanel::lookUpTypedCall()
 {
     const QString call = CallSign::cleanUpCall(m_controller->text(EntryField::callSignTextField));
     if (call.isEmpty() || !CallSign::legalQBCallSignString(call))
         return;
-    const DxccPtr entity = getDXCCFromCombinedCall(call);
-    showStationPicture(QString(), call, entity ? entity->dxccEntity : QString(), QString(), false);
+    completeWithoutCallbook(spotForCall(call));
+}
+
+void AppEntryPanel::lookupThisCall(const QString &call)
+{
+    const QString cleaned = CallSign::cleanUpCall(call);
+    if (cleaned.isEmpty() || !CallSign::legalQBCallSignString(cleaned))
+        return;
+    completeWithoutCallbook(spotForCall(cleaned));
+}
+
+void AppEntryPanel::lookupSpot(const SpotRecord &spot, bool)
+{
+    if (!spot || spot->combinedCallsign.isEmpty())
+        return;
+    if (!spot->spot_qso) {
+        spot->spot_qso = std::make_shared<QSOObject>();
+        spot->spot_qso->setCall(spot->combinedCallsign);
+    }
+    completeWithoutCallbook(spot);
+}
+
+AppEntryPanel::SpotRecord AppEntryPanel::spotForCall(const QString &call)
+{
+    auto spot = std::make_shared<DXSpotObject>();
+    spot->loadSpotWithCall(call);
+    spot->timestamp = Clock::nowUtc();
+    auto record = std::make_shared<QSOObject>();
+    record->setCall(call);
+    if (const DxccPtr entity = getDXCCFromCombinedCall(call)) {
+        spot->dxcc_id = entity->dxcc_numeric;
+        spot->dxcc_country = entity->dxccEntity;
+        spot->continent = entity->continent;
+        spot->cq_zone = entity->cqZone;
+        spot->itu_zone = entity->ituZone;
+        record->setDxcc_id(entity->dxcc_numeric);
+        record->setDxcc_country(entity->dxccEntity);
+    }
+    spot->spot_qso = record;
+    return spot;
+}
+
+void AppEntryPanel::completeWithoutCallbook(const SpotRecord &spot)
+{
+    m_controller->completeOnLookupQueue(spot);
 }
 
 QString AppEntryPanel::fullPicPath(const QString &call) const
@@ -410,3 +481,35 @@ CityPtr AppEntryPanel::getCity(const QString &cityName, const QString &state, co
     return m_app.getCity(cityName, state, countryName);
 }
 BearingPtr AppEntryPanel::getBearing(const QString &call) { return m_app.getBearing(call); }
+bool AppEntryPanel::doesLotw(const QString &call) { return m_app.doesLotw(call); }
+bool AppEntryPanel::isEqslAg(const QString &call) { return m_app.isEqslAg(call); }
+DxccPtr AppEntryPanel::getDXCCidFromPrefix(const QString &prefix, const QString &suffix, bool searchExceptions)
+{
+    return m_app.getDXCCidFromPrefix(prefix, suffix, searchExceptions);
+}
+bool AppEntryPanel::geolocateSpotIota(DXSpotObject *spot) { return m_app.geolocateSpotIota(spot); }
+std::optional<QString> AppEntryPanel::iotaName(const QString &reference)
+{
+    const std::optional<IotaAward> island = m_app.getIota(reference);
+    if (!island)
+        return std::nullopt;
+    return island->iota_name;
+}
+double AppEntryPanel::radioRxMhz() const { return m_app.currentRxMhz(); }
+QString AppEntryPanel::radioMode() const { return m_app.currentRadioMode(); }
+QString AppEntryPanel::radioBand() const { return m_app.currentBand(); }
+int AppEntryPanel::modeStringToNum(const QString &mode) const { return m_app.modeStringToNum(mode); }
+bool AppEntryPanel::optionKeyDown() const { return m_app.systemEvents().windows().altKeyDown(); }
+void AppEntryPanel::autoRotateToLatitude(double latitude, double longitude, const QString &band)
+{
+    m_app.autoRotateToLatitude(latitude, longitude, band);
+}
+void AppEntryPanel::addSpotToList(const std::shared_ptr<DXSpotObject> &spot, bool display)
+{
+    m_app.addSpotToList(spot, display);
+}
+QString AppEntryPanel::fullApplePlaceMarkPath(const QString &call) const { return m_app.fullApplePlaceMarkPath(call); }
+bool AppEntryPanel::cacheFileMissingOrOld(const QString &path, double days) const
+{
+    return AppController::cacheFileMissingOrOld(path, days);
+}

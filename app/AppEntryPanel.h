@@ -14,6 +14,7 @@
 
 class AppController;
 class AppOnlineLogbooks;
+class GeoCoder;
 class BandPlanController;
 class BandPlanPanel;
 class QSoundEffect;
@@ -62,6 +63,10 @@ public:
     // The delegate's forwarder: the panel's quick geolocation of the spot.
     bool fastGeoLocateSpot(const SpotRecord &spot, const QString &zip, const QString &city, const QString &state,
                            const QString &dxccCountry) override;
+    // Until the callbooks arrive a lookup has no callbook: the typed or asked
+    // call's spot is completed from what the program knows, stored and shown.
+    void lookupThisCall(const QString &call) override;
+    void lookupSpot(const SpotRecord &spot, bool allowCache) override;
 
     // EntryPanelControl: the panel's answers the delegate passes on.
     void logIt(const QString &caller) override;
@@ -77,6 +82,8 @@ public:
     double qsosPerMinute() const override;
     bool bandDupes() const override;
     bool modeDupes() const override;
+    void displayQSO(const std::shared_ptr<QSOObject> &qso) override;
+    void displayQSOImmediate(const std::shared_ptr<QSOObject> &qso) override;
 
     // The station pictures: the three wells and what they show.
     StationPictures *stationPictures() const { return m_pictures.get(); }
@@ -87,9 +94,9 @@ public:
     // cluster line. Nothing while the pictures are switched off.
     void showStationPicture(const QString &baseCall, const QString &combinedCall, const QString &entity,
                             const QString &imageUrl, bool clickedClusterLine);
-    // Until the callbook lookups arrive: the station of the call the operator
-    // typed in the DX tab, by its entity.
-    void showPictureOfTypedCall();
+    // Until the callbook lookups arrive: the call the operator typed in the
+    // DX tab is looked up without a callbook.
+    void lookUpTypedCall();
 
     // LookupControllerHost
     bool fillInMyStationDetails(QSOObject *qso) override;
@@ -102,6 +109,7 @@ public:
     void setModeMappingCommand(const QString &radioMode, const QString &loggedMode) override;
     void beep() override;
     void playLogSound() override;
+    void playLookupSound() override;
     int systemSoundIndex(const QString &title) const override;
     void playSystemSound(int index) override;
     QString thumbnailImageForQSO(const QSOObject &qso) override;
@@ -153,10 +161,30 @@ public:
     ZipPtr getZip(const QString &code) override;
     CityPtr getCity(const QString &cityName, const QString &state, const QString &countryName) override;
     BearingPtr getBearing(const QString &call) override;
+    bool doesLotw(const QString &call) override;
+    bool isEqslAg(const QString &call) override;
+    DxccPtr getDXCCidFromPrefix(const QString &prefix, const QString &suffix, bool searchExceptions) override;
+    bool geolocateSpotIota(DXSpotObject *spot) override;
+    std::optional<QString> iotaName(const QString &reference) override;
+    double radioRxMhz() const override;
+    QString radioMode() const override;
+    QString radioBand() const override;
+    int modeStringToNum(const QString &mode) const override;
+    bool optionKeyDown() const override;
+    void autoRotateToLatitude(double latitude, double longitude, const QString &band) override;
+    void addSpotToList(const std::shared_ptr<DXSpotObject> &spot, bool display) override;
+    QString fullApplePlaceMarkPath(const QString &call) const override;
+    bool cacheFileMissingOrOld(const QString &path, double days) const override;
 
 private:
+    // A spot of the call, its entity and zones filled, with an empty lookup record.
+    SpotRecord spotForCall(const QString &call);
+    // The lookup without a callbook, on the panel's lookup queue.
+    void completeWithoutCallbook(const SpotRecord &spot);
+
     AppController &m_app;
     std::unique_ptr<EntryPanelSettings> m_settings;
+    std::unique_ptr<GeoCoder> m_geoCoder;
     std::unique_ptr<BandPlanController> m_bandPlan;
     // Made before the controller, whose after-log actions upload through it.
     std::unique_ptr<AppOnlineLogbooks> m_onlineLogbooks;

@@ -14,6 +14,7 @@
 #include "rotor/NullRotorControl.h"
 #include "spots/intake/DXSpotObject.h"
 #include "spots/intake/NullSpotHistoryControl.h"
+#include "spots/intake/NullSpotStoreControl.h"
 #include "spots/views/NullBandsControl.h"
 #include "spots/views/NullSpotTableControl.h"
 
@@ -279,6 +280,13 @@ void AppRigFacade::goToBeam() { turnBeamToLoggedStation(false); }
 void AppRigFacade::goToReverse() { turnBeamToLoggedStation(true); }
 
 // ---- Spot views and maps ----
+
+void AppRigFacade::addSpotToList(const std::shared_ptr<DXSpotObject> &spot, bool display)
+{
+    if (!spot || m_app.shuttingDown())
+        return;
+    orNull<NullSpotStoreControl>(m_app.controllers().spotStore).addSpotToList(spot, display);
+}
 
 void AppRigFacade::reloadTables()
 {

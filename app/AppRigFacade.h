@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 class AppController;
@@ -97,6 +98,8 @@ public:
     void goToReverse();
 
     // ---- Spot views and maps ----
+    // Hands the spot to the spot store; nothing while the program shuts down.
+    void addSpotToList(const std::shared_ptr<DXSpotObject> &spot, bool display);
     void reloadTables();
     void selectSpotByCall(const QString &call);
     // Stores the IOTA reference whose area holds the spot's position into the

@@ -1,6 +1,7 @@
 #include "app/WindowEventFilter.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QWidget>
 
 WindowEventFilter::WindowEventFilter(std::function<bool()> shuttingDown)
@@ -49,9 +50,36 @@ void WindowEventFilter::windowWillClose(QWidget *window)
     }
 }
 
+void WindowEventFilter::noteAltKey(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        // The Alt key's own press and release carry the state before them.
+        const bool down = key->key() == Qt::Key_Alt ? event->type() == QEvent::KeyPress
+                                                      : key->modifiers().testFlag(Qt::AltModifier);
+        m_altKeyDown.store(down, std::memory_order_relaxed);
+        break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Wheel:
+        m_altKeyDown.store(static_cast<QInputEvent *>(event)->modifiers().testFlag(Qt::AltModifier),
+                           std::memory_order_relaxed);
+        break;
+    case QEvent::ApplicationDeactivate:
+        m_altKeyDown.store(false, std::memory_order_relaxed);
+        break;
+    default:
+        break;
+    }
+}
+
 bool WindowEventFilter::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    noteAltKey(event);
     if (type != QEvent::WindowActivate && type != QEvent::WindowDeactivate && type != QEvent::Close)
         return false;
     if (!watched->isWidgetType())

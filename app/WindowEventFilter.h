@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <atomic>
 #include <functional>
 
 class QWidget;
@@ -25,9 +26,15 @@ public:
     void windowDidBecomeKey(QWidget *window);
     void windowDidResignKey(QWidget *window);
     void windowWillClose(QWidget *window);
+    // Whether the Alt (Option) key was held at the last keyboard or mouse
+    // event the program received; read from any thread.
+    bool altKeyDown() const { return m_altKeyDown.load(std::memory_order_relaxed); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void noteAltKey(QEvent *event);
 
 private:
     std::function<bool()> m_shuttingDown;
@@ -38,4 +45,5 @@ private:
         std::function<void(QWidget *)> action;
     };
     QList<CloseObserver> m_closeObservers;
+    std::atomic<bool> m_altKeyDown{false};
 };

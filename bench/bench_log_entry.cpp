@@ -66,6 +66,7 @@ public:
     void setModeMappingCommand(const QString &, const QString &) override {}
     void beep() override {}
     void playLogSound() override {}
+    void playLookupSound() override {}
     int systemSoundIndex(const QString &) const override { return -1; }
     void playSystemSound(int) override {}
     QString thumbnailImageForQSO(const QSOObject &) override { return QString(); }

@@ -9,7 +9,10 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QCoreApplication>
+#include <QInputMethodEvent>
 #include <QLabel>
+#include <QTextCharFormat>
 #include <QLineEdit>
 #include <QFontDatabase>
 #include <QIcon>
@@ -75,9 +78,16 @@ EntryPanelView::EntryPanelView(LookupController *controller, EntryPanelSettings 
         m_tabs->setCurrentIndex(index == 0 ? 0 : 1);
     });
     connect(controller, &LookupController::fieldChanged, this, [this](EntryField field, const QString &text) {
-        if (QLineEdit *edit = lineEdit(field); edit && edit->text() != text)
+        if (QLineEdit *edit = lineEdit(field); edit && edit->text() != text) {
             edit->setText(text);
+            if (field == Field::qslviaTextField)
+                colourQslVia({}, QColor());
+        }
     });
+    connect(controller, &LookupController::qslViaColoured, this, &EntryPanelView::colourQslVia);
+    connect(controller, &LookupController::localTimeChanged, m_localTime, &QLabel::setText);
+    connect(lineEdit(Field::qslviaTextField), &QLineEdit::editingFinished, controller,
+            &LookupController::display_qsl_via_attributes);
     connect(controller, &LookupController::focusCallSignRequested, this, &EntryPanelView::focusCallSign);
     connect(controller, &LookupController::linkColorChanged, this, &EntryPanelView::colourLinkFields);
     connect(controller, &LookupController::duplicateLightChanged, this, &EntryPanelView::showDuplicateLight);
@@ -208,6 +218,23 @@ void EntryPanelView::colourLinkFields(const QColor &colour)
             edit->setPalette(palette);
         }
     }
+}
+
+void EntryPanelView::colourQslVia(const QList<LookupController::TextRange> &ranges, const QColor &colour)
+{
+    QLineEdit *edit = lineEdit(Field::qslviaTextField);
+    // A line edit takes text formats through an input-method event, placed
+    // relative to its cursor; the text itself stays as it is.
+    QTextCharFormat format;
+    format.setForeground(colour);
+    QList<QInputMethodEvent::Attribute> attributes;
+    for (const LookupController::TextRange &range : ranges) {
+        attributes.append(QInputMethodEvent::Attribute(QInputMethodEvent::TextFormat,
+                                                       int(range.start) - edit->cursorPosition(), int(range.length),
+                                                       format));
+    }
+    QInputMethodEvent event(QString(), attributes);
+    QCoreApplication::sendEvent(edit, &event);
 }
 
 void EntryPanelView::setPictureWell(QWidget *panel)

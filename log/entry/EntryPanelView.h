@@ -1,6 +1,7 @@
 #pragma once
 
 #include "log/entry/EntryField.h"
+#include "log/entry/LookupController.h"
 
 #include <QColor>
 #include <QFont>
@@ -72,6 +73,8 @@ private:
     void showDuplicateLight();
     void showTimeOnWarning();
     void applyContestFieldsVisibility();
+    // Gives the parts of the QSL-via field's text the colour; no parts clears it.
+    void colourQslVia(const QList<LookupController::TextRange> &ranges, const QColor &colour);
 
     LookupController *m_controller;
     EntryPanelSettings *m_settings;

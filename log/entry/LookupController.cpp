@@ -66,6 +66,12 @@ LookupController::~LookupController()
 {
     m_alive.reset();
     m_logQueue->sync([] {});
+    // A lookup being completed or a display being gathered ends before the
+    // log it reads may go.
+    if (m_resources) {
+        m_resources->queue(LookupQueue::lookup_lookup)->sync([] {});
+        m_resources->queue(LookupQueue::lookup_screen)->sync([] {});
+    }
 }
 
 void LookupController::awakeFromNib(const QString &version)

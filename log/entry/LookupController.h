@@ -6,9 +6,11 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QList>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QTimeZone>
 #include <array>
 #include <memory>
 
@@ -18,6 +20,8 @@ class DXSpotObject;
 class DuplicateLight;
 class EntryPanelPreferences;
 class EntryPanelSettings;
+class GeoCoder;
+struct GeoCoderAnswer;
 class LookupControllerResources;
 class LogReportBroadcaster;
 class LookupControllerHost;
@@ -54,6 +58,24 @@ public:
         // What completing looked-up records and spots asks of the delegate;
         // while absent nothing is completed.
         LookupCompletionHost *completion = nullptr;
+        // Reverse geocoding of a displayed contact's position (may be absent).
+        GeoCoder *geoCoder = nullptr;
+    };
+
+    // What the log says of a looked-up station, gathered for its display.
+    struct StationStatus
+    {
+        quint32 call = 0, dxcc = 0, cqzone = 0, state = 0, iota = 0, sota = 0, pota = 0, wwff = 0, itu = 0,
+                grid = 0, mode = 0, band = 0;
+        QSORecord duplicateQSO;
+        QSORecord workedQSO;
+    };
+    // A part of a text that takes the link colour.
+    struct TextRange
+    {
+        qsizetype start = 0;
+        qsizetype length = 0;
+        bool operator==(const TextRange &) const = default;
     };
 
     explicit LookupController(const Services &services, QObject *parent = nullptr);
@@ -130,8 +152,13 @@ public:
     QDateTime firstQSO() const { return m_firstQSO; }
     double latitude_to_log() const { return m_latitudeToLog; }
     double longitude_to_log() const { return m_longitudeToLog; }
-    void setLatitudeToLog(double degrees) { m_latitudeToLog = degrees; }
-    void setLongitudeToLog(double degrees) { m_longitudeToLog = degrees; }
+    // Both at once, on the main thread, so logging never takes half of one
+    // station's position and half of another's.
+    void setPositionToLog(double latitude, double longitude)
+    {
+        m_latitudeToLog = latitude;
+        m_longitudeToLog = longitude;
+    }
     // ---- Duplicate light, time-on warning, rate and contest counters ----
     // The light on (a lookup found the call in the log) or off. On: the
     // beep when asked for, green and a fresh flash timer.
@@ -202,6 +229,39 @@ public:
     bool fastGeoLocateSpot(DXSpotObject &spot, const QString &zip, const QString &city, const QString &state,
                            const QString &dxccCountry) const;
 
+    // ---- Lookup completion and display ----
+    // Whether a contact still lacks a station detail a callbook can give.
+    static bool incompleteQSO(const QSOObject &qso);
+    // The parts of a QSL-via text to colour: the first "LoTW" of a LoTW user
+    // and the first "eQSL_AG" of an AG member (any case), each with the
+    // comma that follows it.
+    static QList<TextRange> qslViaLinkRanges(const QString &text, bool lotwUser, bool eqslAgMember);
+    // Colours the QSL-via field of the call in the call field (main thread).
+    void display_qsl_via_attributes();
+    // The lookup record takes the spot's CQ zone when it has none; a copy of
+    // the spot then goes to the screen queue, which gathers what the log says
+    // of the station and shows it on the main queue. Any thread.
+    void displaySpotOnScreen(const std::shared_ptr<DXSpotObject> &spot);
+    // The last step of a shown lookup: completes the spot and its record
+    // from what the program knows, stores it, plays the lookup sound, shows
+    // it and turns the antenna for a clicked cluster line. Any thread.
+    void completeDisplayAndStoreSpot(const std::shared_ptr<DXSpotObject> &spot);
+    // The same on the panel's lookup queue (after awakeFromNib).
+    void completeOnLookupQueue(const std::shared_ptr<DXSpotObject> &spot);
+    // A logged contact shown as a looked-up station (its spot stored and
+    // shown on the maps), or copied straight into the fields. Main thread.
+    void displayQSO(const QSORecord &qso);
+    void displayQSOImmediate(const QSOObject &qso);
+    // Shows the text in the local-time ticker; from any thread.
+    void showLocalTime(const QString &text);
+    QString localTime() const { return m_localTime; }
+    // A contact's start in a zone, "h:mm AM -0500"; an estimated zone ends in ".".
+    static QString localTimeText(const QDateTime &start, const QTimeZone &zone, bool estimated);
+    // The label of a position-source code ("None" for 0 and unknown codes).
+    static QString positionSourceLabel(int code);
+    const QString &qrz_cd_image_path() const { return m_qrzCdImagePath; }
+    void setQrz_cd_image_path(const QString &path) { m_qrzCdImagePath = path; }
+
     // ---- Entry-panel fields ----
     void setRstSent(const QString &text);
     void setRstReceived(const QString &text);
@@ -263,6 +323,13 @@ signals:
     void contestFieldsVisibilityChanged();
     // The lookup progress indicators stop.
     void progressAnimationStopped();
+    // The QSL-via field shows these parts of its text in the colour.
+    void qslViaColoured(const QList<LookupController::TextRange> &ranges, const QColor &color);
+    // A looked-up station is ready to be shown (main thread): a copy of its
+    // spot, its lookup record and what the log says of it.
+    void spotReadyForDisplay(const std::shared_ptr<DXSpotObject> &spot, const QSORecord &record,
+                             const LookupController::StationStatus &status);
+    void localTimeChanged(const QString &text);
 
 private:
     // Fills the record from the tab; false (after the beep) for an empty call.
@@ -281,6 +348,12 @@ private:
     void addRecordOffMainThread(const QSORecord &qso, const SerialState &serials);
     void finishLogIt(bool written, const QSORecord &qso, const SerialState &serials);
     void setBothTabs(EntryField dx, EntryField contest, const QString &text);
+    // The screen-queue step of the display: a copy the caller no longer writes.
+    void screenSpot(const std::shared_ptr<DXSpotObject> &shown);
+    // The narrow display of a looked-up station in the DX tab (main thread).
+    void showLookedUpStation(const DXSpotObject &spot, const QSORecord &record);
+    void showPlacemarkTime(const QString &call, const QDateTime &start, double longitude,
+                           const QString &cachePath, const GeoCoderAnswer &answer);
 
     // Start steps that belong to later parts of the panel: each stays empty
     // until its part arrives.
@@ -303,6 +376,8 @@ private:
     QDateTime m_firstQSO;
     double m_latitudeToLog = 0.0;
     double m_longitudeToLog = 0.0;
+    QString m_localTime;
+    QString m_qrzCdImagePath;
     bool m_rstFrozen = false;
     int m_lastModeType = -1;
 

@@ -33,8 +33,9 @@ public:
     virtual void setModeMappingCommand(const QString &radioMode, const QString &loggedMode) = 0;
 
     virtual void beep() = 0;
-    // The panel's own logging sound.
+    // The panel's own logging and lookup sounds.
     virtual void playLogSound() = 0;
+    virtual void playLookupSound() = 0;
     // The delegate's sound list: the index of a title (-1 when absent) and
     // playing an entry (a beep for an index out of range).
     virtual int systemSoundIndex(const QString &title) const = 0;

@@ -1,5 +1,6 @@
 #include "spots/intake/DXSpotObject.h"
 
+#include "core/CallSign.h"
 #include "platform/KeyedArchive.h"
 
 #include <QDateTime>
@@ -149,6 +150,15 @@ void archiveFields(DXSpotObject &spot, SpotArchiver &archiver)
 } // namespace
 
 DXSpotObject::DXSpotObject() = default;
+
+void DXSpotObject::loadSpotWithCall(const QString &call)
+{
+    if (call.isEmpty())
+        return;
+    combinedCallsign = call;
+    baseCall = CallSign::getBaseCall(call);
+    prefixCall = CallSign::getPrefixOrSuffixCall(call);
+}
 
 QSet<QString> DXSpotObject::archiveClasses()
 {

@@ -38,6 +38,10 @@ public:
 
     DXSpotObject();
 
+    // For a non-empty call: the call, its base call and its prefix or suffix
+    // part; an empty call changes nothing.
+    void loadSpotWithCall(const QString &call);
+
     qint16 origin = OriginUnknown;
     // Where the spot's position came from: 0 none, 1 base, 2 country,
     // 3 exact call geolocation, 4 best prefix match, 5 bearing list, 6 city,

@@ -11,4 +11,5 @@ public:
     void ageAlarms() override {}
     void loadSessionSpots() override {}
     void saveSessionsSpots() override {}
+    void addSpotToList(const std::shared_ptr<DXSpotObject> &, bool) override {}
 };

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <memory>
+
+class DXSpotObject;
+
 // What the delegate asks of the spot store.
 // Whoever creates the controller hands it to the delegate; while it is absent the
 // delegate skips its steps, and NullSpotStoreControl answers in its place.
@@ -14,4 +18,7 @@ public:
     virtual void loadSessionSpots() = 0;
     // Queues the save, whose end calls the delegate's setSessionSpotsSaved(true).
     virtual void saveSessionsSpots() = 0;
+    // Stores the spot (on the spot-store queue; nothing while shutting down);
+    // with display the maps show it as the current spot. Any thread.
+    virtual void addSpotToList(const std::shared_ptr<DXSpotObject> &spot, bool display) = 0;
 };

@@ -3,7 +3,12 @@
 #include "app/AppController.h"
 #include "core/GridSquare.h"
 #include "spots/intake/DXSpotObject.h"
+#include "app/AppEntryPanel.h"
+#include "log/entry/LookupController.h"
+#include "log/store/QSOObject.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/RecordingControllers.h"
+#include "tests/support/TestWait.h"
 
 #include <gtest/gtest.h>
 
@@ -30,4 +35,38 @@ TEST(AppEntryPanelCompletionTest, DelegateForwardsQuickGeolocationToTheEntryPane
     EXPECT_FALSE(controller.fastGeoLocateSpot(unknown, QStringLiteral("12345"), QString(), QString(), QString()));
     EXPECT_EQ(unknown->locator, 0);
     EXPECT_FALSE(controller.fastGeoLocateSpot(nullptr, QString(), QString(), QString(), QString()));
+}
+
+TEST(AppEntryPanelCompletionTest, DelegateShowsALoggedContactAndTheTypedCallThroughTheSpotStore)
+{
+    RecordingAlertPresenter alerts{1};
+    AppController controller;
+    controller.setFolderPaths();
+    controller.setCachePaths();
+    CallRecorder calls;
+    RecordingSpotStoreControl spotStore(calls);
+    controller.controllers().spotStore = &spotStore;
+    LookupController *panel = controller.entryPanel()->lookupController();
+    int shown = 0;
+    QObject::connect(panel, &LookupController::spotReadyForDisplay, panel, [&] { ++shown; });
+
+    auto qso = std::make_shared<QSOObject>();
+    qso->setCall(QStringLiteral("K1ABC"));
+    qso->setFirst_name(QStringLiteral("Ann"));
+    qso->setLatitude(41.7);
+    qso->setLongitude(-72.7);
+    qso->setQso_start(QDateTime(QDate(2024, 3, 1), QTime(18, 30), Qt::UTC));
+    controller.displayQSO(qso);
+    EXPECT_EQ(calls.names(), QStringList{QStringLiteral("spotStore.addSpotToList:K1ABC:1")});
+    EXPECT_DOUBLE_EQ(controller.entryPanel()->latitude_to_log(), 41.7);
+    ASSERT_TRUE(TestWait::until([&] { return shown == 1; }));
+    EXPECT_EQ(panel->text(EntryField::firstNameTextField), QStringLiteral("Ann"));
+    // Without a geocoding service the local time is estimated from the longitude.
+    ASSERT_TRUE(TestWait::until([&] { return !panel->localTime().isEmpty(); }));
+    EXPECT_TRUE(panel->localTime().endsWith(QStringLiteral("-0400.")));
+
+    calls.clear();
+    controller.lookupThisCall(QStringLiteral("g3xyz"));
+    ASSERT_TRUE(TestWait::until([&] { return shown == 2; }));
+    EXPECT_EQ(calls.names(), QStringList{QStringLiteral("spotStore.addSpotToList:G3XYZ:0")});
 }

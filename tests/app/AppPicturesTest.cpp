@@ -44,12 +44,13 @@ TEST_F(AppPicturesFixture, PanelWellsMenuCommandAndNotificationPictureAreWired)
     EXPECT_TRUE(controller.mainWindow()->findChild<PictureWell *>(QStringLiteral("imageView2")));
     EXPECT_TRUE(panel->view()->findChild<PictureWell *>(QStringLiteral("imageView")));
 
-    // The call the operator typed shows its station's picture, here the flag.
+    // The call the operator typed is looked up without a callbook and shown
+    // with its station's picture, here the flag.
     QLineEdit *call = panel->view()->lineEdit(EntryField::callSignTextField);
     call->setText(QStringLiteral("K1ABC"));
     panel->lookupController()->operatorEdited(EntryField::callSignTextField, QStringLiteral("K1ABC"));
     emit call->editingFinished();
-    EXPECT_FALSE(panel->stationPictures()->well(0).image.isNull());
+    ASSERT_TRUE(TestWait::until([&] { return !panel->stationPictures()->well(0).image.isNull(); }));
     EXPECT_TRUE(panel->stationPictures()->well(0).caption.startsWith(QStringLiteral("K1ABC")));
 
     // A logged contact's notification carries the station's thumbnail file.
@@ -65,6 +66,13 @@ TEST_F(AppPicturesFixture, PanelWellsMenuCommandAndNotificationPictureAreWired)
     EXPECT_EQ(host->thumbnailImageForQSO(qso), QString());
 
     controller.mainWindow()->deleteOldQSLImagesAction()->trigger();
-    ASSERT_TRUE(TestWait::until([&] { return !alerts.alerts().isEmpty(); }));
-    EXPECT_EQ(alerts.alerts().first().message, QStringLiteral("Are you sure you want to delete old QSL images ?"));
+    // The keychain's own alert may come first on a machine without one.
+    const auto asked = [&] {
+        for (const auto &alert : alerts.alerts()) {
+            if (alert.message == QStringLiteral("Are you sure you want to delete old QSL images ?"))
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(TestWait::until(asked));
 }

@@ -22,6 +22,7 @@
 #include "sdr/radio/NullSdrSpotsControl.h"
 #include "spots/cluster/NullClusterControl.h"
 #include "spots/intake/NullSpotHistoryControl.h"
+#include "spots/intake/DXSpotObject.h"
 #include "spots/intake/NullSpotStoreControl.h"
 #include "spots/views/NullBandsControl.h"
 #include "spots/views/NullSpotTableControl.h"
@@ -125,6 +126,10 @@ struct RecordingSpotStoreControl : NullSpotStoreControl
     void ageAlarms() override { calls.add(QStringLiteral("spotStore.ageAlarms")); }
     void loadSessionSpots() override { calls.add(QStringLiteral("spotStore.loadSessionSpots")); }
     void saveSessionsSpots() override { calls.add(QStringLiteral("spotStore.saveSessionsSpots")); }
+    void addSpotToList(const std::shared_ptr<DXSpotObject> &spot, bool display) override
+    {
+        calls.add(QStringLiteral("spotStore.addSpotToList:%1:%2").arg(spot->combinedCallsign).arg(display));
+    }
 };
 
 struct RecordingSpotHistoryControl : NullSpotHistoryControl

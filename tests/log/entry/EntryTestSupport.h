@@ -68,6 +68,7 @@ public:
     }
     void beep() override { ++beeps; }
     void playLogSound() override { sounds.append(QStringLiteral("log")); }
+    void playLookupSound() override { sounds.append(QStringLiteral("lookup")); }
     int systemSoundIndex(const QString &title) const override { return title == QLatin1String("Glass") ? 4 : -1; }
     void playSystemSound(int index) override { sounds.append(QString::number(index)); }
     QString thumbnailImageForQSO(const QSOObject &qso) override { return QStringLiteral("/pics/") + qso.call(); }

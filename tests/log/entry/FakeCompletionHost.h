@@ -3,8 +3,11 @@
 #include "log/entry/LookupCompletionHost.h"
 #include "log/store/QSOObject.h"
 
+#include "spots/intake/DXSpotObject.h"
+
 #include <QHash>
 #include <QStringList>
+#include <mutex>
 
 // The delegate's answers for completing records and spots, from small tables
 // the test fills; every reference question is recorded as "list:key".
@@ -38,6 +41,67 @@ public:
         return find(QStringLiteral("city"), name + QLatin1Char('|') + state + QLatin1Char('|') + country, cities);
     }
     BearingPtr getBearing(const QString &call) override { return find(QStringLiteral("bearing"), call, bearings); }
+
+    bool doesLotw(const QString &call) override { return lotwUsers.contains(call); }
+    bool isEqslAg(const QString &call) override { return agMembers.contains(call); }
+    DxccPtr getDXCCidFromPrefix(const QString &prefix, const QString &, bool) override
+    {
+        if (!entitiesByPrefix.contains(prefix))
+            return nullptr;
+        auto entity = std::make_shared<dxcc>();
+        entity->dxccEntity = entitiesByPrefix.value(prefix);
+        return entity;
+    }
+    bool geolocateSpotIota(DXSpotObject *spot) override
+    {
+        if (islandByPosition.isEmpty())
+            return false;
+        spot->iota = islandByPosition;
+        return true;
+    }
+    std::optional<QString> iotaName(const QString &reference) override
+    {
+        if (!islandNames.contains(reference))
+            return std::nullopt;
+        return islandNames.value(reference);
+    }
+    bool radioConnected() const override { return radio; }
+    double radioRxMhz() const override { return rigMhz; }
+    QString radioMode() const override { return rigMode; }
+    QString radioBand() const override { return rigBand; }
+    int modeStringToNum(const QString &mode) const override { return mode == QLatin1String("CW") ? 3 : 12; }
+    bool optionKeyDown() const override { return optionKey; }
+    void autoRotateToLatitude(double latitude, double longitude, const QString &band) override
+    {
+        std::lock_guard lock(mutex);
+        rotations.append(QStringLiteral("%1,%2,%3").arg(latitude).arg(longitude).arg(band));
+    }
+    void addSpotToList(const std::shared_ptr<DXSpotObject> &spot, bool display) override
+    {
+        std::lock_guard lock(mutex);
+        stored.append({spot, display});
+    }
+    QString fullApplePlaceMarkPath(const QString &call) const override
+    {
+        return placemarkFolder + QLatin1Char('/') + call;
+    }
+    bool cacheFileMissingOrOld(const QString &path, double days) const override;
+
+    struct Stored
+    {
+        std::shared_ptr<DXSpotObject> spot;
+        bool display = false;
+    };
+    QList<Stored> storedSpots() const
+    {
+        std::lock_guard lock(mutex);
+        return stored;
+    }
+    QStringList rotationList() const
+    {
+        std::lock_guard lock(mutex);
+        return rotations;
+    }
 
     // Table builders.
     void addStation(QHash<QString, CallGeolocPtr> &table, const QString &call, double latitude, double longitude,
@@ -85,6 +149,16 @@ public:
     QHash<QString, CityPtr> cities;
     QHash<QString, BearingPtr> bearings;
     QStringList asked;
+    QSet<QString> lotwUsers, agMembers;
+    QHash<QString, QString> entitiesByPrefix, islandNames;
+    QString islandByPosition;
+    bool radio = false, optionKey = false;
+    double rigMhz = 0.0;
+    QString rigMode, rigBand;
+    QString placemarkFolder;
+    mutable std::mutex mutex;
+    QList<Stored> stored;
+    QStringList rotations;
 
 private:
     QString ask(const QString &list, const QString &key, const QHash<QString, QString> &table)
@@ -99,3 +173,14 @@ private:
         return table.value(key);
     }
 };
+
+#include <QFileInfo>
+#include "platform/Clock.h"
+
+inline bool FakeCompletionHost::cacheFileMissingOrOld(const QString &path, double days) const
+{
+    const QFileInfo info(path);
+    if (!info.exists() || !info.isReadable() || info.size() < 1)
+        return true;
+    return double(Clock::nowMSecsSinceEpoch() - info.lastModified().toMSecsSinceEpoch()) / 1000.0 >= days * 86400.0;
+}
