@@ -4,6 +4,7 @@
 #include "app/AppFolders.h"
 #include "app/CachePurger.h"
 #include "app/FlagImages.h"
+#include "app/PictureOrigin.h"
 #include "core/CallSign.h"
 #include "core/UserAlert.h"
 #include "log/store/QSODataSource.h"
@@ -16,14 +17,11 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPainter>
 #include <QPointer>
 #include <QSaveFile>
 
 #include <algorithm>
-
-#include <sys/xattr.h>
 
 namespace {
 
@@ -34,8 +32,6 @@ constexpr int kPictureThumbnailHeight = 64;
 constexpr int kPictureThumbnailQuality = 75;
 constexpr int kPictureSmallCard = 64;
 constexpr int kPictureLargeCard = 128;
-// The attribute that keeps the address a file was downloaded from.
-constexpr char kPictureOriginAttribute[] = "user.xdg.origin.url";
 
 QString pictureNumber(double value)
 {
@@ -57,20 +53,6 @@ bool writePictureAtomically(const QString &path, const QByteArray &bytes, QStrin
         return false;
     }
     return true;
-}
-
-bool pictureIsJpeg(const QByteArray &data)
-{
-    return data.startsWith("\xFF\xD8\xFF");
-}
-
-// A JPEG ends with its end-of-image marker; one cut short by a dropped
-// connection does not (an embedded preview's marker sits near the start).
-bool pictureJpegComplete(const QByteArray &data)
-{
-    constexpr qsizetype kTail = 1024;
-    const QByteArray tail = data.right(kTail);
-    return tail.contains("\xFF\xD9");
 }
 
 QString pictureTextBetween(const QString &text, const QString &start, const QString &end)
@@ -128,38 +110,7 @@ QString QSLPictures::fullThumbPath(const QString &call) const
 
 QImage QSLPictures::decodeBounded(const QByteArray &data, bool *tooLarge, bool *cutShort) const
 {
-    if (tooLarge)
-        *tooLarge = false;
-    if (cutShort)
-        *cutShort = false;
-    if (data.size() > m_limits.maxPictureBytes) {
-        if (tooLarge)
-            *tooLarge = true;
-        return QImage();
-    }
-    QBuffer buffer;
-    buffer.setData(data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAllocationLimit(m_limits.decoderAllocationMiB);
-    if (!reader.canRead())
-        return QImage();
-    // The header's size first: an image bomb is refused before it is decoded.
-    const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() > m_limits.maxPixels) {
-        if (tooLarge)
-            *tooLarge = true;
-        return QImage();
-    }
-    if (pictureIsJpeg(data) && !pictureJpegComplete(data)) {
-        if (cutShort)
-            *cutShort = true;
-        return QImage();
-    }
-    QImage image = reader.read();
-    if (image.isNull() && tooLarge && reader.error() == QImageReader::InvalidDataError && size.isValid())
-        *tooLarge = qint64(size.width()) * size.height() * 4 > qint64(m_limits.decoderAllocationMiB) << 20;
-    return image;
+    return BoundedImageDecoder(m_limits).decode(data, tooLarge, cutShort);
 }
 
 QImage QSLPictures::decodeWebImageData(const QByteArray &data, const QString &baseCall, const QString &,
@@ -214,49 +165,17 @@ QImage QSLPictures::decodeWebImageData(const QByteArray &data, const QString &ba
 
 void QSLPictures::setComment(const QString &comment, const QString &path)
 {
-    if (comment.isEmpty() || path.isEmpty()) {
-        debugLog(QStringLiteral("setComment:bad parameters comment:[%1] path:[%2]").arg(comment, path));
-        return;
-    }
-    if (!QFileInfo::exists(path)) {
-        debugLog(QStringLiteral("setComment:file:[%1] does not exists").arg(path));
-        return;
-    }
-    // The URL-path characters: unreserved, sub-delimiters, ":", "@" and "/".
-    static const QString pathCharacters =
-        QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~!$&'()*+,;=:@/");
-    const bool anyLegal = std::any_of(comment.begin(), comment.end(),
-                                      [](QChar c) { return pathCharacters.contains(c); });
-    if (!anyLegal) {
-        debugLog(QStringLiteral("setComment:comment contains illegal characters:[%1]").arg(comment));
-        return;
-    }
-    xattr_setComment(comment, path);
+    PictureOrigin::setComment(comment, path);
 }
 
 void QSLPictures::xattr_setComment(const QString &comment, const QString &path)
 {
-    if (comment.isEmpty() && path.isEmpty())
-        return;
-    debugLog(QStringLiteral("setComment:str:[%1]").arg(comment));
-    const QByteArray value = comment.toUtf8();
-    const QByteArray file = QFile::encodeName(path);
-    debugLog(QStringLiteral("setComment:set:[%1]").arg(QString::fromUtf8(value)));
-    const int result = ::setxattr(file.constData(), kPictureOriginAttribute, value.constData(), size_t(value.size()), 0);
-    if (result != 0) {
-        debugLog(QStringLiteral("setComment:result:[%1]").arg(result));
-        return;
-    }
-    const QString readBack = fileComment(path);
-    debugLog(QStringLiteral("setComment:ret:[%1] %2").arg(readBack).arg(readBack.toUtf8().size()));
+    PictureOrigin::xattr_setComment(comment, path);
 }
 
 QString QSLPictures::fileComment(const QString &path)
 {
-    const QByteArray file = QFile::encodeName(path);
-    char buffer[4096];
-    const ssize_t length = ::getxattr(file.constData(), kPictureOriginAttribute, buffer, sizeof buffer);
-    return length > 0 ? QString::fromUtf8(buffer, length) : QString();
+    return PictureOrigin::fileComment(path);
 }
 
 // ---- Reading ----

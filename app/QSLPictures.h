@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/BoundedImageDecoder.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QImage>
@@ -37,14 +39,7 @@ class QSLPictures : public QObject
     Q_OBJECT
 
 public:
-    struct Limits
-    {
-        // Largest downloaded or stored picture read, and the largest image
-        // decoded (in pixels, and in MiB for the decoder).
-        qint64 maxPictureBytes = 16 * 1024 * 1024;
-        qint64 maxPixels = 40'000'000;
-        int decoderAllocationMiB = 256;
-    };
+    using Limits = BoundedImageDecoder::Limits;
     // Whether a spot of the master spot array has the base call. Its caller
     // (the spot ageing) holds the spot array's lock.
     using SpotArrayHasBaseCall = std::function<bool(const QString &baseCall)>;
@@ -71,8 +66,7 @@ public:
     QImage decodeWebImageData(const QByteArray &data, const QString &baseCall, const QString &combinedCall,
                               const QString &cachePath, const QString &imageUrl, const QString &caption,
                               const QString &country);
-    // The address a file came from, in its extended attribute
-    // "user.xdg.origin.url" (set directly, no helper program is run).
+    // The address a file came from (PictureOrigin).
     void setComment(const QString &comment, const QString &path);
     void xattr_setComment(const QString &comment, const QString &path);
     static QString fileComment(const QString &path);
