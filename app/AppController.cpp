@@ -40,6 +40,7 @@
 #include "platform/DispatchQueue.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QUndoStack>
@@ -137,6 +138,9 @@ void AppController::createProgramUpdates()
         *m_updatesHost, ProgramUpdates::Settings::fromSettings(settings().updates));
     m_updateProgressPanel = std::make_unique<UpdateProgressPanel>();
     m_programUpdates->setProgressPanel(m_updateProgressPanel.get());
+    // Turning the update check on arms the nightly update without a restart.
+    connect(m_prefsWindow->controls().checkForUpdatesCheckBox, &QCheckBox::clicked, this,
+            [updates = m_programUpdates.get()](bool on) { updates->checkForUpdatesCheckBoxChanged(on); });
     // The start-up check (update queue, +5 s) and the nightly update; the
     // update queue is drained before the updates go away.
     m_runtime->controllers.updateChecks = m_programUpdates.get();

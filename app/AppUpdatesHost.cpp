@@ -4,8 +4,13 @@
 
 #include "app/AppController.h"
 #include "app/AppEntryPanel.h"
+#include "app/ControllerSet.h"
+#include "awards/NullAwardsControl.h"
 #include "log/entry/BandPlanController.h"
 #include "log/entry/LookupController.h"
+#include "maps/NullMapsControl.h"
+#include "spots/cluster/NullClusterControl.h"
+#include "spots/views/NullSpotTableControl.h"
 #include "app/PrefsWindowController.h"
 #include "platform/DispatchQueue.h"
 #include "reference/QBDXCCController.h"
@@ -40,6 +45,13 @@ void AppUpdatesHost::onBackgroundQueueAfter(int msecs, std::function<void()> job
 bool AppUpdatesHost::checkForUpdatesEnabled() const
 {
     return m_app.settings().general.checkForUpdates.value();
+}
+
+void AppUpdatesHost::setCheckForUpdatesEnabled(bool on) { m_app.settings().general.checkForUpdates.set(on); }
+
+void AppUpdatesHost::postNotification(const QString &title, const QString &body)
+{
+    m_app.showNotificationWithTitle(title, body);
 }
 
 bool AppUpdatesHost::midnightActionScheduled() const { return m_app.midnightActionScheduled(); }
@@ -81,7 +93,6 @@ VLMR_FORWARD_TO_DXCC(loadBearings)
 VLMR_FORWARD_TO_DXCC(loadZips)
 VLMR_FORWARD_TO_DXCC(loadCQSuggestions)
 VLMR_FORWARD_TO_DXCC(loadITUSuggestions)
-VLMR_FORWARD_TO_DXCC(loadCountries)
 VLMR_FORWARD_TO_DXCC(loadCities)
 VLMR_FORWARD_TO_DXCC(resetDxccCache)
 VLMR_FORWARD_TO_DXCC(loadDxccs)
@@ -94,6 +105,33 @@ VLMR_FORWARD_TO_DXCC(loadSkccs)
 VLMR_FORWARD_TO_DXCC(loadeQSL_AG)
 
 #undef VLMR_FORWARD_TO_DXCC
+
+// Main queue: the country list, then the 2D map's labels and its redraw.
+void AppUpdatesHost::loadCountries()
+{
+    if (QBDXCCController *dxcc = m_app.dxccController())
+        dxcc->loadCountries();
+    MapsControl &maps = orNull<NullMapsControl>(m_app.controllers().maps);
+    maps.arrangeCountryLabels();
+    maps.setNeedsDisplay(AppController::TwoDMap);
+}
+
+void AppUpdatesHost::loadSigPrefixes() { orNull<NullClusterControl>(m_app.controllers().cluster).loadSigPrefixes(); }
+
+void AppUpdatesHost::loadCQZONEAwards() { orNull<NullAwardsControl>(m_app.controllers().awards).loadCQZONEAwards(); }
+
+void AppUpdatesHost::loadDXCCAwards() { orNull<NullAwardsControl>(m_app.controllers().awards).loadDXCCAwards(); }
+
+void AppUpdatesHost::loadPropagationURLs() { orNull<NullMapsControl>(m_app.controllers().maps).loadPropagationURLs(); }
+
+void AppUpdatesHost::loadIotaAwards() { m_app.loadIotaAwards(); }
+
+void AppUpdatesHost::fillInIotaStats() { m_app.fillInIotaStats(); }
+
+void AppUpdatesHost::loadCustomerList()
+{
+    orNull<NullSpotTableControl>(m_app.controllers().spotTable).loadCustomerList();
+}
 
 void AppUpdatesHost::loadGeoloc()
 {

@@ -6,9 +6,10 @@ class AppController;
 
 // The delegate's side of the program and data-file updates: its queues,
 // folders and flags, the update check box, and the reloads of refreshed files
-// by the controllers that own them. Reloads whose owner is not part of the
-// program yet (maps, entry panel, cluster, awards) keep the base class's
-// do-nothing default; the file is still saved and loaded at the next start.
+// by the controllers that own them. A controller not part of the program yet
+// answers through its null stand-in; the file is still saved and loaded at the
+// next start. The delegate's own DX-cluster list has no reader yet, so
+// loadDXClusters keeps the base class's do-nothing default.
 class AppUpdatesHost : public ProgramUpdatesHost
 {
 public:
@@ -24,6 +25,8 @@ public:
 
     // Flags and settings.
     bool checkForUpdatesEnabled() const override;
+    void setCheckForUpdatesEnabled(bool on) override;
+    void postNotification(const QString &title, const QString &body) override;
     bool midnightActionScheduled() const override;
     void setMidnightActionScheduled(bool scheduled) override;
     void showAutoUpdateStatus(const QString &text) override;
@@ -43,6 +46,13 @@ public:
     void loadCountries() override;
     void loadGeoloc() override;
     void loadRejectedPrefixes() override;
+    void loadSigPrefixes() override;
+    void loadCQZONEAwards() override;
+    void loadDXCCAwards() override;
+    void loadPropagationURLs() override;
+    void loadIotaAwards() override;
+    void fillInIotaStats() override;
+    void loadCustomerList() override;
     void loadCities() override;
     void resetDxccCache() override;
     void loadDxccs() override;

@@ -155,6 +155,11 @@ bool DataFileUpdateRun::isPlainFileName(const QString &name)
     return true;
 }
 
+bool DataFileUpdateRun::isBandPlanFileName(const QString &name)
+{
+    return isPlainFileName(name) && name.endsWith(QLatin1String(".dat")) && name.size() > 4;
+}
+
 int DataFileUpdateRun::checkMakerFile(const QString &name, const QString &folder, const Run &run)
 {
     return m_updater.checkForDBUpdates(m_sources.makerBase + QStringLiteral("vlmrfc_data_files/") + name,
@@ -233,7 +238,7 @@ bool DataFileUpdateRun::checkBandPlans(Run &run)
         if (line.isEmpty())
             continue;
         // A downloaded list must never steer a request or a write outside the band-plan folder.
-        if (!isPlainFileName(line)) {
+        if (!isBandPlanFileName(line)) {
             debugLog(QStringLiteral("checkForUpdatedFilesThread:skipping band plan entry [%1]").arg(line));
             continue;
         }
@@ -294,13 +299,13 @@ void DataFileUpdateRun::checkOutsideLists(Run &run)
             continue;
         }
         const int fallback = checkMakerFile(name, m_dataPath, run);
-        const bool scpList = outside.reload == nullptr;
-        if (!scpList)
-            run.serverDown = fallback == DataFileUpdater::ServerFailed;
-        if (fallback == DataFileUpdater::Updated)
+        if (fallback == DataFileUpdater::Updated) {
             refreshed();
-        else if (fallback == DataFileUpdater::ServerFailed)
+        } else if (fallback == DataFileUpdater::ServerFailed) {
+            // No later list tries the maker's server again in this run.
+            run.serverDown = true;
             m_failedFiles.append(name);
+        }
     }
 }
 

@@ -46,6 +46,8 @@ public:
 
     // Band-plan list lines name files inside the band-plan folder only.
     static bool isPlainFileName(const QString &name);
+    // A band plan: a plain name ending in ".dat".
+    static bool isBandPlanFileName(const QString &name);
 
     // The files of the last run that no server answered for (the maker's
     // file that ended its list, outside lists left without a copy), so a run

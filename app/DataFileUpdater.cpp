@@ -12,6 +12,7 @@
 #include <QNetworkRequest>
 #include <QSaveFile>
 #include <QSslConfiguration>
+#include <QStringList>
 #include <QThread>
 #include <QTimeZone>
 #include <QTimer>
@@ -145,7 +146,10 @@ QDateTime DataFileUpdater::remoteFileModDate(const QString &remoteURL) const
     }
     const QString header = QString::fromLatin1(reply.rawHeader("Last-Modified"));
     if (header.isEmpty()) {
-        debugLog(QStringLiteral("remoteFileModDate:Last modified date missing:[%1]").arg(remoteURL));
+        QStringList fields;
+        for (const QNetworkReply::RawHeaderPair &field : reply.rawHeaderPairs())
+            fields << QString::fromLatin1(field.first + ": " + field.second);
+        debugLog(QStringLiteral("remoteFileModDate:Last modified date missing:[%1]").arg(fields.join(QStringLiteral(", "))));
         return {};
     }
     QDateTime date = QLocale::c().toDateTime(header, kHttpDateFormat);
@@ -166,6 +170,7 @@ DataFileUpdater::Fetch DataFileUpdater::get(const QString &remoteURL, QIODevice 
     Fetch fetch;
     fetch.status = httpStatus(reply);
     fetch.bytes = done.bytes;
+    fetch.timedOut = done.timedOut;
     const QVariant length = reply.header(QNetworkRequest::ContentLengthHeader);
     if (done.timedOut)
         fetch.error = QStringLiteral("timed out");

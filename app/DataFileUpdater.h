@@ -33,8 +33,12 @@ public:
     {
         bool ok = false;
         int status = 0;
+        bool timedOut = false;
         qint64 bytes = 0;
         QString error;
+        // No HTTP answer came at all, or it stopped coming: the server
+        // cannot be reached (an error status is an answer).
+        bool unreachable() const { return status == 0 || timedOut; }
     };
 
     DataFileUpdater();

@@ -18,9 +18,10 @@ namespace {
 const QString kProgramName = QStringLiteral("Vellumar");
 constexpr int kCachePurgeDelayMSecs = 300 * 1000;
 
+// From 2 s to just under 300 s: a 32-bit random number over 2^32.
 double uniformDelaySeconds()
 {
-    return 2.0 + QRandomGenerator::global()->generateDouble() * 298.0;
+    return 2.0 + 298.0 * (double(QRandomGenerator::global()->generate()) / 4294967296.0);
 }
 
 } // namespace
@@ -62,48 +63,96 @@ void ProgramUpdates::startupUpdateCheck()
     checkForUpdatedFilesThread(nullptr);
 }
 
+double ProgramUpdates::roundedVersion(double version)
+{
+    // Hundredths, halves away from zero, in single precision as published.
+    return double(std::round(float(version) * 100.0f) / 100.0f);
+}
+
+double ProgramUpdates::runningVersion(const QString &shortVersion, const QString &buildVersion)
+{
+    double version = QLocale::c().toDouble(shortVersion.trimmed());
+    if (buildVersion.contains(QLatin1Char('b')))
+        version -= 0.01;
+    return roundedVersion(version);
+}
+
+double ProgramUpdates::latestVersion(const QByteArray &published)
+{
+    const QString text = QString::fromUtf8(published);
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && !text.at(first).isDigit())
+        ++first;
+    while (last > first && !text.at(last - 1).isDigit())
+        --last;
+    bool ok = false;
+    const double version = QLocale::c().toDouble(text.mid(first, last - first), &ok);
+    return ok && std::isfinite(version) ? roundedVersion(version) : 0.0;
+}
+
 bool ProgramUpdates::isNewerVersion(const QByteArray &published, const QString &shortVersion,
                                     const QString &buildVersion)
 {
-    bool publishedOk = false;
-    bool runningOk = false;
-    const double publishedVersion = QLocale::c().toDouble(QString::fromLatin1(published).trimmed(), &publishedOk);
-    double runningVersion = QLocale::c().toDouble(shortVersion.trimmed(), &runningOk);
-    if (!publishedOk || !runningOk || !std::isfinite(publishedVersion))
-        return false;
-    if (buildVersion.contains(QLatin1Char('b')))
-        runningVersion -= 0.01;
-    // In hundredths, so 3.5 and 3.51 - 0.01 compare equal.
-    return std::llround(publishedVersion * 100) > std::llround(runningVersion * 100);
+    return latestVersion(published) > runningVersion(shortVersion, buildVersion);
 }
 
-void ProgramUpdates::checkForUpdates(bool askedByUser)
+void ProgramUpdates::checkForUpdates(bool calledFromMenu)
 {
+    const QString buildVersion = m_host.buildVersion();
+    const double running = runningVersion(m_host.shortVersionString(), buildVersion);
     const QString url = m_settings.sources.makerBase + QStringLiteral("vlmrfc_data_files/vlmr_fc_version.dat");
     QBuffer body;
     body.open(QIODevice::WriteOnly);
-    const DataFileUpdater::Fetch fetch = DataFileUpdater(m_settings.versionCheck).get(url, body, QStringLiteral("checkForUpdates"));
-    if (!fetch.ok) {
-        // The automatic check stays quiet; a check the user asked for
-        // must not end in silence.
-        if (askedByUser)
-            reportFailedCheck(fetch);
+    const DataFileUpdater::Fetch fetch =
+        DataFileUpdater(m_settings.versionCheck).get(url, body, QStringLiteral("checkForUpdates"));
+    if (!fetch.ok && fetch.unreachable()) {
+        reportUnreachableServer(fetch);
         return;
     }
-    if (!isNewerVersion(body.data(), m_host.shortVersionString(), m_host.buildVersion()))
-        return;
+    // An error page or a cut-off answer is no version file: it must never
+    // pass for a number (a "404" page would offer a download).
+    const QByteArray data = fetch.ok ? body.data() : QByteArray();
+    const double latest = latestVersion(data);
+    if (data.isEmpty())
+        debugLog(QStringLiteral("checkForUpdates:data missing"));
+    else if (latest == 0)
+        debugLog(QStringLiteral("checkForUpdates:data:latestVersion:[%1] data.bytes:[%2] latestVersionString:[%3]")
+                     .arg(latest)
+                     .arg(QString::fromUtf8(data), QString::fromUtf8(data).trimmed()));
+    debugLog(QStringLiteral("checkForUpdates:calledFromMenu:%1, version:[%2] adjusted:[%3] Latest Available Version:[%4]")
+                 .arg(calledFromMenu ? QStringLiteral("YES") : QStringLiteral("NO"), buildVersion,
+                      QLocale::c().toString(running, 'f', 2), QLocale::c().toString(latest, 'f', 2)));
+    presentVersionAnswer(calledFromMenu, running, latest);
+}
 
+void ProgramUpdates::presentVersionAnswer(bool calledFromMenu, double running, double latest)
+{
     UserAlert alert;
-    alert.message = QStringLiteral("There is a newer version of %1 available").arg(kProgramName);
-    alert.informativeText = QStringLiteral("Would you like to download it now ?");
-    alert.buttons = {QStringLiteral("OK"), QStringLiteral("Later")};
-    alert.style = UserAlert::Style::Informational;
-    const QUrl page(m_settings.sources.makerBase + kProgramName + QStringLiteral(".html"));
-    ProgramUpdatesHost &host = m_host;
-    alert.onDismiss = [&host, page](int button) {
-        if (button == 0)
-            host.openURL(page);
-    };
+    alert.origin = QStringLiteral("checkForUpdates");
+    if (latest == 0) {
+        alert.message = QStringLiteral("Server Error");
+        alert.informativeText = QStringLiteral("Error retrieving latest version number from server.");
+        alert.style = UserAlert::Style::Warning;
+    } else if (latest > running) {
+        alert.message = QStringLiteral("There is a newer version of %1 available").arg(kProgramName);
+        alert.informativeText = QStringLiteral("Would you like to download it now ?");
+        alert.buttons = {QStringLiteral("OK"), QStringLiteral("Later")};
+        alert.style = UserAlert::Style::Informational;
+        const QUrl page(m_settings.sources.makerBase + kProgramName + QStringLiteral(".html"));
+        ProgramUpdatesHost &host = m_host;
+        alert.onDismiss = [&host, page](int button) {
+            if (button == 0)
+                host.openURL(page);
+        };
+    } else if (calledFromMenu) {
+        alert.message = QStringLiteral("%1 %2 is the latest release version")
+                            .arg(kProgramName, QLocale::c().toString(latest, 'f', 2));
+        alert.informativeText = QStringLiteral("Your software (%1) is up to date.").arg(m_host.buildVersion());
+        alert.style = UserAlert::Style::Informational;
+    } else {
+        return;
+    }
     m_host.presentAlert(alert);
 }
 
@@ -112,18 +161,13 @@ void ProgramUpdates::checkForUpdatesCommand()
     m_host.onUpdateQueue([this] { checkForUpdates(true); });
 }
 
-void ProgramUpdates::reportFailedCheck(const DataFileUpdater::Fetch &fetch)
+// An unreachable server raises no alert, asked for or not: a notification
+// says it, and the next check tries again.
+void ProgramUpdates::reportUnreachableServer(const DataFileUpdater::Fetch &fetch)
 {
-    UserAlert alert;
-    alert.message = QStringLiteral("The update check could not reach the server");
-    alert.informativeText =
-        fetch.status == 0
-            ? QStringLiteral("%1 could not reach its update server to look for a newer version (%2). Check the "
-                             "network connection and try again later.")
-                  .arg(kProgramName, fetch.error)
-            : QStringLiteral("The update server answered with status %1 instead of the version. Try again later.")
-                  .arg(fetch.status);
-    m_host.presentAlert(alert);
+    debugLog(QStringLiteral("checkForNewVersionOf:error:[%1], %2 Cannot reach server.").arg(fetch.error, kProgramName));
+    m_host.postNotification(QStringLiteral("%1 Cannot reach the server").arg(kProgramName),
+                            QStringLiteral("Please check your internet connection."));
 }
 
 int ProgramUpdates::checkForUpdatedFilesThread(UpdateProgress *progress)
@@ -172,19 +216,25 @@ void ProgramUpdates::scheduleMidnightAction()
     m_host.onMainQueueAfter(int(std::max<qint64>(now.msecsTo(midnight), 0)), [this] { midnightArrived(); });
 }
 
+void ProgramUpdates::checkForUpdatesCheckBoxChanged(bool on)
+{
+    m_host.setCheckForUpdatesEnabled(on);
+    if (on)
+        scheduleMidnightAction();
+}
+
+// With the box off nothing more is armed: turning it on again schedules the
+// next night.
 void ProgramUpdates::midnightArrived()
 {
     m_host.setMidnightActionScheduled(false);
-    if (m_host.checkForUpdatesEnabled()) {
+    if (m_host.checkForUpdatesEnabled())
         doMidnightAction();
-        return;
-    }
-    // Checked again the next night, so turning the check box back on needs no restart.
-    scheduleMidnightAction();
 }
 
 void ProgramUpdates::doMidnightAction()
 {
+    m_host.setMidnightActionScheduled(false);
     if (m_host.shuttingDown()) {
         debugLog(QStringLiteral("doMidnightAction:shuttingDown"));
         return;

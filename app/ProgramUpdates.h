@@ -47,9 +47,10 @@ public:
     // have started): the version check, then a silent data-file run.
     void startupUpdateCheck() override;
     // Fetches the published version and offers the download page when it is
-    // newer; askedByUser also tells when the server could not be reached.
-    // Blocks; runs on the update queue.
-    void checkForUpdates(bool askedByUser = false);
+    // newer; an unreadable version file raises "Server Error", an unreachable
+    // server posts a notification only. calledFromMenu also says when the
+    // program is up to date. Blocks; runs on the update queue.
+    void checkForUpdates(bool calledFromMenu = false);
     // The user's command: the same check, queued on the update queue.
     void checkForUpdatesCommand();
     // One data-file run; with a panel it is visible. Blocks; update queue.
@@ -57,6 +58,8 @@ public:
 
     // Schedules the nightly update for the next local midnight (main queue).
     void scheduleMidnightAction() override;
+    // The update check box: stores its state; turned on, arms the nightly update.
+    void checkForUpdatesCheckBoxChanged(bool on);
     void doMidnightAction();
 
     // The user's command: a visible run on the update queue with the panel.
@@ -65,8 +68,13 @@ public:
     // the background queue, so the window stays alive).
     void downloadApplication();
 
-    // True when the published text names a version above the running one
-    // (a beta counts 0.01 below its short version).
+    // Versions are compared rounded to two decimals (in single precision).
+    static double roundedVersion(double version);
+    // The short version as a number, 0.01 lower for a beta (a "b" in the build version).
+    static double runningVersion(const QString &shortVersion, const QString &buildVersion);
+    // The version file's number, ignoring what is not a digit at either end; 0 when unreadable.
+    static double latestVersion(const QByteArray &published);
+    // True when the published text names a version above the running one.
     static bool isNewerVersion(const QByteArray &published, const QString &shortVersion,
                                const QString &buildVersion);
     static QDateTime nextLocalMidnight(const QDateTime &now);
@@ -74,7 +82,8 @@ public:
 
 private:
     void reportFailedFiles(const QStringList &files);
-    void reportFailedCheck(const DataFileUpdater::Fetch &fetch);
+    void reportUnreachableServer(const DataFileUpdater::Fetch &fetch);
+    void presentVersionAnswer(bool calledFromMenu, double running, double latest);
     void midnightArrived();
     void runNightlyUpdate();
 

@@ -28,6 +28,7 @@ public:
 
     // The preference "check_for_updates_at_startup" (the update check box).
     virtual bool checkForUpdatesEnabled() const = 0;
+    virtual void setCheckForUpdatesEnabled(bool on) = 0;
     virtual bool midnightActionScheduled() const = 0;
     virtual void setMidnightActionScheduled(bool scheduled) = 0;
     // The automatic-update status text of the preferences window.
@@ -39,6 +40,8 @@ public:
     virtual QString buildVersion() const;
 
     virtual void presentAlert(const UserAlert &alert) { UserAlertPresenter::present(alert); }
+    // A desktop notification (title and body), posted from any queue.
+    virtual void postNotification(const QString &title, const QString &body) = 0;
     // Opens a web page in the user's browser.
     virtual void openURL(const QUrl &url);
     // Where the installer lands: the user's Downloads folder.

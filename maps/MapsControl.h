@@ -35,4 +35,8 @@ public:
     virtual void setNeedsDisplay(int map) = 0;
     // The spot list changed: the map (tab view's number) redraws its spots.
     virtual void spotsChanged(int map) = 0;
+    // After a refreshed country list: the 2D map places its country labels again.
+    virtual void arrangeCountryLabels() = 0;
+    // After a refreshed propagation list: the web map re-reads its addresses.
+    virtual void loadPropagationURLs() = 0;
 };

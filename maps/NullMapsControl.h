@@ -26,4 +26,6 @@ public:
     bool detachedMapActive() const override { return false; }
     void setNeedsDisplay(int) override {}
     void spotsChanged(int) override {}
+    void arrangeCountryLabels() override {}
+    void loadPropagationURLs() override {}
 };

@@ -21,4 +21,6 @@ public:
     virtual void shutDown() = 0;
     virtual QString telnetCallSign() const = 0;
     virtual bool loggedIn() const = 0;
+    // Re-reads sig_prefixes.dat after the update run refreshed it.
+    virtual void loadSigPrefixes() = 0;
 };

@@ -15,4 +15,5 @@ public:
     void shutDown() override {}
     QString telnetCallSign() const override { return QString(); }
     bool loggedIn() const override { return false; }
+    void loadSigPrefixes() override {}
 };

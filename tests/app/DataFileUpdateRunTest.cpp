@@ -132,20 +132,28 @@ TEST_F(DataFileUpdateRunTest, SilentRunRecalculatesAfterANewPrefixListWithoutRel
 {
     publishCurrentMakerFiles();
     maker.publish("dxcclist.dat", "new prefixes", kServerDate.addDays(1));
+    maker.publish("parkslist.csv.gz", "new parks", kServerDate.addDays(1));
+    maker.publish("bandplans.lst", "IARU.dat\n", kServerDate.addDays(1));
+    maker.publish("IARU.dat", "plan", kServerDate);
     LogCapture log;
-    EXPECT_EQ(run(sources()), 2); // the prefix list, and the LoTW list from the maker when the outside one is missing
-    EXPECT_EQ(reloadCalls(), QStringList{"databaseChanged:checkForUpdatedFilesThread"});
+    // The prefix list, the parks, the band-plan list and its plan, and the
+    // LoTW list from the maker when the outside one is missing.
+    EXPECT_EQ(run(sources()), 5);
+    // Only the parks and the band plans reload without a panel.
+    EXPECT_EQ(reloadCalls(), (QStringList{"loadBandPlanPopup", "loadBandPlan:USA", "loadParks",
+                                          "databaseChanged:checkForUpdatedFilesThread"}));
     EXPECT_TRUE(log.contains("checkForUpdatedFilesThread: recalculate status."));
-    EXPECT_TRUE(log.hasLineStartingWith("checkForUpdatedFilesThread: 2 files updated, quenbry_down:NO, "));
+    EXPECT_TRUE(log.hasLineStartingWith("checkForUpdatedFilesThread: 5 files updated, quenbry_down:NO, "));
 }
 
 TEST_F(DataFileUpdateRunTest, VisibleRunReloadsInOrderAndKeepsBandPlansInTheirFolder)
 {
     publishCurrentMakerFiles();
     maker.publish("dxcclist.dat", "new prefixes", kServerDate.addDays(1));
-    maker.publish("bandplans.lst", "IARU.plan\n../escaped.plan\n", kServerDate.addDays(1));
-    maker.publish("IARU.plan", "plan", kServerDate);
-    maker.publish("escaped.plan", "plan", kServerDate);
+    maker.publish("bandplans.lst", "IARU.dat\n../escaped.dat\nnotes.txt\n", kServerDate.addDays(1));
+    maker.publish("notes.txt", "not a plan", kServerDate);
+    maker.publish("IARU.dat", "plan", kServerDate);
+    maker.publish("escaped.dat", "plan", kServerDate);
     outside.publish("lotw-user-activity.csv", QByteArray(2048, 'e'), kServerDate.addDays(2));
     RecordingProgress progress;
     EXPECT_EQ(run(sources(), &progress), 4);
@@ -153,8 +161,9 @@ TEST_F(DataFileUpdateRunTest, VisibleRunReloadsInOrderAndKeepsBandPlansInTheirFo
     EXPECT_EQ(reloadCalls(), (QStringList{"resetDxccCache", "loadDxccs", "loadBandPlanPopup", "loadBandPlan:USA",
                                           "loadLotw", "databaseChanged:checkForUpdatedFilesThread", "after:4000",
                                           "ding"}));
-    EXPECT_TRUE(QFileInfo::exists(bandPlans + "/IARU.plan"));
-    EXPECT_FALSE(QFileInfo::exists(QFileInfo(bandPlans).path() + "/escaped.plan"));
+    EXPECT_TRUE(QFileInfo::exists(bandPlans + "/IARU.dat"));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(bandPlans).path() + "/escaped.dat"));
+    EXPECT_FALSE(QFileInfo::exists(bandPlans + "/notes.txt"));
     // The 2 kB LoTW page was refused and the maker's copy taken instead.
     EXPECT_EQ(QFileInfo(data + "/lotw-user-activity.csv").size(), 600000);
     EXPECT_EQ(progress.panel, (QStringList{"show", "hide"}));
@@ -166,6 +175,30 @@ TEST_F(DataFileUpdateRunTest, VisibleRunReloadsInOrderAndKeepsBandPlansInTheirFo
     EXPECT_EQ(progress.texts.mid(progress.texts.size() - 2),
               (QStringList{"Check for updated files: 4 files updated.",
                            "Check for updated files: recalculate status."}));
+}
+
+// A list below its least size never replaces the good one: the maker's copy
+// is tried, and when the maker's server failed earlier in the run the previous
+// file stays; a later list does not try the failed server again.
+TEST_F(DataFileUpdateRunTest, SmallOutsideListKeepsThePreviousFileWhenTheMakerFailed)
+{
+    publishCurrentMakerFiles();
+    QFile::remove(maker.folder() + "/geobase.dtx"); // the maker's list ends here
+    writeLocal(data + "/lotw-user-activity.csv", "good list", kServerDate.addDays(-9));
+    outside.publish("lotw-user-activity.csv", QByteArray(2048, 'e'), kServerDate.addDays(2));
+    writeLocal(data + "/skcc.dat", "good skcc", kServerDate.addDays(-9));
+    outside.publish("skcclist.txt", QByteArray(2048, 's'), kServerDate.addDays(2));
+    LogCapture log;
+    RecordingProgress progress;
+    EXPECT_EQ(run(sources(), &progress), 0);
+    QFile lotw(data + "/lotw-user-activity.csv");
+    ASSERT_TRUE(lotw.open(QIODevice::ReadOnly));
+    EXPECT_EQ(lotw.readAll(), QByteArray("good list"));
+    QFile skcc(data + "/skcc.dat");
+    ASSERT_TRUE(skcc.open(QIODevice::ReadOnly));
+    EXPECT_EQ(skcc.readAll(), QByteArray("good skcc"));
+    EXPECT_FALSE(log.contains("Downloaded Newer lotw-user-activity.csv"));
+    EXPECT_TRUE(log.hasLineStartingWith("checkForUpdatedFilesThread: 0 files updated, quenbry_down:YES, "));
 }
 
 TEST_F(DataFileUpdateRunTest, VisibleRunWithNothingNewClosesThePanelAfterTwoSeconds)
@@ -182,17 +215,17 @@ TEST_F(DataFileUpdateRunTest, VisibleRunWithNothingNewClosesThePanelAfterTwoSeco
 TEST_F(DataFileUpdateRunTest, FailingBandPlanSkipsTheRestAndEndsTheMakersList)
 {
     publishCurrentMakerFiles();
-    maker.publish("bandplans.lst", "A.plan\nB.plan\nMissing.plan\nD.plan\n", kServerDate);
+    maker.publish("bandplans.lst", "A.dat\nB.dat\nMissing.dat\nD.dat\n", kServerDate);
     writeLocal(bandPlans + "/bandplans.lst", "", kServerDate.addDays(-1));
-    maker.publish("A.plan", "a", kServerDate);
-    maker.publish("B.plan", "b", kServerDate);
-    maker.publish("D.plan", "d", kServerDate);
+    maker.publish("A.dat", "a", kServerDate);
+    maker.publish("B.dat", "b", kServerDate);
+    maker.publish("D.dat", "d", kServerDate);
     maker.publish("geobase.dtx", "new list", kServerDate.addDays(1));
     LogCapture log;
     EXPECT_EQ(run(sources()), 3);
 
-    EXPECT_TRUE(QFileInfo::exists(bandPlans + "/B.plan"));
-    EXPECT_FALSE(QFileInfo::exists(bandPlans + "/D.plan"));
+    EXPECT_TRUE(QFileInfo::exists(bandPlans + "/B.dat"));
+    EXPECT_FALSE(QFileInfo::exists(bandPlans + "/D.dat"));
     EXPECT_EQ(reloadCalls(), (QStringList{"loadBandPlanPopup", "loadBandPlan:USA"}));
     EXPECT_FALSE(log.contains("Downloaded Newer geobase.dtx"));
     EXPECT_TRUE(log.hasLineStartingWith("checkForUpdatedFilesThread: 3 files updated, quenbry_down:YES, "));

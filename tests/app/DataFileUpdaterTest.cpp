@@ -106,6 +106,7 @@ TEST_F(DataFileUpdaterTest, BadAnswersLeaveThePreviousFile)
     const Case cases[] = {
         {"nodate", "cities.dat", -1},  // no Last-Modified
         {"files", "absent.dat", -1},   // 404
+        {"gone", "cities.dat", -1},    // 404 with a Last-Modified date
         {"error", "cities.dat", 0},    // HEAD fine, body of a 500 answer
         {"short", "cities.dat", 0},    // body cut off
         {"slow", "cities.dat", -1},    // stalled server

@@ -27,8 +27,10 @@ public:
     }
 
     bool isRunning() const { return m_server.isRunning(); }
+    QString folder() const { return m_folder; }
 
-    // mode: "files", "nodate", "error", "short" or "slow".
+    // mode: "files", "nodate", "gone", "error", "short", "slow" or "stall"
+    // (see fake_update_server.py).
     QString url(const QString &name, const QString &mode = QStringLiteral("files")) const
     {
         return QStringLiteral("%1://127.0.0.1:%2/%3/%4").arg(m_scheme).arg(m_server.port()).arg(mode, name);

@@ -33,6 +33,7 @@ public:
 
     AppFolderPaths folders;
     bool updatesEnabled = true;
+    QStringList notifications;
     bool scheduled = false;
     bool stopping = false;
     QString version = QStringLiteral("3.51");
@@ -57,6 +58,11 @@ public:
     }
     bool shuttingDown() const override { return stopping; }
     bool checkForUpdatesEnabled() const override { return updatesEnabled; }
+    void setCheckForUpdatesEnabled(bool on) override { updatesEnabled = on; }
+    void postNotification(const QString &title, const QString &body) override
+    {
+        notifications << title + QLatin1Char('|') + body;
+    }
     bool midnightActionScheduled() const override { return scheduled; }
     void setMidnightActionScheduled(bool on) override { scheduled = on; }
     void showAutoUpdateStatus(const QString &text) override { autoUpdateTexts << text; }
@@ -112,14 +118,27 @@ TEST(ProgramUpdatesTest, ComparesThePublishedVersionInHundredths)
         {"3.52", "3.51", "3.51", true},
         {"3.51\n", "3.51", "3.51", false},
         {"3.50", "3.51", "3.51", false},
-        {"3.51", "3.51", "3.51b4", true}, // a beta counts just below its release
-        {"3.50", "3.51", "3.51b4", false},
-        {"3.509", "3.51", "3.51", false}, // rounded to two decimals first
+        {"6.45", "6.45", "6.45b2", true}, // a beta counts just below its release
+        {"6.44", "6.45", "6.45b2", false},
+        {" v6.50\n", "6.49", "6.49", true}, // not a digit at either end: ignored
+        {"3.509", "3.51", "3.51", false},   // rounded to two decimals first
         {"<html>", "3.51", "3.51", false},
         {"", "3.51", "3.51", false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(ProgramUpdates::isNewerVersion(c.published, c.shortVersion, c.build), c.newer) << c.published;
+    EXPECT_FLOAT_EQ(ProgramUpdates::latestVersion(" v6.50\n"), 6.50);
+    EXPECT_FLOAT_EQ(ProgramUpdates::runningVersion("6.45", "6.45b1"), 6.44);
+    EXPECT_EQ(ProgramUpdates::latestVersion("version"), 0.0);
+    EXPECT_EQ(ProgramUpdates::latestVersion("6.4.5"), 0.0);
+}
+
+void runOnWorker(const std::function<void()> &job)
+{
+    onWorkerThread([&] {
+        job();
+        return 0;
+    });
 }
 
 TEST(ProgramUpdatesTest, NewerVersionOffersTheDownloadPage)
@@ -129,67 +148,73 @@ TEST(ProgramUpdatesTest, NewerVersionOffersTheDownloadPage)
     maker.publish("vlmr_fc_version.dat", "3.60\n", kServerDate);
     FakeHost host;
     ProgramUpdates updates(host, settingsFor(maker.base()));
+    LogCapture log;
     updates.checkForUpdatesCommand();
     FakeHost::Delayed command = host.take();
     EXPECT_EQ(command.queue, "update");
-    onWorkerThread([&] {
-        command.job();
-        return 0;
-    });
+    runOnWorker(command.job);
     ASSERT_EQ(host.alerts.size(), 1);
     const UserAlert &alert = host.alerts.first();
     EXPECT_EQ(alert.message, "There is a newer version of Vellumar available");
     EXPECT_EQ(alert.informativeText, "Would you like to download it now ?");
     EXPECT_EQ(alert.buttons, (QStringList{"OK", "Later"}));
+    EXPECT_TRUE(log.contains(
+        "checkForUpdates:calledFromMenu:YES, version:[3.51] adjusted:[3.51] Latest Available Version:[3.60]"));
     alert.onDismiss(1);
     EXPECT_TRUE(host.opened.isEmpty());
     alert.onDismiss(0);
     EXPECT_EQ(host.opened, QList<QUrl>{QUrl(maker.base() + "Vellumar.html")});
-
-    // The same version, an error page or no server: no alert.
-    host.alerts.clear();
-    host.version = host.build = "3.60";
-    for (const QString &base : {maker.base(), maker.base("error"), closedServerBase()}) {
-        ProgramUpdates other(host, settingsFor(base));
-        onWorkerThread([&] {
-            other.checkForUpdates();
-            return 0;
-        });
-    }
-    EXPECT_TRUE(host.alerts.isEmpty());
 }
 
-// The automatic check stays quiet; the user's command says why it failed.
-TEST(ProgramUpdatesTest, CheckTheUserAskedForSaysWhenTheServerCannotBeReached)
+// What each answer of the version file shows, at start (no sender) and from
+// the menu. An unreachable server only posts a notification; an unreadable
+// file (an error page, a cut-off or empty answer, letters) is a "Server Error"
+// even at start; being up to date is said only when asked.
+TEST(ProgramUpdatesTest, EachVersionAnswerShowsItsAlertOrNotification)
 {
     FakeUpdateServer maker;
     ASSERT_TRUE(maker.isRunning());
-    const struct
+    const QString version = QStringLiteral("vlmr_fc_version.dat");
+    const QString unreachable = QStringLiteral("Vellumar Cannot reach the server|Please check your internet connection.");
+    struct Case
     {
+        const char *what;
+        QByteArray published; // null: nothing published (404)
         QString base;
-        QString text; // start of the alert's text
-    } cases[] = {
-        {closedServerBase(), QStringLiteral("Vellumar could not reach its update server")},
-        {maker.base("error"), QStringLiteral("The update server answered with status ")},
+        QString atStart;  // alert message or the notification
+        QString fromMenu;
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.base.toStdString());
-        FakeHost host;
-        ProgramUpdates updates(host, settingsFor(c.base));
-        onWorkerThread([&] {
-            updates.checkForUpdates(); // as at start-up
-            return 0;
-        });
-        EXPECT_TRUE(host.alerts.isEmpty());
-        updates.checkForUpdatesCommand();
-        FakeHost::Delayed command = host.take();
-        onWorkerThread([&] {
-            command.job();
-            return 0;
-        });
-        ASSERT_EQ(host.alerts.size(), 1);
-        EXPECT_EQ(host.alerts.first().message, QStringLiteral("The update check could not reach the server"));
-        EXPECT_TRUE(host.alerts.first().informativeText.startsWith(c.text)) << qPrintable(host.alerts.first().informativeText);
+    const QString serverError = QStringLiteral("Server Error");
+    const QString upToDate = QStringLiteral("Vellumar 3.51 is the latest release version");
+    const Case cases[] = {
+        {"same version", "3.51", maker.base(), QString(), upToDate},
+        {"empty file", "", maker.base(), serverError, serverError},
+        {"letters", "latest", maker.base(), serverError, serverError},
+        {"missing file", QByteArray(), maker.base(), serverError, serverError},
+        {"error page", "3.51", maker.base("error"), serverError, serverError},
+        {"cut-off answer", "3.51000000", maker.base("short"), serverError, serverError},
+        {"no server", "3.51", closedServerBase(), unreachable, unreachable},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(maker.folder() + QLatin1Char('/') + version);
+        if (!c.published.isNull())
+            maker.publish(version, c.published, kServerDate);
+        for (const bool fromMenu : {false, true}) {
+            FakeHost host;
+            ProgramUpdates updates(host, settingsFor(c.base));
+            runOnWorker([&] { updates.checkForUpdates(fromMenu); });
+            const QString expected = fromMenu ? c.fromMenu : c.atStart;
+            const QString shown = !host.alerts.isEmpty()          ? host.alerts.first().message
+                                  : !host.notifications.isEmpty() ? host.notifications.first()
+                                                                  : QString();
+            EXPECT_EQ(shown, expected) << (fromMenu ? "from the menu" : "at start");
+            EXPECT_LE(host.alerts.size() + host.notifications.size(), 1);
+            if (shown == serverError)
+                EXPECT_EQ(host.alerts.first().informativeText, "Error retrieving latest version number from server.");
+            if (shown == upToDate)
+                EXPECT_EQ(host.alerts.first().informativeText, "Your software (3.51) is up to date.");
+        }
     }
 }
 
@@ -242,24 +267,43 @@ TEST(ProgramUpdatesTest, MidnightActionRunsTheSilentUpdateAfterARandomDelayAndSc
     EXPECT_TRUE(log.contains("cleanUpFileCaches:delete expired cache files..."));
 }
 
-TEST(ProgramUpdatesTest, MidnightWithTheCheckOffOrWhileShuttingDownUpdatesNothing)
+// With the box turned off before midnight nothing is armed again until it is
+// turned on, which arms the next midnight.
+TEST(ProgramUpdatesTest, MidnightWithTheCheckOffArmsNothingUntilTheBoxIsTurnedOn)
 {
     ManualClock clock(QDateTime(QDate(2026, 12, 13), QTime(23, 0), Qt::LocalTime).toUTC());
     FakeHost host;
-    host.updatesEnabled = false;
     ProgramUpdates updates(host, settingsFor(closedServerBase()));
     LogCapture log;
     updates.scheduleMidnightAction();
+    updates.checkForUpdatesCheckBoxChanged(false);
+    EXPECT_FALSE(host.updatesEnabled);
     clock.advanceSeconds(3600);
     host.take().job();
     EXPECT_FALSE(log.contains("doMidnightAction"));
-    ASSERT_EQ(host.delayed.size(), 1); // only the next night's check
-    EXPECT_EQ(host.delayed.first().msecs, 24 * 3600 * 1000);
+    EXPECT_TRUE(host.delayed.isEmpty());
+    EXPECT_FALSE(host.scheduled);
 
+    clock.advanceSeconds(10 * 3600); // the next day, 10:00
+    updates.checkForUpdatesCheckBoxChanged(true);
+    EXPECT_TRUE(host.updatesEnabled);
+    EXPECT_TRUE(host.scheduled);
+    ASSERT_EQ(host.delayed.size(), 1);
+    EXPECT_EQ(host.delayed.first().queue, "main");
+    EXPECT_EQ(host.delayed.first().msecs, 14 * 3600 * 1000);
+}
+
+TEST(ProgramUpdatesTest, ShuttingDownWhenTheDelayIsDrawnStartsNoRun)
+{
+    FakeHost host;
+    ProgramUpdates updates(host, settingsFor(closedServerBase()));
+    LogCapture log;
+    host.scheduled = true;
     host.stopping = true;
     updates.doMidnightAction();
     EXPECT_TRUE(log.contains("doMidnightAction:shuttingDown"));
-    EXPECT_EQ(host.delayed.size(), 1);
+    EXPECT_FALSE(host.scheduled);
+    EXPECT_TRUE(host.delayed.isEmpty());
 }
 
 TEST(ProgramUpdatesTest, UserCommandRunsAVisibleUpdateOnTheUpdateQueue)

@@ -7,6 +7,7 @@ output line. With a certificate and key file (arguments 2 and 3) it speaks
 TLS only. The first path element picks a behaviour:
   /files/NAME    the file, with Last-Modified
   /nodate/NAME   the file, without Last-Modified
+  /gone/NAME     404 with the file's Last-Modified and an HTML body
   /error/NAME    HEAD answers like /files, GET answers 500 with an HTML body
   /short/NAME    the file's headers, then half its body and a closed socket
   /slow/NAME     the headers come after 5 seconds
@@ -39,8 +40,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         parts = self.path.lstrip("/").split("/", 1)
         mode, name = (parts + [""])[:2]
         path = os.path.join(ROOT, os.path.basename(name))
-        if mode not in ("files", "nodate", "error", "short", "slow", "stall") or not os.path.isfile(path):
+        if mode not in ("files", "nodate", "gone", "error", "short", "slow", "stall") or not os.path.isfile(path):
             return self.plain(404, b"<html>not found</html>", with_body)
+        if mode == "gone":
+            return self.plain(404, b"<html>not found</html>", with_body, path)
         if mode == "slow":
             time.sleep(5)
         if mode == "error" and with_body:
@@ -63,9 +66,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         self.wfile.write(body)
 
-    def plain(self, code, body, with_body):
+    def plain(self, code, body, with_body, dated_by=None):
         self.send_response(code)
         self.send_header("Content-Length", str(len(body)))
+        if dated_by:
+            self.send_header("Last-Modified", email.utils.formatdate(os.path.getmtime(dated_by), usegmt=True))
         self.end_headers()
         if with_body:
             self.wfile.write(body)
