@@ -3,7 +3,11 @@
 #include "app/AppUpdatesHost.h"
 #include "app/ProgramUpdates.h"
 #include "platform/Preferences.h"
+#include "app/PrefsWindowController.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/RecordingControllers.h"
+
+#include <QCheckBox>
 
 #include <gtest/gtest.h>
 
@@ -39,4 +43,51 @@ TEST(AppUpdatesHost, DelegateHandsTheUpdatesItsFlagsAndSettings)
     host.loadBearings();
     host.loadGeoloc();
     EXPECT_FALSE(app.geolocsLoaded());
+}
+
+// A refreshed file reaches the controller that owns its list.
+TEST(AppUpdatesHost, ReloadsReachTheControllersThatOwnTheLists)
+{
+    StandardErrorGuard keepStandardError;
+    AppController app;
+    CallRecorder calls;
+    RecordingClusterControl cluster(calls);
+    RecordingMapsControl maps(calls);
+    RecordingAwardsControl awards(calls);
+    RecordingSpotTableControl spotTable(calls);
+    app.controllers().cluster = &cluster;
+    app.controllers().maps = &maps;
+    app.controllers().awards = &awards;
+    app.controllers().spotTable = &spotTable;
+
+    AppUpdatesHost host(app);
+    host.loadCountries();
+    host.loadSigPrefixes();
+    host.loadCQZONEAwards();
+    host.loadDXCCAwards();
+    host.loadPropagationURLs();
+    host.loadIotaAwards();
+    host.loadCustomerList();
+    EXPECT_EQ(calls.names(),
+              (QStringList{"maps.arrangeCountryLabels", "cluster.loadSigPrefixes", "awards.loadCQZONEAwards", "awards.loadDXCCAwards",
+                           "maps.loadPropagationURLs", "awards.loadIotaAwards", "spotTable.loadCustomerList"}));
+    app.controllers() = ControllerSet();
+}
+
+// The update check box: turned off the nightly update stays unarmed; turned
+// on it is stored and arms the next midnight.
+TEST(AppUpdatesHost, TurningTheUpdateCheckOnArmsTheNightlyUpdate)
+{
+    StandardErrorGuard keepStandardError;
+    AppController app;
+    QCheckBox *box = app.prefsWindow()->controls().checkForUpdatesCheckBox;
+    ASSERT_NE(box, nullptr);
+    box->setChecked(true);
+    box->click(); // off
+    EXPECT_FALSE(app.settings().general.checkForUpdates.value());
+    EXPECT_FALSE(app.midnightActionScheduled());
+    box->click(); // on
+    EXPECT_TRUE(app.settings().general.checkForUpdates.value());
+    EXPECT_TRUE(app.midnightActionScheduled());
+    Preferences().remove(QStringLiteral("check_for_updates_at_startup"));
 }

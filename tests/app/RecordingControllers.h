@@ -77,6 +77,7 @@ struct RecordingClusterControl : NullClusterControl
     void oneSecondTimer() override { calls.add(QStringLiteral("cluster.oneSecondTimer")); }
     void reconnectTimer() override { calls.add(QStringLiteral("cluster.reconnectTimer")); }
     void shutDown() override { calls.add(QStringLiteral("cluster.shutDown")); }
+    void loadSigPrefixes() override { calls.add(QStringLiteral("cluster.loadSigPrefixes")); }
     QString telnetCallSignAnswer{};
     QString telnetCallSign() const override { return telnetCallSignAnswer; }
     bool loggedInAnswer{};
@@ -176,6 +177,8 @@ struct RecordingMapsControl : NullMapsControl
     bool fullScreenMapVisibleAnswer{};
     bool fullScreenMapVisible() const override { return fullScreenMapVisibleAnswer; }
     void exitFullScreenMapMode() override { calls.add(QStringLiteral("maps.exitFullScreenMapMode")); }
+    void arrangeCountryLabels() override { calls.add(QStringLiteral("maps.arrangeCountryLabels")); }
+    void loadPropagationURLs() override { calls.add(QStringLiteral("maps.loadPropagationURLs")); }
     bool detachedMapActiveAnswer{};
     bool detachedMapActive() const override { return detachedMapActiveAnswer; }
 };
