@@ -151,7 +151,11 @@ TEST(StartupShutdownOrder, EveryControllerStartsAndStopsInTheFixedOrderWithTheSa
 
     LogCapture log;
     controller->startControllers();
-    const QStringList startCalls = withoutTicks(calls.names());
+    // The delayed calls (update check, station spot, cluster open) are counted
+    // below; a loaded machine may run one before the steps are all made.
+    QStringList startCalls = withoutTicks(calls.names());
+    for (const char *later : {"updateChecks.startupUpdateCheck", "maps.showMyStation", "cluster.openCluster"})
+        startCalls.removeAll(QLatin1String(later));
     ASSERT_TRUE(controller->qsoDataSource()->queues().openDB->drain(TestWait::limit));
     QElapsedTimer waited;
     waited.start();
