@@ -316,6 +316,7 @@ QString AppEntryPanel::iotaName(const QString &reference) const
 
 void AppEntryPanel::checkTimeOn() { m_controller->checkTimeOn(); }
 double AppEntryPanel::qsosPerMinute() const { return m_controller->qsosPerMinute(); }
+bool AppEntryPanel::clubLogInUse() const { return m_onlineLogbooks && m_onlineLogbooks->clubLogInUse(); }
 bool AppEntryPanel::bandDupes() const { return m_controller->bandDupes(); }
 bool AppEntryPanel::modeDupes() const { return m_controller->modeDupes(); }
 

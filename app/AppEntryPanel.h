@@ -80,6 +80,7 @@ public:
     double longitude_to_log() const override;
     void checkTimeOn() override;
     double qsosPerMinute() const override;
+    bool clubLogInUse() const override;
     bool bandDupes() const override;
     bool modeDupes() const override;
     void displayQSO(const std::shared_ptr<QSOObject> &qso) override;

@@ -13,6 +13,7 @@
 #include "log/entry/LookupController.h"
 #include "log/entry/LookupControllerResources.h"
 #include "log/exchange/AdifConfirmation.h"
+#include "log/exchange/ClubLogClient.h"
 #include "log/exchange/OnlineLogbookSettings.h"
 #include "log/exchange/OnlineLogbooks.h"
 #include "log/exchange/QrzLogbookClient.h"
@@ -31,6 +32,7 @@ using Text = EntryPanelSettings::Text;
 namespace {
 
 const QString qrzApiKeyPreference = QStringLiteral("lookupservice_qrzapikey");
+const QString clubLogPasswordPreference = QStringLiteral("lookupservice_clublogpassword");
 // The page of the lookup preferences that holds every online logbook's
 // credentials (the checks name the tab of the service's own settings).
 constexpr int onlineLogbooksPrefsPage = 1;
@@ -54,6 +56,7 @@ void AppOnlineLogbooks::start(LookupController &controller, QWidget *prefsPage)
         m_qrzUploadErrorTextField = prefsPage->findChild<QLabel *>(QStringLiteral("qrzUploadErrorTextField"));
         m_qrzErrorTextField = prefsPage->findChild<QLabel *>(QStringLiteral("qrzErrorTextField"));
         m_qrzLastReportTextField = prefsPage->findChild<QLineEdit *>(EntryPanelSettings::key(Text::qrzLastReport));
+        m_clubLogErrorTextField = prefsPage->findChild<QLabel *>(QStringLiteral("clubLogErrorTextField"));
     }
     QSODataSource *log = m_app.qsoDataSource();
     if (!log)
@@ -66,6 +69,11 @@ void AppOnlineLogbooks::start(LookupController &controller, QWidget *prefsPage)
     transport.uploadQueue = resources.queue(LookupQueue::upload_to_qrz);
     transport.downloadQueue = resources.queue(LookupQueue::download_from_qrz);
     m_qrz = std::make_unique<QrzLogbookClient>(*m_logbooks, *m_settings, transport);
+    ClubLogClient::Transport clubLog;
+    clubLog.fileSession = &resources.qb_session();
+    clubLog.realTimeSession = &resources.qb_medium_timeout_session();
+    clubLog.queue = resources.queue(LookupQueue::lookup_upload_to_clublog);
+    m_clubLog = std::make_unique<ClubLogClient>(*m_logbooks, *m_settings, clubLog);
     if (MainWindow *window = m_app.mainWindow())
         addMenuItems(window->logMenu());
 }
@@ -88,6 +96,12 @@ void AppOnlineLogbooks::addMenuItems(QMenu *logMenu)
                              [this] { m_qrz->qrzConfirmations(); });
     m_qrzReset = add(QStringLiteral("Reset QRZ Logbook Last Report..."), "qrzResetLastReportMenuItem",
                      [this] { m_qrz->qrzResetLastReport(); });
+    m_uploadClubLog = add(QStringLiteral("Upload Selected QSOs to Club Log"), "uploadClubLogMenuItem",
+                          [this] { m_clubLog->uploadSelectedQSOsToClubLog(selectedQSOs()); });
+    m_updateClubLog = add(QStringLiteral("Update Selected QSOs in Club Log"), "updateClubLogMenuItem",
+                          [this] { m_clubLog->updateQSOOnClubLog(selectedQSOs()); });
+    m_deleteClubLog = add(QStringLiteral("Delete Selected QSOs from Club Log"), "deleteClubLogMenuItem",
+                          [this] { m_clubLog->deleteQSOOnClubLog(selectedQSOs()); });
     QObject::connect(logMenu, &QMenu::aboutToShow, logMenu, [this] { enableLogMenuItems(); });
     enableLogMenuItems();
 }
@@ -101,6 +115,9 @@ void AppOnlineLogbooks::enableLogMenuItems()
     m_uploadQRZ->setEnabled(inUse && selection);
     m_updateQRZ->setEnabled(inUse && selection);
     m_qrzConfirmations->setEnabled(inUse);
+    const bool clubLog = m_logbooks->clubLogInUse() && selection;
+    for (QAction *item : {m_uploadClubLog, m_updateClubLog, m_deleteClubLog})
+        item->setEnabled(clubLog);
 }
 
 QSOList AppOnlineLogbooks::selectedQSOs() const
@@ -133,6 +150,17 @@ QString AppOnlineLogbooks::qrzUploadAPIKeyField() const
 }
 
 QString AppOnlineLogbooks::stationCallSign() const { return m_app.stationCallSign(); }
+bool AppOnlineLogbooks::clubLogComments() const { return m_panelSettings.isOn(Switch::clubLogCommentsButton); }
+bool AppOnlineLogbooks::clubLogMarkQSL() const { return m_panelSettings.isOn(Switch::clubLogMarkQSLButton); }
+QString AppOnlineLogbooks::clubLogEmailField() const { return m_panelSettings.text(Text::clubLogEmail); }
+
+QString AppOnlineLogbooks::clubLogPasswordField() const
+{
+    return m_controller && m_controller->isAwake() ? m_controller->prefs().secret(clubLogPasswordPreference)
+                                                   : QString();
+}
+
+bool AppOnlineLogbooks::clubLogInUse() const { return m_logbooks && m_logbooks->clubLogInUse(); }
 
 // The operator may edit the date on the preferences page: a request reads the
 // field as it stands then.
@@ -152,8 +180,9 @@ void AppOnlineLogbooks::setQrzLastReport(const QString &text, bool store)
 
 void AppOnlineLogbooks::setServiceStatus(OnlineLogbookField field, const QString &text)
 {
-    QLabel *label =
-        field == OnlineLogbookField::qrzErrorTextField ? m_qrzErrorTextField : m_qrzUploadErrorTextField;
+    QLabel *label = field == OnlineLogbookField::qrzErrorTextField       ? m_qrzErrorTextField
+                  : field == OnlineLogbookField::clubLogErrorTextField ? m_clubLogErrorTextField
+                                                                       : m_qrzUploadErrorTextField;
     if (label)
         label->setText(text);
 }
@@ -162,6 +191,12 @@ void AppOnlineLogbooks::playUploadSound(bool ok)
 {
     if (AppEntryPanel *panel = m_app.entryPanel())
         panel->playSound(ok ? QStringLiteral("clublogok") : QStringLiteral("clublogerror"));
+}
+
+void AppOnlineLogbooks::playDingSound()
+{
+    if (AppEntryPanel *panel = m_app.entryPanel())
+        panel->playSound(QStringLiteral("ding"));
 }
 
 void AppOnlineLogbooks::showNotification(const QString &title, const QString &text, const QString &imagePath)
@@ -179,6 +214,12 @@ void AppOnlineLogbooks::openLookupPreferences(int)
 {
     if (PrefsWindowController *prefs = m_app.prefsWindow())
         prefs->showLookupPrefsPane(onlineLogbooksPrefsPage);
+}
+
+void AppOnlineLogbooks::selectMainTab(int tab)
+{
+    if (MainWindow *window = m_app.mainWindow())
+        window->mainTabView()->setCurrentIndex(tab);
 }
 
 void AppOnlineLogbooks::showHtmlErrorWindow(const QString &html, const QString &baseUrl, const QString &title)
@@ -230,4 +271,15 @@ void AppOnlineLogbooks::postToQrzRealTime(const QSORecord &qso, bool update, boo
 {
     if (m_qrz)
         m_qrz->postToQrzRealTime(qso, update, notification, qsosInBatch);
+}
+
+bool AppOnlineLogbooks::clubLogPrefsHaveBeenSet(int qsoCount)
+{
+    return m_logbooks && m_logbooks->clubLogPrefsHaveBeenSet(qsoCount);
+}
+
+void AppOnlineLogbooks::postOneQSOToClubLog(const QSORecord &qso, bool updating, bool notification, int qsosInBatch)
+{
+    if (m_clubLog)
+        m_clubLog->postOneQSOToClubLog(qso, updating, notification, qsosInBatch);
 }

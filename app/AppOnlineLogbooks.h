@@ -7,6 +7,7 @@
 #include <memory>
 
 class AppController;
+class ClubLogClient;
 class EntryPanelSettings;
 class LookupController;
 class OnlineLogbookSettings;
@@ -19,9 +20,9 @@ class QrzLogbookClient;
 class WebErrorWindow;
 class QWidget;
 
-// The online logbooks in the running program: the QRZ Logbook client on the
-// entry panel's queues and sessions, the after-log uploads, the Log menu's
-// QRZ Logbook commands on the Logbook table's selection, the panel's status
+// The online logbooks in the running program: the QRZ Logbook and Club Log
+// clients on the entry panel's queues and sessions, the after-log uploads,
+// the Log menu's QRZ Logbook and Club Log commands on the Logbook table's selection, the panel's status
 // fields and the HTML error window. Answers the clients' questions from the
 // panel's settings and secrets and from the delegate. Main thread.
 //
@@ -40,12 +41,15 @@ public:
     OnlineLogbookSettings &settings() const { return *m_settings; }
     OnlineLogbooks *logbooks() const { return m_logbooks.get(); }
     QrzLogbookClient *qrzClient() const { return m_qrz.get(); }
+    ClubLogClient *clubLogClient() const { return m_clubLog.get(); }
     WebErrorWindow *webErrorWindow();
     QAction *uploadQRZAction() const { return m_uploadQRZ; }
     QAction *updateQRZAction() const { return m_updateQRZ; }
     QAction *qrzConfirmationsAction() const { return m_qrzConfirmations; }
     QAction *qrzResetAction() const { return m_qrzReset; }
-    // Enables the QRZ Logbook items by the selection and the key.
+    // Asked by the log window's menu validation.
+    bool clubLogInUse() const;
+    // Enables the online-logbook items by the selection and the credentials.
     void enableLogMenuItems();
 
     // OnlineLogbookHost
@@ -54,13 +58,19 @@ public:
     bool qrzUploadComments() const override;
     QString qrzUploadAPIKeyField() const override;
     QString stationCallSign() const override;
+    bool clubLogComments() const override;
+    bool clubLogMarkQSL() const override;
+    QString clubLogEmailField() const override;
+    QString clubLogPasswordField() const override;
     QString qrzLastReport() const override;
     void setQrzLastReport(const QString &text, bool store) override;
     void setServiceStatus(OnlineLogbookField field, const QString &text) override;
     void playUploadSound(bool ok) override;
+    void playDingSound() override;
     void showNotification(const QString &title, const QString &text, const QString &imagePath) override;
     QString thumbnailImageForQSO(const QSOObject &qso) override;
     void openLookupPreferences(int tab) override;
+    void selectMainTab(int tab) override;
     void showHtmlErrorWindow(const QString &html, const QString &baseUrl, const QString &title) override;
     void prepareConfirmationDownload() override;
     bool optionKeyDown() const override;
@@ -71,12 +81,12 @@ public:
     AdifEntryPanelHost *adifHost() override;
 
     // OnlineLogbookUploads
-    bool clubLogPrefsHaveBeenSet(int) override { return false; }
+    bool clubLogPrefsHaveBeenSet(int qsoCount) override;
     bool eQSLPrefsHaveBeenSet(int) override { return false; }
     bool qrzPrefsHaveBeenSet(int qsoCount) override;
     bool lotwPrefsHaveBeenSet(int) override { return false; }
     bool HRDLOGPrefsHaveBeenSet(int) override { return false; }
-    void postOneQSOToClubLog(const QSORecord &, bool, bool, int) override {}
+    void postOneQSOToClubLog(const QSORecord &qso, bool updating, bool notification, int qsosInBatch) override;
     void postNewQSOToeQSLRealTime(const QSORecord &, bool, bool, int) override {}
     void postToQrzRealTime(const QSORecord &qso, bool update, bool notification, int qsosInBatch) override;
     void postNewQSOToLoTWRealTime(const QSORecord &, bool, int) override {}
@@ -93,13 +103,18 @@ private:
     std::unique_ptr<OnlineLogbookSettings> m_settings;
     std::unique_ptr<OnlineLogbooks> m_logbooks;
     std::unique_ptr<QrzLogbookClient> m_qrz;
+    std::unique_ptr<ClubLogClient> m_clubLog;
     std::unique_ptr<WebErrorWindow> m_webErrorWindow;
     QString m_qrzLastReport;
     QLabel *m_qrzUploadErrorTextField = nullptr;
     QLabel *m_qrzErrorTextField = nullptr;
     QLineEdit *m_qrzLastReportTextField = nullptr;
+    QLabel *m_clubLogErrorTextField = nullptr;
     QAction *m_uploadQRZ = nullptr;
     QAction *m_updateQRZ = nullptr;
     QAction *m_qrzConfirmations = nullptr;
     QAction *m_qrzReset = nullptr;
+    QAction *m_uploadClubLog = nullptr;
+    QAction *m_updateClubLog = nullptr;
+    QAction *m_deleteClubLog = nullptr;
 };

@@ -301,7 +301,7 @@ QWidget *EntryPanelPrefsPage::buildUploadPage()
     addSecret(form, QStringLiteral("Club Log password"), QStringLiteral("lookupservice_clublogpassword"));
     addSwitch(form, QStringLiteral("Club Log comments"), Switch::clubLogCommentsButton);
     addSwitch(form, QStringLiteral("Club Log: mark QSL sent"), Switch::clubLogMarkQSLButton);
-    addErrorField(form, QStringLiteral("Club Log error"));
+    addErrorField(form, QStringLiteral("Club Log error"), QStringLiteral("clubLogErrorTextField"));
     addSwitch(form, QStringLiteral("Upload logged QSOs to eQSL"), Switch::eQSLUploadLoggedQSOs);
     addText(form, QStringLiteral("eQSL user name"), Text::eQSLUsername);
     addText(form, QStringLiteral("eQSL nickname"), Text::eQSLNickname);

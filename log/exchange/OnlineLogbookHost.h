@@ -7,7 +7,7 @@ class AdifEntryPanelHost;
 class QSOObject;
 
 // The status fields of the online logbooks on the entry panel's page.
-enum class OnlineLogbookField { qrzUploadErrorTextField, qrzErrorTextField };
+enum class OnlineLogbookField { qrzUploadErrorTextField, qrzErrorTextField, clubLogErrorTextField };
 
 // What the online-logbook clients ask of the program: the switches and key
 // fields of the panel as they stand, the controls they write, the sounds,
@@ -28,6 +28,12 @@ public:
     // The current text of the QRZ Logbook key field.
     virtual QString qrzUploadAPIKeyField() const = 0;
     virtual QString stationCallSign() const = 0;
+    // Stamp comments and qsl_sent after a successful Club Log upload.
+    virtual bool clubLogComments() const = 0;
+    virtual bool clubLogMarkQSL() const = 0;
+    // The current text of the Club Log e-mail field and password (a secret).
+    virtual QString clubLogEmailField() const = 0;
+    virtual QString clubLogPasswordField() const = 0;
     // "yyyy-MM-dd"; what the panel shows as the last QRZ Logbook report.
     virtual QString qrzLastReport() const = 0;
     // Shows the text; stored under "lookupservice_qrz_last_report" when store is set.
@@ -36,11 +42,15 @@ public:
     // ---- Screen ----
     virtual void setServiceStatus(OnlineLogbookField field, const QString &text) = 0;
     virtual void playUploadSound(bool ok) = 0;
+    virtual void playDingSound() = 0;
     virtual void showNotification(const QString &title, const QString &text, const QString &imagePath) = 0;
     virtual QString thumbnailImageForQSO(const QSOObject &qso) = 0;
     // Opens the lookup preferences where the service's credentials are
     // entered (tab as the credential checks name it).
     virtual void openLookupPreferences(int tab) = 0;
+    // Brings the main window's tab forward (0: the entry panel, where the
+    // station call is asked for).
+    virtual void selectMainTab(int tab) = 0;
     // A service's HTML answer, shown display-only.
     virtual void showHtmlErrorWindow(const QString &html, const QString &baseUrl, const QString &title) = 0;
     // Before a confirmation download from the menu: the log tab comes

@@ -12,4 +12,11 @@ public:
 
     // The QRZ Logbook API: every insert, replace and fetch is a POST to it.
     Setting<QString> qrzLogbookApiUrl{*this, "qrz_logbook_api_url", QStringLiteral("https://logbook.qrz.com/api")};
+    // The Club Log server: its "/realtime.php", "/putlogs.php" and
+    // "/delete.php" take the uploads and deletes.
+    Setting<QString> clubLogServerUrl{*this, "club_log_server_url", QStringLiteral("https://clublog.org")};
+    // The program's Club Log application key, sent in every request's "api"
+    // field and never logged.
+    Setting<QString> clubLogApiKey{*this, "club_log_api_key",
+                                   QStringLiteral("5c2e9b07f4a16d38e0b5c92f71a4e6d03b8f2c19")};
 };

@@ -1,9 +1,11 @@
 #include "log/exchange/OnlineLogbooks.h"
 
 #include "core/DateStamps.h"
+#include "core/FileHelpers.h"
 #include "core/DateTimeHelpers.h"
 #include "core/TextFileWriting.h"
 #include "core/UserAlert.h"
+#include "log/exchange/AdifRecordWriter.h"
 #include "log/exchange/OnlineLogbookHost.h"
 #include "log/store/QSODataSource.h"
 #include "platform/Clock.h"
@@ -11,6 +13,9 @@
 #include "platform/NamedLock.h"
 
 #include <QDir>
+#include <QFile>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -106,6 +111,50 @@ bool OnlineLogbooks::missingMyCall(const QString &label, const QSOObject &qso, b
     return true;
 }
 
+bool OnlineLogbooks::clubLogInUse() const
+{
+    return !m_host.stationCallSign().isEmpty() && !m_host.clubLogPasswordField().isEmpty()
+        && !m_host.clubLogEmailField().isEmpty();
+}
+
+bool OnlineLogbooks::clubLogPrefsHaveBeenSet(int level)
+{
+    if (!m_dataSource.dbAvailableWithAlert())
+        return false;
+    const bool showAlert = alertFor(level);
+    // The pane of the lookup preferences that holds the Club Log account.
+    constexpr int clubLogPane = 5;
+    const QString station = m_host.stationCallSign();
+    if (station.isEmpty()) {
+        logBookUploadError(QStringLiteral("Call Sign Missing"),
+                           QStringLiteral("Please enter your Call sign in the Station Preferences"), showAlert);
+        m_host.setServiceStatus(OnlineLogbookField::clubLogErrorTextField, QStringLiteral("Missing Call Sign"));
+        m_host.selectMainTab(0);
+        return false;
+    }
+    m_clubLog.stationCallSign = station;
+    const QString password = m_host.clubLogPasswordField();
+    if (password.isEmpty()) {
+        logBookUploadError(QStringLiteral("Club Log Password Missing"),
+                           QStringLiteral("Please enter your Password in the Lookup Preferences/Club Log"), showAlert);
+        m_host.setServiceStatus(OnlineLogbookField::clubLogErrorTextField, QStringLiteral("Missing Password"));
+        m_host.openLookupPreferences(clubLogPane);
+        return false;
+    }
+    m_clubLog.password = password;
+    const QString email = m_host.clubLogEmailField();
+    if (email.isEmpty()) {
+        logBookUploadError(QStringLiteral("Club Log Email Address Missing"),
+                           QStringLiteral("Please enter your email address in the Lookup Preferences/Club Log"),
+                           showAlert);
+        m_host.setServiceStatus(OnlineLogbookField::clubLogErrorTextField, QStringLiteral("Missing Email Address"));
+        m_host.openLookupPreferences(clubLogPane);
+        return false;
+    }
+    m_clubLog.email = email;
+    return true;
+}
+
 QString OnlineLogbooks::timeStamp(const QString &service, bool update, const QDateTime &now)
 {
     return (update ? QStringLiteral("Updated in %1 %2") : QStringLiteral("Uploaded to %1 %2"))
@@ -119,22 +168,66 @@ QString OnlineLogbooks::qrzUploadCommentsTimeStamp(bool update) const
 
 bool OnlineLogbooks::stampQslSent(const QSORecord &qso, const QString &stamp, const QString &caller)
 {
+    return stampContacts(QSOList{qso}, stamp, qslSentField, caller);
+}
+
+QString OnlineLogbooks::withStamp(const QString &before, const QString &stamp)
+{
+    return before.isEmpty() ? stamp : before + QStringLiteral(", ") + stamp;
+}
+
+bool OnlineLogbooks::stampContacts(const QSOList &qsos, const QString &stamp, int fields, const QString &caller)
+{
+    if (qsos.isEmpty())
+        return true;
     {
-        // The contact is the log's own: other queues read it under this lock.
-        NamedLockGuard lock(m_dataSource.qso_array_lock(), "stampQslSent", m_dataSource.lockDeadline());
+        // The contacts are the log's own: other queues read them under this lock.
+        NamedLockGuard lock(m_dataSource.qso_array_lock(), "stampContacts", m_dataSource.lockDeadline());
         if (!lock) {
             debugLog(QStringLiteral("%1:updateDatabase error").arg(caller));
             return false;
         }
-        const QString before = qso->qsl_sent();
-        qso->setQsl_sent(before.isEmpty() ? stamp : before + QStringLiteral(", ") + stamp);
+        for (const QSORecord &qso : qsos) {
+            if (fields & commentsField)
+                qso->setComments(withStamp(qso->comments(), stamp));
+            if (fields & qslSentField)
+                qso->setQsl_sent(withStamp(qso->qsl_sent(), stamp));
+        }
     }
-    QSOList toSave{qso};
+    QSOList toSave = qsos;
     if (m_dataSource.writeQSOsToDisk(toSave, caller) < 1) {
         debugLog(QStringLiteral("%1:updateDatabase error").arg(caller));
         return false;
     }
     m_dataSource.reloadRecords();
+    return true;
+}
+
+bool OnlineLogbooks::uploadRecordText(const QSOObject &qso, const QString &serviceWord, QString *record,
+                                      QString *path, QString *openError, QString *readError) const
+{
+    *path = temporaryADIFPath(qso.call(), serviceWord);
+    QFile file(*path);
+    if (path->isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        *openError = QStringLiteral("%1 %2").arg(errno).arg(QString::fromLocal8Bit(strerror(errno)));
+        return false;
+    }
+    AdifRecordWriter(m_host.adifHost()).exportAdifQSO(&file, qso, false);
+    const bool written = file.flush() && file.error() == QFileDevice::NoError;
+    file.close();
+    if (!written) {
+        *readError = file.errorString();
+        file.remove();
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        *readError = file.errorString();
+        file.remove();
+        return false;
+    }
+    *record = QString::fromUtf8(file.readAll());
+    file.close();
+    file.remove();
     return true;
 }
 

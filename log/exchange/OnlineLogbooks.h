@@ -50,6 +50,18 @@ public:
     // True (after reporting it) when the contact's own call is empty or not
     // the station call, letter case aside.
     bool missingMyCall(const QString &label, const QSOObject &qso, bool showAlert);
+    // The station call, the Club Log password and e-mail are all set.
+    bool clubLogInUse() const;
+    // Each of them set, else the operator is told what is missing; on
+    // success their values are kept for the requests.
+    bool clubLogPrefsHaveBeenSet(int level);
+    struct ClubLogCredentials
+    {
+        QString stationCallSign;
+        QString password;
+        QString email;
+    };
+    const ClubLogCredentials &clubLogCredentials() const { return m_clubLog; }
 
     // ---- Stamps ----
     // "Uploaded to <service> <yyyy-MM-dd HH:mm>" ("Updated in ..." for an
@@ -59,6 +71,20 @@ public:
     // Appends the stamp to the contact's qsl_sent (", " after earlier text),
     // saves it and has the table show it; false when the save failed.
     bool stampQslSent(const QSORecord &qso, const QString &stamp, const QString &caller);
+    // The stamp added to a field's text: the whole text when it was empty.
+    static QString withStamp(const QString &before, const QString &stamp);
+    enum StampField { commentsField = 1, qslSentField = 2 };
+    // Adds the stamp to the chosen fields of each contact, saves them
+    // together and has the table show them; false when the save failed.
+    bool stampContacts(const QSOList &qsos, const QString &stamp, int fields, const QString &caller);
+
+    // ---- Upload files ----
+    // The contact as one ADIF record without header, written into a new
+    // temporary file named from its call and the service word and read
+    // back; the file is removed once read. On failure *openError ("<errno>
+    // <text>") or *readError is set and *path names the file.
+    bool uploadRecordText(const QSOObject &qso, const QString &serviceWord, QString *record, QString *path,
+                          QString *openError, QString *readError) const;
 
     // ---- Confirmation downloads ----
     // Writes a service's confirmations as "<reports folder>/<prefix>_<local
@@ -76,6 +102,7 @@ private:
     OnlineLogbookHost &m_host;
     QSODataSource &m_dataSource;
     QString m_qrzUploadAPIKey;
+    ClubLogCredentials m_clubLog;
     std::atomic_bool m_qrzlConfirmationsRunning{false};
     std::atomic_bool m_eqslConfirmationsRunning{false};
     std::atomic_bool m_lotwConfirmationsRunning{false};

@@ -129,30 +129,23 @@ void QrzLogbookClient::postToQrzRealTime(const QSORecord &qso, bool update, bool
     log.showStatusText(progress);
 
     // The record goes through a temporary file, as every upload's does.
-    const QString path = temporaryADIFPath(qso->call(), QStringLiteral("qrz"));
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        const QString error = QStringLiteral("%1 %2").arg(errno).arg(QString::fromLocal8Bit(strerror(errno)));
-        const QString text = QStringLiteral("Error opening: %1 - %2").arg(path, error);
-        host.setServiceStatus(OnlineLogbookField::qrzUploadErrorTextField, text);
-        log.showStatusText(text);
-        m_logbooks.logBookUploadError(QStringLiteral("QRZ Logbook Upload Error %1").arg(path), error, showAlert);
-        return;
-    }
-    AdifRecordWriter(host.adifHost()).exportAdifQSO(&file, *qso, false);
-    file.close();
-    QString record;
-    if (!file.open(QIODevice::ReadOnly)) {
-        const QString text = QStringLiteral("File Error: %1").arg(file.errorString());
+    QString record, path, openError, readError;
+    if (!m_logbooks.uploadRecordText(*qso, QStringLiteral("qrz"), &record, &path, &openError, &readError)) {
+        if (!openError.isEmpty()) {
+            const QString text = QStringLiteral("Error opening: %1 - %2").arg(path, openError);
+            host.setServiceStatus(OnlineLogbookField::qrzUploadErrorTextField, text);
+            log.showStatusText(text);
+            m_logbooks.logBookUploadError(QStringLiteral("QRZ Logbook Upload Error %1").arg(path), openError,
+                                          showAlert);
+            return;
+        }
+        const QString text = QStringLiteral("File Error: %1").arg(readError);
         host.setServiceStatus(OnlineLogbookField::qrzUploadErrorTextField, text);
         log.showStatusText(text);
         // Raised whatever the batch size and unattended logging say.
-        UserAlertPresenter::present(qrzAlert(QStringLiteral("QRZ Logbook Upload Error"), file.errorString()));
+        UserAlertPresenter::present(qrzAlert(QStringLiteral("QRZ Logbook Upload Error"), readError));
         return;
     }
-    record = QString::fromUtf8(file.readAll());
-    file.close();
-    file.remove();
 
     QList<QPair<QString, QString>> pairs{{QStringLiteral("KEY"), m_logbooks.qrzUploadAPIKey()},
                                          {QStringLiteral("ACTION"), QStringLiteral("INSERT")}};

@@ -121,6 +121,24 @@ TEST_F(OnlineLogbookCommandsTest, LogMenuOffersTheQrzLogbookCommandsByKeyAndSele
               QStringLiteral("2024-01-02"));
 }
 
+// The Log menu carries the Club Log commands, enabled by the station call,
+// the password and the e-mail address with a selection; they reach the client.
+TEST_F(OnlineLogbookCommandsTest, LogMenuOffersTheClubLogCommands)
+{
+    for (const char *name : {"uploadClubLogMenuItem", "updateClubLogMenuItem", "deleteClubLogMenuItem"})
+        ASSERT_TRUE(menuItem(name)) << name;
+    ASSERT_TRUE(logbooks().clubLogClient());
+    logbooks().enableLogMenuItems();
+    EXPECT_FALSE(menuItem("deleteClubLogMenuItem")->isEnabled());
+    EXPECT_FALSE(controller->entryPanel()->clubLogInUse());
+    EXPECT_EQ(logbooks().settings().clubLogServerUrl.value(), QStringLiteral("https://clublog.org"));
+    EXPECT_EQ(logbooks().settings().clubLogApiKey.value(), QStringLiteral("5c2e9b07f4a16d38e0b5c92f71a4e6d03b8f2c19"));
+
+    menuItem("deleteClubLogMenuItem")->setEnabled(true);
+    menuItem("deleteClubLogMenuItem")->trigger();
+    EXPECT_EQ(alertMessages(), QStringList{QStringLiteral("Nothing Selected")});
+}
+
 // Every page a client loads is shown; nothing is fetched for it and a link in
 // it is refused with the display-only alert.
 TEST_F(OnlineLogbookCommandsTest, ErrorWindowShowsEachPageAndFollowsNothing)

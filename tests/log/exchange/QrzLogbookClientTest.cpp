@@ -6,6 +6,7 @@
 #include "platform/URLSession.h"
 #include "tests/app/FakeUpdateServer.h"
 #include "tests/log/exchange/AdifJobFixture.h"
+#include "tests/log/exchange/FakeOnlineLogbookHost.h"
 #include "tests/support/LogCapture.h"
 
 #include <QJsonDocument>
@@ -16,71 +17,6 @@
 namespace {
 
 const QString kKey = QStringLiteral("ABCD-1234-EFGH-5678"); // 19 characters
-
-// The program around the QRZ Logbook client: switches, fields, sounds and
-// notifications recorded; confirmation files go to the real confirmation pass.
-class FakeOnlineLogbookHost : public OnlineLogbookHost
-{
-public:
-    bool soundsOn() const override { return sounds; }
-    bool supressUploadAlerts() const override { return suppress; }
-    bool qrzUploadComments() const override { return comments; }
-    QString qrzUploadAPIKeyField() const override { return key; }
-    QString stationCallSign() const override { return station; }
-    QString qrzLastReport() const override { return lastReport; }
-    void setQrzLastReport(const QString &text, bool store) override
-    {
-        lastReport = text;
-        if (store) {
-            storedReports.append(text);
-            if (onStore)
-                onStore();
-        }
-    }
-    void setServiceStatus(OnlineLogbookField field, const QString &text) override
-    {
-        (field == OnlineLogbookField::qrzErrorTextField ? confirmStatus : uploadStatus).append(text);
-    }
-    void playUploadSound(bool ok) override { soundsPlayed.append(ok ? QStringLiteral("ok") : QStringLiteral("error")); }
-    void showNotification(const QString &title, const QString &text, const QString &image) override
-    {
-        notifications.append(QStringList{title, text, image});
-    }
-    QString thumbnailImageForQSO(const QSOObject &qso) override { return QStringLiteral("/thumbs/") + qso.call(); }
-    void openLookupPreferences(int tab) override { prefsTabs.append(tab); }
-    void showHtmlErrorWindow(const QString &, const QString &, const QString &title) override
-    {
-        htmlWindows.append(title);
-    }
-    void prepareConfirmationDownload() override { ++prepared; }
-    bool optionKeyDown() const override { return option; }
-    bool confirmAdif(const QString &path, std::function<void(bool)> finished) override
-    {
-        handedOver.append(path);
-        return confirm(path, std::move(finished));
-    }
-    bool confirmWithAdifRunning() const override { return adifRunning(); }
-    bool bandMapCalculationRunning() const override { return false; }
-    QString adifReportsPath() const override { return reportsPath; }
-    AdifEntryPanelHost *adifHost() override { return adif; }
-
-    bool sounds = true;
-    bool suppress = false;
-    bool comments = true;
-    bool option = false;
-    QString key = kKey;
-    QString station = QStringLiteral("W1AW");
-    QString lastReport = QStringLiteral("2026-01-01");
-    QString reportsPath;
-    AdifEntryPanelHost *adif = nullptr;
-    std::function<bool(const QString &, std::function<void(bool)>)> confirm;
-    std::function<bool()> adifRunning = [] { return false; };
-    std::function<void()> onStore;
-    QStringList storedReports, uploadStatus, confirmStatus, soundsPlayed, handedOver, htmlWindows;
-    QList<QStringList> notifications;
-    QList<int> prefsTabs;
-    int prepared = 0;
-};
 
 // The python QRZ Logbook stand-in over TLS with a test authority's
 // certificate: answers from its script file, records every request.

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "log/exchange/OnlineLogbookHost.h"
+#include "log/store/QSOObject.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// The program around the online-logbook clients: switches, fields, sounds and
+// notifications recorded; confirmation files go to the real confirmation pass.
+class FakeOnlineLogbookHost : public OnlineLogbookHost
+{
+public:
+    bool soundsOn() const override { return sounds; }
+    bool supressUploadAlerts() const override { return suppress; }
+    bool qrzUploadComments() const override { return comments; }
+    QString qrzUploadAPIKeyField() const override { return key; }
+    QString stationCallSign() const override { return station; }
+    bool clubLogComments() const override { return clubComments; }
+    bool clubLogMarkQSL() const override { return clubMarkQSL; }
+    QString clubLogEmailField() const override { return clubEmail; }
+    QString clubLogPasswordField() const override { return clubPassword; }
+    QString qrzLastReport() const override { return lastReport; }
+    void setQrzLastReport(const QString &text, bool store) override
+    {
+        lastReport = text;
+        if (store) {
+            storedReports.append(text);
+            if (onStore)
+                onStore();
+        }
+    }
+    void setServiceStatus(OnlineLogbookField field, const QString &text) override
+    {
+        (field == OnlineLogbookField::qrzErrorTextField       ? confirmStatus
+         : field == OnlineLogbookField::clubLogErrorTextField ? clubLogStatus
+                                                              : uploadStatus)
+            .append(text);
+    }
+    void playUploadSound(bool ok) override { soundsPlayed.append(ok ? QStringLiteral("ok") : QStringLiteral("error")); }
+    void playDingSound() override { soundsPlayed.append(QStringLiteral("ding")); }
+    void selectMainTab(int tab) override { mainTabs.append(tab); }
+    void showNotification(const QString &title, const QString &text, const QString &image) override
+    {
+        notifications.append(QStringList{title, text, image});
+    }
+    QString thumbnailImageForQSO(const QSOObject &qso) override { return QStringLiteral("/thumbs/") + qso.call(); }
+    void openLookupPreferences(int tab) override { prefsTabs.append(tab); }
+    void showHtmlErrorWindow(const QString &, const QString &, const QString &title) override
+    {
+        htmlWindows.append(title);
+    }
+    void prepareConfirmationDownload() override { ++prepared; }
+    bool optionKeyDown() const override { return option; }
+    bool confirmAdif(const QString &path, std::function<void(bool)> finished) override
+    {
+        handedOver.append(path);
+        return confirm(path, std::move(finished));
+    }
+    bool confirmWithAdifRunning() const override { return adifRunning(); }
+    bool bandMapCalculationRunning() const override { return false; }
+    QString adifReportsPath() const override { return reportsPath; }
+    AdifEntryPanelHost *adifHost() override { return adif; }
+
+    bool sounds = true;
+    bool suppress = false;
+    bool comments = true;
+    bool option = false;
+    QString key = QStringLiteral("ABCD-1234-EFGH-5678");
+    bool clubComments = true;
+    bool clubMarkQSL = false;
+    QString clubEmail = QStringLiteral("op@example.org");
+    QString clubPassword = QStringLiteral("p&ss=word");
+    QString station = QStringLiteral("W1AW");
+    QString lastReport = QStringLiteral("2026-01-01");
+    QString reportsPath;
+    AdifEntryPanelHost *adif = nullptr;
+    std::function<bool(const QString &, std::function<void(bool)>)> confirm;
+    std::function<bool()> adifRunning = [] { return false; };
+    std::function<void()> onStore;
+    QStringList storedReports, uploadStatus, confirmStatus, clubLogStatus, soundsPlayed, handedOver, htmlWindows;
+    QList<QStringList> notifications;
+    QList<int> prefsTabs, mainTabs;
+    int prepared = 0;
+};
