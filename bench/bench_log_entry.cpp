@@ -15,6 +15,7 @@
 #include "platform/DispatchQueue.h"
 #include "platform/NamedLock.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -71,6 +72,10 @@ public:
     void playSystemSound(int) override {}
     QString thumbnailImageForQSO(const QSOObject &) override { return QString(); }
     void showNotificationWithTitle(const QString &, const QString &, const QString &) override {}
+    bool darkWindows() const override { return false; }
+    QString stationCallSign() const override { return QStringLiteral("W1XYZ"); }
+    QColor linksColor() const override { return QColor(Qt::blue); }
+    void updateMainWindowTitle() override {}
     QString logPath() const override { return m_folder; }
     AdifEntryPanelHost *adifHost() override { return &m_adif; }
 
