@@ -308,6 +308,12 @@ void AppEntryPanel::showPreviousContacts(const QString &call)
     }
 }
 
+// The look-up button goes through the delegate's look-up, as every other
+// look-up of a call does.
+void AppEntryPanel::lookUpPanelCall(const QString &call) { m_app.lookupThisCall(call); }
+void AppEntryPanel::goToBeam() { m_app.goToBeam(); }
+void AppEntryPanel::goToReverse() { m_app.goToReverse(); }
+
 QString AppEntryPanel::iotaName(const QString &reference) const
 {
     const std::optional<IotaAward> island = m_app.getIota(reference);

@@ -119,6 +119,9 @@ public:
     QString logPath() const override;
     QString dataPath() const override;
     void showPreviousContacts(const QString &call) override;
+    void lookUpPanelCall(const QString &call) override;
+    void goToBeam() override;
+    void goToReverse() override;
     QString iotaName(const QString &reference) const override;
     AdifEntryPanelHost *adifHost() override { return this; }
     bool darkWindows() const override;

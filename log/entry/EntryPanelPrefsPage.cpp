@@ -105,7 +105,7 @@ void EntryPanelPrefsPage::addContestChoice(QFormLayout *form)
     });
 }
 
-void EntryPanelPrefsPage::addSwitch(QFormLayout *form, const QString &title, Switch which)
+QCheckBox *EntryPanelPrefsPage::addSwitch(QFormLayout *form, const QString &title, Switch which)
 {
     auto *box = new QCheckBox(title);
     const QString key = EntryPanelSettings::key(which);
@@ -125,6 +125,7 @@ void EntryPanelPrefsPage::addSwitch(QFormLayout *form, const QString &title, Swi
         if (which == Switch::byBothButton)
             box->setEnabled(m_prefs.bandAndModeAlarmEnabled());
     });
+    return box;
 }
 
 void EntryPanelPrefsPage::addText(QFormLayout *form, const QString &title, Text which)
@@ -380,8 +381,9 @@ QWidget *EntryPanelPrefsPage::buildContestPage()
     auto *form = new QFormLayout(page);
     addContestChoice(form);
     addSwitch(form, QStringLiteral("Leading zeros in serial numbers"), Switch::leadingZerosButton);
-    addSwitch(form, QStringLiteral("Duplicates by band"), Switch::bandDupesButton);
-    addSwitch(form, QStringLiteral("Duplicates by mode"), Switch::modeDupesButton);
+    // The band and mode duplicate boxes stay hidden; their stored choices still count.
+    form->setRowVisible(addSwitch(form, QStringLiteral("Duplicates by band"), Switch::bandDupesButton), false);
+    form->setRowVisible(addSwitch(form, QStringLiteral("Duplicates by mode"), Switch::modeDupesButton), false);
     addSwitch(form, QStringLiteral("Beep on a duplicate"), Switch::beepOnDup);
     m_exchangeMap = new QComboBox;
     m_exchangeMap->setObjectName(QStringLiteral("map_exhange_title"));

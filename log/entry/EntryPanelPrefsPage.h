@@ -8,6 +8,7 @@
 
 class EntryPanelPreferences;
 class LookupController;
+class QCheckBox;
 class QComboBox;
 class QFormLayout;
 class QLineEdit;
@@ -37,7 +38,7 @@ private:
     QWidget *buildContestPage();
     void addContestShowBoxes(QFormLayout *form);
     void addContestChoice(QFormLayout *form);
-    void addSwitch(QFormLayout *form, const QString &title, EntryPanelSettings::Switch which);
+    QCheckBox *addSwitch(QFormLayout *form, const QString &title, EntryPanelSettings::Switch which);
     void addText(QFormLayout *form, const QString &title, EntryPanelSettings::Text which);
     void addShownText(QFormLayout *form, const QString &title, EntryPanelSettings::Text which);
     void addSecret(QFormLayout *form, const QString &title, const QString &key);

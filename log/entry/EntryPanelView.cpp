@@ -36,20 +36,21 @@ EntryPanelView::EntryPanelView(LookupController *controller, EntryPanelSettings 
     m_tabs->addTab(buildContestTab(), QStringLiteral("Contest"));
     m_tabs->setCurrentIndex(controller->selectedTab() == 0 ? 0 : 1);
 
-    m_logButton = new QPushButton(QStringLiteral("Log"), this);
-    m_logButton->setObjectName(QStringLiteral("logButton"));
+    m_lookupButton = makeCommandButton(QStringLiteral("Look Up"), "lookupButton", true);
+    m_timeOnButton = makeCommandButton(QStringLiteral("Time On"), "timeOnButton", false);
+    m_timeOffButton = makeCommandButton(QStringLiteral("Time Off"), "timeOffButton", false);
+    m_beamButton = makeCommandButton(QStringLiteral("Beam"), "beam_button", false);
+    m_reverseBeamButton = makeCommandButton(QStringLiteral("Reverse Beam"), "beam_reverse_button", false);
+    m_logButton = makeCommandButton(QStringLiteral("Log"), "logButton", true);
     m_logButton->setDefault(true);
-    // The log button's title is bold at 13 points, as the look-up button's.
-    QFont logFont = m_logButton->font();
-    logFont.setPointSize(13);
-    logFont.setBold(true);
-    m_logButton->setFont(logFont);
     m_logAndClearButton = new QPushButton(QStringLiteral("Log and Clear"), this);
     m_logAndClearButton->setObjectName(QStringLiteral("logAndClearButton"));
     auto *clearButton = new QPushButton(QStringLiteral("Clear"), this);
     clearButton->setObjectName(QStringLiteral("clearButton"));
 
     auto *buttons = new QHBoxLayout;
+    for (QPushButton *button : {m_lookupButton, m_timeOnButton, m_timeOffButton, m_beamButton, m_reverseBeamButton})
+        buttons->addWidget(button);
     buttons->addStretch(1);
     buttons->addWidget(clearButton);
     buttons->addWidget(m_logAndClearButton);
@@ -72,6 +73,11 @@ EntryPanelView::EntryPanelView(LookupController *controller, EntryPanelSettings 
     addAction(logAction);
     connect(logAction, &QAction::triggered, this, [this, logAction] { m_controller->logIt(logAction->text()); });
     connect(m_logAndClearButton, &QPushButton::clicked, this, [this] { m_controller->logAndClear(); });
+    connect(m_lookupButton, &QPushButton::clicked, controller, &LookupController::lookupButtonPressed);
+    connect(m_timeOnButton, &QPushButton::clicked, controller, &LookupController::setQSOBeginTime);
+    connect(m_timeOffButton, &QPushButton::clicked, controller, &LookupController::setQSOFinishTime);
+    connect(m_beamButton, &QPushButton::clicked, controller, &LookupController::beamButtonPressed);
+    connect(m_reverseBeamButton, &QPushButton::clicked, controller, &LookupController::reverseBeamButtonPressed);
     connect(clearButton, &QPushButton::clicked, this, [this] { m_controller->clearLogFieldsAndFocusOnCallSign(); });
     connect(m_tabs, &QTabWidget::currentChanged, controller, &LookupController::selectTab);
     connect(controller, &LookupController::selectedTabChanged, this, [this](int index) {
@@ -117,6 +123,7 @@ QWidget *EntryPanelView::buildFurnitureRow()
     m_dupButton->setIconSize(QSize(20, 20));
     m_showPreviousButton = new QPushButton(QStringLiteral("Show Previous"), row);
     m_showPreviousButton->setObjectName(QStringLiteral("showPreviousButton"));
+    applyCommandButtonLook(m_showPreviousButton, false);
     m_utcWarning = new QLabel(row);
     m_utcWarning->setObjectName(QStringLiteral("utcWarningTextField"));
     QFont warningFont = m_utcWarning->font();
@@ -150,6 +157,28 @@ QWidget *EntryPanelView::buildFurnitureRow()
     connect(m_dupButton, &QPushButton::clicked, m_controller, &LookupController::dupButtonPressed);
     connect(m_showPreviousButton, &QPushButton::clicked, m_controller, &LookupController::dupButtonPressed);
     return row;
+}
+
+QPushButton *EntryPanelView::makeCommandButton(const QString &title, const char *name, bool bold)
+{
+    auto *button = new QPushButton(title, this);
+    button->setObjectName(QLatin1String(name));
+    applyCommandButtonLook(button, bold);
+    return button;
+}
+
+void EntryPanelView::applyCommandButtonLook(QPushButton *button, bool bold)
+{
+    // A square, flat-faced button: the desktop's rounded push button would
+    // set these apart from the fields they act on.
+    button->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid palette(mid); border-radius: 0px;"
+                                         " padding: 3px 10px; background-color: palette(button); }"
+                                         "QPushButton:pressed { background-color: palette(midlight); }"
+                                         "QPushButton:disabled { color: palette(mid); }"));
+    QFont font = button->font();
+    font.setPointSize(13);
+    font.setBold(bold);
+    button->setFont(font);
 }
 
 void EntryPanelView::setLampFolder(const QString &folder)

@@ -34,6 +34,19 @@ public:
     QLineEdit *lineEdit(EntryField field) const { return m_edits[size_t(field)]; }
     QPushButton *logButton() const { return m_logButton; }
     QPushButton *logAndClearButton() const { return m_logAndClearButton; }
+    // The command buttons beside the log buttons: look-up, time-on,
+    // time-off, beam and reverse beam.
+    QPushButton *lookupButton() const { return m_lookupButton; }
+    QPushButton *timeOnButton() const { return m_timeOnButton; }
+    QPushButton *timeOffButton() const { return m_timeOffButton; }
+    QPushButton *beamButton() const { return m_beamButton; }
+    QPushButton *reverseBeamButton() const { return m_reverseBeamButton; }
+    // The look every command button of the panel shares (look-up,
+    // show-previous, time-on, time-off, log, beam, reverse beam and the
+    // call stack's add button): a flat square button with a 13-point title,
+    // bold for the look-up and log buttons. Buttons added to the panel later
+    // take it from here.
+    static void applyCommandButtonLook(QPushButton *button, bool bold);
     // The station picture's first well, its caption and indicator, beside the tabs.
     void setPictureWell(QWidget *panel);
     // The band plan's pop-up, table and buttons, below the tabs.
@@ -70,6 +83,7 @@ private:
     void focusCallSign(int tab);
     void colourLinkFields(const QColor &colour);
     QWidget *buildFurnitureRow();
+    QPushButton *makeCommandButton(const QString &title, const char *name, bool bold);
     void showDuplicateLight();
     void showTimeOnWarning();
     void applyContestFieldsVisibility();
@@ -92,4 +106,9 @@ private:
     QString m_lampFolder;
     QPushButton *m_logButton = nullptr;
     QPushButton *m_logAndClearButton = nullptr;
+    QPushButton *m_lookupButton = nullptr;
+    QPushButton *m_timeOnButton = nullptr;
+    QPushButton *m_timeOffButton = nullptr;
+    QPushButton *m_beamButton = nullptr;
+    QPushButton *m_reverseBeamButton = nullptr;
 };

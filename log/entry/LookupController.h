@@ -176,6 +176,11 @@ public:
     QColor contestCallColor() const;
     // The light was pressed: the log shows the earlier contacts of the call.
     void dupButtonPressed();
+    // The look-up button: the active tab's call is looked up; an empty call does nothing.
+    void lookupButtonPressed();
+    // The beam and reverse-beam buttons turn the rotor toward the station being logged.
+    void beamButtonPressed();
+    void reverseBeamButtonPressed();
     void beepOnDupButtonChanged(bool on);
     bool bandDupes() const;
     bool modeDupes() const;

@@ -65,6 +65,12 @@ public:
     virtual QColor tableBlack() const { return darkWindows() ? QColor(Qt::white) : QColor(Qt::black); }
     // The log tab shows the earlier contacts of the call.
     virtual void showPreviousContacts(const QString &call) { Q_UNUSED(call); }
+    // The panel's look-up button: the call is looked up as if the operator had typed it.
+    virtual void lookUpPanelCall(const QString &call) { Q_UNUSED(call); }
+    // The beam buttons: the rotor turns toward the station being logged, by
+    // the short path or the long one.
+    virtual void goToBeam() {}
+    virtual void goToReverse() {}
     // The island name of an IOTA reference from the IOTA list; empty when absent.
     virtual QString iotaName(const QString &reference) const
     {

@@ -110,6 +110,23 @@ void LookupController::dupButtonPressed()
     m_services.host->showPreviousContacts(activeCallSign());
 }
 
+void LookupController::lookupButtonPressed()
+{
+    const QString call = activeCallSign();
+    if (!call.isEmpty())
+        m_services.host->lookUpPanelCall(call);
+}
+
+void LookupController::beamButtonPressed()
+{
+    m_services.host->goToBeam();
+}
+
+void LookupController::reverseBeamButtonPressed()
+{
+    m_services.host->goToReverse();
+}
+
 void LookupController::beepOnDupButtonChanged(bool on)
 {
     m_services.settings->setOn(Switch::beepOnDup, on);

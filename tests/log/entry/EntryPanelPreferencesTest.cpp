@@ -245,6 +245,15 @@ TEST_F(EntryPanelPrefs, PageShowsSecretsAndSessionKeysMasked)
     EXPECT_TRUE(session->isReadOnly());
     EXPECT_EQ(session->text(), QStringLiteral("session-abc"));
     EXPECT_FALSE(page.findChild<QComboBox *>(QStringLiteral("secondarylookupservice_popup"))->isEnabled());
+
+    auto *primary = page.findChild<QComboBox *>(QStringLiteral("lookupservice_popup"));
+    EXPECT_EQ(primary->itemText(0), QStringLiteral("None"));
+    EXPECT_TRUE(primary->itemData(0, Qt::FontRole).value<QFont>().bold());
+    EXPECT_EQ(primary->itemData(0, Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    for (const char *name : {"lookupservice_popup", "secondarylookupservice_popup"})
+        EXPECT_EQ(page.findChild<QComboBox *>(QLatin1String(name))->findText(QStringLiteral("QRZ CD")), -1);
+    for (const char *key : {"contest_band_dupes", "contest_mode_dupes"})
+        EXPECT_TRUE(page.findChild<QCheckBox *>(QLatin1String(key))->isHidden()) << key;
 }
 
 TEST_F(EntryPanelPrefs, ContestShowBoxesLoadAtWakingAndStoreIntegersWhenClicked)

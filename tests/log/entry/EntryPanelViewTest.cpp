@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 
 using Field = EntryField;
@@ -57,6 +58,41 @@ TEST_F(EntryPanelViewTest, EmailAndWebFieldsTakeTheLinkColourAndTheLogButtonIsBo
     EXPECT_NE(view.lineEdit(Field::callSignTextField)->palette().color(QPalette::Text), QColor(Qt::red));
     EXPECT_TRUE(view.logButton()->font().bold());
     EXPECT_EQ(view.logButton()->font().pointSize(), 13);
+}
+
+TEST_F(EntryPanelViewTest, CommandButtonsShareOneLookAndReachTheirActions)
+{
+    EntryPanelView view(controller.get(), settings.get());
+    const std::pair<QPushButton *, bool> buttons[] = {
+        {view.lookupButton(), true},   {view.showPreviousButton(), false}, {view.timeOnButton(), false},
+        {view.timeOffButton(), false}, {view.logButton(), true},           {view.beamButton(), false},
+        {view.reverseBeamButton(), false}};
+    for (const auto &[button, bold] : buttons) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        EXPECT_EQ(button->font().pointSize(), 13);
+        EXPECT_EQ(button->font().bold(), bold);
+        EXPECT_EQ(button->styleSheet(), view.logButton()->styleSheet());
+    }
+    EXPECT_FALSE(view.logButton()->styleSheet().isEmpty());
+
+    view.lookupButton()->click();
+    EXPECT_TRUE(host.lookedUp.isEmpty()) << "no call, no look-up";
+    controller->operatorEdited(Field::callSignTextField, QStringLiteral(" k1abc "));
+    controller->operatorEdited(Field::contestCallSignTextField, QStringLiteral("w9xyz"));
+    view.lookupButton()->click();
+    view.dxContestTabView()->setCurrentIndex(1);
+    view.lookupButton()->click();
+    EXPECT_EQ(host.lookedUp, (QStringList{QStringLiteral("K1ABC"), QStringLiteral("W9XYZ")}));
+
+    view.beamButton()->click();
+    view.reverseBeamButton()->click();
+    EXPECT_EQ(host.beamTurns, (QStringList{QStringLiteral("short"), QStringLiteral("long")}));
+
+    view.timeOnButton()->click();
+    view.timeOffButton()->click();
+    const QRegularExpression stamp(QStringLiteral("^\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}$"));
+    EXPECT_TRUE(stamp.match(view.lineEdit(Field::utcTextField)->text()).hasMatch());
+    EXPECT_TRUE(stamp.match(view.lineEdit(Field::utcEndTextField)->text()).hasMatch());
 }
 
 TEST_F(EntryPanelViewTest, DuplicateLightWarningAndContestFieldsAreShown)

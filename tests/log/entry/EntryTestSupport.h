@@ -83,6 +83,10 @@ public:
     QString stationCallSign() const override { return QStringLiteral("W1AW"); }
     QColor linksColor() const override { return QColor(Qt::blue); }
     void updateMainWindowTitle() override { ++titleUpdates; }
+    void lookUpPanelCall(const QString &call) override { lookedUp.append(call); }
+    void goToBeam() override { beamTurns.append(QStringLiteral("short")); }
+    void goToReverse() override { beamTurns.append(QStringLiteral("long")); }
+    QStringList lookedUp, beamTurns;
     bool dark = false;
     int titleUpdates = 0;
 
