@@ -191,6 +191,8 @@ void EntryPanelView::showDuplicateLight()
 {
     const bool on = m_controller->duplicateLightOn();
     m_dupButton->setEnabled(on);
+    // A lit light looks pushed in, a dark one stands out.
+    m_dupButton->setDown(on);
     m_showPreviousButton->setEnabled(on);
     const auto bulb = DuplicateLight::Bulb(m_controller->duplicateBulb());
     // A missing picture shows an empty light.

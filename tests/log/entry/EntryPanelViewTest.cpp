@@ -106,9 +106,11 @@ TEST_F(EntryPanelViewTest, DuplicateLightWarningAndContestFieldsAreShown)
     EXPECT_FALSE(view.dupButton()->icon().isNull()) << "the grey lamp";
     controller->setDuplicateLight(true);
     EXPECT_TRUE(view.dupButton()->isEnabled());
+    EXPECT_TRUE(view.dupButton()->isDown()) << "a lit light shows pushed in";
     EXPECT_TRUE(view.showPreviousButton()->isEnabled());
     controller->setDuplicateLight(false);
     EXPECT_FALSE(view.showPreviousButton()->isEnabled());
+    EXPECT_FALSE(view.dupButton()->isDown());
 
     controller->setText(Field::utcTextField, QStringLiteral("2000-01-01 00:00:00"));
     controller->checkTimeOn();
