@@ -6,6 +6,7 @@
 #include "tests/app/FakeUpdateServer.h"
 #include "tests/log/exchange/AdifJobFixture.h"
 #include "tests/log/exchange/FakeOnlineLogbookHost.h"
+#include "tests/log/exchange/ScriptedServiceFake.h"
 #include "tests/support/LogCapture.h"
 
 #include <QJsonArray>
@@ -20,59 +21,28 @@ const QString kApiKey = QStringLiteral("5c2e9b07f4a16d38e0b5c92f71a4e6d03b8f2c19
 
 // The python Club Log stand-in over TLS: answers from its script, records
 // every request's raw body.
-class FakeClubLog
+class FakeClubLog : public ScriptedServiceFake
 {
 public:
     explicit FakeClubLog(const TestCertificates &tls)
-        : m_folder(TestEnvironment::makeTempDir(QStringLiteral("clublog-server")))
+        : ScriptedServiceFake(tls, QStringLiteral("fake_club_log.py"), QStringLiteral("clublog-server"))
     {
-        QFile(script()).open(QIODevice::WriteOnly);
-        m_process.start(QStringLiteral("python3"),
-                        {TestEnvironment::sourceDir() + QStringLiteral("/tests/log/exchange/fake_club_log.py"),
-                         tls.serverCertificate, tls.serverKey, script(), m_folder + QStringLiteral("/requests.jsonl")});
-        if (m_process.waitForStarted(TestWait::limitMs) && m_process.waitForReadyRead(TestWait::limitMs))
-            m_port = m_process.readLine().trimmed().toInt();
     }
-    ~FakeClubLog()
-    {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    bool isRunning() const { return m_port > 0; }
-    QString url() const { return QStringLiteral("https://127.0.0.1:%1").arg(m_port); }
+    QString url() const { return QStringLiteral("https://127.0.0.1:%1").arg(port()); }
 
     void answer(const QString &path, const QJsonObject &reply) const
     {
         QJsonObject line = reply;
         line.insert(QStringLiteral("path"), path);
-        QFile file(script());
-        file.open(QIODevice::Append);
-        file.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
+        appendAnswer(line);
     }
     void answerBody(const QString &path, const QString &body) const { answer(path, {{"body", body}}); }
 
-    QList<QJsonObject> requests() const
-    {
-        QList<QJsonObject> list;
-        QFile file(m_folder + QStringLiteral("/requests.jsonl"));
-        if (file.open(QIODevice::ReadOnly)) {
-            for (const QByteArray &line : file.readAll().split('\n'))
-                if (!line.trimmed().isEmpty())
-                    list.append(QJsonDocument::fromJson(line).object());
-        }
-        return list;
-    }
     static QByteArray raw(const QJsonObject &request)
     {
         return QByteArray::fromBase64(request.value(QStringLiteral("raw")).toString().toLatin1());
     }
     static QJsonObject fields(const QJsonObject &request) { return request.value(QStringLiteral("fields")).toObject(); }
-
-private:
-    QString script() const { return m_folder + QStringLiteral("/script.jsonl"); }
-    QString m_folder;
-    QProcess m_process;
-    int m_port = 0;
 };
 
 class ClubLogClientTest : public AdifJobFixture

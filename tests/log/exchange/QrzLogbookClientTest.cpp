@@ -7,6 +7,7 @@
 #include "tests/app/FakeUpdateServer.h"
 #include "tests/log/exchange/AdifJobFixture.h"
 #include "tests/log/exchange/FakeOnlineLogbookHost.h"
+#include "tests/log/exchange/ScriptedServiceFake.h"
 #include "tests/support/LogCapture.h"
 
 #include <QJsonDocument>
@@ -20,58 +21,27 @@ const QString kKey = QStringLiteral("ABCD-1234-EFGH-5678"); // 19 characters
 
 // The python QRZ Logbook stand-in over TLS with a test authority's
 // certificate: answers from its script file, records every request.
-class FakeQrzLogbook
+class FakeQrzLogbook : public ScriptedServiceFake
 {
 public:
     explicit FakeQrzLogbook(const TestCertificates &tls)
-        : m_folder(TestEnvironment::makeTempDir(QStringLiteral("qrz-server")))
+        : ScriptedServiceFake(tls, QStringLiteral("fake_qrz_logbook.py"), QStringLiteral("qrz-server"))
     {
-        QFile(script()).open(QIODevice::WriteOnly);
-        m_process.start(QStringLiteral("python3"),
-                        {TestEnvironment::sourceDir() + QStringLiteral("/tests/log/exchange/fake_qrz_logbook.py"),
-                         tls.serverCertificate, tls.serverKey, script(), m_folder + QStringLiteral("/requests.jsonl")});
-        if (m_process.waitForStarted(TestWait::limitMs) && m_process.waitForReadyRead(TestWait::limitMs))
-            m_port = m_process.readLine().trimmed().toInt();
     }
-    ~FakeQrzLogbook()
-    {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    bool isRunning() const { return m_port > 0; }
-    QString url() const { return QStringLiteral("https://127.0.0.1:%1/api").arg(m_port); }
+    QString url() const { return QStringLiteral("https://127.0.0.1:%1/api").arg(port()); }
 
     // Appends answers to the script: {"body": ...}, {"status": n}, {"close": true}.
     void answer(const QList<QJsonObject> &answers) const
     {
-        QFile file(script());
-        file.open(QIODevice::Append);
         for (const QJsonObject &one : answers)
-            file.write(QJsonDocument(one).toJson(QJsonDocument::Compact) + '\n');
+            appendAnswer(one);
     }
     void answerBody(const QString &body) const { answer({QJsonObject{{"body", body}}}); }
 
-    QList<QJsonObject> requests() const
-    {
-        QList<QJsonObject> list;
-        QFile file(m_folder + QStringLiteral("/requests.jsonl"));
-        if (file.open(QIODevice::ReadOnly)) {
-            for (const QByteArray &line : file.readAll().split('\n'))
-                if (!line.trimmed().isEmpty())
-                    list.append(QJsonDocument::fromJson(line).object());
-        }
-        return list;
-    }
     QString field(int request, const char *name) const
     {
         return requests().value(request).value(QStringLiteral("fields")).toObject().value(QLatin1String(name)).toString();
     }
-
-private:
-    QString script() const { return m_folder + QStringLiteral("/script.jsonl"); }
-    QString m_folder;
-    QProcess m_process;
-    int m_port = 0;
 };
 
 class QrzLogbookClientTest : public AdifJobFixture
