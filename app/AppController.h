@@ -410,8 +410,9 @@ private:
 
     // Windows and the settings they show.
     std::unique_ptr<MainWindow> m_mainWindow;
-    std::unique_ptr<PrefsWindowController> m_prefsWindow;
+    // Before the preferences window, which binds its tabs to the settings.
     std::unique_ptr<AppSettings> m_settings;
+    std::unique_ptr<PrefsWindowController> m_prefsWindow;
     std::unique_ptr<PreferencesController> m_preferences;
     QUndoStack *m_undoStack = nullptr;
 

@@ -35,30 +35,30 @@ std::optional<T> storedValue(Setting<T> &setting)
 
 struct ColorRow
 {
-    const char *lightKey;
-    const char *darkKey;
+    ColorSetting ViewSettings::*light;
+    ColorSetting ViewSettings::*dark;
     ColorWell *Controls::*well;
     const char *lightToolTip;
     const char *darkToolTip;
 };
 
 const ColorRow colorRows[PreferencesController::ColorRoleCount] = {
-    {"confirmed_color_well_color", "confirmed_color_well_color_dark", &Controls::confirmedColorWell,
+    {&ViewSettings::confirmedColor, &ViewSettings::confirmedColorDark, &Controls::confirmedColorWell,
      "Light QSO Confirmed color", "Dark QSO Confirmed color"},
-    {"unconfirmed_color_well_color", "unconfirmed_color_well_color_dark", &Controls::unConfirmedColorWell,
+    {&ViewSettings::unConfirmedColor, &ViewSettings::unConfirmedColorDark, &Controls::unConfirmedColorWell,
      "Light QSO Un-Confirmed color", "Dark QSO Un-Confirmed color"},
-    {"worked_color_well_color", "worked_color_well_color_dark", &Controls::workedColorWell,
+    {&ViewSettings::workedColor, &ViewSettings::workedColorDark, &Controls::workedColorWell,
      "Light Call Worked color", "Dark Call Worked color"},
-    {"links_color_well_color", "links_color_well_color_dark", &Controls::linksColorWell,
+    {&ViewSettings::linksColor, &ViewSettings::linksColorDark, &Controls::linksColorWell,
      "Light Spot Lookup and Links color", "Dark Spot Lookup and Links color"},
-    {"spot_age_color_1", "spot_age_color_1_dark", &Controls::spotAge1ColorWell, "Light Color for very recent spots",
-     "Dark Color for very recent spots"},
-    {"spot_age_color_5", "spot_age_color_5_dark", &Controls::spotAge5ColorWell,
+    {&ViewSettings::spotAge1Color, &ViewSettings::spotAge1ColorDark, &Controls::spotAge1ColorWell,
+     "Light Color for very recent spots", "Dark Color for very recent spots"},
+    {&ViewSettings::spotAge5Color, &ViewSettings::spotAge5ColorDark, &Controls::spotAge5ColorWell,
      "Light Color for spots newer than 5 minutes", "Dark Color for spots newer than 5 minutes"},
-    {"spot_age_color_30", "spot_age_color_30_dark", &Controls::spotAge30ColorWell,
+    {&ViewSettings::spotAge30Color, &ViewSettings::spotAge30ColorDark, &Controls::spotAge30ColorWell,
      "Light Color for spots newer than 30 minutes", "Dark Color for spots newer than 30 minutes"},
-    {"spot_log_color", "spot_log_color_dark", &Controls::spotLogColorWell, "Light Color for logged QSOs",
-     "Dark Color for logged QSOs"},
+    {&ViewSettings::spotLogColor, &ViewSettings::spotLogColorDark, &Controls::spotLogColorWell,
+     "Light Color for logged QSOs", "Dark Color for logged QSOs"},
 };
 
 QString key(const char *name)
@@ -241,7 +241,7 @@ void PreferencesController::storeColorOnChange(int role)
     connect(well, &ColorWell::colorPicked, this, [this, role, well](const QColor &picked) {
         // A colour picked with dark windows belongs to the dark set only.
         const ColorRow &row = colorRows[role];
-        saveColorWithKey(well, key(m_darkWindows ? row.darkKey : row.lightKey));
+        saveColorToSetting(well, m_settings.views.*(m_darkWindows ? row.dark : row.light));
         m_colors[role] = picked;
     });
 }
@@ -363,7 +363,7 @@ void PreferencesController::loadTableColorWellPrefs(bool darkWindows)
         const ColorRow &row = colorRows[role];
         ColorWell *well = c.*row.well;
         const QColor fallback = defaultColor(static_cast<ColorRole>(role), darkWindows);
-        m_colors[role] = setColorWithPrefKey(well, key(darkWindows ? row.darkKey : row.lightKey), fallback)
+        m_colors[role] = setColorWithSetting(well, m_settings.views.*(darkWindows ? row.dark : row.light), fallback)
                              .value_or(fallback);
         well->setToolTip(key(darkWindows ? row.darkToolTip : row.lightToolTip));
     }

@@ -1,5 +1,6 @@
 #include "app/PrefsWindowController.h"
 
+#include "app/ViewSettings.h"
 #include "core/widgets/ColorWell.h"
 #include "core/widgets/PrefBinding.h"
 #include "platform/DebugLog.h"
@@ -15,11 +16,6 @@
 #include <QPointer>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-const QStringList PrefsWindowController::restoredTabViewKeys = {
-    QStringLiteral("prefs_tab_view"),         QStringLiteral("service_authentication_tab_view"),
-    QStringLiteral("maps_tab_view"),          QStringLiteral("dxcluster_tab_view"),
-    QStringLiteral("radio_rotor_tab_view"),   QStringLiteral("dx_contest_tab_view")};
 
 const QStringList PrefsWindowController::ageSpotsTitles = {
     QStringLiteral("15 Minutes"), QStringLiteral("30 Minutes"), QStringLiteral("1 Hour"), QStringLiteral("2 Hours"),
@@ -45,8 +41,9 @@ private:
     PrefsWindowController *m_owner;
 };
 
-PrefsWindowController::PrefsWindowController(QObject *parent)
+PrefsWindowController::PrefsWindowController(ViewSettings &views, QObject *parent)
     : QObject(parent)
+    , m_views(views)
     , m_window(std::make_unique<Window>(this))
 {
     m_window->setWindowTitle(QStringLiteral("Preferences"));
@@ -207,13 +204,25 @@ QWidget *PrefsWindowController::buildColoursPage()
 
 void PrefsWindowController::startPrefsController()
 {
-    QList<QTabWidget *> tabViews = m_window->findChildren<QTabWidget *>();
-    for (QTabWidget *tabView : tabViews) {
-        const QString key = tabView->objectName();
-        if (!restoredTabViewKeys.contains(key))
+    for (QTabWidget *tabView : m_window->findChildren<QTabWidget *>()) {
+        Setting<int> *setting = restoredTabSetting(tabView->objectName());
+        if (!setting)
             continue;
-        safeSelectTabViewWithPref(tabView, key);
+        // The store may have been written since the settings were read.
+        setting->load();
+        safeSelectTabView(tabView, setting->isStored() ? std::optional<int>(setting->value()) : std::nullopt);
     }
+}
+
+Setting<int> *PrefsWindowController::restoredTabSetting(const QString &key) const
+{
+    // "dx_contest_tab_view" is the main window's entry-panel tab setting too.
+    for (Setting<int> *setting : {&m_views.prefsTab, &m_views.serviceAuthenticationTab, &m_views.mapsPrefsTab,
+                                  &m_views.dxClusterTab, &m_views.radioRotorTab, &m_views.dxContestTab}) {
+        if (setting->key() == key)
+            return setting;
+    }
+    return nullptr;
 }
 
 void PrefsWindowController::windowWillClose(QWidget *window)
@@ -224,13 +233,12 @@ void PrefsWindowController::windowWillClose(QWidget *window)
 
 void PrefsWindowController::savePrefs()
 {
-    Preferences preferences;
     for (QTabWidget *tabView : m_window->findChildren<QTabWidget *>()) {
-        const QString key = tabView->objectName();
-        if (restoredTabViewKeys.contains(key) && tabView->currentIndex() >= 0)
-            preferences.setInt(key, tabView->currentIndex());
+        Setting<int> *setting = restoredTabSetting(tabView->objectName());
+        if (setting && tabView->currentIndex() >= 0)
+            setting->set(tabView->currentIndex());
     }
-    preferences.sync();
+    Preferences().sync();
 }
 
 void PrefsWindowController::shutDown()

@@ -14,6 +14,9 @@ class QLineEdit;
 class QPalette;
 class QTabWidget;
 class QWidget;
+class ViewSettings;
+template <typename T>
+class Setting;
 
 // The preferences window and the application delegate's controls in it.
 // Other subsystems add their own pages to the tab view; the window restores
@@ -87,12 +90,11 @@ public:
         ColorWell *spotLogColorWell = nullptr;
     };
 
-    // The tab views of the preferences window restored at start.
-    static const QStringList restoredTabViewKeys;
     // Titles of the spot age limit, in menu order.
     static const QStringList ageSpotsTitles;
 
-    explicit PrefsWindowController(QObject *parent = nullptr);
+    // The window's tabs are restored from and saved to the view settings.
+    explicit PrefsWindowController(ViewSettings &views, QObject *parent = nullptr);
     ~PrefsWindowController() override;
 
     // Selects the saved tab of every tab view of the window named after one
@@ -153,7 +155,10 @@ private:
     QWidget *buildNetworkPage();
     QWidget *buildColoursPage();
     QCheckBox *addCheckBox(QWidget *page, const QString &title, QCheckBox **slot);
+    // The setting of the restored tab view named key; null for any other.
+    Setting<int> *restoredTabSetting(const QString &key) const;
 
+    ViewSettings &m_views;
     std::unique_ptr<Window> m_window;
     QTabWidget *m_tabs = nullptr;
     Controls m_controls;

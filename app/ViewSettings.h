@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Setting.h"
+#include "core/widgets/ColorSetting.h"
 
 // Which views the program shows at start, as the last run left them, where
 // its windows stand, how they look and which band plan the bands show.
@@ -32,6 +33,14 @@ public:
     Setting<int> dxContestTab{*this, "dx_contest_tab_view", 0};
     Setting<int> awardsTab{*this, "awards_tab_view", 0};
     Setting<int> mapTab{*this, "2d3d_tab_view", 0};
+    // The selected tab of the preferences window's tab views (restored when
+    // stored); a tab view there named "dx_contest_tab_view" shares dxContestTab
+    // with the main window.
+    Setting<int> prefsTab{*this, "prefs_tab_view", 0};
+    Setting<int> serviceAuthenticationTab{*this, "service_authentication_tab_view", 0};
+    Setting<int> mapsPrefsTab{*this, "maps_tab_view", 0};
+    Setting<int> dxClusterTab{*this, "dxcluster_tab_view", 0};
+    Setting<int> radioRotorTab{*this, "radio_rotor_tab_view", 0};
     // The floating UTC clock: shown at start, its font (empty: the stand-in),
     // seconds and local time, and its panel's frame.
     Setting<bool> utcPanelVisible{*this, "utc_panel_visible", false};
@@ -39,4 +48,22 @@ public:
     Setting<bool> utcClockIncludeSeconds{*this, "utc_clock_include_seconds", false};
     Setting<bool> utcClockIncludeLocal{*this, "utc_clock_include_local", false};
     Setting<QByteArray> utcPanelFrame{*this, "vellumar_utc_panel_frame", QByteArray()};
+    // The colours of the tables and spots, one for light and one for dark
+    // windows (absent: the preferences window's built-in colour for the look).
+    ColorSetting confirmedColor{*this, "confirmed_color_well_color"};
+    ColorSetting confirmedColorDark{*this, "confirmed_color_well_color_dark"};
+    ColorSetting unConfirmedColor{*this, "unconfirmed_color_well_color"};
+    ColorSetting unConfirmedColorDark{*this, "unconfirmed_color_well_color_dark"};
+    ColorSetting workedColor{*this, "worked_color_well_color"};
+    ColorSetting workedColorDark{*this, "worked_color_well_color_dark"};
+    ColorSetting linksColor{*this, "links_color_well_color"};
+    ColorSetting linksColorDark{*this, "links_color_well_color_dark"};
+    ColorSetting spotAge1Color{*this, "spot_age_color_1"};
+    ColorSetting spotAge1ColorDark{*this, "spot_age_color_1_dark"};
+    ColorSetting spotAge5Color{*this, "spot_age_color_5"};
+    ColorSetting spotAge5ColorDark{*this, "spot_age_color_5_dark"};
+    ColorSetting spotAge30Color{*this, "spot_age_color_30"};
+    ColorSetting spotAge30ColorDark{*this, "spot_age_color_30_dark"};
+    ColorSetting spotLogColor{*this, "spot_log_color"};
+    ColorSetting spotLogColorDark{*this, "spot_log_color_dark"};
 };

@@ -1,6 +1,7 @@
 #include "core/widgets/PrefBinding.h"
 
 #include "core/widgets/ColorArchive.h"
+#include "core/widgets/ColorSetting.h"
 #include "core/widgets/ColorWell.h"
 #include "platform/DebugLog.h"
 #include "platform/Keychain.h"
@@ -123,6 +124,29 @@ QColor saveColorWithKey(const ColorWell *well, const QString &key)
         Preferences preferences;
         preferences.setData(key, ColorArchive::encode(well->color()));
     }
+    return well->color();
+}
+
+std::optional<QColor> setColorWithSetting(ColorWell *well, const ColorSetting &setting,
+                                          const std::optional<QColor> &defaultColor)
+{
+    if (!well)
+        return std::nullopt;
+    if (const auto stored = setting.value()) {
+        well->setColor(*stored);
+        return stored;
+    }
+    if (!defaultColor || !defaultColor->isValid())
+        return std::nullopt;
+    well->setColor(*defaultColor);
+    return defaultColor;
+}
+
+QColor saveColorToSetting(const ColorWell *well, ColorSetting &setting)
+{
+    if (!well)
+        return QColor();
+    setting.set(well->color());
     return well->color();
 }
 

@@ -4,6 +4,7 @@
 #include <QString>
 #include <optional>
 
+class ColorSetting;
 class ColorWell;
 class QAbstractButton;
 class QComboBox;
@@ -46,6 +47,10 @@ std::optional<QColor> setColorWithPrefKey(ColorWell *well, const QString &key,
                                           const std::optional<QColor> &defaultColor);
 // Stores the well's colour under the key; answers the well's colour.
 QColor saveColorWithKey(const ColorWell *well, const QString &key);
+// The same two for a colour setting (same format under the same key).
+std::optional<QColor> setColorWithSetting(ColorWell *well, const ColorSetting &setting,
+                                          const std::optional<QColor> &defaultColor);
+QColor saveColorToSetting(const ColorWell *well, ColorSetting &setting);
 
 // Out-of-range indexes select nothing and are logged.
 void safeSelectItemAtIndex(QComboBox *popup, int index);

@@ -80,8 +80,8 @@ protected:
 
     const PrefsWindowController::Controls &c() const { return window.controls(); }
 
-    PrefsWindowController window;
     AppSettings settings;
+    PrefsWindowController window{settings.views};
     FakeServices services;
 };
 
@@ -312,8 +312,8 @@ TEST_F(PreferencesControllerTest, DamagedValuesAndFilesGiveDefaultsAndAMessage)
 
     clearStore();
     ASSERT_TRUE(QDir().mkpath(Preferences().fileName()));
-    PrefsWindowController otherWindow;
     AppSettings otherSettings;
+    PrefsWindowController otherWindow(otherSettings.views);
     FakeServices otherServices;
     PreferencesController preferences(otherWindow, otherSettings, otherServices);
     preferences.loadPrefs();

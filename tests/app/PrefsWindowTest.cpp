@@ -1,4 +1,5 @@
 #include "app/PrefsWindowController.h"
+#include "app/ViewSettings.h"
 #include "platform/Preferences.h"
 
 #include "tests/support/LogCapture.h"
@@ -36,7 +37,8 @@ protected:
         return lookup;
     }
 
-    PrefsWindowController window;
+    ViewSettings views;
+    PrefsWindowController window{views};
 };
 
 TEST_F(PrefsWindowTest, PagesAreSavedWhenItsOwnWindowClosesOnly)
@@ -54,10 +56,12 @@ TEST_F(PrefsWindowTest, PagesAreSavedWhenItsOwnWindowClosesOnly)
     window.windowWillClose(window.window());
     EXPECT_EQ(Preferences().intValue(QStringLiteral("prefs_tab_view"), -1), 3);
     EXPECT_EQ(Preferences().intValue(QStringLiteral("service_authentication_tab_view"), -1), 2);
+    EXPECT_EQ(views.prefsTab.value(), 3);
+    EXPECT_EQ(views.serviceAuthenticationTab.value(), 2);
 
     // The next start shows the same pages; a stored page beyond the last is clamped.
     Preferences().setInt(QStringLiteral("service_authentication_tab_view"), 40);
-    PrefsWindowController next;
+    PrefsWindowController next(views);
     next.startPrefsController();
     EXPECT_EQ(next.prefsTabView()->currentIndex(), 3);
 }

@@ -1,4 +1,5 @@
 #include "core/widgets/ColorArchive.h"
+#include "core/widgets/ColorSetting.h"
 #include "core/widgets/ColorWell.h"
 #include "core/widgets/PrefBinding.h"
 #include "platform/Preferences.h"
@@ -194,6 +195,39 @@ TEST_F(PrefBindingTest, ColourWellRoundTripsThroughTheStore)
     ASSERT_TRUE(shown.has_value());
     EXPECT_EQ(shown->rgba(), well.color().rgba());
     EXPECT_EQ(other.color().rgba(), well.color().rgba());
+}
+
+// Colours stored by the key-taking helpers and by a colour setting are the
+// same bytes under the same key, so stored files read both ways.
+TEST_F(PrefBindingTest, ColourSettingReadsAndWritesTheKeyedFormat)
+{
+    SettingsGroup group;
+    ColorSetting setting(group, "spot_log_color_dark");
+    ColorWell well;
+    well.setColor(QColor::fromRgbF(0.1f, 0.2f, 0.3f, 0.5f));
+    saveColorWithKey(&well, setting.key());
+    ASSERT_TRUE(setting.value().has_value());
+    EXPECT_EQ(setting.value()->rgba(), well.color().rgba());
+
+    int announced = 0;
+    setting.onChanged(&group, [&announced](const std::optional<QColor> &) { ++announced; });
+    ColorWell picked;
+    picked.setColor(Qt::cyan);
+    EXPECT_EQ(saveColorToSetting(&picked, setting), QColor(Qt::cyan));
+    EXPECT_EQ(announced, 1);
+    EXPECT_EQ(Preferences().dataValue(setting.key()), ColorArchive::encode(QColor(Qt::cyan)));
+    ColorWell shown;
+    EXPECT_EQ(setColorWithPrefKey(&shown, setting.key(), std::nullopt), QColor(Qt::cyan));
+    EXPECT_EQ(setColorWithSetting(&shown, setting, QColor(Qt::red)), QColor(Qt::cyan));
+
+    // Damaged bytes and an absent key give the fallback, as the key helper does.
+    store(setting.key(), QByteArray("\xa0", 1));
+    EXPECT_EQ(setting.value(), std::nullopt);
+    EXPECT_EQ(setColorWithSetting(&shown, setting, QColor(Qt::red)), QColor(Qt::red));
+    setting.reset();
+    EXPECT_FALSE(setting.isStored());
+    EXPECT_EQ(setColorWithSetting(&shown, setting, std::nullopt), std::nullopt);
+    EXPECT_EQ(shown.color(), QColor(Qt::red));
 }
 
 TEST_F(PrefBindingTest, ColourWellFallsBackToTheDefaultOrStaysAsItIs)
