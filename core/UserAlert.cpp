@@ -34,10 +34,12 @@ void UserAlertPresenter::present(const UserAlert &alert)
     });
 }
 
-void UserAlertPresenter::presentWarning(const QString &message, const QString &informativeText)
+void UserAlertPresenter::presentWarning(const QString &message, const QString &informativeText,
+                                        const QString &origin)
 {
     UserAlert alert;
     alert.message = message;
     alert.informativeText = informativeText;
+    alert.origin = origin;
     present(alert);
 }

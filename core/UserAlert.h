@@ -31,7 +31,9 @@ public:
     // Queues the alert on the main queue for the installed presenter. Without
     // a presenter the alert is logged and dismissed with its first button.
     static void present(const UserAlert &alert);
-    // A warning with one OK button, for callers that wait for no answer.
-    static void presentWarning(const QString &message, const QString &informativeText);
+    // A warning with one OK button, for callers that wait for no answer;
+    // origin starts its debug-log line when no presenter shows it.
+    static void presentWarning(const QString &message, const QString &informativeText,
+                               const QString &origin = QStringLiteral("UserAlert"));
     static void setPresenter(Presenter presenter);
 };

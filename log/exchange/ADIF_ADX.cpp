@@ -28,11 +28,7 @@ constexpr auto kAdxReadyTimeout = std::chrono::seconds(5);
 
 void tellAdxUser(const QString &message, const QString &text)
 {
-    UserAlert alert;
-    alert.message = message;
-    alert.informativeText = text;
-    alert.origin = QStringLiteral("ADIF_ADX");
-    UserAlertPresenter::present(alert);
+    UserAlertPresenter::presentWarning(message, text, QStringLiteral("ADIF_ADX"));
 }
 
 void registerAdxClasses()

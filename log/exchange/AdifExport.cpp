@@ -44,11 +44,7 @@ QDateTime scriptDate(const QString &text)
 
 void tellExportUser(const QString &message, const QString &text)
 {
-    UserAlert alert;
-    alert.message = message;
-    alert.informativeText = text;
-    alert.origin = QStringLiteral("AdifExport");
-    UserAlertPresenter::present(alert);
+    UserAlertPresenter::presentWarning(message, text, QStringLiteral("AdifExport"));
 }
 
 } // namespace

@@ -29,11 +29,7 @@ namespace {
 
 void tellImportUser(const QString &message, const QString &text)
 {
-    UserAlert alert;
-    alert.message = message;
-    alert.informativeText = text;
-    alert.origin = QStringLiteral("AdifImport");
-    UserAlertPresenter::present(alert);
+    UserAlertPresenter::presentWarning(message, text, QStringLiteral("AdifImport"));
 }
 
 } // namespace

@@ -21,11 +21,7 @@ constexpr auto kLineJobReadyTimeout = std::chrono::seconds(5);
 
 void tellLineJobUser(const QString &message, const QString &text)
 {
-    UserAlert alert;
-    alert.message = message;
-    alert.informativeText = text;
-    alert.origin = QStringLiteral("LineFileJob");
-    UserAlertPresenter::present(alert);
+    UserAlertPresenter::presentWarning(message, text, QStringLiteral("LineFileJob"));
 }
 
 // The flush is checked on its own: a file written in place reports a failed
