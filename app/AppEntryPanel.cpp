@@ -29,6 +29,9 @@
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
 #include "reference/QBDXCCController.h"
+#include "awards/NullAwardsControl.h"
+#include "core/GridSquare.h"
+#include "spots/intake/CombinedCallSplit.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -90,15 +93,17 @@ AppEntryPanel::AppEntryPanel(AppController &app)
     m_view->setPictureWell(m_wells->firstWellPanel());
     QLineEdit *call = m_view->lineEdit(EntryField::callSignTextField);
     QObject::connect(call, &QLineEdit::editingFinished, m_view, [this] { lookUpTypedCall(); });
-    // The looked-up station's picture follows its display.
-    QObject::connect(m_controller.get(), &LookupController::spotReadyForDisplay, m_view,
-                     [this](const SpotRecord &spot, const QSORecord &record, const LookupController::StationStatus &) {
-                         const QString call = record && !record->call().isEmpty() ? record->call() : spot->combinedCallsign;
-                         const QString entity = record && !record->dxcc_country().isEmpty() ? record->dxcc_country()
-                                                                                           : spot->dxcc_country;
-                         showStationPicture(spot->baseCall, call, entity, record ? record->imageURLString() : QString(),
-                                            spot->origin == DXSpotObject::OriginLookup);
-                     });
+    // The station display hands its pictures, colours and maps to this side.
+    m_controller->setStationDisplayHost(this);
+    QObject::connect(m_controller.get(), &LookupController::mainStatusChanged, m_view,
+                     [this](const QString &text) { m_app.mainWindow()->setStatusText(text); });
+    QLineEdit *grid = m_view->lineEdit(EntryField::gridTextField);
+    QObject::connect(grid, &QLineEdit::editingFinished, m_view, [this, grid] {
+        if (grid->isModified()) {
+            grid->setModified(false);
+            gridEdited(grid->text().trimmed());
+        }
+    });
 }
 
 AppEntryPanel::~AppEntryPanel()
@@ -199,6 +204,124 @@ QString AppEntryPanel::stationCallSign() const
 QColor AppEntryPanel::linksColor() const
 {
     return m_app.preferences()->color(PreferencesController::Links);
+}
+
+QColor AppEntryPanel::unConfirmedColor() const
+{
+    return m_app.preferences()->color(PreferencesController::UnConfirmed);
+}
+
+QColor AppEntryPanel::workedColor() const
+{
+    return m_app.preferences()->color(PreferencesController::Worked);
+}
+
+QColor AppEntryPanel::confirmedColor() const
+{
+    return m_app.preferences()->color(PreferencesController::Confirmed);
+}
+
+QColor AppEntryPanel::tableBlack() const
+{
+    return m_app.defaultTableTextColor();
+}
+
+bool AppEntryPanel::vuccOnly() const
+{
+    return m_app.vuccOnly();
+}
+
+bool AppEntryPanel::tryVuccSquare(const QString &square, std::optional<VuccSquareAward> *entry)
+{
+    NamedLock &lock = m_app.vuccLock();
+    if (!lock.tryLock())
+        return false;
+    const std::optional<VuccGridAward> award = orNull<NullAwardsControl>(m_app.controllers().awards).vuccSquare(square);
+    lock.unlock();
+    if (award)
+        *entry = VuccSquareAward{award->worked, award->received, award->bands_worked, award->bands_confirmed};
+    else
+        entry->reset();
+    return true;
+}
+
+std::optional<QString> AppEntryPanel::summitName(const QString &code)
+{
+    const SummitPtr summit = m_app.getSummit(code);
+    if (!summit)
+        return std::nullopt;
+    return summit->summitName;
+}
+
+std::optional<ParkAnswer> AppEntryPanel::park(const QString &reference)
+{
+    const ParkPtr found = m_app.getPark(reference);
+    if (!found)
+        return std::nullopt;
+    return ParkAnswer{found->name, found->state().value_or(QString()), found->grid, found->validGeo()};
+}
+
+QString AppEntryPanel::distanceString(double kilometres) const
+{
+    return m_app.distanceString(kilometres);
+}
+
+QString AppEntryPanel::mappedModeForString(const QString &mode) const
+{
+    return m_app.mappedModeForString(mode);
+}
+
+DxccPtr AppEntryPanel::splitCallAndGetDXCC(DXSpotObject &spot, const QString &call)
+{
+    return CombinedCallSplit::splitCallAndGetDXCC(spot, call, *this);
+}
+
+bool AppEntryPanel::spotQualifiesForTable(const DXSpotObject &)
+{
+    // No spot table filters yet: every spot qualifies.
+    return true;
+}
+
+void AppEntryPanel::checkSpotAlarms(const DXSpotObject &spot)
+{
+    m_app.checkSpotAlarms(std::make_shared<DXSpotObject>(spot));
+}
+
+void AppEntryPanel::showQslPicForCall(const QString &baseCall, const QString &combinedCall, const QString &caption,
+                                      const QString &imageUrl, const QString &country, bool allowCache)
+{
+    if (m_pictures->lookupImages())
+        m_pictures->showQslPicForCall(baseCall, combinedCall, caption, imageUrl, country, allowCache);
+}
+
+DxccPtr AppEntryPanel::getDXCCException(const QString &call)
+{
+    return m_app.getDXCCException(call);
+}
+
+bool AppEntryPanel::validDXCCPrefix(const QString &part)
+{
+    return m_app.validDXCCPrefix(part);
+}
+
+bool AppEntryPanel::suggestCqZone() const
+{
+    return m_controller->suggestCqZone();
+}
+
+bool AppEntryPanel::suggestItuZone() const
+{
+    return m_controller->suggestItuZone();
+}
+
+void AppEntryPanel::gridEdited(const QString &grid)
+{
+    double latitude = 0.0;
+    double longitude = 0.0;
+    if (!validateAnyGrid(grid) || !Grid2LatLon(grid, &longitude, &latitude))
+        return;
+    m_controller->setPositionToLog(latitude, longitude);
+    m_controller->updateDisplayLat(latitude, longitude, grid, 8);
 }
 
 void AppEntryPanel::updateMainWindowTitle()
@@ -409,16 +532,10 @@ void AppEntryPanel::lookupSpot(const SpotRecord &spot, bool)
 AppEntryPanel::SpotRecord AppEntryPanel::spotForCall(const QString &call)
 {
     auto spot = std::make_shared<DXSpotObject>();
-    spot->loadSpotWithCall(call);
     spot->timestamp = Clock::nowUtc();
     auto record = std::make_shared<QSOObject>();
     record->setCall(call);
-    if (const DxccPtr entity = getDXCCFromCombinedCall(call)) {
-        spot->dxcc_id = entity->dxcc_numeric;
-        spot->dxcc_country = entity->dxccEntity;
-        spot->continent = entity->continent;
-        spot->cq_zone = entity->cqZone;
-        spot->itu_zone = entity->ituZone;
+    if (const DxccPtr entity = splitCallAndGetDXCC(*spot, call)) {
         record->setDxcc_id(entity->dxcc_numeric);
         record->setDxcc_country(entity->dxccEntity);
     }

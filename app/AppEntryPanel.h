@@ -4,9 +4,11 @@
 #include "log/entry/LookupCompletionHost.h"
 #include "log/entry/LookupControllerHost.h"
 #include "log/entry/NullEntryPanelControl.h"
+#include "log/entry/StationDisplayHost.h"
 #include "log/entry/StationPicturesHost.h"
 #include "log/exchange/AdifEntryPanelHost.h"
 #include "lookup/NullLookupControl.h"
+#include "spots/intake/WholeCallResolver.h"
 
 #include <QHash>
 #include <QString>
@@ -36,7 +38,9 @@ class AppEntryPanel : public LookupControllerHost,
                       public StationPicturesHost,
                       public NullLookupControl,
                       public BandPlanHost,
-                      public LookupCompletionHost
+                      public LookupCompletionHost,
+                      public StationDisplayHost,
+                      public WholeCallResolver
 {
 public:
     explicit AppEntryPanel(AppController &app);
@@ -86,6 +90,10 @@ public:
     void displayQSO(const std::shared_ptr<QSOObject> &qso) override;
     void displayQSOImmediate(const std::shared_ptr<QSOObject> &qso) override;
 
+    // A grid the operator finished typing places the station: the position
+    // to log, the maps and the bearing line follow.
+    void gridEdited(const QString &grid);
+
     // The station pictures: the three wells and what they show.
     StationPictures *stationPictures() const { return m_pictures.get(); }
     StationPictureWells *pictureWells() const { return m_wells.get(); }
@@ -132,6 +140,31 @@ public:
     // BandPlanHost (logPath and beep are the panel's)
     QString bandPlansPath() const override;
     QString shippedDataFilesPath() const override;
+
+    // StationDisplayHost (the maps, compass, broadcasts and lookup report
+    // answer as absent until they arrive)
+    QColor unConfirmedColor() const override;
+    QColor workedColor() const override;
+    QColor confirmedColor() const override;
+    QColor tableBlack() const override;
+    bool vuccOnly() const override;
+    // Read only when the VUCC table's lock is free: the display never waits.
+    bool tryVuccSquare(const QString &square, std::optional<VuccSquareAward> *entry) override;
+    std::optional<QString> summitName(const QString &code) override;
+    std::optional<ParkAnswer> park(const QString &reference) override;
+    QString distanceString(double kilometres) const override;
+    QString mappedModeForString(const QString &mode) const override;
+    DxccPtr splitCallAndGetDXCC(DXSpotObject &spot, const QString &call) override;
+    bool spotQualifiesForTable(const DXSpotObject &spot) override;
+    void checkSpotAlarms(const DXSpotObject &spot) override;
+    void showQslPicForCall(const QString &baseCall, const QString &combinedCall, const QString &caption,
+                           const QString &imageUrl, const QString &country, bool allowCache) override;
+
+    // WholeCallResolver (getDXCCFromCombinedCall is the ADIF writer's)
+    DxccPtr getDXCCException(const QString &call) override;
+    bool validDXCCPrefix(const QString &part) override;
+    bool suggestCqZone() const override;
+    bool suggestItuZone() const override;
 
     // StationPicturesHost
     QString fullPicPath(const QString &call) const override;

@@ -2,6 +2,8 @@
 
 #include "app/AdifFileCommands.h"
 #include "app/AppController.h"
+#include "app/AppEntryPanel.h"
+#include "spots/intake/DXSpotObject.h"
 #include "app/AppLogCommands.h"
 #include "app/AppLogHost.h"
 #include "app/LogTablePanel.h"
@@ -334,6 +336,16 @@ QString AppLogFacade::diurnalEventStringForSpot(const DXSpotObject &spot) const
     return lookupOf(m_app).diurnalEventStringForSpot(spot);
 }
 void AppLogFacade::checkSpotAlarms(const SpotRecord &spot) { lookupOf(m_app).checkSpotAlarms(spot); }
+DxccPtr AppLogFacade::splitCallAndGetDXCC(DXSpotObject &spot, const QString &call)
+{
+    AppEntryPanel *panel = m_app.entryPanel();
+    if (panel)
+        return panel->splitCallAndGetDXCC(spot, call);
+    // Before the panel exists the zone suggestions count as off.
+    if (!call.isEmpty())
+        spot.loadSpotWithCall(call);
+    return nullptr;
+}
 bool AppLogFacade::fastGeoLocateSpot(const SpotRecord &spot, const QString &zip, const QString &city,
                                      const QString &state, const QString &dxccCountry)
 {

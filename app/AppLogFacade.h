@@ -156,6 +156,10 @@ public:
     void lookupThisCall(const QString &call);
     QString diurnalEventStringForSpot(const DXSpotObject &spot) const;
     void checkSpotAlarms(const SpotRecord &spot);
+    // Splits the call into the spot's base call and prefix call and names its
+    // entity through the one whole-call resolution; none for an empty call,
+    // a call without identifying prefix, or one that resolves to none.
+    DxccPtr splitCallAndGetDXCC(DXSpotObject &spot, const QString &call);
     bool fastGeoLocateSpot(const SpotRecord &spot, const QString &zip, const QString &city, const QString &state,
                            const QString &dxccCountry);
 

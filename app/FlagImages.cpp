@@ -1,5 +1,7 @@
 #include "app/FlagImages.h"
 
+#include "core/StringToolkit.h"
+
 #include <QFontDatabase>
 #include <QLinearGradient>
 #include <QPainter>
@@ -81,19 +83,7 @@ FlagImages::FlagImages(QString shippedFolder, FlagForISO flagForISO)
 
 QString FlagImages::capitalizedString(const QString &text)
 {
-    QString result;
-    result.reserve(text.size());
-    bool wordStart = true;
-    for (QChar c : text) {
-        if (c.isSpace()) {
-            result += c;
-            wordStart = true;
-            continue;
-        }
-        result += wordStart ? c.toUpper() : c.toLower();
-        wordStart = false;
-    }
-    return result;
+    return StringToolkit::capitalizedString(text);
 }
 
 QImage FlagImages::shippedImage(const QString &name) const

@@ -27,6 +27,16 @@ struct VuccAward
     quint32 status = 0;
 };
 
+// A grid square's row of the VUCC table: contacts worked and confirmed in
+// it, and the bands of each.
+struct VuccGridAward
+{
+    int worked = 0;
+    int received = 0;
+    QString bands_worked;
+    QString bands_confirmed;
+};
+
 // What the delegate asks of the awards.
 // Whoever creates the controller hands it to the delegate; while it is absent the
 // delegate skips its steps, and NullAwardsControl answers in its place.
@@ -54,6 +64,13 @@ public:
     virtual QList<VuccAward> vucc_award_array() const = 0;
     virtual QHash<QString, quint32> vucc_award_dictionary() const = 0;
     virtual bool vuccOnly() const = 0;
+    // The square's row, read under the delegate's vucc_lock; none when the
+    // table has no row for it.
+    virtual std::optional<VuccGridAward> vuccSquare(const QString &square) const
+    {
+        Q_UNUSED(square);
+        return std::nullopt;
+    }
     // IOTA: status and record of a reference, the record whose area holds a
     // position (longitude first), and the recount of the IOTA table.
     virtual quint32 fastIotaStatus(const QString &reference) const = 0;

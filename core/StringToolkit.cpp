@@ -708,6 +708,23 @@ QString StringToolkit::removeCharsBetween(const QString &text, const QString &st
     return result.remove(start, count);
 }
 
+QString StringToolkit::capitalizedString(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    bool wordStart = true;
+    for (QChar c : text) {
+        if (c.isSpace()) {
+            result += c;
+            wordStart = true;
+            continue;
+        }
+        result += wordStart ? c.toUpper() : c.toLower();
+        wordStart = false;
+    }
+    return result;
+}
+
 QString StringToolkit::addWithOptionalComma(const QString &text, const QString &item)
 {
     return joined(text, QStringLiteral(", "), item);

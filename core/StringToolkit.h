@@ -111,6 +111,9 @@ public:
 
     // List builders: an empty argument gives the text, an empty text the argument.
     static QString addWithOptionalComma(const QString &text, const QString &item);
+    // Every word's first letter upper-cased and the rest lower-cased
+    // ("UNITED STATES" gives "United States").
+    static QString capitalizedString(const QString &text);
     static QString addWithOptionalCommaNoSpace(const QString &text, const QString &item);
     static QString addWithOptionalSpace(const QString &text, const QString &item);
     static QString addWithOptionalBarNoSpace(const QString &text, const QString &item);

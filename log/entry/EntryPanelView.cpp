@@ -91,6 +91,8 @@ EntryPanelView::EntryPanelView(LookupController *controller, EntryPanelSettings 
         }
     });
     connect(controller, &LookupController::qslViaColoured, this, &EntryPanelView::colourQslVia);
+    connect(controller, &LookupController::fieldStyleChanged, this, &EntryPanelView::applyFieldStyle);
+    connect(controller, &LookupController::dupToolTipChanged, m_dupButton, &QWidget::setToolTip);
     connect(controller, &LookupController::localTimeChanged, m_localTime, &QLabel::setText);
     connect(lineEdit(Field::qslviaTextField), &QLineEdit::editingFinished, controller,
             &LookupController::display_qsl_via_attributes);
@@ -118,7 +120,7 @@ QWidget *EntryPanelView::buildFurnitureRow()
     layout->setContentsMargins(0, 0, 0, 0);
     m_dupButton = new QPushButton(row);
     m_dupButton->setObjectName(QStringLiteral("dupButton"));
-    m_dupButton->setToolTip(QStringLiteral("If flashing, click to display previous QSO's in the Log Panel"));
+    m_dupButton->setToolTip(m_controller->dupToolTip());
     m_dupButton->setFlat(true);
     m_dupButton->setIconSize(QSize(20, 20));
     m_showPreviousButton = new QPushButton(QStringLiteral("Show Previous"), row);
@@ -237,6 +239,28 @@ EntryPanelView::TextStyle EntryPanelView::missingModeStyle()
     QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     font.setPointSize(12);
     return {font, QColor(Qt::gray)};
+}
+
+void EntryPanelView::applyFieldStyle(EntryField field)
+{
+    QLineEdit *edit = lineEdit(field);
+    if (!edit)
+        return;
+    const LookupController::FieldStyle &style = m_controller->fieldStyle(field);
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Text, style.colour.isValid() ? style.colour : QWidget::palette().color(QPalette::Text));
+    edit->setPalette(palette);
+    edit->setToolTip(style.toolTip);
+    edit->setFont(style.boldItalic ? changedValueFont() : font());
+}
+
+QFont EntryPanelView::changedValueFont()
+{
+    QFont changed(QStringLiteral("Helvetica"));
+    changed.setPointSize(14);
+    changed.setBold(true);
+    changed.setItalic(true);
+    return changed;
 }
 
 // The e-mail and web-address fields are written in the link colour.

@@ -73,6 +73,9 @@ public:
     };
     static TextStyle nativeModeStyle();
     static TextStyle missingModeStyle();
+    // A value the program changed (a mapped mode, a name from the log):
+    // Helvetica Bold 14 points, italic.
+    static QFont changedValueFont();
 
 private:
     QWidget *buildDXTab();
@@ -82,6 +85,8 @@ private:
     QCheckBox *makeCheckBox(const QString &title, int which);
     void focusCallSign(int tab);
     void colourLinkFields(const QColor &colour);
+    // The field's colour, tooltip and font as the controller holds them.
+    void applyFieldStyle(EntryField field);
     QWidget *buildFurnitureRow();
     QPushButton *makeCommandButton(const QString &title, const char *name, bool bold);
     void showDuplicateLight();

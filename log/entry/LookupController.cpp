@@ -11,6 +11,7 @@
 #include "log/entry/EntryPanelSettings.h"
 #include "log/entry/LookupControllerHost.h"
 #include "log/entry/LookupControllerResources.h"
+#include "log/entry/StationDisplayHost.h"
 #include "log/exchange/LenientNumber.h"
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
@@ -56,6 +57,7 @@ LookupController::LookupController(const Services &services, QObject *parent)
     , m_logQueue(DispatchQueue::createSerial(QStringLiteral("com.quenbrysoftware.vlmr_lookup_log_qso_queue")))
 {
     m_firstQSO = Clock::nowUtc();
+    m_absentDisplayHost = std::make_unique<StationDisplayHost>();
     m_prefs = std::make_unique<EntryPanelPreferences>(*this, *services.settings, services.host);
     connect(m_prefs.get(), &EntryPanelPreferences::contestVisibilityChanged, this,
             &LookupController::setContestFieldsVisibility);

@@ -26,6 +26,8 @@ class LookupControllerResources;
 class LogReportBroadcaster;
 class LookupControllerHost;
 class LookupCompletionHost;
+class StationDisplay;
+class StationDisplayHost;
 class OnlineLogbookUploads;
 class QSODataSource;
 
@@ -69,6 +71,17 @@ public:
                 grid = 0, mode = 0, band = 0;
         QSORecord duplicateQSO;
         QSORecord workedQSO;
+        // Log entries of the spot's base call.
+        int baseCallEntries = 0;
+    };
+    // How a field shows its text: its colour (invalid: the normal text
+    // colour), its tooltip, and bold italic for a value the program changed
+    // (a mode the mode table maps, a name taken from the log).
+    struct FieldStyle
+    {
+        QColor colour;
+        QString toolTip;
+        bool boldItalic = false;
     };
     // A part of a text that takes the link colour.
     struct TextRange
@@ -89,6 +102,8 @@ public:
     bool isAwake() const { return bool(m_resources); }
     // The queues, sessions, formatters and shared sets (after awakeFromNib).
     LookupControllerResources &resources() const { return *m_resources; }
+    bool hasResources() const { return m_resources != nullptr; }
+    LookupControllerHost *host() const { return m_services.host; }
     QString agentString() const;
     // The start: the preferences, the panel's furniture and the first focus.
     // Main thread, once, after awakeFromNib.
@@ -128,6 +143,16 @@ public:
 
     // ---- Fields and tabs ----
     QString text(EntryField field) const { return m_texts[size_t(field)]; }
+    const FieldStyle &fieldStyle(EntryField field) const { return m_styles[size_t(field)]; }
+    void setFieldColour(EntryField field, const QColor &colour);
+    void setFieldToolTip(EntryField field, const QString &toolTip);
+    void setFieldBoldItalic(EntryField field, bool on);
+    // The main window's status line as the station display left it.
+    const QString &mainStatus() const { return m_mainStatus; }
+    void setMainStatus(const QString &text);
+    // The duplicate light's tooltip: the earlier contact, or the hint.
+    const QString &dupToolTip() const { return m_dupToolTip; }
+    void setDupToolTip(const QString &text);
     // Sets a field as the program does; the view follows (fieldChanged).
     void setText(EntryField field, const QString &text);
     // The operator typed into the field; nothing is sent back to the view.
@@ -247,6 +272,13 @@ public:
     // the spot then goes to the screen queue, which gathers what the log says
     // of the station and shows it on the main queue. Any thread.
     void displaySpotOnScreen(const std::shared_ptr<DXSpotObject> &spot);
+    // What the station display hands on to the rest of the program (maps,
+    // alarms, pictures, colours); without one, the answers of an absent part.
+    void setStationDisplayHost(StationDisplayHost *host);
+    StationDisplayHost &stationDisplayHost() const;
+    // The position the operator entered (a grid edit) on the maps, with the
+    // bearing line in whole degrees and the compass. Main thread.
+    void updateDisplayLat(double latitude, double longitude, const QString &grid, int locator);
     // The last step of a shown lookup: completes the spot and its record
     // from what the program knows, stores it, plays the lookup sound, shows
     // it and turns the antenna for a clicked cluster line. Any thread.
@@ -335,6 +367,10 @@ signals:
     void spotReadyForDisplay(const std::shared_ptr<DXSpotObject> &spot, const QSORecord &record,
                              const LookupController::StationStatus &status);
     void localTimeChanged(const QString &text);
+    // A field's colour, tooltip or font changed (fieldStyle).
+    void fieldStyleChanged(EntryField field);
+    void mainStatusChanged(const QString &text);
+    void dupToolTipChanged(const QString &text);
 
 private:
     // Fills the record from the tab; false (after the beep) for an empty call.
@@ -355,8 +391,6 @@ private:
     void setBothTabs(EntryField dx, EntryField contest, const QString &text);
     // The screen-queue step of the display: a copy the caller no longer writes.
     void screenSpot(const std::shared_ptr<DXSpotObject> &shown);
-    // The narrow display of a looked-up station in the DX tab (main thread).
-    void showLookedUpStation(const DXSpotObject &spot, const QSORecord &record);
     void showPlacemarkTime(const QString &call, const QDateTime &start, double longitude,
                            const QString &cachePath, const GeoCoderAnswer &answer);
 
@@ -375,6 +409,11 @@ private:
     DispatchQueuePtr m_logQueue;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     std::array<QString, entryFieldCount> m_texts;
+    std::array<FieldStyle, entryFieldCount> m_styles;
+    QString m_mainStatus;
+    QString m_dupToolTip = QStringLiteral("If flashing, click to display previous QSO's in the Log Panel");
+    std::unique_ptr<StationDisplayHost> m_absentDisplayHost;
+    StationDisplayHost *m_displayHost = nullptr;
     int m_selectedTab = 0;
     double m_totalLoggedQSOs = 0.0;
     QDateTime m_lastQSO;

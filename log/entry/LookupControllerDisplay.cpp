@@ -13,6 +13,9 @@
 #include "log/entry/LookupControllerResources.h"
 #include "log/entry/LookupSpotCompletion.h"
 #include "log/entry/SpotQuickGeolocation.h"
+#include "log/entry/StationDisplay.h"
+#include "log/entry/StationDisplayHost.h"
+#include "log/store/LogIndexSets.h"
 #include "log/store/QSODataSource.h"
 #include "log/store/QSOObject.h"
 #include "platform/DebugLog.h"
@@ -123,47 +126,77 @@ void LookupController::screenSpot(const std::shared_ptr<DXSpotObject> &shown)
                                      {&status.call, &status.dxcc, &status.cqzone, &status.state, &status.iota,
                                       &status.sota, &status.pota, &status.wwff, &status.itu, &status.grid,
                                       &status.mode, &status.band, &status.duplicateQSO, &status.workedQSO});
+            // Counted here, so the main thread never waits for the log's sets.
+            const QString baseCall = shown->baseCall;
+            log->readIndexSets([&](const LogIndexSets &sets) {
+                status.baseCallEntries = sets.baseCallSignCount.value(baseCall);
+            });
         }
         DispatchQueue::main()->async([this, alive, shown, record, status] {
             if (alive.expired())
                 return;
-            showLookedUpStation(*shown, record);
+            StationDisplay(*this, stationDisplayHost(), *m_services.settings, m_services.completion)
+                .show(*shown, record, status);
             emit spotReadyForDisplay(shown, record, status);
         });
     });
 }
 
-void LookupController::showLookedUpStation(const DXSpotObject &spot, const QSORecord &record)
+void LookupController::setStationDisplayHost(StationDisplayHost *host)
 {
-    // The narrow display: the position source and what the record says of
-    // the station, in the DX tab's empty fields.
-    setText(EntryField::locatorTextField, positionSourceLabel(spot.locator));
-    if (!record)
+    m_displayHost = host;
+}
+
+StationDisplayHost &LookupController::stationDisplayHost() const
+{
+    return m_displayHost ? *m_displayHost : *m_absentDisplayHost;
+}
+
+void LookupController::setFieldColour(EntryField field, const QColor &colour)
+{
+    FieldStyle &style = m_styles[size_t(field)];
+    if (style.colour == colour)
         return;
-    const std::pair<EntryField, QString> fields[] = {
-        {EntryField::firstNameTextField, record->first_name()},
-        {EntryField::lastNameTextField, record->last_name()},
-        {EntryField::streetTextField, record->street()},
-        {EntryField::cityTextField, record->city()},
-        {EntryField::zipTextField, record->zip()},
-        {EntryField::stateTextField, record->state()},
-        {EntryField::countyTextField, record->county()},
-        {EntryField::countryTextField, record->postal_country()},
-        {EntryField::gridTextField, record->grid()},
-        {EntryField::cqTextField, record->cq_zone()},
-        {EntryField::ituTextField, record->itu()},
-        {EntryField::iotaTextField, record->iota()},
-        {EntryField::emailTextField, record->email()},
-        {EntryField::urlTextField, record->url()},
-        {EntryField::qslviaTextField, record->qsl_via()},
-        {EntryField::dxccTextField, record->dxcc_country().isEmpty() ? spot.dxcc_country : record->dxcc_country()},
-    };
-    for (const auto &[field, value] : fields) {
-        if (text(field).isEmpty() && !value.isEmpty())
-            setText(field, value);
-    }
-    if (!record->qsl_via().isEmpty())
-        display_qsl_via_attributes();
+    style.colour = colour;
+    emit fieldStyleChanged(field);
+}
+
+void LookupController::setFieldToolTip(EntryField field, const QString &toolTip)
+{
+    FieldStyle &style = m_styles[size_t(field)];
+    if (style.toolTip == toolTip)
+        return;
+    style.toolTip = toolTip;
+    emit fieldStyleChanged(field);
+}
+
+void LookupController::setFieldBoldItalic(EntryField field, bool on)
+{
+    FieldStyle &style = m_styles[size_t(field)];
+    if (style.boldItalic == on)
+        return;
+    style.boldItalic = on;
+    emit fieldStyleChanged(field);
+}
+
+void LookupController::setMainStatus(const QString &text)
+{
+    m_mainStatus = text;
+    emit mainStatusChanged(text);
+}
+
+void LookupController::setDupToolTip(const QString &text)
+{
+    if (m_dupToolTip == text)
+        return;
+    m_dupToolTip = text;
+    emit dupToolTipChanged(text);
+}
+
+void LookupController::updateDisplayLat(double latitude, double longitude, const QString &grid, int locator)
+{
+    StationDisplay(*this, stationDisplayHost(), *m_services.settings, m_services.completion)
+        .updateDisplayLat(latitude, longitude, grid, locator);
 }
 
 void LookupController::completeDisplayAndStoreSpot(const std::shared_ptr<DXSpotObject> &spot)

@@ -102,7 +102,11 @@ void LookupController::setDupConfirmed(bool confirmed)
 QColor LookupController::contestCallColor() const
 {
     const bool red = m_duplicateLight && m_duplicateLight->enabled() && m_duplicateLight->contestCallRed();
-    return red ? m_services.host->tableRed() : m_services.host->tableBlack();
+    if (red)
+        return m_services.host->tableRed();
+    // Otherwise the colour the station display gave the call, if any.
+    const QColor shown = m_styles[size_t(EntryField::contestCallSignTextField)].colour;
+    return shown.isValid() ? shown : m_services.host->tableBlack();
 }
 
 void LookupController::dupButtonPressed()

@@ -3,22 +3,35 @@
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPropertyAnimation>
+#include <QSequentialAnimationGroup>
 
 namespace {
 constexpr double kFadeStart = 0.1;
+// The first step's length: the desktop's usual short animation.
+constexpr int kHoldMSecs = 250;
 constexpr int kFadeMSecs = 250;
 }
 
 PictureWell::PictureWell(QWidget *parent)
     : QAbstractButton(parent)
     , m_opacity(new QGraphicsOpacityEffect(this))
-    , m_fade(new QPropertyAnimation(m_opacity, "opacity", this))
+    , m_fade(new QSequentialAnimationGroup(this))
 {
     m_opacity->setOpacity(1.0);
     setGraphicsEffect(m_opacity);
-    m_fade->setDuration(kFadeMSecs);
-    m_fade->setEasingCurve(QEasingCurve::InQuad);
-    m_fade->setEndValue(1.0);
+    // Two steps, the second started when the first ends: down to (and held
+    // at) 0.1, then up to full opacity with the ease-in curve.
+    auto *hold = new QPropertyAnimation(m_opacity, "opacity", m_fade);
+    hold->setDuration(kHoldMSecs);
+    hold->setStartValue(kFadeStart);
+    hold->setEndValue(kFadeStart);
+    auto *rise = new QPropertyAnimation(m_opacity, "opacity", m_fade);
+    rise->setDuration(kFadeMSecs);
+    rise->setEasingCurve(QEasingCurve::InQuad);
+    rise->setStartValue(kFadeStart);
+    rise->setEndValue(1.0);
+    m_fade->addAnimation(hold);
+    m_fade->addAnimation(rise);
     setFocusPolicy(Qt::NoFocus);
 }
 
@@ -38,7 +51,6 @@ void PictureWell::fadeIn()
 {
     m_fade->stop();
     m_opacity->setOpacity(kFadeStart);
-    m_fade->setStartValue(kFadeStart);
     m_fade->start();
 }
 

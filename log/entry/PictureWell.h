@@ -5,6 +5,7 @@
 
 class QGraphicsOpacityEffect;
 class QPropertyAnimation;
+class QSequentialAnimationGroup;
 
 // One picture well: a borderless image button that draws its picture either at
 // its own size or scaled proportionally to fit, centred, and fades a new
@@ -20,8 +21,11 @@ public:
     const QImage &picture() const { return m_image; }
     bool scaled() const { return m_scaled; }
     double opacity() const;
-    // Alpha 0.1 at once, then up to 1.0 in a quarter second, easing in.
+    // Alpha 0.1 at once, held there for a short first step, then up to 1.0
+    // in a quarter second, easing in.
     void fadeIn();
+    // The running two-step fade (its first step holds 0.1, its second rises).
+    const QSequentialAnimationGroup *fade() const { return m_fade; }
     QSize sizeHint() const override { return QSize(468, 274); }
 
 protected:
@@ -31,5 +35,5 @@ private:
     QImage m_image;
     bool m_scaled = true;
     QGraphicsOpacityEffect *m_opacity;
-    QPropertyAnimation *m_fade;
+    QSequentialAnimationGroup *m_fade;
 };

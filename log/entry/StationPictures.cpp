@@ -67,6 +67,8 @@ void StationPictures::showQslPicForCall(const QString &baseCall, const QString &
     const QString cachePath = m_host->fullPicPath(baseCall);
     threadCheckWarning();
     setSpinning(false);
+    // A download still under way for an earlier station is now stale.
+    const quint64 generation = ++m_displayGeneration;
 
     if (allowCache) {
         const QImage cached = m_host->currentCachedImageForCall(baseCall, false);
@@ -90,10 +92,10 @@ void StationPictures::showQslPicForCall(const QString &baseCall, const QString &
         ++internetLookups;
         setSpinning(true);
         m_downloadQueue->async([this, alive = std::weak_ptr<int>(m_alive), baseCall, combinedCall, caption, imageUrl,
-                                cachePath, country] {
+                                cachePath, country, generation] {
             if (alive.expired())
                 return;
-            download(baseCall, combinedCall, caption, imageUrl, cachePath, country);
+            download(baseCall, combinedCall, caption, imageUrl, cachePath, country, generation);
         });
         return;
     }
@@ -102,7 +104,8 @@ void StationPictures::showQslPicForCall(const QString &baseCall, const QString &
 
 // On the picture download queue.
 void StationPictures::download(const QString &baseCall, const QString &combinedCall, const QString &caption,
-                               const QString &imageUrl, const QString &cachePath, const QString &country)
+                               const QString &imageUrl, const QString &cachePath, const QString &country,
+                               quint64 generation)
 {
     QImage image;
     const QUrl url(imageUrl);
@@ -123,9 +126,18 @@ void StationPictures::download(const QString &baseCall, const QString &combinedC
             m_host->createThumbnailForCall(baseCall, image);
     }
     QPointer<StationPictures> self(this);
-    DispatchQueue::main()->async([self, image, baseCall, combinedCall, caption, imageUrl, country] {
+    DispatchQueue::main()->async([self, image, baseCall, combinedCall, caption, imageUrl, country, generation] {
         if (!self)
             return;
+        // A later station is shown by now: its answer stays in the cache
+        // (written above) and the bad-address set, off the screen.
+        if (generation != self->m_displayGeneration) {
+            if (image.isNull())
+                self->m_badImageUrlSet.insert(imageUrl);
+            ++self->staleAnswers;
+            emit self->downloadFinished(false);
+            return;
+        }
         self->setSpinning(false);
         if (!image.isNull()) {
             self->displayQSLImage(image, caption, false, false);

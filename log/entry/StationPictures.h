@@ -58,6 +58,8 @@ public:
     // Shared with the callbook lookups, which count from other queues.
     std::atomic<quint32> internetLookups{0};
     std::atomic<quint32> cachedLookups{0};
+    // Answers that came back after a later station was shown (cached only).
+    quint32 staleAnswers = 0;
 
     void showQslPicForCall(const QString &baseCall, const QString &combinedCall, const QString &caption,
                            const QString &imageUrl, const QString &country, bool allowCache);
@@ -82,7 +84,7 @@ private:
     void setWellImage(int index, const QImage &image, bool scaled);
     void setCaption(int index, const QString &caption);
     void download(const QString &baseCall, const QString &combinedCall, const QString &caption,
-                  const QString &imageUrl, const QString &cachePath, const QString &country);
+                  const QString &imageUrl, const QString &cachePath, const QString &country, quint64 generation);
     void showFallbacks(const QString &baseCall, const QString &combinedCall, const QString &caption,
                        const QString &country, const char *missingFlagLine);
 
@@ -96,4 +98,7 @@ private:
     QString m_qrzCdImagePath;
     bool m_lookupImages = true;
     bool m_spinning = false;
+    // Counts the stations asked to be shown; a download answers for the
+    // station of its generation only.
+    quint64 m_displayGeneration = 0;
 };

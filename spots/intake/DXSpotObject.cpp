@@ -129,6 +129,11 @@ void archiveFields(DXSpotObject &spot, SpotArchiver &archiver)
     archiver.text("postal_state", spot.postal_state);
     archiver.text("source", spot.source);
     archiver.text("reportingCountry", spot.reportingCountry);
+    archiver.flag("dxde_skimmer", spot.dxde_skimmer);
+    archiver.text("skimmer_mode", spot.skimmer_mode);
+    archiver.text("pota", spot.pota);
+    archiver.text("skcc", spot.skcc);
+    archiver.integer("numeric_suffix", spot.numeric_suffix);
     archiver.real("megahertz", spot.megahertz);
     archiver.real("reportingDistance", spot.reportingDistance);
     archiver.real("reportersDistanceFromMe", spot.reportersDistanceFromMe);

@@ -41,6 +41,9 @@ public:
     // For a non-empty call: the call, its base call and its prefix or suffix
     // part; an empty call changes nothing.
     void loadSpotWithCall(const QString &call);
+    void setOrigin(qint16 value) { origin = value; }
+    void setComments(const QString &text) { comments = text; }
+    void setTimestamp(const QDateTime &date) { timestamp = date; }
 
     qint16 origin = OriginUnknown;
     // Where the spot's position came from: 0 none, 1 base, 2 country,
@@ -68,6 +71,15 @@ public:
     QString postal_state;
     QString source;
     QString reportingCountry;
+    // A skimmer's spot: the spotter is a skimmer, and the mode it decoded.
+    bool dxde_skimmer = false;
+    QString skimmer_mode;
+    // The park and SKCC member number the spot names.
+    QString pota;
+    QString skcc;
+    // A call-area digit written after the call ("K1ABC/3"); untouched
+    // unless the call split finds one.
+    qint64 numeric_suffix = 0;
     double megahertz = 0.0;
     // The spotter: its distance from the spotted station and from us (km),
     // and its position.

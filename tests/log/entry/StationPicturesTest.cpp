@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 
 namespace {
 
@@ -37,9 +38,12 @@ public:
         return fresh.contains(call) ? fresh.value(call) : useOld ? old.value(call) : QImage();
     }
     QImage createThumbnailForCall(const QString &, const QImage &image) override { return image; }
-    QImage decodeWebImageData(const QByteArray &data, const QString &, const QString &, const QString &,
+    // The calls whose answers were decoded and stored in the cache.
+    QStringList decoded;
+    QImage decodeWebImageData(const QByteArray &data, const QString &baseCall, const QString &, const QString &,
                               const QString &, const QString &, const QString &) override
     {
+        decoded.append(baseCall);
         return data == "picture" ? picture(300, 200) : QImage();
     }
     QImage flagImage(const QString &country, const QString &) override { return flags.value(country); }
@@ -185,4 +189,39 @@ TEST_F(PicturesTest, DiscCallbookPictureIsCopiedToTheCacheUnlessTooSmall)
     EXPECT_EQ(fetches.load(), 1);
     EXPECT_EQ(wells->well(0).image.size(), QSize(320, 200));
     EXPECT_TRUE(QFile::exists(host.fullPicPath(QStringLiteral("W1AW"))));
+}
+
+TEST_F(PicturesTest, SlowAnswerForAnEarlierStationIsCachedButNotShownOverALaterOne)
+{
+    // The first download waits until the test lets it answer.
+    std::promise<void> release;
+    std::shared_future<void> gate = release.get_future().share();
+    std::atomic<int> gatedFetches{0};
+    wells = std::make_unique<StationPictures>(
+        &host, DispatchQueue::createSerial(QStringLiteral("test_picture_download_slow")), [&, gate](const QUrl &url) {
+            ++gatedFetches;
+            if (url.path() == QLatin1String("/slow.jpg"))
+                gate.wait();
+            return PictureDownload::Reply{QByteArray("picture"), QString()};
+        });
+    int done = 0;
+    QObject::connect(wells.get(), &StationPictures::downloadFinished, [&] { ++done; });
+
+    wells->showQslPicForCall(QStringLiteral("JA1AAA"), QStringLiteral("JA1AAA"), QStringLiteral("JA1AAA - Japan"),
+                             QStringLiteral("https://pics.example/slow.jpg"), QStringLiteral("Japan"), true);
+    ASSERT_TRUE(TestWait::until([&] { return gatedFetches.load() == 1; }));
+    // A later station, shown from the cache while the first answer is out.
+    host.fresh.insert(QStringLiteral("JA2BBB"), picture(200, 100, qRgb(10, 200, 10)));
+    wells->showQslPicForCall(QStringLiteral("JA2BBB"), QStringLiteral("JA2BBB"), QStringLiteral("JA2BBB - Japan"),
+                             QString(), QStringLiteral("Japan"), true);
+    EXPECT_EQ(wells->well(0).caption, QStringLiteral("JA2BBB - Japan."));
+
+    release.set_value();
+    ASSERT_TRUE(TestWait::until([&] { return done == 1; }));
+    DispatchQueue::main()->drain(TestWait::limit);
+    EXPECT_EQ(wells->well(0).caption, QStringLiteral("JA2BBB - Japan."));
+    EXPECT_EQ(wells->well(0).image.size(), QSize(200, 100));
+    EXPECT_TRUE(wells->well(1).caption.isEmpty());
+    EXPECT_EQ(wells->staleAnswers, 1u);
+    EXPECT_EQ(host.decoded, QStringList{QStringLiteral("JA1AAA")});
 }
