@@ -342,3 +342,32 @@ TEST_F(StationDisplayTest, LookedUpStationReachesThePanelThroughTheLogsStatuses)
     EXPECT_EQ(colour(Field::callSignTextField), displayHost.workedColor());
     EXPECT_TRUE(controller->duplicateLightOn());
 }
+
+TEST_F(StationDisplayTest, TypedGridPlacesTheStationWithAWholeDegreeBearingLine)
+{
+    completion.stationLat = 0.0;
+    completion.stationLon = 0.0;
+    set(Field::callSignTextField, QStringLiteral("K1ABC"));
+    set(Field::megahertzTextField, QStringLiteral("14.025"));
+    set(Field::bandTextField, QStringLiteral("20M"));
+    controller->setPositionToLog(0.0, 90.0);
+    // The arguments place the spot on the maps; the bearing is the position to log's.
+    controller->updateDisplayLat(45.0, 10.0, QStringLiteral("JN45"), 8);
+    EXPECT_EQ(controller->text(Field::bearingDisplayTextField), QStringLiteral("90°/270° 10007.5 km"));
+    EXPECT_EQ(displayHost.handedOn, QStringList{QStringLiteral("panels K1ABC")});
+    EXPECT_EQ(displayHost.compass, QStringList{QStringLiteral("90.0 10007.5 K1ABC")});
+}
+
+TEST_F(StationDisplayTest, PositionsOutOfRangeOrAtZeroAskForNoTimeOffset)
+{
+    for (const auto &[latitude, longitude] : {std::pair{95.0, 10.0}, std::pair{10.0, -181.0}, std::pair{0.0, 0.0}}) {
+        completion.asked.clear();
+        DXSpotObject spot;
+        spot.loadSpotWithCall(QStringLiteral("JA1AAA"));
+        spot.locator = 8;
+        spot.latitude = latitude;
+        spot.longitude = longitude;
+        show(contact(QStringLiteral("JA1AAA")), Status(), spot);
+        EXPECT_FALSE(completion.asked.contains(QStringLiteral("exact:JA1AAA"))) << latitude << " " << longitude;
+    }
+}
