@@ -446,6 +446,9 @@ QString AppEntryPanel::iotaName(const QString &reference) const
 void AppEntryPanel::checkTimeOn() { m_controller->checkTimeOn(); }
 double AppEntryPanel::qsosPerMinute() const { return m_controller->qsosPerMinute(); }
 bool AppEntryPanel::clubLogInUse() const { return m_onlineLogbooks && m_onlineLogbooks->clubLogInUse(); }
+bool AppEntryPanel::eqslInUse() const { return m_onlineLogbooks && m_onlineLogbooks->eqslInUse(); }
+bool AppEntryPanel::hrdLogInUse() const { return m_onlineLogbooks && m_onlineLogbooks->hrdLogInUse(); }
+bool AppEntryPanel::qrzLogInUse() const { return m_onlineLogbooks && m_onlineLogbooks->qrzLogInUse(); }
 bool AppEntryPanel::bandDupes() const { return m_controller->bandDupes(); }
 bool AppEntryPanel::modeDupes() const { return m_controller->modeDupes(); }
 

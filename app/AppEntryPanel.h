@@ -85,6 +85,9 @@ public:
     void checkTimeOn() override;
     double qsosPerMinute() const override;
     bool clubLogInUse() const override;
+    bool eqslInUse() const override;
+    bool hrdLogInUse() const override;
+    bool qrzLogInUse() const override;
     bool bandDupes() const override;
     bool modeDupes() const override;
     void displayQSO(const std::shared_ptr<QSOObject> &qso) override;

@@ -14,6 +14,8 @@
 #include "log/entry/LookupControllerResources.h"
 #include "log/exchange/AdifConfirmation.h"
 #include "log/exchange/ClubLogClient.h"
+#include "log/exchange/EqslClient.h"
+#include "log/exchange/HrdLogClient.h"
 #include "log/exchange/OnlineLogbookSettings.h"
 #include "log/exchange/OnlineLogbooks.h"
 #include "log/exchange/QrzLogbookClient.h"
@@ -33,6 +35,8 @@ namespace {
 
 const QString qrzApiKeyPreference = QStringLiteral("lookupservice_qrzapikey");
 const QString clubLogPasswordPreference = QStringLiteral("lookupservice_clublogpassword");
+const QString eqslPasswordPreference = QStringLiteral("lookupservice_eqslpassword");
+const QString hrdLogUploadKeyPreference = QStringLiteral("lookupservice_hrdlog_uploadkey");
 // The page of the lookup preferences that holds every online logbook's
 // credentials (the checks name the tab of the service's own settings).
 constexpr int onlineLogbooksPrefsPage = 1;
@@ -52,11 +56,15 @@ void AppOnlineLogbooks::start(LookupController &controller, QWidget *prefsPage)
 {
     m_controller = &controller;
     m_qrzLastReport = m_panelSettings.text(Text::qrzLastReport);
+    m_eqslLastReport = m_panelSettings.text(Text::eQSLLastReport);
     if (prefsPage) {
         m_qrzUploadErrorTextField = prefsPage->findChild<QLabel *>(QStringLiteral("qrzUploadErrorTextField"));
         m_qrzErrorTextField = prefsPage->findChild<QLabel *>(QStringLiteral("qrzErrorTextField"));
         m_qrzLastReportTextField = prefsPage->findChild<QLineEdit *>(EntryPanelSettings::key(Text::qrzLastReport));
         m_clubLogErrorTextField = prefsPage->findChild<QLabel *>(QStringLiteral("clubLogErrorTextField"));
+        m_eQSLErrorTextField = prefsPage->findChild<QLabel *>(QStringLiteral("eQSLErrorTextField"));
+        m_eqslLastReportTextField = prefsPage->findChild<QLineEdit *>(EntryPanelSettings::key(Text::eQSLLastReport));
+        m_HRDLOG_ErrorTextField = prefsPage->findChild<QLabel *>(QStringLiteral("HRDLOG_ErrorTextField"));
     }
     QSODataSource *log = m_app.qsoDataSource();
     if (!log)
@@ -74,6 +82,15 @@ void AppOnlineLogbooks::start(LookupController &controller, QWidget *prefsPage)
     clubLog.realTimeSession = &resources.qb_medium_timeout_session();
     clubLog.queue = resources.queue(LookupQueue::lookup_upload_to_clublog);
     m_clubLog = std::make_unique<ClubLogClient>(*m_logbooks, *m_settings, clubLog);
+    EqslClient::Transport eqsl;
+    eqsl.session = &resources.qb_long_timeout_session();
+    eqsl.uploadQueue = resources.queue(LookupQueue::lookup_upload_to_eqsl);
+    eqsl.downloadQueue = resources.queue(LookupQueue::lookup_download_from_eqsl);
+    m_eqsl = std::make_unique<EqslClient>(*m_logbooks, *m_settings, eqsl);
+    HrdLogClient::Transport hrdLog;
+    hrdLog.session = &resources.qb_long_timeout_session();
+    hrdLog.queue = resources.queue(LookupQueue::upload_to_hrdlog);
+    m_hrdLog = std::make_unique<HrdLogClient>(*m_logbooks, *m_settings, hrdLog);
     if (MainWindow *window = m_app.mainWindow())
         addMenuItems(window->logMenu());
 }
@@ -102,6 +119,22 @@ void AppOnlineLogbooks::addMenuItems(QMenu *logMenu)
                           [this] { m_clubLog->updateQSOOnClubLog(selectedQSOs()); });
     m_deleteClubLog = add(QStringLiteral("Delete Selected QSOs from Club Log"), "deleteClubLogMenuItem",
                           [this] { m_clubLog->deleteQSOOnClubLog(selectedQSOs()); });
+    logMenu->addSeparator();
+    m_uploadEqsl = add(QStringLiteral("Upload Selected QSOs to eQSL"), "uploadeQSLMenuItem",
+                       [this] { m_eqsl->uploadSelectedQSOToeQSL(selectedQSOs()); });
+    m_eqslConfirmations = add(QStringLiteral("eQSL Confirmations"), "confirmeQSLMenuItem",
+                              [this] { m_eqsl->eqslConfirmations(); });
+    m_eqslReset = add(QStringLiteral("Reset eQSL Last Report..."), "eqslResetLastReportMenuItem",
+                      [this] { m_eqsl->eqslResetLastReport(); });
+    logMenu->addSeparator();
+    m_uploadHrdLog = add(QStringLiteral("Upload Selected QSOs to HRDLOG"), "uploadeHRDLOGMenuItem",
+                         [this] { m_hrdLog->uploadSelectedQSOToHRDLOG(selectedQSOs()); });
+    m_updateHrdLog = add(QStringLiteral("Update Selected QSOs in HRDLOG"), "updateHRDLOGMenuItem",
+                         [this] { m_hrdLog->updateSelectedQSOInHRDLOG(selectedQSOs()); });
+    m_deleteHrdLog = add(QStringLiteral("Delete Selected QSOs from HRDLOG"), "deleteHRDLOGMenuItem",
+                         [this] { m_hrdLog->deleteSelectedQSOInHRDLOG(selectedQSOs()); });
+    m_hrdLogOnAir = add(QStringLiteral("Report On Air to HRDLOG"), "reportOnAirHRDLOGMenuItem",
+                        [this] { m_hrdLog->reportOnAirHRDLOG(); });
     QObject::connect(logMenu, &QMenu::aboutToShow, logMenu, [this] { enableLogMenuItems(); });
     enableLogMenuItems();
 }
@@ -118,6 +151,13 @@ void AppOnlineLogbooks::enableLogMenuItems()
     const bool clubLog = m_logbooks->clubLogInUse() && selection;
     for (QAction *item : {m_uploadClubLog, m_updateClubLog, m_deleteClubLog})
         item->setEnabled(clubLog);
+    const bool eqsl = m_logbooks->eqslInUse();
+    m_uploadEqsl->setEnabled(eqsl && selection);
+    m_eqslConfirmations->setEnabled(eqsl);
+    const bool hrdLog = m_logbooks->hrdLogInUse();
+    for (QAction *item : {m_uploadHrdLog, m_updateHrdLog, m_deleteHrdLog})
+        item->setEnabled(hrdLog && selection);
+    m_hrdLogOnAir->setEnabled(hrdLog);
 }
 
 QSOList AppOnlineLogbooks::selectedQSOs() const
@@ -161,6 +201,9 @@ QString AppOnlineLogbooks::clubLogPasswordField() const
 }
 
 bool AppOnlineLogbooks::clubLogInUse() const { return m_logbooks && m_logbooks->clubLogInUse(); }
+bool AppOnlineLogbooks::eqslInUse() const { return m_logbooks && m_logbooks->eqslInUse(); }
+bool AppOnlineLogbooks::hrdLogInUse() const { return m_logbooks && m_logbooks->hrdLogInUse(); }
+bool AppOnlineLogbooks::qrzLogInUse() const { return m_logbooks && m_logbooks->qrzLogInUse(); }
 
 // The operator may edit the date on the preferences page: a request reads the
 // field as it stands then.
@@ -178,11 +221,58 @@ void AppOnlineLogbooks::setQrzLastReport(const QString &text, bool store)
         m_qrzLastReportTextField->setText(text);
 }
 
+bool AppOnlineLogbooks::eQSLComments() const { return m_panelSettings.isOn(Switch::eQSLCommentsButton); }
+QString AppOnlineLogbooks::eQSLUsernameField() const { return m_panelSettings.text(Text::eQSLUsername); }
+QString AppOnlineLogbooks::eQSLNickNameField() const { return m_panelSettings.text(Text::eQSLNickname); }
+
+QString AppOnlineLogbooks::eQSLPasswordField() const
+{
+    return m_controller && m_controller->isAwake() ? m_controller->prefs().secret(eqslPasswordPreference) : QString();
+}
+
+QString AppOnlineLogbooks::eqslLastReport() const
+{
+    return m_eqslLastReportTextField ? m_eqslLastReportTextField->text() : m_eqslLastReport;
+}
+
+void AppOnlineLogbooks::setEqslLastReport(const QString &text, bool store)
+{
+    m_eqslLastReport = text;
+    if (store)
+        m_panelSettings.setText(Text::eQSLLastReport, text);
+    if (m_eqslLastReportTextField)
+        m_eqslLastReportTextField->setText(text);
+}
+
+bool AppOnlineLogbooks::hrdLogMarkQSL() const { return m_panelSettings.isOn(Switch::HRDLOG_MarkQSLButton); }
+
+QString AppOnlineLogbooks::hrdLogUploadKeyField() const
+{
+    return m_controller && m_controller->isAwake() ? m_controller->prefs().secret(hrdLogUploadKeyPreference)
+                                                   : QString();
+}
+
+OnAirStation AppOnlineLogbooks::onAirStation() const
+{
+    OnAirStation station;
+    station.receiveMegahertz = m_app.currentRxMhz();
+    station.mode = m_app.currentRadioMode();
+    station.radio = m_app.radioDriverName();
+    station.latitude = m_app.stationLatitude();
+    station.longitude = m_app.stationLongitude();
+    return station;
+}
+
 void AppOnlineLogbooks::setServiceStatus(OnlineLogbookField field, const QString &text)
 {
-    QLabel *label = field == OnlineLogbookField::qrzErrorTextField       ? m_qrzErrorTextField
-                  : field == OnlineLogbookField::clubLogErrorTextField ? m_clubLogErrorTextField
-                                                                       : m_qrzUploadErrorTextField;
+    QLabel *label = nullptr;
+    switch (field) {
+    case OnlineLogbookField::qrzUploadErrorTextField: label = m_qrzUploadErrorTextField; break;
+    case OnlineLogbookField::qrzErrorTextField: label = m_qrzErrorTextField; break;
+    case OnlineLogbookField::clubLogErrorTextField: label = m_clubLogErrorTextField; break;
+    case OnlineLogbookField::eQSLErrorTextField: label = m_eQSLErrorTextField; break;
+    case OnlineLogbookField::HRDLOG_ErrorTextField: label = m_HRDLOG_ErrorTextField; break;
+    }
     if (label)
         label->setText(text);
 }
@@ -258,6 +348,7 @@ bool AppOnlineLogbooks::confirmWithAdifRunning() const
 
 bool AppOnlineLogbooks::bandMapCalculationRunning() const { return m_app.bandMapCalculationRunning(); }
 QString AppOnlineLogbooks::adifReportsPath() const { return m_app.paths().adifReportsPath; }
+QString AppOnlineLogbooks::debugPath() const { return m_app.paths().debugPath; }
 AdifEntryPanelHost *AppOnlineLogbooks::adifHost() { return m_app.entryPanel(); }
 
 // ---- OnlineLogbookUploads ----
@@ -282,4 +373,27 @@ void AppOnlineLogbooks::postOneQSOToClubLog(const QSORecord &qso, bool updating,
 {
     if (m_clubLog)
         m_clubLog->postOneQSOToClubLog(qso, updating, notification, qsosInBatch);
+}
+
+bool AppOnlineLogbooks::eQSLPrefsHaveBeenSet(int qsoCount)
+{
+    return m_logbooks && m_logbooks->eQSLPrefsHaveBeenSet(qsoCount);
+}
+
+void AppOnlineLogbooks::postNewQSOToeQSLRealTime(const QSORecord &qso, bool update, bool notification,
+                                                 int qsosInBatch)
+{
+    if (m_eqsl)
+        m_eqsl->postNewQSOToeQSLRealTime(qso, update, notification, qsosInBatch);
+}
+
+bool AppOnlineLogbooks::HRDLOGPrefsHaveBeenSet(int qsoCount)
+{
+    return m_logbooks && m_logbooks->HRDLOGPrefsHaveBeenSet(qsoCount);
+}
+
+void AppOnlineLogbooks::postToHRDLOG(const QSORecord &qso, int command, bool notification, int qsosInBatch)
+{
+    if (m_hrdLog)
+        m_hrdLog->postToHRDLOG(qso, command, notification, qsosInBatch);
 }

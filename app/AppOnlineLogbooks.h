@@ -9,6 +9,8 @@
 class AppController;
 class ClubLogClient;
 class EntryPanelSettings;
+class EqslClient;
+class HrdLogClient;
 class LookupController;
 class OnlineLogbookSettings;
 class OnlineLogbooks;
@@ -20,10 +22,11 @@ class QrzLogbookClient;
 class WebErrorWindow;
 class QWidget;
 
-// The online logbooks in the running program: the QRZ Logbook and Club Log
-// clients on the entry panel's queues and sessions, the after-log uploads,
-// the Log menu's QRZ Logbook and Club Log commands on the Logbook table's selection, the panel's status
-// fields and the HTML error window. Answers the clients' questions from the
+// The online logbooks in the running program: the QRZ Logbook, eQSL, HRDLOG
+// and Club Log clients on the entry panel's queues and sessions, the
+// after-log uploads, the Log menu's commands on the Logbook table's selection,
+// its confirmation downloads, last-report resets and the HRDLOG on-air
+// report, the panel's status fields and the HTML error window. Answers the clients' questions from the
 // panel's settings and secrets and from the delegate. Main thread.
 //
 // The services whose clients have not arrived answer that they are not set
@@ -42,6 +45,8 @@ public:
     OnlineLogbooks *logbooks() const { return m_logbooks.get(); }
     QrzLogbookClient *qrzClient() const { return m_qrz.get(); }
     ClubLogClient *clubLogClient() const { return m_clubLog.get(); }
+    EqslClient *eqslClient() const { return m_eqsl.get(); }
+    HrdLogClient *hrdLogClient() const { return m_hrdLog.get(); }
     WebErrorWindow *webErrorWindow();
     QAction *uploadQRZAction() const { return m_uploadQRZ; }
     QAction *updateQRZAction() const { return m_updateQRZ; }
@@ -49,6 +54,9 @@ public:
     QAction *qrzResetAction() const { return m_qrzReset; }
     // Asked by the log window's menu validation.
     bool clubLogInUse() const;
+    bool eqslInUse() const;
+    bool hrdLogInUse() const;
+    bool qrzLogInUse() const;
     // Enables the online-logbook items by the selection and the credentials.
     void enableLogMenuItems();
 
@@ -64,6 +72,15 @@ public:
     QString clubLogPasswordField() const override;
     QString qrzLastReport() const override;
     void setQrzLastReport(const QString &text, bool store) override;
+    bool eQSLComments() const override;
+    QString eQSLUsernameField() const override;
+    QString eQSLPasswordField() const override;
+    QString eQSLNickNameField() const override;
+    QString eqslLastReport() const override;
+    void setEqslLastReport(const QString &text, bool store) override;
+    bool hrdLogMarkQSL() const override;
+    QString hrdLogUploadKeyField() const override;
+    OnAirStation onAirStation() const override;
     void setServiceStatus(OnlineLogbookField field, const QString &text) override;
     void playUploadSound(bool ok) override;
     void playDingSound() override;
@@ -78,19 +95,20 @@ public:
     bool confirmWithAdifRunning() const override;
     bool bandMapCalculationRunning() const override;
     QString adifReportsPath() const override;
+    QString debugPath() const override;
     AdifEntryPanelHost *adifHost() override;
 
     // OnlineLogbookUploads
     bool clubLogPrefsHaveBeenSet(int qsoCount) override;
-    bool eQSLPrefsHaveBeenSet(int) override { return false; }
+    bool eQSLPrefsHaveBeenSet(int qsoCount) override;
     bool qrzPrefsHaveBeenSet(int qsoCount) override;
     bool lotwPrefsHaveBeenSet(int) override { return false; }
-    bool HRDLOGPrefsHaveBeenSet(int) override { return false; }
+    bool HRDLOGPrefsHaveBeenSet(int qsoCount) override;
     void postOneQSOToClubLog(const QSORecord &qso, bool updating, bool notification, int qsosInBatch) override;
-    void postNewQSOToeQSLRealTime(const QSORecord &, bool, bool, int) override {}
+    void postNewQSOToeQSLRealTime(const QSORecord &qso, bool update, bool notification, int qsosInBatch) override;
     void postToQrzRealTime(const QSORecord &qso, bool update, bool notification, int qsosInBatch) override;
     void postNewQSOToLoTWRealTime(const QSORecord &, bool, int) override {}
-    void postToHRDLOG(const QSORecord &, int, bool, int) override {}
+    void postToHRDLOG(const QSORecord &qso, int command, bool notification, int qsosInBatch) override;
     void shareQSO(const QSORecord &) override {}
 
 private:
@@ -104,12 +122,18 @@ private:
     std::unique_ptr<OnlineLogbooks> m_logbooks;
     std::unique_ptr<QrzLogbookClient> m_qrz;
     std::unique_ptr<ClubLogClient> m_clubLog;
+    std::unique_ptr<EqslClient> m_eqsl;
+    std::unique_ptr<HrdLogClient> m_hrdLog;
     std::unique_ptr<WebErrorWindow> m_webErrorWindow;
     QString m_qrzLastReport;
     QLabel *m_qrzUploadErrorTextField = nullptr;
     QLabel *m_qrzErrorTextField = nullptr;
     QLineEdit *m_qrzLastReportTextField = nullptr;
     QLabel *m_clubLogErrorTextField = nullptr;
+    QString m_eqslLastReport;
+    QLabel *m_eQSLErrorTextField = nullptr;
+    QLineEdit *m_eqslLastReportTextField = nullptr;
+    QLabel *m_HRDLOG_ErrorTextField = nullptr;
     QAction *m_uploadQRZ = nullptr;
     QAction *m_updateQRZ = nullptr;
     QAction *m_qrzConfirmations = nullptr;
@@ -117,4 +141,11 @@ private:
     QAction *m_uploadClubLog = nullptr;
     QAction *m_updateClubLog = nullptr;
     QAction *m_deleteClubLog = nullptr;
+    QAction *m_uploadEqsl = nullptr;
+    QAction *m_eqslConfirmations = nullptr;
+    QAction *m_eqslReset = nullptr;
+    QAction *m_uploadHrdLog = nullptr;
+    QAction *m_updateHrdLog = nullptr;
+    QAction *m_deleteHrdLog = nullptr;
+    QAction *m_hrdLogOnAir = nullptr;
 };

@@ -309,7 +309,7 @@ QWidget *EntryPanelPrefsPage::buildUploadPage()
     addSecret(form, QStringLiteral("eQSL password"), QStringLiteral("lookupservice_eqslpassword"));
     addSwitch(form, QStringLiteral("eQSL comments"), Switch::eQSLCommentsButton);
     addText(form, QStringLiteral("Last eQSL report"), Text::eQSLLastReport);
-    addErrorField(form, QStringLiteral("eQSL error"));
+    addErrorField(form, QStringLiteral("eQSL error"), QStringLiteral("eQSLErrorTextField"));
     addSwitch(form, QStringLiteral("Upload logged QSOs to QRZ Logbook"), Switch::qrzUploadLoggedQSOs);
     addSecret(form, QStringLiteral("QRZ Logbook key"), QStringLiteral("lookupservice_qrzapikey"));
     addSwitch(form, QStringLiteral("QRZ Logbook comments"), Switch::qrzUploadCommentsButton);
@@ -328,7 +328,7 @@ QWidget *EntryPanelPrefsPage::buildUploadPage()
     addSwitch(form, QStringLiteral("Upload logged QSOs to HRDLOG"), Switch::HRDLOG_UploadLoggedQSOs);
     addSecret(form, QStringLiteral("HRDLOG upload code"), QStringLiteral("lookupservice_hrdlog_uploadkey"));
     addSwitch(form, QStringLiteral("HRDLOG: mark QSL sent"), Switch::HRDLOG_MarkQSLButton);
-    addErrorField(form, QStringLiteral("HRDLOG error"));
+    addErrorField(form, QStringLiteral("HRDLOG error"), QStringLiteral("HRDLOG_ErrorTextField"));
     return page;
 }
 

@@ -7,7 +7,23 @@ class AdifEntryPanelHost;
 class QSOObject;
 
 // The status fields of the online logbooks on the entry panel's page.
-enum class OnlineLogbookField { qrzUploadErrorTextField, qrzErrorTextField, clubLogErrorTextField };
+enum class OnlineLogbookField {
+    qrzUploadErrorTextField,
+    qrzErrorTextField,
+    clubLogErrorTextField,
+    eQSLErrorTextField,
+    HRDLOG_ErrorTextField
+};
+
+// The radio and the station as the HRDLOG on-air report tells them.
+struct OnAirStation
+{
+    double receiveMegahertz = 0.0; // 0 when no radio is open
+    QString mode;
+    QString radio; // the active radio driver's name
+    double latitude = 0.0;
+    double longitude = 0.0;
+};
 
 // What the online-logbook clients ask of the program: the switches and key
 // fields of the panel as they stand, the controls they write, the sounds,
@@ -38,6 +54,22 @@ public:
     virtual QString qrzLastReport() const = 0;
     // Shows the text; stored under "lookupservice_qrz_last_report" when store is set.
     virtual void setQrzLastReport(const QString &text, bool store) = 0;
+    // Stamp qsl_sent after a successful eQSL upload.
+    virtual bool eQSLComments() const = 0;
+    // The current text of the eQSL user name, password (a secret) and
+    // nickname fields.
+    virtual QString eQSLUsernameField() const = 0;
+    virtual QString eQSLPasswordField() const = 0;
+    virtual QString eQSLNickNameField() const = 0;
+    // "yyyyMMddHHmm" in UTC; what the panel shows as the last eQSL report.
+    virtual QString eqslLastReport() const = 0;
+    // Shows the text; stored under "lookupservice_eqsl_last_report" when store is set.
+    virtual void setEqslLastReport(const QString &text, bool store) = 0;
+    // Stamp qsl_sent after a successful HRDLOG insert or update.
+    virtual bool hrdLogMarkQSL() const = 0;
+    // The current HRDLOG upload code (a secret).
+    virtual QString hrdLogUploadKeyField() const = 0;
+    virtual OnAirStation onAirStation() const = 0;
 
     // ---- Screen ----
     virtual void setServiceStatus(OnlineLogbookField field, const QString &text) = 0;
@@ -69,6 +101,8 @@ public:
     virtual bool confirmWithAdifRunning() const = 0;
     virtual bool bandMapCalculationRunning() const = 0;
     virtual QString adifReportsPath() const = 0;
+    // Where a reply that could not be decoded is kept for the operator.
+    virtual QString debugPath() const = 0;
     // The entity, band and station services of the ADIF writer and reader.
     virtual AdifEntryPanelHost *adifHost() = 0;
 };

@@ -19,4 +19,12 @@ public:
     // field and never logged.
     Setting<QString> clubLogApiKey{*this, "club_log_api_key",
                                    QStringLiteral("5c2e9b07f4a16d38e0b5c92f71a4e6d03b8f2c19")};
+    // The eQSL server: "/qslcard/importADIF.cfm" takes uploads,
+    // "/qslcard/DownloadInBox.cfm" prepares the inbox and "/downloadedfiles"
+    // holds the prepared files. Its requests carry the user name and
+    // password in the address, so they are sent over https only.
+    Setting<QString> eqslServerUrl{*this, "eqsl_server_url", QStringLiteral("https://www.eqsl.cc")};
+    // The HRDLOG server: "/NewEntry.aspx" takes inserts, updates and deletes,
+    // "/OnAir.aspx" the on-air report.
+    Setting<QString> hrdLogServerUrl{*this, "hrdlog_server_url", QStringLiteral("https://robot.hrdlog.net")};
 };

@@ -10,6 +10,7 @@
 #include "log/store/QSODataSource.h"
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
+#include "platform/DispatchQueue.h"
 #include "platform/NamedLock.h"
 
 #include <QDir>
@@ -155,6 +156,99 @@ bool OnlineLogbooks::clubLogPrefsHaveBeenSet(int level)
     return true;
 }
 
+bool OnlineLogbooks::eqslInUse() const
+{
+    return !m_host.stationCallSign().isEmpty() && !m_host.eQSLPasswordField().isEmpty();
+}
+
+bool OnlineLogbooks::eQSLPrefsHaveBeenSet(int level)
+{
+    if (!m_dataSource.dbAvailableWithAlert())
+        return false;
+    const bool showAlert = alertFor(level);
+    // The pane of the lookup preferences that holds the eQSL account.
+    constexpr int eqslPane = 6;
+    if (m_host.eQSLUsernameField().isEmpty()) {
+        logBookUploadError(QStringLiteral("eQSL Username Missing"),
+                           QStringLiteral("Please enter your eQSL Username in the Lookup Preferences/eQSL"), showAlert);
+        m_host.setServiceStatus(OnlineLogbookField::eQSLErrorTextField, QStringLiteral("Missing eQSL Username"));
+        m_host.openLookupPreferences(eqslPane);
+        return false;
+    }
+    if (m_host.eQSLPasswordField().isEmpty()) {
+        logBookUploadError(QStringLiteral("eQSL Password Missing"),
+                           QStringLiteral("Please enter your Password in the Lookup Preferences/eQSL"), showAlert);
+        m_host.setServiceStatus(OnlineLogbookField::eQSLErrorTextField, QStringLiteral("Missing Password"));
+        m_host.openLookupPreferences(eqslPane);
+        return false;
+    }
+    return true;
+}
+
+bool OnlineLogbooks::hrdLogInUse() const
+{
+    return !m_host.stationCallSign().isEmpty() && !m_host.hrdLogUploadKeyField().isEmpty();
+}
+
+bool OnlineLogbooks::HRDLOGPrefsHaveBeenSet(int level)
+{
+    if (!m_dataSource.dbAvailableWithAlert())
+        return false;
+    const bool showAlert = alertFor(level);
+    // The pane of the lookup preferences that holds the HRDLOG upload code.
+    constexpr int hrdLogPane = 4;
+    if (m_host.stationCallSign().isEmpty()) {
+        logBookUploadError(QStringLiteral("Call Sign Missing"),
+                           QStringLiteral("Please enter your Call sign in the Station Preferences"), showAlert);
+        m_host.setServiceStatus(OnlineLogbookField::HRDLOG_ErrorTextField, QStringLiteral("Missing Call Sign"));
+        m_host.selectMainTab(0);
+        return false;
+    }
+    if (m_host.hrdLogUploadKeyField().isEmpty()) {
+        logBookUploadError(QStringLiteral("HRDLOG Upload Code Missing"),
+                           QStringLiteral("Please enter your Upload Code in the Lookup Preferences/HRDLOG"), showAlert);
+        m_host.setServiceStatus(OnlineLogbookField::HRDLOG_ErrorTextField, QStringLiteral("Missing Upload Code"));
+        m_host.openLookupPreferences(hrdLogPane);
+        return false;
+    }
+    return true;
+}
+
+bool OnlineLogbooks::selectionAccepted(const QSOList &selected, const QString &nothingText,
+                                       const QString &tooManyText, const QString &origin)
+{
+    UserAlert alert;
+    alert.origin = origin;
+    if (selected.isEmpty()) {
+        alert.message = QStringLiteral("Nothing Selected");
+        alert.informativeText = nothingText;
+    } else if (selected.size() > maxSelected) {
+        alert.message = QStringLiteral("Too Many Selected");
+        alert.informativeText = tooManyText.arg(maxSelected);
+    } else {
+        return true;
+    }
+    UserAlertPresenter::present(alert);
+    return false;
+}
+
+void OnlineLogbooks::sendEach(const QSOList &selected, std::chrono::milliseconds spacing,
+                              const std::weak_ptr<int> &alive,
+                              const std::function<void(const QSORecord &, int)> &send)
+{
+    const int count = int(selected.size());
+    if (count == 1) {
+        send(selected.constFirst(), 1);
+        return;
+    }
+    for (int index = 0; index < count; ++index) {
+        DispatchQueue::main()->after(spacing * index, [alive, send, qso = selected.at(index), count] {
+            if (alive.lock())
+                send(qso, count);
+        });
+    }
+}
+
 QString OnlineLogbooks::timeStamp(const QString &service, bool update, const QDateTime &now)
 {
     return (update ? QStringLiteral("Updated in %1 %2") : QStringLiteral("Uploaded to %1 %2"))
@@ -164,6 +258,16 @@ QString OnlineLogbooks::timeStamp(const QString &service, bool update, const QDa
 QString OnlineLogbooks::qrzUploadCommentsTimeStamp(bool update) const
 {
     return timeStamp(QStringLiteral("QRZ Logbook"), update, Clock::nowUtc());
+}
+
+QString OnlineLogbooks::eQSLCommentsTimeStamp() const
+{
+    return timeStamp(QStringLiteral("eQSL"), false, Clock::nowUtc());
+}
+
+QString OnlineLogbooks::HRDLOGCommentsTimeStamp() const
+{
+    return timeStamp(QStringLiteral("HRDLOG"), false, Clock::nowUtc());
 }
 
 bool OnlineLogbooks::stampQslSent(const QSORecord &qso, const QString &stamp, const QString &caller)
@@ -204,7 +308,8 @@ bool OnlineLogbooks::stampContacts(const QSOList &qsos, const QString &stamp, in
 }
 
 bool OnlineLogbooks::uploadRecordText(const QSOObject &qso, const QString &serviceWord, QString *record,
-                                      QString *path, QString *openError, QString *readError) const
+                                      QString *path, QString *openError, QString *readError,
+                                      const QString &extraFields) const
 {
     *path = temporaryADIFPath(qso.call(), serviceWord);
     QFile file(*path);
@@ -212,7 +317,7 @@ bool OnlineLogbooks::uploadRecordText(const QSOObject &qso, const QString &servi
         *openError = QStringLiteral("%1 %2").arg(errno).arg(QString::fromLocal8Bit(strerror(errno)));
         return false;
     }
-    AdifRecordWriter(m_host.adifHost()).exportAdifQSO(&file, qso, false);
+    AdifRecordWriter(m_host.adifHost()).exportAdifQSO(&file, qso, false, nullptr, nullptr, extraFields);
     const bool written = file.flush() && file.error() == QFileDevice::NoError;
     file.close();
     if (!written) {

@@ -5,6 +5,9 @@
 #include <QDateTime>
 #include <QString>
 #include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
 
 class OnlineLogbookHost;
 class QSODataSource;
@@ -62,12 +65,24 @@ public:
         QString email;
     };
     const ClubLogCredentials &clubLogCredentials() const { return m_clubLog; }
+    // The station call and the eQSL password are set.
+    bool eqslInUse() const;
+    // The eQSL user name and password are set, else the operator is told
+    // which is missing.
+    bool eQSLPrefsHaveBeenSet(int level);
+    // The station call and the HRDLOG upload code are set.
+    bool hrdLogInUse() const;
+    // The station call and the upload code are set, else the operator is
+    // told which is missing.
+    bool HRDLOGPrefsHaveBeenSet(int level);
 
     // ---- Stamps ----
     // "Uploaded to <service> <yyyy-MM-dd HH:mm>" ("Updated in ..." for an
     // update), the time in UTC.
     static QString timeStamp(const QString &service, bool update, const QDateTime &now);
     QString qrzUploadCommentsTimeStamp(bool update) const;
+    QString eQSLCommentsTimeStamp() const;
+    QString HRDLOGCommentsTimeStamp() const;
     // Appends the stamp to the contact's qsl_sent (", " after earlier text),
     // saves it and has the table show it; false when the save failed.
     bool stampQslSent(const QSORecord &qso, const QString &stamp, const QString &caller);
@@ -78,13 +93,29 @@ public:
     // together and has the table show them; false when the save failed.
     bool stampContacts(const QSOList &qsos, const QString &stamp, int fields, const QString &caller);
 
+    // ---- Commands on the table's selection ----
+    // The most contacts one command sends.
+    static constexpr int maxSelected = 100;
+    // True when 1 to 100 contacts are selected; else the "Nothing Selected"
+    // alert with nothingText or the "Too Many Selected" alert with
+    // tooManyText, whose "%1" is the limit.
+    static bool selectionAccepted(const QSOList &selected, const QString &nothingText, const QString &tooManyText,
+                                  const QString &origin);
+    // Sends the contacts taken when the command started, so a list changed
+    // meanwhile never sends another one: one contact at once, with a batch
+    // size of 1; more on the main queue one after another, spacing apart,
+    // each with the batch's size. Nothing more is sent once alive has gone.
+    static void sendEach(const QSOList &selected, std::chrono::milliseconds spacing, const std::weak_ptr<int> &alive,
+                         const std::function<void(const QSORecord &qso, int qsosInBatch)> &send);
+
     // ---- Upload files ----
     // The contact as one ADIF record without header, written into a new
     // temporary file named from its call and the service word and read
     // back; the file is removed once read. On failure *openError ("<errno>
     // <text>") or *readError is set and *path names the file.
+    // extraFields is ready-made ADIF written into the record.
     bool uploadRecordText(const QSOObject &qso, const QString &serviceWord, QString *record, QString *path,
-                          QString *openError, QString *readError) const;
+                          QString *openError, QString *readError, const QString &extraFields = QString()) const;
 
     // ---- Confirmation downloads ----
     // Writes a service's confirmations as "<reports folder>/<prefix>_<local

@@ -468,38 +468,21 @@ void QrzLogbookClient::updateSelectedQSOInQRZ(const QSOList &selected)
 
 void QrzLogbookClient::sendSelected(const QSOList &selected, bool update)
 {
-    const qsizetype count = selected.size();
-    if (count < 1) {
-        UserAlertPresenter::present(qrzAlert(
-            QStringLiteral("Nothing Selected"),
+    if (!OnlineLogbooks::selectionAccepted(
+            selected,
             update ? QStringLiteral("Please select the QSOs you want to update in the Log Panel")
-                   : QStringLiteral("Please select the QSOs you want to upload in the Log Panel")));
+                   : QStringLiteral("Please select the QSOs you want to upload in the Log Panel"),
+            update ? QStringLiteral("Please select %1 or fewer QSOs to update in the Log Panel")
+                   : QStringLiteral("Please select %1 or fewer QSOs to upload in the Log Panel or export to ADIF and "
+                                    "upload"),
+            QStringLiteral("QrzLogbookClient")))
         return;
-    }
-    if (count > maxSelected) {
-        UserAlertPresenter::present(qrzAlert(
-            QStringLiteral("Too Many Selected"),
-            (update ? QStringLiteral("Please select %1 or fewer QSOs to update in the Log Panel")
-                    : QStringLiteral("Please select %1 or fewer QSOs to upload in the Log Panel or export to ADIF "
-                                     "and upload"))
-                .arg(maxSelected)));
+    if (!m_logbooks.qrzPrefsHaveBeenSet(int(selected.size())))
         return;
-    }
-    if (!m_logbooks.qrzPrefsHaveBeenSet(int(count)))
-        return;
-    if (count == 1) {
-        postToQrzRealTime(selected.constFirst(), update, true, 1);
-        return;
-    }
-    // The contacts were taken when the command started; each goes half a
-    // second after the one before.
-    for (qsizetype index = 0; index < count; ++index) {
-        DispatchQueue::main()->after(m_waits.batchSpacing * index, [this, alive = std::weak_ptr<int>(m_alive),
-                                                                    qso = selected.at(index), update, count] {
-            if (alive.lock())
-                postToQrzRealTime(qso, update, true, int(count));
-        });
-    }
+    OnlineLogbooks::sendEach(selected, m_waits.batchSpacing, m_alive,
+                             [this, update](const QSORecord &qso, int qsosInBatch) {
+                                 postToQrzRealTime(qso, update, true, qsosInBatch);
+                             });
 }
 
 void QrzLogbookClient::qrzResetLastReport()

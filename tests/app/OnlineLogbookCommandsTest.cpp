@@ -7,6 +7,8 @@
 #include "core/ModeAndBandTables.h"
 #include "log/entry/EntryPanelPreferences.h"
 #include "log/entry/LookupController.h"
+#include "log/exchange/EqslClient.h"
+#include "log/exchange/HrdLogClient.h"
 #include "log/exchange/OnlineLogbookSettings.h"
 #include "log/exchange/QrzLogbookClient.h"
 #include "log/store/QSODataSource.h"
@@ -137,6 +139,49 @@ TEST_F(OnlineLogbookCommandsTest, LogMenuOffersTheClubLogCommands)
     menuItem("deleteClubLogMenuItem")->setEnabled(true);
     menuItem("deleteClubLogMenuItem")->trigger();
     EXPECT_EQ(alertMessages(), QStringList{QStringLiteral("Nothing Selected")});
+}
+
+// The Log menu carries the eQSL and HRDLOG commands, enabled by their
+// credentials; they reach the clients.
+TEST_F(OnlineLogbookCommandsTest, LogMenuOffersTheEqslAndHrdLogCommands)
+{
+    for (const char *name : {"uploadeQSLMenuItem", "confirmeQSLMenuItem", "eqslResetLastReportMenuItem",
+                             "uploadeHRDLOGMenuItem", "updateHRDLOGMenuItem", "deleteHRDLOGMenuItem",
+                             "reportOnAirHRDLOGMenuItem"})
+        ASSERT_TRUE(menuItem(name)) << name;
+    ASSERT_TRUE(logbooks().eqslClient() && logbooks().hrdLogClient());
+    EXPECT_EQ(logbooks().settings().eqslServerUrl.value(), QStringLiteral("https://www.eqsl.cc"));
+    EXPECT_EQ(logbooks().settings().hrdLogServerUrl.value(), QStringLiteral("https://robot.hrdlog.net"));
+    logbooks().enableLogMenuItems();
+    EXPECT_FALSE(menuItem("confirmeQSLMenuItem")->isEnabled());
+    EXPECT_FALSE(menuItem("reportOnAirHRDLOGMenuItem")->isEnabled());
+    LookupController *lookup = controller->entryPanel()->lookupController();
+    lookup->prefs().setSecret(QStringLiteral("lookupservice_eqslpassword"), QStringLiteral("pw"));
+    lookup->prefs().setSecret(QStringLiteral("lookupservice_hrdlog_uploadkey"), QStringLiteral("code"));
+    EXPECT_EQ(logbooks().eQSLPasswordField(), QStringLiteral("pw"));
+    EXPECT_EQ(logbooks().hrdLogUploadKeyField(), QStringLiteral("code"));
+
+    // Chosen with nothing selected.
+    menuItem("uploadeQSLMenuItem")->setEnabled(true);
+    menuItem("uploadeQSLMenuItem")->trigger();
+    menuItem("deleteHRDLOGMenuItem")->setEnabled(true);
+    menuItem("deleteHRDLOGMenuItem")->trigger();
+    EXPECT_EQ(alertMessages(), (QStringList{QStringLiteral("Nothing Selected"), QStringLiteral("Nothing Selected")}));
+
+    // The eQSL reset stores the proposed time at once.
+    menuItem("eqslResetLastReportMenuItem")->trigger();
+    DispatchQueue::main()->drain();
+    const QString proposed =
+        QDateTime::currentDateTimeUtc().addDays(-30).toString(QStringLiteral("yyyyMMdd"));
+    EXPECT_TRUE(logbooks().eqslLastReport().startsWith(proposed)) << logbooks().eqslLastReport().toStdString();
+    EXPECT_EQ(Preferences().value(QStringLiteral("lookupservice_eqsl_last_report")).toString(),
+              logbooks().eqslLastReport());
+
+    // Without a station call the on-air report asks for it.
+    menuItem("reportOnAirHRDLOGMenuItem")->setEnabled(true);
+    menuItem("reportOnAirHRDLOGMenuItem")->trigger();
+    EXPECT_EQ(alertMessages().last(), QStringLiteral("Call Sign Missing"));
+    EXPECT_EQ(controller->mainWindow()->mainTabView()->currentIndex(), 0);
 }
 
 // Every page a client loads is shown; nothing is fetched for it and a link in

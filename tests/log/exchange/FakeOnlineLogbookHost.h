@@ -32,10 +32,26 @@ public:
                 onStore();
         }
     }
+    bool eQSLComments() const override { return eqslComments; }
+    QString eQSLUsernameField() const override { return eqslUser; }
+    QString eQSLPasswordField() const override { return eqslPassword; }
+    QString eQSLNickNameField() const override { return eqslNickname; }
+    QString eqslLastReport() const override { return eqslReport; }
+    void setEqslLastReport(const QString &text, bool store) override
+    {
+        eqslReport = text;
+        if (store)
+            storedEqslReports.append(text);
+    }
+    bool hrdLogMarkQSL() const override { return hrdLogMark; }
+    QString hrdLogUploadKeyField() const override { return hrdLogCode; }
+    OnAirStation onAirStation() const override { return onAir; }
     void setServiceStatus(OnlineLogbookField field, const QString &text) override
     {
         (field == OnlineLogbookField::qrzErrorTextField       ? confirmStatus
          : field == OnlineLogbookField::clubLogErrorTextField ? clubLogStatus
+         : field == OnlineLogbookField::eQSLErrorTextField    ? eqslStatus
+         : field == OnlineLogbookField::HRDLOG_ErrorTextField ? hrdLogStatus
                                                               : uploadStatus)
             .append(text);
     }
@@ -62,6 +78,7 @@ public:
     bool confirmWithAdifRunning() const override { return adifRunning(); }
     bool bandMapCalculationRunning() const override { return false; }
     QString adifReportsPath() const override { return reportsPath; }
+    QString debugPath() const override { return debugFolder; }
     AdifEntryPanelHost *adifHost() override { return adif; }
 
     bool sounds = true;
@@ -76,6 +93,16 @@ public:
     QString station = QStringLiteral("W1AW");
     QString lastReport = QStringLiteral("2026-01-01");
     QString reportsPath;
+    QString debugFolder;
+    bool eqslComments = true;
+    QString eqslUser = QStringLiteral("W1AW");
+    QString eqslPassword = QStringLiteral("pass");
+    QString eqslNickname;
+    QString eqslReport = QStringLiteral("202601010000");
+    bool hrdLogMark = true;
+    QString hrdLogCode = QStringLiteral("c0de");
+    OnAirStation onAir;
+    QStringList storedEqslReports, eqslStatus, hrdLogStatus;
     AdifEntryPanelHost *adif = nullptr;
     std::function<bool(const QString &, std::function<void(bool)>)> confirm;
     std::function<bool()> adifRunning = [] { return false; };

@@ -10,20 +10,24 @@
 #include <QList>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 // A python stand-in of an online service over TLS, one per test: it answers
 // from a script of JSON lines the test appends to, and records every request
-// it receives as one JSON line.
+// it receives as one JSON line. extraArguments follow the four the scripts
+// share (the paths a general stand-in serves).
 class ScriptedServiceFake
 {
 public:
-    ScriptedServiceFake(const TestCertificates &tls, const QString &pythonFile, const QString &folderTag)
+    ScriptedServiceFake(const TestCertificates &tls, const QString &pythonFile, const QString &folderTag,
+                        const QStringList &extraArguments = {})
         : m_folder(TestEnvironment::makeTempDir(folderTag))
     {
         QFile(script()).open(QIODevice::WriteOnly);
         m_process.start(QStringLiteral("python3"),
-                        {TestEnvironment::sourceDir() + QStringLiteral("/tests/log/exchange/") + pythonFile,
-                         tls.serverCertificate, tls.serverKey, script(), requestsFile()});
+                        QStringList{TestEnvironment::sourceDir() + QStringLiteral("/tests/log/exchange/") + pythonFile,
+                                    tls.serverCertificate, tls.serverKey, script(), requestsFile()}
+                            + extraArguments);
         if (m_process.waitForStarted(TestWait::limitMs) && m_process.waitForReadyRead(TestWait::limitMs))
             m_port = m_process.readLine().trimmed().toInt();
     }
