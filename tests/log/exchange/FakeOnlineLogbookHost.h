@@ -54,6 +54,8 @@ public:
          : field == OnlineLogbookField::HRDLOG_ErrorTextField ? hrdLogStatus
                                                               : uploadStatus)
             .append(text);
+        if (onStatus)
+            onStatus(text);
     }
     void playUploadSound(bool ok) override { soundsPlayed.append(ok ? QStringLiteral("ok") : QStringLiteral("error")); }
     void playDingSound() override { soundsPlayed.append(QStringLiteral("ding")); }
@@ -107,6 +109,7 @@ public:
     std::function<bool(const QString &, std::function<void(bool)>)> confirm;
     std::function<bool()> adifRunning = [] { return false; };
     std::function<void()> onStore;
+    std::function<void(const QString &)> onStatus;
     QStringList storedReports, uploadStatus, confirmStatus, clubLogStatus, soundsPlayed, handedOver, htmlWindows;
     QList<QStringList> notifications;
     QList<int> prefsTabs, mainTabs;

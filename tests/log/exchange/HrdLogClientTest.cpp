@@ -9,6 +9,7 @@
 #include "tests/log/exchange/ScriptedServiceFake.h"
 #include "tests/support/LogCapture.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTimeZone>
@@ -54,7 +55,6 @@ protected:
         long_.resourceTimeout = std::chrono::seconds(90);
         session = std::make_unique<URLSession>(QStringLiteral("test.hrdlog"), long_);
         logbooks = std::make_unique<OnlineLogbooks>(fake, *source);
-        HrdLogClient::Transport transport;
         transport.session = session.get();
         transport.queue = DispatchQueue::createSerial(QStringLiteral("test.hrdlog.queue"));
         transport.extraCaCertificates = QSslCertificate::fromPath(tls->caFile, QSsl::Pem);
@@ -98,6 +98,7 @@ protected:
     FakeOnlineLogbookHost fake;
     std::unique_ptr<URLSession> session;
     std::unique_ptr<OnlineLogbooks> logbooks;
+    HrdLogClient::Transport transport;
     std::unique_ptr<HrdLogClient> client;
 };
 
@@ -327,6 +328,32 @@ TEST_F(HrdLogClientTest, SelectionCommandsActOnEverySelectedContact)
     client->updateSelectedQSOInHRDLOG({second});
     ASSERT_TRUE(TestWait::until([&] { return fake.hrdLogStatus.last() == QStringLiteral("K2CD Updated in HRDLOG: id=1"); }));
     EXPECT_EQ(server->field(2, "Cmd"), QStringLiteral("UPDATE"));
+}
+
+// A batch is handed to the main thread one contact at a time, in order, the
+// injected spacing apart.
+TEST_F(HrdLogClientTest, BatchIsHandedOverInOrderTheSpacingApart)
+{
+    const QSORecord first = logContact(QStringLiteral("K1AB"));
+    const QSORecord second = logContact(QStringLiteral("K2CD"));
+    HrdLogClient::Waits waits;
+    waits.batchSpacing = std::chrono::milliseconds(300);
+    HrdLogClient spaced(*logbooks, settings, transport, waits);
+    QElapsedTimer timer;
+    QList<qint64> handedAt;
+    fake.onStatus = [&](const QString &text) {
+        if (text == QStringLiteral("Uploading W1AW to HRDLOG"))
+            handedAt.append(timer.elapsed());
+    };
+    server->answerBody(QStringLiteral("<insert>1</insert>"));
+    server->answerBody(QStringLiteral("<insert>2</insert>"));
+    timer.start();
+    spaced.uploadSelectedQSOToHRDLOG({first, second});
+    EXPECT_TRUE(handedAt.isEmpty()); // a batch goes through the main queue
+    ASSERT_TRUE(TestWait::until([&] { return server->requests().size() == 2 && handedAt.size() == 2; }));
+    EXPECT_GE(handedAt.at(1), 300);
+    EXPECT_TRUE(TestWait::until([&] { return fake.notifications.size() == 2; }));
+    EXPECT_TRUE(alerts.isEmpty());
 }
 
 } // namespace
