@@ -476,16 +476,16 @@ TEST_F(EqslClientTest, ResetStoresAtOnceAndProposesTheOldestContactWithAlt)
     drainAll();
     EXPECT_EQ(fake.storedEqslReports, QStringList{QStringLiteral("202605011234")});
 
+    // Alt held: the oldest contact of the log as it was opened.
+    source->openDBSync(logPath);
+    drainJobs();
+    ASSERT_TRUE(source->oldestQSOInLog().isValid());
     fake.option = true;
     client->eqslResetLastReport();
     drainAll();
-    const QDateTime oldest = source->oldestQSOInLog();
-    if (oldest.isValid()) {
-        EXPECT_EQ(fake.storedEqslReports.last(), getUTCeQSLDate(oldest));
-        EXPECT_EQ(fake.storedEqslReports.last(), QStringLiteral("202304050615"));
-    } else {
-        EXPECT_TRUE(alerts.last().informativeText.endsWith(QStringLiteral("since ")));
-    }
+    EXPECT_EQ(alerts.last().informativeText,
+              QStringLiteral("Your next report will only contain your QSO confirmations since 202304050615"));
+    EXPECT_EQ(fake.storedEqslReports.last(), QStringLiteral("202304050615"));
 }
 
 } // namespace

@@ -231,6 +231,8 @@ TEST_F(HrdLogClientTest, RefusedCommandsShowTheResultAfterTheErrorTextAndStampNo
          QStringLiteral("Error Deleting K1AB and W1AW from HRDLOG: id=0")},
         {QJsonObject{{"status", 500}, {"body", "<insert>5</insert>"}}, HrdLogClient::insert,
          QStringLiteral("Error Uploading K1AB and W1AW to HRDLOG HTTP 500")},
+        // Last: the network layer may ask again.
+        {QJsonObject{{"close", true}}, HrdLogClient::insert, QStringLiteral("Error Uploading K1AB and W1AW to HRDLOG ")},
     };
     for (const Case &c : cases) {
         alerts.clear();
@@ -239,8 +241,10 @@ TEST_F(HrdLogClientTest, RefusedCommandsShowTheResultAfterTheErrorTextAndStampNo
         client->postToHRDLOG(qso, c.command, true, 1);
         ASSERT_TRUE(TestWait::until([&] { return !alerts.isEmpty(); })) << c.shown.toStdString();
         EXPECT_EQ(alerts.first().message, QStringLiteral("HRDLOG Error"));
-        EXPECT_EQ(alerts.first().informativeText, c.shown);
-        EXPECT_EQ(fake.hrdLogStatus.last(), c.shown);
+        // A closed connection shows what the network layer said after the text.
+        EXPECT_TRUE(alerts.first().informativeText.startsWith(c.shown)) << alerts.first().informativeText.toStdString();
+        EXPECT_GT(alerts.first().informativeText.trimmed().size(), QStringLiteral("Error Uploading K1AB and W1AW to HRDLOG").size());
+        EXPECT_EQ(fake.hrdLogStatus.last(), alerts.first().informativeText);
         EXPECT_EQ(fake.soundsPlayed, QStringList{QStringLiteral("error")});
     }
     EXPECT_EQ(qso->qsl_sent(), QString());
