@@ -22,6 +22,7 @@
 #include "app/FlagImages.h"
 #include "app/SystemEvents.h"
 #include "app/WindowEventFilter.h"
+#include "app/Waking.h"
 #include "log/entry/GeoCoder.h"
 #include "spots/intake/DXSpotObject.h"
 #include "core/CallSign.h"
@@ -233,6 +234,11 @@ bool AppEntryPanel::vuccOnly() const
 
 bool AppEntryPanel::tryVuccSquare(const QString &square, std::optional<VuccSquareAward> *entry)
 {
+    // Before the delegate has woken there is no table to read.
+    if (!m_app.waking().locksMade()) {
+        entry->reset();
+        return true;
+    }
     NamedLock &lock = m_app.vuccLock();
     if (!lock.tryLock())
         return false;
@@ -318,8 +324,13 @@ void AppEntryPanel::gridEdited(const QString &grid)
 {
     double latitude = 0.0;
     double longitude = 0.0;
-    if (!validateAnyGrid(grid) || !Grid2LatLon(grid, &longitude, &latitude))
+    if (grid.isEmpty())
         return;
+    // A malformed grid is the operator's typing: a beep, and nothing moves.
+    if (!validateAnyGrid(grid) || !Grid2LatLon(grid, &longitude, &latitude)) {
+        beep();
+        return;
+    }
     m_controller->setPositionToLog(latitude, longitude);
     m_controller->updateDisplayLat(latitude, longitude, grid, 8);
 }

@@ -35,6 +35,8 @@ public:
 
     NamedLock &dxSpotsArrayLock() const { return *m_dxSpotsArrayLock; }
     NamedLock &vuccLock() const { return *m_vuccLock; }
+    // The shared locks exist from the waking's containers step on.
+    bool locksMade() const { return m_vuccLock != nullptr; }
     NamedLock &allSpotSetsLock() const { return *m_allSpotSetsLock; }
     NamedLock &alarmSpotsLock() const { return *m_alarmSpotsLock; }
     QDateTime startupTime() const { return m_startupTime; }

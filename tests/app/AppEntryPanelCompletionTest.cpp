@@ -6,11 +6,15 @@
 #include "app/AppEntryPanel.h"
 #include "log/entry/LookupController.h"
 #include "log/store/QSOObject.h"
+#include "platform/NamedLock.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/RecordingControllers.h"
 #include "tests/support/TestWait.h"
 
 #include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
 
 TEST(AppEntryPanelCompletionTest, DelegateForwardsQuickGeolocationToTheEntryPanel)
 {
@@ -69,4 +73,51 @@ TEST(AppEntryPanelCompletionTest, DelegateShowsALoggedContactAndTheTypedCallThro
     controller.lookupThisCall(QStringLiteral("g3xyz"));
     ASSERT_TRUE(TestWait::until([&] { return shown == 2; }));
     EXPECT_EQ(calls.names(), QStringList{QStringLiteral("spotStore.addSpotToList:G3XYZ:0")});
+}
+
+TEST(AppEntryPanelCompletionTest, StationDisplaySideNeverWaitsForTheVuccTableAndTypedGridsPlaceTheStation)
+{
+    RecordingAlertPresenter alerts{1};
+    AppController controller;
+    controller.setFolderPaths();
+    controller.setCachePaths();
+    AppEntryPanel *panel = controller.entryPanel();
+    std::optional<VuccSquareAward> entry = VuccSquareAward{};
+    // Not woken yet: no table, nothing read.
+    EXPECT_TRUE(panel->tryVuccSquare(QStringLiteral("FN42"), &entry));
+    EXPECT_FALSE(entry.has_value());
+    controller.initVarsAndContainers();
+
+    // An award recalculation holding the table: the display's read gives up at once.
+    std::promise<void> held, release;
+    std::thread recalculation([&] {
+        controller.vuccLock().lock("test");
+        held.set_value();
+        release.get_future().wait();
+        controller.vuccLock().unlock();
+    });
+    held.get_future().wait();
+    entry = VuccSquareAward{};
+    EXPECT_FALSE(panel->tryVuccSquare(QStringLiteral("FN42"), &entry));
+    EXPECT_TRUE(entry.has_value()); // untouched
+    release.set_value();
+    recalculation.join();
+    EXPECT_TRUE(panel->tryVuccSquare(QStringLiteral("FN42"), &entry));
+    EXPECT_FALSE(entry.has_value()); // no awards table yet: no row
+
+    panel->gridEdited(QStringLiteral("FN42aa"));
+    double latitude = 0.0, longitude = 0.0;
+    ASSERT_TRUE(Grid2LatLon(QStringLiteral("FN42aa"), &longitude, &latitude));
+    EXPECT_DOUBLE_EQ(panel->latitude_to_log(), latitude);
+    EXPECT_DOUBLE_EQ(panel->longitude_to_log(), longitude);
+    EXPECT_FALSE(panel->lookupController()->text(EntryField::bearingDisplayTextField).isEmpty());
+    // A malformed grid moves nothing.
+    panel->gridEdited(QStringLiteral("F#42"));
+    EXPECT_DOUBLE_EQ(panel->latitude_to_log(), latitude);
+
+    // The delegate's split of a call without reference lists: its parts, no entity.
+    DXSpotObject spot;
+    EXPECT_EQ(controller.splitCallAndGetDXCC(spot, QStringLiteral("EA8/K1ABC/P")), nullptr);
+    EXPECT_EQ(spot.baseCall, QStringLiteral("K1ABC"));
+    EXPECT_EQ(spot.prefixCall, QStringLiteral("EA8"));
 }
