@@ -49,6 +49,23 @@ QString withoutCredentials(QString text, const QUrl &url)
     return text;
 }
 
+// The prepared file as text, on the session's thread: a reply that decodes to
+// nothing is kept in the debug folder for the operator to look at.
+std::function<QString(const QByteArray &)> decodePreparedFile(const QString &debugFolder)
+{
+    return [debugFolder](const QByteArray &data) {
+        const QString decoded = decodeStringData(data);
+        if (!data.isEmpty() && decoded.isEmpty()) {
+            debugLog(QStringLiteral("downloadeQSLReport:string encoding error:[%1]")
+                         .arg(loggedReply(QString::fromLatin1(data))));
+            QSaveFile dump(QStringLiteral("%1/%2.decode.txt").arg(debugFolder, debugTimeStamp()));
+            if (dump.open(QIODevice::WriteOnly) && dump.write(data) == data.size())
+                dump.commit();
+        }
+        return decoded;
+    };
+}
+
 UserAlert eqslAlert(const QString &message, const QString &text)
 {
     UserAlert alert;
@@ -118,8 +135,7 @@ QUrl EqslClient::serviceUrl(const QString &path, const QList<QPair<QString, QStr
     return url;
 }
 
-void EqslClient::startRequest(const DispatchQueuePtr &queue, const QUrl &url,
-                              std::function<void(const QByteArray &, const QString &)> judge)
+void EqslClient::startRequest(const DispatchQueuePtr &queue, const QUrl &url, Decode decode, Judge judge)
 {
     QNetworkRequest request(url);
     if (!m_transport.extraCaCertificates.isEmpty()) {
@@ -129,12 +145,14 @@ void EqslClient::startRequest(const DispatchQueuePtr &queue, const QUrl &url,
         request.setSslConfiguration(tls);
     }
     URLSession *session = m_transport.session;
-    queue->async([session, request, url, judge = std::move(judge), alive = std::weak_ptr<int>(m_alive)] {
-        session->dataTask(request, [judge, alive, url](const URLSession::Reply &reply) {
+    queue->async([session, request, url, decode = std::move(decode), judge = std::move(judge),
+                  alive = std::weak_ptr<int>(m_alive)] {
+        session->dataTask(request, [decode, judge, alive, url](const URLSession::Reply &reply) {
+            const QString text = decode ? decode(reply.data) : QString();
             DispatchQueue::main()->async(
-                [judge, alive, data = reply.data, error = withoutCredentials(reply.error, url)] {
+                [judge, alive, data = reply.data, text, error = withoutCredentials(reply.error, url)] {
                     if (alive.lock())
-                        judge(data, error);
+                        judge(data, text, error);
                 });
         });
     });
@@ -181,9 +199,9 @@ void EqslClient::postNewQSOToeQSLRealTime(const QSORecord &qso, bool, bool notif
         uploadFailed(refusal, refusal, qsosInBatch);
         return;
     }
-    startRequest(m_transport.uploadQueue, url,
+    startRequest(m_transport.uploadQueue, url, nullptr,
                  [this, qso, nickname = account.nickname, notification, qsosInBatch,
-                  record](const QByteArray &data, const QString &error) {
+                  record](const QByteArray &data, const QString &, const QString &error) {
                      judgeUpload(qso, nickname, notification, qsosInBatch, record, data, error);
                  });
 }
@@ -308,12 +326,12 @@ void EqslClient::downloadeQSLReport()
     m_download->inboxPage = url.adjusted(QUrl::RemoveQuery);
     debugLog(QStringLiteral("downloadeQSLReport:Requesting QSL report from eQSL since %1").arg(lastReport));
     showDownloadText(QStringLiteral("Requesting QSL report from eQSL"), true);
-    startRequest(m_transport.downloadQueue, url,
-                 [this, id = m_download->id](const QByteArray &data, const QString &error) {
+    startRequest(m_transport.downloadQueue, url, [](const QByteArray &data) { return QString::fromUtf8(data); },
+                 [this, id = m_download->id](const QByteArray &, const QString &text, const QString &error) {
                      if (!error.isEmpty())
                          debugLog(QStringLiteral("downloadeQSLReport:error0:[%1]").arg(error));
                      if (m_download && m_download->id == id)
-                         judgeInbox(QString::fromUtf8(data));
+                         judgeInbox(text);
                  });
 }
 
@@ -393,23 +411,13 @@ void EqslClient::judgeInbox(const QString &text)
         DispatchQueue::main()->after(m_waits.beforeFile, [this, url, id, alive = std::weak_ptr<int>(m_alive)] {
             if (!alive.lock() || !m_download || m_download->id != id)
                 return;
-            startRequest(m_transport.downloadQueue, url, [this, id](const QByteArray &data, const QString &error) {
-                if (!m_download || m_download->id != id)
-                    return;
-                if (!error.isEmpty())
-                    debugLog(QStringLiteral("downloadeQSLReport:error1:[%1]").arg(error));
-                const QString decoded = decodeStringData(data);
-                if (!data.isEmpty() && decoded.isEmpty()) {
-                    debugLog(QStringLiteral("downloadeQSLReport:string encoding error:[%1]")
-                                 .arg(loggedReply(QString::fromLatin1(data))));
-                    // Kept for the operator to look at.
-                    QSaveFile dump(QStringLiteral("%1/%2.decode.txt").arg(m_logbooks.host().debugPath(),
-                                                                           debugTimeStamp()));
-                    if (dump.open(QIODevice::WriteOnly) && dump.write(data) == data.size())
-                        dump.commit();
-                }
-                judgeFile(decoded);
-            });
+            startRequest(m_transport.downloadQueue, url, decodePreparedFile(m_logbooks.host().debugPath()),
+                         [this, id](const QByteArray &, const QString &text, const QString &error) {
+                             if (!error.isEmpty())
+                                 debugLog(QStringLiteral("downloadeQSLReport:error1:[%1]").arg(error));
+                             if (m_download && m_download->id == id)
+                                 judgeFile(text);
+                         });
         });
         return;
     }

@@ -87,8 +87,11 @@ private:
     };
     Credentials credentials() const;
     QUrl serviceUrl(const QString &path, const QList<QPair<QString, QString>> &query, QString *refusal) const;
-    void startRequest(const DispatchQueuePtr &queue, const QUrl &url,
-                      std::function<void(const QByteArray &data, const QString &error)> judge);
+    // decode, when given, turns the reply into text on the session's thread;
+    // judge gets the reply, that text and the error on the main thread.
+    using Decode = std::function<QString(const QByteArray &data)>;
+    using Judge = std::function<void(const QByteArray &data, const QString &text, const QString &error)>;
+    void startRequest(const DispatchQueuePtr &queue, const QUrl &url, Decode decode, Judge judge);
     void judgeUpload(const QSORecord &qso, const QString &nickname, bool notification, int qsosInBatch,
                      const QString &record, const QByteArray &data, const QString &transportError);
     void uploadFailed(const QString &text, const QString &report, int qsosInBatch);
