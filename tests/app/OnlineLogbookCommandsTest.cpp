@@ -85,7 +85,9 @@ TEST_F(OnlineLogbookCommandsTest, LogMenuOffersTheQrzLogbookCommandsByKeyAndSele
         ASSERT_TRUE(menuItem(name)) << name;
     logbooks().enableLogMenuItems();
     EXPECT_FALSE(menuItem("QRZConfirmationsMenuItem")->isEnabled());
+    EXPECT_FALSE(controller->qrzLogInUse());
     setKey(QStringLiteral("ABCD-1234-EFGH-567"));
+    EXPECT_TRUE(controller->qrzLogInUse()); // the Logbook table's menu rules ask this
     logbooks().enableLogMenuItems();
     EXPECT_TRUE(menuItem("QRZConfirmationsMenuItem")->isEnabled());
     EXPECT_FALSE(menuItem("uploadeQRZMenuItem")->isEnabled()); // nothing selected
@@ -182,6 +184,17 @@ TEST_F(OnlineLogbookCommandsTest, LogMenuOffersTheEqslAndHrdLogCommands)
     menuItem("reportOnAirHRDLOGMenuItem")->trigger();
     EXPECT_EQ(alertMessages().last(), QStringLiteral("Call Sign Missing"));
     EXPECT_EQ(controller->mainWindow()->mainTabView()->currentIndex(), 0);
+
+    // With the station call both services are in use, for the menu and for
+    // the Logbook table's menu rules alike.
+    EXPECT_FALSE(controller->eqslInUse());
+    controller->setStationCallSign(QStringLiteral("W1AW"));
+    EXPECT_TRUE(controller->eqslInUse());
+    EXPECT_TRUE(controller->hrdLogInUse());
+    logbooks().enableLogMenuItems();
+    EXPECT_TRUE(menuItem("confirmeQSLMenuItem")->isEnabled());
+    EXPECT_TRUE(menuItem("reportOnAirHRDLOGMenuItem")->isEnabled());
+    EXPECT_FALSE(menuItem("uploadeHRDLOGMenuItem")->isEnabled()); // nothing selected
 }
 
 // Every page a client loads is shown; nothing is fetched for it and a link in
