@@ -7,6 +7,11 @@
 #include "app/AppEntryPanel.h"
 #include "app/AppLogCommands.h"
 #include "app/AppSetUpOperations.h"
+#include "app/AppStationLocation.h"
+#include "app/LocationsWindow.h"
+#include "app/StationGeolocation.h"
+#include "app/StationLocation.h"
+#include "app/StationPositionFinder.h"
 #include "app/UTC_WindowController.h"
 #include "app/AppFolders.h"
 #include "app/AppLogHost.h"
@@ -31,6 +36,7 @@
 #include "app/UpdateProgressPanel.h"
 #include "app/Waking.h"
 #include "core/UserAlert.h"
+#include "log/entry/LookupController.h"
 #include "log/entry/NullEntryPanelControl.h"
 #include "core/widgets/DesktopQueries.h"
 #include "core/widgets/MessageBoxAlertPresenter.h"
@@ -69,11 +75,6 @@ AppController::AppController(QObject *parent)
     m_systemEvents = std::make_unique<SystemEvents>(*this);
     observeEveryWindowClose(m_prefsWindow.get(),
                             [prefs = m_prefsWindow.get()](QWidget *window) { prefs->windowWillClose(window); });
-    // Until the station's own handlers arrive, typing a position stores it.
-    connect(m_prefsWindow.get(), &PrefsWindowController::gridChanged, m_preferences.get(),
-            &PreferencesController::saveLatLonGrid);
-    connect(m_prefsWindow.get(), &PrefsWindowController::latLonChanged, m_preferences.get(),
-            &PreferencesController::saveLatLonGrid);
     m_heartBeat = std::make_unique<HeartBeat>(*this);
     // The grouped awards share the default concurrent queue (see Waking).
     m_awardsRecalculation = std::make_unique<AwardsRecalculation>(AwardsRecalculation::Services{
@@ -87,6 +88,9 @@ AppController::AppController(QObject *parent)
     m_qsoDataSource->setStatusHost(m_logHost.get());
     m_logHost->attach(*m_qsoDataSource);
     createPictures();
+    // Before the entry panel, which shares its reverse geocoder.
+    m_stationLocation = std::make_unique<AppStationLocation>(*this);
+    m_stationLocation->connectStationPanel();
     createEntryPanel();
     m_setUp = std::make_unique<AppSetUpOperations>(*m_settings);
     m_logCommands = std::make_unique<AppLogCommands>(*this);
@@ -101,6 +105,7 @@ AppController::AppController(QObject *parent)
 void AppController::connectMainWindow()
 {
     connectMainWindowMenus(*m_mainWindow, *this, *m_prefsWindow, *m_programUpdates, *m_undoStack);
+    connect(m_mainWindow->stationLocationsAction(), &QAction::triggered, this, &AppController::locationsWindow);
     // The station settings are taken over once the preferences have stored them.
     connect(m_prefsWindow.get(), &PrefsWindowController::closed, this, [this] {
         if (!shuttingDown())
@@ -188,6 +193,7 @@ AppController::~AppController()
     m_setUp.reset();
     m_startup->releaseLogSnapshots();
     m_entryPanel.reset();
+    m_stationLocation.reset();
     m_qsoDataSource.reset();
     m_logHost.reset();
     m_programUpdates.reset();
@@ -280,9 +286,43 @@ void AppController::redo(const QString &sender)
 
 void AppController::stationPrefsChanged()
 {
-    m_preferences->savePrefs();
-    orNull<NullEntryPanelControl>(m_runtime->controllers.entryPanel).savePrefs();
-    updateStationDXCC();
+    m_stationLocation->location().stationPrefsChanged();
+}
+
+AppStationLocation &AppController::stationLocation() const { return *m_stationLocation; }
+
+bool AppController::changeLocation(const user_location &profile)
+{
+    return m_stationLocation->location().changeLocation(profile);
+}
+
+void AppController::locationsWindow() { m_stationLocation->locationsWindow().locationsWindow(); }
+void AppController::findMyMac() { m_stationLocation->positionFinder().findMyMac(); }
+void AppController::showMyStation() { m_stationLocation->geolocation().showMyStation(); }
+
+qint16 AppController::cacheOnlyTimeLookup(const DXSpotObject &spot)
+{
+    return m_stationLocation->geolocation().cacheOnlyTimeLookup(spot);
+}
+
+void AppController::reverseGeolocateStateSynchronous(DXSpotObject &spot)
+{
+    m_stationLocation->geolocation().reverseGeolocateStateSynchronous(spot);
+}
+
+void AppController::requestNewPlacemark(const QString &call, double latitude, double longitude)
+{
+    m_stationLocation->geolocation().requestNewPlacemark(call, latitude, longitude);
+}
+
+bool AppController::suggestCqZone() const
+{
+    return m_entryPanel && m_entryPanel->lookupController()->suggestCqZone();
+}
+
+bool AppController::suggestItuZone() const
+{
+    return m_entryPanel && m_entryPanel->lookupController()->suggestItuZone();
 }
 
 // A damaged list in the data folder was set aside for the shipped one: the

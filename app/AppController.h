@@ -26,6 +26,8 @@
 class AppEntryPanel;
 class AppLogCommands;
 class AppSetUpOperations;
+class AppStationLocation;
+class user_location;
 class AppFolders;
 class AppLogHost;
 struct AppRunFlags;
@@ -335,6 +337,23 @@ public:
     void databaseChanged(const QString &caller);
     void updateStationDXCC();
     void stationPrefsChanged();
+
+    // ---- The station's place: profiles, position, geolocation ----
+    AppStationLocation &stationLocation() const;
+    // Applies a station profile; false when it has no call.
+    bool changeLocation(const user_location &profile);
+    // Brings the locations window to the front.
+    void locationsWindow();
+    // The location button: the computer's position into the station.
+    void findMyMac();
+    // Shows the station's own spot (some seconds after start).
+    void showMyStation();
+    qint16 cacheOnlyTimeLookup(const DXSpotObject &spot);
+    void reverseGeolocateStateSynchronous(DXSpotObject &spot);
+    void requestNewPlacemark(const QString &call, double latitude, double longitude);
+    // The entry panel's zone suggestion switches.
+    bool suggestCqZone() const;
+    bool suggestItuZone() const;
     std::optional<StationEntity> stationDxcc() const;
     double stationLatitude() const;
     double stationLongitude() const;
@@ -434,6 +453,7 @@ private:
     std::unique_ptr<EscapeKeyWatcher> m_escapeKeyWatcher;
     std::unique_ptr<AppLogHost> m_logHost;
     std::unique_ptr<QSODataSource> m_qsoDataSource;
+    std::unique_ptr<AppStationLocation> m_stationLocation;
     std::unique_ptr<AppEntryPanel> m_entryPanel;
     std::unique_ptr<AppSetUpOperations> m_setUp;
     std::unique_ptr<AppLogCommands> m_logCommands;

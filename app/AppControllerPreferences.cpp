@@ -4,6 +4,8 @@
 
 #include "app/AppRuntime.h"
 #include "app/HeartBeat.h"
+#include "app/AppStationLocation.h"
+#include "app/StationProfiles.h"
 
 #include "core/UserAlert.h"
 #include "log/entry/EntryPanelControl.h"
@@ -45,6 +47,7 @@ void AppController::loadPopupFromStackObjectArray(const QList<PreferencesStackEn
 
 void AppController::readLocationPrefs()
 {
+    m_stationLocation->profiles().readLocationPrefs();
     orNull<NullMapsControl>(m_runtime->controllers.maps).readLocationPrefs();
 }
 

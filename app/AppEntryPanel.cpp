@@ -18,7 +18,7 @@
 #include "log/entry/LookupController.h"
 #include "log/entry/StationPictureWells.h"
 #include "log/entry/StationPictures.h"
-#include "app/EstimatingGeoCoder.h"
+#include "app/AppStationLocation.h"
 #include "app/FlagImages.h"
 #include "app/SystemEvents.h"
 #include "app/WindowEventFilter.h"
@@ -48,13 +48,12 @@ AppEntryPanel::AppEntryPanel(AppController &app)
     : m_app(app)
     , m_settings(std::make_unique<EntryPanelSettings>(
           EntryPanelSettings::Shared{&app.settings().general.sounds, &app.settings().general.alarmSoundTitle}))
-    , m_geoCoder(std::make_unique<EstimatingGeoCoder>())
     , m_bandPlan(std::make_unique<BandPlanController>(*this, app.settings().views.bandPlanName,
                                                       app.settings().views.customBandPlanPath))
     , m_onlineLogbooks(std::make_unique<AppOnlineLogbooks>(app, *m_settings))
     , m_controller(std::make_unique<LookupController>(LookupController::Services{
           this, app.qsoDataSource(), m_settings.get(), m_onlineLogbooks.get(), nullptr, m_bandPlan.get(), this,
-          m_geoCoder.get()}))
+          &m_app.stationLocation().geoCoder()}))
 {
     // frequencyToBand everywhere answers from this plan from now on.
     BandPlanLookup::install(m_bandPlan.get());

@@ -224,7 +224,6 @@ private:
 
     AppController &m_app;
     std::unique_ptr<EntryPanelSettings> m_settings;
-    std::unique_ptr<GeoCoder> m_geoCoder;
     std::unique_ptr<BandPlanController> m_bandPlan;
     // Made before the controller, whose after-log actions upload through it.
     std::unique_ptr<AppOnlineLogbooks> m_onlineLogbooks;

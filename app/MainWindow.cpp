@@ -76,6 +76,8 @@ void MainWindow::buildMenus()
 
     QMenu *view = m_viewMenu = menuBar()->addMenu(QStringLiteral("V&iew"));
     m_toggleToolbarAction = view->addAction(QStringLiteral("Hide Toolbar"));
+    m_stationLocationsAction = view->addAction(QStringLiteral("Station Locations..."));
+    m_stationLocationsAction->setObjectName(QStringLiteral("stationLocationsAction"));
 }
 
 void MainWindow::setStatusText(const QString &text) { m_statusLine->setText(text); }

@@ -33,6 +33,8 @@ public:
     QAction *updateInternetFilesAction() const { return m_updateInternetFilesAction; }
     QAction *downloadApplicationAction() const { return m_downloadApplicationAction; }
     QAction *deleteOldQSLImagesAction() const { return m_deleteOldQSLImagesAction; }
+    // Opens the station profiles' locations window.
+    QAction *stationLocationsAction() const { return m_stationLocationsAction; }
     // The log commands and the other controllers add their items to these.
     QMenu *fileMenu() const { return m_fileMenu; }
     QMenu *editMenu() const { return m_editMenu; }
@@ -81,6 +83,7 @@ private:
     QAction *m_updateInternetFilesAction = nullptr;
     QAction *m_downloadApplicationAction = nullptr;
     QAction *m_deleteOldQSLImagesAction = nullptr;
+    QAction *m_stationLocationsAction = nullptr;
     QMenu *m_fileMenu = nullptr;
     QMenu *m_editMenu = nullptr;
     QMenu *m_viewMenu = nullptr;

@@ -165,6 +165,7 @@ void PreferencesController::bindControls()
         {c.stationStateTextField, &st.state, false},
         {c.stationCountryTextField, &st.country, false},
         {c.stationZipTextField, &st.zip, false},
+        {c.geonamesUsernameTextField, &st.geonamesUsername, false},
     };
     for (const SwitchBinding &binding : m_switches)
         bindSwitch(binding);
@@ -197,8 +198,10 @@ void PreferencesController::bindStationField(const StationBinding &binding)
         }
         takeFromWindow(*setting, upperCase ? field->text().toUpper() : field->text());
     });
+    // A field that already shows the text keeps its cursor (it may be the
+    // one being typed in).
     setting->onChanged(field, [this, field](const QString &text) {
-        if (!m_takingFromWindow)
+        if (!m_takingFromWindow && field->text() != text)
             field->setText(text);
     });
 }

@@ -13,6 +13,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QPointer>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -129,13 +130,18 @@ QWidget *PrefsWindowController::buildStationPage()
         {"Street", &c.stationStreetTextField},      {"Latitude", &c.stationLatitudeTextField},
         {"Longitude", &c.stationLongitudeTextField}, {"City", &c.stationCityTextField},
         {"County", &c.stationCountyTextField},      {"State", &c.stationStateTextField},
-        {"Country", &c.stationCountryTextField},    {"ZIP", &c.stationZipTextField}};
+        {"Country", &c.stationCountryTextField},    {"ZIP", &c.stationZipTextField},
+        {"GeoNames user name", &c.geonamesUsernameTextField}};
     for (const auto &[title, slot] : rows) {
         *slot = new QLineEdit;
         form->addRow(QString::fromLatin1(title), *slot);
     }
     for (QLineEdit *position : {c.stationGridSquareTextField, c.stationLatitudeTextField, c.stationLongitudeTextField})
         connect(position, &QLineEdit::textEdited, this, [this, position] { controlTextDidChange(position); });
+    c.locationHelpButton = new QPushButton(QStringLiteral("Find My Location"));
+    c.locationHelpButton->setObjectName(QStringLiteral("locationHelpButton"));
+    c.locationHelpButton->setToolTip(QStringLiteral("Take the latitude and longitude from this computer's position"));
+    form->addRow(QString(), c.locationHelpButton);
     c.stationDXCCNumericTextField = new QLabel;
     form->addRow(QStringLiteral("DXCC"), c.stationDXCCNumericTextField);
     c.stationDXCCNameTextField = new QLabel;

@@ -11,6 +11,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QPalette;
 class QTabWidget;
 class QWidget;
@@ -67,6 +68,9 @@ public:
         QLineEdit *stationStateTextField = nullptr;
         QLineEdit *stationCountryTextField = nullptr;
         QLineEdit *stationZipTextField = nullptr;
+        QLineEdit *geonamesUsernameTextField = nullptr;
+        // Finds the computer's position.
+        QPushButton *locationHelpButton = nullptr;
 
         // Station status shown while the window is open.
         QLabel *stationUptimeTextField = nullptr;

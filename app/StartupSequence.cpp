@@ -437,12 +437,9 @@ void StartupSequence::scheduleUpdateChecks(bool checkForUpdates)
 
 void StartupSequence::scheduleShowMyStation()
 {
-    MapsControl *maps = m_app.controllers().maps;
-    if (!maps)
-        return;
-    DispatchQueue::main()->after(m_app.timings().showMyStationDelay, [guard = QPointer<StartupSequence>(this), maps] {
+    DispatchQueue::main()->after(m_app.timings().showMyStationDelay, [guard = QPointer<StartupSequence>(this)] {
         if (guard && !guard->m_app.shuttingDown())
-            maps->showMyStation();
+            guard->m_app.showMyStation();
     });
 }
 

@@ -42,6 +42,12 @@ public:
     Setting<QString> state{*this, "appcontroller_station_state", QString()};
     Setting<QString> country{*this, "appcontroller_station_country", QString()};
     Setting<QString> zip{*this, "appcontroller_station_zip", QString()};
+    // The reverse geocoder: the GeoNames nearby-place service (answers the
+    // administrative area and the time zone of a position) and the account
+    // it is asked with; without an account no request is made.
+    Setting<QString> geonamesServer{*this, "geonames_server",
+                                    QStringLiteral("http://api.geonames.org/findNearbyPlaceNameJSON")};
+    Setting<QString> geonamesUsername{*this, "geonames_username", QString()};
     // Added to the radio's frequency when a contact is logged, in MHz.
     Setting<double> vfoLoggingOffset{*this, "vfo_logging_offset", 0.0};
 

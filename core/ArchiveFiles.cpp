@@ -83,20 +83,20 @@ bool encodeObject(const QCborValue &object, const QString &path)
     return writeArchive(object, path);
 }
 
-void encodeLocationSettings(const QList<user_location> &settings, const QString &path)
+bool encodeLocationSettings(const QList<user_location> &settings, const QString &path)
 {
     if (path.isEmpty()) {
         debugLog(QStringLiteral("encodeLocationSettings: No settingsFilePath"));
-        return;
+        return true;
     }
     if (settings.isEmpty()) {
         debugLog(QStringLiteral("encodeLocationSettings: No settings"));
-        return;
+        return true;
     }
     QCborArray archived;
     for (const user_location &profile : settings)
         archived.append(profile.encodeWithCoder());
-    writeArchive(archived, path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return writeArchive(archived, path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 QSet<QString> locationSettingsClasses()

@@ -20,8 +20,9 @@ QByteArray encodeObjectToData(const QCborValue &object);
 bool encodeObject(const QCborValue &object, const QString &path);
 
 // The station profiles as an archived list; an empty path or list is logged
-// and writes nothing, so the earlier file stays. The file holds upload keys,
-// so it is readable by its owner only.
-void encodeLocationSettings(const QList<user_location> &settings, const QString &path);
+// and writes nothing, so the earlier file stays. The file is readable by its
+// owner only. False when the file could not be written (the refusals of an
+// empty path or list are not failures).
+bool encodeLocationSettings(const QList<user_location> &settings, const QString &path);
 // What a locations file may hold.
 QSet<QString> locationSettingsClasses();

@@ -10,9 +10,9 @@ namespace {
 using TextMember = QString user_location::*;
 
 // The text fields with their archive keys, in declaration order.
-const std::array<std::pair<const char *, TextMember>, 11> &textFields()
+const std::array<std::pair<const char *, TextMember>, 12> &textFields()
 {
-    static const std::array<std::pair<const char *, TextMember>, 11> fields{{
+    static const std::array<std::pair<const char *, TextMember>, 12> fields{{
         {"call_sign", &user_location::call_sign},
         {"grid", &user_location::grid},
         {"city", &user_location::city},
@@ -24,6 +24,7 @@ const std::array<std::pair<const char *, TextMember>, 11> &textFields()
         {"eqsl_nickname", &user_location::eqsl_nickname},
         {"qrz_upload_key", &user_location::qrz_upload_key},
         {"hrdlog_upload_code", &user_location::hrdlog_upload_code},
+        {"keychain_id", &user_location::keychain_id},
     }};
     return fields;
 }

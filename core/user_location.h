@@ -27,6 +27,9 @@ public:
     QString eqsl_nickname;
     QString qrz_upload_key;
     QString hrdlog_upload_code;
+    // A stable name of the profile under which its upload keys are kept in
+    // the keychain; the file holds this name, never the keys.
+    QString keychain_id;
 
     QCborMap encodeWithCoder() const;
     // Nothing when the value is not an archived profile or a field holds a

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <memory>
+
+class DXSpotObject;
+
 // What the delegate asks of the 2D, 3D and web maps.
 // Whoever creates the controller hands it to the delegate; while it is absent the
 // delegate skips its steps, and NullMapsControl answers in its place.
@@ -14,8 +18,10 @@ public:
     virtual void start3DMapController() = 0;
     virtual void start2DMapController() = 0;
     virtual void startWebMapController() = 0;
-    // Shows the station's own spot, some seconds after start.
-    virtual void showMyStation() = 0;
+    // Shows the station's own spot: the 2D map scrolls to it and redraws, the
+    // globe turns to it, the web map shows it (without the duplicate mark).
+    // Main thread.
+    virtual void showStationSpot(const std::shared_ptr<const DXSpotObject> &spot) = 0;
     virtual void map2DShutDown() = 0;
     virtual void map3DShutDown() = 0;
     virtual void webMapShutDown() = 0;
@@ -33,6 +39,8 @@ public:
     // Marks the map (tab view's number) as needing display: the 2D map and the
     // globe draw the radio frequency and the beam heading. Main thread.
     virtual void setNeedsDisplay(int map) = 0;
+    // The 2D map drops its cached composite image (the station moved).
+    virtual void resetMapImageComposite() = 0;
     // The spot list changed: the map (tab view's number) redraws its spots.
     virtual void spotsChanged(int map) = 0;
     // After a refreshed country list: the 2D map places its country labels again.

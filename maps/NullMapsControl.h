@@ -12,7 +12,7 @@ public:
     void start3DMapController() override {}
     void start2DMapController() override {}
     void startWebMapController() override {}
-    void showMyStation() override {}
+    void showStationSpot(const std::shared_ptr<const DXSpotObject> &) override {}
     void map2DShutDown() override {}
     void map3DShutDown() override {}
     void webMapShutDown() override {}
@@ -25,6 +25,7 @@ public:
     void exitFullScreenMapMode() override {}
     bool detachedMapActive() const override { return false; }
     void setNeedsDisplay(int) override {}
+    void resetMapImageComposite() override {}
     void spotsChanged(int) override {}
     void arrangeCountryLabels() override {}
     void loadPropagationURLs() override {}

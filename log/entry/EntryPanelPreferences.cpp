@@ -369,6 +369,27 @@ void EntryPanelPreferences::setSecret(const QString &key, const QString &value)
     m_changedSecrets.insert(key);
 }
 
+UploadIdentities EntryPanelPreferences::uploadIdentities() const
+{
+    UploadIdentities identities;
+    identities.location_name = m_settings.text(Text::lotwLocation);
+    identities.eqsl_username = m_settings.text(Text::eQSLUsername);
+    identities.eqsl_nickname = m_settings.text(Text::eQSLNickname);
+    identities.qrz_upload_key = m_secrets.value(qrzApiKey);
+    identities.hrdlog_upload_code = m_secrets.value(hrdlogUploadKey);
+    return identities;
+}
+
+void EntryPanelPreferences::setUploadIdentities(const UploadIdentities &identities)
+{
+    m_settings.setText(Text::lotwLocation, identities.location_name);
+    m_settings.setText(Text::eQSLUsername, identities.eqsl_username);
+    m_settings.setText(Text::eQSLNickname, identities.eqsl_nickname);
+    setSecret(qrzApiKey, identities.qrz_upload_key);
+    setSecret(hrdlogUploadKey, identities.hrdlog_upload_code);
+    emit choicesChanged();
+}
+
 QString EntryPanelPreferences::sessionKey(SessionKey which) const
 {
     std::lock_guard lock(m_sharedMutex);

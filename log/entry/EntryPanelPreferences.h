@@ -1,5 +1,7 @@
 #pragma once
 
+#include "log/entry/UploadIdentities.h"
+
 #include <QHash>
 #include <QObject>
 #include <QSet>
@@ -104,6 +106,11 @@ public:
     QString secret(const QString &key) const { return m_secrets.value(key); }
     // An edit of a password or key field; stored in the keychain by savePrefs.
     void setSecret(const QString &key, const QString &value);
+    // The online-logbook identities as the panel's fields hold them; setting
+    // them stores the texts and keeps the keys as edits the next save puts
+    // in the keychain, and the page shows them.
+    UploadIdentities uploadIdentities() const;
+    void setUploadIdentities(const UploadIdentities &identities);
     QString sessionKey(SessionKey which) const;
     void setSessionKey(SessionKey which, const QString &value);
     // The controls show the choices again (enabling follows the switches).

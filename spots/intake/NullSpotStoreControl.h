@@ -12,4 +12,5 @@ public:
     void loadSessionSpots() override {}
     void saveSessionsSpots() override {}
     void addSpotToList(const std::shared_ptr<DXSpotObject> &, bool) override {}
+    void appendStationSpot(const std::shared_ptr<DXSpotObject> &) override {}
 };

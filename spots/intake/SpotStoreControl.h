@@ -21,4 +21,7 @@ public:
     // Stores the spot (on the spot-store queue; nothing while shutting down);
     // with display the maps show it as the current spot. Any thread.
     virtual void addSpotToList(const std::shared_ptr<DXSpotObject> &spot, bool display) = 0;
+    // Appends the station's own spot to the master spot list under its lock
+    // (10 s; on time-out the spot is not added). On the spot-store queue.
+    virtual void appendStationSpot(const std::shared_ptr<DXSpotObject> &spot) = 0;
 };

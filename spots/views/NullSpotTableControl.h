@@ -14,4 +14,5 @@ public:
     void shutDown() override {}
     void reloadClusterSpotsData() override {}
     void selectSpotByCall(const QString &) override {}
+    void unitsChanged() override {}
 };

@@ -21,4 +21,6 @@ public:
     virtual void reloadClusterSpotsData() = 0;
     // Selects and shows the first spot of the call.
     virtual void selectSpotByCall(const QString &call) = 0;
+    // Re-reads the distance unit and shows distances in it.
+    virtual void unitsChanged() = 0;
 };

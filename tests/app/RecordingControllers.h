@@ -165,7 +165,10 @@ struct RecordingMapsControl : NullMapsControl
     void start3DMapController() override { calls.add(QStringLiteral("maps.start3DMapController")); }
     void start2DMapController() override { calls.add(QStringLiteral("maps.start2DMapController")); }
     void startWebMapController() override { calls.add(QStringLiteral("maps.startWebMapController")); }
-    void showMyStation() override { calls.add(QStringLiteral("maps.showMyStation")); }
+    void showStationSpot(const std::shared_ptr<const DXSpotObject> &) override
+    {
+        calls.add(QStringLiteral("maps.showStationSpot"));
+    }
     void map2DShutDown() override { calls.add(QStringLiteral("maps.map2DShutDown")); }
     void map3DShutDown() override { calls.add(QStringLiteral("maps.map3DShutDown")); }
     void webMapShutDown() override { calls.add(QStringLiteral("maps.webMapShutDown")); }

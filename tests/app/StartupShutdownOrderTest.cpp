@@ -154,12 +154,12 @@ TEST(StartupShutdownOrder, EveryControllerStartsAndStopsInTheFixedOrderWithTheSa
     // The delayed calls (update check, station spot, cluster open) are counted
     // below; a loaded machine may run one before the steps are all made.
     QStringList startCalls = withoutTicks(calls.names());
-    for (const char *later : {"updateChecks.startupUpdateCheck", "maps.showMyStation", "cluster.openCluster"})
+    for (const char *later : {"updateChecks.startupUpdateCheck", "maps.showStationSpot", "cluster.openCluster"})
         startCalls.removeAll(QLatin1String(later));
     ASSERT_TRUE(controller->qsoDataSource()->queues().openDB->drain(TestWait::limit));
     QElapsedTimer waited;
     waited.start();
-    while (!(calls.names().contains(QStringLiteral("maps.showMyStation"))
+    while (!(calls.names().contains(QStringLiteral("maps.showStationSpot"))
              && calls.names().contains(QStringLiteral("updateChecks.startupUpdateCheck"))
              && calls.names().contains(QStringLiteral("cluster.openCluster")))
            && waited.elapsed() < TestWait::limitMs)
@@ -221,7 +221,7 @@ TEST(StartupShutdownOrder, EveryControllerStartsAndStopsInTheFixedOrderWithTheSa
                   QStringLiteral("updateChecks.scheduleMidnightAction"),
               }).join(QLatin1Char('\n')).toStdString())
         << "the steps in their order";
-    for (const char *later : {"updateChecks.startupUpdateCheck", "maps.showMyStation", "cluster.openCluster"})
+    for (const char *later : {"updateChecks.startupUpdateCheck", "maps.showStationSpot", "cluster.openCluster"})
         EXPECT_EQ(calls.count(QLatin1String(later)), 1) << later;
 
     // The stop, with every listener on.
