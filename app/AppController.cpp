@@ -315,6 +315,26 @@ void AppController::requestNewPlacemark(const QString &call, double latitude, do
     m_stationLocation->geolocation().requestNewPlacemark(call, latitude, longitude);
 }
 
+std::optional<Placemark> AppController::readAppleGeoCache(const QString &path, double days) const
+{
+    return m_stationLocation->geolocation().readAppleGeoCache(path, days);
+}
+
+void AppController::writeAppleGeoCache(const std::optional<Placemark> &placemark, const QString &path) const
+{
+    m_stationLocation->geolocation().writeAppleGeoCache(placemark, path);
+}
+
+qint16 AppController::readGeonamesCache(const DXSpotObject &spot, double days) const
+{
+    return m_stationLocation->geolocation().readGeonamesCache(spot, days);
+}
+
+qint16 AppController::readGeonamesCacheForCall(const QString &call, double days) const
+{
+    return m_stationLocation->geolocation().readGeonamesCacheForCall(call, days);
+}
+
 bool AppController::suggestCqZone() const
 {
     return m_entryPanel && m_entryPanel->lookupController()->suggestCqZone();

@@ -27,6 +27,7 @@ class AppEntryPanel;
 class AppLogCommands;
 class AppSetUpOperations;
 class AppStationLocation;
+class Placemark;
 class user_location;
 class AppFolders;
 class AppLogHost;
@@ -351,6 +352,11 @@ public:
     qint16 cacheOnlyTimeLookup(const DXSpotObject &spot);
     void reverseGeolocateStateSynchronous(DXSpotObject &spot);
     void requestNewPlacemark(const QString &call, double latitude, double longitude);
+    // The per-call caches the lookups fill and read (any queue).
+    std::optional<Placemark> readAppleGeoCache(const QString &path, double days) const;
+    void writeAppleGeoCache(const std::optional<Placemark> &placemark, const QString &path) const;
+    qint16 readGeonamesCache(const DXSpotObject &spot, double days) const;
+    qint16 readGeonamesCacheForCall(const QString &call, double days) const;
     // The entry panel's zone suggestion switches.
     bool suggestCqZone() const;
     bool suggestItuZone() const;

@@ -186,9 +186,10 @@ TEST(SystemEvents, ClosingThePreferencesWithoutACallFillsInN0call)
     LogCapture log;
     prefs->window()->close();
     DispatchQueue::main()->drain(TestWait::limit);
-    EXPECT_EQ(prefs->controls().stationCallSignTextField->text(), QStringLiteral("n0call"));
-    EXPECT_EQ(controller.preferences()->station().callSign, QStringLiteral("n0call"));
-    EXPECT_TRUE(log.contains(QStringLiteral("updateStationDXCC:Call:n0call dxcc: 0 Unknown")));
+    // The placeholder is taken over as every call is: cleaned, in capitals.
+    EXPECT_EQ(prefs->controls().stationCallSignTextField->text(), QStringLiteral("N0CALL"));
+    EXPECT_EQ(controller.preferences()->station().callSign, QStringLiteral("N0CALL"));
+    EXPECT_TRUE(log.contains(QStringLiteral("updateStationDXCC:Call:N0CALL dxcc: 0 Unknown")));
 
     controller.setShuttingDown();
     prefs->controls().stationCallSignTextField->clear();
