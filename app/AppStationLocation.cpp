@@ -230,17 +230,7 @@ QDateTime AppStationLocation::startupTime() const { return m_app.startupTime(); 
 
 void AppStationLocation::splitCallAndGetDXCC(DXSpotObject &spot, const QString &call)
 {
-    spot.loadSpotWithCall(call);
-    spot.continent.clear();
-    spot.cq_zone.clear();
-    spot.itu_zone.clear();
-    if (const DxccPtr entity = m_app.getDXCCFromCombinedCall(call)) {
-        spot.dxcc_country = entity->dxccEntity;
-        spot.dxcc_id = entity->dxcc_numeric;
-        spot.continent = entity->continent;
-        spot.cq_zone = entity->cqZone;
-        spot.itu_zone = entity->ituZone;
-    }
+    m_app.splitCallAndGetDXCC(spot, call);
 }
 
 bool AppStationLocation::resolveStationEntity(DXSpotObject &spot)
