@@ -24,6 +24,10 @@
 #include "app/FlagImages.h"
 #include "app/QSLPictures.h"
 #include "app/HeartBeat.h"
+#include "app/DetachedWindows.h"
+#include "app/InterfaceModeWatcher.h"
+#include "app/MainTabs.h"
+#include "app/WindowAppearance.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowWiring.h"
 #include "app/PreferencesController.h"
@@ -46,6 +50,7 @@
 #include "platform/DispatchQueue.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QPointer>
@@ -66,6 +71,7 @@ AppController::AppController(QObject *parent)
     , m_runtime(std::make_unique<AppRuntime>())
 {
     m_preferences = std::make_unique<PreferencesController>(*m_prefsWindow, *m_settings, *this);
+    createMainTabs();
     m_folders = std::make_unique<AppFolders>([this](int status) { terminate(status); },
                                              [this](const QString &title, const QString &text) {
                                                  showNotificationWithTitle(title, text);
@@ -94,6 +100,7 @@ AppController::AppController(QObject *parent)
     createEntryPanel();
     m_setUp = std::make_unique<AppSetUpOperations>(*m_settings);
     m_logCommands = std::make_unique<AppLogCommands>(*this);
+    connectMainTabs();
     m_setUp->addControls(m_prefsWindow->prefsTabView(), m_mainWindow.get());
     createProgramUpdates();
     m_escapeKeyWatcher = std::make_unique<EscapeKeyWatcher>();
@@ -167,7 +174,7 @@ AppController::~AppController()
     // the main queue running for those that wait on it.
     const AppControllerQueues &q = m_runtime->queues;
     for (const DispatchQueuePtr &queue :
-         {q.update, q.background, q.cache, q.debug, q.shutdown, q.reload, q.dbChanged, q.spotStore}) {
+         {q.update, q.background, q.cache, q.debug, q.shutdown, q.reload, q.dbChanged, q.spotStore, q.awards}) {
         if (queue)
             queue->drain(std::chrono::seconds(30));
     }
@@ -205,6 +212,9 @@ AppController::~AppController()
     }
     // The windows go first: their close and destruction still reach the
     // window table of the system events.
+    m_windowAppearance.reset();
+    m_detachedWindows.reset();
+    m_mainTabs.reset();
     m_preferences.reset();
     m_prefsWindow.reset();
     m_mainWindow.reset();
@@ -255,9 +265,14 @@ void AppController::restoreMainWindowFrame()
 
 void AppController::applyAppearance()
 {
+    // Every window of the program, the detached ones and the dialogs among them.
     const QPalette palette = DesktopQueries::desiredAppearanceObject(darkWindows());
     m_mainWindow->setPalette(palette);
     m_prefsWindow->setPalette(palette);
+    if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            window->setPalette(palette);
+    }
 }
 
 void AppController::adjustForToolbar()

@@ -45,6 +45,10 @@ class QSLPictures;
 class HeartBeat;
 class AwardsRecalculation;
 class AwardSource;
+class DetachedWindows;
+class InterfaceModeWatcher;
+class WindowAppearance;
+class MainTabs;
 class MainWindow;
 class NamedLock;
 class PreferencesController;
@@ -425,7 +429,59 @@ public:
     bool thumbnailInUse(const QString &baseCall);
     void removeOldQSLPics();
 
+    // ---- The main window's tabs and application events ----
+    MainTabs &mainTabs() const;
+    int getMainTabIndex() const;
+    int tabViewSelected() const;
+    int getMapTabIndex() const;
+    bool logPanelActive() const;
+    bool mapPanelActive(int map) const;
+    bool bandsPanelActive() const;
+    bool dxclusterPanelActive(int page) const;
+    bool clusterTabSelected() const;
+    void setMainTab(int index);
+    void setRadioRotorTab(int index);
+    void mainTabChaneRequested(int tag);
+    void radioRotorTabChaneRequested(int tag);
+    void logTableSelectionChanged();
+    // Seconds since the program last became active; 0.0 while it is not.
+    double applicationHasBeenActive() const;
+    // The scale of the screen that shows the globe: its full-screen window,
+    // else the detached map window when shown, else the main window.
+    double map3DWindowBackingScaleFactor() const;
+    // The picture becomes the windows' icon (the desktop's stand-in for the dock tile).
+    void setDockIcon(const QImage &image);
+    // Another start of the program while this one runs: the main window comes forward.
+    bool applicationShouldHandleReopen(bool hasVisibleWindows);
+    void gotoWebSite();
+    void gotoOnlineHelp();
+    // The maker's web page and online help, under the maker's site address.
+    QString webSiteAddress() const;
+    QString onlineHelpAddress() const;
+
+    // ---- Detached windows and full screen ----
+    DetachedWindows &detachedWindows() const;
+    // The maps entering (false) and leaving (true) their full-screen mode.
+    void enableAllDeatchedMenus(bool enabled);
+    // The maps left full screen by themselves: the enter item answers again.
+    void fullScreenMenu(bool enterEnabled);
+    void enableMapMouseEvents();
+    void disableMapMouseEvents();
+
+    // ---- Window appearance and table colours ----
+    WindowAppearance &windowAppearance() const;
+    // The choice of the appearance pop-up, as the operator made it.
+    void darkWindowsChanged();
+    // The desktop's colour scheme changed.
+    void interfaceModeChanged();
+    void redrawTables();
+    void redrawMaps();
+
 private:
+    void createMainTabs();
+    void connectMainTabs();
+    void createDetachedWindows();
+    void createWindowAppearance();
     void createEntryPanel();
     void createPictures();
     void createProgramUpdates();
@@ -435,6 +491,10 @@ private:
 
     // Windows and the settings they show.
     std::unique_ptr<MainWindow> m_mainWindow;
+    std::unique_ptr<MainTabs> m_mainTabs;
+    std::unique_ptr<DetachedWindows> m_detachedWindows;
+    std::unique_ptr<InterfaceModeWatcher> m_interfaceModeWatcher;
+    std::unique_ptr<WindowAppearance> m_windowAppearance;
     // Before the preferences window, which binds its tabs to the settings.
     std::unique_ptr<AppSettings> m_settings;
     std::unique_ptr<PrefsWindowController> m_prefsWindow;

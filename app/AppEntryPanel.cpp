@@ -59,7 +59,7 @@ AppEntryPanel::AppEntryPanel(AppController &app)
     BandPlanLookup::install(m_bandPlan.get());
     m_view = new EntryPanelView(m_controller.get(), m_settings.get());
     m_view->setBandPlanPanel(new BandPlanPanel(m_bandPlan.get()));
-    app.mainWindow()->mainTabView()->insertTab(0, m_view, QStringLiteral("Log"));
+    app.mainWindow()->setEntryPanel(m_view);
     m_controller->awakeFromNib(QCoreApplication::applicationVersion());
     const QString soundsFolder = app.shippedDataFilesPath() + QStringLiteral("/sounds");
     for (const char *name : {"lookup", "log", "ding", "clublogok", "clublogerror"}) {
@@ -430,15 +430,13 @@ QString AppEntryPanel::dataPath() const
     return m_app.dataPath();
 }
 
-// The Logbook tab comes forward; its search for the call arrives with the log search.
+// The log page comes forward unless the log is detached; its search for the
+// call arrives with the log search.
 void AppEntryPanel::showPreviousContacts(const QString &call)
 {
     debugLog(QStringLiteral("showPreviousContacts:%1").arg(call));
-    QTabWidget *tabs = m_app.mainWindow()->mainTabView();
-    for (int index = 0; index < tabs->count(); ++index) {
-        if (tabs->tabText(index) == QLatin1String("Logbook"))
-            tabs->setCurrentIndex(index);
-    }
+    if (!m_app.detachedLogActive())
+        m_app.setMainTab(0);
 }
 
 // The look-up button goes through the delegate's look-up, as every other

@@ -58,13 +58,15 @@ AppLogCommands::AppLogCommands(AppController &app)
           [](const QString &address) { DesktopQueries::openUrlWithString(address); }, [&app] { app.quitRequested(); })
 {
     MainWindow *window = app.mainWindow();
-    // Beside the entry panel's Log tab, until the log window comes.
-    window->mainTabView()->addTab(m_table, QStringLiteral("Logbook"));
 
     LogMenuController::Services services;
     services.checkForCancelAlert = [&app](const QString &message) { return app.checkForCancelAlert(message); };
     services.playDingSound = [&app] { app.playDingSound(); };
-    services.showLogView = [window, table = m_table] { window->mainTabView()->setCurrentWidget(table); };
+    // The log page comes forward unless the log stands in its own window.
+    services.showLogView = [&app] {
+        if (!app.detachedLogActive())
+            app.setMainTab(0);
+    };
     services.defaultLogFolder = [&app] { return app.paths().logPath; };
     services.sortLogByTime = [&app] { app.logHost()->logWindow()->sortLogByTime(); };
     // The panels are reached through this object, so tests can swap them.

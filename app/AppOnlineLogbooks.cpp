@@ -308,8 +308,7 @@ void AppOnlineLogbooks::openLookupPreferences(int)
 
 void AppOnlineLogbooks::selectMainTab(int tab)
 {
-    if (MainWindow *window = m_app.mainWindow())
-        window->mainTabView()->setCurrentIndex(tab);
+    m_app.setMainTab(tab);
 }
 
 void AppOnlineLogbooks::showHtmlErrorWindow(const QString &html, const QString &baseUrl, const QString &title)
@@ -321,11 +320,8 @@ void AppOnlineLogbooks::showHtmlErrorWindow(const QString &html, const QString &
 
 void AppOnlineLogbooks::prepareConfirmationDownload()
 {
-    if (!m_app.detachedLogActive()) {
-        AppLogCommands *commands = m_app.logCommands();
-        if (MainWindow *window = m_app.mainWindow(); window && commands && commands->table())
-            window->mainTabView()->setCurrentWidget(commands->table());
-    }
+    if (!m_app.detachedLogActive())
+        m_app.setMainTab(0);
     m_app.cancelSearchAndDeselect();
 }
 

@@ -112,19 +112,11 @@ void AppSetUpOperations::connectClockControls()
 {
     UTC_WindowController *clock = m_utcWindowController.get();
     ClockAndSpeechPage *page = m_page;
-    ViewSettings *views = &m_settings.views;
-    QObject::connect(page->utcFontPopup, &QComboBox::textActivated, clock, [clock, views](const QString &family) {
-        views->utcClockFont.set(family);
-        clock->clockFontChanged(family);
-    });
-    QObject::connect(page->includeSecondsButton, &QCheckBox::clicked, clock, [clock, views](bool on) {
-        views->utcClockIncludeSeconds.set(on);
-        clock->includeSecondsChanged(on);
-    });
-    QObject::connect(page->includeLocalButton, &QCheckBox::clicked, clock, [clock, views](bool on) {
-        views->utcClockIncludeLocal.set(on);
-        clock->includeLocalChanged(on);
-    });
+    QObject::connect(page->utcFontPopup, &QComboBox::textActivated, clock,
+                     [this](const QString &title) { clockFontChanged(title); });
+    QObject::connect(page->includeSecondsButton, &QCheckBox::clicked, clock,
+                     [this](bool on) { includeSecondsChanged(on); });
+    QObject::connect(page->includeLocalButton, &QCheckBox::clicked, clock, [this](bool on) { includeLocalChanged(on); });
     QObject::connect(page->showUTCClockButton, &QCheckBox::clicked, clock, [this](bool on) { setClockVisible(on); });
     QAction *action = m_showClockAction;
     QObject::connect(clock, &UTC_WindowController::visibilityChanged, page, [page, action](bool visible) {
@@ -139,5 +131,31 @@ void AppSetUpOperations::setClockVisible(bool visible)
     m_settings.views.utcPanelVisible.set(visible);
     if (m_utcWindowController)
         m_utcWindowController->setVisibility(visible);
+}
+
+void AppSetUpOperations::startClock() { setClockVisible(true); }
+
+void AppSetUpOperations::includeSecondsChanged(bool includeSeconds)
+{
+    m_settings.views.utcClockIncludeSeconds.set(includeSeconds);
+    startClock();
+    if (m_utcWindowController)
+        m_utcWindowController->includeSecondsChanged(includeSeconds);
+}
+
+void AppSetUpOperations::includeLocalChanged(bool includeLocal)
+{
+    m_settings.views.utcClockIncludeLocal.set(includeLocal);
+    startClock();
+    if (m_utcWindowController)
+        m_utcWindowController->includeLocalChanged(includeLocal);
+}
+
+void AppSetUpOperations::clockFontChanged(const QString &title)
+{
+    m_settings.views.utcClockFont.set(title);
+    startClock();
+    if (m_utcWindowController)
+        m_utcWindowController->clockFontChanged(title.isEmpty() ? kDefaultClockFont : title);
 }
 

@@ -47,6 +47,13 @@ public:
     void initUTCClock();
     // The clock settings' show box and the View menu item: stored, then shown.
     void setClockVisible(bool visible);
+    // The clock preferences: each stores its control's value, shows the
+    // clock and hands the value to it; an empty font title hands over
+    // "Helvetica" and stores the empty title.
+    void startClock();
+    void includeSecondsChanged(bool includeSeconds);
+    void includeLocalChanged(bool includeLocal);
+    void clockFontChanged(const QString &title);
 
     AppSounds &sounds() { return m_sounds; }
     SpeechSetUp &speech() { return m_speech; }

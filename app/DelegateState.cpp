@@ -7,6 +7,7 @@
 #include "app/AppSettings.h"
 #include "app/MainWindow.h"
 #include "app/Waking.h"
+#include "app/TablePalette.h"
 #include "core/widgets/WindowHelpers.h"
 
 #include <QGuiApplication>
@@ -149,12 +150,33 @@ QColor DelegateState::defaultTableTextColor() const
                                                                           : QColor(Qt::black);
 }
 
-QColor DelegateState::tableRed() const
+QColor DelegateState::tableRed() const { return TablePalette::color(TablePalette::Red, m_app.darkWindows()); }
+QColor DelegateState::tableRedSelected() const
 {
-    if (m_app.darkWindows())
-        return QColor::fromRgbF(0.8f, 0.0f, 0.0f);
-    return brighterColor(QColor(Qt::red), -0.25);
+    return TablePalette::color(TablePalette::RedSelected, m_app.darkWindows());
 }
+QColor DelegateState::tableGreen() const { return TablePalette::color(TablePalette::Green, m_app.darkWindows()); }
+QColor DelegateState::tableGreenSelected() const
+{
+    return TablePalette::color(TablePalette::GreenSelected, m_app.darkWindows());
+}
+QColor DelegateState::tableYellow() const { return TablePalette::color(TablePalette::Yellow, m_app.darkWindows()); }
+QColor DelegateState::tableYellowSelected() const
+{
+    return TablePalette::color(TablePalette::YellowSelected, m_app.darkWindows());
+}
+QColor DelegateState::tableBlue() const { return TablePalette::color(TablePalette::Blue, m_app.darkWindows()); }
+QColor DelegateState::tableBrown() const { return TablePalette::color(TablePalette::Brown, m_app.darkWindows()); }
+QColor DelegateState::tableBrownSelected() const
+{
+    return TablePalette::color(TablePalette::BrownSelected, m_app.darkWindows());
+}
+QColor DelegateState::tableGrey() const { return TablePalette::color(TablePalette::Grey, m_app.darkWindows()); }
+QColor DelegateState::tableGreySelected() const
+{
+    return TablePalette::color(TablePalette::GreySelected, m_app.darkWindows());
+}
+QColor DelegateState::tableBlack() const { return TablePalette::color(TablePalette::Black, m_app.darkWindows()); }
 
 QColor DelegateState::colour(Colour which) const
 {

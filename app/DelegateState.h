@@ -120,9 +120,21 @@ public:
     // The loaded alarm sounds, the camera shutter among them.
     AppSounds &sounds() const;
     QColor defaultTableTextColor() const;
-    // The status red of tables for the current appearance: the system red a
-    // quarter darker in light windows, 0.8, 0, 0 in dark ones.
+    // The status colours of tables for the current appearance (TablePalette):
+    // the red is the system red a quarter darker in light windows, 0.8, 0, 0
+    // in dark ones.
     QColor tableRed() const;
+    QColor tableRedSelected() const;
+    QColor tableGreen() const;
+    QColor tableGreenSelected() const;
+    QColor tableYellow() const;
+    QColor tableYellowSelected() const;
+    QColor tableBlue() const;
+    QColor tableBrown() const;
+    QColor tableBrownSelected() const;
+    QColor tableGrey() const;
+    QColor tableGreySelected() const;
+    QColor tableBlack() const;
     QColor confirmedColor() const { return colour(Confirmed); }
     void setConfirmedColor(const QColor &c) { setColour(Confirmed, c); }
     QColor unConfirmedColor() const { return colour(UnConfirmed); }

@@ -10,4 +10,7 @@ public:
 
     // The frames of the bearing panel and the visible detached windows; main thread.
     virtual void saveDetachedWindowFrames() = 0;
+    // At start: the panel (0 log, 1 maps, 2 band map) is detached again, or
+    // its menu items are set for the attached panel.
+    virtual void handleDetachedPanel(int panel, bool detached) = 0;
 };

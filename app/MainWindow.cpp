@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
@@ -12,7 +13,8 @@
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
-    , m_tabs(new QTabWidget(this))
+    , m_splitter(new QSplitter(Qt::Vertical, this))
+    , m_tabs(new QTabWidget(m_splitter))
     , m_statusLine(new QLabel(this))
     , m_versionField(new QLabel(this))
     , m_myCallSignTextField(new QLabel(this))
@@ -20,7 +22,10 @@ MainWindow::MainWindow(QWidget *parent)
     setWindowTitle(QStringLiteral("Vellumar"));
     setObjectName(QStringLiteral("main_window"));
     m_tabs->setObjectName(QStringLiteral("main_tab_view"));
-    setCentralWidget(m_tabs);
+    m_splitter->setObjectName(QStringLiteral("main_split_view"));
+    m_splitter->setChildrenCollapsible(false);
+    m_splitter->addWidget(m_tabs);
+    setCentralWidget(m_splitter);
     buildMenus();
 
     m_toolbar = addToolBar(QStringLiteral("Toolbar"));
@@ -78,6 +83,20 @@ void MainWindow::buildMenus()
     m_toggleToolbarAction = view->addAction(QStringLiteral("Hide Toolbar"));
     m_stationLocationsAction = view->addAction(QStringLiteral("Station Locations..."));
     m_stationLocationsAction->setObjectName(QStringLiteral("stationLocationsAction"));
+
+    m_mapMenu = menuBar()->addMenu(QStringLiteral("&Map"));
+    m_mapMenu->setObjectName(QStringLiteral("mapMenu"));
+    m_windowsMenu = menuBar()->addMenu(QStringLiteral("&Window"));
+    m_windowsMenu->setObjectName(QStringLiteral("windowsMenu"));
+    m_helpMenu = menuBar()->addMenu(QStringLiteral("&Help"));
+    m_helpMenu->setObjectName(QStringLiteral("helpMenu"));
+}
+
+void MainWindow::setEntryPanel(QWidget *panel)
+{
+    m_splitter->insertWidget(0, panel);
+    m_splitter->setStretchFactor(0, 0);
+    m_splitter->setStretchFactor(1, 1);
 }
 
 void MainWindow::setStatusText(const QString &text) { m_statusLine->setText(text); }

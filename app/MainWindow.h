@@ -6,6 +6,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QSplitter;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
@@ -40,6 +41,11 @@ public:
     QMenu *editMenu() const { return m_editMenu; }
     QMenu *viewMenu() const { return m_viewMenu; }
     QMenu *logMenu() const { return m_logMenu; }
+    QMenu *mapMenu() const { return m_mapMenu; }
+    QMenu *windowsMenu() const { return m_windowsMenu; }
+    QMenu *helpMenu() const { return m_helpMenu; }
+    // The entry panel stands above the tabs, whichever page they show.
+    void setEntryPanel(QWidget *panel);
 
     void setStatusText(const QString &text);
     QString statusText() const;
@@ -67,6 +73,7 @@ protected:
 private:
     void buildMenus();
 
+    QSplitter *m_splitter;
     QTabWidget *m_tabs;
     QLabel *m_statusLine;
     QLabel *m_versionField;
@@ -88,4 +95,7 @@ private:
     QMenu *m_editMenu = nullptr;
     QMenu *m_viewMenu = nullptr;
     QMenu *m_logMenu = nullptr;
+    QMenu *m_mapMenu = nullptr;
+    QMenu *m_windowsMenu = nullptr;
+    QMenu *m_helpMenu = nullptr;
 };

@@ -8,4 +8,5 @@ class NullDetachedWindowsControl : public DetachedWindowsControl
 {
 public:
     void saveDetachedWindowFrames() override {}
+    void handleDetachedPanel(int, bool) override {}
 };

@@ -2,6 +2,7 @@
 
 #include "app/AppSettings.h"
 #include "app/PrefsWindowController.h"
+#include "app/TablePalette.h"
 #include "core/widgets/ColorWell.h"
 #include "core/widgets/PrefBinding.h"
 #include "platform/DebugLog.h"
@@ -246,7 +247,42 @@ void PreferencesController::storeColorOnChange(int role)
         const ColorRow &row = colorRows[role];
         saveColorToSetting(well, m_settings.views.*(m_darkWindows ? row.dark : row.light));
         m_colors[role] = picked;
+        emit colorsChanged(role < SpotAge1);
     });
+}
+
+void PreferencesController::defaultTableColors()
+{
+    for (int role = Confirmed; role < SpotAge1; ++role)
+        putDefaultColor(role);
+    emit colorsChanged(true);
+}
+
+void PreferencesController::defaultSpotColors()
+{
+    for (int role = SpotAge1; role < ColorRoleCount; ++role)
+        putDefaultColor(role);
+    emit colorsChanged(false);
+}
+
+void PreferencesController::putDefaultColor(int role)
+{
+    const ColorRow &row = colorRows[role];
+    ColorWell *well = m_window.controls().*row.well;
+    well->setColor(defaultColor(static_cast<ColorRole>(role), m_darkWindows));
+    m_colors[role] = saveColorToSetting(well, m_settings.views.*(m_darkWindows ? row.dark : row.light));
+}
+
+void PreferencesController::removeLightColorPrefs()
+{
+    for (const ColorRow &row : colorRows)
+        (m_settings.views.*row.light).reset();
+}
+
+void PreferencesController::removeDarkColorPrefs()
+{
+    for (const ColorRow &row : colorRows)
+        (m_settings.views.*row.dark).reset();
 }
 
 void PreferencesController::loadPrefs()
@@ -366,6 +402,10 @@ void PreferencesController::loadTableColorWellPrefs(bool darkWindows)
         const ColorRow &row = colorRows[role];
         ColorWell *well = c.*row.well;
         const QColor fallback = defaultColor(static_cast<ColorRole>(role), darkWindows);
+        const ColorSetting &setting = m_settings.views.*(darkWindows ? row.dark : row.light);
+        if (setting.isStored() && !setting.value())
+            debugLog(QStringLiteral("loadTableColorWellPrefs:%1 holds no colour; the default is shown")
+                         .arg(setting.key()));
         m_colors[role] = setColorWithSetting(well, m_settings.views.*(darkWindows ? row.dark : row.light), fallback)
                              .value_or(fallback);
         well->setToolTip(key(darkWindows ? row.darkToolTip : row.lightToolTip));
@@ -376,8 +416,15 @@ void PreferencesController::loadTabs(const PreferencesTabViews &tabViews)
 {
     debugLog(QStringLiteral("loadTabs"));
     m_tabViews = tabViews;
-    for (const auto &[setting, tabView] : tabSettings())
-        safeSelectTabView(tabView, storedValue(*setting));
+    for (const auto &[setting, tabView] : tabSettings()) {
+        const std::optional<int> stored = storedValue(*setting);
+        if (stored && tabView && tabView->count() > 0 && (*stored < 0 || *stored >= tabView->count()))
+            debugLog(QStringLiteral("loadTabs:%1 %2 is not one of the %3 pages; the nearest is shown")
+                         .arg(setting->key())
+                         .arg(*stored)
+                         .arg(tabView->count()));
+        safeSelectTabView(tabView, stored);
+    }
     if (!tabViews.TwoDThreeDTabView)
         return;
     const int mapIndex = tabViews.TwoDThreeDTabView->currentIndex();
@@ -436,24 +483,24 @@ QColor PreferencesController::defaultColor(ColorRole role, bool darkWindows)
 {
     switch (role) {
     case Confirmed:
-        return darkWindows ? QColor(96, 210, 96) : QColor(0, 128, 0);
+        return TablePalette::color(TablePalette::Green, darkWindows);
     case UnConfirmed:
-        return darkWindows ? QColor(255, 110, 110) : QColor(200, 0, 0);
+        return TablePalette::color(TablePalette::Red, darkWindows);
     case Worked:
-        return darkWindows ? QColor(214, 168, 120) : QColor(153, 102, 51);
+        return TablePalette::color(TablePalette::Brown, darkWindows);
     case Links:
-        return darkWindows ? QColor(110, 160, 255) : QColor(0, 0, 204);
+        return TablePalette::color(TablePalette::Blue, darkWindows);
     case SpotAge1:
-        return QColor(Qt::magenta);
+        return TablePalette::systemMagenta();
     case SpotAge5:
-        return QColor(Qt::red);
+        return TablePalette::systemRed();
     case SpotAge30:
-        return QColor(Qt::yellow);
+        return TablePalette::systemYellow();
     case SpotLog:
     case ColorRoleCount:
         break;
     }
-    return QColor::fromRgbF(0.263f, 0.416f, 1.0f, 1.0f);
+    return TablePalette::calibrated(0.263, 0.416, 1.0);
 }
 
 double PreferencesController::ageHoursForTitle(const QString &title)

@@ -49,6 +49,13 @@ public:
     void savePrefs();
     void saveLatLonGrid();
     void loadTableColorWellPrefs(bool darkWindows);
+    // The four table wells, or the four spot wells, to their defaults for the
+    // current appearance, saved under its keys only.
+    void defaultTableColors();
+    void defaultSpotColors();
+    // The eight keys of one appearance removed from the store.
+    void removeLightColorPrefs();
+    void removeDarkColorPrefs();
     void loadTabs(const PreferencesTabViews &tabViews);
     void saveTabs();
 
@@ -78,6 +85,11 @@ public:
     // Frequency-stack texts of exactly three blank-separated parts.
     static QList<PreferencesStackEntry> stackEntriesFromTexts(const QStringList &texts);
 
+signals:
+    // A well's colour was picked or put back to its default: a table colour
+    // (the first four) or a spot colour.
+    void colorsChanged(bool tableColors);
+
 private:
     // A check box and its setting; spot switches load after the station block.
     struct SwitchBinding
@@ -99,6 +111,7 @@ private:
     void bindStationField(const StationBinding &binding);
     void connectActions();
     void storeColorOnChange(int role);
+    void putDefaultColor(int role);
     void loadSwitches(bool spotSwitches);
     void loadStationBlock();
     // Stores a text the window gave; its field keeps the text as typed.

@@ -10,6 +10,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -201,10 +203,20 @@ QWidget *PrefsWindowController::buildColoursPage()
         {"Call worked", &c.workedColorWell},        {"Spot lookup and links", &c.linksColorWell},
         {"Very recent spots", &c.spotAge1ColorWell}, {"Spots newer than 5 minutes", &c.spotAge5ColorWell},
         {"Spots newer than 30 minutes", &c.spotAge30ColorWell}, {"Logged QSOs", &c.spotLogColorWell}};
+    c.darkWindowsPopup = new QComboBox;
+    c.darkWindowsPopup->setObjectName(QStringLiteral("vlmr_dark_windows_options"));
+    c.darkWindowsPopup->addItems({QStringLiteral("Light"), QStringLiteral("Dark"), QStringLiteral("System")});
+    form->addRow(QStringLiteral("Appearance"), c.darkWindowsPopup);
     for (const auto &[title, slot] : rows) {
         *slot = new ColorWell;
         form->addRow(QString::fromLatin1(title), *slot);
     }
+    c.defaultTableColorsButton = new QPushButton(QStringLiteral("Default Table Colors"));
+    c.defaultSpotColorsButton = new QPushButton(QStringLiteral("Default Spot Colors"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(c.defaultTableColorsButton);
+    buttons->addWidget(c.defaultSpotColorsButton);
+    form->addRow(buttons);
     return page;
 }
 

@@ -92,6 +92,11 @@ public:
         ColorWell *spotAge5ColorWell = nullptr;
         ColorWell *spotAge30ColorWell = nullptr;
         ColorWell *spotLogColorWell = nullptr;
+        // The windows' appearance ("Light", "Dark", "System") and the
+        // buttons that put the table and spot colours back to their defaults.
+        QComboBox *darkWindowsPopup = nullptr;
+        QPushButton *defaultTableColorsButton = nullptr;
+        QPushButton *defaultSpotColorsButton = nullptr;
     };
 
     // Titles of the spot age limit, in menu order.

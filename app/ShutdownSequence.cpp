@@ -273,9 +273,12 @@ void ShutdownSequence::cleanUpAndGo()
     m_app.stopSerialDeviceNotification();
     const ControllerSet &k = m_app.controllers();
     ViewSettings &views = m_app.settings().views;
-    views.displayDetachedMap.set(k.maps ? k.maps->detachedMapActive() : m_app.detachedMapsActive());
-    views.displayDetachedLog.set(k.logWindow ? k.logWindow->detachedLogActive() : m_app.detachedLogActive());
-    views.displayDetachedBands.set(k.bands ? k.bands->detachedBandsActive() : m_app.detachedBandsActive());
+    // Without a controller of its own a panel's key stays as the detach and
+    // attach commands stored it: a detached window closed with its close box
+    // is attached for the rest of the run but detached again at the next start.
+    views.displayDetachedMap.set(k.maps ? k.maps->detachedMapActive() : views.displayDetachedMap.value());
+    views.displayDetachedLog.set(k.logWindow ? k.logWindow->detachedLogActive() : views.displayDetachedLog.value());
+    views.displayDetachedBands.set(k.bands ? k.bands->detachedBandsActive() : views.displayDetachedBands.value());
     m_app.preferences()->saveTabs();
     m_app.preferences()->savePrefs();
     m_app.printUpTime();

@@ -12,6 +12,7 @@
 #include "app/AppSettings.h"
 #include "app/CachePurger.h"
 #include "app/DetachedWindowsControl.h"
+#include "app/MainTabs.h"
 #include "app/DxccReferenceNames.h"
 #include "app/UpdateChecksControl.h"
 #include "awards/AwardsControl.h"
@@ -101,9 +102,12 @@ std::function<void()> whenPresent(Controller *controller, void (Controller::*met
 // controller exists yet; the controller, when there, enters the detached mode
 // or sets up the menu items of the attached view.
 template <typename Controller>
-std::function<void()> detachedViewStep(Controller *controller, void (Controller::*method)(bool), bool value)
+std::function<void()> detachedViewStep(DetachedWindowsControl *windows, int panel, Controller *controller,
+                                       void (Controller::*method)(bool), bool value)
 {
-    return [controller, method, value] {
+    return [windows, panel, controller, method, value] {
+        if (windows)
+            windows->handleDetachedPanel(panel, value);
         if (controller)
             (controller->*method)(value);
     };
@@ -279,8 +283,11 @@ void StartupSequence::applyFeatureSwitches(const QString &switches)
 void StartupSequence::loadTabs()
 {
     PreferencesTabViews tabViews;
-    tabViews.mainTabView = m_app.mainWindow()->mainTabView();
-    tabViews.TwoDThreeDTabView = qobject_cast<QTabWidget *>(m_app.mapTabView());
+    const MainTabs &tabs = m_app.mainTabs();
+    tabViews.mainTabView = tabs.mainTabView();
+    tabViews.vfoRotatorTabView = tabs.vfoRotatorTabView();
+    tabViews.awardsTabView = tabs.awardsTabView();
+    tabViews.TwoDThreeDTabView = tabs.TwoDThreeDTabView();
     m_app.preferences()->loadTabs(tabViews);
 }
 
@@ -311,7 +318,7 @@ void StartupSequence::startControllers()
         {QStringLiteral("startControllers: startRotorController"), QStringLiteral("Vellumar startRotorController"),
          whenPresent(k.rotor, &RotorControl::startRotorController)},
         {detachedLine("Log", views.displayDetachedLog), {},
-         detachedViewStep(k.logWindow, &LogWindowControl::handleDetachedLog, views.displayDetachedLog.value())},
+         detachedViewStep(k.detachedWindows, 0, k.logWindow, &LogWindowControl::handleDetachedLog, views.displayDetachedLog.value())},
         {QStringLiteral("startControllers: Load DXCC Awards"), QStringLiteral("Vellumar loadDXCCAwards"),
          whenPresent(k.awards, &AwardsControl::loadDXCCAwards)},
         {QStringLiteral("startControllers: Load IOTA Awards"), QStringLiteral("Vellumar loadIotaAwards"),
@@ -327,7 +334,7 @@ void StartupSequence::startControllers()
         {QStringLiteral("startControllers: readCountryBoundaries"), QStringLiteral("Vellumar readCountryBoundaries"),
          whenPresent(k.maps, &MapsControl::readCountryBoundaries)},
         {detachedLine("map", views.displayDetachedMap), QStringLiteral("Vellumar detached map window"),
-         detachedViewStep(k.maps, &MapsControl::handleDetachedMap, views.displayDetachedMap.value())},
+         detachedViewStep(k.detachedWindows, 1, k.maps, &MapsControl::handleDetachedMap, views.displayDetachedMap.value())},
         {{}, {}, views.bearingPanelVisible.value() ? whenPresent(k.rotor, &RotorControl::openBearingHUD) : nullptr},
         {{}, {},
          views.watchedCallsWindowVisible.value() ? whenPresent(k.watchedCalls, &WatchedCallsControl::showWindow)
@@ -348,7 +355,7 @@ void StartupSequence::startControllers()
         {QStringLiteral("startControllers: startupBandPanel"), QStringLiteral("Vellumar startBandsController"),
          whenPresent(k.bands, &BandsControl::startBandsController)},
         {detachedLine("bands", views.displayDetachedBands), QStringLiteral("Vellumar detached band window"),
-         detachedViewStep(k.bands, &BandsControl::handleDetachedBands, views.displayDetachedBands.value())},
+         detachedViewStep(k.detachedWindows, 2, k.bands, &BandsControl::handleDetachedBands, views.displayDetachedBands.value())},
         {{}, {}, whenPresent(k.qslCard, &QslCardControl::drawQSL)},
         {{}, QStringLiteral("Vellumar startClusterTable"), whenPresent(k.spotTable, &SpotTableControl::startClusterTable)},
         {QStringLiteral("startControllers: startReportDataSource"), QStringLiteral("Vellumar startReportDataSource"),

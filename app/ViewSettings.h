@@ -20,6 +20,10 @@ public:
     Setting<bool> watchedCallsWindowVisible{*this, "dxpedition_tracker_window_visible", false};
     // The main window's frame as it was at quit (empty: the built-in frame).
     Setting<QByteArray> mainWindowFrame{*this, "vellumar_main_window", QByteArray()};
+    // The detached log, map and band-map windows' frames.
+    Setting<QByteArray> detachedLogWindowFrame{*this, "vellumar_detached_log_window_frame", QByteArray()};
+    Setting<QByteArray> detachedMapWindowFrame{*this, "vellumar_detached_map_window_frame", QByteArray()};
+    Setting<QByteArray> detachedBandsWindowFrame{*this, "vellumar_detached_bands_window_frame", QByteArray()};
     // "Light", "Dark" or "System"; without it the older switch
     // "vlmr_dark_windows" on means dark.
     Setting<QString> darkWindowsChoice{*this, "vlmr_dark_windows_options", QStringLiteral("Light")};

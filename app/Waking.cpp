@@ -13,8 +13,10 @@
 #include "app/MainWindow.h"
 #include "app/PreferencesController.h"
 #include "app/PrefsWindowController.h"
+#include "app/ReopenListener.h"
 #include "app/SingleInstanceLock.h"
 #include "app/UTC_WindowController.h"
+#include "app/WindowAppearance.h"
 #include "core/SystemQueries.h"
 #include "core/UserAlert.h"
 #include "core/widgets/SoundList.h"
@@ -173,6 +175,11 @@ bool Waking::refuseSecondInstance()
     switch (SingleInstanceLock::acquire(&detail)) {
     case SingleInstanceLock::Result::Acquired:
         m_ownsInstanceName = true;
+        // A second start brings this copy's main window forward.
+        m_reopenListener = std::make_unique<ReopenListener>([this] {
+            m_app.applicationShouldHandleReopen(m_app.mainWindow()->isVisible());
+        });
+        m_reopenListener->registerOnSessionBus();
         return false;
     case SingleInstanceLock::Result::NoSessionBus:
         // Nothing to ask another copy with: run as the only one.
@@ -182,6 +189,7 @@ bool Waking::refuseSecondInstance()
     case SingleInstanceLock::Result::AlreadyRunning:
         break;
     }
+    ReopenListener::askRunningCopyToReopen(SingleInstanceLock::serviceName);
     debugLog(QStringLiteral("Vellumar is already running. This instance will quit"));
     UserAlert alert;
     alert.message = QStringLiteral("Vellumar is already running");
@@ -225,19 +233,7 @@ void Waking::setUpComms()
 
 void Waking::setUpAppearance()
 {
-    debugLog(QStringLiteral("setUpAppearance"));
-    const ViewSettings &views = m_app.settings().views;
-    QString choice = views.darkWindowsChoice.value();
-    if (!views.darkWindowsChoice.isStored() && views.darkWindows.value())
-        choice = QStringLiteral("Dark");
-    m_darkWindowsChoice = choice;
-    if (choice.compare(QLatin1String("Dark"), Qt::CaseInsensitive) == 0)
-        m_darkWindows = true;
-    else if (choice == QLatin1String("System"))
-        m_darkWindows = SystemQueries::systemDarkStyle();
-    else
-        m_darkWindows = false;
-    m_app.applyAppearance();
+    m_app.windowAppearance().setUpAppearance();
 }
 
 void Waking::loadAlarmSounds()

@@ -10,6 +10,7 @@
 #include <memory>
 
 class NamedLock;
+class ReopenListener;
 
 // Waking: the delegate's run state (queues, locks, containers), its
 // observers and folders, the one-copy rule, the listeners' ports, the
@@ -50,6 +51,7 @@ public:
     // "Light", "Dark" or "System", as chosen at waking.
     QString darkWindowsChoice() const { return m_darkWindowsChoice; }
     void setDarkWindows(bool dark) { m_darkWindows = dark; }
+    void setDarkWindowsChoice(const QString &choice) { m_darkWindowsChoice = choice; }
     double timeIntervalSeconds() const { return m_timeIntervalSeconds; }
     bool detachedMapsActive() const { return m_detachedMapsActive; }
     bool detachedLogActive() const { return m_detachedLogActive; }
@@ -81,4 +83,5 @@ private:
     bool m_darkWindows = false;
     QString m_darkWindowsChoice;
     bool m_ownsInstanceName = false;
+    std::unique_ptr<ReopenListener> m_reopenListener;
 };

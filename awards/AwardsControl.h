@@ -77,4 +77,12 @@ public:
     virtual std::optional<IotaAward> getIota(const QString &reference) const = 0;
     virtual std::optional<IotaAward> geolocate_iota(double longitude, double latitude) const = 0;
     virtual void fillInIotaStats() = 0;
+    // The award of an awards page (0 DXCC, 1 WAS, 2 CQ zones, 3 IOTA, 4
+    // VUCC): whether its source computes nothing now, and its recount from a
+    // log snapshot (the IOTA recount is fillInIotaStats); awards queue.
+    virtual bool dataSourceIdle(int awardsPage) const = 0;
+    virtual void fillInDXCCStats() = 0;
+    virtual void fillInStateStats() = 0;
+    virtual void fillInCQZONEStats() = 0;
+    virtual void fillInVUCCStats() = 0;
 };

@@ -23,4 +23,9 @@ public:
     std::optional<IotaAward> getIota(const QString &) const override { return std::nullopt; }
     std::optional<IotaAward> geolocate_iota(double, double) const override { return std::nullopt; }
     void fillInIotaStats() override {}
+    bool dataSourceIdle(int) const override { return true; }
+    void fillInDXCCStats() override {}
+    void fillInStateStats() override {}
+    void fillInCQZONEStats() override {}
+    void fillInVUCCStats() override {}
 };

@@ -3,6 +3,7 @@
 #include <memory>
 
 class DXSpotObject;
+class QWidget;
 
 // What the delegate asks of the 2D, 3D and web maps.
 // Whoever creates the controller hands it to the delegate; while it is absent the
@@ -47,4 +48,17 @@ public:
     virtual void arrangeCountryLabels() = 0;
     // After a refreshed propagation list: the web map re-reads its addresses.
     virtual void loadPropagationURLs() = 0;
+    // The map (tab view's number) shows the last spot; takes the keyboard focus.
+    virtual void showLastSpot(int map) = 0;
+    virtual void makeMapFirstResponder(int map) = 0;
+    // The 2D map's propagation-distance, status and spot-total fields.
+    virtual void setPropagationDistanceFieldVisible(bool visible) = 0;
+    virtual void setMapStatusFieldVisible(bool visible) = 0;
+    virtual void setSpotTotalFieldVisible(bool visible) = 0;
+    // The 2D map centres on the spot.
+    virtual void scrollToSpot(const DXSpotObject &spot) = 0;
+    // The 2D map or the globe covers a whole display; the window it uses
+    // while it does (none otherwise).
+    virtual void enterFullScreenMapMode(int map) = 0;
+    virtual QWidget *fullScreenWindow() const = 0;
 };

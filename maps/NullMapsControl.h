@@ -29,4 +29,12 @@ public:
     void spotsChanged(int) override {}
     void arrangeCountryLabels() override {}
     void loadPropagationURLs() override {}
+    void showLastSpot(int) override {}
+    void makeMapFirstResponder(int) override {}
+    void setPropagationDistanceFieldVisible(bool) override {}
+    void setMapStatusFieldVisible(bool) override {}
+    void setSpotTotalFieldVisible(bool) override {}
+    void scrollToSpot(const DXSpotObject &) override {}
+    void enterFullScreenMapMode(int) override {}
+    QWidget *fullScreenWindow() const override { return nullptr; }
 };

@@ -9,4 +9,6 @@ class NullSchedulesControl : public SchedulesControl
 public:
     void startSchedulesController() override {}
     void checkSchedule() override {}
+    void refreshSchedules() override {}
+    void scrollToNow(bool) override {}
 };

@@ -12,4 +12,7 @@ public:
     virtual void startSchedulesController() = 0;
     // Once a second, on the main thread.
     virtual void checkSchedule() = 0;
+    // Reloads the schedules; scrolls them to the current time.
+    virtual void refreshSchedules() = 0;
+    virtual void scrollToNow(bool animated) = 0;
 };

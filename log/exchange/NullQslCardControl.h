@@ -10,4 +10,6 @@ public:
     void drawQSL() override {}
     void shutDown() override {}
     QWidget *qslImageView() const override { return nullptr; }
+    void showSelectedCount() override {}
+    void reloadLabelsData() override {}
 };

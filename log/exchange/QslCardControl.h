@@ -15,4 +15,8 @@ public:
     virtual void shutDown() = 0;
     // The image view that shows the card; none while the designer is absent.
     virtual QWidget *qslImageView() const = 0;
+    // The count of selected contacts the QSL page shows.
+    virtual void showSelectedCount() = 0;
+    // Rebuilds the label sheet from the selected contacts.
+    virtual void reloadLabelsData() = 0;
 };

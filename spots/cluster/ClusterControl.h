@@ -23,4 +23,6 @@ public:
     virtual bool loggedIn() const = 0;
     // Re-reads sig_prefixes.dat after the update run refreshed it.
     virtual void loadSigPrefixes() = 0;
+    // The cluster console takes the keyboard focus.
+    virtual void selectedPanel() = 0;
 };

@@ -16,4 +16,5 @@ public:
     QString telnetCallSign() const override { return QString(); }
     bool loggedIn() const override { return false; }
     void loadSigPrefixes() override {}
+    void selectedPanel() override {}
 };

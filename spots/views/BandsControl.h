@@ -18,4 +18,8 @@ public:
     virtual void calculateAllBandsWorkedMaps(const QString &caller) = 0;
     // Redraws the band map; main thread.
     virtual void setNeedsDisplay() = 0;
+    // The band map takes the keyboard focus.
+    virtual void makeBandsFirstResponder() = 0;
+    // The windows' appearance changed (true: dark).
+    virtual void darkWindowsChanged(bool dark) = 0;
 };

@@ -12,4 +12,6 @@ public:
     bool detachedBandsActive() const override { return false; }
     void calculateAllBandsWorkedMaps(const QString &) override {}
     void setNeedsDisplay() override {}
+    void makeBandsFirstResponder() override {}
+    void darkWindowsChanged(bool) override {}
 };

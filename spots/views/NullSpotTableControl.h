@@ -15,4 +15,6 @@ public:
     void reloadClusterSpotsData() override {}
     void selectSpotByCall(const QString &) override {}
     void unitsChanged() override {}
+    void selectedPanel() override {}
+    void filterButtonsEnable(bool) override {}
 };

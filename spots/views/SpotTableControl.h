@@ -23,4 +23,8 @@ public:
     virtual void selectSpotByCall(const QString &call) = 0;
     // Re-reads the distance unit and shows distances in it.
     virtual void unitsChanged() = 0;
+    // The table takes the keyboard focus.
+    virtual void selectedPanel() = 0;
+    // The filter buttons answer only while the table's page is shown.
+    virtual void filterButtonsEnable(bool enabled) = 0;
 };

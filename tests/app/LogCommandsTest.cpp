@@ -210,7 +210,8 @@ TEST_F(LogCommandsTest, MenusOfferTheLogCommands)
         edit.append(action->text());
     EXPECT_TRUE(edit.contains(QStringLiteral("Delete Selected QSOs...")));
     EXPECT_TRUE(edit.contains(QStringLiteral("Select Duplicate QSOs")));
-    EXPECT_GE(window->mainTabView()->indexOf(commands().table()), 0);
+    // The Logbook table is the log page's panel.
+    EXPECT_TRUE(window->mainTabView()->widget(0)->isAncestorOf(commands().table()));
 }
 
 // New log, delete two, undo brings both rows back into the file, redo takes

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -85,8 +86,15 @@ TEST(SingleInstance, SecondCopyQuitsAndTheFirstRunsOn)
                            QStringLiteral("suppressions=%1/tests/lsan.supp:print_suppressions=0")
                                .arg(TestEnvironment::sourceDir()));
     second.setProcessEnvironment(environment);
+    LogCapture firstLog;
     second.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=SingleInstance.SecondCopyRole")});
-    ASSERT_TRUE(second.waitForFinished(120000));
+    // The first copy answers the second's reopen while it waits.
+    QElapsedTimer waited;
+    waited.start();
+    while (!second.waitForFinished(20) && waited.elapsed() < 120000)
+        QCoreApplication::processEvents();
+    ASSERT_EQ(second.state(), QProcess::NotRunning);
+    EXPECT_TRUE(firstLog.contains(QStringLiteral("applicationShouldHandleReopen:flag:[0]")));
     const QString output = QString::fromUtf8(second.readAllStandardOutput());
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0) << qPrintable(output);

@@ -215,6 +215,7 @@ TEST_F(WakingFixture, OwnWakingTakesTheAppearanceFromTheViewSettings)
             Preferences().remove(views.darkWindowsChoice.key());
         Waking waking(app);
         waking.setUpAppearance();
-        EXPECT_EQ(waking.darkWindows(), c.dark) << (c.choice ? c.choice : "none") << ' ' << c.olderSwitch;
+        // The delegate's appearance holds the result.
+        EXPECT_EQ(app.darkWindows(), c.dark) << (c.choice ? c.choice : "none") << ' ' << c.olderSwitch;
     }
 }
