@@ -1,5 +1,6 @@
 #include "app/AppController.h"
 #include "app/AppSettings.h"
+#include "app/DetachedWindows.h"
 #include "app/MainWindow.h"
 #include "app/PrefsWindowController.h"
 #include "log/store/QSODataSource.h"
@@ -443,6 +444,20 @@ TEST_F(StartupFixture, WatchedCallsAndDetachedLogComeBackAtTheNextStart)
     next.qsoDataSource()->queues().openDB->drain(TestWait::limit);
     DispatchQueue::main()->drain(TestWait::limit);
     next.stopHeartbeatTimer();
+}
+
+// Closed with its close box, the detached log is attached for the rest of
+// the run; the quit keeps its key, so the next start detaches it again.
+TEST_F(StartupFixture, ALogClosedWithItsCloseBoxIsDetachedAgainAtTheNextStart)
+{
+    startAndOpenTheLog();
+    controller->detachedWindows().enterDetachedLogMode();
+    ASSERT_TRUE(controller->detachedLogActive());
+    controller->detachedWindows().detachedWindow(DetachedWindows::LogPanel)->close();
+    EXPECT_FALSE(controller->detachedLogActive());
+    controller->quitRequested();
+    ASSERT_TRUE(waitForExit(TestWait::limitMs));
+    EXPECT_TRUE(Preferences().boolValue(QStringLiteral("display_detached_log"), false));
 }
 
 TEST_F(StartupFixture, AnEndWithoutAQuitRequestStillStopsTheControllers)

@@ -13,6 +13,7 @@
 
 #include <QComboBox>
 #include <QPushButton>
+#include <QTabWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -186,6 +187,20 @@ TEST_F(WindowAppearanceTest, AnUnknownTitleOrAnUndecodableColourGivesLightAndThe
     EXPECT_TRUE(log.contains(QStringLiteral("setUpAppearance:unknown appearance [Purple]")));
     EXPECT_EQ(preferences->color(PreferencesController::Worked), TablePalette::color(TablePalette::Brown, false));
     EXPECT_TRUE(log.contains(QStringLiteral("worked_color_well_color holds no colour")));
+}
+
+TEST_F(WindowAppearanceTest, AStoredPageBeyondTheTabsShowsTheNearestWithAMessage)
+{
+    Preferences().setInt(QStringLiteral("main_tab_view"), 42);
+    QTabWidget tabs;
+    for (int page = 0; page < 3; ++page)
+        tabs.addTab(new QWidget, QStringLiteral("page"));
+    PreferencesTabViews views;
+    views.mainTabView = &tabs;
+    LogCapture log;
+    preferences->loadTabs(views);
+    EXPECT_EQ(tabs.currentIndex(), 2);
+    EXPECT_TRUE(log.contains(QStringLiteral("loadTabs:main_tab_view 42 is not one of the 3 pages")));
 }
 
 TEST(InterfaceModeWatcher, FollowsOnlyTheColourScheme)
