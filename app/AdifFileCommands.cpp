@@ -268,7 +268,8 @@ void AdifFileCommands::cancelAnySearch()
 {
     if (!m_dataSource.dataFromFindArray())
         return;
-    m_dataSource.clearFindArray();
+    // The window's fields, pop-up and date range are reset with the result.
+    m_table.cancelAnySearch();
     m_table.reloadLogTable();
 }
 

@@ -5,6 +5,7 @@
 #include "app/AppEntryPanel.h"
 #include "app/AppLogHost.h"
 #include "app/LogMenuController.h"
+#include "app/LogSearchFields.h"
 #include "app/LogWindowDriver.h"
 #include "app/AppLogTableDisplay.h"
 #include "app/LogTablePanel.h"
@@ -13,10 +14,14 @@
 #include "core/widgets/OpenFileWithApp.h"
 #include "core/widgets/WindowHelpers.h"
 #include "log/store/QSODataSource.h"
+#include "platform/DebugLog.h"
 #include "app/AppSettings.h"
+#include "app/AppUndoManager.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QPixmap>
 #include <QApplication>
 #include <QMessageBox>
@@ -135,10 +140,49 @@ void AppLogCommands::addLogWindowCommands()
             host->logWindow()->showPreviousContacts(qso->call());
     };
     services.beep = [] { QApplication::beep(); };
+    services.confirmCallEdit = [&app](const QString &newCall) { return confirmCallEdit(app.mainWindow(), newCall); };
+    // Until the callbook update of selected contacts comes, the edited
+    // contact's call is looked up as a typed call is.
+    services.updateSelectedQSOs = [&app](const QSOList &qsos) {
+        for (const QSORecord &qso : qsos) {
+            debugLog(QStringLiteral("updateSelectedQSOs:looking up %1 again").arg(qso->call()));
+            app.lookupThisCall(qso->call());
+        }
+    };
+    services.databaseChanged = [&app](const QString &reason) { app.databaseChanged(reason); };
+    services.fuzzyModeSwitched = [&app](bool on) { app.settings().log.fuzzyModes.set(on); };
+    services.registeredUsers = [&app]() -> std::shared_ptr<const QSet<QString>> { return app.registeredUsersSet(); };
     m_table->setServices(std::move(services));
+    m_table->setUndoManager(&m_menu->undoStack());
+    app.addSearchTemplate(m_table->searchFields()->bandSearchField(), QStringLiteral("Log Band Search"));
+    app.addSearchTemplate(m_table->searchFields()->modeSearchField(), QStringLiteral("Log Mode Search"));
     m_table->setDeleteQSOMenuItem(m_menu->deleteAction());
     MainWindow *window = app.mainWindow();
     m_table->setLogMenu(window->logMenu());
+    QAction *find = window->editMenu()->addAction(QStringLiteral("Find..."));
+    find->setObjectName(QStringLiteral("findMenuItem"));
+    find->setShortcut(QKeySequence::Find);
+    QObject::connect(find, &QAction::triggered, m_table, [window, table = m_table] {
+        window->mainTabView()->setCurrentWidget(table);
+        table->findAction();
+    });
+}
+
+// The question after a typed call: OK clears the contact's location fields
+// and looks it up again, Cancel changes only the call.
+bool AppLogCommands::confirmCallEdit(QWidget *parent, const QString &newCall)
+{
+    QMessageBox box(parent);
+    box.setObjectName(QStringLiteral("call_edit_alert"));
+    box.setIcon(QMessageBox::Warning);
+    box.setText(QStringLiteral("Call sign edit %1").arg(newCall));
+    box.setInformativeText(QStringLiteral(
+        "You have edited the QSO call sign.\nDo you want to update the QSO location fields ?\nThis action cannot be "
+        "undone.\nPress Cancel to change the call but leave the rest of the QSO unchanged."));
+    QPushButton *ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box.exec();
+    return box.clickedButton() == ok;
 }
 
 // The contact's full card in a window of its own, titled with the call; it

@@ -8,6 +8,7 @@
 
 class QImage;
 class QString;
+class QWidget;
 
 class AdifFileCommands;
 class AppController;
@@ -39,6 +40,8 @@ public:
 
     // Opens the card picture in a window of its own.
     static void showQSLCardWindow(const QImage &image, const QString &call);
+    // The modal question after a typed call: true for OK.
+    static bool confirmCallEdit(QWidget *parent, const QString &newCall);
 
 private:
     void addAdifCommands();

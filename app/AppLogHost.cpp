@@ -4,6 +4,7 @@
 #include "app/AppSettings.h"
 #include "app/AppLogCommands.h"
 #include "app/LogMenuController.h"
+#include "app/LogSearchFields.h"
 #include "app/LogTablePanel.h"
 #include "app/RecentDocuments.h"
 #include "app/LogWindowDriver.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QLineEdit>
 
 AppLogHost::AppLogHost(AppController &app)
     : m_app(app)
@@ -215,4 +217,68 @@ LogSnapshotSource::Snapshot AppLogHost::getFullLogSnapShot()
     for (const QSORecord &record : *records)
         snapshot.append(record);
     return snapshot;
+}
+
+// ---- The log window's search ----
+
+namespace {
+LogTablePanel *tableOf(AppController &app)
+{
+    AppLogCommands *commands = app.logCommands();
+    return commands ? commands->table() : nullptr;
+}
+} // namespace
+
+void AppLogHost::cancelAnySearch()
+{
+    if (LogTablePanel *table = tableOf(m_app))
+        table->cancelAnySearch();
+}
+
+void AppLogHost::setFuzzyModeSwitch(bool on)
+{
+    if (LogTablePanel *table = tableOf(m_app))
+        table->searchFields()->setFuzzyModeSwitch(on);
+}
+
+void AppLogHost::createDateRangeWindow()
+{
+    if (LogTablePanel *table = tableOf(m_app))
+        table->createDateRangeWindow(false);
+}
+
+void AppLogHost::closeDateRangeWindow()
+{
+    if (LogTablePanel *table = tableOf(m_app))
+        table->closeDateRangeWindow();
+}
+
+void AppLogHost::setSearchCallCategory(int category)
+{
+    if (LogTablePanel *table = tableOf(m_app))
+        table->searchFields()->setSearchCallCategory(category);
+}
+
+void AppLogHost::setExactCallSearch(bool exact)
+{
+    if (LogTablePanel *table = tableOf(m_app))
+        table->searchFields()->setExactCallSearch(exact);
+}
+
+void AppLogHost::setCallSearchText(const QString &text)
+{
+    if (LogTablePanel *table = tableOf(m_app))
+        table->searchFields()->callSearchField()->setText(text);
+}
+
+void AppLogHost::setCallSearchPlaceholder(const QString &text)
+{
+    if (LogTablePanel *table = tableOf(m_app))
+        table->searchFields()->callSearchField()->setPlaceholderText(text);
+}
+
+void AppLogHost::findCallInLog()
+{
+    if (LogTablePanel *table = tableOf(m_app))
+        table->findCallInLog();
 }

@@ -18,9 +18,9 @@ class QSODataSource;
 // log window comes, this stands in for it: the Logbook tab's table is reloaded,
 // status texts go to the tab's status line, the open panel is the log
 // commands' panel, the font, the column boxes and the selection are the
-// tab's; the sort keys are kept as they are told. What no window answers yet
-// (the search field, the date-range window, the mode mapping) comes from the
-// null hosts.
+// tab's, and so are the search fields and the date-range window; the sort
+// keys are kept as they are told. What no window answers yet (the mode
+// mapping) comes from the null hosts.
 class AppLogHost : public LogStoreHost, public NullLogStatusHost, public NullLogWindowHost, public LogSnapshotSource
 {
 public:
@@ -54,6 +54,15 @@ public:
     qsizetype selectUnconfirmedCallInTable(const QString &call) override;
     void addRowToLogTableSelection(qsizetype row) override;
     QString chooseLogFileToOpen() override;
+    void cancelAnySearch() override;
+    void setFuzzyModeSwitch(bool on) override;
+    void createDateRangeWindow() override;
+    void closeDateRangeWindow() override;
+    void setSearchCallCategory(int category) override;
+    void setExactCallSearch(bool exact) override;
+    void setCallSearchText(const QString &text) override;
+    void setCallSearchPlaceholder(const QString &text) override;
+    void findCallInLog() override;
 
     // LogStatusHost (and the window's beep)
     bool shuttingDown() const override;

@@ -1,5 +1,6 @@
 #include "app/LogTableModel.h"
 
+#include "app/LogCellEditor.h"
 #include "app/LogTableDisplayHost.h"
 #include "core/CallSign.h"
 #include "core/StringToolkit.h"
@@ -274,6 +275,7 @@ QVariant LogTableModel::data(const QModelIndex &index, int role) const
     const QString &identifier = columnIdentifiers().at(index.column());
     switch (role) {
     case Qt::DisplayRole:
+    case Qt::EditRole:
         return identifier == QLatin1String("qsl_image") ? QVariant() : QVariant(cellText(*qso, identifier));
     case Qt::DecorationRole:
         if (identifier == QLatin1String("qsl_image")) {
@@ -315,7 +317,21 @@ QVariant LogTableModel::headerData(int section, Qt::Orientation orientation, int
 Qt::ItemFlags LogTableModel::flags(const QModelIndex &index) const
 {
     Qt::ItemFlags flags = QAbstractTableModel::flags(index);
-    if (dataBaseBusy())
-        flags &= ~Qt::ItemIsEditable;
+    if (!dataBaseBusy() && m_editHandler && index.isValid() && index.column() < columnCount()
+        && LogCellEditor::editable(columnIdentifiers().at(index.column())))
+        flags |= Qt::ItemIsEditable;
     return flags;
+}
+
+bool LogTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !m_editHandler || !index.isValid() || index.column() >= columnCount())
+        return false;
+    return m_editHandler(index.row(), columnIdentifiers().at(index.column()), value.toString());
+}
+
+void LogTableModel::refreshRows()
+{
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }

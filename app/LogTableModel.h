@@ -35,6 +35,11 @@ public:
     void setLeadingZeros(bool on);
     void setLogFont(const QFont &font);
     const QFont &logFont() const { return m_logFont; }
+    // A committed cell text: (row, identifier, text); answers whether it was taken.
+    using EditHandler = std::function<bool(int row, const QString &identifier, const QString &text)>;
+    void setEditHandler(EditHandler handler) { m_editHandler = std::move(handler); }
+    // The cells show the contacts' fields again (after an edit).
+    void refreshRows();
     // Rows drawn as selected: their confirmation colours are brightened.
     void setSelectedRows(QSet<int> rows);
 
@@ -43,6 +48,7 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
 
     // The cell's text ("" for none) and its tool tip, by identifier.
     QString cellText(const QSOObject &qso, const QString &identifier) const;
@@ -66,4 +72,5 @@ private:
     bool m_leadingZeros = false;
     QFont m_logFont;
     QSet<int> m_selectedRows;
+    EditHandler m_editHandler;
 };

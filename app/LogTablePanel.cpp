@@ -1,6 +1,8 @@
 #include "app/LogTablePanel.h"
 
+#include "app/LogCellEditor.h"
 #include "app/LogColumnBoxes.h"
+#include "app/LogSearchFields.h"
 #include "app/LogTableDisplayHost.h"
 #include "app/LogTableModel.h"
 #include "app/LogWindowSettings.h"
@@ -41,7 +43,7 @@ LogTablePanel::LogTablePanel(QSODataSource &dataSource, std::shared_ptr<const Lo
     m_table->setModel(m_model);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
     m_model->setBusyCheck([&dataSource] { return dataSource.dataBaseBusy(); });
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->horizontalHeader()->setSectionsClickable(true);
@@ -53,6 +55,7 @@ LogTablePanel::LogTablePanel(QSODataSource &dataSource, std::shared_ptr<const Lo
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addLayout(buildControls());
+    layout->addLayout(buildSearchRow());
     m_columnBoxes = new LogColumnBoxes(*m_table, m_settings, this);
     m_columnBoxes->setVisible(false);
     layout->addWidget(m_columnBoxes);
@@ -81,6 +84,50 @@ LogTablePanel::LogTablePanel(QSODataSource &dataSource, std::shared_ptr<const Lo
 }
 
 LogTablePanel::~LogTablePanel() = default;
+
+QLayout *LogTablePanel::buildSearchRow()
+{
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    m_searchFields = new LogSearchFields(this);
+    row->addWidget(m_searchFields);
+    m_search = std::make_unique<LogSearch>(m_dataSource);
+    LogCellEditor::Host host;
+    host.kmDistance = [this] { return m_display->kmDistance(); };
+    host.beep = [this] {
+        if (m_services.beep)
+            m_services.beep();
+    };
+    host.confirmCallEdit = [this](const QString &call) {
+        return m_services.confirmCallEdit && m_services.confirmCallEdit(call);
+    };
+    host.reloadLogTable = [this] { m_model->refreshRows(); };
+    host.selectOnly = [this](const QSORecord &qso) {
+        deselectAllRows();
+        const qsizetype row = LogSelection::rowOfQSO(m_model->records(), qso.get());
+        if (row >= 0)
+            selectRows({row});
+    };
+    host.updateSelectedQSOs = [this](const QSOList &qsos) {
+        if (m_services.updateSelectedQSOs)
+            m_services.updateSelectedQSOs(qsos);
+    };
+    host.databaseChanged = [this](const QString &reason) {
+        if (m_services.databaseChanged)
+            m_services.databaseChanged(reason);
+    };
+    host.showStatusText = [this](const QString &text) { setLogStatusText(text); };
+    m_cellEditor = std::make_unique<LogCellEditor>(m_dataSource, std::move(host));
+    m_model->setEditHandler([this](int row, const QString &identifier, const QString &text) {
+        // Applied after the editor's commit has finished: a call edit asks
+        // the operator, and the editor must not commit again meanwhile.
+        QMetaObject::invokeMethod(
+            this, [this, row, identifier, text] { setObjectValue(row, identifier, text); }, Qt::QueuedConnection);
+        return true;
+    });
+    connectSearchFields();
+    return row;
+}
 
 void LogTablePanel::readColumnPrefs()
 {

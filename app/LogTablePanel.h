@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/LogMenuRules.h"
+#include "app/LogSearch.h"
 #include "app/LogSelection.h"
 #include "log/store/QSOList.h"
 #include "log/store/QSOSortDescriptor.h"
@@ -12,7 +13,13 @@
 #include <memory>
 
 class QSODataSource;
+class DateRangeWindowController;
+class LogCellEditor;
+class LogSearch;
+class LogSearchFields;
+class LogUndoStack;
 class QAction;
+class QLineEdit;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -52,6 +59,17 @@ public:
         std::function<void()> beep;
         // The delegate's logTableSelectionChanged.
         std::function<void()> selectionChanged;
+        // The alert after a typed call: true (OK) clears the location fields
+        // and looks the contact up again; false (Cancel) changes only the call.
+        std::function<bool(const QString &newCall)> confirmCallEdit;
+        // Looks the contacts up again and fills them in.
+        std::function<void(const QSOList &qsos)> updateSelectedQSOs;
+        // The delegate's databaseChanged.
+        std::function<void(const QString &reason)> databaseChanged;
+        // The fuzzy-mode box was clicked: the choice is kept for the next start.
+        std::function<void(bool on)> fuzzyModeSwitched;
+        // Base calls of the program's other users.
+        std::function<std::shared_ptr<const QSet<QString>>()> registeredUsers;
     };
 
     // The panel keeps the display host for as long as its table may draw.
@@ -61,6 +79,8 @@ public:
     ~LogTablePanel() override;
 
     void setServices(Services services) { m_services = std::move(services); }
+    // The application's undo history, which cell edits are recorded on.
+    void setUndoManager(LogUndoStack *undo);
 
     void reloadLogTable();
     // The selected records of the shown list, in row order; any thread.
@@ -147,6 +167,36 @@ public:
     void showSelectedPressed();
     void showQSLImage(qsizetype row);
 
+    // ---- Cell edits (LogTablePanelSearch.cpp) ----
+    // The committed text of a cell: applied to the contact of the shown row
+    // and written, with its undo step. The table's editor commits through
+    // the main queue, so an alert never opens inside the editor's commit.
+    void setObjectValue(qsizetype row, const QString &identifier, const QString &text);
+    LogCellEditor &cellEditor() const { return *m_cellEditor; }
+
+    // ---- Search (LogTablePanelSearch.cpp) ----
+    // Narrows the table to the contacts that pass every filter (the whole
+    // log when none is set); sender is the field that asked, if any.
+    void findCallInLog(QLineEdit *sender = nullptr);
+    // Every filter reset, nothing searched; the caller reloads.
+    void cancelAnySearch();
+    void searchFieldCancel(QLineEdit *field);
+    void setSearchCallCategoryFrom(int tag);
+    void setSearchCountryCategoryFrom(int tag);
+    void fuzzy_mode_switch_click(bool on);
+    // The main menu's Find: the keyboard focus into the call search field.
+    void findAction();
+    // The date range changed: search again.
+    void pickerChanged();
+    // The date-range window (made hidden at start, shown by its category).
+    void createDateRangeWindow(bool visible);
+    DateRangeWindowController *dateRangeWindowController() const { return m_dateRange; }
+    void closeDateRangeWindow();
+    LogSearchFields *searchFields() const { return m_searchFields; }
+    LogSearch &search() const { return *m_search; }
+    // The criteria the fields, the pop-up and the date range give now.
+    LogSearchCriteria searchCriteria() const;
+
 signals:
     void selectionChanged();
     void sortDescriptorsChanged(const QList<QSOSortDescriptor> &descriptors);
@@ -167,6 +217,10 @@ private:
     int distinctCallCount() const;
     QSORecord recordAtRow(qsizetype row) const;
     void showCurrentShownList();
+    QLayout *buildSearchRow();
+    void connectSearchFields();
+    void dateRangeWindowClosed();
+    void showSearchOutcome(const LogSearch::Outcome &outcome, const QSOList &selected, QLineEdit *sender);
 
     QSODataSource &m_dataSource;
     std::shared_ptr<const LogTableDisplayHost> m_display;
@@ -194,4 +248,10 @@ private:
     QList<QSOSortDescriptor> m_sortDescriptors;
     mutable std::shared_ptr<const QSOList> m_countedSnapshot;
     mutable int m_countedCalls = 0;
+    LogSearchFields *m_searchFields = nullptr;
+    std::unique_ptr<LogSearch> m_search;
+    std::unique_ptr<LogCellEditor> m_cellEditor;
+    DateRangeWindowController *m_dateRange = nullptr;
+    bool m_searchRetryPending = false;
+    bool m_editing = false;
 };

@@ -322,10 +322,9 @@ void LogTablePanel::showSelectedPressed()
         m_showSelectedButton->setEnabled(true);
         return;
     }
-    // Back to the whole log: no other search runs in this window.
-    m_dataSource.clearFindArray();
+    // Back to what the search fields ask for.
+    findCallInLog();
     deselectAllRows();
-    showCurrentShownList();
     m_showSelectedButton->setEnabled(false);
 }
 

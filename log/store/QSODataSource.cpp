@@ -189,6 +189,38 @@ void QSODataSource::clearFindArray()
     publishShownSnapshot(false);
 }
 
+bool QSODataSource::tryShowFindArray(QSOList sortedResults)
+{
+    if (!m_findArrayLock.tryLock())
+        return false;
+    sortedResults.detach();
+    m_findArray = std::move(sortedResults);
+    m_dataFromFindArray = true;
+    auto snapshot = std::make_shared<const QSOList>(ownCopy(m_findArray));
+    m_findArrayLock.unlock();
+    setShownSnapshot(std::move(snapshot));
+    return true;
+}
+
+bool QSODataSource::tryShowWholeLog()
+{
+    if (!m_findArrayLock.tryLock())
+        return false;
+    m_dataFromFindArray = false;
+    m_findArray.clear();
+    m_findArrayLock.unlock();
+    if (!recordOrder()) {
+        // Nothing to sort: the log is shown as it stands.
+        if (!m_qsoArrayLock.tryLock())
+            return false;
+        auto snapshot = std::make_shared<const QSOList>(ownCopy(m_qsoArray));
+        m_qsoArrayLock.unlock();
+        setShownSnapshot(std::move(snapshot));
+        return true;
+    }
+    return trySafeSort(false);
+}
+
 QSOList QSODataSource::getFullLogArrayPointer() const
 {
     NamedLockGuard lock(m_qsoArrayLock, "getFullLogArrayPointer", lockDeadline());
@@ -223,6 +255,22 @@ std::optional<QSOList> QSODataSource::getFullLogSnapShot() const
     return ownCopy(m_qsoArray);
 }
 
+std::optional<QSOList> QSODataSource::tryGetFullLogSnapShot(bool *lockHeld) const
+{
+    if (lockHeld)
+        *lockHeld = false;
+    if (!m_qsoArrayLock.tryLock()) {
+        if (lockHeld)
+            *lockHeld = true;
+        return std::nullopt;
+    }
+    std::optional<QSOList> snapshot;
+    if (!m_qsoArray.isEmpty())
+        snapshot = ownCopy(m_qsoArray);
+    m_qsoArrayLock.unlock();
+    return snapshot;
+}
+
 std::optional<QSOList> QSODataSource::getFindLogSnapShot() const
 {
     NamedLockGuard lock(m_findArrayLock, "getFindLogSnapShot", lockDeadline());
@@ -251,7 +299,11 @@ void QSODataSource::publishShownSnapshot(bool findArray)
         debugLog(QStringLiteral("publishShownSnapshot:timed out waiting for the shown list's lock"));
         return;
     }
-    auto snapshot = std::make_shared<const QSOList>(ownCopy(findArray ? m_findArray : m_qsoArray));
+    setShownSnapshot(std::make_shared<const QSOList>(ownCopy(findArray ? m_findArray : m_qsoArray)));
+}
+
+void QSODataSource::setShownSnapshot(ShownSnapshot snapshot)
+{
     std::lock_guard lock(m_shownMutex);
     m_shownSnapshot = std::move(snapshot);
 }
@@ -260,6 +312,12 @@ void QSODataSource::setRecordOrder(RecordOrder order)
 {
     std::lock_guard lock(m_orderMutex);
     m_recordOrder = std::move(order);
+}
+
+QSODataSource::RecordOrder QSODataSource::recordOrder() const
+{
+    std::lock_guard lock(m_orderMutex);
+    return m_recordOrder;
 }
 
 void QSODataSource::safeSort(bool findArray)

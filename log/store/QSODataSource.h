@@ -101,6 +101,12 @@ public:
     // The log search's result, shown instead of the whole log while active.
     void setFindArray(QSOList results);
     void clearFindArray();
+    // The same for the main thread's search, which never waits for a list's
+    // lock: false, nothing changed, while another thread holds it. The
+    // result comes sorted; the whole log is sorted by the record order
+    // (on a copy swapped in) as it is shown again.
+    bool tryShowFindArray(QSOList sortedResults);
+    bool tryShowWholeLog();
 
     // The lists as they stand now: copies of the live lists (the pointers,
     // not the records), so adding to them does not change the log, but a
@@ -113,6 +119,9 @@ public:
     std::optional<QSOList> getFullLogSnapShot() const;
     std::optional<QSOList> getFindLogSnapShot() const;
     std::optional<QSOList> getQualifiedLogSnapShot() const;
+    // The whole log without waiting: nothing when it is empty, or (with
+    // *lockHeld set) when another thread holds its lock now.
+    std::optional<QSOList> tryGetFullLogSnapShot(bool *lockHeld = nullptr) const;
     // The shown list (search result or whole log) as the store last
     // published it: a frozen copy, made after every change to the shown list,
     // that no one changes afterwards. Never null; costs no wait on the lists'
@@ -124,6 +133,7 @@ public:
     // lists stay as they are. The log window sets it from its sort keys.
     using RecordOrder = std::function<bool(const QSOObject &, const QSOObject &)>;
     void setRecordOrder(RecordOrder order);
+    RecordOrder recordOrder() const;
     // Main thread: sorts the search result (findArray) or the log by the
     // record order.
     void safeSort(bool findArray);
@@ -317,6 +327,7 @@ private:
     // the shown snapshot when it is the shown one. Takes that list's lock:
     // call it holding no lock but that one.
     void publishShownSnapshot(bool findArray);
+    void setShownSnapshot(ShownSnapshot snapshot);
     bool sortShownList(bool findArray, bool withoutWaiting);
     void scanNoteFolder();
 

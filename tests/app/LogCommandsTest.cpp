@@ -2,6 +2,8 @@
 #include "app/AppLogCommands.h"
 #include "app/AppSettings.h"
 #include "app/LogMenuController.h"
+#include "app/LogSearchFields.h"
+#include "app/LogTableModel.h"
 #include "app/LogTablePanel.h"
 #include "app/MainWindow.h"
 #include "app/PrefsWindowController.h"
@@ -15,12 +17,14 @@
 #include "tests/log/store/SqliteCli.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestWait.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
 #include <QUndoStack>
@@ -253,6 +257,51 @@ TEST_F(LogCommandsTest, DeleteThenUndoAndRedoThroughTheEditMenu)
     EXPECT_EQ(rowCount(path), QStringLiteral("1"));
     EXPECT_EQ(stack->count(), 2);
     EXPECT_EQ(log().getFullLogArrayPointer().size(), 1);
+}
+
+// A typed cell of the Logbook table is written and named on the Edit menu,
+// whose Undo takes it back; the search fields narrow the table; Find puts
+// the focus into the call field.
+TEST_F(LogCommandsTest, TypedCellUndoThroughTheEditMenuAndTheSearchFields)
+{
+    const QString path = newLogWithContacts({QStringLiteral("K1ABC"), QStringLiteral("W2XYZ"), QStringLiteral("N3Q")});
+    LogTablePanel *table = commands().table();
+    const int row = int(rowsOf({QStringLiteral("K1ABC")}).value(0, -1));
+    ASSERT_GE(row, 0);
+    const int column = int(LogTableModel::columnIdentifiers().indexOf(QStringLiteral("comments")));
+    const QModelIndex cell = table->model()->index(row, column);
+    ASSERT_TRUE(table->model()->flags(cell) & Qt::ItemIsEditable);
+    EXPECT_FALSE(table->model()->flags(table->model()->index(
+                     row, int(LogTableModel::columnIdentifiers().indexOf(QStringLiteral("qsl_image"))))) & Qt::ItemIsEditable);
+    ASSERT_TRUE(table->model()->setData(cell, QStringLiteral("good signal"), Qt::EditRole));
+    QAction *undo = controller->mainWindow()->undoAction();
+    ASSERT_TRUE(TestWait::until([undo] { return undo->isEnabled(); }));
+    EXPECT_EQ(undo->text(), QStringLiteral("Undo K1ABC Comments"));
+    EXPECT_EQ(SqliteCli::run(path, QStringLiteral("SELECT comments FROM qso_table_v008 WHERE call = 'K1ABC';")),
+              QStringLiteral("'good signal'"));
+    undo->trigger();
+    EXPECT_EQ(SqliteCli::run(path, QStringLiteral("SELECT comments FROM qso_table_v008 WHERE call = 'K1ABC';")),
+              QStringLiteral("''"));
+    EXPECT_TRUE(controller->mainWindow()->redoAction()->isEnabled());
+
+    QLineEdit *call = table->searchFields()->callSearchField();
+    call->setText(QStringLiteral("w2"));
+    emit call->returnPressed();
+    EXPECT_EQ(table->model()->rowCount(), 1);
+    EXPECT_TRUE(table->logStatusText().startsWith(QStringLiteral("1 of 3 QSOs (1 call) in ")));
+    controller->findCallInLog();
+    EXPECT_EQ(table->model()->rowCount(), 1);
+    controller->cancelSearchAndDeselect();
+    EXPECT_EQ(table->model()->rowCount(), 3);
+    EXPECT_TRUE(call->text().isEmpty());
+
+    QAction *find = nullptr;
+    for (QAction *action : controller->mainWindow()->editMenu()->actions())
+        if (action->objectName() == QLatin1String("findMenuItem"))
+            find = action;
+    ASSERT_TRUE(find);
+    find->trigger();
+    EXPECT_EQ(controller->mainWindow()->mainTabView()->currentWidget(), table);
 }
 
 // The new log with the selected contacts copies exactly those.
