@@ -162,8 +162,11 @@ void AppLogCommands::addLogWindowCommands()
     QAction *find = window->editMenu()->addAction(QStringLiteral("Find..."));
     find->setObjectName(QStringLiteral("findMenuItem"));
     find->setShortcut(QKeySequence::Find);
-    QObject::connect(find, &QAction::triggered, m_table, [window, table = m_table] {
-        window->mainTabView()->setCurrentWidget(table);
+    // The log page comes forward (unless the log stands in its own window)
+    // with the focus in its call field.
+    QObject::connect(find, &QAction::triggered, m_table, [&app, table = m_table] {
+        if (!app.detachedLogActive())
+            app.setMainTab(0);
         table->findAction();
     });
 }

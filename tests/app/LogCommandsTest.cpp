@@ -300,8 +300,9 @@ TEST_F(LogCommandsTest, TypedCellUndoThroughTheEditMenuAndTheSearchFields)
         if (action->objectName() == QLatin1String("findMenuItem"))
             find = action;
     ASSERT_TRUE(find);
+    controller->mainWindow()->mainTabView()->setCurrentIndex(1);
     find->trigger();
-    EXPECT_EQ(controller->mainWindow()->mainTabView()->currentWidget(), table);
+    EXPECT_EQ(controller->mainWindow()->mainTabView()->currentIndex(), 0);
 }
 
 // The new log with the selected contacts copies exactly those.
