@@ -33,6 +33,9 @@
 #include "app/PreferencesController.h"
 #include "app/PrefsWindowController.h"
 #include "app/ScriptingBus.h"
+#include "app/AppIntegration.h"
+#include "app/LaunchRequests.h"
+#include <QTimer>
 #include "app/ProgramUpdates.h"
 #include "app/ShutdownSequence.h"
 #include "app/StartupSequence.h"
@@ -228,16 +231,46 @@ bool AppController::start()
     installAlertPresenters();
     if (awakeFromNib() == WakeResult::Quitting)
         return false;
+    // Other programs' notifications are observed from the end of waking on.
+    integration().registerDistributedNotifications();
     restoreMainWindowFrame();
     m_mainWindow->show();
     adjustForToolbar();
     startHeartbeatTimer();
     m_scriptingBus = std::make_unique<ScriptingBus>(*this);
     m_scriptingBus->registerOnSessionBus();
+    m_launchRequests = std::make_unique<LaunchRequests>([this](const QString &argument) {
+        if (!shuttingDown())
+            integration().openArgument(argument);
+    });
+    m_launchRequests->registerOnSessionBus();
     return true;
 }
 
 ScriptingBus *AppController::scriptingBus() const { return m_scriptingBus.get(); }
+
+AppIntegration &AppController::integration()
+{
+    if (!m_integration)
+        m_integration = std::make_unique<AppIntegration>(*this);
+    return *m_integration;
+}
+
+void AppController::openLaunchArguments(const QStringList &arguments)
+{
+    if (arguments.isEmpty() || shuttingDown())
+        return;
+    // A log given at start replaces the one the start opens: the arguments
+    // wait until every controller has started.
+    if (!controllersStarted()) {
+        QTimer::singleShot(200, this, [this, arguments] { openLaunchArguments(arguments); });
+        return;
+    }
+    for (const QString &argument : arguments)
+        integration().openArgument(argument);
+}
+
+void AppController::interfaceModeChanged() { integration().interfaceModeChanged(); }
 
 void AppController::installAlertPresenters()
 {

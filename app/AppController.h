@@ -24,6 +24,8 @@
 #include <vector>
 
 class AppEntryPanel;
+class AppIntegration;
+class LaunchRequests;
 class AppLogCommands;
 class AppSetUpOperations;
 class AppStationLocation;
@@ -108,6 +110,13 @@ public:
     // unless waking ended with the program on its way out (false).
     bool start();
     ScriptingBus *scriptingBus() const;
+    // Scripting commands, vlmr:// links, opened documents and the
+    // notifications of other programs; made on first use.
+    AppIntegration &integration();
+    // What the program was started with: each a vlmr:// link or a document.
+    void openLaunchArguments(const QStringList &arguments);
+    // The desktop's appearance changed.
+    void interfaceModeChanged();
 
     // ---- The parts, windows and shared run state ----
     MainWindow *mainWindow() const;
@@ -528,5 +537,7 @@ private:
     std::unique_ptr<UpdateProgressPanel> m_updateProgressPanel;
     std::function<void(int)> m_terminate;
     bool m_installedPresenters = false;
+    std::unique_ptr<AppIntegration> m_integration;
     std::unique_ptr<ScriptingBus> m_scriptingBus;
+    std::unique_ptr<LaunchRequests> m_launchRequests;
 };

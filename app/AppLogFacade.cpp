@@ -366,7 +366,8 @@ const QStringList &AppLogFacade::scriptingKeys()
 
 bool AppLogFacade::delegateHandlesKey(const QString &key)
 {
-    QSOList shown = getQualifiedLogArrayPointer();
+    // A copy of the list made under the log's lock, never the live array.
+    QSOList shown = getQualifiedLogSnapShot().value_or(QSOList());
     {
         std::lock_guard lock(m_qsoArrayMutex);
         m_qsoArray = std::move(shown);

@@ -16,6 +16,7 @@
 #include <QDateTime>
 #include <QSet>
 #include <QString>
+#include <QVariantMap>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -162,6 +163,38 @@ public:
     DxccPtr splitCallAndGetDXCC(DXSpotObject &spot, const QString &call);
     bool fastGeoLocateSpot(const SpotRecord &spot, const QString &zip, const QString &city, const QString &state,
                            const QString &dxccCountry);
+
+    // ---- Control operations of scripts and other programs ----
+    // Looks the call up as a new contact; answers yes.
+    bool lookupQSO(const QString &call);
+    void ExportADIFCommand(const QString &path, const QDateTime &startDate, const QDateTime &endDate,
+                           bool stampQSLSent);
+    void SetVFOLoggingOffsetCommand(const QString &offset);
+    // The entry panel's fields, each logged first.
+    void setRstSent(const QString &text);
+    void setRstReceived(const QString &text);
+    void setRCVD(const QString &text);
+    void setGRID(const QString &text);
+    void setNOTE(const QString &text);
+    void setPOWER(const QString &text);
+    void setLogTimeOn(const QDateTime &date);
+    void setLogTimeOff(const QDateTime &date);
+    void lotwConfirmations();
+    void eqslConfirmations();
+    // One ADIF record from another program: added, then completed; false
+    // (after an alert for an empty record) when nothing was added.
+    bool importOneADIFRecord(const QString &record, bool sortAndReload, bool withAddress);
+    // The log controller's import of one record: the added contact or none.
+    QSORecord importADIFRecordToLog(const QString &record, bool sortAndReload, bool withAddress);
+    // A contact another program logged: the entry fields are cleared, the
+    // table reloads and the log's change is announced.
+    void processIncomingLoggedQSO(const QSORecord &qso);
+    // One tab-delimited line as in log.dat; true when it was stored.
+    bool logString(const QString &line);
+    // The contacts the log table shows, each a map of its fields, copied
+    // under the log's lock so the caller never holds the live records.
+    QList<QVariantMap> qsoArrayFieldMaps() const;
+    static QVariantMap fieldMap(const QSOObject &qso);
 
     // ---- Scripting ----
     // The ten application properties the scripting layer reads through the

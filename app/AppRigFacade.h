@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <memory>
 #include <optional>
 
@@ -86,6 +87,25 @@ public:
     int getVfoCenterScanCycles() const;
     void radioDebugStateChanged(bool on);
 
+    // ---- Control operations of scripts, links and other programs ----
+    // The rig's own start has finished (true while no rig controller exists).
+    bool pollThreadRunning() const;
+    // -1 while the port is closed, else the rig's 1 or 0.
+    int radioInTransmit() const;
+    int radioInSplit() const;
+    // These act only while the port is open.
+    void setPTT(const QString &state);
+    void setPTTQueued(const QString &state);
+    void sendCWMacro(const QString &macro);
+    void setRadioVolume(double volume);
+    void setRadioSquelch(double squelch);
+    // Sets the mode mapping, then asks an open radio for a fresh report.
+    void setModeMappingCommand(const QString &radioMode, const QString &logMode);
+    // With the port open the radio is tuned (when it can be) or set to the
+    // mode; closed, the rig's display and the entry panel's fields show it.
+    void setLogFrequency(const QString &megahertz);
+    void setLogMode(const QString &mode);
+
     // ---- Rotor and compass ----
     void autoRotateToLatitude(double latitude, double longitude, const QString &band);
     double rotorReadbackAzimuth() const;
@@ -102,6 +122,12 @@ public:
     void addSpotToList(const std::shared_ptr<DXSpotObject> &spot, bool display);
     void reloadTables();
     void selectSpotByCall(const QString &call);
+    // Other programs' spots and cluster lines, for the cluster controller.
+    void processExternalClusterSpot(const QVariantMap &spot);
+    void processExternalClusterLine(const QVariantMap &line);
+    // quenbrySDR asked for its spot feed and band plan again.
+    void qbsdrRequestedUpdate();
+    void addCallToDxpedions(const QString &call);
     // Stores the IOTA reference whose area holds the spot's position into the
     // spot; no (and nothing changed) for a spot without a usable position or
     // outside every IOTA area.

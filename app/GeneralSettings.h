@@ -29,6 +29,11 @@ public:
     Setting<bool> floatWhenLogDetached{*this, "float_when_log_detached", true};
     Setting<bool> floatWhenBandsDetached{*this, "float_when_bands_detached", true};
     Setting<bool> listenForWakeUp{*this, "listen_for_wake_up", false};
+    // Satellite changes from Skyvane are logged (read once, at start).
+    Setting<bool> satChangedMessages{*this, "sat_changed_messages", false};
+    // vlmr://ptt links may key the transmitter: any web page can open one,
+    // so they are refused unless the operator allows them.
+    Setting<bool> allowUrlPtt{*this, "allow_url_ptt", false};
     // The alarm sound's title (empty: the entry panel's own logging sound);
     // the entry panel reads this one setting.
     Setting<QString> alarmSoundTitle{*this, "alarm_sound_popup_title", QString()};

@@ -1,16 +1,21 @@
 #include "app/ScriptingBus.h"
 
 #include "app/AppController.h"
-#include "app/AppEntryPanel.h"
-#include "log/exchange/AdifRecordWriter.h"
+#include "app/AppIntegration.h"
+#include "integration/ScriptingCommands.h"
 #include "platform/DebugLog.h"
 
 #include <QDBusConnection>
 #include <QDBusError>
+#include <QDBusMetaType>
 
 const QString ScriptingBus::scriptingPath = QStringLiteral("/Scripting");
+const QString ScriptingBus::errorName = QStringLiteral("com.quenbrysoftware.Vellumar.Scripting.Error6");
 
-ScriptingBus::ScriptingBus(AppController &app, QObject *parent) : QObject(parent), m_app(app) {}
+ScriptingBus::ScriptingBus(AppController &app, QObject *parent) : QObject(parent), m_app(app)
+{
+    qDBusRegisterMetaType<QList<QVariantMap>>();
+}
 
 ScriptingBus::~ScriptingBus()
 {
@@ -34,20 +39,16 @@ bool ScriptingBus::registerOnSessionBus()
 
 void ScriptingBus::queryKey(const char *key) const { m_app.delegateHandlesKey(QLatin1String(key)); }
 
-QStringList ScriptingBus::qso_array() const
+void ScriptingBus::answer(const ScriptResult &result)
+{
+    if (result.failed() && calledFromDBus())
+        sendErrorReply(errorName, result.errorText);
+}
+
+QList<QVariantMap> ScriptingBus::qso_array() const
 {
     queryKey("qso_array");
-    QStringList records;
-    AppEntryPanel *panel = m_app.entryPanel();
-    if (!panel)
-        return records;
-    const AdifRecordWriter writer(panel->adifHost());
-    for (const QSORecord &qso : m_app.qso_array()) {
-        QByteArray record;
-        if (qso && writer.appendAdifQSO(record, *qso, false))
-            records.append(QString::fromUtf8(record));
-    }
-    return records;
+    return m_app.qsoArrayFieldMaps();
 }
 
 bool ScriptingBus::radioConnected() const
@@ -104,6 +105,35 @@ QString ScriptingBus::activeCallSign() const
     return m_app.activeCallSign();
 }
 
-bool ScriptingBus::logQSO() { return m_app.logQSO(); }
+#define VLMR_SCRIPT_COMMAND(slot, command)                                                                        \
+    void ScriptingBus::slot(const QDBusVariant &direct) { answer(m_app.integration().scripting().command(direct.variant())); }
 
-bool ScriptingBus::reloadLog() { return m_app.reloadLog(); }
+void ScriptingBus::LogQSOCommand() { answer(m_app.integration().scripting().LogQSOCommand()); }
+void ScriptingBus::ReloadLogCommand() { answer(m_app.integration().scripting().ReloadLogCommand()); }
+void ScriptingBus::LotwConfirmations() { answer(m_app.integration().scripting().LotwConfirmations()); }
+void ScriptingBus::EqslConfirmations() { answer(m_app.integration().scripting().EqslConfirmations()); }
+VLMR_SCRIPT_COMMAND(LookupQSOCommand, LookupQSOCommand)
+VLMR_SCRIPT_COMMAND(SetModeMappingCommand, SetModeMappingCommand)
+VLMR_SCRIPT_COMMAND(ExportADIFCommand, ExportADIFCommand)
+VLMR_SCRIPT_COMMAND(ConfirmADIFCommand, ConfirmADIFCommand)
+VLMR_SCRIPT_COMMAND(SetVFOandModeCommand, SetVFOandModeCommand)
+VLMR_SCRIPT_COMMAND(SetSplitKhzCommand, SetSplitKhzCommand)
+VLMR_SCRIPT_COMMAND(SetLogTimeOn, SetLogTimeOn)
+VLMR_SCRIPT_COMMAND(SetLogTimeOff, SetLogTimeOff)
+VLMR_SCRIPT_COMMAND(SetVFOLoggingOffsetCommand, SetVFOLoggingOffsetCommand)
+VLMR_SCRIPT_COMMAND(SetPTTCommand, SetPTTCommand)
+VLMR_SCRIPT_COMMAND(SendCWCommand, SendCWCommand)
+VLMR_SCRIPT_COMMAND(SetRadioVolumeCommand, SetRadioVolumeCommand)
+VLMR_SCRIPT_COMMAND(SetRSTS, SetRSTS)
+VLMR_SCRIPT_COMMAND(SetRSTR, SetRSTR)
+VLMR_SCRIPT_COMMAND(SetRCVD, SetRCVD)
+VLMR_SCRIPT_COMMAND(SetGRID, SetGRID)
+VLMR_SCRIPT_COMMAND(SetNOTE, SetNOTE)
+VLMR_SCRIPT_COMMAND(SetPOWER, SetPOWER)
+VLMR_SCRIPT_COMMAND(SetLogFrequency, SetLogFrequency)
+VLMR_SCRIPT_COMMAND(processSpot, ProcessSpot)
+VLMR_SCRIPT_COMMAND(SetLogMode, SetLogMode)
+VLMR_SCRIPT_COMMAND(LogString, LogString)
+VLMR_SCRIPT_COMMAND(ImportADIFCommand, ImportADIFCommand)
+
+#undef VLMR_SCRIPT_COMMAND

@@ -1,21 +1,26 @@
 #pragma once
 
+#include <QDBusContext>
+#include <QDBusVariant>
+#include <QList>
 #include <QObject>
-#include <QStringList>
+#include <QVariantMap>
 
 class AppController;
+struct ScriptResult;
 
-// The scripting suite's side of the delegate on the session bus: the ten
-// application properties the delegate serves (each read first refreshes the
-// delegate's qso_array, as a key query does) and the commands that log the
-// entry panel's contact and reload the log. Object scriptingPath on the
-// program's own bus name; registered at start-up.
-class ScriptingBus : public QObject
+// The scripting suite on the session bus: the ten application properties
+// the delegate serves (each read first refreshes the delegate's qso_array, as
+// a key query does) and the 27 commands. Each command takes its direct
+// parameter as a variant, so a script may hand any type; a refused parameter
+// answers the error errorName with the command's text. Object scriptingPath
+// on the program's own bus name; registered at start-up.
+class ScriptingBus : public QObject, protected QDBusContext
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "com.quenbrysoftware.Vellumar.Scripting")
-    // The contacts the log table shows, one ADIF record each.
-    Q_PROPERTY(QStringList qso_array READ qso_array)
+    // The contacts the log table shows, each a map of its fields, copied.
+    Q_PROPERTY(QList<QVariantMap> qso_array READ qso_array)
     Q_PROPERTY(bool radioConnected READ radioConnected)
     Q_PROPERTY(QString currentRadioMode READ currentRadioMode)
     Q_PROPERTY(QString currentMappedMode READ currentMappedMode)
@@ -28,6 +33,9 @@ class ScriptingBus : public QObject
 
 public:
     static const QString scriptingPath;
+    // The error of a refused parameter; its number is the platform's 6
+    // (wrong arguments), its message the command's text.
+    static const QString errorName; // "com.quenbrysoftware.Vellumar.Scripting.Error6"
 
     explicit ScriptingBus(AppController &app, QObject *parent = nullptr);
     ~ScriptingBus() override;
@@ -35,7 +43,7 @@ public:
     // Puts the object on the session bus; false (and logged) without one.
     bool registerOnSessionBus();
 
-    QStringList qso_array() const;
+    QList<QVariantMap> qso_array() const;
     bool radioConnected() const;
     QString currentRadioMode() const;
     QString currentMappedMode() const;
@@ -47,13 +55,40 @@ public:
     QString activeCallSign() const;
 
 public slots:
-    // The scripting commands; each answers yes.
-    Q_SCRIPTABLE bool logQSO();
-    Q_SCRIPTABLE bool reloadLog();
+    Q_SCRIPTABLE void LogQSOCommand();
+    Q_SCRIPTABLE void ReloadLogCommand();
+    Q_SCRIPTABLE void LookupQSOCommand(const QDBusVariant &direct);
+    Q_SCRIPTABLE void SetModeMappingCommand(const QDBusVariant &direct);
+    Q_SCRIPTABLE void ExportADIFCommand(const QDBusVariant &direct);
+    Q_SCRIPTABLE void ConfirmADIFCommand(const QDBusVariant &direct);
+    Q_SCRIPTABLE void SetVFOandModeCommand(const QDBusVariant &direct);
+    Q_SCRIPTABLE void SetSplitKhzCommand(const QDBusVariant &direct);
+    Q_SCRIPTABLE void SetLogTimeOn(const QDBusVariant &direct);
+    Q_SCRIPTABLE void SetLogTimeOff(const QDBusVariant &direct);
+    Q_SCRIPTABLE void SetVFOLoggingOffsetCommand(const QDBusVariant &direct);
+    Q_SCRIPTABLE void SetPTTCommand(const QDBusVariant &direct);
+    Q_SCRIPTABLE void SendCWCommand(const QDBusVariant &direct);
+    Q_SCRIPTABLE void SetRadioVolumeCommand(const QDBusVariant &direct);
+    Q_SCRIPTABLE void SetRSTS(const QDBusVariant &direct);
+    Q_SCRIPTABLE void SetRSTR(const QDBusVariant &direct);
+    Q_SCRIPTABLE void SetRCVD(const QDBusVariant &direct);
+    Q_SCRIPTABLE void SetGRID(const QDBusVariant &direct);
+    Q_SCRIPTABLE void SetNOTE(const QDBusVariant &direct);
+    Q_SCRIPTABLE void SetPOWER(const QDBusVariant &direct);
+    Q_SCRIPTABLE void SetLogFrequency(const QDBusVariant &direct);
+    // The cluster line spotrelay hands to older versions by this name.
+    Q_SCRIPTABLE void processSpot(const QDBusVariant &direct);
+    Q_SCRIPTABLE void SetLogMode(const QDBusVariant &direct);
+    Q_SCRIPTABLE void LogString(const QDBusVariant &direct);
+    Q_SCRIPTABLE void ImportADIFCommand(const QDBusVariant &direct);
+    Q_SCRIPTABLE void LotwConfirmations();
+    Q_SCRIPTABLE void EqslConfirmations();
 
 private:
     // The delegate's answer to the key query, which refreshes qso_array.
     void queryKey(const char *key) const;
+    // Sends a refused parameter's error to the calling script.
+    void answer(const ScriptResult &result);
 
     AppController &m_app;
     bool m_registered = false;

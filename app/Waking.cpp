@@ -14,6 +14,7 @@
 #include "app/PreferencesController.h"
 #include "app/PrefsWindowController.h"
 #include "app/ReopenListener.h"
+#include "app/LaunchRequests.h"
 #include "app/SingleInstanceLock.h"
 #include "app/UTC_WindowController.h"
 #include "app/WindowAppearance.h"
@@ -191,6 +192,12 @@ bool Waking::refuseSecondInstance()
     }
     ReopenListener::askRunningCopyToReopen(SingleInstanceLock::serviceName);
     debugLog(QStringLiteral("Vellumar is already running. This instance will quit"));
+    // Links and documents this start was handed go to the running copy.
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (!arguments.isEmpty() && LaunchRequests::forwardToRunningInstance(arguments)) {
+        m_app.terminate(0);
+        return true;
+    }
     UserAlert alert;
     alert.message = QStringLiteral("Vellumar is already running");
     alert.informativeText = QStringLiteral("This instance will quit.");

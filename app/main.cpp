@@ -1,8 +1,6 @@
 // Vellumar: the station logging program.
 
-#include "app/AdifFileCommands.h"
 #include "app/AppController.h"
-#include "app/AppLogCommands.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -64,18 +62,17 @@ int main(int argc, char **argv)
     });
     watchTerminationSignals(controller);
     if (controller.start()) {
-        QTimer::singleShot(0, &controller, [&controller] {
-            if (!controller.shuttingDown())
-                controller.applicationDidFinishLaunching();
+        // What the desktop hands over at start ("vellumar file.adi",
+        // "vellumar vlmr://tune?freq=7.030"): after the launch has begun, so
+        // a log given here replaces the one the launch opens, an ADIF file
+        // is offered a second later and a tune waits for the radio.
+        const QStringList arguments = QCoreApplication::arguments().mid(1);
+        QTimer::singleShot(0, &controller, [&controller, arguments] {
+            if (controller.shuttingDown())
+                return;
+            controller.applicationDidFinishLaunching();
+            controller.openLaunchArguments(arguments);
         });
-        // ADIF files the desktop hands over at start ("vellumar file.adi")
-        // are offered for import once the log has had a second to open.
-        const QStringList documents = QCoreApplication::arguments().mid(1);
-        if (!documents.isEmpty())
-            QTimer::singleShot(1000, &controller, [&controller, documents] {
-                if (!controller.shuttingDown() && controller.logCommands())
-                    controller.logCommands()->adif().openDocuments(documents);
-            });
     }
     const int status = application.exec();
     // A stop that hung past the fallback still holds the delegate: end

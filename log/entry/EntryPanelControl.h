@@ -59,4 +59,7 @@ public:
     virtual bool qrzLogInUse() const = 0;
     // The panel's band plan, asked from any thread; nullptr while absent.
     virtual const BandPlanLookup *bandPlanLookup() const = 0;
+    // Downloads the service's confirmation report when its settings are complete.
+    virtual void lotwConfirmations() = 0;
+    virtual void eqslConfirmations() = 0;
 };

@@ -35,4 +35,6 @@ public:
     bool lotwInUse() const override { return false; }
     bool qrzLogInUse() const override { return false; }
     const BandPlanLookup *bandPlanLookup() const override { return nullptr; }
+    void lotwConfirmations() override {}
+    void eqslConfirmations() override {}
 };

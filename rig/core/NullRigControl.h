@@ -28,6 +28,19 @@ public:
     QString currentPower() const override { return QString(); }
     double currentPowerMultiplier() const override { return 1.0; }
     QString currentDriverName() const override { return QString(); }
+    // Absent, it has nothing left to start.
+    bool pollThreadRunning() const override { return true; }
+    int radioInTransmit() const override { return 0; }
+    int radioInSplit() const override { return 0; }
+    void setPTT(const QString &) override {}
+    void setPTTQueued(const QString &) override {}
+    void sendCWMacro(const QString &) override {}
+    void setRadioVolume(double) override {}
+    void setRadioSquelch(double) override {}
+    void getRadioReport() override {}
+    void displayFrequency(double) override {}
+    void selectModeItem(const QString &) override {}
+    void displayPower(const QString &) override {}
     QString radioDriverName() const override { return QString(); }
     QDateTime lastBandChange() const override { return QDateTime(); }
     QDateTime lastFrequencyChange() const override { return QDateTime(); }

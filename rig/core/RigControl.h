@@ -78,6 +78,26 @@ public:
     // Retunes to the receive frequency plus the offset.
     virtual void radioBump(qint64 hertz) = 0;
 
+    // ---- Control from scripts, links and other programs ----
+    // True once its own start (startRadioController) has finished, with or
+    // without a radio.
+    virtual bool pollThreadRunning() const = 0;
+    // 1 when the radio reports transmit (split), else 0.
+    virtual int radioInTransmit() const = 0;
+    virtual int radioInSplit() const = 0;
+    // "ON" or "OFF" keys or unkeys the transmitter; any other text does nothing.
+    virtual void setPTT(const QString &state) = 0;
+    virtual void setPTTQueued(const QString &state) = 0;
+    virtual void sendCWMacro(const QString &macro) = 0;
+    virtual void setRadioVolume(double volume) = 0;
+    virtual void setRadioSquelch(double squelch) = 0;
+    // Asks the radio for a fresh radio report.
+    virtual void getRadioReport() = 0;
+    // The rig window's frequency display, mode pop-up and power field.
+    virtual void displayFrequency(double megahertz) = 0;
+    virtual void selectModeItem(const QString &mode) = 0;
+    virtual void displayPower(const QString &power) = 0;
+
     // ---- The visual band scan ----
     virtual QList<double> visualScanArray() const = 0;
     virtual double scaleVisualScan() const = 0;

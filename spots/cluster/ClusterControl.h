@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVariantMap>
 
 // What the delegate asks of the DX-cluster controller.
 // Whoever creates the controller hands it to the delegate; while it is absent the
@@ -25,4 +26,8 @@ public:
     virtual void loadSigPrefixes() = 0;
     // The cluster console takes the keyboard focus.
     virtual void selectedPanel() = 0;
+    // Other programs' spots and cluster lines ("line", "source"), taken
+    // into the spot pipeline on the cluster's own queues.
+    virtual void processExternalClusterSpot(const QVariantMap &spot) = 0;
+    virtual void processExternalClusterLine(const QVariantMap &line) = 0;
 };

@@ -17,4 +17,6 @@ public:
     bool loggedIn() const override { return false; }
     void loadSigPrefixes() override {}
     void selectedPanel() override {}
+    void processExternalClusterSpot(const QVariantMap &) override {}
+    void processExternalClusterLine(const QVariantMap &) override {}
 };

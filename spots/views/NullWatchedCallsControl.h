@@ -12,4 +12,5 @@ public:
     void setWindowFloating(bool) override {}
     void setDXpeditionTimeInterval() override {}
     void refreshWatchedCalls() override {}
+    void addCallToDxpedions(const QString &) override {}
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 // What the delegate asks of the watched-calls (DXpedition tracker) window.
 // Whoever creates the controller hands it to the delegate; while it is absent the
 // delegate skips its steps, and NullWatchedCallsControl answers in its place.
@@ -14,4 +16,6 @@ public:
     virtual void setWindowFloating(bool floating) = 0;
     virtual void setDXpeditionTimeInterval() = 0;
     virtual void refreshWatchedCalls() = 0;
+    // "clear" (any case) empties the tracker, any other call is watched.
+    virtual void addCallToDxpedions(const QString &call) = 0;
 };

@@ -8,6 +8,7 @@
 #include "log/store/SpotWorkedStatus.h"
 #include "platform/Clock.h"
 #include "platform/DispatchQueue.h"
+#include "platform/NamedLock.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -286,6 +288,25 @@ TEST_F(DelegateLogFacadeTest, ScriptingKeysRefreshTheShownArray)
     EXPECT_TRUE(app->delegateHandlesKey(QStringLiteral("currentFrequency")));
     EXPECT_EQ(app->qso_array(), log().getQualifiedLogArrayPointer());
     EXPECT_EQ(app->qso_array().size(), 2);
+    // Scripts get each contact's fields, copied under the log's lock.
+    const QList<QVariantMap> maps = app->qsoArrayFieldMaps();
+    ASSERT_EQ(maps.size(), 2);
+    QStringList calls;
+    for (const QVariantMap &map : maps) {
+        calls.append(map.value(QStringLiteral("call")).toString());
+        EXPECT_TRUE(map.contains(QStringLiteral("qso_start")));
+    }
+    calls.sort();
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("K1ABC"), QStringLiteral("W2XYZ")}));
+    {
+        NamedLockGuard held(log().qso_array_lock(), "test");
+        std::optional<QList<QVariantMap>> whileHeld;
+        std::thread reader([&] { whileHeld = app->qsoArrayFieldMaps(); });
+        EXPECT_FALSE(whileHeld.has_value()) << "waits for writers to finish";
+        held.unlock();
+        reader.join();
+        EXPECT_EQ(whileHeld->size(), 2);
+    }
 
     log().setFindArray({log().getFullLogArrayPointer().first()});
     EXPECT_FALSE(app->delegateHandlesKey(QStringLiteral("stationCallSign")));

@@ -66,6 +66,8 @@ private:
     QDBusConnection m_bus;
 };
 
+const QString scriptingInterface = QStringLiteral("com.quenbrysoftware.Vellumar.Scripting");
+
 TEST(ScriptingBus, ScriptsReadTheRadioAndRunTheCommands)
 {
     if (qEnvironmentVariable("VELLUMAR_SESSION_BUS") != QLatin1String("private"))
@@ -83,18 +85,58 @@ TEST(ScriptingBus, ScriptsReadTheRadioAndRunTheCommands)
     EXPECT_EQ(script.property("currentFrequency").toString(), QStringLiteral("14.07400"));
     EXPECT_EQ(script.property("radioConnected").toBool(), true);
     EXPECT_EQ(script.property("currentDriverName").toString(), QStringLiteral("Dummy"));
-    EXPECT_EQ(script.property("qso_array").toStringList(), QStringList()) << "no log open";
+    EXPECT_TRUE(script.property("qso_array").isValid()) << "no log open: an empty array";
     EXPECT_FALSE(script.property("stationCallSign").isValid()) << "not a scripting key";
 
     LogCapture captured;
-    const QDBusMessage reload =
-        script.call(QStringLiteral("com.quenbrysoftware.Vellumar.Scripting"), QStringLiteral("reloadLog"), {});
+    const QDBusMessage reload = script.call(scriptingInterface, QStringLiteral("ReloadLogCommand"), {});
     ASSERT_EQ(reload.type(), QDBusMessage::ReplyMessage);
-    EXPECT_EQ(reload.arguments().value(0).toBool(), true);
     EXPECT_TRUE(captured.contains(QStringLiteral("reloadLog")));
-    const QDBusMessage logged =
-        script.call(QStringLiteral("com.quenbrysoftware.Vellumar.Scripting"), QStringLiteral("logQSO"), {});
-    EXPECT_EQ(logged.arguments().value(0).toBool(), true);
+    const QDBusMessage logged = script.call(scriptingInterface, QStringLiteral("LogQSOCommand"), {});
+    EXPECT_EQ(logged.type(), QDBusMessage::ReplyMessage);
+    DispatchQueue::main()->drain();
+    clearPreferenceStore();
+}
+
+TEST(ScriptingBus, RefusedParametersAnswerErrorSixWithTheCommandsText)
+{
+    if (qEnvironmentVariable("VELLUMAR_SESSION_BUS") != QLatin1String("private"))
+        GTEST_SKIP() << "needs the private session bus of run-with-session-bus.sh";
+    StandardErrorGuard keepStandardError;
+    clearPreferenceStore();
+    AppController app;
+    app.setTerminateHandler([](int) {});
+    ScriptingBus bus(app);
+    ASSERT_TRUE(bus.registerOnSessionBus());
+    ScriptClient script(QDBusConnection::sessionBus().baseService());
+
+    struct Case
+    {
+        const char *method;
+        QVariant parameter;
+        const char *error; // nullptr: no error
+    };
+    const Case cases[] = {
+        {"SetVFOandModeCommand", QStringLiteral("14.074  FT8"),
+         "setVFOandModeCommand:parameter error - wrong number of parameters"},
+        {"SetVFOandModeCommand", 14.074, "setVFOandModeCommand:parameter error - wrong type"},
+        {"SetLogTimeOn", QStringLiteral("2024-13-01 00:00:00"), "setLogTimeOn:parameter error - invalid date"},
+        {"SetSplitKhzCommand", QStringLiteral("5"), nullptr},
+        {"processSpot", QStringLiteral("DX de K1ABC: 14025.0 W1AW CW 1200Z"), nullptr},
+        {"SetVFOandModeCommand", QStringLiteral("14.074 FT8"), nullptr},
+    };
+    for (const Case &c : cases) {
+        const QDBusMessage reply = script.call(scriptingInterface, QString::fromLatin1(c.method),
+                                               {QVariant::fromValue(QDBusVariant(c.parameter))});
+        if (c.error) {
+            ASSERT_EQ(reply.type(), QDBusMessage::ErrorMessage) << c.method;
+            EXPECT_EQ(reply.errorName(), ScriptingBus::errorName);
+            EXPECT_EQ(reply.errorMessage(), QString::fromUtf8(c.error));
+        } else {
+            EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << c.method << " " << reply.errorMessage().toStdString();
+        }
+    }
+    EXPECT_EQ(app.radioInTransmit(), -1) << "no radio";
     DispatchQueue::main()->drain();
     clearPreferenceStore();
 }

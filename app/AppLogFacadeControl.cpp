@@ -1,0 +1,241 @@
+// The delegate's control operations that reach the log and the entry panel:
+// what the scripting commands, the notifications of other programs and the
+// peers call.
+
+#include "app/AppLogFacade.h"
+
+#include "app/AdifFileCommands.h"
+#include "app/AppController.h"
+#include "app/AppEntryPanel.h"
+#include "app/AppLogCommands.h"
+#include "app/AppLogHost.h"
+#include "app/AppRunFlags.h"
+#include "app/AppSettings.h"
+#include "core/DateTimeHelpers.h"
+#include "core/UserAlert.h"
+#include "log/entry/LookupController.h"
+#include "log/entry/NullEntryPanelControl.h"
+#include "log/exchange/AdifExport.h"
+#include "log/exchange/AdifImport.h"
+#include "log/exchange/TabSeparatedLog.h"
+#include "log/store/QSODataSource.h"
+#include "platform/DebugLog.h"
+#include "platform/DispatchQueue.h"
+#include "platform/NamedLock.h"
+
+namespace {
+
+EntryPanelControl &scriptedPanel(AppController &app) { return orNull<NullEntryPanelControl>(app.controllers().entryPanel); }
+
+LookupController *scriptedPanelFields(const AppController &app)
+{
+    AppEntryPanel *panel = app.entryPanel();
+    return panel ? panel->lookupController() : nullptr;
+}
+
+void alertScriptError(const QString &title, const QString &text)
+{
+    UserAlert alert;
+    alert.message = title;
+    alert.informativeText = text;
+    alert.origin = title;
+    UserAlertPresenter::present(alert);
+}
+
+} // namespace
+
+bool AppLogFacade::lookupQSO(const QString &call)
+{
+    lookupThisCall(call);
+    return true;
+}
+
+void AppLogFacade::ExportADIFCommand(const QString &path, const QDateTime &startDate, const QDateTime &endDate,
+                                     bool stampQSLSent)
+{
+    debugLog(QStringLiteral("ExportADIFCommand: path:[%1] start:[%2] end:[%3] stampQSLSent:%4")
+                 .arg(path, DateTimeHelpers::adifDateSeconds(startDate), DateTimeHelpers::adifDateSeconds(endDate),
+                      QLatin1String(stampQSLSent ? "YES" : "NO")));
+    if (AppLogCommands *commands = m_app.logCommands())
+        commands->adif().adifExport().exportADIFTo(path, startDate, endDate, stampQSLSent);
+}
+
+void AppLogFacade::SetVFOLoggingOffsetCommand(const QString &offset)
+{
+    debugLog(QStringLiteral("SetVFOLoggingOffsetCommand:[%1]").arg(offset));
+    const double megahertz = offset.trimmed().toDouble();
+    m_app.setVfoLoggingOffset(megahertz);
+    m_app.settings().station.vfoLoggingOffset.set(megahertz);
+}
+
+void AppLogFacade::setRstSent(const QString &text)
+{
+    debugLog(QStringLiteral("setRstSent:[%1]").arg(text));
+    if (LookupController *panel = scriptedPanelFields(m_app))
+        panel->setRstSent(text);
+}
+
+void AppLogFacade::setRstReceived(const QString &text)
+{
+    debugLog(QStringLiteral("setRstReceived:[%1]").arg(text));
+    if (LookupController *panel = scriptedPanelFields(m_app))
+        panel->setRstReceived(text);
+}
+
+void AppLogFacade::setRCVD(const QString &text)
+{
+    debugLog(QStringLiteral("setRCVD:[%1]").arg(text));
+    if (LookupController *panel = scriptedPanelFields(m_app))
+        panel->setRCVD(text);
+}
+
+void AppLogFacade::setGRID(const QString &text)
+{
+    debugLog(QStringLiteral("setGRID:[%1]").arg(text));
+    if (LookupController *panel = scriptedPanelFields(m_app))
+        panel->setGRID(text);
+}
+
+void AppLogFacade::setNOTE(const QString &text)
+{
+    debugLog(QStringLiteral("setNOTE:[%1]").arg(text));
+    if (LookupController *panel = scriptedPanelFields(m_app))
+        panel->setNOTE(text);
+}
+
+void AppLogFacade::setPOWER(const QString &text)
+{
+    debugLog(QStringLiteral("setPOWER:power:[%1]").arg(text));
+    if (LookupController *panel = scriptedPanelFields(m_app))
+        panel->setPOWER(text);
+}
+
+void AppLogFacade::setLogTimeOn(const QDateTime &date)
+{
+    debugLog(QStringLiteral("setLogTimeOn:[%1]").arg(DateTimeHelpers::adifDateSeconds(date)));
+    if (LookupController *panel = scriptedPanelFields(m_app))
+        panel->setLogTimeOn(date);
+}
+
+void AppLogFacade::setLogTimeOff(const QDateTime &date)
+{
+    debugLog(QStringLiteral("setLogTimeOff:[%1]").arg(DateTimeHelpers::adifDateSeconds(date)));
+    if (LookupController *panel = scriptedPanelFields(m_app))
+        panel->setLogTimeOff(date);
+}
+
+void AppLogFacade::lotwConfirmations() { scriptedPanel(m_app).lotwConfirmations(); }
+void AppLogFacade::eqslConfirmations() { scriptedPanel(m_app).eqslConfirmations(); }
+
+QSORecord AppLogFacade::importADIFRecordToLog(const QString &record, bool sortAndReload, bool withAddress)
+{
+    AppLogCommands *commands = m_app.logCommands();
+    if (!commands || !dataBaseOpen())
+        return {};
+    return commands->adif().adifImport().importOneADIFRecord(record, sortAndReload, withAddress);
+}
+
+bool AppLogFacade::importOneADIFRecord(const QString &record, bool sortAndReload, bool withAddress)
+{
+    if (record.isEmpty()) {
+        alertScriptError(QStringLiteral("Vellumar importADIF AppleScript Error"), QStringLiteral("ADIF string is missing."));
+        return false;
+    }
+    const QSORecord qso = importADIFRecordToLog(record, sortAndReload, withAddress);
+    if (!qso) {
+        debugLog(QStringLiteral("AppController:importOneADIFRecord:AppleScript:error parsing ADIF string: [%1]").arg(record));
+        return false;
+    }
+    processIncomingLoggedQSO(qso);
+    return true;
+}
+
+// Until the callbook completion of contacts from other programs arrives,
+// the contact stays as the import stored it; the panel, the table and the
+// change announcement follow as for a contact logged in the panel.
+void AppLogFacade::processIncomingLoggedQSO(const QSORecord &qso)
+{
+    if (!qso) {
+        debugLog(QStringLiteral("processIncomingLoggedQSO Invalid QSO"));
+        return;
+    }
+    debugLog(QStringLiteral("processIncomingLoggedQSO:update qso with %1").arg(qso->call()));
+    const std::shared_ptr<AppRunFlags> flags = m_app.runFlags();
+    AppController *app = &m_app;
+    DispatchQueue::main()->async([flags, app] {
+        if (flags->gone)
+            return;
+        if (LookupController *panel = scriptedPanelFields(*app))
+            panel->clearLogFields();
+        if (AppLogHost *host = app->logHost())
+            host->reloadLogTable();
+        app->databaseChanged(QStringLiteral("processIncomingLoggedQSO"));
+    });
+}
+
+bool AppLogFacade::logString(const QString &line)
+{
+    if (line.isEmpty()) {
+        alertScriptError(QStringLiteral("Vellumar logString AppleScript Error"),
+                         QStringLiteral("Tab-delimited string is missing."));
+        return false;
+    }
+    AppLogCommands *commands = m_app.logCommands();
+    const QSORecord qso = makeQSORecord(QSOObject());
+    const bool stored = commands && dataBaseOpen() && commands->adif().oldLog().importLogString(line, qso, true);
+    if (!stored) {
+        debugLog(QStringLiteral("logString:AppleScript:error parsing %1 QSO from log.dat string").arg(qso->call()));
+        return false;
+    }
+    if (AppEntryPanel *panel = m_app.entryPanel())
+        if (LookupController *controller = panel->lookupController())
+            controller->afterLogActions(qso);
+    debugLog(QStringLiteral("logString:AppleScript:imported %1 QSO from log.dat string").arg(qso->call()));
+    return true;
+}
+
+QVariantMap AppLogFacade::fieldMap(const QSOObject &qso)
+{
+    QVariantMap map;
+    for (int field = 0; field < QSOObject::loggedTextFieldCount; ++field) {
+        const auto textField = QSOObject::TextField(field);
+        const QString value = qso.text(textField);
+        if (!value.isEmpty())
+            map.insert(QSOObject::textFieldName(textField), value);
+    }
+    if (qso.qso_start().isValid())
+        map.insert(QStringLiteral("qso_start"), DateTimeHelpers::adifDateSeconds(qso.qso_start()));
+    if (qso.qso_done().isValid())
+        map.insert(QStringLiteral("qso_done"), DateTimeHelpers::adifDateSeconds(qso.qso_done()));
+    map.insert(QStringLiteral("rx_frequency"), qso.rx_frequency());
+    map.insert(QStringLiteral("tx_frequency"), qso.tx_frequency());
+    map.insert(QStringLiteral("power"), qso.power());
+    map.insert(QStringLiteral("dxcc_id"), qso.dxcc_id());
+    map.insert(QStringLiteral("latitude"), qso.latitude());
+    map.insert(QStringLiteral("longitude"), qso.longitude());
+    map.insert(QStringLiteral("srx_numeric"), qso.srx_numeric());
+    map.insert(QStringLiteral("stx_numeric"), qso.stx_numeric());
+    map.insert(QStringLiteral("confirmed_by"), qso.confirmed_by());
+    return map;
+}
+
+QList<QVariantMap> AppLogFacade::qsoArrayFieldMaps() const
+{
+    const QSOList shown = qso_array();
+    QList<QVariantMap> maps;
+    QSODataSource *log = m_app.qsoDataSource();
+    if (!log || shown.isEmpty())
+        return maps;
+    // Writers change logged contacts only under the log's lock: the fields
+    // are read under it, and the script gets copies, never the records.
+    NamedLockGuard guard(log->qso_array_lock(), "qso_array");
+    if (!guard) {
+        debugLog(QStringLiteral("qso_array:log busy, no contacts given"));
+        return maps;
+    }
+    maps.reserve(shown.size());
+    for (const QSORecord &qso : shown)
+        if (qso)
+            maps.append(fieldMap(*qso));
+    return maps;
+}
