@@ -7,7 +7,9 @@
 #include "app/ViewSettings.h"
 #include "log/entry/BandPlanController.h"
 #include "log/entry/BandPlanPanel.h"
+#include "app/AppRunFlags.h"
 #include "app/MainWindow.h"
+#include "platform/DispatchQueue.h"
 #include "app/PreferencesController.h"
 #include "log/entry/EntryPanelPreferences.h"
 #include "log/entry/EntryPanelPrefsPage.h"
@@ -526,7 +528,20 @@ void AppEntryPanel::lookupThisCall(const QString &call)
     const QString cleaned = CallSign::cleanUpCall(call);
     if (cleaned.isEmpty() || !CallSign::legalQBCallSignString(cleaned))
         return;
-    completeWithoutCallbook(spotForCall(cleaned));
+    // As if typed: the call goes into both tabs' call fields, on the main
+    // queue whatever thread asks (scripts, links, other programs).
+    const std::shared_ptr<AppRunFlags> flags = m_app.runFlags();
+    DispatchQueue::main()->async([this, flags, cleaned] {
+        if (flags->gone)
+            return;
+        if (m_controller) {
+            m_controller->setText(EntryField::callSignTextField, cleaned);
+            m_controller->setText(EntryField::contestCallSignTextField, cleaned);
+        }
+        if (MainWindow *window = m_app.mainWindow())
+            window->setStatusText(QStringLiteral("lookup %1").arg(cleaned));
+        completeWithoutCallbook(spotForCall(cleaned));
+    });
 }
 
 void AppEntryPanel::lookupSpot(const SpotRecord &spot, bool)
