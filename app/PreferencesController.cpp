@@ -139,6 +139,7 @@ void PreferencesController::bindControls()
         {c.allowSplitViewCheckBox, &g.allowSplitView, false},
         {c.floatingPrefsCB, &g.floatingPrefs, false},
         {c.allowBonjourCheckBox, &g.allowBonjour, false},
+        {c.allowUrlPttCheckBox, &g.allowUrlPtt, false},
         {c.floatWhenMapDetachedCheckBox, &g.floatWhenMapDetached, false},
         {c.floatWithinAppCheckBox, &g.floatMapWithinApp, false},
         {c.floatingBearingCheckBox, &g.floatBearingDisplay, false},

@@ -189,6 +189,7 @@ QWidget *PrefsWindowController::buildNetworkPage()
     addCheckBox(page, QStringLiteral("Listen for WSJT-X UDP broadcasts"), &c.UDPWSJTBroadcastsCheckbox);
     addCheckBox(page, QStringLiteral("DXLab TCP server"), &c.DXLabTCPServerCheckbox);
     addCheckBox(page, QStringLiteral("Allow the peer server"), &c.allowBonjourCheckBox);
+    addCheckBox(page, QStringLiteral("Let vlmr://ptt links key the transmitter"), &c.allowUrlPttCheckBox);
     static_cast<QVBoxLayout *>(page->layout())->addStretch();
     return page;
 }

@@ -41,6 +41,7 @@ public:
         QCheckBox *allowSplitViewCheckBox = nullptr;
         QCheckBox *floatingPrefsCB = nullptr;
         QCheckBox *allowBonjourCheckBox = nullptr;
+        QCheckBox *allowUrlPttCheckBox = nullptr;
         QCheckBox *floatWhenMapDetachedCheckBox = nullptr;
         QCheckBox *floatWithinAppCheckBox = nullptr;
         QCheckBox *floatingBearingCheckBox = nullptr;

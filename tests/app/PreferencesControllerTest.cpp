@@ -102,7 +102,8 @@ TEST_F(PreferencesControllerTest, FreshPreferencesGiveTheDefaults)
         {c().floatWhenLogDetachedCheckBox, true},  {c().floatWhenBandsDetachedCheckBox, true},
         {c().ignoreTimeForDuplicateSpotsCheckBox, false}, {c().ageLookupSpotsCheckbox, true},
         {c().smartSdrSpotsCheckbox, false},        {c().quenbrySdrSpotsCheckbox, true},
-        {c().sunSdrSpotsCheckbox, false},          {c().trackFloatingButton, false}};
+        {c().sunSdrSpotsCheckbox, false},          {c().trackFloatingButton, false},
+        {c().allowUrlPttCheckBox, false}};
     for (const auto &[box, on] : expected)
         EXPECT_EQ(box->isChecked(), on) << box->text().toStdString();
 
