@@ -270,7 +270,6 @@ void AppController::openLaunchArguments(const QStringList &arguments)
         integration().openArgument(argument);
 }
 
-void AppController::interfaceModeChanged() { integration().interfaceModeChanged(); }
 
 void AppController::installAlertPresenters()
 {

@@ -115,8 +115,6 @@ public:
     AppIntegration &integration();
     // What the program was started with: each a vlmr:// link or a document.
     void openLaunchArguments(const QStringList &arguments);
-    // The desktop's appearance changed.
-    void interfaceModeChanged();
 
     // ---- The parts, windows and shared run state ----
     MainWindow *mainWindow() const;

@@ -190,12 +190,3 @@ QSORecord AppIntegration::importADIFRecordToLog(const QString &record, bool sort
     return m_app.importADIFRecordToLog(record, sortAndReload, withAddress);
 }
 void AppIntegration::processIncomingLoggedQSO(const QSORecord &qso) { m_app.processIncomingLoggedQSO(qso); }
-
-void AppIntegration::interfaceModeChanged()
-{
-    if (m_app.waking().darkWindowsChoice() != QLatin1String("System"))
-        return;
-    m_app.waking().setUpAppearance();
-    debugLog(QStringLiteral("interfaceModeChanged:systemAppearnce:Dark:[%1]")
-                 .arg(QLatin1String(m_app.darkWindows() ? "YES" : "NO")));
-}

@@ -96,7 +96,6 @@ public:
     void processExternalClusterSpot(const QVariantMap &spot) override;
     QSORecord importADIFRecordToLog(const QString &record, bool sortAndReload, bool withAddress) override;
     void processIncomingLoggedQSO(const QSORecord &qso) override;
-    void interfaceModeChanged() override;
 
 private:
     AppController &m_app;

@@ -24,6 +24,4 @@ public:
     virtual QSORecord importADIFRecordToLog(const QString &record, bool sortAndReload, bool withAddress) = 0;
     // The delegate's completion of a contact logged by another program.
     virtual void processIncomingLoggedQSO(const QSORecord &qso) = 0;
-    // The desktop switched between light and dark.
-    virtual void interfaceModeChanged() = 0;
 };

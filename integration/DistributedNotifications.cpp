@@ -68,11 +68,6 @@ bool DistributedNotifications::registerDistributedNotifications(QDBusConnection 
     observe(bus, "satellite_log_qso", "a{sv}", SLOT(distributedLogQSONotificationCallback(QVariantMap)));
     if (m_satChangedMessages)
         observe(bus, "satellite_sat_changed", "a{sv}", SLOT(distributedSatChangedNotificationCallback(QVariantMap)));
-    if (!bus.connect(QString(), QStringLiteral("/org/freedesktop/portal/desktop"),
-                     QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("SettingChanged"),
-                     QStringLiteral("ssv"), this,
-                     SLOT(distributedInterfaceModeChangedNotificationCallback(QString, QString, QDBusVariant))))
-        debugLog(QStringLiteral("registerDistributedNotifications:appearance changes not observed"));
     return true;
 }
 
@@ -101,14 +96,6 @@ void DistributedNotifications::distributedLogQSONotificationCallback(const QVari
 void DistributedNotifications::distributedSatChangedNotificationCallback(const QVariantMap &userInfo)
 {
     satChanged(userInfo);
-}
-
-void DistributedNotifications::distributedInterfaceModeChangedNotificationCallback(const QString &settingNamespace,
-                                                                                   const QString &key,
-                                                                                   const QDBusVariant &)
-{
-    if (settingNamespace == QLatin1String("org.freedesktop.appearance") && key == QLatin1String("color-scheme"))
-        m_host.interfaceModeChanged();
 }
 
 void DistributedNotifications::distributedLookupCall(const QVariantMap &userInfo)

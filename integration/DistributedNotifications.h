@@ -12,8 +12,9 @@ class DistributedNotificationHost;
 // signals: the interface is the name up to its last dot, the member the rest
 // ("com.quenbrysoftware.request_lookup" is member request_lookup of interface
 // com.quenbrysoftware), the one argument the user-info map. From any sender
-// and any object path. The appearance change is the desktop portal's
-// colour-scheme setting. Handlers run on the main thread.
+// and any object path. (The desktop's appearance change, the portal's
+// colour-scheme setting, is watched by the application's own
+// InterfaceModeWatcher.) Handlers run on the main thread.
 class DistributedNotifications : public QObject
 {
     Q_OBJECT
@@ -40,9 +41,6 @@ public slots:
     void distributedAddLineNotificationCallback(const QVariantMap &userInfo);
     void distributedLogQSONotificationCallback(const QVariantMap &userInfo);
     void distributedSatChangedNotificationCallback(const QVariantMap &userInfo);
-    // The portal's SettingChanged(namespace, key, value).
-    void distributedInterfaceModeChangedNotificationCallback(const QString &settingNamespace, const QString &key,
-                                                             const QDBusVariant &value);
 
 private:
     bool observe(QDBusConnection &bus, const char *member, const char *signature, const char *slot);

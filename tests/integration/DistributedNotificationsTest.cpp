@@ -26,7 +26,6 @@ struct FakeNotificationHost : DistributedNotificationHost
         return importAdds ? makeQSORecord(QSOObject()) : QSORecord();
     }
     void processIncomingLoggedQSO(const QSORecord &) override { calls.append(QStringLiteral("merge")); }
-    void interfaceModeChanged() override { calls.append(QStringLiteral("appearance")); }
 };
 
 TEST(DistributedNotifications, LookupRequestStepsRunForThePresentKeys)
@@ -83,18 +82,6 @@ TEST(DistributedNotifications, SatelliteChangesAreLoggedOnlyWhenSwitchedOn)
     LogCapture log;
     on.satChanged(change);
     EXPECT_TRUE(log.contains(QStringLiteral("Skyvane:satChanged:name:[AO-91] channel:[FM]")));
-}
-
-TEST(DistributedNotifications, OnlyThePortalColourSchemeIsAnAppearanceChange)
-{
-    FakeNotificationHost host;
-    DistributedNotifications notifications(host);
-    notifications.distributedInterfaceModeChangedNotificationCallback(QStringLiteral("org.freedesktop.appearance"),
-                                                                      QStringLiteral("accent-color"), QDBusVariant(1));
-    EXPECT_TRUE(host.calls.isEmpty());
-    notifications.distributedInterfaceModeChangedNotificationCallback(QStringLiteral("org.freedesktop.appearance"),
-                                                                      QStringLiteral("color-scheme"), QDBusVariant(1u));
-    EXPECT_EQ(host.calls, QStringList{QStringLiteral("appearance")});
 }
 
 } // namespace
