@@ -8,6 +8,14 @@
 #include "log/entry/BandPlanController.h"
 #include "log/entry/BandPlanPanel.h"
 #include "app/AppRunFlags.h"
+#include "log/entry/CallCompletionDataSource.h"
+#include "log/entry/CallCompletionWindow.h"
+#include "log/entry/CompletionSettings.h"
+#include "log/entry/ContestHelperWindow.h"
+#include "log/entry/LogCompletionDataSource.h"
+#include "app/AppContestHelperHost.h"
+#include "log/store/QSODataSource.h"
+#include <QPushButton>
 #include "app/MainWindow.h"
 #include "platform/DispatchQueue.h"
 #include "app/PreferencesController.h"
@@ -36,7 +44,9 @@
 #include "core/GridSquare.h"
 #include "spots/intake/CombinedCallSplit.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
@@ -99,17 +109,56 @@ AppEntryPanel::AppEntryPanel(AppController &app)
     m_controller->setStationDisplayHost(this);
     QObject::connect(m_controller.get(), &LookupController::mainStatusChanged, m_view,
                      [this](const QString &text) { m_app.mainWindow()->setStatusText(text); });
-    QLineEdit *grid = m_view->lineEdit(EntryField::gridTextField);
-    QObject::connect(grid, &QLineEdit::editingFinished, m_view, [this, grid] {
-        if (grid->isModified()) {
-            grid->setModified(false);
-            gridEdited(grid->text().trimmed());
-        }
+    setUpCompletionWindows();
+}
+
+// The call completion list and the contest helper: tool windows the View
+// menu shows, fed by the panel's call fields.
+void AppEntryPanel::setUpCompletionWindows()
+{
+    m_completionSettings = std::make_unique<CompletionSettings>();
+    m_callCompletion = std::make_unique<CallCompletionDataSource>(
+        *m_completionSettings, [this](const QString &call) { lookupThisCall(call); });
+    m_controller->setCallCompletionDataSource(m_callCompletion.get());
+    m_callCompletionWindow = new CallCompletionWindow(m_callCompletion.get());
+    QMenu *view = m_app.mainWindow()->viewMenu();
+    view->addSeparator();
+    QAction *showCompletion = view->addAction(QStringLiteral("Call Completion"));
+    showCompletion->setObjectName(QStringLiteral("callCompletionMenuItem"));
+    QObject::connect(showCompletion, &QAction::triggered, m_callCompletionWindow, [window = m_callCompletionWindow] {
+        window->show();
+        window->raise();
+    });
+
+    m_contestHelperHost = std::make_unique<AppContestHelperHost>(m_app, *m_controller);
+    m_logCompletion = std::make_unique<LogCompletionDataSource>(*m_contestHelperHost, *m_completionSettings);
+    m_contestHelperWindow = new ContestHelperWindow(m_logCompletion.get());
+    QObject::connect(m_controller.get(), &LookupController::callTyped, m_logCompletion.get(),
+                     &LogCompletionDataSource::callChanged);
+    QObject::connect(m_contestHelperWindow->resetTimersButton(), &QPushButton::clicked, m_controller.get(),
+                     &LookupController::resetCounters);
+    // The helper searches a snapshot of the log, taken again after each change.
+    if (QSODataSource *store = m_app.qsoDataSource()) {
+        QObject::connect(store, &QSODataSource::changed, m_logCompletion.get(), [helper = m_logCompletion.get()] {
+            if (helper->windowVisible())
+                helper->refreshSnapshot();
+        });
+    }
+    QAction *showHelper = view->addAction(QStringLiteral("Contest Helper"));
+    showHelper->setObjectName(QStringLiteral("contestHelperMenuItem"));
+    QObject::connect(showHelper, &QAction::triggered, m_contestHelperWindow, [window = m_contestHelperWindow] {
+        window->show();
+        window->raise();
     });
 }
 
 AppEntryPanel::~AppEntryPanel()
 {
+    delete m_callCompletionWindow;
+    m_callCompletionWindow = nullptr;
+    delete m_contestHelperWindow;
+    m_contestHelperWindow = nullptr;
+    m_logCompletion.reset();
     // A download still under way ends before the wells and the delegate go.
     m_wells.reset();
     m_pictures.reset();
@@ -323,17 +372,25 @@ bool AppEntryPanel::suggestItuZone() const
 
 void AppEntryPanel::gridEdited(const QString &grid)
 {
-    double latitude = 0.0;
-    double longitude = 0.0;
-    if (grid.isEmpty())
-        return;
-    // A malformed grid is the operator's typing: a beep, and nothing moves.
-    if (!validateAnyGrid(grid) || !Grid2LatLon(grid, &longitude, &latitude)) {
-        beep();
-        return;
-    }
-    m_controller->setPositionToLog(latitude, longitude);
-    m_controller->updateDisplayLat(latitude, longitude, grid, 8);
+    m_controller->gridEdited(grid, 8);
+}
+
+std::optional<ReferencePlace> AppEntryPanel::parkPlace(const QString &reference)
+{
+    const ParkPtr found = m_app.getPark(reference);
+    if (!found)
+        return std::nullopt;
+    return ReferencePlace{found->name,       found->state().value_or(QString()), found->grid,
+                          found->latitude.toDouble(), found->longitude.toDouble(), found->validGeo()};
+}
+
+std::optional<ReferencePlace> AppEntryPanel::summitPlace(const QString &code)
+{
+    const SummitPtr found = m_app.getSummit(code);
+    if (!found)
+        return std::nullopt;
+    return ReferencePlace{found->summitName,          QString(), found->grid, found->latitude.toDouble(),
+                          found->longitude.toDouble(), found->validGeo()};
 }
 
 void AppEntryPanel::updateMainWindowTitle()

@@ -19,6 +19,12 @@ class AppOnlineLogbooks;
 class GeoCoder;
 class BandPlanController;
 class BandPlanPanel;
+class CallCompletionDataSource;
+class CallCompletionWindow;
+class CompletionSettings;
+class ContestHelperWindow;
+class LogCompletionDataSource;
+class AppContestHelperHost;
 class QSoundEffect;
 class EntryPanelSettings;
 class EntryPanelPrefsPage;
@@ -53,6 +59,12 @@ public:
     BandPlanController *bandPlan() const { return m_bandPlan.get(); }
     const BandPlanLookup *bandPlanLookup() const override;
     EntryPanelView *view() const { return m_view; }
+    // The call completion list and its tool window (the View menu shows it).
+    CallCompletionDataSource *callCompletionDataSource() const { return m_callCompletion.get(); }
+    CallCompletionWindow *callCompletionWindow() const { return m_callCompletionWindow; }
+    // The contest helper and its tool window (also in the View menu).
+    LogCompletionDataSource *logCompletionDataSource() const { return m_logCompletion.get(); }
+    ContestHelperWindow *contestHelperWindow() const { return m_contestHelperWindow; }
     // The panel's sounds ("lookup", "log", "ding", "clublogok",
     // "clublogerror"); one whose file is missing stays silent.
     // The file is found at waking; it is read in when first played.
@@ -134,6 +146,8 @@ public:
     void goToBeam() override;
     void goToReverse() override;
     QString iotaName(const QString &reference) const override;
+    std::optional<ReferencePlace> parkPlace(const QString &reference) override;
+    std::optional<ReferencePlace> summitPlace(const QString &code) override;
     AdifEntryPanelHost *adifHost() override { return this; }
     bool darkWindows() const override;
     QString stationCallSign() const override;
@@ -217,6 +231,7 @@ public:
     bool cacheFileMissingOrOld(const QString &path, double days) const override;
 
 private:
+    void setUpCompletionWindows();
     // A spot of the call, its entity and zones filled, with an empty lookup record.
     SpotRecord spotForCall(const QString &call);
     // The lookup without a callbook, on the panel's lookup queue.
@@ -228,6 +243,12 @@ private:
     // Made before the controller, whose after-log actions upload through it.
     std::unique_ptr<AppOnlineLogbooks> m_onlineLogbooks;
     std::unique_ptr<LookupController> m_controller;
+    std::unique_ptr<CompletionSettings> m_completionSettings;
+    std::unique_ptr<CallCompletionDataSource> m_callCompletion;
+    CallCompletionWindow *m_callCompletionWindow = nullptr; // a top-level tool window, deleted here
+    std::unique_ptr<AppContestHelperHost> m_contestHelperHost;
+    std::unique_ptr<LogCompletionDataSource> m_logCompletion;
+    ContestHelperWindow *m_contestHelperWindow = nullptr; // a top-level tool window, deleted here
     EntryPanelView *m_view = nullptr; // owned by the main window's tab view
     EntryPanelPrefsPage *m_prefsPage = nullptr; // in the preferences window's tab view
     std::unique_ptr<StationPictures> m_pictures;

@@ -1,5 +1,8 @@
 #include "log/entry/BandPlanController.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/UserAlert.h"
 #include "log/entry/BandPlanFile.h"
 #include "log/entry/BandPlanHost.h"
@@ -379,4 +382,81 @@ double BandPlanController::getBandFMLowerBoundary(const QString &band) const
 double BandPlanController::getBandFMUpperBoundary(const QString &band) const
 {
     return snapshot()->limit(BandPlanSnapshot::Limit::fmUpper, band);
+}
+
+bool BandPlanController::setValue(int row, const QString &columnIdentifier, const QString &text)
+{
+    if (row < 0 || row >= m_bandPlanArray.size()) {
+        m_host.beep();
+        return false;
+    }
+    BandPlan edited = m_bandPlanArray.at(row);
+    if (columnIdentifier == QLatin1String("lowerLimit") || columnIdentifier == QLatin1String("upperLimit")) {
+        bool isNumber = false;
+        const double megahertz = text.trimmed().toDouble(&isNumber);
+        if (!isNumber || !std::isfinite(megahertz)) {
+            m_host.beep();
+            return false;
+        }
+        (columnIdentifier == QLatin1String("lowerLimit") ? edited.lowerLimit : edited.upperLimit) = megahertz;
+    } else if (columnIdentifier == QLatin1String("band")) {
+        bool isNumber = false;
+        const int band = text.trimmed().toInt(&isNumber);
+        if (!isNumber) {
+            m_host.beep();
+            return false;
+        }
+        edited.band = band;
+    } else if (columnIdentifier == QLatin1String("modeStr")) {
+        edited.modeStr = text;
+    } else if (columnIdentifier == QLatin1String("bandStr")) {
+        edited.bandStr = text;
+    } else if (columnIdentifier == QLatin1String("comment")) {
+        edited.comment = text;
+    } else {
+        return false;
+    }
+    // The old edges stay when the new ones would cross.
+    if (edited.lowerLimit > edited.upperLimit) {
+        m_host.beep();
+        return false;
+    }
+    m_bandPlanArray[row] = edited;
+    std::shared_ptr<const BandPlanSnapshot> published;
+    if (edited.isHamBand()) {
+        checkHamBandSubBands(edited);
+        published = std::make_shared<const BandPlanSnapshot>(snapshot()->withSegments(m_bandPlanArray).withBandEdges(
+            edited.bandStr, edited.lowerLimit, edited.upperLimit));
+    } else {
+        if (edited.comment.isEmpty())
+            checkSubBand(m_bandPlanArray[row], m_bandPlanArray);
+        published = std::make_shared<const BandPlanSnapshot>(snapshot()->withSegments(m_bandPlanArray));
+    }
+    publish(published);
+    emit tableReset();
+    setSaveEnabled(true);
+    return true;
+}
+
+void BandPlanController::checkHamBandSubBands(const BandPlan &hamBand)
+{
+    for (BandPlan &segment : m_bandPlanArray) {
+        if (segment.band != hamBand.band || !segment.comment.isEmpty())
+            continue;
+        segment.lowerLimit = std::max(segment.lowerLimit, hamBand.lowerLimit);
+        segment.upperLimit = std::min(segment.upperLimit, hamBand.upperLimit);
+    }
+}
+
+void BandPlanController::checkSubBand(BandPlan &subBand, const QList<BandPlan> &plan)
+{
+    const BandPlan *hamBand = nullptr;
+    for (const BandPlan &segment : plan) {
+        if (segment.band == subBand.band && segment.isHamBand())
+            hamBand = &segment;
+    }
+    if (!hamBand)
+        return;
+    subBand.lowerLimit = std::max(subBand.lowerLimit, hamBand->lowerLimit);
+    subBand.upperLimit = std::min(subBand.upperLimit, hamBand->upperLimit);
 }

@@ -68,6 +68,17 @@ public:
     void saveBandPlanButtonPressed();
     void addSubBandButtonPressed(int row);
     void deleteSubBandButtonPressed(int row);
+    // An edit of the table: the column's member of the row takes the text
+    // (the edges the number it holds). A lower edge above the upper one, a
+    // text without a number for an edge or a missing row beeps and changes
+    // nothing. A "HAM BAND" row's edges become the band's edges and pull its
+    // sub-bands inside; a sub-band is kept inside its band. False when refused.
+    bool setValue(int row, const QString &columnIdentifier, const QString &text);
+    // Moves every sub-band of the band inside its edges.
+    void checkHamBandSubBands(const BandPlan &hamBand);
+    // Moves the sub-band inside the edges of its band's (last) "HAM BAND"
+    // row; a band without one keeps the sub-band's edges.
+    static void checkSubBand(BandPlan &subBand, const QList<BandPlan> &plan);
 
     // ---- Queries (any thread; MHz; band names compared exactly) ----
     QString frequencyToBand(double megahertz) const override;

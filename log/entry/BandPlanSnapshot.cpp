@@ -26,6 +26,14 @@ BandPlanSnapshot BandPlanSnapshot::withSegments(QList<BandPlan> segments) const
     return copy;
 }
 
+BandPlanSnapshot BandPlanSnapshot::withBandEdges(const QString &bandName, double lower, double upper) const
+{
+    BandPlanSnapshot copy = *this;
+    copy.m_limits[int(Limit::bandLower)].insert(bandName, lower);
+    copy.m_limits[int(Limit::bandUpper)].insert(bandName, upper);
+    return copy;
+}
+
 const BandPlan *BandPlanSnapshot::segmentFor(double megahertz) const
 {
     const BandPlan *match = nullptr;

@@ -22,6 +22,8 @@ public:
     // The same limits over other segments (edits do not move the limits until
     // the plan is saved and read back).
     BandPlanSnapshot withSegments(QList<BandPlan> segments) const;
+    // The same with new edges of one amateur band (an edited "HAM BAND" row).
+    BandPlanSnapshot withBandEdges(const QString &bandName, double lower, double upper) const;
 
     const QList<BandPlan> &segments() const { return m_segments; }
     // The last segment in order that holds the frequency, both edges included.

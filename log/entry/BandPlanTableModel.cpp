@@ -55,3 +55,17 @@ QVariant BandPlanTableModel::headerData(int section, Qt::Orientation orientation
 }
 
 void BandPlanTableModel::sort(int column, Qt::SortOrder order) { m_plan->sortBy(column, order); }
+
+Qt::ItemFlags BandPlanTableModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    return index.isValid() ? flags | Qt::ItemIsEditable : flags;
+}
+
+bool BandPlanTableModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid())
+        return false;
+    // The plan resets the table after an accepted edit.
+    return m_plan->setValue(index.row(), columnIdentifier(index.column()), value.toString());
+}

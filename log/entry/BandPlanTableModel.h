@@ -19,6 +19,9 @@ public:
     QVariant data(const QModelIndex &index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     void sort(int column, Qt::SortOrder order) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // An edit goes to the plan, which checks it (a refused one beeps).
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override;
     // The column identifiers, as the segment's members are named.
     static QString columnIdentifier(int column);
 

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <iterator>
 
@@ -173,6 +174,14 @@ void EntryPanelPrefsPage::addSecret(QFormLayout *form, const QString &title, con
         if (!field->hasFocus())
             field->setText(m_prefs.secret(key));
     });
+    // The upload keys are checked as they are typed; their tooltip tells
+    // the length for a while, never the key itself.
+    if (key == QLatin1String("lookupservice_qrzapikey") || key == QLatin1String("lookupservice_hrdlog_uploadkey")) {
+        connect(field, &QLineEdit::textEdited, this, [this, field](const QString &text) {
+            field->setToolTip(m_controller->uploadKeyTyped(text));
+            QTimer::singleShot(std::chrono::seconds(30), field, [field] { field->setToolTip(QString()); });
+        });
+    }
 }
 
 QComboBox *EntryPanelPrefsPage::addPopup(QFormLayout *form, const QString &title, Popup which,

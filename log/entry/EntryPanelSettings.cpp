@@ -289,3 +289,10 @@ std::optional<QString> EntryPanelSettings::reportDefault(const QString &key) con
             return setting->isStored() ? std::optional<QString>(setting->value()) : std::nullopt;
     return std::nullopt;
 }
+
+void EntryPanelSettings::setReportDefault(const QString &key, const QString &value)
+{
+    for (const auto &setting : m_reportDefaults)
+        if (setting->key() == key)
+            setting->set(value);
+}

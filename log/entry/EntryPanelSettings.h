@@ -189,6 +189,8 @@ public:
     // A stored report default ("persistant_fields_cw_rst_sent" and its three
     // siblings); nothing when the key is not stored.
     std::optional<QString> reportDefault(const QString &key) const;
+    // Stores a report default under one of those four keys (others are ignored).
+    void setReportDefault(const QString &key, const QString &value);
 
 private:
     Setting<bool> &switchSetting(Switch which) const;

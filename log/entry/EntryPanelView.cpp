@@ -7,6 +7,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QCoreApplication>
@@ -94,8 +96,6 @@ EntryPanelView::EntryPanelView(LookupController *controller, EntryPanelSettings 
     connect(controller, &LookupController::fieldStyleChanged, this, &EntryPanelView::applyFieldStyle);
     connect(controller, &LookupController::dupToolTipChanged, m_dupButton, &QWidget::setToolTip);
     connect(controller, &LookupController::localTimeChanged, m_localTime, &QLabel::setText);
-    connect(lineEdit(Field::qslviaTextField), &QLineEdit::editingFinished, controller,
-            &LookupController::display_qsl_via_attributes);
     connect(controller, &LookupController::focusCallSignRequested, this, &EntryPanelView::focusCallSign);
     connect(controller, &LookupController::linkColorChanged, this, &EntryPanelView::colourLinkFields);
     connect(controller, &LookupController::duplicateLightChanged, this, &EntryPanelView::showDuplicateLight);
@@ -395,6 +395,12 @@ QWidget *EntryPanelView::buildContestTab()
     boxes->addWidget(makeCheckBox(QStringLiteral("Leading zeros"), int(Switch::leadingZerosButton)));
     boxes->addWidget(
         makeCheckBox(QStringLiteral("Auto-increment sent exchange"), int(Switch::autoIncrementSTX_STRINGButton)));
+    auto *mapExchange = new QComboBox;
+    mapExchange->setObjectName(QStringLiteral("mapExchangePopup"));
+    mapExchange->addItems(LookupController::mapExchangeTitles());
+    mapExchange->setToolTip(QStringLiteral("Copy the received exchange into this field"));
+    connect(mapExchange, &QComboBox::currentIndexChanged, m_controller, &LookupController::setMapExchangeIndex);
+    boxes->addWidget(mapExchange);
     boxes->addStretch(1);
     layout->addLayout(boxes);
     connect(lineEdit(Field::contestModeTextField), &QLineEdit::editingFinished, m_controller, [this] {
@@ -431,9 +437,22 @@ QLineEdit *EntryPanelView::makeEdit(EntryField field)
     auto *edit = new QLineEdit(m_controller->text(field));
     edit->setObjectName(entryFieldName(field));
     m_edits[size_t(field)] = edit;
-    connect(edit, &QLineEdit::textEdited, m_controller, [this, field](const QString &text) {
+    connect(edit, &QLineEdit::textEdited, m_controller, [this, field, edit](const QString &text) {
         m_controller->controlTextDidBeginEditing(field);
-        m_controller->operatorEdited(field, text);
+        const QString shown = m_controller->controlTextDidChange(field, text);
+        if (shown != text) {
+            // Rewritten in place: the cursor stays where the operator typed.
+            const int cursor = edit->cursorPosition();
+            edit->setText(shown);
+            edit->setCursorPosition(std::min(cursor, int(shown.size())));
+        }
+    });
+    // Return, or leaving the field: the controller learns which key ended the edit.
+    edit->installEventFilter(this);
+    connect(edit, &QLineEdit::editingFinished, m_controller, [this, field, edit] {
+        const int movement = edit->hasFocus() ? LookupController::returnMovement : m_focusOutMovement;
+        m_focusOutMovement = LookupController::otherMovement;
+        m_controller->controlTextDidEndEditing(field, movement);
     });
     if (field == Field::bearingDisplayTextField || field == Field::dxdeButton)
         edit->setReadOnly(true);
@@ -454,6 +473,17 @@ QCheckBox *EntryPanelView::makeCheckBox(const QString &title, int which)
             m_settings->setOn(setting, on);
     });
     return box;
+}
+
+bool EntryPanelView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        m_focusOutMovement = reason == Qt::TabFocusReason       ? LookupController::tabMovement
+                           : reason == Qt::BacktabFocusReason ? LookupController::backtabMovement
+                                                              : LookupController::otherMovement;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void EntryPanelView::focusCallSign(int tab)

@@ -77,6 +77,10 @@ public:
     // Helvetica Bold 14 points, italic.
     static QFont changedValueFont();
 
+protected:
+    // Notes whether a field was left with Tab, Backtab or otherwise.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QWidget *buildDXTab();
     QWidget *buildContestTab();
@@ -109,6 +113,7 @@ private:
     QProgressBar *m_dxProgress = nullptr;
     QProgressBar *m_contestProgress = nullptr;
     QString m_lampFolder;
+    int m_focusOutMovement = 0;
     QPushButton *m_logButton = nullptr;
     QPushButton *m_logAndClearButton = nullptr;
     QPushButton *m_lookupButton = nullptr;

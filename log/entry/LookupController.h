@@ -16,6 +16,7 @@
 
 class AfterLogActions;
 class BandPlanController;
+class CallCompletionDataSource;
 class DXSpotObject;
 class DuplicateLight;
 class EntryPanelPreferences;
@@ -327,6 +328,29 @@ public:
     void userChangedModeLabelContest();
     // The operator started editing a field: a report field freezes the reports.
     void controlTextDidBeginEditing(EntryField field);
+    // The operator typed into the field: the text the field is to show (a
+    // call or exchange upper-cased); a call of the shown tab goes to the
+    // completion list and the contest helper and turns the duplicate light off.
+    QString controlTextDidChange(EntryField field, const QString &text);
+    // A character typed into an upload-key field: a character no key may
+    // hold beeps. Answers the field's passing tooltip: the key's length only,
+    // never the key.
+    QString uploadKeyTyped(const QString &key);
+    // How an edit ended: the key that ended it.
+    enum TextMovement { otherMovement = 0, returnMovement = 16, tabMovement = 17, backtabMovement = 18 };
+    // The operator finished editing a field: mirrors, stored reports and
+    // power, the reference look-ups and the grid edit.
+    void controlTextDidEndEditing(EntryField field, int movement);
+    // A typed or looked-up grid becomes the position to log (locator source
+    // as the station display numbers them); a text that is not a grid beeps.
+    void gridEdited(const QString &grid, int locator);
+    // The received-exchange pop-up's item: 0 none, then "CQ Zone", "ITU Zone",
+    // "First Name", "State", "IOTA", "Comments".
+    static QStringList mapExchangeTitles();
+    void setMapExchangeIndex(int index) { m_mapExchangeIndex = index; }
+    int mapExchangeIndex() const { return m_mapExchangeIndex; }
+    // The call completion list the panel feeds and loads at its start (may be absent).
+    void setCallCompletionDataSource(CallCompletionDataSource *source) { m_callCompletion = source; }
     bool rstFrozen() const { return m_rstFrozen; }
     int lastModeType() const { return m_lastModeType; }
     static QString appendStringToLogEntryField(const QString &text, const QString &fieldText);
@@ -371,6 +395,8 @@ signals:
     void fieldStyleChanged(EntryField field);
     void mainStatusChanged(const QString &text);
     void dupToolTipChanged(const QString &text);
+    // A call field of the shown tab changed (upper-cased): for the contest helper.
+    void callTyped(const QString &call);
 
 private:
     // Fills the record from the tab; false (after the beep) for an empty call.
@@ -401,10 +427,16 @@ private:
     void loadBandPlanPopupAndPlan();
     void sortBandPlanTableByLowerLimit();
     void setUpBandPlanTable() {}
-    void loadCallCompletions() {}
+    void loadCallCompletions();
+    void storeReport(EntryField from, EntryField to, const QString &kind, EntryField modeField);
+    void potaEdited();
+    void sotaEdited(EntryField field);
+    void iotaEdited();
     void checkQSLImageButtonVisibility() {}
 
     Services m_services;
+    CallCompletionDataSource *m_callCompletion = nullptr;
+    int m_mapExchangeIndex = 0;
     std::unique_ptr<AfterLogActions> m_afterLog;
     DispatchQueuePtr m_logQueue;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);

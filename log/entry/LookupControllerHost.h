@@ -1,7 +1,10 @@
 #pragma once
 
+#include "log/entry/ReferencePlace.h"
+
 #include <QColor>
 #include <QString>
+#include <optional>
 
 class AdifEntryPanelHost;
 class QSOObject;
@@ -60,6 +63,9 @@ public:
     // shipped ones; empty while not known.
     virtual QString dataPath() const { return QString(); }
     virtual QString shippedDataFilesPath() const { return QString(); }
+    // The folder of the call list shipped with the system (MASTER.SCP), used
+    // when the data folder has none.
+    virtual QString shippedCallListFolder() const { return QStringLiteral("/usr/share/hamradio-files"); }
     // Status colours of the panel's texts, adapted to dark windows.
     virtual QColor tableRed() const { return QColor(Qt::red); }
     virtual QColor tableBlack() const { return darkWindows() ? QColor(Qt::white) : QColor(Qt::black); }
@@ -76,6 +82,19 @@ public:
     {
         Q_UNUSED(reference);
         return QString();
+    }
+
+    // The park or summit of a reference typed into the panel; nothing when
+    // the reference lists lack it.
+    virtual std::optional<ReferencePlace> parkPlace(const QString &reference)
+    {
+        Q_UNUSED(reference);
+        return std::nullopt;
+    }
+    virtual std::optional<ReferencePlace> summitPlace(const QString &code)
+    {
+        Q_UNUSED(code);
+        return std::nullopt;
     }
 
     // The ADIF record writer's services.

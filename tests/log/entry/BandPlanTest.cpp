@@ -2,6 +2,7 @@
 #include "core/Setting.h"
 #include "core/UserAlert.h"
 #include "log/entry/BandPlanController.h"
+#include "log/entry/BandPlanTableModel.h"
 #include "log/entry/BandPlanFile.h"
 #include "log/entry/BandPlanHost.h"
 #include "platform/DispatchQueue.h"
@@ -301,6 +302,57 @@ TEST_F(BandPlanFixture, QueriesDuringReloadsSeeAWholePlan)
     reader.join();
     BandPlanLookup::install(nullptr);
     EXPECT_EQ(wrong.load(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The row of the band's segment with the comment ("HAM BAND" or "" for a sub-band).
+int rowOf(const BandPlanController &plan, const QString &band, const QString &comment)
+{
+    const QList<BandPlan> &rows = plan.bandPlanArray();
+    for (int row = 0; row < rows.size(); ++row) {
+        if (rows.at(row).bandStr == band && rows.at(row).comment == comment)
+            return row;
+    }
+    return -1;
+}
+
+TEST_F(BandPlanFixture, TableEditsKeepSubBandsInsideTheirBand)
+{
+    load("USA", planOf(12) + "029000000\t029100000\tUSB\t99\t11M\n");
+    BandPlanTableModel model(plan.get());
+    const int cw = rowOf(*plan, "20M", "");
+    ASSERT_GE(cw, 0);
+    // An upper edge above the band's is stored as the band's edge.
+    EXPECT_TRUE(model.setData(model.index(cw, 1), QStringLiteral("14.5"), Qt::EditRole));
+    EXPECT_DOUBLE_EQ(plan->bandPlanArray().at(rowOf(*plan, "20M", "")).upperLimit, 14.35);
+    EXPECT_TRUE(plan->saveEnabled());
+
+    // A lower edge above the upper one beeps and keeps both.
+    const int before = host.beeps;
+    EXPECT_FALSE(model.setData(model.index(rowOf(*plan, "20M", ""), 0), QStringLiteral("14.4"), Qt::EditRole));
+    EXPECT_EQ(host.beeps, before + 1);
+    EXPECT_DOUBLE_EQ(plan->bandPlanArray().at(rowOf(*plan, "20M", "")).lowerLimit, 14.0);
+    EXPECT_FALSE(model.setData(model.index(rowOf(*plan, "20M", ""), 0), QStringLiteral("abc"), Qt::EditRole));
+    EXPECT_EQ(host.beeps, before + 2) << "an edge that is no number";
+
+    // Narrowing the band pulls its sub-bands inside and moves the band's edges.
+    const int band = rowOf(*plan, "20M", "HAM BAND");
+    EXPECT_TRUE(model.setData(model.index(band, 0), QStringLiteral("14.02"), Qt::EditRole));
+    EXPECT_TRUE(model.setData(model.index(rowOf(*plan, "20M", "HAM BAND"), 1), QStringLiteral("14.05"), Qt::EditRole));
+    const BandPlan &sub = plan->bandPlanArray().at(rowOf(*plan, "20M", ""));
+    EXPECT_DOUBLE_EQ(sub.lowerLimit, 14.02);
+    EXPECT_DOUBLE_EQ(sub.upperLimit, 14.05);
+    double lower = 0, upper = 0;
+    ASSERT_TRUE(plan->getBandLimits("20M", &lower, &upper));
+    EXPECT_DOUBLE_EQ(lower, 14.02);
+    EXPECT_DOUBLE_EQ(upper, 14.05);
+
+    // A sub-band whose band has no "HAM BAND" row keeps its edges.
+    EXPECT_TRUE(model.setData(model.index(rowOf(*plan, "11M", ""), 1), QStringLiteral("29.2"), Qt::EditRole));
+    EXPECT_DOUBLE_EQ(plan->bandPlanArray().at(rowOf(*plan, "11M", "")).upperLimit, 29.2);
 }
 
 } // namespace

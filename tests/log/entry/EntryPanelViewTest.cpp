@@ -26,7 +26,7 @@ TEST_F(EntryPanelViewTest, TypedCallIsLoggedByTheLogButtonAndTheViewFollowsTheCo
     QLineEdit *call = view.lineEdit(Field::callSignTextField);
     ASSERT_EQ(call->objectName(), QStringLiteral("callSignTextField"));
     call->insert(QStringLiteral("k1abc"));
-    EXPECT_EQ(controller->text(Field::callSignTextField), QStringLiteral("k1abc"));
+    EXPECT_EQ(controller->text(Field::callSignTextField), QStringLiteral("K1ABC")) << "upper-cased as typed";
 
     view.logButton()->click();
     ASSERT_TRUE(waitUntil([&] { return !finished.isEmpty(); }));

@@ -86,6 +86,15 @@ public:
     void lookUpPanelCall(const QString &call) override { lookedUp.append(call); }
     void goToBeam() override { beamTurns.append(QStringLiteral("short")); }
     void goToReverse() override { beamTurns.append(QStringLiteral("long")); }
+    std::optional<ReferencePlace> parkPlace(const QString &reference) override
+    {
+        return park && reference == QLatin1String("K-0001") ? park : std::nullopt;
+    }
+    std::optional<ReferencePlace> summitPlace(const QString &code) override
+    {
+        return summit && code == QLatin1String("W1/AM-001") ? summit : std::nullopt;
+    }
+    std::optional<ReferencePlace> park, summit;
     QStringList lookedUp, beamTurns;
     bool dark = false;
     int titleUpdates = 0;
