@@ -516,6 +516,7 @@ bool AppEntryPanel::clubLogInUse() const { return m_onlineLogbooks && m_onlineLo
 bool AppEntryPanel::eqslInUse() const { return m_onlineLogbooks && m_onlineLogbooks->eqslInUse(); }
 bool AppEntryPanel::hrdLogInUse() const { return m_onlineLogbooks && m_onlineLogbooks->hrdLogInUse(); }
 bool AppEntryPanel::qrzLogInUse() const { return m_onlineLogbooks && m_onlineLogbooks->qrzLogInUse(); }
+bool AppEntryPanel::lotwInUse() const { return m_onlineLogbooks && m_onlineLogbooks->lotwInUse(); }
 bool AppEntryPanel::bandDupes() const { return m_controller->bandDupes(); }
 bool AppEntryPanel::modeDupes() const { return m_controller->modeDupes(); }
 

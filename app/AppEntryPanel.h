@@ -55,6 +55,7 @@ public:
     LookupController *lookupController() const { return m_controller.get(); }
     // The online logbooks' clients, their menu commands and windows.
     AppOnlineLogbooks *onlineLogbooks() const { return m_onlineLogbooks.get(); }
+    EntryPanelSettings &settings() const { return *m_settings; }
     // The band plan: chosen, shown and edited in the panel, asked from anywhere.
     BandPlanController *bandPlan() const { return m_bandPlan.get(); }
     const BandPlanLookup *bandPlanLookup() const override;
@@ -100,6 +101,7 @@ public:
     bool eqslInUse() const override;
     bool hrdLogInUse() const override;
     bool qrzLogInUse() const override;
+    bool lotwInUse() const override;
     bool bandDupes() const override;
     bool modeDupes() const override;
     void displayQSO(const std::shared_ptr<QSOObject> &qso) override;

@@ -333,7 +333,7 @@ QWidget *EntryPanelPrefsPage::buildUploadPage()
     addShownText(form, QStringLiteral("tqsl program"), Text::lotwAppLocation);
     addSwitch(form, QStringLiteral("LoTW comments"), Switch::lotwUploadCommentsButton);
     addText(form, QStringLiteral("Last LoTW report"), Text::lotwLastReport);
-    addErrorField(form, QStringLiteral("LoTW error"));
+    addErrorField(form, QStringLiteral("LoTW error"), QStringLiteral("lotwErrorTextField"));
     addSwitch(form, QStringLiteral("Upload logged QSOs to HRDLOG"), Switch::HRDLOG_UploadLoggedQSOs);
     addSecret(form, QStringLiteral("HRDLOG upload code"), QStringLiteral("lookupservice_hrdlog_uploadkey"));
     addSwitch(form, QStringLiteral("HRDLOG: mark QSL sent"), Switch::HRDLOG_MarkQSLButton);

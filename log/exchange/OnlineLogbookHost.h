@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 class AdifEntryPanelHost;
 class QSOObject;
@@ -12,7 +13,8 @@ enum class OnlineLogbookField {
     qrzErrorTextField,
     clubLogErrorTextField,
     eQSLErrorTextField,
-    HRDLOG_ErrorTextField
+    HRDLOG_ErrorTextField,
+    lotwErrorTextField
 };
 
 // The radio and the station as the HRDLOG on-air report tells them.
@@ -70,6 +72,26 @@ public:
     // The current HRDLOG upload code (a secret).
     virtual QString hrdLogUploadKeyField() const = 0;
     virtual OnAirStation onAirStation() const = 0;
+    // Stamp qsl_sent after a successful single-contact LoTW upload.
+    virtual bool lotwComments() const = 0;
+    // The LoTW web account (the password a secret), asked for by downloads.
+    virtual QString lotwWebUsernameField() const = 0;
+    virtual QString lotwWebPasswordField() const = 0;
+    // The tqsl certificate password (a secret) and station location.
+    virtual QString lotwPasswordField() const = 0;
+    virtual QString lotwLocationField() const = 0;
+    // The saved tqsl program ("lotw_app_location"); setting it saves it.
+    virtual QString lotwAppLocation() const = 0;
+    virtual void setLotwAppLocation(const QString &path) = 0;
+    // The switches stored under "tqsl_command_line_switches", none when the
+    // key is missing.
+    virtual std::optional<QString> tqslCommandLineSwitches() const = 0;
+    // Asks the operator where tqsl is; empty when cancelled.
+    virtual QString chooseTqslProgram() = 0;
+    // "yyyy-MM-dd HH:mm:ss" in UTC; what the panel shows as the last LoTW report.
+    virtual QString lotwLastReport() const = 0;
+    // Shows the text; stored under "lookupservice_lotw_last_report" when store is set.
+    virtual void setLotwLastReport(const QString &text, bool store) = 0;
 
     // ---- Screen ----
     virtual void setServiceStatus(OnlineLogbookField field, const QString &text) = 0;

@@ -26,5 +26,12 @@ public:
     Setting<QString> eqslServerUrl{*this, "eqsl_server_url", QStringLiteral("https://www.eqsl.cc")};
     // The HRDLOG server: "/NewEntry.aspx" takes inserts, updates and deletes,
     // "/OnAir.aspx" the on-air report.
+    // The LoTW server: "/lotwuser/lotwreport.adi" answers the confirmation
+    // report. The request carries the web account in its query, so it is
+    // sent over https only.
+    Setting<QString> lotwServerUrl{*this, "lotw_server_url", QStringLiteral("https://lotw.arrl.org")};
+    // The switches placed before "-c" on every tqsl run (split into words;
+    // no shell reads them). Used only when stored.
+    Setting<QString> tqslCommandLineSwitches{*this, "tqsl_command_line_switches", QStringLiteral("-d -u -a all -x")};
     Setting<QString> hrdLogServerUrl{*this, "hrdlog_server_url", QStringLiteral("https://robot.hrdlog.net")};
 };

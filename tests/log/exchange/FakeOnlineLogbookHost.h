@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 // The program around the online-logbook clients: switches, fields, sounds and
 // notifications recorded; confirmation files go to the real confirmation pass.
@@ -46,12 +47,33 @@ public:
     bool hrdLogMarkQSL() const override { return hrdLogMark; }
     QString hrdLogUploadKeyField() const override { return hrdLogCode; }
     OnAirStation onAirStation() const override { return onAir; }
+    bool lotwComments() const override { return lotwStamp; }
+    QString lotwWebUsernameField() const override { return lotwUser; }
+    QString lotwWebPasswordField() const override { return lotwWebPassword; }
+    QString lotwPasswordField() const override { return lotwPassword; }
+    QString lotwLocationField() const override { return lotwLocation; }
+    QString lotwAppLocation() const override { return tqslSaved; }
+    void setLotwAppLocation(const QString &path) override { tqslSaved = path; }
+    std::optional<QString> tqslCommandLineSwitches() const override { return tqslSwitches; }
+    QString chooseTqslProgram() override
+    {
+        ++tqslChooserShown;
+        return tqslChosen;
+    }
+    QString lotwLastReport() const override { return lotwReport; }
+    void setLotwLastReport(const QString &text, bool store) override
+    {
+        lotwReport = text;
+        if (store)
+            storedLotwReports.append(text);
+    }
     void setServiceStatus(OnlineLogbookField field, const QString &text) override
     {
         (field == OnlineLogbookField::qrzErrorTextField       ? confirmStatus
          : field == OnlineLogbookField::clubLogErrorTextField ? clubLogStatus
          : field == OnlineLogbookField::eQSLErrorTextField    ? eqslStatus
          : field == OnlineLogbookField::HRDLOG_ErrorTextField ? hrdLogStatus
+         : field == OnlineLogbookField::lotwErrorTextField    ? lotwStatus
                                                               : uploadStatus)
             .append(text);
         if (onStatus)
@@ -104,6 +126,17 @@ public:
     bool hrdLogMark = true;
     QString hrdLogCode = QStringLiteral("c0de");
     OnAirStation onAir;
+    bool lotwStamp = true;
+    QString lotwUser = QStringLiteral("w1aw");
+    QString lotwWebPassword = QStringLiteral("web pass&word");
+    QString lotwPassword;
+    QString lotwLocation;
+    QString tqslSaved;
+    QString tqslChosen;
+    int tqslChooserShown = 0;
+    std::optional<QString> tqslSwitches;
+    QString lotwReport = QStringLiteral("2024-03-01 12:00:00");
+    QStringList storedLotwReports, lotwStatus;
     QStringList storedEqslReports, eqslStatus, hrdLogStatus;
     AdifEntryPanelHost *adif = nullptr;
     std::function<bool(const QString &, std::function<void(bool)>)> confirm;
