@@ -13,15 +13,18 @@
 #include "log/entry/LookupController.h"
 #include "log/entry/LookupControllerResources.h"
 #include "log/exchange/AdifConfirmation.h"
+#include "log/exchange/AllConfirmations.h"
 #include "log/exchange/ClubLogClient.h"
 #include "log/exchange/EqslClient.h"
 #include "log/exchange/HrdLogClient.h"
+#include "log/exchange/LotwClient.h"
 #include "log/exchange/OnlineLogbookSettings.h"
 #include "log/exchange/OnlineLogbooks.h"
 #include "log/exchange/QrzLogbookClient.h"
 #include "log/store/QSODataSource.h"
 
 #include <QAction>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -37,6 +40,8 @@ const QString qrzApiKeyPreference = QStringLiteral("lookupservice_qrzapikey");
 const QString clubLogPasswordPreference = QStringLiteral("lookupservice_clublogpassword");
 const QString eqslPasswordPreference = QStringLiteral("lookupservice_eqslpassword");
 const QString hrdLogUploadKeyPreference = QStringLiteral("lookupservice_hrdlog_uploadkey");
+const QString lotwPasswordPreference = QStringLiteral("lookupservice_lotw_password");
+const QString lotwWebPasswordPreference = QStringLiteral("lookupservice_lotw_web_password");
 // The page of the lookup preferences that holds every online logbook's
 // credentials (the checks name the tab of the service's own settings).
 constexpr int onlineLogbooksPrefsPage = 1;
@@ -57,6 +62,7 @@ void AppOnlineLogbooks::start(LookupController &controller, QWidget *prefsPage)
     m_controller = &controller;
     m_qrzLastReport = m_panelSettings.text(Text::qrzLastReport);
     m_eqslLastReport = m_panelSettings.text(Text::eQSLLastReport);
+    m_lotwLastReport = m_panelSettings.text(Text::lotwLastReport);
     if (prefsPage) {
         m_qrzUploadErrorTextField = prefsPage->findChild<QLabel *>(QStringLiteral("qrzUploadErrorTextField"));
         m_qrzErrorTextField = prefsPage->findChild<QLabel *>(QStringLiteral("qrzErrorTextField"));
@@ -65,6 +71,8 @@ void AppOnlineLogbooks::start(LookupController &controller, QWidget *prefsPage)
         m_eQSLErrorTextField = prefsPage->findChild<QLabel *>(QStringLiteral("eQSLErrorTextField"));
         m_eqslLastReportTextField = prefsPage->findChild<QLineEdit *>(EntryPanelSettings::key(Text::eQSLLastReport));
         m_HRDLOG_ErrorTextField = prefsPage->findChild<QLabel *>(QStringLiteral("HRDLOG_ErrorTextField"));
+        m_lotwErrorTextField = prefsPage->findChild<QLabel *>(QStringLiteral("lotwErrorTextField"));
+        m_lotwLastReportTextField = prefsPage->findChild<QLineEdit *>(EntryPanelSettings::key(Text::lotwLastReport));
     }
     QSODataSource *log = m_app.qsoDataSource();
     if (!log)
@@ -91,6 +99,24 @@ void AppOnlineLogbooks::start(LookupController &controller, QWidget *prefsPage)
     hrdLog.session = &resources.qb_long_timeout_session();
     hrdLog.queue = resources.queue(LookupQueue::upload_to_hrdlog);
     m_hrdLog = std::make_unique<HrdLogClient>(*m_logbooks, *m_settings, hrdLog);
+    LotwClient::Transport lotw;
+    lotw.session = &resources.qb_long_timeout_session();
+    lotw.uploadQueue = resources.queue(LookupQueue::upload_to_lotw);
+    lotw.downloadQueue = resources.queue(LookupQueue::download_from_lotw);
+    m_lotw = std::make_unique<LotwClient>(*m_logbooks, *m_settings, lotw);
+    // Each service takes part when it is in use and its check passes with
+    // batch 12 (gaps told by notifications, not alerts).
+    std::vector<AllConfirmations::Service> services;
+    services.push_back({QStringLiteral("downloadLoTWReport"),
+                        [this] { return m_lotw->lotwInUse() && m_lotw->lotwPrefsHaveBeenSet(12); },
+                        [this] { m_lotw->downloadLoTWReport(); }, &m_logbooks->lotwConfirmationsRunning(), true});
+    services.push_back({QStringLiteral("downloadeQSLReport"),
+                        [this] { return m_logbooks->eqslInUse() && m_logbooks->eQSLPrefsHaveBeenSet(12); },
+                        [this] { m_eqsl->downloadeQSLReport(); }, &m_logbooks->eqslConfirmationsRunning(), true});
+    services.push_back({QStringLiteral("downloadQRZReport"),
+                        [this] { return m_logbooks->qrzLogInUse() && m_logbooks->qrzPrefsHaveBeenSet(12); },
+                        [this] { m_qrz->downloadQRZReport(); }, &m_logbooks->qrzlConfirmationsRunning(), false});
+    m_allConfirmations = std::make_unique<AllConfirmations>(*m_logbooks, std::move(services));
     if (MainWindow *window = m_app.mainWindow())
         addMenuItems(window->logMenu());
 }
@@ -135,6 +161,15 @@ void AppOnlineLogbooks::addMenuItems(QMenu *logMenu)
                          [this] { m_hrdLog->deleteSelectedQSOInHRDLOG(selectedQSOs()); });
     m_hrdLogOnAir = add(QStringLiteral("Report On Air to HRDLOG"), "reportOnAirHRDLOGMenuItem",
                         [this] { m_hrdLog->reportOnAirHRDLOG(); });
+    logMenu->addSeparator();
+    m_uploadLotw = add(QStringLiteral("Upload Selected QSOs to LoTW"), "uploadLoTWMenuItem",
+                       [this] { m_lotw->uploadSelectedQSOToLoTW(selectedQSOs()); });
+    m_lotwConfirmations = add(QStringLiteral("LoTW Confirmations"), "confirmLoTWMenuItem",
+                              [this] { m_lotw->lotwConfirmations(); });
+    m_lotwReset = add(QStringLiteral("Reset LoTW Last Report..."), "lotwResetLastReportMenuItem",
+                      [this] { m_lotw->lotwResetLastReport(); });
+    m_allConfirmationsItem = add(QStringLiteral("All Confirmations"), "allConfirmationsMenuItem",
+                                 [this] { m_allConfirmations->allConfirmations(); });
     QObject::connect(logMenu, &QMenu::aboutToShow, logMenu, [this] { enableLogMenuItems(); });
     enableLogMenuItems();
 }
@@ -158,6 +193,9 @@ void AppOnlineLogbooks::enableLogMenuItems()
     for (QAction *item : {m_uploadHrdLog, m_updateHrdLog, m_deleteHrdLog})
         item->setEnabled(hrdLog && selection);
     m_hrdLogOnAir->setEnabled(hrdLog);
+    const bool lotw = m_lotw && m_lotw->lotwInUse();
+    m_uploadLotw->setEnabled(lotw && selection);
+    m_lotwConfirmations->setEnabled(lotw);
 }
 
 QSOList AppOnlineLogbooks::selectedQSOs() const
@@ -204,6 +242,7 @@ bool AppOnlineLogbooks::clubLogInUse() const { return m_logbooks && m_logbooks->
 bool AppOnlineLogbooks::eqslInUse() const { return m_logbooks && m_logbooks->eqslInUse(); }
 bool AppOnlineLogbooks::hrdLogInUse() const { return m_logbooks && m_logbooks->hrdLogInUse(); }
 bool AppOnlineLogbooks::qrzLogInUse() const { return m_logbooks && m_logbooks->qrzLogInUse(); }
+bool AppOnlineLogbooks::lotwInUse() const { return m_lotw && m_lotw->lotwInUse(); }
 
 // The operator may edit the date on the preferences page: a request reads the
 // field as it stands then.
@@ -252,6 +291,54 @@ QString AppOnlineLogbooks::hrdLogUploadKeyField() const
                                                    : QString();
 }
 
+bool AppOnlineLogbooks::lotwComments() const { return m_panelSettings.isOn(Switch::lotwUploadCommentsButton); }
+QString AppOnlineLogbooks::lotwWebUsernameField() const { return m_panelSettings.text(Text::lotwWebUsername); }
+QString AppOnlineLogbooks::lotwLocationField() const { return m_panelSettings.text(Text::lotwLocation); }
+QString AppOnlineLogbooks::lotwAppLocation() const { return m_panelSettings.text(Text::lotwAppLocation); }
+void AppOnlineLogbooks::setLotwAppLocation(const QString &path) { m_panelSettings.setText(Text::lotwAppLocation, path); }
+
+QString AppOnlineLogbooks::lotwWebPasswordField() const
+{
+    return m_controller && m_controller->isAwake() ? m_controller->prefs().secret(lotwWebPasswordPreference)
+                                                   : QString();
+}
+
+QString AppOnlineLogbooks::lotwPasswordField() const
+{
+    return m_controller && m_controller->isAwake() ? m_controller->prefs().secret(lotwPasswordPreference) : QString();
+}
+
+std::optional<QString> AppOnlineLogbooks::tqslCommandLineSwitches() const
+{
+    if (!m_settings->tqslCommandLineSwitches.isStored())
+        return std::nullopt;
+    return m_settings->tqslCommandLineSwitches.value();
+}
+
+QString AppOnlineLogbooks::chooseTqslProgram()
+{
+    QFileDialog panel(nullptr, QStringLiteral("Where is your tqsl app ?"));
+    panel.setFileMode(QFileDialog::ExistingFile);
+    panel.setLabelText(QFileDialog::Accept, QStringLiteral("Select \"tqsl\" app"));
+    if (panel.exec() != QDialog::Accepted || panel.selectedFiles().isEmpty())
+        return QString();
+    return panel.selectedFiles().constFirst();
+}
+
+QString AppOnlineLogbooks::lotwLastReport() const
+{
+    return m_lotwLastReportTextField ? m_lotwLastReportTextField->text() : m_lotwLastReport;
+}
+
+void AppOnlineLogbooks::setLotwLastReport(const QString &text, bool store)
+{
+    m_lotwLastReport = text;
+    if (store)
+        m_panelSettings.setText(Text::lotwLastReport, text);
+    if (m_lotwLastReportTextField)
+        m_lotwLastReportTextField->setText(text);
+}
+
 OnAirStation AppOnlineLogbooks::onAirStation() const
 {
     OnAirStation station;
@@ -272,6 +359,7 @@ void AppOnlineLogbooks::setServiceStatus(OnlineLogbookField field, const QString
     case OnlineLogbookField::clubLogErrorTextField: label = m_clubLogErrorTextField; break;
     case OnlineLogbookField::eQSLErrorTextField: label = m_eQSLErrorTextField; break;
     case OnlineLogbookField::HRDLOG_ErrorTextField: label = m_HRDLOG_ErrorTextField; break;
+    case OnlineLogbookField::lotwErrorTextField: label = m_lotwErrorTextField; break;
     }
     if (label)
         label->setText(text);
@@ -392,4 +480,15 @@ void AppOnlineLogbooks::postToHRDLOG(const QSORecord &qso, int command, bool not
 {
     if (m_hrdLog)
         m_hrdLog->postToHRDLOG(qso, command, notification, qsosInBatch);
+}
+
+bool AppOnlineLogbooks::lotwPrefsHaveBeenSet(int qsoCount)
+{
+    return m_lotw && m_lotw->lotwPrefsHaveBeenSet(qsoCount);
+}
+
+void AppOnlineLogbooks::postNewQSOToLoTWRealTime(const QSORecord &qso, bool notification, int qsosInBatch)
+{
+    if (m_lotw)
+        m_lotw->postNewQSOToLoTWRealTime(qso, notification, qsosInBatch);
 }

@@ -6,12 +6,14 @@
 #include <QString>
 #include <memory>
 
+class AllConfirmations;
 class AppController;
 class ClubLogClient;
 class EntryPanelSettings;
 class EqslClient;
 class HrdLogClient;
 class LookupController;
+class LotwClient;
 class OnlineLogbookSettings;
 class OnlineLogbooks;
 class QAction;
@@ -47,6 +49,8 @@ public:
     ClubLogClient *clubLogClient() const { return m_clubLog.get(); }
     EqslClient *eqslClient() const { return m_eqsl.get(); }
     HrdLogClient *hrdLogClient() const { return m_hrdLog.get(); }
+    LotwClient *lotwClient() const { return m_lotw.get(); }
+    AllConfirmations *allConfirmations() const { return m_allConfirmations.get(); }
     WebErrorWindow *webErrorWindow();
     QAction *uploadQRZAction() const { return m_uploadQRZ; }
     QAction *updateQRZAction() const { return m_updateQRZ; }
@@ -57,6 +61,7 @@ public:
     bool eqslInUse() const;
     bool hrdLogInUse() const;
     bool qrzLogInUse() const;
+    bool lotwInUse() const;
     // Enables the online-logbook items by the selection and the credentials.
     void enableLogMenuItems();
 
@@ -81,6 +86,17 @@ public:
     bool hrdLogMarkQSL() const override;
     QString hrdLogUploadKeyField() const override;
     OnAirStation onAirStation() const override;
+    bool lotwComments() const override;
+    QString lotwWebUsernameField() const override;
+    QString lotwWebPasswordField() const override;
+    QString lotwPasswordField() const override;
+    QString lotwLocationField() const override;
+    QString lotwAppLocation() const override;
+    void setLotwAppLocation(const QString &path) override;
+    std::optional<QString> tqslCommandLineSwitches() const override;
+    QString chooseTqslProgram() override;
+    QString lotwLastReport() const override;
+    void setLotwLastReport(const QString &text, bool store) override;
     void setServiceStatus(OnlineLogbookField field, const QString &text) override;
     void playUploadSound(bool ok) override;
     void playDingSound() override;
@@ -102,12 +118,12 @@ public:
     bool clubLogPrefsHaveBeenSet(int qsoCount) override;
     bool eQSLPrefsHaveBeenSet(int qsoCount) override;
     bool qrzPrefsHaveBeenSet(int qsoCount) override;
-    bool lotwPrefsHaveBeenSet(int) override { return false; }
+    bool lotwPrefsHaveBeenSet(int qsoCount) override;
     bool HRDLOGPrefsHaveBeenSet(int qsoCount) override;
     void postOneQSOToClubLog(const QSORecord &qso, bool updating, bool notification, int qsosInBatch) override;
     void postNewQSOToeQSLRealTime(const QSORecord &qso, bool update, bool notification, int qsosInBatch) override;
     void postToQrzRealTime(const QSORecord &qso, bool update, bool notification, int qsosInBatch) override;
-    void postNewQSOToLoTWRealTime(const QSORecord &, bool, int) override {}
+    void postNewQSOToLoTWRealTime(const QSORecord &qso, bool notification, int qsosInBatch) override;
     void postToHRDLOG(const QSORecord &qso, int command, bool notification, int qsosInBatch) override;
     void shareQSO(const QSORecord &) override {}
 
@@ -124,6 +140,15 @@ private:
     std::unique_ptr<ClubLogClient> m_clubLog;
     std::unique_ptr<EqslClient> m_eqsl;
     std::unique_ptr<HrdLogClient> m_hrdLog;
+    std::unique_ptr<LotwClient> m_lotw;
+    std::unique_ptr<AllConfirmations> m_allConfirmations;
+    QString m_lotwLastReport;
+    QLabel *m_lotwErrorTextField = nullptr;
+    QLineEdit *m_lotwLastReportTextField = nullptr;
+    QAction *m_uploadLotw = nullptr;
+    QAction *m_lotwConfirmations = nullptr;
+    QAction *m_lotwReset = nullptr;
+    QAction *m_allConfirmationsItem = nullptr;
     std::unique_ptr<WebErrorWindow> m_webErrorWindow;
     QString m_qrzLastReport;
     QLabel *m_qrzUploadErrorTextField = nullptr;

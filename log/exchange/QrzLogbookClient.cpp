@@ -386,7 +386,10 @@ void QrzLogbookClient::endChain()
 
 bool QrzLogbookClient::readyForNextPage() const
 {
-    return !m_logbooks.qrzlConfirmationsRunning() && !m_logbooks.host().confirmWithAdifRunning()
+    // The running mark is this chain's own (set by the all-confirmations
+    // command until the chain ends): the chain's pending passes say when a
+    // page is worked in.
+    return !m_logbooks.host().confirmWithAdifRunning()
         && !m_logbooks.dataSource().dataBaseBusy() && !m_logbooks.host().bandMapCalculationRunning()
         && (!m_chain || m_chain->pendingPasses == 0);
 }

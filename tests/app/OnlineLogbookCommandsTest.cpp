@@ -6,9 +6,12 @@
 #include "app/WebErrorWindow.h"
 #include "core/ModeAndBandTables.h"
 #include "log/entry/EntryPanelPreferences.h"
+#include "log/entry/EntryPanelSettings.h"
 #include "log/entry/LookupController.h"
 #include "log/exchange/EqslClient.h"
+#include "log/exchange/AllConfirmations.h"
 #include "log/exchange/HrdLogClient.h"
+#include "log/exchange/LotwClient.h"
 #include "log/exchange/OnlineLogbookSettings.h"
 #include "log/exchange/QrzLogbookClient.h"
 #include "log/store/QSODataSource.h"
@@ -195,6 +198,49 @@ TEST_F(OnlineLogbookCommandsTest, LogMenuOffersTheEqslAndHrdLogCommands)
     EXPECT_TRUE(menuItem("confirmeQSLMenuItem")->isEnabled());
     EXPECT_TRUE(menuItem("reportOnAirHRDLOGMenuItem")->isEnabled());
     EXPECT_FALSE(menuItem("uploadeHRDLOGMenuItem")->isEnabled()); // nothing selected
+}
+
+// The Log menu carries the LoTW commands and All Confirmations; LoTW is in
+// use with the station call and the web account.
+TEST_F(OnlineLogbookCommandsTest, LogMenuOffersTheLotwCommandsAndAllConfirmations)
+{
+    for (const char *name : {"uploadLoTWMenuItem", "confirmLoTWMenuItem", "lotwResetLastReportMenuItem",
+                             "allConfirmationsMenuItem"})
+        ASSERT_TRUE(menuItem(name)) << name;
+    ASSERT_TRUE(logbooks().lotwClient() && logbooks().allConfirmations());
+    EXPECT_EQ(logbooks().settings().lotwServerUrl.value(), QStringLiteral("https://lotw.arrl.org"));
+    EXPECT_FALSE(logbooks().tqslCommandLineSwitches().has_value());
+    logbooks().enableLogMenuItems();
+    EXPECT_FALSE(menuItem("confirmLoTWMenuItem")->isEnabled());
+    EXPECT_FALSE(controller->lotwInUse());
+    controller->setStationCallSign(QStringLiteral("W1AW"));
+    LookupController *lookup = controller->entryPanel()->lookupController();
+    lookup->prefs().setSecret(QStringLiteral("lookupservice_lotw_web_password"), QStringLiteral("pw"));
+    logbooks().setLotwLastReport(QStringLiteral("2024-03-01 12:00:00"), false);
+    EXPECT_EQ(logbooks().lotwWebPasswordField(), QStringLiteral("pw"));
+    EXPECT_FALSE(controller->lotwInUse()); // no web user name yet
+    controller->entryPanel()->settings().setText(EntryPanelSettings::Text::lotwWebUsername, QStringLiteral("w1aw"));
+    EXPECT_TRUE(controller->lotwInUse());
+    logbooks().enableLogMenuItems();
+    EXPECT_TRUE(menuItem("confirmLoTWMenuItem")->isEnabled());
+    EXPECT_FALSE(menuItem("uploadLoTWMenuItem")->isEnabled()); // nothing selected
+
+    menuItem("uploadLoTWMenuItem")->setEnabled(true);
+    menuItem("uploadLoTWMenuItem")->trigger();
+    EXPECT_EQ(alertMessages(), QStringList{QStringLiteral("Nothing Selected")});
+
+    menuItem("lotwResetLastReportMenuItem")->trigger();
+    DispatchQueue::main()->drain();
+    const QString proposed = QDateTime::currentDateTimeUtc().addDays(-30).toString(QStringLiteral("yyyy-MM-dd"));
+    EXPECT_TRUE(logbooks().lotwLastReport().startsWith(proposed)) << logbooks().lotwLastReport().toStdString();
+    EXPECT_EQ(Preferences().value(QStringLiteral("lookupservice_lotw_last_report")).toString(),
+              logbooks().lotwLastReport());
+
+    // All Confirmations with no download service set up ends by itself.
+    lookup->prefs().setSecret(QStringLiteral("lookupservice_lotw_web_password"), QString());
+    menuItem("allConfirmationsMenuItem")->trigger();
+    EXPECT_TRUE(logbooks().allConfirmations()->running());
+    ASSERT_TRUE(TestWait::until([&] { return !logbooks().allConfirmations()->running(); }));
 }
 
 // Every page a client loads is shown; nothing is fetched for it and a link in

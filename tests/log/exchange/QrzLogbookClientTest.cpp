@@ -457,11 +457,12 @@ TEST_F(QrzLogbookClientTest, UnwritableReportsFolderIsToldAndKeepsTheDate)
     EXPECT_TRUE(fake.storedReports.isEmpty());
 }
 
-// While the all-confirmations command keeps the running mark set, a full
-// page waits out the poll's limit before the next one is asked for.
-TEST_F(QrzLogbookClientTest, RunningMarkHoldsTheNextPageUntilThePollLimit)
+// While the all-confirmations command keeps the running mark set, the next
+// page is asked for as soon as the full page's pass has ended, not after the
+// poll's limit (here far beyond the test's own wait).
+TEST_F(QrzLogbookClientTest, RunningMarkDoesNotHoldTheNextPage)
 {
-    waits.pollLimit = std::chrono::milliseconds(200);
+    waits.pollLimit = std::chrono::hours(1);
     makeClient();
     logContact();
     ASSERT_TRUE(logbooks->qrzPrefsHaveBeenSet(12));
