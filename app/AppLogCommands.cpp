@@ -12,6 +12,8 @@
 #include "app/MainWindow.h"
 #include "core/widgets/DesktopQueries.h"
 #include "core/widgets/OpenFileWithApp.h"
+#include "app/LogFileCommands.h"
+#include "app/DebugLogMail.h"
 #include "core/widgets/WindowHelpers.h"
 #include "log/store/QSODataSource.h"
 #include "platform/DebugLog.h"
@@ -159,6 +161,10 @@ void AppLogCommands::addLogWindowCommands()
     m_table->setDeleteQSOMenuItem(m_menu->deleteAction());
     MainWindow *window = app.mainWindow();
     m_table->setLogMenu(window->logMenu());
+    m_files = std::make_unique<LogFileCommands>(app);
+    m_files->addMenuItems(window->logMenu());
+    m_debugMail = std::make_unique<DebugLogMail>(app);
+    m_debugMail->addMenuItem(window->helpMenu());
     QAction *find = window->editMenu()->addAction(QStringLiteral("Find..."));
     find->setObjectName(QStringLiteral("findMenuItem"));
     find->setShortcut(QKeySequence::Find);

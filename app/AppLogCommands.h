@@ -12,6 +12,8 @@ class QWidget;
 
 class AdifFileCommands;
 class AppController;
+class DebugLogMail;
+class LogFileCommands;
 class LogMenuController;
 class LogTablePanel;
 
@@ -30,6 +32,10 @@ public:
     LogMenuController &menu() const { return *m_menu; }
     // The File menu's ADIF import, export and confirmation commands.
     AdifFileCommands &adif() const { return *m_adif; }
+    // The Log menu's log check, compression and folder commands.
+    LogFileCommands &files() const { return *m_files; }
+    // The Help menu's problem report with the debug log.
+    DebugLogMail &debugMail() const { return *m_debugMail; }
 
     // Launching: the warning before the log that the start will open, when
     // that is a log of an older version. False when the user chose Quit.
@@ -56,4 +62,6 @@ private:
     std::unique_ptr<AdifFilePanels> m_adifPanels;
     std::unique_ptr<AdifFilePanels> m_forwardingAdifPanels;
     std::unique_ptr<AdifFileCommands> m_adif;
+    std::unique_ptr<LogFileCommands> m_files;
+    std::unique_ptr<DebugLogMail> m_debugMail;
 };

@@ -172,9 +172,9 @@ void UTC_WindowController::setVisibility(bool visible)
         m_panel->raise();
         clockTick();
     } else {
-        m_quitting = true; // hidden by the program, not closed by hand
+        m_hidingByProgram = true; // hidden by the program, not closed by hand
         m_panel->hide();
-        m_quitting = false;
+        m_hidingByProgram = false;
     }
     emit visibilityChanged(visible);
 }
@@ -209,7 +209,7 @@ void UTC_WindowController::panelResized()
 
 void UTC_WindowController::panelClosedByHand()
 {
-    if (m_quitting)
+    if (m_quitting || m_hidingByProgram)
         return;
     m_views.utcPanelVisible.set(false);
     emit visibilityChanged(false);
@@ -218,11 +218,14 @@ void UTC_WindowController::panelClosedByHand()
 void UTC_WindowController::shutDown()
 {
     debugLog(QStringLiteral("UTC_WindowController:shutDown"));
-    DispatchQueue::main()->async([panel = m_panel, this] {
-        if (!panel)
-            return;
-        m_quitting = true;
-        if (panel->isVisible())
+    m_quitting = true;
+    // On the main thread at once, before the quit closes the windows.
+    auto saveFrame = [panel = m_panel, this] {
+        if (panel && panel->isVisible())
             m_views.utcPanelFrame.set(panel->saveGeometry());
-    });
+    };
+    if (DispatchQueue::isMainThread())
+        saveFrame();
+    else
+        DispatchQueue::main()->async(saveFrame);
 }

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <atomic>
 #include <mutex>
 
 class QLabel;
@@ -72,5 +73,8 @@ private:
     bool m_includeLocal = false;
     int m_lastMinute = -1;
     int m_lastWeekdayIndex = -1;
-    bool m_quitting = false;
+    // Set at once by shutDown (from any thread), so a close at quit that
+    // comes before the frame is saved is not taken for a close by hand.
+    std::atomic_bool m_quitting{false};
+    bool m_hidingByProgram = false;
 };

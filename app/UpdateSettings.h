@@ -24,6 +24,8 @@ public:
     Setting<QString> installerPath{*this, "installer_download_path", QString()};
     // A file of extra authorities trusted for the update servers.
     Setting<QString> extraCaFile{*this, "update_server_ca_file", QString()};
+    // Where the problem report is mailed; empty leaves the recipient to the operator.
+    Setting<QString> supportAddress{*this, "support_email_address", QString()};
 
     // The maker's site, always ending in "/" (the built-in one when empty).
     QString makerSiteBase() const;

@@ -1,6 +1,7 @@
 #include "app/AppController.h"
 #include "app/AppLogCommands.h"
 #include "app/AppSettings.h"
+#include "app/LogFileCommands.h"
 #include "app/LogMenuController.h"
 #include "app/LogSearchFields.h"
 #include "app/LogTableModel.h"
@@ -26,6 +27,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProcess>
 #include <QTabWidget>
 #include <QUndoStack>
 #include <gtest/gtest.h>
@@ -483,4 +485,75 @@ TEST_F(LogCommandsTest, SuggestedNamesAvoidExistingFiles)
     }
     EXPECT_EQ(LogMenuController::suggestedFileName(QStringLiteral("Vellumar"), folder, QStringLiteral("sql")),
               QStringLiteral("Vellumar 2"));
+}
+
+// The Log menu's compression: an archive beside the log under the first free
+// name, made while the log stays open, that gzip unpacks into a sound log
+// holding the logged contacts; the archive is shown, not opened.
+TEST_F(LogCommandsTest, CompressLogMakesAGzipArchiveBesideTheOpenLog)
+{
+    const QString path = newLogWithContacts({QStringLiteral("K1ABC"), QStringLiteral("DL1XYZ")});
+    QFile existing(path + QStringLiteral(".zip"));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("older archive");
+    existing.close();
+    LogFileCommands &files = commands().files();
+    QStringList shown;
+    files.showFile = [&shown](const QString &file) { shown.append(file); };
+    QStringList compressed;
+    QObject::connect(&files, &LogFileCommands::logCompressed, [&compressed](const QString &archive, const QString &) {
+        compressed.append(archive);
+    });
+    QAction *action = controller->mainWindow()->logMenu()->findChild<QAction *>(QStringLiteral("compressLog"));
+    ASSERT_NE(action, nullptr);
+    action->trigger();
+    ASSERT_TRUE(drainUntil([&] { return compressed.count() == 1; }));
+    const QString archive = path + QStringLiteral(" 2.zip");
+    EXPECT_EQ(compressed.at(0), archive);
+    EXPECT_EQ(shown, QStringList{archive});
+    EXPECT_TRUE(log().dataBaseOpen());
+
+    const QString unpacked = folder + QStringLiteral("/unpacked.sql");
+    QProcess gzip;
+    gzip.setStandardInputFile(archive);
+    gzip.setStandardOutputFile(unpacked);
+    gzip.start(QStringLiteral("gzip"), {QStringLiteral("-dc")});
+    ASSERT_TRUE(gzip.waitForFinished(60000));
+    EXPECT_EQ(gzip.exitCode(), 0);
+    EXPECT_EQ(SqliteCli::integrityCheck(unpacked).trimmed(), QStringLiteral("'ok'"));
+    EXPECT_EQ(rowCount(unpacked).trimmed(), QStringLiteral("2"));
+}
+
+// The log check writes its report into the log folder from a snapshot and
+// opens it; with the log busy it only tells the operator.
+TEST_F(LogCommandsTest, LogCheckWritesTheReportOrSaysTheLogIsBusy)
+{
+    newLogWithContacts({QStringLiteral("K1ABC"), QStringLiteral("DL1XYZ")});
+    LogFileCommands &files = commands().files();
+    QStringList opened;
+    files.openReport = [&opened](const QString &file) { opened.append(file); };
+    QStringList notices;
+    controller->setNotificationHandler(
+        [&notices](const QString &title, const QString &text, const QString &) { notices.append(title + QLatin1Char('/') + text); });
+    QStringList written;
+    QObject::connect(&files, &LogFileCommands::logCheckWritten, [&written](const QString &path) { written.append(path); });
+    controller->mainWindow()->logMenu()->findChild<QAction *>(QStringLiteral("logCheck"))->trigger();
+    ASSERT_TRUE(drainUntil([&] { return written.count() == 1; }));
+    const QString report = QDir(controller->paths().logPath).filePath(QStringLiteral("log check report.txt"));
+    EXPECT_EQ(opened, QStringList{report});
+    QFile file(report);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Log Check 2 QSOs on "))) << text.left(80).toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\nGrid Check:\n")));
+
+    LogCapture debug;
+    const LogBusyToken busy = log().lockDatabase();
+    ASSERT_TRUE(busy.isValid());
+    files.logCheck();
+    log().unlockDatabase(busy);
+    DispatchQueue::main()->drain();
+    EXPECT_TRUE(debug.contains(QStringLiteral("logCheck: db closed or busy")));
+    EXPECT_EQ(notices, QStringList{QStringLiteral("Log Check/db closed or busy")});
+    EXPECT_EQ(written.count(), 1);
 }

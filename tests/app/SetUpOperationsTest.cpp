@@ -18,6 +18,8 @@
 #include <QComboBox>
 #include <QDomDocument>
 #include <QFile>
+#include <QFontMetricsF>
+#include <QLabel>
 #include <QTimeZone>
 #include <QUrl>
 #include <QUndoStack>
@@ -75,6 +77,35 @@ TEST(UTCClock, VisibilityIsStoredAndTheTitleIsTheUTCWeekday)
     EXPECT_FALSE(clock->visibility());
     EXPECT_FALSE(Preferences().boolValue(QStringLiteral("utc_panel_visible"), true));
     EXPECT_FALSE(setUp.page()->showUTCClockButton->isChecked());
+    clearPreferenceStore();
+}
+
+// Quitting with the panel open keeps it on for the next start and saves its
+// frame, even when the quit closes the panel; a narrow panel shrinks the figures.
+TEST(UTCClock, QuitKeepsItVisibleAndSavesTheFrameANarrowPanelShrinksTheFigures)
+{
+    clearPreferenceStore();
+    AppSettings settings;
+    AppSetUpOperations setUp(settings);
+    setUp.initUTCClock();
+    setUp.setClockVisible(true);
+    UTC_WindowController *clock = setUp.utcWindowController();
+    clock->utcPanel()->resize(400, 160);
+    clock->clockTick(utc(13, 5, 59));
+    EXPECT_EQ(clock->timeString(), QStringLiteral("13:05"));
+    const double wide = clock->fontSize();
+    clock->utcPanel()->resize(120, 160);
+    EXPECT_LT(clock->fontSize(), wide);
+    auto *field = clock->utcPanel()->findChild<QLabel *>(QStringLiteral("utc_text_field"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_LE(QFontMetricsF(field->font()).horizontalAdvance(QStringLiteral("13:05")),
+              field->contentsRect().width() * 0.9 + 1);
+
+    clock->shutDown();
+    clock->utcPanel()->close();
+    DispatchQueue::main()->drain();
+    EXPECT_TRUE(Preferences().boolValue(QStringLiteral("utc_panel_visible"), false));
+    EXPECT_FALSE(Preferences().dataValue(QStringLiteral("vellumar_utc_panel_frame")).isEmpty());
     clearPreferenceStore();
 }
 
