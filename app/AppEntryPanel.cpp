@@ -2,6 +2,7 @@
 
 #include "app/AppController.h"
 #include "app/AppLogHost.h"
+#include "app/AppBulkEdit.h"
 #include "app/AppOnlineLogbooks.h"
 #include "app/AppSettings.h"
 #include "app/ViewSettings.h"
@@ -93,6 +94,9 @@ AppEntryPanel::AppEntryPanel(AppController &app)
     m_prefsPage = new EntryPanelPrefsPage(m_controller.get(), m_settings.get());
     app.prefsWindow()->prefsTabView()->insertTab(1, m_prefsPage, QStringLiteral("Lookup"));
     m_onlineLogbooks->start(*m_controller, m_prefsPage);
+    m_bulkEdit = std::make_unique<AppBulkEdit>(app, *this,
+                                               m_controller->resources().queue(LookupQueue::lookup_mark_selected));
+    m_bulkEdit->addMenuItem(app.mainWindow()->logMenu());
     app.observeEveryWindowClose(m_controller.get(), [this](QWidget *) {
         // No speed-log or web error window exists yet: every other window is ignored.
         m_controller->windowWillClose(LookupController::ClosingWindow::other);
@@ -167,6 +171,7 @@ AppEntryPanel::~AppEntryPanel()
     // window, which may outlive the controller.
     // The clients go before the sessions and queues of the panel they use.
     m_onlineLogbooks.reset();
+    m_bulkEdit.reset();
     delete m_prefsPage;
     delete m_view;
     m_controller.reset();

@@ -15,6 +15,7 @@
 #include <memory>
 
 class AppController;
+class AppBulkEdit;
 class AppOnlineLogbooks;
 class GeoCoder;
 class BandPlanController;
@@ -244,6 +245,7 @@ private:
     std::unique_ptr<BandPlanController> m_bandPlan;
     // Made before the controller, whose after-log actions upload through it.
     std::unique_ptr<AppOnlineLogbooks> m_onlineLogbooks;
+    std::unique_ptr<AppBulkEdit> m_bulkEdit;
     std::unique_ptr<LookupController> m_controller;
     std::unique_ptr<CompletionSettings> m_completionSettings;
     std::unique_ptr<CallCompletionDataSource> m_callCompletion;

@@ -271,7 +271,11 @@ void LogMenuController::selectDuplicateQSOs()
 {
     if (!m_dataSource.dbAvailableWithAlert())
         return;
+    // The duplicates are selected in the log window's table.
+    if (m_services.showLogView)
+        m_services.showLogView();
     emit m_dataSource.busyChanged(true);
+    emit m_dataSource.statusChanged(QStringLiteral("Checking Log for Duplicate QSOs..."));
     timeOrderNeeded();
     m_table.reloadLogTable();
     m_dataSource.queues().merge->async([this, alive = std::weak_ptr<int>(m_alive)] {
