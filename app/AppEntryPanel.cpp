@@ -3,6 +3,7 @@
 #include "app/AppController.h"
 #include "app/AppLogHost.h"
 #include "app/AppBulkEdit.h"
+#include "app/AppCallbookUpdate.h"
 #include "app/AppOnlineLogbooks.h"
 #include "app/AppSettings.h"
 #include "app/ViewSettings.h"
@@ -96,6 +97,8 @@ AppEntryPanel::AppEntryPanel(AppController &app)
     m_onlineLogbooks->start(*m_controller, m_prefsPage);
     m_bulkEdit = std::make_unique<AppBulkEdit>(app, *this,
                                                m_controller->resources().queue(LookupQueue::lookup_mark_selected));
+    m_callbookUpdate = std::make_unique<AppCallbookUpdate>(app, *m_controller, *m_settings);
+    m_callbookUpdate->addMenuItem(app.mainWindow()->logMenu());
     m_bulkEdit->addMenuItem(app.mainWindow()->logMenu());
     app.observeEveryWindowClose(m_controller.get(), [this](QWidget *) {
         // No speed-log or web error window exists yet: every other window is ignored.
@@ -172,6 +175,7 @@ AppEntryPanel::~AppEntryPanel()
     // The clients go before the sessions and queues of the panel they use.
     m_onlineLogbooks.reset();
     m_bulkEdit.reset();
+    m_callbookUpdate.reset();
     delete m_prefsPage;
     delete m_view;
     m_controller.reset();

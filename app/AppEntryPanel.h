@@ -16,6 +16,7 @@
 
 class AppController;
 class AppBulkEdit;
+class AppCallbookUpdate;
 class AppOnlineLogbooks;
 class GeoCoder;
 class BandPlanController;
@@ -246,6 +247,7 @@ private:
     // Made before the controller, whose after-log actions upload through it.
     std::unique_ptr<AppOnlineLogbooks> m_onlineLogbooks;
     std::unique_ptr<AppBulkEdit> m_bulkEdit;
+    std::unique_ptr<AppCallbookUpdate> m_callbookUpdate;
     std::unique_ptr<LookupController> m_controller;
     std::unique_ptr<CompletionSettings> m_completionSettings;
     std::unique_ptr<CallCompletionDataSource> m_callCompletion;

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "log/entry/CallbookUpdate.h"
+#include "log/entry/CallbookUpdateHost.h"
+
+#include <memory>
+
+class AppController;
+class EntryPanelSettings;
+class LogTablePanel;
+class LookupController;
+class QAction;
+class QMenu;
+
+// The callbook update of selected contacts in the running program: the Log
+// menu's and the log table's "Update Selected QSOs from Callbook" run it on
+// the entry panel's "lookup_update" queue. Answers its questions from the
+// panel, the delegate's placemark cache and reference lists. Main thread.
+//
+// Until the callbook service arrives, each follow-up lookup ends without an
+// answer, so the update counts the contacts as checked and changes none.
+class AppCallbookUpdate : public CallbookUpdateHost
+{
+public:
+    AppCallbookUpdate(AppController &app, LookupController &controller, const EntryPanelSettings &settings);
+    ~AppCallbookUpdate() override;
+
+    void addMenuItem(QMenu *logMenu);
+    // The menu command: checks the log and the selection, then starts.
+    void updateSelectedQSOs();
+    CallbookUpdate &update() { return *m_update; }
+
+    // CallbookUpdateHost
+    QSOList selectedQSOs() override;
+    int primaryLookupServiceIndex() override;
+    void confirmLargeUpdate(qsizetype selected, std::function<void(bool update)> answer) override;
+    void cannotUpdateAlert(const QString &callbookName) override;
+    void suspendAutomaticWork(bool suspended) override;
+    void requestNewPlacemark(const QString &call, double latitude, double longitude) override;
+    bool checkForCancelAlert(const QString &message) override;
+    void startFollowUpLookup(const QSORecord &qso, int service) override;
+    bool updateQsoObject(QSOObject *target, const QSOObject *record) override;
+    std::optional<Placemark> cachedPlacemark(const QString &call) override;
+    bool includeSigNames() override;
+    QString iotaName(const QString &reference) override;
+    QString summitName(const QString &reference) override;
+    QString parkName(const QString &reference) override;
+    void showLogStatus(const QString &text) override;
+    void updateEnded(const QString &finalStatus) override;
+
+private:
+    LogTablePanel *table() const;
+
+    AppController &m_app;
+    LookupController &m_controller;
+    const EntryPanelSettings &m_settings;
+    std::unique_ptr<CallbookUpdate> m_update;
+    QAction *m_menuItem = nullptr;
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+};

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "log/store/QSOList.h"
+#include "platform/DispatchQueue.h"
+
+#include <QString>
+#include <chrono>
+#include <memory>
+
+class CallbookUpdateHost;
+class QSODataSource;
+
+// The callbook update of selected contacts: every selected contact that
+// lacks station data is looked up again in the primary callbook, one after
+// another on the "lookup_update" queue, 0.1 to 0.2 s apart; each answer
+// fills the contact's empty fields, the cached placemark its state and
+// country, the reference names its comments; the changed contacts are
+// written back in one batch at the end.
+//
+// The counters, the running mark and the contacts to save are kept on one
+// serial queue of their own, whatever queue a lookup answers on. A watchdog
+// on that queue ends an update after 15 s without a report, so a lost answer
+// cannot leave automatic lookups and tuning suspended.
+class CallbookUpdate
+{
+public:
+    static constexpr qsizetype recommendedMaximum = 250;
+    static constexpr int noneCallbook = 0;
+    static constexpr int qrzCdCallbook = 6;
+    static constexpr std::chrono::seconds silenceLimit{15};
+
+    CallbookUpdate(QSODataSource &dataSource, CallbookUpdateHost &host, DispatchQueuePtr loopQueue);
+    ~CallbookUpdate();
+
+    // Main thread: the menu command.
+    void updateSelectedQSOs();
+    // Main thread: the work list and the start of the loop.
+    void updateSelectedQSOLoop(int service);
+    // A follow-up lookup's answer for the contact, from any queue.
+    void asyncLookUpFollowUpBlockUpdateQSO(const QSORecord &qso, const QSOObject &record);
+    // A follow-up lookup that ended without an answer, from any queue.
+    void lookupEndedWithoutAnswer();
+    // Writes the contacts the update changed; the number written.
+    int saveUpdatedQSOs(const QString &caller);
+
+    bool updateRunning() const;
+    // Waits until the loop and the bookkeeping have nothing left (tests, shut-down).
+    void drain();
+    // The 0.1 s spacing plus its random part; tests set it to zero.
+    void setPacing(std::chrono::milliseconds base, std::chrono::milliseconds random);
+    // How often the watchdog looks; tests shorten it.
+    void setWatchdogPeriod(std::chrono::milliseconds period);
+
+private:
+    struct State;
+    void startConfirmedUpdate(int service, qsizetype selected);
+    void runLoop(const QSOList &work, int service, quint64 run);
+    bool completeFromPlacemark(QSOObject &qso);
+    bool addReferenceNames(QSOObject &qso);
+    // On the bookkeeping queue.
+    void countChecked();
+    void checkForEndOfUpdates();
+    void updateComplete();
+    void armWatchdog(quint64 run);
+
+    QSODataSource &m_dataSource;
+    CallbookUpdateHost &m_host;
+    DispatchQueuePtr m_loopQueue;
+    DispatchQueuePtr m_bookkeeping;
+    std::unique_ptr<State> m_state;
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+};
