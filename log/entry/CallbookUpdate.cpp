@@ -151,13 +151,16 @@ void CallbookUpdate::updateSelectedQSOLoop(int service)
         return;
     m_loopQueue->after(startDelay, [this, alive = std::weak_ptr<int>(m_alive), work, service] {
         if (alive.lock())
-            runLoop(work, service, 0);
+            runLoop(work, service, alive);
     });
 }
 
-void CallbookUpdate::runLoop(const QSOList &work, int service, quint64)
+void CallbookUpdate::runLoop(const QSOList &work, int service, const std::weak_ptr<int> &alive)
 {
     for (const QSORecord &qso : work) {
+        // The program is closing: the update ends with it.
+        if (alive.expired())
+            break;
         // Escape: this contact is still looked up, then the loop stops.
         const bool stop = m_host.checkForCancelAlert(QStringLiteral("Stopped Updating Selected Log Entries"));
         m_host.startFollowUpLookup(qso, service);

@@ -54,7 +54,7 @@ public:
 private:
     struct State;
     void startConfirmedUpdate(int service, qsizetype selected);
-    void runLoop(const QSOList &work, int service, quint64 run);
+    void runLoop(const QSOList &work, int service, const std::weak_ptr<int> &alive);
     bool completeFromPlacemark(QSOObject &qso);
     bool addReferenceNames(QSOObject &qso);
     // On the bookkeeping queue.
