@@ -34,12 +34,18 @@ void UserAlertPresenter::present(const UserAlert &alert)
     });
 }
 
-void UserAlertPresenter::presentWarning(const QString &message, const QString &informativeText,
-                                        const QString &origin)
+UserAlert UserAlert::warning(const QString &message, const QString &informativeText,
+                             const QString &origin)
 {
     UserAlert alert;
     alert.message = message;
     alert.informativeText = informativeText;
     alert.origin = origin;
-    present(alert);
+    return alert;
+}
+
+void UserAlertPresenter::presentWarning(const QString &message, const QString &informativeText,
+                                        const QString &origin)
+{
+    present(UserAlert::warning(message, informativeText, origin));
 }

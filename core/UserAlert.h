@@ -21,6 +21,10 @@ struct UserAlert
     // Starts the debug-log line of an alert no presenter shows
     // ("<origin>:<message> <informativeText>").
     QString origin = QStringLiteral("UserAlert");
+
+    // A warning with one OK button, the form most callers build.
+    static UserAlert warning(const QString &message, const QString &informativeText,
+                             const QString &origin = QStringLiteral("UserAlert"));
 };
 
 class UserAlertPresenter

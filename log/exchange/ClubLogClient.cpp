@@ -37,11 +37,7 @@ QString shownReply(const QString &reply)
 
 UserAlert clubLogAlert(const QString &message, const QString &text)
 {
-    UserAlert alert;
-    alert.message = message;
-    alert.informativeText = text;
-    alert.origin = QStringLiteral("ClubLogClient");
-    return alert;
+    return UserAlert::warning(message, text, QStringLiteral("ClubLogClient"));
 }
 
 } // namespace

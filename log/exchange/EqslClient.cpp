@@ -68,11 +68,7 @@ std::function<QString(const QByteArray &)> decodePreparedFile(const QString &deb
 
 UserAlert eqslAlert(const QString &message, const QString &text)
 {
-    UserAlert alert;
-    alert.message = message;
-    alert.informativeText = text;
-    alert.origin = QStringLiteral("EqslClient");
-    return alert;
+    return UserAlert::warning(message, text, QStringLiteral("EqslClient"));
 }
 
 } // namespace

@@ -49,11 +49,7 @@ QString qrzReplyPart(const QString &reply, const QString &name)
 
 UserAlert qrzAlert(const QString &message, const QString &text)
 {
-    UserAlert alert;
-    alert.message = message;
-    alert.informativeText = text;
-    alert.origin = QStringLiteral("QrzLogbookClient");
-    return alert;
+    return UserAlert::warning(message, text, QStringLiteral("QrzLogbookClient"));
 }
 
 } // namespace
