@@ -67,6 +67,9 @@ public:
     // Files the desktop asks the program to open: each ADIF file ("adi",
     // "adif", any case) is offered for import; answers the paths taken.
     QStringList openDocuments(const QStringList &paths);
+    // The selected contacts, or all the table shows when none is selected;
+    // empty after telling the user that there is nothing to export.
+    QSOList contactsToExport();
 
     AdifImport &adifImport() const { return *m_import; }
     AdifExport &adifExport() const { return *m_export; }
@@ -98,10 +101,6 @@ public:
 
 private:
     class ForwardingAdifHost;
-
-    // The selected contacts, or all the table shows when none is selected;
-    // empty after telling the user that there is nothing to export.
-    QSOList contactsToExport();
 
     QSODataSource &m_dataSource;
     LogTablePanel &m_table;

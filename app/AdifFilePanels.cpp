@@ -156,3 +156,46 @@ QString DialogAdifFilePanels::chooseSotaImportFile()
 {
     return chooseOpenFile(QStringLiteral("sota_import_panel"), QStringLiteral("Import SOTA CSV File"));
 }
+
+QString AdifFilePanels::chooseKmlExportFile(const QString &)
+{
+    return {};
+}
+
+QString AdifFilePanels::chooseAddressBookFile(const QString &)
+{
+    return {};
+}
+
+AdifFilePanels::IotaChoice AdifFilePanels::chooseIotaConfirmationFile(bool logMissing)
+{
+    return {QString(), logMissing};
+}
+
+QString DialogAdifFilePanels::chooseKmlExportFile(const QString &message)
+{
+    return chooseSaveFile({QStringLiteral("kml_export_panel"), QStringLiteral("KML (*.kml)"), QStringLiteral("kml"),
+                           QStringLiteral("Vellumar_KML_Export")},
+                          message);
+}
+
+QString DialogAdifFilePanels::chooseAddressBookFile(const QString &message)
+{
+    return chooseSaveFile({QStringLiteral("address_book_export_panel"), QStringLiteral("vCard (*.vcf)"),
+                           QStringLiteral("vcf"), QStringLiteral("Vellumar Log")},
+                          message);
+}
+
+AdifFilePanels::IotaChoice DialogAdifFilePanels::chooseIotaConfirmationFile(bool logMissing)
+{
+    QFileDialog panel(m_parent);
+    setUpAdifPanel(panel, QStringLiteral("iota_confirm_panel"), QStringLiteral("Confirm QSO's with IOTA myqsos.csv File"),
+                   QStringLiteral("Confirm"));
+    setUpOpenPanel(panel);
+    QCheckBox *missing = addAdifCheckBox(panel, QStringLiteral("iota_log_missing_button"),
+                                         QStringLiteral("Add QSOs missing from the log"), logMissing);
+    IotaChoice choice;
+    choice.path = adifChosenPath(panel);
+    choice.logMissing = missing->isChecked();
+    return choice;
+}

@@ -11,7 +11,8 @@ class QWidget;
 // The panels of the ADIF commands: the export file with its two check boxes
 // (addresses, leave out QSOs marked ignore), the import file with its two
 // (addresses, reject duplicates), the confirmation file; the same for ADX;
-// the plain files of the tab-separated log and SOTA CSV. The program shows
+// the plain files of the tab-separated log, SOTA CSV, KML and address-book
+// cards; the IOTA credit list with its check box. The program shows
 // Qt's own file panels (the native ones carry no check boxes); tests answer
 // them without a screen. Main thread; an empty path is Cancel.
 class AdifFilePanels
@@ -27,6 +28,11 @@ public:
         QString path;
         AdifImport::Options options;
     };
+    struct IotaChoice
+    {
+        QString path;
+        bool logMissing = false;
+    };
 
     virtual ~AdifFilePanels() = default;
 
@@ -41,6 +47,12 @@ public:
     virtual QString chooseOldLogImportFile() = 0;
     virtual QString chooseSotaExportFile(const QString &message) = 0;
     virtual QString chooseSotaImportFile() = 0;
+    // The KML export and the address-book cards, without check boxes; the
+    // IOTA credit list with its box that adds unmatched lines to the log.
+    // Panels that do not offer them answer Cancel.
+    virtual QString chooseKmlExportFile(const QString &message);
+    virtual QString chooseAddressBookFile(const QString &message);
+    virtual IotaChoice chooseIotaConfirmationFile(bool logMissing);
 };
 
 class DialogAdifFilePanels : public AdifFilePanels
@@ -60,6 +72,9 @@ public:
     QString chooseOldLogImportFile() override;
     QString chooseSotaExportFile(const QString &message) override;
     QString chooseSotaImportFile() override;
+    QString chooseKmlExportFile(const QString &message) override;
+    QString chooseAddressBookFile(const QString &message) override;
+    IotaChoice chooseIotaConfirmationFile(bool logMissing) override;
 
 private:
     struct FileKind

@@ -1,6 +1,7 @@
 #include "app/AppLogCommands.h"
 
 #include "app/AdifFileCommands.h"
+#include "app/ExchangeFileCommands.h"
 #include "app/AppController.h"
 #include "app/AppEntryPanel.h"
 #include "app/AppLogHost.h"
@@ -242,6 +243,18 @@ void AppLogCommands::addAdifCommands()
             return owner.m_adifPanels->chooseSotaExportFile(message);
         }
         QString chooseSotaImportFile() override { return owner.m_adifPanels->chooseSotaImportFile(); }
+        QString chooseKmlExportFile(const QString &message) override
+        {
+            return owner.m_adifPanels->chooseKmlExportFile(message);
+        }
+        QString chooseAddressBookFile(const QString &message) override
+        {
+            return owner.m_adifPanels->chooseAddressBookFile(message);
+        }
+        IotaChoice chooseIotaConfirmationFile(bool logMissing) override
+        {
+            return owner.m_adifPanels->chooseIotaConfirmationFile(logMissing);
+        }
         AppLogCommands &owner;
     };
     m_forwardingAdifPanels = std::make_unique<ForwardingAdifPanels>(*this);
@@ -256,6 +269,13 @@ void AppLogCommands::addAdifCommands()
     m_adif = std::make_unique<AdifFileCommands>(*app.qsoDataSource(), *m_table, *m_forwardingAdifPanels,
                                                 app.settings().adif, services);
     m_adif->addMenuItems(app.mainWindow()->fileMenu());
+
+    ExchangeFileCommands::Services exchangeServices;
+    exchangeServices.stationCallSign = [&app] { return app.stationCallSign(); };
+    exchangeServices.kmlIconAddress = [&app] { return app.settings().updates.kmlIconUrl(); };
+    m_exchange = std::make_unique<ExchangeFileCommands>(*app.qsoDataSource(), *m_adif, *m_forwardingAdifPanels,
+                                                        exchangeServices);
+    m_exchange->addMenuItems(app.mainWindow()->fileMenu());
 }
 
 void AppLogCommands::setAdifPanels(std::unique_ptr<AdifFilePanels> panels)

@@ -13,6 +13,7 @@ class QWidget;
 class AdifFileCommands;
 class AppController;
 class DebugLogMail;
+class ExchangeFileCommands;
 class LogFileCommands;
 class LogMenuController;
 class LogTablePanel;
@@ -32,6 +33,8 @@ public:
     LogMenuController &menu() const { return *m_menu; }
     // The File menu's ADIF import, export and confirmation commands.
     AdifFileCommands &adif() const { return *m_adif; }
+    // The File menu's KML, address-book and IOTA commands.
+    ExchangeFileCommands &exchange() const { return *m_exchange; }
     // The Log menu's log check, compression and folder commands.
     LogFileCommands &files() const { return *m_files; }
     // The Help menu's problem report with the debug log.
@@ -62,6 +65,7 @@ private:
     std::unique_ptr<AdifFilePanels> m_adifPanels;
     std::unique_ptr<AdifFilePanels> m_forwardingAdifPanels;
     std::unique_ptr<AdifFileCommands> m_adif;
+    std::unique_ptr<ExchangeFileCommands> m_exchange;
     std::unique_ptr<LogFileCommands> m_files;
     std::unique_ptr<DebugLogMail> m_debugMail;
 };

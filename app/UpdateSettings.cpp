@@ -14,3 +14,9 @@ QString UpdateSettings::makerSiteUrl(const QString &relativePath) const
 {
     return makerSiteBase() + relativePath;
 }
+
+QString UpdateSettings::kmlIconUrl() const
+{
+    const QString address = kmlIconAddress.value().trimmed();
+    return address.isEmpty() ? makerSiteUrl(QStringLiteral("pics/vlmr_kml.png")) : address;
+}

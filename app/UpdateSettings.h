@@ -24,6 +24,9 @@ public:
     Setting<QString> installerPath{*this, "installer_download_path", QString()};
     // A file of extra authorities trusted for the update servers.
     Setting<QString> extraCaFile{*this, "update_server_ca_file", QString()};
+    // The icon of the KML export's placemarks; empty: "pics/vlmr_kml.png" on
+    // the maker's site.
+    Setting<QString> kmlIconAddress{*this, "kml_icon_url", QString()};
     // Where the problem report is mailed; empty leaves the recipient to the operator.
     Setting<QString> supportAddress{*this, "support_email_address", QString()};
 
@@ -31,4 +34,6 @@ public:
     QString makerSiteBase() const;
     // The base followed by the path of a file on the site.
     QString makerSiteUrl(const QString &relativePath) const;
+    // The KML icon's address as the setting gives it.
+    QString kmlIconUrl() const;
 };

@@ -46,6 +46,16 @@ void abandonWriting(QFileDevice &file)
 
 } // namespace
 
+QString LineLogFormat::exportProgress(int count, const QString &) const
+{
+    return QStringLiteral("%1 Records Exported").arg(count);
+}
+
+QString LineLogFormat::exportedStatus(int count, const QString &logName, const QString &) const
+{
+    return QStringLiteral("%1 Records Exported from %2").arg(count).arg(logName);
+}
+
 LineFileJob::LineFileJob(QSODataSource &dataSource, AdifJobHost &host, AdifImport &adifImport,
                          AdifExport &adifExport, const LineLogFormat &format)
     : m_dataSource(dataSource)
@@ -135,8 +145,9 @@ LineFileJob::ExportOutcome LineFileJob::runExport(std::unique_ptr<QFileDevice> f
     bool writing = header.isEmpty() || written(header);
     const QSOList ordered = m_format.exportOrder(qsos);
     JobProgress progress;
+    const QString logPath = m_dataSource.dbname();
     for (qsizetype index = 0; writing && index < ordered.size(); ++index) {
-        const bool stop = m_host.checkForCancelAlert(QStringLiteral("Stopped Exporting QSOs"));
+        const bool stop = m_host.checkForCancelAlert(m_format.stoppedExporting());
         const QSORecord &qso = ordered.at(index);
         if (qso) {
             if (const std::optional<QByteArray> line = m_format.lineForQSO(*qso)) {
@@ -147,11 +158,15 @@ LineFileJob::ExportOutcome LineFileJob::runExport(std::unique_ptr<QFileDevice> f
         }
         ++outcome.exportedCount;
         if (progress.due(stop || index + 1 == ordered.size()))
-            m_dataSource.showStatusText(QStringLiteral("%1 Records Exported").arg(outcome.exportedCount));
+            m_dataSource.showStatusText(m_format.exportProgress(outcome.exportedCount, logPath));
         if (stop) {
             outcome.cancelled = true;
             break;
         }
+    }
+    if (writing) {
+        const QByteArray footer = m_format.footer();
+        writing = footer.isEmpty() || written(footer);
     }
     if (writing)
         writing = finishWriting(*file);
@@ -180,9 +195,9 @@ void LineFileJob::finishExport(const ExportOutcome &outcome, const QString &path
                          .arg(outcome.exportedCount)
                          .arg(outcome.writtenLines)
                          .arg(path));
-            emit m_dataSource.statusChanged(QStringLiteral("%1 Records Exported from %2")
-                                                .arg(outcome.exportedCount)
-                                                .arg(m_dataSource.getDBFileName()));
+            emit m_dataSource.statusChanged(m_format.exportedStatus(outcome.exportedCount,
+                                                                    m_dataSource.getDBFileName(),
+                                                                    m_dataSource.dbname()));
             m_host.playDingSound();
         }
         emit m_dataSource.recordsChanged();

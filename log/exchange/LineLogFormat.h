@@ -46,6 +46,15 @@ public:
     virtual const Texts &texts() const = 0;
     // Written before the first contact; may be empty.
     virtual QByteArray header() const = 0;
+    // Written after the last contact written, also after Escape, so the file
+    // stays whole; may be empty.
+    virtual QByteArray footer() const { return {}; }
+    // Escape's alert during the export.
+    virtual QString stoppedExporting() const { return QStringLiteral("Stopped Exporting QSOs"); }
+    // The status line while the export runs (count walked so far) and after
+    // it (count walked, the log's file name and full path).
+    virtual QString exportProgress(int count, const QString &logPath) const;
+    virtual QString exportedStatus(int count, const QString &logName, const QString &logPath) const;
     // The contacts in the order they are written.
     virtual QSOList exportOrder(const QSOList &qsos) const { return qsos; }
     // One contact's line with its line end; none when it is left out.

@@ -1,0 +1,221 @@
+#include "app/AdifFileCommands.h"
+#include "app/AdifFilePanels.h"
+#include "app/AppController.h"
+#include "app/AppLogCommands.h"
+#include "app/ExchangeFileCommands.h"
+#include "app/LogTablePanel.h"
+#include "app/MainWindow.h"
+#include "core/ModeAndBandTables.h"
+#include "log/store/QSODataSource.h"
+#include "log/store/QSOSchema.h"
+#include "platform/DispatchQueue.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/log/store/SqliteCli.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QMenu>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The panels of the exchange commands as a user would answer them; an empty
+// path is Cancel. The ADIF import's panel fills the log.
+struct ScriptedExchangePanels : AdifFilePanels
+{
+    ExportChoice chooseAdifExportFile(const QString &, const AdifExport::Options &) override { return {}; }
+    ImportChoice chooseAdifImportFile(const AdifImport::Options &) override { return importAnswer; }
+    QString chooseAdifConfirmationFile() override { return {}; }
+    ExportChoice chooseAdxExportFile(const QString &, const AdifExport::Options &) override { return {}; }
+    ImportChoice chooseAdxImportFile(const AdifImport::Options &) override { return {}; }
+    QString chooseOldLogExportFile() override { return {}; }
+    QString chooseOldLogImportFile() override { return {}; }
+    QString chooseSotaExportFile(const QString &) override { return {}; }
+    QString chooseSotaImportFile() override { return {}; }
+    QString chooseKmlExportFile(const QString &message) override
+    {
+        messages.append(message);
+        return kmlAnswer;
+    }
+    QString chooseAddressBookFile(const QString &message) override
+    {
+        messages.append(message);
+        return addressBookAnswer;
+    }
+    IotaChoice chooseIotaConfirmationFile(bool logMissing) override
+    {
+        shownLogMissing = logMissing;
+        return iotaAnswer;
+    }
+
+    ImportChoice importAnswer;
+    QString kmlAnswer;
+    QString addressBookAnswer;
+    IotaChoice iotaAnswer;
+    QStringList messages;
+    bool shownLogMissing = false;
+};
+
+QString exchangeAdifRecord(const QString &call, const QString &time, const QString &extra = QString())
+{
+    return QStringLiteral("<CALL:%1>%2<QSO_DATE:8>20240101<TIME_ON:6>%3<FREQ:6>14.074<MODE:3>FT8%4<EOR>\n")
+        .arg(call.size())
+        .arg(call, time, extra);
+}
+
+struct ExchangeCommandsTest : ::testing::Test
+{
+    StandardErrorGuard keepStandardError;
+    std::unique_ptr<AppController> controller;
+    std::unique_ptr<RecordingAlertPresenter> recorder;
+    ScriptedExchangePanels *panels = nullptr;
+    QString folder;
+    QString logFile;
+
+    void SetUp() override
+    {
+        clearPreferenceStore();
+        buildModeAndBandTables();
+        controller = std::make_unique<AppController>();
+        controller->setTerminateHandler([](int) {});
+        controller->setMachineDiagnosticsEnabled(false);
+        ASSERT_TRUE(controller->start());
+        recorder = std::make_unique<RecordingAlertPresenter>(0);
+        folder = TestEnvironment::makeTempDir(QStringLiteral("exchange_commands"));
+        auto scripted = std::make_unique<ScriptedExchangePanels>();
+        panels = scripted.get();
+        controller->logCommands()->setAdifPanels(std::move(scripted));
+        logFile = folder + QStringLiteral("/Station.sql");
+        log().openDBSync(logFile);
+        ASSERT_TRUE(log().dataBaseOpen());
+    }
+
+    void TearDown() override
+    {
+        drain();
+        recorder.reset();
+        controller.reset();
+        clearPreferenceStore();
+    }
+
+    QSODataSource &log() const { return *controller->qsoDataSource(); }
+    ExchangeFileCommands &exchange() const { return controller->logCommands()->exchange(); }
+    LogTablePanel *table() const { return controller->logCommands()->table(); }
+
+    void drain()
+    {
+        for (int round = 0; round < 3; ++round) {
+            log().queues().import->drain();
+            log().queues().exportLog->drain();
+            log().queues().confirm->drain();
+            log().queues().index->drain();
+            DispatchQueue::main()->drain();
+        }
+    }
+
+    QString writeText(const QString &name, const QByteArray &bytes) const
+    {
+        const QString path = folder + QLatin1Char('/') + name;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        return path;
+    }
+
+    QByteArray readFile(const QString &path) const
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    void importContacts(const QString &records)
+    {
+        panels->importAnswer.path = writeText(QStringLiteral("in.adi"), records.toUtf8());
+        controller->logCommands()->adif().importAction()->trigger();
+        drain();
+        table()->reloadLogTable();
+    }
+
+    QString query(const QString &sql) const
+    {
+        return SqliteCli::run(logFile, sql.arg(QSOSchema::currentTableName()));
+    }
+
+    QStringList fileMenuTitles() const
+    {
+        QStringList titles;
+        for (QAction *action : controller->mainWindow()->fileMenu()->actions())
+            titles.append(action->text());
+        return titles;
+    }
+};
+
+// The save panel's proposed name and extension, read from the open panel
+// and then cancelled.
+struct ProposedFile
+{
+    QString name;
+    QString suffix;
+};
+
+ProposedFile proposedBy(const std::function<QString()> &openPanel)
+{
+    ProposedFile proposed;
+    QTimer::singleShot(0, [&proposed] {
+        auto *panel = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!panel)
+            return;
+        if (!panel->selectedFiles().isEmpty())
+            proposed.name = QFileInfo(panel->selectedFiles().constFirst()).fileName();
+        proposed.suffix = panel->defaultSuffix();
+        panel->reject();
+    });
+    EXPECT_TRUE(openPanel().isEmpty());
+    return proposed;
+}
+
+} // namespace
+
+TEST_F(ExchangeCommandsTest, KmlExportThroughTheMenu)
+{
+    EXPECT_TRUE(fileMenuTitles().contains(QStringLiteral("Export KML File...")));
+    // The entity names come with the file: the reference data is not loaded here.
+    importContacts(exchangeAdifRecord(QStringLiteral("W1AW"), QStringLiteral("120000"),
+                                      QStringLiteral("<COUNTRY:13>United States"))
+                   + exchangeAdifRecord(QStringLiteral("DL1ABC"), QStringLiteral("130000"),
+                                        QStringLiteral("<COUNTRY:7>Germany")));
+    controller->setStationCallSign(QStringLiteral("N1ABC"));
+    const QString out = folder + QStringLiteral("/out.kml");
+    panels->kmlAnswer = out;
+    table()->selectRows({1});
+    exchange().kmlExportAction()->trigger();
+    drain();
+    EXPECT_EQ(panels->messages.last(), QStringLiteral("Export 1 QSO to KML"));
+    const QByteArray written = readFile(out);
+    EXPECT_EQ(written.count("<Placemark>"), 1);
+    EXPECT_TRUE(written.contains("<name>N1ABC's LOG</name>"));
+    EXPECT_TRUE(written.contains("<href>https://www.quenbrysoftware.com/pics/vlmr_kml.png</href>"));
+
+    // The icon's address is a setting.
+    controller->settings().updates.kmlIconAddress.set(QStringLiteral("http://127.0.0.1/icon.png"));
+    table()->deselectAllRows();
+    exchange().kmlExportAction()->trigger();
+    drain();
+    EXPECT_EQ(panels->messages.last(), QStringLiteral("Export 2 QSOs to KML"));
+    EXPECT_EQ(readFile(out).count("<Placemark>"), 2);
+    EXPECT_TRUE(readFile(out).contains("<href>http://127.0.0.1/icon.png</href>"));
+}
+
+TEST_F(ExchangeCommandsTest, SavePanelsProposeTheirFileNames)
+{
+    DialogAdifFilePanels dialogs(nullptr);
+    const ProposedFile kml = proposedBy([&] { return dialogs.chooseKmlExportFile(QStringLiteral("Export 1 QSO to KML")); });
+    EXPECT_EQ(kml.name, QStringLiteral("Vellumar_KML_Export.kml"));
+    EXPECT_EQ(kml.suffix, QStringLiteral("kml"));
+    const ProposedFile sota = proposedBy([&] { return dialogs.chooseSotaExportFile(QStringLiteral("Export 1 QSO to SOTA CSV")); });
+    EXPECT_EQ(sota.name, QStringLiteral("vlmr_sota.csv"));
+}
