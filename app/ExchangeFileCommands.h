@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+class AddressBookExport;
 class AdifFileCommands;
 class AdifFilePanels;
 class KmlExport;
@@ -12,10 +13,12 @@ class QMenu;
 class QSODataSource;
 
 // The File menu's commands of the other exchange formats that are not ADIF
-// files: the KML export. They take the steps of the ADIF commands (the log
+// files: the KML and address-book exports. They take the steps of the ADIF commands (the log
 // must be open and idle; an export takes the selected contacts, or all the
 // table shows, and keeps an active search) and use the ADIF commands as
-// their jobs' host.
+// their jobs' host. The address-book export writes the selected contacts
+// as vCard cards to a file the operator chooses; without a selection it
+// beeps and does nothing.
 class ExchangeFileCommands : public QObject
 {
     Q_OBJECT
@@ -38,9 +41,12 @@ public:
 
     // The menu commands.
     void exportKML();
+    void exportToAddressBook();
 
     KmlExport &kmlExport() const { return *m_kml; }
     QAction *kmlExportAction() const { return m_kmlExportAction; }
+    AddressBookExport &addressBookExport() const { return *m_addressBook; }
+    QAction *addressBookExportAction() const { return m_addressBookExportAction; }
 
 private:
     QSODataSource &m_dataSource;
@@ -49,4 +55,6 @@ private:
     Services m_services;
     std::unique_ptr<KmlExport> m_kml;
     QAction *m_kmlExportAction = nullptr;
+    std::unique_ptr<AddressBookExport> m_addressBook;
+    QAction *m_addressBookExportAction = nullptr;
 };

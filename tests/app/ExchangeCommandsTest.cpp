@@ -216,6 +216,33 @@ TEST_F(ExchangeCommandsTest, SavePanelsProposeTheirFileNames)
     const ProposedFile kml = proposedBy([&] { return dialogs.chooseKmlExportFile(QStringLiteral("Export 1 QSO to KML")); });
     EXPECT_EQ(kml.name, QStringLiteral("Vellumar_KML_Export.kml"));
     EXPECT_EQ(kml.suffix, QStringLiteral("kml"));
+    const ProposedFile cards = proposedBy([&] { return dialogs.chooseAddressBookFile(QStringLiteral("Export 1 QSO to Address Book")); });
+    EXPECT_EQ(cards.name, QStringLiteral("Vellumar Log.vcf"));
+    EXPECT_EQ(cards.suffix, QStringLiteral("vcf"));
     const ProposedFile sota = proposedBy([&] { return dialogs.chooseSotaExportFile(QStringLiteral("Export 1 QSO to SOTA CSV")); });
     EXPECT_EQ(sota.name, QStringLiteral("vlmr_sota.csv"));
+}
+
+TEST_F(ExchangeCommandsTest, AddressBookExportNeedsASelection)
+{
+    EXPECT_TRUE(fileMenuTitles().contains(QStringLiteral("Export Selected QSOs to Address Book...")));
+    importContacts(exchangeAdifRecord(QStringLiteral("W1AW"), QStringLiteral("120000"))
+                   + exchangeAdifRecord(QStringLiteral("DL1ABC"), QStringLiteral("130000")));
+    const QString out = folder + QStringLiteral("/Vellumar Log.vcf");
+    panels->addressBookAnswer = out;
+    // Rows shown, none selected: nothing is asked and nothing written.
+    table()->deselectAllRows();
+    exchange().addressBookExportAction()->trigger();
+    drain();
+    EXPECT_TRUE(panels->messages.isEmpty());
+    EXPECT_FALSE(QFile::exists(out));
+
+    table()->selectRows({0, 1});
+    exchange().addressBookExportAction()->trigger();
+    drain();
+    EXPECT_EQ(panels->messages.last(), QStringLiteral("Export 2 QSOs to Address Book"));
+    const QByteArray cards = readFile(out);
+    EXPECT_EQ(cards.count("BEGIN:VCARD"), 2);
+    EXPECT_TRUE(cards.contains("NICKNAME:W1AW\r\n"));
+    EXPECT_TRUE(cards.contains("CATEGORIES:Vellumar Log\r\n"));
 }
