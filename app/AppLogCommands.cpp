@@ -16,6 +16,8 @@
 #include "app/LogFileCommands.h"
 #include "app/DebugLogMail.h"
 #include "core/widgets/WindowHelpers.h"
+#include "log/entry/LookupController.h"
+#include "log/entry/LookupControllerResources.h"
 #include "log/store/QSODataSource.h"
 #include "platform/DebugLog.h"
 #include "app/AppSettings.h"
@@ -77,6 +79,11 @@ AppLogCommands::AppLogCommands(AppController &app)
     };
     services.defaultLogFolder = [&app] { return app.paths().logPath; };
     services.sortLogByTime = [&app] { app.logHost()->logWindow()->sortLogByTime(); };
+    services.selectDuplicatesQueue = [&app]() -> DispatchQueuePtr {
+        AppEntryPanel *panel = app.entryPanel();
+        LookupController *controller = panel ? panel->lookupController() : nullptr;
+        return controller ? controller->resources().queue(LookupQueue::lookup_select_duplicates) : nullptr;
+    };
     // The panels are reached through this object, so tests can swap them.
     struct ForwardingPanels : LogFilePanels
     {

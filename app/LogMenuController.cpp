@@ -276,9 +276,15 @@ void LogMenuController::selectDuplicateQSOs()
         m_services.showLogView();
     emit m_dataSource.busyChanged(true);
     emit m_dataSource.statusChanged(QStringLiteral("Checking Log for Duplicate QSOs..."));
+    // The search compares neighbours in time: the shown list itself is put
+    // in time order, not only the table's sort keys.
     timeOrderNeeded();
+    m_dataSource.safeSort(m_dataSource.dataFromFindArray());
     m_table.reloadLogTable();
-    m_dataSource.queues().merge->async([this, alive = std::weak_ptr<int>(m_alive)] {
+    DispatchQueuePtr queue = m_services.selectDuplicatesQueue ? m_services.selectDuplicatesQueue() : nullptr;
+    if (!queue)
+        queue = m_dataSource.queues().merge;
+    queue->async([this, alive = std::weak_ptr<int>(m_alive)] {
         if (alive.lock())
             m_maintenance->selectDuplicateQSOThread();
     });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "log/store/LogJobHost.h"
+#include "platform/DispatchQueue.h"
 
 #include <QObject>
 #include <QString>
@@ -43,6 +44,9 @@ public:
         std::function<QString()> defaultLogFolder;
         // Gives the log table the time order, newest first.
         std::function<void()> sortLogByTime;
+        // The entry panel's "lookup_select_duplicates" queue, on which the
+        // duplicate selection runs; the store's merge queue while there is none.
+        std::function<DispatchQueuePtr()> selectDuplicatesQueue;
     };
 
     LogMenuController(QSODataSource &dataSource, QUndoStack &undoStack, LogTablePanel &table, LogFilePanels &panels,

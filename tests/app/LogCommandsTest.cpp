@@ -1,4 +1,6 @@
 #include "app/AppController.h"
+#include "app/DetachedWindows.h"
+#include "app/MainTabs.h"
 #include "app/AppLogCommands.h"
 #include "app/AppSettings.h"
 #include "app/LogFileCommands.h"
@@ -32,6 +34,7 @@
 #include <QUndoStack>
 #include <gtest/gtest.h>
 
+#include <future>
 #include <thread>
 
 namespace {
@@ -197,6 +200,7 @@ struct LogCommandsTest : ::testing::Test
         return messages;
     }
 };
+
 
 } // namespace
 
@@ -556,4 +560,42 @@ TEST_F(LogCommandsTest, LogCheckWritesTheReportOrSaysTheLogIsBusy)
     EXPECT_TRUE(debug.contains(QStringLiteral("logCheck: db closed or busy")));
     EXPECT_EQ(notices, QStringList{QStringLiteral("Log Check/db closed or busy")});
     EXPECT_EQ(written.count(), 1);
+}
+
+// Select Duplicate QSOs brings the log page forward (not while the log stands
+// in its own window), says so in the status line, puts the log in time order
+// (the second K1ABC was logged after W2XYZ) and runs on the entry panel's
+// duplicate queue, so a merge under way does not hold it up.
+TEST_F(LogCommandsTest, SelectDuplicatesShowsTheLogPageAndRunsBesideAMerge)
+{
+    newLogWithContacts({QStringLiteral("K1ABC"), QStringLiteral("W2XYZ")});
+    ASSERT_TRUE(log().addRecord(contact(QStringLiteral("K1ABC"), 10), true));
+    drain();
+    controller->setMainTab(MainTabs::LabelsPage);
+
+    // The store's merge queue stays taken until the selection has been made.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    log().queues().merge->async([released] { released.wait(); });
+    menu().selectDuplicatesAction()->trigger();
+    EXPECT_EQ(controller->getMainTabIndex(), MainTabs::LogPage);
+    EXPECT_EQ(commands().table()->logStatusText(), QStringLiteral("Checking Log for Duplicate QSOs..."));
+    const bool selected = TestWait::until([&] {
+        DispatchQueue::main()->drain(std::chrono::milliseconds(20));
+        return commands().table()->selectedRows().size() == 1;
+    });
+    release.set_value();
+    ASSERT_TRUE(selected) << commands().table()->logStatusText().toStdString();
+    EXPECT_EQ(commands().table()->logStatusText(), QStringLiteral("3 Records Checked, 1 Duplicate was Selected."));
+
+    // A detached log keeps the main window's page.
+    controller->detachedWindows().enterDetachedLogMode();
+    ASSERT_TRUE(controller->detachedLogActive());
+    controller->setMainTab(MainTabs::LabelsPage);
+    menu().selectDuplicatesAction()->trigger();
+    EXPECT_EQ(controller->getMainTabIndex(), MainTabs::LabelsPage);
+    EXPECT_TRUE(drainUntil([&] {
+        return commands().table()->logStatusText() == QStringLiteral("3 Records Checked, 1 Duplicate was Selected.");
+    }));
+    controller->detachedWindows().detachedWindow(DetachedWindows::LogPanel)->close();
 }
