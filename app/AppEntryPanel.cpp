@@ -101,7 +101,7 @@ AppEntryPanel::AppEntryPanel(AppController &app)
     m_callbookUpdate->addMenuItem(app.mainWindow()->logMenu());
     m_bulkEdit->addMenuItem(app.mainWindow()->logMenu());
     app.observeEveryWindowClose(m_controller.get(), [this](QWidget *) {
-        // No speed-log or web error window exists yet: every other window is ignored.
+        // The quick-entry window tells its own closing (SpeedLogWindow::closed); other windows are ignored.
         m_controller->windowWillClose(LookupController::ClosingWindow::other);
     });
 
@@ -117,6 +117,7 @@ AppEntryPanel::AppEntryPanel(AppController &app)
     QObject::connect(m_controller.get(), &LookupController::mainStatusChanged, m_view,
                      [this](const QString &text) { m_app.mainWindow()->setStatusText(text); });
     setUpCompletionWindows();
+    setUpSpeedLog();
 }
 
 // The call completion list and the contest helper: tool windows the View
@@ -165,6 +166,8 @@ AppEntryPanel::~AppEntryPanel()
     m_callCompletionWindow = nullptr;
     delete m_contestHelperWindow;
     m_contestHelperWindow = nullptr;
+    delete m_speedLogWindow;
+    m_speedLogWindow = nullptr;
     m_logCompletion.reset();
     // A download still under way ends before the wells and the delegate go.
     m_wells.reset();

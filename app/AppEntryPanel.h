@@ -32,6 +32,8 @@ class EntryPanelSettings;
 class EntryPanelPrefsPage;
 class EntryPanelView;
 class LookupController;
+class SpeedLogWindow;
+class QAction;
 class StationPictureWells;
 class StationPictures;
 
@@ -112,6 +114,13 @@ public:
     // A grid the operator finished typing places the station: the position
     // to log, the maps and the bearing line follow.
     void gridEdited(const QString &grid);
+
+    // Opens the quick-entry window (the Speed Log), made at the first call,
+    // and brings it to the front; the Log menu's "Speed Log..." item and the
+    // spot window call it. Main thread.
+    void startSpeedLog();
+    SpeedLogWindow *speedLogWindow() const { return m_speedLogWindow; }
+    QAction *startSpeedLogMenuItem() const { return m_startSpeedLogMenuItem; }
 
     // The station pictures: the three wells and what they show.
     StationPictures *stationPictures() const { return m_pictures.get(); }
@@ -236,6 +245,7 @@ public:
 
 private:
     void setUpCompletionWindows();
+    void setUpSpeedLog();
     // A spot of the call, its entity and zones filled, with an empty lookup record.
     SpotRecord spotForCall(const QString &call);
     // The lookup without a callbook, on the panel's lookup queue.
@@ -259,6 +269,8 @@ private:
     EntryPanelPrefsPage *m_prefsPage = nullptr; // in the preferences window's tab view
     std::unique_ptr<StationPictures> m_pictures;
     std::unique_ptr<StationPictureWells> m_wells;
+    SpeedLogWindow *m_speedLogWindow = nullptr; // a top-level window made at the first opening, deleted here
+    QAction *m_startSpeedLogMenuItem = nullptr;
     bool m_qslButtonsSetUp = false;
     QHash<QString, QString> m_soundFiles;     // name -> file found at waking
     QHash<QString, QSoundEffect *> m_sounds; // read in on first play, owned here

@@ -325,6 +325,15 @@ bool AppRigFacade::dxccValidForDate(int dxcc, const QDateTime &date) const
     return awardsOf(m_app).dxccValidForDate(dxcc, date);
 }
 QString AppRigFacade::getDXCCName(int dxcc) const { return awardsOf(m_app).getDXCCName(dxcc); }
+bool AppRigFacade::validUSStateName(const QString &text) const { return awardsOf(m_app).validUSStateName(text); }
+bool AppRigFacade::validUSStateAbbreviation(const QString &text) const
+{
+    return awardsOf(m_app).validUSStateAbbreviation(text);
+}
+QString AppRigFacade::stateNameToAbbreviation(const QString &name) const
+{
+    return awardsOf(m_app).stateNameToAbbreviation(name);
+}
 
 quint32 AppRigFacade::getDxccStatus(int dxcc, bool checkBand, const QString &band, bool checkMode,
                                     const QString &mode, bool bothAnd) const

@@ -137,6 +137,10 @@ public:
     quint32 fastDxccStatus(int dxcc) const;
     bool dxccValidForDate(int dxcc, const QDateTime &date) const;
     QString getDXCCName(int dxcc) const;
+    // The state award list's US state names (the fifty states and DC).
+    bool validUSStateName(const QString &text) const;
+    bool validUSStateAbbreviation(const QString &text) const;
+    QString stateNameToAbbreviation(const QString &name) const;
     // A log search when the band or the mode counts, else the last award table.
     quint32 getDxccStatus(int dxcc, bool checkBand, const QString &band, bool checkMode, const QString &mode,
                           bool bothAnd) const;

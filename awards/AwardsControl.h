@@ -59,6 +59,13 @@ public:
     virtual quint32 getFastDxccStatus(int dxcc) const = 0;
     virtual bool dxccValidForDate(int dxcc, const QDateTime &date) const = 0;
     virtual QString getDXCCName(int dxcc) const = 0;
+    // US states of the state award list (the fifty states and the District
+    // of Columbia; case is ignored): a full name, a two-letter abbreviation,
+    // and the abbreviation of a full name ("" when it names no state). An
+    // empty text is neither.
+    virtual bool validUSStateName(const QString &text) const = 0;
+    virtual bool validUSStateAbbreviation(const QString &text) const = 0;
+    virtual QString stateNameToAbbreviation(const QString &name) const = 0;
     virtual std::optional<CqZoneAward> findCQZone(int zone) const = 0;
     // VUCC: the rows, the grid-to-status dictionary, the VUCC-only option.
     virtual QList<VuccAward> vucc_award_array() const = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "awards/AwardsControl.h"
+#include "reference/UsStateNames.h"
 
 // The AwardsControl of an absent controller: does nothing and gives the answers the
 // delegate relies on when the controller is not there.
@@ -15,6 +16,17 @@ public:
     quint32 getFastDxccStatus(int) const override { return 0; }
     bool dxccValidForDate(int, const QDateTime &date) const override { return date.isValid(); }
     QString getDXCCName(int) const override { return QStringLiteral("Unknown DXCC"); }
+    // Until the state award list arrives the state names come from the
+    // fixed list of the fifty states and DC.
+    bool validUSStateName(const QString &text) const override { return UsStateNames::validUSStateName(text); }
+    bool validUSStateAbbreviation(const QString &text) const override
+    {
+        return UsStateNames::validUSStateAbbreviation(text);
+    }
+    QString stateNameToAbbreviation(const QString &name) const override
+    {
+        return UsStateNames::stateNameToAbbreviation(name);
+    }
     std::optional<CqZoneAward> findCQZone(int) const override { return std::nullopt; }
     QList<VuccAward> vucc_award_array() const override { return {}; }
     QHash<QString, quint32> vucc_award_dictionary() const override { return {}; }

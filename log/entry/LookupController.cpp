@@ -1,4 +1,5 @@
 #include "log/entry/LookupController.h"
+#include "log/entry/SpeedLogWindowController.h"
 
 #include "core/Bands.h"
 #include "core/CallSign.h"
@@ -227,6 +228,15 @@ void LookupController::setText(EntryField field, const QString &text)
         return;
     stored = text.isNull() ? QString(QLatin1String("")) : text;
     emit fieldChanged(field, stored);
+}
+
+void LookupController::setAnimatedText(EntryField field, const QString &text)
+{
+    QString &stored = m_texts[size_t(field)];
+    if (stored == text && !stored.isNull())
+        return;
+    stored = text.isNull() ? QString(QLatin1String("")) : text;
+    emit fieldFaded(field, stored);
 }
 
 void LookupController::operatorEdited(EntryField field, const QString &text)

@@ -27,6 +27,7 @@ class LookupControllerResources;
 class LogReportBroadcaster;
 class LookupControllerHost;
 class LookupCompletionHost;
+class SpeedLogWindowController;
 class StationDisplay;
 class StationDisplayHost;
 class OnlineLogbookUploads;
@@ -135,6 +136,37 @@ public:
     void windowWillClose(ClosingWindow window);
     bool speedLogControllerExists() const { return m_speedLogControllerExists; }
     void setSpeedLogControllerExists(bool exists) { m_speedLogControllerExists = exists; }
+    // The quick-entry window's logic, made at the first opening; none before.
+    SpeedLogWindowController *speedLogWindowController() const { return m_speedLogWindowController.get(); }
+    // Opening the quick-entry window: made once, its date and upload box
+    // from their choices, the call field focused. The window follows
+    // (speedLogOpened); its menu item is off until it closes.
+    SpeedLogWindowController &startSpeedLog();
+
+    // ---- Published properties other controllers read ----
+    // The callbook session keys of this run; an empty text (never a null
+    // one) while none was handed over.
+    QString qrzSessionKey() const;
+    QString qrzCQSessionKey() const;
+    QString hamQTHSessionKey() const;
+    void setQrzSessionKey(const QString &key);
+    void setQrzCQSessionKey(const QString &key);
+    void setHamQTHSessionKey(const QString &key);
+    QString qrz_cd_path() const;
+    QString custom_band_plan_path() const;
+    QString qrzVersion() const { return m_qrzVersion; }
+    QString bandPlanName() const;
+    bool autoLookupTime() const;
+    bool suggestIota() const;
+    bool suggestCq() const;
+    bool includeComments() const;
+    bool includeCwop() const;
+    bool includeSigNames() const;
+    int primarylookUpServiceIndex() const;
+    QSODataSource *qsoDataSource() const { return m_services.qsoDataSource; }
+    // The panel's sounds option is on.
+    bool soundsButton() const;
+    CallCompletionDataSource *callCompletionDataSource() const { return m_callCompletion; }
     bool webErrorViewLoaded() const { return m_webErrorViewLoaded; }
     void setWebErrorViewLoaded(bool loaded) { m_webErrorViewLoaded = loaded; }
     bool lookupImages() const { return m_lookupImages; }
@@ -156,6 +188,8 @@ public:
     void setDupToolTip(const QString &text);
     // Sets a field as the program does; the view follows (fieldChanged).
     void setText(EntryField field, const QString &text);
+    // The same, the view fading the field out and in with the new text.
+    void setAnimatedText(EntryField field, const QString &text);
     // The operator typed into the field; nothing is sent back to the view.
     void operatorEdited(EntryField field, const QString &text);
     // Index of dxContestTabView: 0 the DX tab, anything else the contest tab.
@@ -365,6 +399,8 @@ public:
 
 signals:
     void fieldChanged(EntryField field, const QString &text);
+    // A field's new text that the view shows with a fade.
+    void fieldFaded(EntryField field, const QString &text);
     void selectedTabChanged(int index);
     // The call field of the tab should take the keyboard focus.
     void focusCallSignRequested(int tab);
@@ -372,6 +408,9 @@ signals:
     void logItFinished(bool written, const QSORecord &qso);
     // The start-speed-log menu item is to be enabled again.
     void startSpeedLogMenuItemEnabled();
+    // The quick-entry window is to be shown and brought to the front; its
+    // menu item is off while it is open.
+    void speedLogOpened();
     // The e-mail and web-address fields take the delegate's link colour.
     void linkColorChanged(const QColor &color);
     // The duplicate light's bulb or enabling, or the contest call's colour.
@@ -479,6 +518,7 @@ private:
     bool m_updateRunning = false;
     bool m_webErrorViewLoaded = false;
     bool m_speedLogControllerExists = false;
+    std::unique_ptr<SpeedLogWindowController> m_speedLogWindowController;
     qint64 m_lastQRZLogIDRead = 0;
     QDateTime m_updateLastCheck;
     QString m_qrzVersion;
