@@ -190,6 +190,8 @@ AppEntryPanel::~AppEntryPanel()
 const BandPlanLookup *AppEntryPanel::bandPlanLookup() const { return m_bandPlan.get(); }
 QString AppEntryPanel::bandPlansPath() const { return m_app.paths().bandPlansPath; }
 QString AppEntryPanel::shippedDataFilesPath() const { return m_app.shippedDataFilesPath(); }
+bool AppEntryPanel::radioHasModeString(const QString &mode) const { return m_app.radioHasModeString(mode); }
+QColor AppEntryPanel::defaultTableTextColor() const { return m_app.defaultTableTextColor(); }
 
 void AppEntryPanel::startLookupController()
 {

@@ -170,6 +170,8 @@ public:
     // BandPlanHost (logPath and beep are the panel's)
     QString bandPlansPath() const override;
     QString shippedDataFilesPath() const override;
+    bool radioHasModeString(const QString &mode) const override;
+    QColor defaultTableTextColor() const override;
 
     // StationDisplayHost (the maps, compass, broadcasts and lookup report
     // answer as absent until they arrive)

@@ -60,6 +60,7 @@ public:
 
     // ---- The table (main thread) ----
     const QList<BandPlan> &bandPlanArray() const { return m_bandPlanArray; }
+    BandPlanHost &host() const { return m_host; }
     // The table's order: a column of BandPlanTableModel, stable for equal keys.
     void sortBy(int column, Qt::SortOrder order);
     void sortBandPlanTableByLowerLimit() { sortBy(0, Qt::AscendingOrder); }

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QColor>
+#include <QPalette>
 #include <QString>
 
 // What the band plan needs of the application: where the plans are, the
-// log's folder for an edited plan, and the beep. Main thread.
+// log's folder for an edited plan, the beep, and for its table the radio's
+// modes and the tables' text colour. Main thread.
 class BandPlanHost
 {
 public:
@@ -16,4 +19,13 @@ public:
     // The folder of the open log.
     virtual QString logPath() const = 0;
     virtual void beep() = 0;
+    // The connected radio offers the mode (its table draws it bold); none
+    // without a radio.
+    virtual bool radioHasModeString(const QString &mode) const
+    {
+        Q_UNUSED(mode);
+        return false;
+    }
+    // The text colour of the application's tables.
+    virtual QColor defaultTableTextColor() const { return QPalette().color(QPalette::Text); }
 };

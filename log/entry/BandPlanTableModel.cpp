@@ -1,9 +1,14 @@
 #include "log/entry/BandPlanTableModel.h"
 
 #include "log/entry/BandPlanController.h"
+#include "log/entry/BandPlanHost.h"
+
+#include <QColor>
+#include <QFont>
 
 namespace {
 constexpr int columns = 6;
+constexpr int modeColumnIndex = 3;
 }
 
 BandPlanTableModel::BandPlanTableModel(BandPlanController *plan, QObject *parent)
@@ -31,19 +36,42 @@ QString BandPlanTableModel::columnIdentifier(int column)
 
 QVariant BandPlanTableModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || index.row() >= m_plan->bandPlanArray().size()
-        || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid() || index.row() >= m_plan->bandPlanArray().size())
         return {};
     const BandPlan &segment = m_plan->bandPlanArray().at(index.row());
+    if (role == Qt::FontRole || role == Qt::ForegroundRole)
+        return look(segment, index.column(), role);
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return {};
+    // Shown to 10 Hz; edited with every digit the plan holds.
+    const int decimals = role == Qt::DisplayRole ? 5 : 6;
     switch (index.column()) {
-    case 0: return QString::number(segment.lowerLimit, 'f', 6);
-    case 1: return QString::number(segment.upperLimit, 'f', 6);
+    case 0: return QString::number(segment.lowerLimit, 'f', decimals);
+    case 1: return QString::number(segment.upperLimit, 'f', decimals);
     case 2: return segment.band;
     case 3: return segment.modeStr;
     case 4: return segment.bandStr;
     case 5: return segment.comment;
     default: return {};
     }
+}
+
+// A mode the connected radio offers is bold, any other grey; a broadcast
+// band's row is grey throughout, every other row in the tables' colour.
+QVariant BandPlanTableModel::look(const BandPlan &segment, int column, int role) const
+{
+    const bool modeColumn = column == modeColumnIndex;
+    const bool radioMode = modeColumn && m_plan->host().radioHasModeString(segment.modeStr);
+    if (role == Qt::FontRole) {
+        if (!modeColumn)
+            return {};
+        QFont font;
+        font.setBold(radioMode);
+        return font;
+    }
+    if (segment.comment == QLatin1String("BROADCAST") || (modeColumn && !radioMode))
+        return QColor(Qt::gray);
+    return m_plan->host().defaultTableTextColor();
 }
 
 QVariant BandPlanTableModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -2,11 +2,14 @@
 
 #include <QAbstractTableModel>
 
+struct BandPlan;
 class BandPlanController;
 
 // The entry panel's band-plan table: one row per segment of the plan in the
 // table's order, columns lowerLimit, upperLimit, band, modeStr, bandStr and
-// comment. Sorting by a column re-sorts the plan itself.
+// comment. Sorting by a column re-sorts the plan itself. Edges show to five
+// decimals; the mode is bold when the connected radio offers it and grey
+// when not; a "BROADCAST" row is grey.
 class BandPlanTableModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -26,5 +29,7 @@ public:
     static QString columnIdentifier(int column);
 
 private:
+    QVariant look(const BandPlan &segment, int column, int role) const;
+
     BandPlanController *m_plan;
 };

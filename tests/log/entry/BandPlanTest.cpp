@@ -11,7 +11,9 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestWait.h"
 
+#include <QColor>
 #include <QDir>
+#include <QFont>
 #include <QFile>
 #include <QSettings>
 
@@ -56,7 +58,10 @@ public:
     QString shippedDataFilesPath() const override { return shipped; }
     QString logPath() const override { return log; }
     void beep() override { ++beeps; }
+    bool radioHasModeString(const QString &mode) const override { return radioModes.contains(mode); }
+    QColor defaultTableTextColor() const override { return QColor(Qt::darkBlue); }
     QString plans, shipped, log;
+    QStringList radioModes;
     int beeps = 0;
 };
 
@@ -353,6 +358,37 @@ TEST_F(BandPlanFixture, TableEditsKeepSubBandsInsideTheirBand)
     // A sub-band whose band has no "HAM BAND" row keeps its edges.
     EXPECT_TRUE(model.setData(model.index(rowOf(*plan, "11M", ""), 1), QStringLiteral("29.2"), Qt::EditRole));
     EXPECT_DOUBLE_EQ(plan->bandPlanArray().at(rowOf(*plan, "11M", "")).upperLimit, 29.2);
+}
+
+// The table's looks: edges to five decimals, the radio's modes bold, others
+// grey, broadcast rows grey throughout.
+TEST_F(BandPlanFixture, TableDrawsRadioModesBoldOtherModesAndBroadcastRowsGrey)
+{
+    load("USA", twentyMetres + "009400000\t009900000\tAM\t0\t31M\tBROADCAST\n");
+    host.radioModes = QStringList{QStringLiteral("CW"), QStringLiteral("USB"), QStringLiteral("AM")};
+    BandPlanTableModel model(plan.get());
+    const int band = rowOf(*plan, "20M", "HAM BAND");
+    const int broadcast = rowOf(*plan, "31M", "BROADCAST");
+    ASSERT_GE(broadcast, 0);
+    const QColor grey(Qt::gray);
+    const QColor normal(Qt::darkBlue);
+
+    EXPECT_EQ(model.data(model.index(band, 0), Qt::DisplayRole).toString(), QStringLiteral("14.00000"));
+    EXPECT_EQ(model.data(model.index(band, 1), Qt::EditRole).toString(), QStringLiteral("14.350000"));
+    EXPECT_TRUE(model.data(model.index(band, 3), Qt::FontRole).value<QFont>().bold());
+    EXPECT_EQ(model.data(model.index(band, 3), Qt::ForegroundRole).value<QColor>(), normal);
+    EXPECT_EQ(model.data(model.index(band, 4), Qt::ForegroundRole).value<QColor>(), normal);
+    EXPECT_FALSE(model.data(model.index(band, 4), Qt::FontRole).isValid()) << "only the mode column changes font";
+
+    host.radioModes = QStringList{QStringLiteral("CW")};
+    EXPECT_FALSE(model.data(model.index(band, 3), Qt::FontRole).value<QFont>().bold());
+    EXPECT_EQ(model.data(model.index(band, 3), Qt::ForegroundRole).value<QColor>(), grey);
+    EXPECT_EQ(model.data(model.index(band, 0), Qt::ForegroundRole).value<QColor>(), normal);
+
+    host.radioModes = QStringList{QStringLiteral("AM")};
+    for (int column = 0; column < model.columnCount(); ++column)
+        EXPECT_EQ(model.data(model.index(broadcast, column), Qt::ForegroundRole).value<QColor>(), grey) << column;
+    EXPECT_TRUE(model.data(model.index(broadcast, 3), Qt::FontRole).value<QFont>().bold());
 }
 
 } // namespace
