@@ -1,4 +1,5 @@
 #include "log/entry/EntryPanelView.h"
+#include "log/entry/TextFade.h"
 
 #include "log/entry/DuplicateLight.h"
 #include "log/entry/EntryPanelSettings.h"
@@ -85,7 +86,12 @@ EntryPanelView::EntryPanelView(LookupController *controller, EntryPanelSettings 
     connect(controller, &LookupController::selectedTabChanged, this, [this](int index) {
         m_tabs->setCurrentIndex(index == 0 ? 0 : 1);
     });
+    connect(controller, &LookupController::fieldFaded, this, [this](EntryField field, const QString &text) {
+        TextFade::fadeToText(lineEdit(field), text);
+    });
     connect(controller, &LookupController::fieldChanged, this, [this](EntryField field, const QString &text) {
+        // A plain change ends a fade that would bring an older text.
+        TextFade::cancel(lineEdit(field));
         if (QLineEdit *edit = lineEdit(field); edit && edit->text() != text) {
             edit->setText(text);
             if (field == Field::qslviaTextField)

@@ -128,7 +128,7 @@ void LookupController::gridEdited(const QString &grid, int locator)
         return;
     }
     setPositionToLog(latitude, longitude);
-    setText(Field::locatorTextField, positionSourceLabel(locator));
+    setAnimatedText(Field::locatorTextField, positionSourceLabel(locator));
     updateDisplayLat(latitude, longitude, grid, locator);
 }
 
@@ -151,7 +151,7 @@ void LookupController::potaEdited()
     if (!park->validGeo)
         return;
     setPositionToLog(park->latitude, park->longitude);
-    setText(Field::locatorTextField, QStringLiteral("POTA"));
+    setAnimatedText(Field::locatorTextField, QStringLiteral("POTA"));
     setText(Field::gridTextField, park->grid);
     if (!park->state.isEmpty())
         setBothTabs(Field::stateTextField, Field::contestStateTextField, park->state);
@@ -178,7 +178,7 @@ void LookupController::sotaEdited(EntryField field)
         addToNoteTextField(summit->name);
     setPositionToLog(summit->latitude, summit->longitude);
     setGRID(summit->grid);
-    setText(Field::locatorTextField, QStringLiteral("SOTA"));
+    setAnimatedText(Field::locatorTextField, QStringLiteral("SOTA"));
     updateDisplayLat(summit->latitude, summit->longitude, summit->grid, 14);
 }
 

@@ -3,6 +3,7 @@
 #include "core/GridSquare.h"
 #include "log/entry/EntryPanelPrefsPage.h"
 #include "log/entry/EntryPanelView.h"
+#include "log/entry/TextFade.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -104,6 +105,33 @@ TEST_F(EntryFieldEditingTest, GridIsCopiedAsTypedAndPlacesTheStationFromItsUpper
     typeAndReturn(Field::gridTextField, QStringLiteral("F#42"));
     EXPECT_EQ(host.beeps, 1);
     EXPECT_DOUBLE_EQ(controller->latitude_to_log(), latitude) << "an invalid grid moves nothing";
+}
+
+// The locator field fades out, takes the position's source and fades in; it
+// ends at full opacity with the last text, a later change replacing an earlier one.
+TEST_F(EntryFieldEditingTest, TheLocatorFadesToThePositionsSource)
+{
+    QLineEdit *locator = edit(Field::locatorTextField);
+    controller->setText(Field::locatorTextField, QStringLiteral("Country"));
+    typeAndReturn(Field::gridTextField, QStringLiteral("FN42"));
+    EXPECT_TRUE(TextFade::fading(locator));
+    EXPECT_EQ(locator->text(), QStringLiteral("Country")) << "the old text fades out first";
+    EXPECT_EQ(controller->text(Field::locatorTextField), QStringLiteral("Grid"));
+    ASSERT_TRUE(waitUntil([&] { return !TextFade::fading(locator); }));
+    EXPECT_EQ(locator->text(), QStringLiteral("Grid"));
+    EXPECT_EQ(locator->graphicsEffect(), nullptr) << "full opacity at the end";
+
+    host.park = ReferencePlace{QStringLiteral("Acadia"), QStringLiteral("ME"), QStringLiteral("FN54"), 44.3, -68.2, true};
+    controller->gridEdited(QStringLiteral("FN31"), 8);
+    typeAndReturn(Field::potaTextField, QStringLiteral("K-0001"));
+    ASSERT_TRUE(waitUntil([&] { return !TextFade::fading(locator); }));
+    EXPECT_EQ(locator->text(), QStringLiteral("POTA")) << "the later change wins";
+
+    controller->gridEdited(QStringLiteral("FN31"), 8);
+    controller->setText(Field::locatorTextField, QStringLiteral("Log G"));
+    EXPECT_FALSE(TextFade::fading(locator)) << "a plain change ends the fade";
+    EXPECT_EQ(locator->text(), QStringLiteral("Log G"));
+    EXPECT_EQ(locator->graphicsEffect(), nullptr);
 }
 
 TEST_F(EntryFieldEditingTest, UnknownParkBeepsAndEmptiesTheDxGridOnly)
