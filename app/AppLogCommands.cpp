@@ -162,6 +162,7 @@ void AppLogCommands::addLogWindowCommands()
     services.databaseChanged = [&app](const QString &reason) { app.databaseChanged(reason); };
     services.fuzzyModeSwitched = [&app](bool on) { app.settings().log.fuzzyModes.set(on); };
     services.registeredUsers = [&app]() -> std::shared_ptr<const QSet<QString>> { return app.registeredUsersSet(); };
+    services.windowsMenu = app.mainWindow()->windowsMenu();
     m_table->setServices(std::move(services));
     m_table->setUndoManager(&m_menu->undoStack());
     app.addSearchTemplate(m_table->searchFields()->bandSearchField(), QStringLiteral("Log Band Search"));

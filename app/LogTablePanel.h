@@ -20,6 +20,7 @@ class LogSearchFields;
 class LogUndoStack;
 class QAction;
 class QLineEdit;
+class QMenu;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -70,6 +71,8 @@ public:
         std::function<void(bool on)> fuzzyModeSwitched;
         // Base calls of the program's other users.
         std::function<std::shared_ptr<const QSet<QString>>()> registeredUsers;
+        // The main window's Window menu, which lists the date range window.
+        QMenu *windowsMenu = nullptr;
     };
 
     // The panel keeps the display host for as long as its table may draw.

@@ -154,6 +154,8 @@ void LogTablePanel::setSearchCallCategoryFrom(int tag)
     } else if (tag == LogSearchFilter::DateRange) {
         if (!m_dateRange)
             createDateRangeWindow(true);
+        if (m_services.windowsMenu)
+            m_dateRange->listInWindowsMenu(m_services.windowsMenu);
         m_dateRange->show();
         m_dateRange->raise();
         m_dateRange->activateWindow();
@@ -199,8 +201,11 @@ void LogTablePanel::createDateRangeWindow(bool visible)
 {
     if (m_dateRange)
         return;
-    m_dateRange = new DateRangeWindowController(visible, this);
-    connect(m_dateRange, &DateRangeWindowController::rangeChanged, this, &LogTablePanel::pickerChanged);
+    m_dateRange = new DateRangeWindowController(visible, &m_settings.dateRange, this);
+    if (visible && m_services.windowsMenu)
+        m_dateRange->listInWindowsMenu(m_services.windowsMenu);
+    // Delivered before the window stores the days: the search reads the new ones.
+    connect(m_dateRange, &DateRangeWindowController::VLMR_LogPanelDateRangeChanged, this, &LogTablePanel::pickerChanged);
     connect(m_dateRange, &DateRangeWindowController::closed, this, &LogTablePanel::dateRangeWindowClosed);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/DateRangeSettings.h"
 #include "core/Setting.h"
 
 #include <QHash>
@@ -29,6 +30,8 @@ public:
     // start replaces a font that no longer exists in the store itself.
     Setting<QString> logFontName{*this, "log_font_name", QString(), SettingReads::fromStore};
     Setting<double> logFontSize{*this, "log_font_size", 14.0, SettingReads::fromStore};
+    // The date range window's two days.
+    DateRangeSettings dateRange;
 
 private:
     std::vector<std::unique_ptr<Setting<bool>>> m_columns;

@@ -22,6 +22,7 @@
 #include "tests/support/TestWait.h"
 
 #include <QComboBox>
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -454,18 +455,18 @@ TEST_F(LogWindowFileTest, ShowSelectedDateRangeAndRagChew)
     DateRangeWindowController *range = panel->dateRangeWindowController();
     ASSERT_TRUE(range);
     EXPECT_TRUE(range->isVisible());
-    range->rangeDatePickerStart()->setDate(QDate(2024, 6, 1));
-    range->rangeDatePickerFinish()->setDate(QDate(2024, 5, 1));
+    range->rangeDatePickerStart()->setSelectedDate(QDate(2024, 6, 1));
+    range->rangeDatePickerFinish()->setSelectedDate(QDate(2024, 5, 1));
     EXPECT_EQ(panel->logStatusText(), QStringLiteral("The date range ends before it starts: no QSO can be in it"));
     EXPECT_FALSE(range->problemText().isEmpty());
     const int beepsBefore = beeps;
-    range->rangeDatePickerStart()->setDate(QDate(2024, 5, 1));
+    range->rangeDatePickerStart()->setSelectedDate(QDate(2024, 5, 1));
     EXPECT_EQ(beeps, beepsBefore);
     // The contact with neither time is outside every range.
     EXPECT_EQ(shownCalls().size(), 3);
     EXPECT_TRUE(range->problemText().isEmpty());
-    range->rangeDatePickerStart()->setDate(QDate(2024, 5, 2));
-    range->rangeDatePickerFinish()->setDate(QDate(2024, 5, 2));
+    range->rangeDatePickerStart()->setSelectedDate(QDate(2024, 5, 2));
+    range->rangeDatePickerFinish()->setSelectedDate(QDate(2024, 5, 2));
     EXPECT_TRUE(shownCalls().isEmpty());
 
     // Closing the window ends the date filter.
