@@ -14,6 +14,7 @@
 #include "log/entry/CallCompletionWindow.h"
 #include "log/entry/CompletionSettings.h"
 #include "log/entry/ContestHelperWindow.h"
+#include "log/entry/SpeedLogWindow.h"
 #include "log/entry/LogCompletionDataSource.h"
 #include "app/AppContestHelperHost.h"
 #include "log/store/QSODataSource.h"

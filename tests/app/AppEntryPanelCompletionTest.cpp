@@ -5,6 +5,11 @@
 #include "spots/intake/DXSpotObject.h"
 #include "app/AppEntryPanel.h"
 #include "log/entry/LookupController.h"
+#include "log/entry/SpeedLogWindow.h"
+#include "app/MainWindow.h"
+
+#include <QAction>
+#include <QMenu>
 #include "log/store/QSOObject.h"
 #include "platform/NamedLock.h"
 #include "tests/app/AppTestSupport.h"
@@ -120,4 +125,33 @@ TEST(AppEntryPanelCompletionTest, StationDisplaySideNeverWaitsForTheVuccTableAnd
     EXPECT_EQ(controller.splitCallAndGetDXCC(spot, QStringLiteral("EA8/K1ABC/P")), nullptr);
     EXPECT_EQ(spot.baseCall, QStringLiteral("K1ABC"));
     EXPECT_EQ(spot.prefixCall, QStringLiteral("EA8"));
+}
+
+// The Log menu's Speed Log item opens the quick-entry window once; the item
+// is off while the window is open and comes back when it closes.
+TEST(AppEntryPanelCompletionTest, SpeedLogMenuItemOpensTheQuickEntryWindowOnce)
+{
+    RecordingAlertPresenter alerts{1};
+    AppController controller;
+    controller.setFolderPaths();
+    controller.setCachePaths();
+    AppEntryPanel *entry = controller.entryPanel();
+    QAction *item = entry->startSpeedLogMenuItem();
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(controller.mainWindow()->logMenu()->actions().contains(item));
+    EXPECT_EQ(entry->speedLogWindow(), nullptr) << "made at the first opening";
+
+    item->trigger();
+    SpeedLogWindow *window = entry->speedLogWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(item->isEnabled());
+    EXPECT_NE(entry->lookupController()->speedLogWindowController(), nullptr);
+
+    window->close();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(item->isEnabled());
+    entry->startSpeedLog();
+    EXPECT_EQ(entry->speedLogWindow(), window) << "kept for the run";
+    EXPECT_TRUE(window->isVisible());
 }
