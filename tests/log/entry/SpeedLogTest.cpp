@@ -256,7 +256,7 @@ TEST_F(SpeedLogTest, AClosedOrBusyLogIsToldAndTheFieldsStayForAnotherTry)
     EXPECT_EQ(column(QStringLiteral("call")), QStringList{QStringLiteral("K1ABC")});
 }
 
-TEST_F(SpeedLogTest, AParkFillsStateGridAndItsNameOnceAndAParkWithoutPositionNothing)
+TEST_F(SpeedLogTest, AParkOrSummitFillsGridAndItsNameOnceAndAParkWithoutPositionNothing)
 {
     host.park = ReferencePlace{QStringLiteral("Acadia National Park"), QStringLiteral("ME"), QStringLiteral("FN54"),
                                44.3, -68.2, true};
@@ -268,6 +268,12 @@ TEST_F(SpeedLogTest, AParkFillsStateGridAndItsNameOnceAndAParkWithoutPositionNot
     EXPECT_EQ(speed->text(SpeedField::speedComments), QStringLiteral("nice, Acadia National Park"));
     type(SpeedField::speedPota, QStringLiteral("K-0001"));
     EXPECT_EQ(speed->text(SpeedField::speedComments), QStringLiteral("nice, Acadia National Park"));
+
+    host.summit = ReferencePlace{QStringLiteral("Mount Greylock"), QString(), QStringLiteral("FN32"), 42.6, -73.2, true};
+    type(SpeedField::speedSota, QStringLiteral("w1/am-001"));
+    EXPECT_EQ(speed->text(SpeedField::speedSota), QStringLiteral("W1/AM-001"));
+    EXPECT_EQ(speed->text(SpeedField::speedGrid), QStringLiteral("FN32"));
+    EXPECT_EQ(speed->text(SpeedField::speedComments), QStringLiteral("nice, Acadia National Park, Mount Greylock"));
 
     speed->speedLogClearButtonPressed();
     host.park->validGeo = false;
