@@ -4,6 +4,7 @@
 
 #include "app/AppController.h"
 
+#include "app/AppCallStack.h"
 #include "app/AppEntryPanel.h"
 #include "app/AppLogCommands.h"
 #include "app/AppSetUpOperations.h"
@@ -102,6 +103,7 @@ AppController::AppController(QObject *parent)
     m_stationLocation->connectStationPanel();
     createEntryPanel();
     m_setUp = std::make_unique<AppSetUpOperations>(*m_settings);
+    m_callStack = std::make_unique<AppCallStack>(*this);
     m_logCommands = std::make_unique<AppLogCommands>(*this);
     connectMainTabs();
     m_setUp->addControls(m_prefsWindow->prefsTabView(), m_mainWindow.get());
@@ -202,6 +204,7 @@ AppController::~AppController()
     m_logCommands.reset();
     m_setUp.reset();
     m_startup->releaseLogSnapshots();
+    m_callStack.reset();
     m_entryPanel.reset();
     m_stationLocation.reset();
     m_qsoDataSource.reset();

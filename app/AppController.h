@@ -23,6 +23,7 @@
 #include <optional>
 #include <vector>
 
+class AppCallStack;
 class AppEntryPanel;
 class AppIntegration;
 class LaunchRequests;
@@ -173,6 +174,8 @@ public:
     QSODataSource *qsoDataSource() const;
     AppLogHost *logHost() const;
     AppEntryPanel *entryPanel() const;
+    // The call stack pop-up beside the entry panel's buttons.
+    AppCallStack *callStack() const;
     // The File and Edit menus' log commands, the log table and the upgrade warning.
     AppLogCommands *logCommands() const;
     // Sounds, speech, the UTC clock, the WSJT-X debug box, formatters.
@@ -381,14 +384,12 @@ public:
     void stationPositionChanged(double latitude, double longitude) override;
     void setDXpeditionTimeInterval() override;
     void setWatchedCallsWindowFloating(bool floating) override;
-    void loadPopupFromStackObjectArray(const QList<PreferencesStackEntry> *entries) override;
+    void loadPopupFromStackObjectArray(const QList<StackObject> *entries) override;
     void readLocationPrefs() override;
     void setSnapshotMenuItemsEnabled(bool twoD, bool threeD) override;
     void makeMapActive(PreferencesMapView map) override;
     void makeMapQuiet(PreferencesMapView map) override;
     void tellUser(const QString &message) override;
-    // Titles of the frequency-stack pop-up for the entries (or none).
-    static QStringList stackPopupTitles(const QList<PreferencesStackEntry> *entries);
 
     // ---- Folders, caches and the debug log ----
     const AppFolderPaths &paths() const;
@@ -528,6 +529,7 @@ private:
     std::unique_ptr<QSODataSource> m_qsoDataSource;
     std::unique_ptr<AppStationLocation> m_stationLocation;
     std::unique_ptr<AppEntryPanel> m_entryPanel;
+    std::unique_ptr<AppCallStack> m_callStack;
     std::unique_ptr<AppSetUpOperations> m_setUp;
     std::unique_ptr<AppLogCommands> m_logCommands;
     std::unique_ptr<AppUpdatesHost> m_updatesHost;

@@ -61,6 +61,7 @@ ProgramUpdates *AppController::programUpdates() const { return m_programUpdates.
 QSODataSource *AppController::qsoDataSource() const { return m_qsoDataSource.get(); }
 AppLogHost *AppController::logHost() const { return m_logHost.get(); }
 AppEntryPanel *AppController::entryPanel() const { return m_entryPanel.get(); }
+AppCallStack *AppController::callStack() const { return m_callStack.get(); }
 AppLogCommands *AppController::logCommands() const { return m_logCommands.get(); }
 AppSetUpOperations *AppController::setUpOperations() const { return m_setUp.get(); }
 QString AppController::dataPath() const { return m_folders->paths().dataPath; }

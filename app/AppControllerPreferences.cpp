@@ -2,7 +2,9 @@
 
 #include "app/AppController.h"
 
+#include "app/AppCallStack.h"
 #include "app/AppRuntime.h"
+#include "app/CallStack.h"
 #include "app/HeartBeat.h"
 #include "app/AppStationLocation.h"
 #include "app/StationProfiles.h"
@@ -28,21 +30,10 @@ void AppController::setWatchedCallsWindowFloating(bool floating)
     orNull<NullWatchedCallsControl>(m_runtime->controllers.watchedCalls).setWindowFloating(floating);
 }
 
-QStringList AppController::stackPopupTitles(const QList<PreferencesStackEntry> *entries)
+void AppController::loadPopupFromStackObjectArray(const QList<StackObject> *entries)
 {
-    QStringList titles{QStringLiteral("Stacking")};
-    if (entries) {
-        for (const PreferencesStackEntry &entry : *entries)
-            titles.append(QStringLiteral("%1 %2 %3").arg(entry.call, entry.megahertz, entry.split));
-    }
-    titles << QStringLiteral("Edit") << QStringLiteral("Clear");
-    return titles;
-}
-
-void AppController::loadPopupFromStackObjectArray(const QList<PreferencesStackEntry> *entries)
-{
-    if (m_runtime->controllers.entryPanel)
-        m_runtime->controllers.entryPanel->setStackPopupTitles(stackPopupTitles(entries));
+    if (m_callStack)
+        m_callStack->stack().loadPopupFromStackObjectArray(entries);
 }
 
 void AppController::readLocationPrefs()

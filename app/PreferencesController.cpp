@@ -319,7 +319,7 @@ void PreferencesController::loadPrefs()
     setPopupWithTitle(c.alarmSoundPopUp, storedValue(m_settings.general.alarmSoundTitle));
 
     if (const std::optional<QStringList> stack = storedValue(m_settings.general.frequencyStack)) {
-        const QList<PreferencesStackEntry> entries = stackEntriesFromTexts(*stack);
+        const QList<StackObject> entries = stackEntriesFromTexts(*stack);
         m_services.loadPopupFromStackObjectArray(&entries);
     } else {
         m_services.loadPopupFromStackObjectArray(nullptr);
@@ -518,14 +518,11 @@ double PreferencesController::leadingNumber(const QString &text)
     return StationSettings::leadingNumber(text);
 }
 
-QList<PreferencesStackEntry> PreferencesController::stackEntriesFromTexts(const QStringList &texts)
+QList<StackObject> PreferencesController::stackEntriesFromTexts(const QStringList &texts)
 {
-    QList<PreferencesStackEntry> entries;
-    for (const QString &text : texts) {
-        const QStringList parts = text.split(QLatin1Char(' '));
-        if (parts.size() != 3)
-            continue;
-        entries.append(PreferencesStackEntry{parts.at(0), parts.at(1), parts.at(2)});
-    }
+    QList<StackObject> entries;
+    for (const QString &text : texts)
+        if (const std::optional<StackObject> entry = StackObject::fromText(text))
+            entries.append(*entry);
     return entries;
 }

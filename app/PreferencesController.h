@@ -83,7 +83,7 @@ public:
     // The number a text starts with, 0 when it starts with none ("51.5N" is 51.5).
     static double leadingNumber(const QString &text);
     // Frequency-stack texts of exactly three blank-separated parts.
-    static QList<PreferencesStackEntry> stackEntriesFromTexts(const QStringList &texts);
+    static QList<StackObject> stackEntriesFromTexts(const QStringList &texts);
 
 signals:
     // A well's colour was picked or put back to its default: a table colour

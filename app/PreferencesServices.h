@@ -1,16 +1,9 @@
 #pragma once
 
+#include "rig/core/StackObject.h"
+
 #include <QList>
 #include <QString>
-
-// One entry of the frequency stack as its editor stores it: call, frequency
-// in megahertz and split, each kept as the text it was written with.
-struct PreferencesStackEntry
-{
-    QString call;
-    QString megahertz;
-    QString split;
-};
 
 // The maps as the preferences see them: which one to wake, which to quiet.
 enum class PreferencesMapView { TwoD, ThreeD, Web };
@@ -28,7 +21,7 @@ public:
     virtual void setDXpeditionTimeInterval() = 0;
     virtual void setWatchedCallsWindowFloating(bool floating) = 0;
     // Rebuilds the frequency-stack pop-up; null when no list is stored.
-    virtual void loadPopupFromStackObjectArray(const QList<PreferencesStackEntry> *entries) = 0;
+    virtual void loadPopupFromStackObjectArray(const QList<StackObject> *entries) = 0;
     virtual void readLocationPrefs() = 0;
 
     virtual void setSnapshotMenuItemsEnabled(bool twoD, bool threeD) = 0;

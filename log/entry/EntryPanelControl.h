@@ -22,8 +22,6 @@ public:
     virtual void savePrefs() = 0;
     // The feature switch; main thread, before the start.
     virtual void setAllowLocalWeather(bool allowed) = 0;
-    // The frequency-stack pop-up's titles.
-    virtual void setStackPopupTitles(const QStringList &titles) = 0;
     virtual void shutDown() = 0;
 
     // ---- The panel's answers and operations the delegate passes on ----

@@ -54,6 +54,7 @@ EntryPanelView::EntryPanelView(LookupController *controller, EntryPanelSettings 
     auto *buttons = new QHBoxLayout;
     for (QPushButton *button : {m_lookupButton, m_timeOnButton, m_timeOffButton, m_beamButton, m_reverseBeamButton})
         buttons->addWidget(button);
+    m_commandRow = buttons;
     buttons->addStretch(1);
     buttons->addWidget(clearButton);
     buttons->addWidget(m_logAndClearButton);
@@ -501,6 +502,15 @@ void EntryPanelView::focusCallSign(int tab)
         return;
     }
     field->setFocus(Qt::OtherFocusReason);
+}
+
+void EntryPanelView::addCommandWidget(QWidget *widget)
+{
+    // Before the stretch that keeps the log buttons at the right.
+    int at = m_commandRow->indexOf(m_reverseBeamButton) + 1;
+    while (at < m_commandRow->count() && m_commandRow->itemAt(at)->widget())
+        ++at;
+    m_commandRow->insertWidget(at, widget);
 }
 
 void EntryPanelView::setBandPlanPanel(QWidget *panel)

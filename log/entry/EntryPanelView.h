@@ -51,6 +51,8 @@ public:
     void setPictureWell(QWidget *panel);
     // The band plan's pop-up, table and buttons, below the tabs.
     void setBandPlanPanel(QWidget *panel);
+    // Controls of other parts among the command buttons, after the beam buttons.
+    void addCommandWidget(QWidget *widget);
     // The field's title beside it.
     QLabel *title(EntryField field) const { return m_titles[size_t(field)]; }
     // The duplicate light and the show-previous button beside it.
@@ -104,6 +106,7 @@ private:
     QTabWidget *m_tabs;
     QHBoxLayout *m_topRow = nullptr;
     QVBoxLayout *m_bottom = nullptr;
+    QHBoxLayout *m_commandRow = nullptr;
     std::array<QLineEdit *, entryFieldCount> m_edits{};
     std::array<QLabel *, entryFieldCount> m_titles{};
     QPushButton *m_dupButton = nullptr;

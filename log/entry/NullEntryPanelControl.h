@@ -11,7 +11,6 @@ public:
     void checkTimeOn() override {}
     void savePrefs() override {}
     void setAllowLocalWeather(bool) override {}
-    void setStackPopupTitles(const QStringList &) override {}
     void shutDown() override {}
 
     void logIt(const QString &) override {}

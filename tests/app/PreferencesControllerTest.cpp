@@ -29,10 +29,10 @@ public:
     }
     void setDXpeditionTimeInterval() override { ++intervalUpdates; }
     void setWatchedCallsWindowFloating(bool floating) override { watchedFloating = floating; }
-    void loadPopupFromStackObjectArray(const QList<PreferencesStackEntry> *entries) override
+    void loadPopupFromStackObjectArray(const QList<StackObject> *entries) override
     {
         stackLoaded = true;
-        stack = entries ? std::optional<QList<PreferencesStackEntry>>(*entries) : std::nullopt;
+        stack = entries ? std::optional<QList<StackObject>>(*entries) : std::nullopt;
     }
     void readLocationPrefs() override { ++locationReads; }
     void setSnapshotMenuItemsEnabled(bool twoD, bool threeD) override { snapshotItems = {twoD, threeD}; }
@@ -44,7 +44,7 @@ public:
     int intervalUpdates = 0;
     std::optional<bool> watchedFloating;
     bool stackLoaded = false;
-    std::optional<QList<PreferencesStackEntry>> stack;
+    std::optional<QList<StackObject>> stack;
     int locationReads = 0;
     std::optional<std::pair<bool, bool>> snapshotItems;
     QList<PreferencesMapView> active;
@@ -179,7 +179,7 @@ TEST_F(PreferencesControllerTest, StackEntriesOfExactlyThreePartsSurvive)
     ASSERT_TRUE(services.stack.has_value());
     ASSERT_EQ(services.stack->size(), 2);
     EXPECT_EQ(services.stack->at(0).call, QStringLiteral("K1ABC"));
-    EXPECT_EQ(services.stack->at(0).megahertz, QStringLiteral("14.025"));
+    EXPECT_EQ(services.stack->at(0).mhz, QStringLiteral("14.025"));
     EXPECT_EQ(services.stack->at(1).split, QStringLiteral("1"));
 }
 

@@ -223,7 +223,6 @@ struct RecordingEntryPanelControl : NullEntryPanelControl
     void checkTimeOn() override { calls.add(QStringLiteral("entryPanel.checkTimeOn")); }
     void savePrefs() override { calls.add(QStringLiteral("entryPanel.savePrefs")); }
     void setAllowLocalWeather(bool allowed) override { calls.add(QStringLiteral("entryPanel.setAllowLocalWeather") + QLatin1String(allowed ? ":1" : ":0")); }
-    void setStackPopupTitles(const QStringList &) override { calls.add(QStringLiteral("entryPanel.setStackPopupTitles")); }
     void shutDown() override { calls.add(QStringLiteral("entryPanel.shutDown")); }
 };
 
