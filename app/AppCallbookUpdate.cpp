@@ -19,6 +19,8 @@
 namespace {
 constexpr double placemarkCacheDays = 60;
 constexpr auto finalStatusDelay = std::chrono::seconds(1);
+// The follow-up lookup of a contact from another program has this long to answer.
+constexpr auto incomingSaveDelay = std::chrono::seconds(3);
 } // namespace
 
 AppCallbookUpdate::AppCallbookUpdate(AppController &app, LookupController &controller,
@@ -120,13 +122,42 @@ bool AppCallbookUpdate::checkForCancelAlert(const QString &message)
     return m_app.checkForCancelAlert(message);
 }
 
-void AppCallbookUpdate::startFollowUpLookup(const QSORecord &qso, int service)
+void AppCallbookUpdate::startFollowUpLookup(const QSORecord &qso, int service, int followUp)
 {
-    // No callbook service answers follow-up lookups yet: the contact is
-    // counted as checked and left as it is.
-    debugLog(QStringLiteral("updateSelectedQSOLoop: no answer from call book %1 for %2")
-                 .arg(EntryPanelPreferences::callBookIndexToName(service), qso->call()));
-    m_update->lookupEndedWithoutAnswer();
+    // The panel's fields are cleared before each lookup, on the main queue;
+    // the lookup follows on the panel's lookup queue.
+    DispatchQueuePtr lookupQueue = m_controller.resources().queue(LookupQueue::lookup_lookup);
+    DispatchQueue::main()->async([this, alive = std::weak_ptr<int>(m_alive), lookupQueue, qso, service, followUp] {
+        if (!alive.lock())
+            return;
+        m_controller.clearLogFields();
+        lookupQueue->async([this, alive, qso, service, followUp] {
+            if (!alive.lock())
+                return;
+            // No callbook service answers follow-up lookups yet: the contact
+            // is counted as checked and left as it is.
+            debugLog(QStringLiteral("doLookupToLogObjectFromSpot: no answer from call book %1 for %2")
+                         .arg(EntryPanelPreferences::callBookIndexToName(service), qso->call()));
+            m_update->lookupEndedWithoutAnswer(CallbookUpdate::FollowUp(followUp));
+        });
+    });
+}
+
+void AppCallbookUpdate::processIncomingLoggedQSO(const QSORecord &qso, std::function<void(int written)> afterSave)
+{
+    m_update->followUpIncomingQSO(qso);
+    DispatchQueue::main()->after(incomingSaveDelay, [this, alive = std::weak_ptr<int>(m_alive),
+                                                     afterSave = std::move(afterSave)]() mutable {
+        if (!alive.lock())
+            return;
+        m_update->saveUpdatedQSOs(QStringLiteral("processIncomingLoggedQSO"),
+                                  [alive, afterSave = std::move(afterSave)](int written) mutable {
+                                      DispatchQueue::main()->async([alive, afterSave, written] {
+                                          if (alive.lock() && afterSave)
+                                              afterSave(written);
+                                      });
+                                  });
+    });
 }
 
 bool AppCallbookUpdate::updateQsoObject(QSOObject *target, const QSOObject *record)

@@ -29,6 +29,10 @@ public:
     // The menu command: checks the log and the selection, then starts.
     void updateSelectedQSOs();
     CallbookUpdate &update() { return *m_update; }
+    // A contact another program has logged: its follow-up lookup now, and
+    // three seconds later the save of what the lookup completed; then
+    // (main thread) with the number written.
+    void processIncomingLoggedQSO(const QSORecord &qso, std::function<void(int written)> afterSave);
 
     // CallbookUpdateHost
     QSOList selectedQSOs() override;
@@ -38,7 +42,7 @@ public:
     void suspendAutomaticWork(bool suspended) override;
     void requestNewPlacemark(const QString &call, double latitude, double longitude) override;
     bool checkForCancelAlert(const QString &message) override;
-    void startFollowUpLookup(const QSORecord &qso, int service) override;
+    void startFollowUpLookup(const QSORecord &qso, int service, int followUp) override;
     bool updateQsoObject(QSOObject *target, const QSOObject *record) override;
     std::optional<Placemark> cachedPlacemark(const QString &call) override;
     bool includeSigNames() override;

@@ -57,6 +57,7 @@ public:
     ~AppEntryPanel() override;
 
     LookupController *lookupController() const { return m_controller.get(); }
+    AppCallbookUpdate *callbookUpdate() const { return m_callbookUpdate.get(); }
     // The online logbooks' clients, their menu commands and windows.
     AppOnlineLogbooks *onlineLogbooks() const { return m_onlineLogbooks.get(); }
     EntryPanelSettings &settings() const { return *m_settings; }

@@ -5,6 +5,7 @@
 #include "app/AppLogFacade.h"
 
 #include "app/AdifFileCommands.h"
+#include "app/AppCallbookUpdate.h"
 #include "app/AppController.h"
 #include "app/AppEntryPanel.h"
 #include "app/AppLogCommands.h"
@@ -150,9 +151,9 @@ bool AppLogFacade::importOneADIFRecord(const QString &record, bool sortAndReload
     return true;
 }
 
-// Until the callbook completion of contacts from other programs arrives,
-// the contact stays as the import stored it; the panel, the table and the
-// change announcement follow as for a contact logged in the panel.
+// The contact is completed by a follow-up callbook lookup, whose result is
+// saved three seconds later; the table and the change announcement follow
+// the save.
 void AppLogFacade::processIncomingLoggedQSO(const QSORecord &qso)
 {
     if (!qso) {
@@ -162,14 +163,23 @@ void AppLogFacade::processIncomingLoggedQSO(const QSORecord &qso)
     debugLog(QStringLiteral("processIncomingLoggedQSO:update qso with %1").arg(qso->call()));
     const std::shared_ptr<AppRunFlags> flags = m_app.runFlags();
     AppController *app = &m_app;
-    DispatchQueue::main()->async([flags, app] {
+    DispatchQueue::main()->async([flags, app, qso] {
         if (flags->gone)
             return;
         if (LookupController *panel = scriptedPanelFields(*app))
             panel->clearLogFields();
-        if (AppLogHost *host = app->logHost())
-            host->reloadLogTable();
-        app->databaseChanged(QStringLiteral("processIncomingLoggedQSO"));
+        const auto showSaved = [flags, app](int) {
+            if (flags->gone)
+                return;
+            if (AppLogHost *host = app->logHost())
+                host->reloadLogTable();
+            app->databaseChanged(QStringLiteral("processIncomingLoggedQSO"));
+        };
+        AppEntryPanel *entryPanel = app->entryPanel();
+        if (AppCallbookUpdate *update = entryPanel ? entryPanel->callbookUpdate() : nullptr)
+            update->processIncomingLoggedQSO(qso, showSaved);
+        else
+            showSaved(0);
     });
 }
 

@@ -1,6 +1,7 @@
 #include "log/entry/BulkFieldEdit.h"
 
 #include "log/entry/BulkFieldEditHost.h"
+#include "log/entry/ChangedQSOsSave.h"
 #include "log/entry/LookupController.h"
 #include "log/exchange/AdifEntryPanelHost.h"
 #include "log/store/QSODataSource.h"
@@ -17,41 +18,42 @@ using TextField = QSOObject::TextField;
 struct FieldPair
 {
     const char *checkBox;
+    const char *valueField;
     const char *title;
     TextField field; // unused for power and the two signal pairs
 };
 
 // In the order of BulkEditField.
 constexpr FieldPair fieldPairs[bulkEditFieldCount] = {
-    {"markSentButton", "QSL Sent", TextField::qsl_sent},
-    {"markReceivedButton", "QSL Received", TextField::qsl_received},
-    {"markMyGridButton", "My Grid", TextField::my_grid},
-    {"markMyRigButton", "My Rig", TextField::my_rig},
-    {"markMyCountyButton", "My County", TextField::ext_val_1},
-    {"markMyStateButton", "My State", TextField::ext_val_2},
-    {"markMyCallButton", "My Call", TextField::my_call},
-    {"markPowerButton", "Power", TextField::comments},
-    {"markSRXStringButton", "SRX String", TextField::srx},
-    {"markSTXStringButton", "STX String", TextField::stx},
-    {"markContestIDButton", "Contest ID", TextField::contest_id},
-    {"markQSLViaButton", "QSL Via", TextField::qsl_via},
-    {"markCommentsButton", "Comments", TextField::comments},
-    {"markGridButton", "Grid", TextField::grid},
-    {"markModeButton", "Mode", TextField::mode},
-    {"markCQButton", "CQ Zone", TextField::cq_zone},
-    {"markIOTAButton", "IOTA", TextField::iota},
-    {"markSOTAButton", "SOTA", TextField::sota},
-    {"markPOTAButton", "POTA", TextField::pota},
-    {"markWWFFButton", "WWFF", TextField::wwff},
-    {"markSigButton", "SIG:SIG Info", TextField::sig},
-    {"markITUButton", "ITU Zone", TextField::itu},
-    {"markMySotaButton", "My SOTA", TextField::my_sota},
-    {"markMyPotaButton", "My POTA", TextField::my_pota},
-    {"markMyWwffButton", "My WWFF", TextField::my_wwff},
-    {"markMySigButton", "My SIG:SIG Info", TextField::my_sig},
-    {"markSatelliteButton", "Satellite", TextField::satellite},
-    {"markRSTRButton", "RST Received", TextField::rst_received},
-    {"markRSTSButton", "RST Sent", TextField::rst_sent},
+    {"markSentButton", "qslSentTextField", "QSL Sent", TextField::qsl_sent},
+    {"markReceivedButton", "qslReceivedTextField", "QSL Received", TextField::qsl_received},
+    {"markMyGridButton", "markMyGridTextField", "My Grid", TextField::my_grid},
+    {"markMyRigButton", "markMyRigTextField", "My Rig", TextField::my_rig},
+    {"markMyCountyButton", "markMyCountyTextField", "My County", TextField::ext_val_1},
+    {"markMyStateButton", "markMyStateTextField", "My State", TextField::ext_val_2},
+    {"markMyCallButton", "markMyCallTextField", "My Call", TextField::my_call},
+    {"markPowerButton", "markPowerTextField", "Power", TextField::comments},
+    {"markSRXStringButton", "markSRXStringTextField", "SRX String", TextField::srx},
+    {"markSTXStringButton", "markSTXStringTextField", "STX String", TextField::stx},
+    {"markContestIDButton", "markContestIDTextField", "Contest ID", TextField::contest_id},
+    {"markQSLViaButton", "markQSLViaTextField", "QSL Via", TextField::qsl_via},
+    {"markCommentsButton", "markCommentsTextField", "Comments", TextField::comments},
+    {"markGridButton", "markGridTextField", "Grid", TextField::grid},
+    {"markModeButton", "markModeTextField", "Mode", TextField::mode},
+    {"markCQButton", "markCQTextField", "CQ Zone", TextField::cq_zone},
+    {"markIOTAButton", "markIOTATextField", "IOTA", TextField::iota},
+    {"markSOTAButton", "markSOTATextField", "SOTA", TextField::sota},
+    {"markPOTAButton", "markPOTATextField", "POTA", TextField::pota},
+    {"markWWFFButton", "markWWFFTextField", "WWFF", TextField::wwff},
+    {"markSigButton", "markSigTextField", "SIG:SIG Info", TextField::sig},
+    {"markITUButton", "markITUTextField", "ITU Zone", TextField::itu},
+    {"markMySotaButton", "markMySotaTextField", "My SOTA", TextField::my_sota},
+    {"markMyPotaButton", "markMyPotaTextField", "My POTA", TextField::my_pota},
+    {"markMyWwffButton", "markMyWwffTextField", "My WWFF", TextField::my_wwff},
+    {"markMySigButton", "markMySigTextField", "My SIG:SIG Info", TextField::my_sig},
+    {"markSatelliteButton", "markSatelliteTextField", "Satellite", TextField::satellite},
+    {"markRSTRButton", "markRSTRTextField", "RST Received", TextField::rst_received},
+    {"markRSTSButton", "markRSTSTextField", "RST Sent", TextField::rst_sent},
 };
 
 // Each stamp is followed in the comments by its 17-character date.
@@ -105,12 +107,18 @@ BulkFieldEdit::BulkFieldEdit(QSODataSource &dataSource, BulkFieldEditHost &host,
     : m_dataSource(dataSource)
     , m_host(host)
     , m_referenceHost(referenceHost)
+    , m_logWait(ChangedQSOsSave::defaultLogWait)
 {
 }
 
 const char *BulkFieldEdit::checkBoxName(BulkEditField field)
 {
     return fieldPairs[int(field)].checkBox;
+}
+
+const char *BulkFieldEdit::valueFieldName(BulkEditField field)
+{
+    return fieldPairs[int(field)].valueField;
 }
 
 QString BulkFieldEdit::fieldTitle(BulkEditField field)
@@ -124,6 +132,7 @@ int BulkFieldEdit::markSelectedThread(BulkEditMode mode, const BulkEditChoice &c
     const qsizetype total = selected.size();
     if (total == 0) {
         m_host.showEditStatus(QStringLiteral("Nothing Selected."));
+        m_host.showLogStatus(QStringLiteral("Nothing Selected"));
         return 0;
     }
     if (!choice.anythingOn()) {
@@ -131,8 +140,9 @@ int BulkFieldEdit::markSelectedThread(BulkEditMode mode, const BulkEditChoice &c
         return 0;
     }
     m_host.setEditButtonsEnabled(false);
-    QSOList markedQSOsToSaveToDisk;
     int changedCount = 0;
+    // Contacts left unsaved by an earlier edit may be edited again.
+    const bool carried = !m_markedQSOsToSaveToDisk.isEmpty();
     for (const QSORecord &qso : selected) {
         // Escape stops the edit after the contact under way.
         const bool stop = m_host.checkForCancelAlert(QStringLiteral("Stopped Marking Selected Log Entries"));
@@ -142,7 +152,8 @@ int BulkFieldEdit::markSelectedThread(BulkEditMode mode, const BulkEditChoice &c
             if (lock) {
                 putBack(*qso, edited);
                 ++changedCount;
-                markedQSOsToSaveToDisk.append(qso);
+                if (!carried || !m_markedQSOsToSaveToDisk.contains(qso))
+                    m_markedQSOsToSaveToDisk.append(qso);
                 const QString status =
                     QStringLiteral("%1 of %2 Records were Changed.")
                         .arg(changedCount, 3, 10, QLatin1Char('0'))
@@ -157,9 +168,10 @@ int BulkFieldEdit::markSelectedThread(BulkEditMode mode, const BulkEditChoice &c
         if (stop)
             break;
     }
-    const int written = markedQSOsToSaveToDisk.isEmpty()
-                            ? 0
-                            : m_dataSource.writeQSOsToDisk(markedQSOsToSaveToDisk, QStringLiteral("markSelectedThread"));
+    // Contacts a busy log could not take last time go with these.
+    const int written =
+        ChangedQSOsSave::save(m_dataSource, m_markedQSOsToSaveToDisk, QStringLiteral("markSelectedThread"), m_logWait)
+            .written;
     // Counts, awards and maps follow the changed contacts.
     if (written > 0)
         m_dataSource.databaseChanged(QStringLiteral("markSelectedThread"));
@@ -250,8 +262,11 @@ bool BulkFieldEdit::addBandAndEntity(QSOObject &qso)
             }
         }
     }
+    // An entity the list does not know keeps the country name it has.
     const QString name = m_referenceHost.getDXCCName(qso.dxcc_id());
-    if (qso.dxcc_country().isEmpty() || qso.dxcc_country().compare(name, Qt::CaseInsensitive) != 0) {
+    const bool knownEntity = name != AdifEntryPanelHost::unknownDxccName;
+    if (qso.dxcc_country().isEmpty()
+        || (knownEntity && qso.dxcc_country().compare(name, Qt::CaseInsensitive) != 0)) {
         qso.setDxcc_country(name);
         changed = true;
     }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "log/store/QSOList.h"
+
 #include <QString>
 #include <array>
+#include <chrono>
 
 class AdifEntryPanelHost;
 class BulkFieldEditHost;
@@ -52,6 +55,7 @@ public:
 
     // The edit window's check box of each pair, and the pair's label.
     static const char *checkBoxName(BulkEditField field);
+    static const char *valueFieldName(BulkEditField field);
     static QString fieldTitle(BulkEditField field);
 
     // The whole edit; answers the number of contacts written.
@@ -63,6 +67,10 @@ public:
     // Puts the fields an edit or a completion may change from the edited
     // copy into the log's contact; the caller holds the log's list lock.
     static void putBack(QSOObject &target, const QSOObject &edited);
+    // How long the write-back waits for a busy log; tests shorten it.
+    void setLogWait(std::chrono::milliseconds wait) { m_logWait = wait; }
+    // Changed contacts the log could not take yet; saved with the next edit.
+    qsizetype unsavedCount() const { return m_markedQSOsToSaveToDisk.size(); }
 
 private:
     bool applyFieldPairs(QSOObject &qso, BulkEditMode mode, const BulkEditChoice &choice) const;
@@ -71,4 +79,7 @@ private:
     QSODataSource &m_dataSource;
     BulkFieldEditHost &m_host;
     AdifEntryPanelHost &m_referenceHost;
+    // Only the edit's queue touches it.
+    QSOList m_markedQSOsToSaveToDisk;
+    std::chrono::milliseconds m_logWait;
 };

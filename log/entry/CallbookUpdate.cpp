@@ -2,6 +2,7 @@
 
 #include "log/entry/BulkFieldEdit.h"
 #include "log/entry/CallbookUpdateHost.h"
+#include "log/entry/ChangedQSOsSave.h"
 #include "log/entry/EntryPanelPreferences.h"
 #include "log/entry/LookupController.h"
 #include "log/store/QSODataSource.h"
@@ -27,6 +28,7 @@ struct CallbookUpdate::State
     std::chrono::milliseconds paceBase{100};
     std::chrono::milliseconds paceRandom{100};
     std::chrono::milliseconds watchdogPeriod{1000};
+    std::chrono::milliseconds logWait = ChangedQSOsSave::defaultLogWait;
 };
 
 namespace {
@@ -80,6 +82,11 @@ void CallbookUpdate::setPacing(std::chrono::milliseconds base, std::chrono::mill
 void CallbookUpdate::setWatchdogPeriod(std::chrono::milliseconds period)
 {
     m_state->watchdogPeriod = period;
+}
+
+void CallbookUpdate::setLogWait(std::chrono::milliseconds wait)
+{
+    m_state->logWait = wait;
 }
 
 bool CallbookUpdate::updateRunning() const
@@ -136,7 +143,7 @@ void CallbookUpdate::updateSelectedQSOLoop(int service)
         State &state = *m_state;
         state.updateRecordsChecked = 0;
         state.updateNmberOfQSOsToUpdate = total;
-        state.updateQSOsToSaveToDisk.clear();
+        // Contacts a busy log could not take last time stay for this run's save.
         ++state.run;
         if (total == 0) {
             updateComplete();
@@ -163,7 +170,7 @@ void CallbookUpdate::runLoop(const QSOList &work, int service, const std::weak_p
             break;
         // Escape: this contact is still looked up, then the loop stops.
         const bool stop = m_host.checkForCancelAlert(QStringLiteral("Stopped Updating Selected Log Entries"));
-        m_host.startFollowUpLookup(qso, service);
+        m_host.startFollowUpLookup(qso, service, int(FollowUp::updateOfLoggedContact));
         if (stop)
             break;
         // Spaces the callbook requests.
@@ -175,7 +182,15 @@ void CallbookUpdate::runLoop(const QSOList &work, int service, const std::weak_p
     }
 }
 
-void CallbookUpdate::asyncLookUpFollowUpBlockUpdateQSO(const QSORecord &qso, const QSOObject &record)
+void CallbookUpdate::followUpIncomingQSO(const QSORecord &qso)
+{
+    if (!qso || qso->call().isEmpty())
+        return;
+    m_host.startFollowUpLookup(qso, m_host.primaryLookupServiceIndex(), int(FollowUp::contactFromOtherProgram));
+}
+
+void CallbookUpdate::asyncLookUpFollowUpBlockUpdateQSO(const QSORecord &qso, const QSOObject &record,
+                                                       FollowUp followUp)
 {
     // The contact is the log's own: completed as a copy, put back under the list's lock.
     QSOObject edited = qso->copy();
@@ -193,16 +208,19 @@ void CallbookUpdate::asyncLookUpFollowUpBlockUpdateQSO(const QSORecord &qso, con
             changed = false;
         }
     }
-    m_bookkeeping->async([this, alive = std::weak_ptr<int>(m_alive), qso, changed] {
+    m_bookkeeping->async([this, alive = std::weak_ptr<int>(m_alive), qso, changed, followUp] {
         if (!alive.lock())
             return;
         State &state = *m_state;
-        countChecked();
-        if (changed)
+        if (changed && !state.updateQSOsToSaveToDisk.contains(qso))
             state.updateQSOsToSaveToDisk.append(qso);
+        // The delegate saves a contact from another program after its lookup.
+        if (followUp == FollowUp::contactFromOtherProgram)
+            return;
+        countChecked();
         if (!state.updateRunning) {
             // A late answer after the end: saved now, so memory and file agree.
-            if (changed && saveUpdatedQSOs(QStringLiteral("asyncLookUpFollowUpBlockUpdateQSO")) > 0)
+            if (changed && writeUpdatedQSOs(QStringLiteral("asyncLookUpFollowUpBlockUpdateQSO")) > 0)
                 m_dataSource.databaseChanged(QStringLiteral("updateComplete"));
             return;
         }
@@ -212,8 +230,11 @@ void CallbookUpdate::asyncLookUpFollowUpBlockUpdateQSO(const QSORecord &qso, con
     });
 }
 
-void CallbookUpdate::lookupEndedWithoutAnswer()
+void CallbookUpdate::lookupEndedWithoutAnswer(FollowUp followUp)
 {
+    // Only the update's own lookups count as its checked contacts.
+    if (followUp != FollowUp::updateOfLoggedContact)
+        return;
     m_bookkeeping->async([this, alive = std::weak_ptr<int>(m_alive)] {
         if (!alive.lock())
             return;
@@ -278,7 +299,7 @@ void CallbookUpdate::updateComplete()
     State &state = *m_state;
     state.updateRunning = false;
     state.running = false;
-    const int modified = saveUpdatedQSOs(QStringLiteral("updateComplete"));
+    const int modified = writeUpdatedQSOs(QStringLiteral("updateComplete"));
     // Counts, awards and maps follow the changed contacts.
     if (modified > 0)
         m_dataSource.databaseChanged(QStringLiteral("updateComplete"));
@@ -287,14 +308,25 @@ void CallbookUpdate::updateComplete()
                            .arg(modified));
 }
 
-int CallbookUpdate::saveUpdatedQSOs(const QString &caller)
+void CallbookUpdate::saveUpdatedQSOs(const QString &caller, std::function<void(int written)> done)
+{
+    m_bookkeeping->async([this, alive = std::weak_ptr<int>(m_alive), caller, done = std::move(done)] {
+        if (!alive.lock())
+            return;
+        const int written = writeUpdatedQSOs(caller);
+        if (done)
+            done(written);
+    });
+}
+
+int CallbookUpdate::writeUpdatedQSOs(const QString &caller)
 {
     QSOList &toSave = m_state->updateQSOsToSaveToDisk;
     if (toSave.isEmpty()) {
         debugLog(QStringLiteral("saveUpdatedQSOs:%1 0 modified QSOs to save").arg(caller));
         return 0;
     }
-    return m_dataSource.writeQSOsToDisk(toSave, caller);
+    return ChangedQSOsSave::save(m_dataSource, toSave, caller, m_state->logWait).written;
 }
 
 bool CallbookUpdate::completeFromPlacemark(QSOObject &qso)

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <chrono>
+#include <functional>
 #include <memory>
 
 class CallbookUpdateHost;
@@ -36,12 +37,24 @@ public:
     void updateSelectedQSOs();
     // Main thread: the work list and the start of the loop.
     void updateSelectedQSOLoop(int service);
-    // A follow-up lookup's answer for the contact, from any queue.
-    void asyncLookUpFollowUpBlockUpdateQSO(const QSORecord &qso, const QSOObject &record);
+    // A contact another program has just logged: its callbook lookup, whose
+    // answer completes it for the delegate's later saveUpdatedQSOs. Any thread.
+    void followUpIncomingQSO(const QSORecord &qso);
+
+    // Why a follow-up lookup was started: the update of selected contacts,
+    // or a contact another program has just logged.
+    enum class FollowUp : int { updateOfLoggedContact = 1, contactFromOtherProgram = 5 };
+
+    // A follow-up lookup's answer for the contact, from any queue. An answer
+    // for a contact from another program completes it for the next save
+    // without counting in an update under way.
+    void asyncLookUpFollowUpBlockUpdateQSO(const QSORecord &qso, const QSOObject &record,
+                                           FollowUp followUp = FollowUp::updateOfLoggedContact);
     // A follow-up lookup that ended without an answer, from any queue.
-    void lookupEndedWithoutAnswer();
-    // Writes the contacts the update changed; the number written.
-    int saveUpdatedQSOs(const QString &caller);
+    void lookupEndedWithoutAnswer(FollowUp followUp = FollowUp::updateOfLoggedContact);
+    // Writes the completed contacts not yet saved, on the bookkeeping queue;
+    // done (when given) gets the number written, on that queue.
+    void saveUpdatedQSOs(const QString &caller, std::function<void(int written)> done = {});
 
     bool updateRunning() const;
     // Waits until the loop and the bookkeeping have nothing left (tests, shut-down).
@@ -50,6 +63,8 @@ public:
     void setPacing(std::chrono::milliseconds base, std::chrono::milliseconds random);
     // How often the watchdog looks; tests shorten it.
     void setWatchdogPeriod(std::chrono::milliseconds period);
+    // How long the write-back waits for a busy log; tests shorten it.
+    void setLogWait(std::chrono::milliseconds wait);
 
 private:
     struct State;
@@ -61,6 +76,7 @@ private:
     void countChecked();
     void checkForEndOfUpdates();
     void updateComplete();
+    int writeUpdatedQSOs(const QString &caller);
     void armWatchdog(quint64 run);
 
     QSODataSource &m_dataSource;

@@ -31,8 +31,9 @@ public:
     virtual bool checkForCancelAlert(const QString &message) = 0;
     // A callbook lookup of the contact's call (cache allowed) whose answer
     // comes back through CallbookUpdate::asyncLookUpFollowUpBlockUpdateQSO,
-    // or, without one, through CallbookUpdate::lookupEndedWithoutAnswer.
-    virtual void startFollowUpLookup(const QSORecord &qso, int service) = 0;
+    // or, without one, through CallbookUpdate::lookupEndedWithoutAnswer, each
+    // with the follow-up kind (1 the update, 5 a contact from another program).
+    virtual void startFollowUpLookup(const QSORecord &qso, int service, int followUp) = 0;
 
     // ---- any queue ----
     // Fills the target's empty fields from the lookup's record.

@@ -22,6 +22,7 @@ MarkSelectedWindow::MarkSelectedWindow(QWidget *parent)
         auto *box = new QCheckBox(BulkFieldEdit::fieldTitle(field), this);
         box->setObjectName(QLatin1String(BulkFieldEdit::checkBoxName(field)));
         auto *value = new QLineEdit(this);
+        value->setObjectName(QLatin1String(BulkFieldEdit::valueFieldName(field)));
         if (field == BulkEditField::sig || field == BulkEditField::my_sig)
             value->setPlaceholderText(QStringLiteral("SIG:Info"));
         m_boxes[index] = box;

@@ -1,5 +1,6 @@
 #include "log/entry/CallbookUpdate.h"
 #include "log/entry/CallbookUpdateHost.h"
+#include "core/UserAlert.h"
 #include "platform/Clock.h"
 #include "tests/log/store/QSODataSourceFixture.h"
 
@@ -29,6 +30,7 @@ public:
     QList<bool> suspended;
     QStringList placemarkRequests;
     int lookups = 0;
+    std::optional<std::chrono::steady_clock::time_point> firstLookupAt;
     int cancelChecks = 0;
     QStringList ended;
 
@@ -47,19 +49,21 @@ public:
         std::lock_guard guard(mutex);
         return ++cancelChecks == cancelAtLookup;
     }
-    void startFollowUpLookup(const QSORecord &qso, int) override
+    void startFollowUpLookup(const QSORecord &qso, int, int followUp) override
     {
         {
             std::lock_guard guard(mutex);
             ++lookups;
+            firstLookupAt.emplace(std::chrono::steady_clock::now());
         }
+        const auto kind = CallbookUpdate::FollowUp(followUp);
         if (answer == Answer::record) {
             QSOObject record;
             record.setCall(qso->call());
             record.setGrid(answeredGrid);
-            update->asyncLookUpFollowUpBlockUpdateQSO(qso, record);
+            update->asyncLookUpFollowUpBlockUpdateQSO(qso, record, kind);
         } else if (answer == Answer::failure) {
-            update->lookupEndedWithoutAnswer();
+            update->lookupEndedWithoutAnswer(kind);
         }
     }
     bool updateQsoObject(QSOObject *target, const QSOObject *record) override
@@ -163,14 +167,17 @@ TEST_F(CallbookUpdateTest, CompleteContactsEndAtOnceAndResume)
 
 TEST_F(CallbookUpdateTest, MoreThan250AskFirstAndSomeCallbooksCannotUpdate)
 {
-    host.selected = stored(251, true);
+    host.selected = stored(300, true);
     host.confirm = false;
     runToEnd(false);
-    EXPECT_EQ(host.confirmations, QList<qsizetype>{251});
+    EXPECT_EQ(host.confirmations, QList<qsizetype>{300});
+    host.selected = host.selected.mid(0, 251);
+    runToEnd(false);
+    EXPECT_EQ(host.confirmations, (QList<qsizetype>{300, 251}));
     EXPECT_TRUE(host.ended.isEmpty());
     host.selected.removeLast();
     runToEnd();
-    EXPECT_EQ(host.confirmations.size(), 1);
+    EXPECT_EQ(host.confirmations.size(), 2);
     EXPECT_EQ(host.ended.size(), 1);
     for (const int service : {0, 6}) {
         host.service = service;
@@ -261,6 +268,91 @@ TEST_F(CallbookUpdateTest, LookupThatNeverAnswersIsEndedByTheWatchdog)
     EXPECT_TRUE(TestWait::until([this] { return !update().updateRunning(); }));
     update().drain();
     EXPECT_EQ(host.ended, QStringList{QStringLiteral("000 of 002 Records Checked 0 Modified")});
+}
+
+// An incomplete contact with a position and no county asks for its placemark
+// and starts its lookups a second later, so the placemark can arrive first.
+TEST_F(CallbookUpdateTest, PlacemarkRequestDelaysTheStartByOneSecond)
+{
+    host.selected = stored(1, false);
+    const auto started = std::chrono::steady_clock::now();
+    runToEnd();
+    EXPECT_EQ(host.placemarkRequests, QStringList{QStringLiteral("K1AB")});
+    ASSERT_TRUE(host.firstLookupAt);
+    EXPECT_GE(*host.firstLookupAt - started, std::chrono::seconds(1));
+
+    // Complete contacts and contacts without a position ask for none.
+    host.placemarkRequests.clear();
+    host.selected.clear();
+    for (const QSORecord &qso : stored(3, true))
+        if (!qso->first_name().isEmpty())
+            host.selected.append(qso);
+    ASSERT_EQ(host.selected.size(), 3);
+    runToEnd();
+    EXPECT_TRUE(host.placemarkRequests.isEmpty());
+}
+
+// A contact another program logged is completed by its own follow-up and
+// saved when the delegate asks; its answer does not count in an update
+// under way.
+TEST_F(CallbookUpdateTest, ContactFromAnotherProgramIsCompletedAndSavedApart)
+{
+    host.selected = stored(2, false);
+    host.answer = FakeUpdateHost::Answer::never;
+    ManualClock clock(QDateTime::fromSecsSinceEpoch(1800000000, Qt::UTC));
+    update().updateSelectedQSOs();
+    EXPECT_TRUE(TestWait::until([this] {
+        std::lock_guard guard(host.mutex);
+        return host.lookups == 2;
+    }));
+    loopQueue->drain(TestWait::limit);
+
+    const QSORecord incoming = host.selected.first();
+    host.answer = FakeUpdateHost::Answer::record;
+    update().followUpIncomingQSO(incoming);
+    EXPECT_EQ(incoming->grid(), QStringLiteral("FN31pr"));
+    std::atomic<int> saved{-1};
+    update().saveUpdatedQSOs(QStringLiteral("processIncomingLoggedQSO"), [&saved](int written) { saved = written; });
+    update().drain();
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(cli(QStringLiteral("SELECT count(*) FROM qso_table_v008 WHERE grid='FN31pr';")), QStringLiteral("1"));
+    EXPECT_TRUE(update().updateRunning());
+
+    // The update ends with none of its own contacts checked.
+    clock.advanceSeconds(16);
+    EXPECT_TRUE(TestWait::until([this] { return !update().updateRunning(); }));
+    update().drain();
+    EXPECT_EQ(host.ended, QStringList{QStringLiteral("000 of 002 Records Checked 0 Modified")});
+}
+
+// A log another job holds past the wait: the changes stay in memory, the
+// operator is told, and the next run writes them.
+TEST_F(CallbookUpdateTest, BusyLogAtTheEndKeepsTheChangesForTheNextRun)
+{
+    QStringList alerts;
+    std::mutex alertsMutex;
+    UserAlertPresenter::setPresenter([&](const UserAlert &alert) {
+        std::lock_guard guard(alertsMutex);
+        alerts.append(alert.message);
+    });
+    host.selected = stored(2, false);
+    update().setLogWait(std::chrono::milliseconds(50));
+    const LogBusyToken other = source->lockDatabase();
+    ASSERT_TRUE(other);
+    runToEnd();
+    EXPECT_EQ(host.ended.last(), QStringLiteral("002 of 002 Records Checked 0 Modified"));
+    EXPECT_EQ(host.selected.first()->grid(), QStringLiteral("FN31pr"));
+    EXPECT_TRUE(TestWait::until([&] {
+        DispatchQueue::main()->drain(std::chrono::milliseconds(10));
+        std::lock_guard guard(alertsMutex);
+        return !alerts.isEmpty();
+    }));
+    EXPECT_EQ(alerts.first(), QStringLiteral("2 Changed Log Entries are not Saved"));
+    source->unlockDatabase(other);
+    runToEnd();
+    EXPECT_EQ(host.ended.last(), QStringLiteral("002 of 002 Records Checked 2 Modified"));
+    EXPECT_EQ(cli(QStringLiteral("SELECT count(*) FROM qso_table_v008 WHERE grid='FN31pr';")), QStringLiteral("2"));
+    UserAlertPresenter::setPresenter({});
 }
 
 } // namespace
