@@ -152,7 +152,7 @@ void LookupController::potaEdited()
         return;
     setPositionToLog(park->latitude, park->longitude);
     setAnimatedText(Field::locatorTextField, QStringLiteral("POTA"));
-    setText(Field::gridTextField, park->grid);
+    setAnimatedText(Field::gridTextField, park->grid);
     if (!park->state.isEmpty())
         setBothTabs(Field::stateTextField, Field::contestStateTextField, park->state);
     updateDisplayLat(park->latitude, park->longitude, park->grid, 15);
@@ -177,7 +177,8 @@ void LookupController::sotaEdited(EntryField field)
     if (dxTab && m_services.settings->isOn(EntryPanelSettings::Switch::includeSigNamesButton))
         addToNoteTextField(summit->name);
     setPositionToLog(summit->latitude, summit->longitude);
-    setGRID(summit->grid);
+    setAnimatedText(Field::gridTextField, summit->grid);
+    setAnimatedText(Field::contestGridTextField, summit->grid);
     setAnimatedText(Field::locatorTextField, QStringLiteral("SOTA"));
     updateDisplayLat(summit->latitude, summit->longitude, summit->grid, 14);
 }

@@ -126,6 +126,8 @@ TEST_F(EntryFieldEditingTest, TheLocatorFadesToThePositionsSource)
     typeAndReturn(Field::potaTextField, QStringLiteral("K-0001"));
     ASSERT_TRUE(waitUntil([&] { return !TextFade::fading(locator); }));
     EXPECT_EQ(locator->text(), QStringLiteral("POTA")) << "the later change wins";
+    ASSERT_TRUE(waitUntil([&] { return !TextFade::fading(edit(Field::gridTextField)); }));
+    EXPECT_EQ(edit(Field::gridTextField)->text(), QStringLiteral("FN54")) << "the park's grid fades in too";
 
     controller->gridEdited(QStringLiteral("FN31"), 8);
     controller->setText(Field::locatorTextField, QStringLiteral("Log G"));
@@ -149,7 +151,7 @@ TEST_F(EntryFieldEditingTest, UnknownParkBeepsAndEmptiesTheDxGridOnly)
     edit(Field::potaTextField)->clear();
     typeAndReturn(Field::potaTextField, QStringLiteral("K-0001"));
     EXPECT_EQ(controller->fieldStyle(Field::potaTextField).toolTip, QStringLiteral("Acadia, ME"));
-    EXPECT_EQ(edit(Field::gridTextField)->text(), QStringLiteral("FN54"));
+    EXPECT_EQ(controller->text(Field::gridTextField), QStringLiteral("FN54")) << "the field fades to it";
     EXPECT_EQ(edit(Field::contestStateTextField)->text(), QStringLiteral("ME"));
     EXPECT_EQ(controller->text(Field::locatorTextField), QStringLiteral("POTA"));
     EXPECT_DOUBLE_EQ(controller->latitude_to_log(), 44.3);
@@ -167,8 +169,10 @@ TEST_F(EntryFieldEditingTest, SummitWithoutPositionBeepsAndAKnownOneMovesBothGri
     edit(Field::sotaTextField)->clear();
     typeAndReturn(Field::sotaTextField, QStringLiteral("W1/AM-001"));
     EXPECT_EQ(controller->fieldStyle(Field::sotaTextField).toolTip, QStringLiteral("Mount Greylock"));
-    EXPECT_EQ(edit(Field::contestGridTextField)->text(), QStringLiteral("FN32"));
     EXPECT_EQ(controller->text(Field::locatorTextField), QStringLiteral("SOTA"));
+    ASSERT_TRUE(waitUntil([&] { return !TextFade::fading(edit(Field::contestGridTextField)); }));
+    EXPECT_EQ(edit(Field::gridTextField)->text(), QStringLiteral("FN32")) << "both grids fade to the summit's";
+    EXPECT_EQ(edit(Field::contestGridTextField)->text(), QStringLiteral("FN32"));
 
     controller->controlTextDidEndEditing(Field::iotaTextField, LookupController::returnMovement);
     EXPECT_EQ(host.beeps, 2) << "an empty IOTA field beeps";
