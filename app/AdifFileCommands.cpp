@@ -78,6 +78,11 @@ AdifFileCommands::AdifFileCommands(QSODataSource &dataSource, LogTablePanel &tab
 // The jobs still queued find their owners gone and do nothing.
 AdifFileCommands::~AdifFileCommands() = default;
 
+AdifEntryPanelHost &AdifFileCommands::adifEntryPanelHost() const
+{
+    return *m_adifHost;
+}
+
 void AdifFileCommands::addMenuItems(QMenu *fileMenu)
 {
     fileMenu->addSeparator();

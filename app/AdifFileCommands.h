@@ -77,6 +77,8 @@ public:
     ADIF_ADX &adifAdx() const { return *m_adx; }
     TabSeparatedLog &oldLog() const { return *m_oldLog; }
     SotaCsv &sotaCsv() const { return *m_sota; }
+    // The entry panel's ADIF services as the jobs reach them.
+    AdifEntryPanelHost &adifEntryPanelHost() const;
     QAction *importAction() const { return m_importAction; }
     QAction *exportAction() const { return m_exportAction; }
     QAction *confirmAction() const { return m_confirmAction; }

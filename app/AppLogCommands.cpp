@@ -2,6 +2,7 @@
 
 #include "app/AdifFileCommands.h"
 #include "app/ExchangeFileCommands.h"
+#include "spots/intake/DXSpotObject.h"
 #include "app/AppController.h"
 #include "app/AppEntryPanel.h"
 #include "app/AppLogHost.h"
@@ -281,8 +282,16 @@ void AppLogCommands::addAdifCommands()
     ExchangeFileCommands::Services exchangeServices;
     exchangeServices.stationCallSign = [&app] { return app.stationCallSign(); };
     exchangeServices.kmlIconAddress = [&app] { return app.settings().updates.kmlIconUrl(); };
+    exchangeServices.stationGridSquare = [&app] { return app.stationGridSquare(); };
+    // A spot of the moment for the combined-call split, as a looked-up call
+    // would have.
+    exchangeServices.entityOfCall = [&app](const QString &call) {
+        DXSpotObject spot;
+        spot.setTimestamp(QDateTime::currentDateTimeUtc());
+        return app.splitCallAndGetDXCC(spot, call);
+    };
     m_exchange = std::make_unique<ExchangeFileCommands>(*app.qsoDataSource(), *m_adif, *m_forwardingAdifPanels,
-                                                        exchangeServices);
+                                                        app.settings().adif, exchangeServices);
     m_exchange->addMenuItems(app.mainWindow()->fileMenu());
 }
 

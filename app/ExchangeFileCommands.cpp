@@ -3,22 +3,39 @@
 #include "app/AdifFileCommands.h"
 #include "app/AdifFilePanels.h"
 #include "log/exchange/AddressBookExport.h"
+#include "log/exchange/AdifSettings.h"
+#include "log/exchange/IotaConfirmation.h"
 #include "log/exchange/KmlExport.h"
 #include "log/store/QSODataSource.h"
 
 #include <QAction>
 #include <QMenu>
 
+namespace {
+
+IotaConfirmation::Services iotaServices(const ExchangeFileCommands::Services &services)
+{
+    IotaConfirmation::Services iota;
+    iota.entityOfCall = services.entityOfCall;
+    iota.stationCallSign = services.stationCallSign;
+    iota.stationGridSquare = services.stationGridSquare;
+    return iota;
+}
+
+} // namespace
+
 ExchangeFileCommands::ExchangeFileCommands(QSODataSource &dataSource, AdifFileCommands &adif, AdifFilePanels &panels,
-                                           Services services, QObject *parent)
+                                           AdifSettings &settings, Services services, QObject *parent)
     : QObject(parent)
     , m_dataSource(dataSource)
     , m_adif(adif)
     , m_panels(panels)
+    , m_settings(settings)
     , m_services(std::move(services))
     , m_kml(std::make_unique<KmlExport>(dataSource, adif, adif.adifImport(), adif.adifExport(),
                                         m_services.stationCallSign, m_services.kmlIconAddress))
     , m_addressBook(std::make_unique<AddressBookExport>(dataSource, adif, adif.adifImport(), adif.adifExport()))
+    , m_iota(std::make_unique<IotaConfirmation>(dataSource, adif.adifEntryPanelHost(), adif, iotaServices(m_services)))
 {
 }
 
@@ -30,6 +47,8 @@ void ExchangeFileCommands::addMenuItems(QMenu *fileMenu)
     m_kmlExportAction = fileMenu->addAction(QStringLiteral("Export KML File..."), this, &ExchangeFileCommands::exportKML);
     m_addressBookExportAction = fileMenu->addAction(QStringLiteral("Export Selected QSOs to Address Book..."), this,
                                                     &ExchangeFileCommands::exportToAddressBook);
+    m_iotaConfirmAction = fileMenu->addAction(QStringLiteral("Confirm QSOs with IOTA File..."), this,
+                                              &ExchangeFileCommands::confirmWithIota);
 }
 
 void ExchangeFileCommands::exportKML()
@@ -63,4 +82,16 @@ void ExchangeFileCommands::exportToAddressBook()
     if (path.isEmpty())
         return;
     m_addressBook->exportToAddressBookFile(path, qsos);
+}
+
+void ExchangeFileCommands::confirmWithIota()
+{
+    if (!m_dataSource.dbAvailableWithAlert())
+        return;
+    m_adif.cancelAnySearch();
+    const AdifFilePanels::IotaChoice choice = m_panels.chooseIotaConfirmationFile(m_settings.iotaLogMissing.value());
+    if (choice.path.isEmpty())
+        return;
+    m_settings.iotaLogMissing.set(choice.logMissing);
+    m_iota->confirmWithIotaFile(choice.path, choice.logMissing);
 }

@@ -4,7 +4,8 @@
 
 // The ADIF and ADX panels' check boxes as the operator last left them: the
 // import's addresses and duplicate refusal, the export's addresses and the
-// skipping of contacts marked to be ignored.
+// skipping of contacts marked to be ignored; the IOTA confirmation's adding
+// of unmatched lines.
 class AdifSettings : public SettingsGroup
 {
     Q_OBJECT
@@ -16,4 +17,6 @@ public:
     Setting<bool> rejectDuplicates{*this, "import_adif_dupes", false};
     Setting<bool> exportAddresses{*this, "export_adif_addresses", false};
     Setting<bool> skipIgnore{*this, "skip_adif_ignore", false};
+    // The IOTA confirmation panel's box: lines without a match are added.
+    Setting<bool> iotaLogMissing{*this, "iota_log_missing", false};
 };

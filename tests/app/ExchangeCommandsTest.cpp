@@ -246,3 +246,36 @@ TEST_F(ExchangeCommandsTest, AddressBookExportNeedsASelection)
     EXPECT_TRUE(cards.contains("NICKNAME:W1AW\r\n"));
     EXPECT_TRUE(cards.contains("CATEGORIES:Vellumar Log\r\n"));
 }
+
+TEST_F(ExchangeCommandsTest, IotaConfirmationThroughTheMenu)
+{
+    EXPECT_TRUE(fileMenuTitles().contains(QStringLiteral("Confirm QSOs with IOTA File...")));
+    importContacts(exchangeAdifRecord(QStringLiteral("W1AW"), QStringLiteral("120000")));
+    controller->setStationCallSign(QStringLiteral("G4ABC"));
+
+    // A header without "Ref. No.": the alert and no pass.
+    const QString bad = writeText(QStringLiteral("bad.csv"), "Callsign,Date\nEU-005,W1AW,24-01-01 12:00:00,EU-005,A,Y\n");
+    panels->iotaAnswer = {bad, true};
+    exchange().iotaConfirmAction()->trigger();
+    drain();
+    ASSERT_FALSE(recorder->alerts().isEmpty());
+    EXPECT_EQ(recorder->alerts().last().message, QStringLiteral("Confirm with IOTA File"));
+    EXPECT_EQ(recorder->alerts().last().informativeText, QStringLiteral("Invalid or Empty myqsos.csv file: %1").arg(bad));
+    EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM %1;")), QStringLiteral("1"));
+    // The panel's box is kept for the next time.
+    exchange().iotaConfirmAction()->trigger();
+    EXPECT_TRUE(panels->shownLogMissing);
+
+    panels->iotaAnswer = {writeText(QStringLiteral("myqsos.csv"),
+                                    "Ref. No.,Callsign,Date/Time,Count For,Status,Status\n"
+                                    "EU-005,W1AW,24-01-01 12:10:00,EU-005,Accepted,Y\n"
+                                    "EU-005,DL1ABC,24-01-01 13:00:00,EU-005,CW,14,Accepted,Y\n"),
+                          true};
+    exchange().iotaConfirmAction()->trigger();
+    drain();
+    EXPECT_EQ(query(QStringLiteral("SELECT qsl_received FROM %1 WHERE call = 'W1AW';")),
+              QStringLiteral("'IOTA:EU-005 EU-005 Accepted Y'"));
+    EXPECT_EQ(query(QStringLiteral("SELECT my_call, iota FROM %1 WHERE call = 'DL1ABC';")),
+              QStringLiteral("'G4ABC','EU-005'"));
+    EXPECT_TRUE(table()->logStatusText().startsWith(QStringLiteral("Confirmed 1 Records, 1 added, 0 errors")));
+}
