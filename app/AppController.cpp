@@ -8,6 +8,7 @@
 #include "app/AppEntryPanel.h"
 #include "app/AppLogCommands.h"
 #include "app/AppSetUpOperations.h"
+#include "app/AppSpotPosting.h"
 #include "app/AppStationLocation.h"
 #include "app/LocationsWindow.h"
 #include "app/StationGeolocation.h"
@@ -105,6 +106,7 @@ AppController::AppController(QObject *parent)
     m_setUp = std::make_unique<AppSetUpOperations>(*m_settings);
     m_callStack = std::make_unique<AppCallStack>(*this);
     m_logCommands = std::make_unique<AppLogCommands>(*this);
+    m_spotPosting = std::make_unique<AppSpotPosting>(*this);
     connectMainTabs();
     m_setUp->addControls(m_prefsWindow->prefsTabView(), m_mainWindow.get());
     createProgramUpdates();
@@ -205,6 +207,7 @@ AppController::~AppController()
     m_setUp.reset();
     m_startup->releaseLogSnapshots();
     m_callStack.reset();
+    m_spotPosting.reset();
     m_entryPanel.reset();
     m_stationLocation.reset();
     m_qsoDataSource.reset();

@@ -25,6 +25,7 @@
 
 class AppCallStack;
 class AppEntryPanel;
+class AppSpotPosting;
 class AppIntegration;
 class LaunchRequests;
 class AppLogCommands;
@@ -176,6 +177,8 @@ public:
     AppEntryPanel *entryPanel() const;
     // The call stack pop-up beside the entry panel's buttons.
     AppCallStack *callStack() const;
+    // Spotting the panel's station or the selected contact to the cluster.
+    AppSpotPosting *spotPosting() const;
     // The File and Edit menus' log commands, the log table and the upgrade warning.
     AppLogCommands *logCommands() const;
     // Sounds, speech, the UTC clock, the WSJT-X debug box, formatters.
@@ -222,6 +225,8 @@ public:
     double stationPower() const;
     bool qsoIsThisYear(const QSOObject *qso) const;
     bool loggedInToCluster() const;
+    // Hands a spot line to the cluster controller, which sends it.
+    void sendClusterSpot(const QString &line);
     QString modeToString(int mode) const;
     QString frequencyToBand(double megahertz) const;
     void updateMainWindowTitle();
@@ -530,6 +535,7 @@ private:
     std::unique_ptr<AppStationLocation> m_stationLocation;
     std::unique_ptr<AppEntryPanel> m_entryPanel;
     std::unique_ptr<AppCallStack> m_callStack;
+    std::unique_ptr<AppSpotPosting> m_spotPosting;
     std::unique_ptr<AppSetUpOperations> m_setUp;
     std::unique_ptr<AppLogCommands> m_logCommands;
     std::unique_ptr<AppUpdatesHost> m_updatesHost;

@@ -62,6 +62,7 @@ QSODataSource *AppController::qsoDataSource() const { return m_qsoDataSource.get
 AppLogHost *AppController::logHost() const { return m_logHost.get(); }
 AppEntryPanel *AppController::entryPanel() const { return m_entryPanel.get(); }
 AppCallStack *AppController::callStack() const { return m_callStack.get(); }
+AppSpotPosting *AppController::spotPosting() const { return m_spotPosting.get(); }
 AppLogCommands *AppController::logCommands() const { return m_logCommands.get(); }
 AppSetUpOperations *AppController::setUpOperations() const { return m_setUp.get(); }
 QString AppController::dataPath() const { return m_folders->paths().dataPath; }

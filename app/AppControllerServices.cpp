@@ -71,6 +71,11 @@ bool AppController::loggedInToCluster() const
     return orNull<NullClusterControl>(m_runtime->controllers.cluster).loggedIn();
 }
 
+void AppController::sendClusterSpot(const QString &line)
+{
+    orNull<NullClusterControl>(m_runtime->controllers.cluster).sendClusterSpot(line);
+}
+
 QString AppController::modeToString(int mode) const
 {
     return orNull<NullRigControl>(m_runtime->controllers.rig).modeToString(mode);

@@ -21,6 +21,8 @@ public:
     virtual void reconnectTimer() = 0;
     virtual void shutDown() = 0;
     virtual QString telnetCallSign() const = 0;
+    // Sends the line, ended with a newline, over the telnet connection.
+    virtual void sendClusterSpot(const QString &line) = 0;
     virtual bool loggedIn() const = 0;
     // Re-reads sig_prefixes.dat after the update run refreshed it.
     virtual void loadSigPrefixes() = 0;

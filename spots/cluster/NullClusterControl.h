@@ -14,6 +14,8 @@ public:
     void reconnectTimer() override {}
     void shutDown() override {}
     QString telnetCallSign() const override { return QString(); }
+    // Never logged in, so nothing reaches here to be sent.
+    void sendClusterSpot(const QString &) override {}
     bool loggedIn() const override { return false; }
     void loadSigPrefixes() override {}
     void selectedPanel() override {}

@@ -82,6 +82,7 @@ struct RecordingClusterControl : NullClusterControl
     QString telnetCallSign() const override { return telnetCallSignAnswer; }
     bool loggedInAnswer{};
     bool loggedIn() const override { return loggedInAnswer; }
+    void sendClusterSpot(const QString &line) override { calls.add(QStringLiteral("cluster.sendClusterSpot:") + line); }
 };
 
 struct RecordingSpotTableControl : NullSpotTableControl
