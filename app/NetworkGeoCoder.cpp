@@ -67,16 +67,72 @@ void NetworkGeoCoder::reverseGeocodeLocation(double latitude, double longitude, 
     request.setTransferTimeout(requestTimeoutMs);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     QNetworkReply *reply = m_network->get(request);
-    connect(reply, &QNetworkReply::finished, this, [reply, completion = std::move(completion)] {
-        reply->deleteLater();
-        if (reply->error() != QNetworkReply::NoError) {
-            GeoCoderAnswer answer;
-            answer.error = reply->errorString();
-            completion(answer);
-            return;
-        }
-        completion(answerFromReply(reply->read(largestAnswer + 1)));
-    });
+    const QUrl placeServer(service.server);
+    connect(reply, &QNetworkReply::finished, this,
+            [this, reply, placeServer, latitude, longitude, username = service.username,
+             completion = std::move(completion)] {
+                reply->deleteLater();
+                if (reply->error() != QNetworkReply::NoError) {
+                    GeoCoderAnswer answer;
+                    answer.error = reply->errorString();
+                    completion(answer);
+                    return;
+                }
+                GeoCoderAnswer answer = answerFromReply(reply->read(largestAnswer + 1));
+                if (!answer.error.isEmpty() || answer.placemarks.isEmpty()) {
+                    completion(answer);
+                    return;
+                }
+                askPostalCode(placeServer, latitude, longitude, username, std::move(answer), completion);
+            });
+}
+
+// A failed postal code request leaves the place as it was: the postal code
+// is a completion, not the answer.
+void NetworkGeoCoder::askPostalCode(const QUrl &placeServer, double latitude, double longitude,
+                                    const QString &username, GeoCoderAnswer answer, Completion completion)
+{
+    QUrl url = postalCodeServer(placeServer);
+    QUrlQuery query(url);
+    query.addQueryItem(QStringLiteral("lat"), QString::number(latitude, 'f', 6));
+    query.addQueryItem(QStringLiteral("lng"), QString::number(longitude, 'f', 6));
+    query.addQueryItem(QStringLiteral("maxRows"), QStringLiteral("1"));
+    query.addQueryItem(QStringLiteral("username"), username);
+    url.setQuery(query);
+    QNetworkRequest request(url);
+    request.setTransferTimeout(requestTimeoutMs);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    QNetworkReply *reply = m_network->get(request);
+    connect(reply, &QNetworkReply::finished, this,
+            [reply, answer = std::move(answer), completion = std::move(completion)]() mutable {
+                reply->deleteLater();
+                if (reply->error() == QNetworkReply::NoError)
+                    addPostalCode(answer.placemarks.first(), reply->read(largestAnswer + 1));
+                completion(answer);
+            });
+}
+
+QUrl NetworkGeoCoder::postalCodeServer(const QUrl &placeServer)
+{
+    QUrl url = placeServer.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment);
+    const QString path = url.path();
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    url.setPath(path.left(slash + 1) + QStringLiteral("findNearbyPostalCodesJSON"));
+    return url;
+}
+
+void NetworkGeoCoder::addPostalCode(Placemark &placemark, const QByteArray &body)
+{
+    if (body.size() > largestAnswer)
+        return;
+    const QJsonDocument document = QJsonDocument::fromJson(body);
+    const QJsonArray codes = document.object().value(QLatin1String("postalCodes")).toArray();
+    if (codes.isEmpty() || !codes.first().isObject())
+        return;
+    const QJsonObject code = codes.first().toObject();
+    placemark.postalCode = code.value(QLatin1String("postalCode")).toString();
+    if (placemark.subAdministrativeArea.isEmpty())
+        placemark.subAdministrativeArea = code.value(QLatin1String("adminName2")).toString();
 }
 
 GeoCoderAnswer NetworkGeoCoder::answerFromReply(const QByteArray &body)
@@ -106,6 +162,7 @@ GeoCoderAnswer NetworkGeoCoder::answerFromReply(const QByteArray &body)
         placemark.name = place.value(QLatin1String("name")).toString();
         placemark.locality = placemark.name;
         placemark.administrativeArea = place.value(QLatin1String("adminName1")).toString();
+        placemark.subAdministrativeArea = place.value(QLatin1String("adminName2")).toString();
         placemark.country = place.value(QLatin1String("countryName")).toString();
         placemark.isoCountryCode = place.value(QLatin1String("countryCode")).toString();
         placemark.timeZone = place.value(QLatin1String("timezone")).toObject().value(QLatin1String("timeZoneId")).toString();

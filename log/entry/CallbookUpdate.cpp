@@ -348,8 +348,16 @@ bool CallbookUpdate::completeFromPlacemark(QSOObject &qso)
         qso.setExt_val_3(area);
         changed = true;
     }
+    if (qso.county().isEmpty() && !placemark->subAdministrativeArea.isEmpty()) {
+        qso.setCounty(placemark->subAdministrativeArea);
+        changed = true;
+    }
     if (qso.postal_country().isEmpty() && !placemark->country.isEmpty()) {
         qso.setPostal_country(placemark->country);
+        changed = true;
+    }
+    if (qso.zip().isEmpty() && !placemark->postalCode.isEmpty()) {
+        qso.setZip(placemark->postalCode);
         changed = true;
     }
     return changed;

@@ -43,6 +43,8 @@ QCborMap Placemark::encodeWithCoder() const
     archive.insert(QLatin1String("name"), name);
     archive.insert(QLatin1String("locality"), locality);
     archive.insert(QLatin1String("administrativeArea"), administrativeArea);
+    archive.insert(QLatin1String("subAdministrativeArea"), subAdministrativeArea);
+    archive.insert(QLatin1String("postalCode"), postalCode);
     archive.insert(QLatin1String("country"), country);
     archive.insert(QLatin1String("ISOcountryCode"), isoCountryCode);
     archive.insert(QLatin1String("timeZone"), timeZone);
@@ -59,6 +61,8 @@ std::optional<Placemark> Placemark::initWithCoder(const QCborValue &archived)
     Placemark placemark;
     const bool ok = readText(map, "name", placemark.name) && readText(map, "locality", placemark.locality)
                     && readText(map, "administrativeArea", placemark.administrativeArea)
+                    && readText(map, "subAdministrativeArea", placemark.subAdministrativeArea)
+                    && readText(map, "postalCode", placemark.postalCode)
                     && readText(map, "country", placemark.country)
                     && readText(map, "ISOcountryCode", placemark.isoCountryCode)
                     && readText(map, "timeZone", placemark.timeZone)

@@ -7,7 +7,7 @@
 #include <optional>
 
 // One answer of a reverse geocoder: where a position is (place, region,
-// country) and the time zone that holds it (an IANA name, empty when the
+// county, postal code, country) and the time zone that holds it (an IANA name, empty when the
 // service gave none). Stored per call in the placemark cache as a keyed
 // archive, so a later display of the call needs no request.
 class Placemark
@@ -16,6 +16,10 @@ public:
     QString name;
     QString locality;
     QString administrativeArea;
+    // The county (or the country's second level) and the postal code;
+    // empty when the service named none.
+    QString subAdministrativeArea;
+    QString postalCode;
     QString country;
     QString isoCountryCode;
     QString timeZone;

@@ -267,6 +267,22 @@ TEST(NetworkGeoCoderTest, AnswersPlacesAndErrorsOfTheService)
     EXPECT_EQ(place.placemarks.first().administrativeArea, QStringLiteral("Pennsylvania"));
     EXPECT_EQ(place.placemarks.first().timeZone, QStringLiteral("America/New_York"));
     EXPECT_EQ(place.placemarks.first().isoCountryCode, QStringLiteral("US"));
+    // County and postal code from the postal code request beside it.
+    EXPECT_EQ(place.placemarks.first().subAdministrativeArea, QStringLiteral("Philadelphia"));
+    EXPECT_EQ(place.placemarks.first().postalCode, QStringLiteral("19103"));
+    // The place's own county is kept; a failed postal code request leaves the place.
+    const GeoCoderAnswer county = ask(QStringLiteral("county"));
+    EXPECT_TRUE(county.error.isEmpty()) << county.error.toStdString();
+    ASSERT_EQ(county.placemarks.size(), 1);
+    EXPECT_EQ(county.placemarks.first().subAdministrativeArea, QStringLiteral("Philadelphia County"));
+    EXPECT_TRUE(county.placemarks.first().postalCode.isEmpty());
+    // Both survive the placemark cache.
+    const QString cached = TestEnvironment::makeTempDir(QStringLiteral("placemark")) + QStringLiteral("/K1ABC");
+    ASSERT_TRUE(place.placemarks.first().writeFile(cached));
+    const std::optional<Placemark> read = Placemark::readFile(cached);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->subAdministrativeArea, QStringLiteral("Philadelphia"));
+    EXPECT_EQ(read->postalCode, QStringLiteral("19103"));
 
     const GeoCoderAnswer none = ask(QStringLiteral("none"));
     EXPECT_TRUE(none.error.isEmpty());

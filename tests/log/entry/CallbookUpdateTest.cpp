@@ -270,6 +270,34 @@ TEST_F(CallbookUpdateTest, LookupThatNeverAnswersIsEndedByTheWatchdog)
     EXPECT_EQ(host.ended, QStringList{QStringLiteral("000 of 002 Records Checked 0 Modified")});
 }
 
+// The cached placemark fills state, postal state, county, country and ZIP
+// that the contact lacks, and nothing it has.
+TEST_F(CallbookUpdateTest, PlacemarkFillsTheEmptyAddressParts)
+{
+    host.selected = stored(2, false);
+    const bool firstIsK1 = host.selected.at(0)->call() == QLatin1String("K1AB");
+    const QSORecord filled = host.selected.at(firstIsK1 ? 0 : 1);
+    const QSORecord kept = host.selected.at(firstIsK1 ? 1 : 0);
+    kept->setCounty(QStringLiteral("Kings"));
+    kept->setZip(QStringLiteral("11201"));
+    Placemark place;
+    place.administrativeArea = QStringLiteral("Pennsylvania");
+    place.subAdministrativeArea = QStringLiteral("Philadelphia");
+    place.postalCode = QStringLiteral("19103");
+    place.country = QStringLiteral("United States");
+    host.placemark = place;
+    runToEnd();
+    EXPECT_EQ(filled->state(), QStringLiteral("Pennsylvania"));
+    EXPECT_EQ(filled->ext_val_3(), QStringLiteral("Pennsylvania"));
+    EXPECT_EQ(filled->county(), QStringLiteral("Philadelphia"));
+    EXPECT_EQ(filled->zip(), QStringLiteral("19103"));
+    EXPECT_EQ(filled->postal_country(), QStringLiteral("United States"));
+    EXPECT_EQ(kept->county(), QStringLiteral("Kings"));
+    EXPECT_EQ(kept->zip(), QStringLiteral("11201"));
+    EXPECT_EQ(cli(QStringLiteral("SELECT county || '/' || zip FROM qso_table_v008 ORDER BY call;")),
+              QStringLiteral("'Philadelphia/19103'\n'Kings/11201'"));
+}
+
 // An incomplete contact with a position and no county asks for its placemark
 // and starts its lookups a second later, so the placemark can arrive first.
 TEST_F(CallbookUpdateTest, PlacemarkRequestDelaysTheStartByOneSecond)
