@@ -361,7 +361,8 @@ void AppEntryPanel::checkSpotAlarms(const DXSpotObject &spot)
 void AppEntryPanel::showQslPicForCall(const QString &baseCall, const QString &combinedCall, const QString &caption,
                                       const QString &imageUrl, const QString &country, bool allowCache)
 {
-    if (m_pictures->lookupImages())
+    // A display still queued when the panel goes finds the pictures gone.
+    if (m_pictures && m_pictures->lookupImages())
         m_pictures->showQslPicForCall(baseCall, combinedCall, caption, imageUrl, country, allowCache);
 }
 
@@ -579,7 +580,7 @@ bool AppEntryPanel::fillInQSOBandAndFrequency(QSOObject *qso)
 void AppEntryPanel::showStationPicture(const QString &baseCall, const QString &combinedCall, const QString &entity,
                                        const QString &imageUrl, bool clickedClusterLine)
 {
-    if (!m_pictures->lookupImages())
+    if (!m_pictures || !m_pictures->lookupImages())
         return;
     QString caption = combinedCall;
     if (!entity.isEmpty())
