@@ -442,6 +442,11 @@ public:
     bool thumbnailInUse(const QString &baseCall);
     void removeOldQSLPics();
 
+    // ---- Note files (NoteFiles) ----
+    QString noteFilePath(const QString &call) const;
+    bool noteFileExists(const QString &call) const;
+    void openNoteForCallSign(const QString &call, const QString &note);
+
     // ---- The main window's tabs and application events ----
     MainTabs &mainTabs() const;
     int getMainTabIndex() const;

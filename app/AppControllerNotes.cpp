@@ -1,0 +1,20 @@
+// The delegate's note files, in the note folder of its paths, marked in the
+// log controller's note set.
+
+#include "app/AppController.h"
+#include "app/NoteFiles.h"
+
+QString AppController::noteFilePath(const QString &call) const
+{
+    return NoteFiles(paths().notePath, qsoDataSource()).noteFilePath(call);
+}
+
+bool AppController::noteFileExists(const QString &call) const
+{
+    return NoteFiles(paths().notePath, qsoDataSource()).noteFileExists(call);
+}
+
+void AppController::openNoteForCallSign(const QString &call, const QString &note)
+{
+    NoteFiles(paths().notePath, qsoDataSource()).openNoteForCallSign(call, note);
+}
