@@ -55,6 +55,7 @@ class WindowAppearance;
 class MainTabs;
 class MainWindow;
 class NamedLock;
+class PictureWindows;
 class PreferencesController;
 class PrefsWindowController;
 class ProgramUpdates;
@@ -446,6 +447,8 @@ public:
     QString noteFilePath(const QString &call) const;
     bool noteFileExists(const QString &call) const;
     void openNoteForCallSign(const QString &call, const QString &note);
+    // The open picture windows, kept alive until they are closed.
+    PictureWindows &picWindows() const;
 
     // ---- The main window's tabs and application events ----
     MainTabs &mainTabs() const;
@@ -551,4 +554,6 @@ private:
     std::unique_ptr<AppIntegration> m_integration;
     std::unique_ptr<ScriptingBus> m_scriptingBus;
     std::unique_ptr<LaunchRequests> m_launchRequests;
+    // Made at first use; shared only so this header needs no definition.
+    mutable std::shared_ptr<PictureWindows> m_picWindows;
 };

@@ -3,6 +3,7 @@
 
 #include "app/AppController.h"
 #include "app/NoteFiles.h"
+#include "app/PictureWindows.h"
 
 QString AppController::noteFilePath(const QString &call) const
 {
@@ -17,4 +18,11 @@ bool AppController::noteFileExists(const QString &call) const
 void AppController::openNoteForCallSign(const QString &call, const QString &note)
 {
     NoteFiles(paths().notePath, qsoDataSource()).openNoteForCallSign(call, note);
+}
+
+PictureWindows &AppController::picWindows() const
+{
+    if (!m_picWindows)
+        m_picWindows = std::make_shared<PictureWindows>();
+    return *m_picWindows;
 }

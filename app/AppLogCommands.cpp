@@ -7,6 +7,9 @@
 #include "app/AppEntryPanel.h"
 #include "app/AppLogHost.h"
 #include "app/LogMenuController.h"
+#include "app/LogRowActions.h"
+#include "app/PictureWindows.h"
+#include "app/QSL_WindowController.h"
 #include "app/LogSearchFields.h"
 #include "app/LogWindowDriver.h"
 #include "app/AppLogTableDisplay.h"
@@ -145,8 +148,11 @@ void AppLogCommands::addLogWindowCommands()
     services.displayQSO = [&app](const QSORecord &qso) { app.displayQSO(qso); };
     services.deleteSelectedQSOs = [menu = m_menu.get()] { menu->deleteSelectedQSOs(); };
     services.exportSelectedQSOs = [adif = m_adif.get()] { adif->exportAdif(); };
-    services.showQSLImage = [&app](const QSORecord &qso) { showQSLCardWindow(app.fullImageForQSO(*qso), qso->call()); };
+    addRowActions();
+    services.showQSLImage = [rows = m_rowActions.get()](const QSORecord &qso) { rows->showQSLImage(qso); };
     services.showCallHistory = [&app](const QSORecord &qso) {
+        if (!app.qsoDataSource()->dbAvailableWithAlert() || qso->call().isEmpty())
+            return;
         if (AppLogHost *host = app.logHost(); host && host->logWindow())
             host->logWindow()->showPreviousContacts(qso->call());
     };
@@ -204,19 +210,51 @@ bool AppLogCommands::confirmCallEdit(QWidget *parent, const QString &newCall)
     return box.clickedButton() == ok;
 }
 
-// The contact's full card in a window of its own, titled with the call; it
-// lives until it is closed. Without a picture nothing opens.
-void AppLogCommands::showQSLCardWindow(const QImage &image, const QString &call)
+// The row actions of the log window: the context menu's card, note and
+// stamping items and their Log menu items.
+void AppLogCommands::addRowActions()
 {
-    if (image.isNull())
-        return;
-    auto *card = new QLabel;
-    card->setObjectName(QStringLiteral("qsl_card_window"));
-    card->setAttribute(Qt::WA_DeleteOnClose);
-    card->setWindowTitle(call);
-    card->setPixmap(QPixmap::fromImage(image));
-    card->setScaledContents(false);
-    card->show();
+    AppController &app = m_app;
+    LogRowActions::Services services;
+    services.beep = [] { QApplication::beep(); };
+    services.playDingSound = [&app] { app.playDingSound(); };
+    services.showPreviousContacts = [&app](const QString &call) {
+        if (AppLogHost *host = app.logHost(); host && host->logWindow())
+            host->logWindow()->showPreviousContacts(call);
+    };
+    services.openNoteForCallSign = [&app](const QString &call, const QString &note) {
+        app.openNoteForCallSign(call, note);
+    };
+    services.fullImageForQSO = [&app](const QSOObject &qso) { return app.fullImageForQSO(qso); };
+    services.keepPictureWindow = [&app](std::unique_ptr<QSL_WindowController> window) {
+        app.picWindows().add(std::move(window));
+    };
+    m_rowActions = std::make_unique<LogRowActions>(*app.qsoDataSource(), *m_table, std::move(services));
+    LogRowActions *rows = m_rowActions.get();
+    // The context menu's positions of these items.
+    constexpr int tagSentPosition = 30;
+    constexpr int tagReceivedPosition = 31;
+    constexpr int noteFilePosition = 33;
+    QObject::connect(m_table, &LogTablePanel::contextMenuCommand, m_table, [rows](int position) {
+        if (position == tagSentPosition)
+            rows->tagSendQSL();
+        else if (position == tagReceivedPosition)
+            rows->tagReceiveQSL();
+        else if (position == noteFilePosition)
+            rows->openNoteFile();
+    });
+    QMenu *logMenu = app.mainWindow()->logMenu();
+    logMenu->addSeparator();
+    const auto item = [logMenu, table = m_table](const QString &title, const char *name, std::function<void()> run) {
+        QAction *action = logMenu->addAction(title);
+        action->setObjectName(QString::fromLatin1(name));
+        QObject::connect(action, &QAction::triggered, table, std::move(run));
+    };
+    item(QStringLiteral("Tag QSL Sent"), "tagSendQSLMenuItem", [rows] { rows->tagSendQSL(); });
+    item(QStringLiteral("Tag QSL Received"), "tagReceiveQSLMenuItem", [rows] { rows->tagReceiveQSL(); });
+    item(QStringLiteral("Call History"), "callHistoryMenuItem", [rows] { rows->callHistory(); });
+    item(QStringLiteral("Open Note File"), "openNoteFileMenuItem", [rows] { rows->openNoteFile(); });
+    item(QStringLiteral("Show QSL Card"), "showQSLWindowMenuItem", [rows] { rows->showQSLWindow(); });
 }
 
 void AppLogCommands::addAdifCommands()

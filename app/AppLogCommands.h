@@ -16,6 +16,7 @@ class DebugLogMail;
 class ExchangeFileCommands;
 class LogFileCommands;
 class LogMenuController;
+class LogRowActions;
 class LogTablePanel;
 
 // The log's place in the running program: the Logbook tab's table, the file
@@ -39,6 +40,8 @@ public:
     LogFileCommands &files() const { return *m_files; }
     // The Help menu's problem report with the debug log.
     DebugLogMail &debugMail() const { return *m_debugMail; }
+    // The log window's QSL stamping, call history, note and card actions.
+    LogRowActions &rowActions() const { return *m_rowActions; }
 
     // Launching: the warning before the log that the start will open, when
     // that is a log of an older version. False when the user chose Quit.
@@ -47,14 +50,13 @@ public:
     void setPanels(std::unique_ptr<LogFilePanels> panels);
     void setAdifPanels(std::unique_ptr<AdifFilePanels> panels);
 
-    // Opens the card picture in a window of its own.
-    static void showQSLCardWindow(const QImage &image, const QString &call);
     // The modal question after a typed call: true for OK.
     static bool confirmCallEdit(QWidget *parent, const QString &newCall);
 
 private:
     void addAdifCommands();
     void addLogWindowCommands();
+    void addRowActions();
 
     AppController &m_app;
     LogTablePanel *m_table;
@@ -68,4 +70,5 @@ private:
     std::unique_ptr<ExchangeFileCommands> m_exchange;
     std::unique_ptr<LogFileCommands> m_files;
     std::unique_ptr<DebugLogMail> m_debugMail;
+    std::unique_ptr<LogRowActions> m_rowActions;
 };

@@ -5,6 +5,7 @@
 #include "app/AppEntryPanel.h"
 #include "spots/intake/DXSpotObject.h"
 #include "app/AppLogCommands.h"
+#include "app/LogRowActions.h"
 #include "app/AppLogHost.h"
 #include "app/LogTablePanel.h"
 #include "app/LogWindowDriver.h"
@@ -175,6 +176,9 @@ void AppLogFacade::deselectAllQSOs()
 }
 void AppLogFacade::tagQSLSentReceived(int kind, const QString &stamp)
 {
+    if (!m_app.controllers().logWindow)
+        if (AppLogCommands *commands = m_app.logCommands())
+            return commands->rowActions().tagQSLSentReceived(kind, stamp);
     logWindowOf(m_app).tagQSLSentReceived(kind, stamp);
 }
 

@@ -1,5 +1,7 @@
 #include "app/LogFilePanels.h"
 
+#include "app/LogRowActions.h"
+
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -73,12 +75,13 @@ LogFilePanels::MergeChoice DialogLogFilePanels::chooseLogFileToMerge(const QStri
 
 bool DialogLogFilePanels::confirmDeletion(qsizetype count)
 {
-    const QString text = count == 1 ? QStringLiteral("Delete the selected QSO from the log?")
-                                    : QStringLiteral("Delete the %1 selected QSOs from the log?").arg(count);
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Delete QSOs"), text, QMessageBox::NoButton, m_parent);
+    const UserAlert alert = LogRowActions::deleteConfirmationAlert(count);
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Delete QSOs"), alert.message, QMessageBox::NoButton, m_parent);
     box.setObjectName(QStringLiteral("log_delete_confirmation"));
-    QPushButton *deleteButton = box.addButton(QStringLiteral("Delete"), QMessageBox::DestructiveRole);
-    box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    box.setInformativeText(alert.informativeText);
+    QPushButton *ok = box.addButton(alert.buttons.value(0), QMessageBox::AcceptRole);
+    box.addButton(alert.buttons.value(1), QMessageBox::RejectRole);
+    box.setDefaultButton(ok);
     box.exec();
-    return box.clickedButton() == deleteButton;
+    return box.clickedButton() == ok;
 }

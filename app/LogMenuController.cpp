@@ -262,6 +262,8 @@ void LogMenuController::deleteSelectedQSOs()
         beep();
         return;
     }
+    if (m_services.showLogView)
+        m_services.showLogView();
     if (!m_panels.confirmDeletion(selected.size()))
         return;
     m_maintenance->deleteSelectedRecords(selected);
