@@ -517,6 +517,7 @@ void AppEntryPanel::showPreviousContacts(const QString &call)
 // The look-up button goes through the delegate's look-up, as every other
 // look-up of a call does.
 void AppEntryPanel::lookUpPanelCall(const QString &call) { m_app.lookupThisCall(call); }
+bool AppEntryPanel::kmDistance() const { return m_app.kmDistance(); }
 void AppEntryPanel::goToBeam() { m_app.goToBeam(); }
 void AppEntryPanel::goToReverse() { m_app.goToReverse(); }
 

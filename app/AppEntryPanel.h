@@ -157,6 +157,7 @@ public:
     QString dataPath() const override;
     void showPreviousContacts(const QString &call) override;
     void lookUpPanelCall(const QString &call) override;
+    bool kmDistance() const override;
     void goToBeam() override;
     void goToReverse() override;
     QString iotaName(const QString &reference) const override;

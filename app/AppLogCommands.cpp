@@ -8,6 +8,7 @@
 #include "app/AppLogHost.h"
 #include "app/LogMenuController.h"
 #include "app/LogRowActions.h"
+#include "log/entry/LookupController.h"
 #include "app/PictureWindows.h"
 #include "app/QSL_WindowController.h"
 #include "app/LogSearchFields.h"
@@ -231,12 +232,22 @@ void AppLogCommands::addRowActions()
     };
     m_rowActions = std::make_unique<LogRowActions>(*app.qsoDataSource(), *m_table, std::move(services));
     LogRowActions *rows = m_rowActions.get();
+    // Composes the message about the one selected contact (the entry panel's share).
+    const auto tweetSelectedQSO = [&app, table = m_table] {
+        AppEntryPanel *panel = app.entryPanel();
+        if (LookupController *controller = panel ? panel->lookupController() : nullptr)
+            controller->tweetSelectedQSO(table->selection().number_of_rows_selected(),
+                                         [table] { return table->returnFirstSelectedQSO(); });
+    };
     // The context menu's positions of these items.
+    constexpr int sharePosition = 29;
     constexpr int tagSentPosition = 30;
     constexpr int tagReceivedPosition = 31;
     constexpr int noteFilePosition = 33;
-    QObject::connect(m_table, &LogTablePanel::contextMenuCommand, m_table, [rows](int position) {
-        if (position == tagSentPosition)
+    QObject::connect(m_table, &LogTablePanel::contextMenuCommand, m_table, [rows, tweetSelectedQSO](int position) {
+        if (position == sharePosition)
+            tweetSelectedQSO();
+        else if (position == tagSentPosition)
             rows->tagSendQSL();
         else if (position == tagReceivedPosition)
             rows->tagReceiveQSL();
@@ -255,6 +266,7 @@ void AppLogCommands::addRowActions()
     item(QStringLiteral("Call History"), "callHistoryMenuItem", [rows] { rows->callHistory(); });
     item(QStringLiteral("Open Note File"), "openNoteFileMenuItem", [rows] { rows->openNoteFile(); });
     item(QStringLiteral("Show QSL Card"), "showQSLWindowMenuItem", [rows] { rows->showQSLWindow(); });
+    item(QStringLiteral("Share QSO..."), "tweetSelectedQSOMenuItem", tweetSelectedQSO);
 }
 
 void AppLogCommands::addAdifCommands()

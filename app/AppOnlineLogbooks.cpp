@@ -492,3 +492,9 @@ void AppOnlineLogbooks::postNewQSOToLoTWRealTime(const QSORecord &qso, bool noti
     if (m_lotw)
         m_lotw->postNewQSOToLoTWRealTime(qso, notification, qsosInBatch);
 }
+
+void AppOnlineLogbooks::shareQSO(const QSORecord &qso)
+{
+    if (m_controller)
+        m_controller->shareQSO(qso);
+}

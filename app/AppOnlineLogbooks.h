@@ -125,7 +125,8 @@ public:
     void postToQrzRealTime(const QSORecord &qso, bool update, bool notification, int qsosInBatch) override;
     void postNewQSOToLoTWRealTime(const QSORecord &qso, bool notification, int qsosInBatch) override;
     void postToHRDLOG(const QSORecord &qso, int command, bool notification, int qsosInBatch) override;
-    void shareQSO(const QSORecord &) override {}
+    // The panel's share of a logged contact (only its debug-log line).
+    void shareQSO(const QSORecord &qso) override;
 
 private:
     void addMenuItems(QMenu *logMenu);

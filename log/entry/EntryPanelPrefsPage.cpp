@@ -1,5 +1,7 @@
 #include "log/entry/EntryPanelPrefsPage.h"
 
+#include "log/entry/QsoSharing.h"
+
 #include "log/entry/EntryPanelPreferences.h"
 #include "log/entry/LookupController.h"
 
@@ -384,6 +386,35 @@ QWidget *EntryPanelPrefsPage::buildAlarmPage()
     return page;
 }
 
+// The share controls keep their stored choices but stay disabled under the
+// notice that no sharing service is available (displaySharingStatus).
+void EntryPanelPrefsPage::addSharePane(QWidget *page, QFormLayout *form)
+{
+    QList<QWidget *> controls;
+    controls << addSwitch(form, QStringLiteral("Share logged QSOs"), Switch::tweetLoggedQSOs);
+    controls << addSwitch(form, QStringLiteral("Share with details"), Switch::twitterIncludeDetails);
+    controls << addPopup(form, QStringLiteral("Share picture"), Popup::twitterIncludeQslImage,
+                         EntryPanelPreferences::shareImageTitles());
+    addText(form, QStringLiteral("Last line of shares"), Text::twitterLastLine);
+    controls << page->findChild<QLineEdit *>(EntryPanelSettings::key(Text::twitterLastLine));
+    auto *status = new QLabel;
+    status->setObjectName(QStringLiteral("twitterStatusTextField"));
+    status->setWordWrap(true);
+    form->addRow(status);
+    const auto showSharingStatus = [status, controls](const QString &text) {
+        status->setText(text);
+        QPalette grey = status->palette();
+        grey.setColor(QPalette::WindowText, Qt::gray);
+        status->setPalette(grey);
+        for (QWidget *control : controls)
+            if (control)
+                control->setEnabled(false);
+    };
+    showSharingStatus(QsoSharing::sharingStatusText());
+    if (m_controller)
+        connect(m_controller, &LookupController::sharingStatusShown, status, showSharingStatus);
+}
+
 QWidget *EntryPanelPrefsPage::buildContestPage()
 {
     auto *page = new QWidget;
@@ -407,11 +438,7 @@ QWidget *EntryPanelPrefsPage::buildContestPage()
         const int found = int(m_exchangeMap->findText(m_settings->text(Text::mapExchangeTitle)));
         m_exchangeMap->setCurrentIndex(found < 0 ? 0 : found);
     });
-    addSwitch(form, QStringLiteral("Share logged QSOs"), Switch::tweetLoggedQSOs);
-    addSwitch(form, QStringLiteral("Share with details"), Switch::twitterIncludeDetails);
-    addPopup(form, QStringLiteral("Share picture"), Popup::twitterIncludeQslImage,
-             EntryPanelPreferences::shareImageTitles());
-    addText(form, QStringLiteral("Last line of shares"), Text::twitterLastLine);
+    addSharePane(page, form);
     addContestShowBoxes(form);
     return page;
 }

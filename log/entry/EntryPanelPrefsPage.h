@@ -37,6 +37,7 @@ private:
     QWidget *buildAlarmPage();
     QWidget *buildContestPage();
     void addContestShowBoxes(QFormLayout *form);
+    void addSharePane(QWidget *page, QFormLayout *form);
     void addContestChoice(QFormLayout *form);
     QCheckBox *addSwitch(QFormLayout *form, const QString &title, EntryPanelSettings::Switch which);
     void addText(QFormLayout *form, const QString &title, EntryPanelSettings::Text which);

@@ -117,6 +117,17 @@ public:
     void setAllowLocalWeather(bool allowed) { m_allowLocalWeather = allowed; }
     bool darkAppearance() const { return m_appearanceDark; }
     const QString &stationCallSign() const { return m_stationCallSign; }
+
+    // ---- Sharing a logged contact (LookupControllerSharing.cpp) ----
+    // The share pane's notice: sharing services are not available, so its
+    // controls stay disabled (sharingStatusShown).
+    void displaySharingStatus();
+    // Composes the message about the contact and writes it to the debug log;
+    // nothing is sent. Answers the message.
+    QString shareQSO(const QSORecord &qso);
+    // The menu action on the log's selection (rowsSelected rows; firstSelected
+    // gives the contact of the lowest one, or none).
+    void tweetSelectedQSO(quint64 rowsSelected, const std::function<QSORecord()> &firstSelected);
     // The preferences: load, save (refused before a load), choices, secrets.
     EntryPanelPreferences &prefs() const { return *m_prefs; }
     void loadPrefs();
@@ -436,6 +447,8 @@ signals:
     void dupToolTipChanged(const QString &text);
     // A call field of the shown tab changed (upper-cased): for the contest helper.
     void callTyped(const QString &call);
+    // The share pane shows this notice in grey with its controls disabled.
+    void sharingStatusShown(const QString &text);
 
 private:
     // Fills the record from the tab; false (after the beep) for an empty call.
@@ -462,7 +475,6 @@ private:
     // Start steps that belong to later parts of the panel: each stays empty
     // until its part arrives.
     void setUpQSLButtons() {}
-    void displaySharingStatus() {}
     void loadBandPlanPopupAndPlan();
     void sortBandPlanTableByLowerLimit();
     void setUpBandPlanTable() {}

@@ -75,6 +75,8 @@ public:
     virtual void lookUpPanelCall(const QString &call) { Q_UNUSED(call); }
     // The beam buttons: the rotor turns toward the station being logged, by
     // the short path or the long one.
+    // Distances in kilometres (else miles), as the delegate shows them.
+    virtual bool kmDistance() const { return true; }
     virtual void goToBeam() {}
     virtual void goToReverse() {}
     // The island name of an IOTA reference from the IOTA list; empty when absent.
