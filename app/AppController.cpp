@@ -7,6 +7,7 @@
 #include "app/AppCallStack.h"
 #include "app/AppEntryPanel.h"
 #include "app/AppLogCommands.h"
+#include "app/AppMapStatus.h"
 #include "app/AppSetUpOperations.h"
 #include "app/AppSpotPosting.h"
 #include "app/AppStationLocation.h"
@@ -120,6 +121,7 @@ void AppController::connectMainWindow()
 {
     connectMainWindowMenus(*m_mainWindow, *this, *m_prefsWindow, *m_programUpdates, *m_undoStack);
     connect(m_mainWindow->stationLocationsAction(), &QAction::triggered, this, &AppController::locationsWindow);
+    mapStatus().addToMainWindow(*m_mainWindow);
     // The station settings are taken over once the preferences have stored them.
     connect(m_prefsWindow.get(), &PrefsWindowController::closed, this, [this] {
         if (!shuttingDown())

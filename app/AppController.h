@@ -10,6 +10,7 @@
 #include "app/NetworkReachability.h"
 #include "app/PreferencesServices.h"
 #include "app/WindowActions.h"
+#include "maps/MapsHost.h"
 #include "reference/GeolocHost.h"
 #include "reference/ReferenceDataHost.h"
 #include "reference/StationEntity.h"
@@ -25,6 +26,7 @@
 
 class AppCallStack;
 class AppEntryPanel;
+class AppMapStatus;
 class AppSpotPosting;
 class AppIntegration;
 class LaunchRequests;
@@ -92,7 +94,8 @@ class AppController : public QObject,
                       public GeolocHost,
                       public DelegateState,
                       public AppLogFacade,
-                      public AppRigFacade
+                      public AppRigFacade,
+                      public MapsHost
 {
     Q_OBJECT
 
@@ -498,6 +501,34 @@ public:
     void redrawTables();
     void redrawMaps();
 
+    // ---- The maps' status line and the spot finder ----
+    bool showMapStatusClicks(int clicks, double latitude, double longitude) override;
+    // The nearest spot, or logged contact while the map shows the log,
+    // within 50 km of the point; none when nothing is that near.
+    std::shared_ptr<DXSpotObject> findSpotByLatitude(double latitude, double longitude);
+    void displaySpotStatus(const std::shared_ptr<const DXSpotObject> &spot);
+    void displayLocationLatitude(double latitude, double longitude);
+    AppMapStatus &mapStatus() const;
+
+    // ---- Find routing, log queries, the bearing panel and the alarm count ----
+    // The Find command goes to the panel on screen: the log, the cluster
+    // console or spot table, the shown award; elsewhere nothing happens.
+    void findAction();
+    // The tool bar's search text is searched for as a call in the log.
+    void toolBarFindAction();
+    // The log's contacts with the entry panel's call (of the tab shown), with
+    // the call, or with the entity; the log page comes forward unless the
+    // log has its own window.
+    void showPreviousContacts();
+    void callProfile(const QString &call);
+    void dxccProfile(int dxcc);
+    void logColumnsChanged();
+    void openBearingHUD();
+    // The raised, not hidden alarms among the spots as the task bar's count;
+    // from any thread (counted on the main thread).
+    void countAlarms();
+    quint32 dockTileCount() const;
+
 private:
     void createMainTabs();
     void connectMainTabs();
@@ -556,4 +587,5 @@ private:
     std::unique_ptr<LaunchRequests> m_launchRequests;
     // Made at first use; shared only so this header needs no definition.
     mutable std::shared_ptr<PictureWindows> m_picWindows;
+    mutable std::unique_ptr<AppMapStatus> m_mapStatus;
 };

@@ -510,8 +510,7 @@ QString AppEntryPanel::dataPath() const
 void AppEntryPanel::showPreviousContacts(const QString &call)
 {
     debugLog(QStringLiteral("showPreviousContacts:%1").arg(call));
-    if (!m_app.detachedLogActive())
-        m_app.setMainTab(0);
+    m_app.callProfile(call);
 }
 
 // The look-up button goes through the delegate's look-up, as every other

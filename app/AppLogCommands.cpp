@@ -185,13 +185,9 @@ void AppLogCommands::addLogWindowCommands()
     QAction *find = window->editMenu()->addAction(QStringLiteral("Find..."));
     find->setObjectName(QStringLiteral("findMenuItem"));
     find->setShortcut(QKeySequence::Find);
-    // The log page comes forward (unless the log stands in its own window)
-    // with the focus in its call field.
-    QObject::connect(find, &QAction::triggered, m_table, [&app, table = m_table] {
-        if (!app.detachedLogActive())
-            app.setMainTab(0);
-        table->findAction();
-    });
+    // To the panel on screen: the log (the focus into its call field), the
+    // cluster console or spot table, the shown award.
+    QObject::connect(find, &QAction::triggered, m_table, [&app] { app.findAction(); });
 }
 
 // The question after a typed call: OK clears the contact's location fields

@@ -92,4 +92,7 @@ public:
     virtual void fillInStateStats() = 0;
     virtual void fillInCQZONEStats() = 0;
     virtual void fillInVUCCStats() = 0;
+    // Find in the table of the award of an awards page (the Find command
+    // while it is shown).
+    virtual void findAction(int awardsPage) = 0;
 };

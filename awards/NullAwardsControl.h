@@ -36,6 +36,7 @@ public:
     std::optional<IotaAward> geolocate_iota(double, double) const override { return std::nullopt; }
     void fillInIotaStats() override {}
     bool dataSourceIdle(int) const override { return true; }
+    void findAction(int) override {}
     void fillInDXCCStats() override {}
     void fillInStateStats() override {}
     void fillInCQZONEStats() override {}

@@ -3,6 +3,7 @@
 #include <memory>
 
 class DXSpotObject;
+class QString;
 class QWidget;
 
 // What the delegate asks of the 2D, 3D and web maps.
@@ -55,6 +56,13 @@ public:
     virtual void setPropagationDistanceFieldVisible(bool visible) = 0;
     virtual void setMapStatusFieldVisible(bool visible) = 0;
     virtual void setSpotTotalFieldVisible(bool visible) = 0;
+    // The 2D map's status field (mapStatusTextField): its width in points and
+    // the delegate's description of what lies under the pointer, as rich
+    // text or plain.
+    virtual double mapStatusFieldWidth() const = 0;
+    virtual void setMapStatusText(const QString &text, bool richText) = 0;
+    // The map's "show log" box: logged contacts are drawn and offered.
+    virtual bool showLogOnMap() const = 0;
     // The 2D map centres on the spot.
     virtual void scrollToSpot(const DXSpotObject &spot) = 0;
     // The 2D map or the globe covers a whole display; the window it uses

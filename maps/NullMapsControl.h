@@ -34,6 +34,9 @@ public:
     void setPropagationDistanceFieldVisible(bool) override {}
     void setMapStatusFieldVisible(bool) override {}
     void setSpotTotalFieldVisible(bool) override {}
+    double mapStatusFieldWidth() const override { return 0.0; }
+    void setMapStatusText(const QString &, bool) override {}
+    bool showLogOnMap() const override { return false; }
     void scrollToSpot(const DXSpotObject &) override {}
     void enterFullScreenMapMode(int) override {}
     QWidget *fullScreenWindow() const override { return nullptr; }

@@ -28,6 +28,8 @@ public:
     virtual void loadSigPrefixes() = 0;
     // The cluster console takes the keyboard focus.
     virtual void selectedPanel() = 0;
+    // Find in the cluster console (the Find command while it is shown).
+    virtual void findAction() = 0;
     // Other programs' spots and cluster lines ("line", "source"), taken
     // into the spot pipeline on the cluster's own queues.
     virtual void processExternalClusterSpot(const QVariantMap &spot) = 0;

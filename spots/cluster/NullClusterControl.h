@@ -19,6 +19,7 @@ public:
     bool loggedIn() const override { return false; }
     void loadSigPrefixes() override {}
     void selectedPanel() override {}
+    void findAction() override {}
     void processExternalClusterSpot(const QVariantMap &) override {}
     void processExternalClusterLine(const QVariantMap &) override {}
 };

@@ -13,4 +13,5 @@ public:
     void saveSessionsSpots() override {}
     void addSpotToList(const std::shared_ptr<DXSpotObject> &, bool) override {}
     void appendStationSpot(const std::shared_ptr<DXSpotObject> &) override {}
+    std::optional<SpotsArray> tryGetFullSpotsArraySnapShot() override { return SpotsArray(); }
 };

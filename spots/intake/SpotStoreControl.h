@@ -1,8 +1,13 @@
 #pragma once
 
+#include <QList>
 #include <memory>
+#include <optional>
 
 class DXSpotObject;
+
+// The master spot array: its spots, newest first (the same records the store holds).
+using SpotsArray = QList<std::shared_ptr<DXSpotObject>>;
 
 // What the delegate asks of the spot store.
 // Whoever creates the controller hands it to the delegate; while it is absent the
@@ -24,4 +29,8 @@ public:
     // Appends the station's own spot to the master spot list under its lock
     // (10 s; on time-out the spot is not added). On the spot-store queue.
     virtual void appendStationSpot(const std::shared_ptr<DXSpotObject> &spot) = 0;
+    // A copy of the master spot array taken without waiting: nothing while
+    // another queue holds the array's lock. Any thread; the GUI thread asks
+    // this one and keeps its last answer.
+    virtual std::optional<SpotsArray> tryGetFullSpotsArraySnapShot() = 0;
 };

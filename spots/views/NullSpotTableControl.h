@@ -16,5 +16,6 @@ public:
     void selectSpotByCall(const QString &) override {}
     void unitsChanged() override {}
     void selectedPanel() override {}
+    void findAction() override {}
     void filterButtonsEnable(bool) override {}
 };

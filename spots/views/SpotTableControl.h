@@ -25,6 +25,8 @@ public:
     virtual void unitsChanged() = 0;
     // The table takes the keyboard focus.
     virtual void selectedPanel() = 0;
+    // Find in the spot table (the Find command while it is shown).
+    virtual void findAction() = 0;
     // The filter buttons answer only while the table's page is shown.
     virtual void filterButtonsEnable(bool enabled) = 0;
 };

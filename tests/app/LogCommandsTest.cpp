@@ -11,6 +11,7 @@
 #include "app/MainWindow.h"
 #include "app/PrefsWindowController.h"
 #include "app/UpgradeWarning.h"
+#include "app/ViewSettings.h"
 #include "log/store/QSODataSource.h"
 #include "log/store/QSODatabase.h"
 #include "platform/DispatchQueue.h"
@@ -306,7 +307,11 @@ TEST_F(LogCommandsTest, TypedCellUndoThroughTheEditMenuAndTheSearchFields)
         if (action->objectName() == QLatin1String("findMenuItem"))
             find = action;
     ASSERT_TRUE(find);
+    // Find goes to the panel on screen: on the map page nothing takes it.
     controller->mainWindow()->mainTabView()->setCurrentIndex(1);
+    find->trigger();
+    EXPECT_EQ(controller->mainWindow()->mainTabView()->currentIndex(), 1);
+    controller->mainWindow()->mainTabView()->setCurrentIndex(0);
     find->trigger();
     EXPECT_EQ(controller->mainWindow()->mainTabView()->currentIndex(), 0);
 }
@@ -598,4 +603,38 @@ TEST_F(LogCommandsTest, SelectDuplicatesShowsTheLogPageAndRunsBesideAMerge)
         return commands().table()->logStatusText() == QStringLiteral("3 Records Checked, 1 Duplicate was Selected.");
     }));
     controller->detachedWindows().detachedWindow(DetachedWindows::LogPanel)->close();
+}
+
+// The tool bar's search field, the log queries and the Bearing item of the
+// Windows menu reach the log window and the settings.
+TEST_F(LogCommandsTest, ToolbarSearchAndLogQueriesShowTheLog)
+{
+    newLogWithContacts({QStringLiteral("K1ABC"), QStringLiteral("W2XYZ"), QStringLiteral("N3Q")});
+    LogTablePanel *table = commands().table();
+    QLineEdit *toolbarSearch = controller->mainWindow()->findChild<QLineEdit *>(QStringLiteral("toolBarSearchField"));
+    ASSERT_TRUE(toolbarSearch);
+    controller->mainWindow()->mainTabView()->setCurrentIndex(1);
+    toolbarSearch->setText(QStringLiteral("w2"));
+    emit toolbarSearch->returnPressed();
+    EXPECT_EQ(controller->mainWindow()->mainTabView()->currentIndex(), 0);
+    EXPECT_EQ(table->searchFields()->callSearchField()->text(), QStringLiteral("w2"));
+    EXPECT_EQ(table->model()->rowCount(), 1);
+
+    controller->mainWindow()->mainTabView()->setCurrentIndex(2);
+    controller->callProfile(QStringLiteral("N3Q"));
+    EXPECT_EQ(controller->mainWindow()->mainTabView()->currentIndex(), 0);
+    EXPECT_EQ(table->model()->rowCount(), 1);
+    const int callColumn = int(LogTableModel::columnIdentifiers().indexOf(QStringLiteral("call")));
+    EXPECT_EQ(table->model()->data(table->model()->index(0, callColumn), Qt::DisplayRole).toString(),
+              QStringLiteral("N3Q"));
+
+    QAction *bearing = nullptr;
+    for (QAction *action : controller->mainWindow()->windowsMenu()->actions())
+        if (action->objectName() == QLatin1String("bearingPanelMenuItem"))
+            bearing = action;
+    ASSERT_TRUE(bearing);
+    EXPECT_EQ(bearing->text(), QStringLiteral("Bearing"));
+    controller->settings().views.bearingPanelVisible.set(false);
+    bearing->trigger();
+    EXPECT_TRUE(controller->settings().views.bearingPanelVisible.value());
 }

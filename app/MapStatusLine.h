@@ -1,0 +1,33 @@
+#pragma once
+
+#include "spots/intake/SpotStoreControl.h"
+
+#include <QString>
+#include <memory>
+
+class DXSpotObject;
+class MapStatusHost;
+
+// The delegate's side of the maps' pointer: finds the spot or logged contact
+// under it, describes it (or the bare point) in the map's status line, and
+// on a click takes the call into the entry panel and tunes on a double
+// click. Main thread. It never waits for the spot array's lock: when the
+// store is busy it searches the last copy it was given.
+class MapStatusLine
+{
+public:
+    explicit MapStatusLine(MapStatusHost &host);
+
+    // clicks is 0 for a pointer move; true when something was found (the
+    // maps show a pointing hand then).
+    bool showMapStatusClicks(int clicks, double latitude, double longitude);
+    std::shared_ptr<DXSpotObject> findSpotByLatitude(double latitude, double longitude);
+    void displaySpotStatus(const std::shared_ptr<const DXSpotObject> &spot);
+    void displayLocationLatitude(double latitude, double longitude);
+    // The spots as last copied from the store (refreshed when it is free).
+    const SpotsArray &currentSpots();
+
+private:
+    MapStatusHost &m_host;
+    SpotsArray m_lastSpots;
+};
