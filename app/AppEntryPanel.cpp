@@ -30,6 +30,7 @@
 #include "log/entry/EntryPanelView.h"
 #include "log/entry/LookupController.h"
 #include "log/entry/StationPictureWells.h"
+#include "app/AppPictureCaptions.h"
 #include "log/entry/StationPictures.h"
 #include "app/AppStationLocation.h"
 #include "app/FlagImages.h"
@@ -111,6 +112,9 @@ AppEntryPanel::AppEntryPanel(AppController &app)
         PictureDownload::sessionFetch(m_controller->resources().qb_medium_timeout_session()));
     m_wells = std::make_unique<StationPictureWells>(m_pictures.get());
     m_view->setPictureWell(m_wells->firstWellPanel());
+    m_pictureCaptions = std::make_unique<AppPictureCaptions>(m_app);
+    m_pictureCaptions->watchWells(*m_wells, *m_pictures);
+    m_pictureCaptions->watchAddressFields(*m_view);
     QLineEdit *call = m_view->lineEdit(EntryField::callSignTextField);
     QObject::connect(call, &QLineEdit::editingFinished, m_view, [this] { lookUpTypedCall(); });
     // The station display hands its pictures, colours and maps to this side.

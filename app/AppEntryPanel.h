@@ -18,6 +18,7 @@ class AppController;
 class AppBulkEdit;
 class AppCallbookUpdate;
 class AppOnlineLogbooks;
+class AppPictureCaptions;
 class GeoCoder;
 class BandPlanController;
 class BandPlanPanel;
@@ -126,6 +127,7 @@ public:
     // The station pictures: the three wells and what they show.
     StationPictures *stationPictures() const { return m_pictures.get(); }
     StationPictureWells *pictureWells() const { return m_wells.get(); }
+    AppPictureCaptions *pictureCaptions() const { return m_pictureCaptions.get(); }
     // The station display's picture step for a looked-up station: its base
     // and combined call, the caption of its call and capitalised entity, the
     // picture address, the entity, and the cache allowed except for a clicked
@@ -275,6 +277,8 @@ private:
     std::unique_ptr<StationPictureWells> m_wells;
     SpeedLogWindow *m_speedLogWindow = nullptr; // a top-level window made at the first opening, deleted here
     QAction *m_startSpeedLogMenuItem = nullptr;
+    // Presses and clicks of the wells, captions and address fields.
+    std::unique_ptr<AppPictureCaptions> m_pictureCaptions;
     bool m_qslButtonsSetUp = false;
     QHash<QString, QString> m_soundFiles;     // name -> file found at waking
     QHash<QString, QSoundEffect *> m_sounds; // read in on first play, owned here

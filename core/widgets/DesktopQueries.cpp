@@ -1,5 +1,6 @@
 #include "core/widgets/DesktopQueries.h"
 
+#include "core/OpenableAddress.h"
 #include "platform/DebugLog.h"
 
 #include <QApplication>
@@ -9,13 +10,8 @@
 
 void DesktopQueries::openUrlWithString(const QString &address)
 {
-    const QUrl url(address, QUrl::StrictMode);
-    // Only web and mail addresses: a file address handed to the desktop could
-    // start a program, and addresses come from spots and callbook answers.
-    const QString scheme = url.scheme().toLower();
-    const bool allowed = scheme == QLatin1String("http") || scheme == QLatin1String("https")
-                         || scheme == QLatin1String("mailto");
-    if (address.isEmpty() || !url.isValid() || !allowed || !QDesktopServices::openUrl(url))
+    // Only web and mail addresses (openableAddress).
+    if (!openableAddress(address) || !QDesktopServices::openUrl(QUrl(address, QUrl::StrictMode)))
         debugLog(QStringLiteral("openUrlWithString:failed:[%1]").arg(address));
 }
 

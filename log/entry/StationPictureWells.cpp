@@ -35,6 +35,7 @@ StationPictureWells::StationPictureWells(StationPictures *pictures, QObject *par
     layout->addWidget(m_captions[0]);
     layout->addWidget(m_progress);
     layout->addStretch(1);
+    watchClicks(0);
 
     connect(pictures, &StationPictures::wellChanged, this, &StationPictureWells::showWell);
     connect(pictures, &StationPictures::captionChanged, this, [this](int index, const QString &text) {
@@ -93,6 +94,7 @@ void StationPictureWells::setUpQSLButtons(QWidget *mainWindow)
         m_captions[size_t(index)] = edit;
         w->show();
         edit->show();
+        watchClicks(index);
     }
     mainWindow->installEventFilter(this);
     checkQSLImageButtonVisibility();
@@ -115,10 +117,22 @@ void StationPictureWells::checkQSLImageButtonVisibility()
     }
 }
 
+void StationPictureWells::watchClicks(int index)
+{
+    connect(m_wells[size_t(index)], &QAbstractButton::clicked, this, [this, index] { emit wellPressed(index); });
+    m_captions[size_t(index)]->installEventFilter(this);
+}
+
 bool StationPictureWells::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_mainWindow && event->type() == QEvent::Resize)
         checkQSLImageButtonVisibility();
+    if (event->type() == QEvent::MouseButtonRelease) {
+        for (int index = 0; index < 3; ++index) {
+            if (watched == m_captions[size_t(index)])
+                emit captionClicked(index);
+        }
+    }
     return QObject::eventFilter(watched, event);
 }
 

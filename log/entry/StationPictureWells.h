@@ -43,11 +43,17 @@ public:
     QLineEdit *caption(int index) const { return m_captions[size_t(index)]; }
     QProgressBar *progressIndicator() const { return m_progress; }
 
+signals:
+    // The operator pressed a well, or clicked a caption (0 to 2).
+    void wellPressed(int index);
+    void captionClicked(int index);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QLineEdit *makeCaption(QWidget *parent);
+    void watchClicks(int index);
     void showWell(int index);
 
     StationPictures *m_pictures;

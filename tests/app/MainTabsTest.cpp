@@ -462,7 +462,11 @@ TEST(MainWindowPages, TheProgramShowsItsPagesMenusAndAppearance)
         auto *keeper = qobject_cast<QLabel *>(app.detachedWindows().placeKeeper(DetachedWindows::LogPanel));
         ASSERT_NE(keeper, nullptr);
         EXPECT_FALSE(keeper->pixmap().isNull());
-        EXPECT_EQ(app.mainWindow()->windowsMenu()->actions().size(), 1);
+        // The detached log joins the Windows menu beside its Bearing item.
+        qsizetype windowItems = 0;
+        for (const QAction *action : app.mainWindow()->windowsMenu()->actions())
+            windowItems += action->objectName() != QLatin1String("bearingPanelMenuItem") ? 1 : 0;
+        EXPECT_EQ(windowItems, 1);
 
         QComboBox *popup = app.prefsWindow()->controls().darkWindowsPopup;
         popup->setCurrentIndex(popup->findText(QStringLiteral("Dark")));
