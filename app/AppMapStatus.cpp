@@ -9,6 +9,7 @@
 #include "spots/intake/DXSpotObject.h"
 #include "spots/intake/NullSpotStoreControl.h"
 #include "app/UnityLauncherBadge.h"
+#include "platform/DispatchQueue.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -17,7 +18,7 @@
 
 AppMapStatus::AppMapStatus(AppController &app)
     : m_app(app)
-    , m_line(*this)
+    , m_line(*this, DispatchQueue::createSerial(QStringLiteral("com.quenbrysoftware.vlmr_map_log_positions_queue")))
     , m_badge(std::make_unique<UnityLauncherBadge>())
     , m_alarmCount(std::make_unique<AlarmCount>(*m_badge))
 {

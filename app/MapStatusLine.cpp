@@ -21,8 +21,9 @@ MapStatusText::Context statusContext(const MapStatusHost &host)
 
 } // namespace
 
-MapStatusLine::MapStatusLine(MapStatusHost &host)
+MapStatusLine::MapStatusLine(MapStatusHost &host, DispatchQueuePtr background)
     : m_host(host)
+    , m_background(std::move(background))
 {
 }
 
@@ -33,13 +34,35 @@ const SpotsArray &MapStatusLine::currentSpots()
     return m_lastSpots;
 }
 
+const SpotFinder::LoggedPositions *MapStatusLine::loggedPositions()
+{
+    if (!m_host.showLogOnMap())
+        return nullptr;
+    std::shared_ptr<const QSOList> log = m_host.shownLog();
+    if (!log)
+        return nullptr;
+    if (log != m_positions->requested) {
+        m_positions->requested = log;
+        if (!m_background) {
+            m_positions->ready = std::make_shared<const SpotFinder::LoggedPositions>(*log);
+        } else {
+            std::weak_ptr<PositionsSlot> slot = m_positions;
+            m_background->async([slot, log] {
+                auto ordered = std::make_shared<const SpotFinder::LoggedPositions>(*log);
+                DispatchQueue::main()->async([slot, log, ordered] {
+                    if (const std::shared_ptr<PositionsSlot> alive = slot.lock(); alive && alive->requested == log)
+                        alive->ready = ordered;
+                });
+            });
+        }
+    }
+    return m_positions->ready.get();
+}
+
 std::shared_ptr<DXSpotObject> MapStatusLine::findSpotByLatitude(double latitude, double longitude)
 {
     const SpotsArray &spots = currentSpots();
-    std::shared_ptr<const QSOList> log;
-    if (m_host.showLogOnMap())
-        log = m_host.shownLog();
-    return SpotFinder::findSpotByLatitude(latitude, longitude, spots, log.get(),
+    return SpotFinder::findSpotByLatitude(latitude, longitude, spots, loggedPositions(),
                                           [this](const QString &mode) { return m_host.modeStringToNum(mode); });
 }
 

@@ -4,60 +4,95 @@
 #include "core/ModeAndBandTables.h"
 #include "spots/intake/DXSpotObject.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
-// The best match so far. A great-circle distance is never shorter than the
-// difference of the latitudes along a meridian, so a point whose latitude
-// alone is farther than the best distance is passed over without the
-// trigonometry; the margin keeps rounding from ever passing over a nearer one.
-struct NearestPointSearch
+// A great-circle distance is never shorter than the difference of the
+// latitudes along a meridian, so a point whose latitude alone is farther
+// than the best distance is passed over without the trigonometry; the margin
+// keeps rounding from ever passing over a nearer one.
+constexpr double kmPerDegreeOfLatitude = earthRadiusKm * degreesToRadians;
+constexpr double roundingMarginKm = 1e-6;
+
+double latitudeBand(double best) { return (best + roundingMarginKm) / kmPerDegreeOfLatitude; }
+
+// The distance, or nothing when the latitudes alone are too far apart.
+bool measure(double latitude, double longitude, double otherLatitude, double otherLongitude, double best,
+             double &distance)
 {
-    double latitude;
-    double longitude;
-    double best = SpotFinder::searchRadiusKm;
-
-    static constexpr double kmPerDegree = earthRadiusKm * degreesToRadians;
-    static constexpr double roundingMarginKm = 1e-6;
-
-    bool closer(double otherLatitude, double otherLongitude)
-    {
-        if (std::abs(otherLatitude - latitude) * kmPerDegree > best + roundingMarginKm)
-            return false;
-        double bearing = 0.0;
-        double distance = 0.0;
-        bearing_Distance(bearing, distance, longitude, latitude, otherLongitude, otherLatitude);
-        if (!(distance < best))
-            return false;
-        best = distance;
-        return true;
-    }
-};
+    if (std::abs(otherLatitude - latitude) > latitudeBand(best))
+        return false;
+    double bearing = 0.0;
+    bearing_Distance(bearing, distance, longitude, latitude, otherLongitude, otherLatitude);
+    return true;
+}
 
 } // namespace
+
+SpotFinder::LoggedPositions::LoggedPositions(const QSOList &log)
+    : m_log(log)
+{
+    m_byLatitude.reserve(size_t(log.size()));
+    for (qsizetype index = 0; index < log.size(); ++index) {
+        const QSOObject *qso = log.at(index).get();
+        if (qso && qso->latitude() != 0.0 && qso->longitude() != 0.0)
+            m_byLatitude.push_back(Entry{qso->latitude(), qso->longitude(), index});
+    }
+    std::sort(m_byLatitude.begin(), m_byLatitude.end(),
+              [](const Entry &a, const Entry &b) { return a.latitude < b.latitude; });
+}
+
+const QSOObject *SpotFinder::LoggedPositions::nearest(double latitude, double longitude, double &best) const
+{
+    const Entry *chosen = nullptr;
+    auto entry = std::lower_bound(m_byLatitude.begin(), m_byLatitude.end(), latitude - latitudeBand(best),
+                                  [](const Entry &e, double value) { return e.latitude < value; });
+    // The band narrows as nearer contacts are found.
+    for (; entry != m_byLatitude.end() && entry->latitude <= latitude + latitudeBand(best); ++entry) {
+        double distance = 0.0;
+        if (!measure(latitude, longitude, entry->latitude, entry->longitude, best, distance))
+            continue;
+        // In log order the earlier of two equally near contacts is kept.
+        if (distance < best || (chosen && distance == best && entry->index < chosen->index)) {
+            best = distance;
+            chosen = &*entry;
+        }
+    }
+    return chosen ? m_log.at(chosen->index).get() : nullptr;
+}
+
+std::shared_ptr<DXSpotObject> SpotFinder::findSpotByLatitude(double latitude, double longitude,
+                                                             const SpotsArray &spots, const LoggedPositions *log,
+                                                             const ModeNumber &modeStringToNum)
+{
+    double best = searchRadiusKm;
+    std::shared_ptr<DXSpotObject> found;
+    for (const std::shared_ptr<DXSpotObject> &spot : spots) {
+        double distance = 0.0;
+        if (spot && measure(latitude, longitude, spot->latitude, spot->longitude, best, distance)
+            && distance < best) {
+            best = distance;
+            found = spot;
+        }
+    }
+    if (!log)
+        return found;
+    // The spot is made once, for the nearest contact only.
+    const QSOObject *nearestContact = log->nearest(latitude, longitude, best);
+    return nearestContact ? spotFromLoggedContact(*nearestContact, modeStringToNum) : found;
+}
 
 std::shared_ptr<DXSpotObject> SpotFinder::findSpotByLatitude(double latitude, double longitude,
                                                              const SpotsArray &spots, const QSOList *log,
                                                              const ModeNumber &modeStringToNum)
 {
-    NearestPointSearch nearest{latitude, longitude};
-    std::shared_ptr<DXSpotObject> found;
-    for (const std::shared_ptr<DXSpotObject> &spot : spots) {
-        if (spot && nearest.closer(spot->latitude, spot->longitude))
-            found = spot;
-    }
     if (!log)
-        return found;
-    // The spot is made once, for the nearest contact only.
-    const QSOObject *nearestContact = nullptr;
-    for (const QSORecord &qso : *log) {
-        if (!qso || qso->latitude() == 0.0 || qso->longitude() == 0.0)
-            continue;
-        if (nearest.closer(qso->latitude(), qso->longitude()))
-            nearestContact = qso.get();
-    }
-    return nearestContact ? spotFromLoggedContact(*nearestContact, modeStringToNum) : found;
+        return findSpotByLatitude(latitude, longitude, spots, static_cast<const LoggedPositions *>(nullptr),
+                                  modeStringToNum);
+    const LoggedPositions positions(*log);
+    return findSpotByLatitude(latitude, longitude, spots, &positions, modeStringToNum);
 }
 
 std::shared_ptr<DXSpotObject> SpotFinder::spotFromLoggedContact(const QSOObject &qso,

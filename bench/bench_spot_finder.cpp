@@ -2,7 +2,8 @@
 // 200,000-contact log searched for what lies within 50 km of the pointer,
 // and the status line written for the answer. Two logs: contacts spread over
 // the world, and a log with half its contacts crowded into a 2 x 2 degree
-// square (central Europe) with the pointer in its middle, the worst case.
+// square (central Europe) with the pointer in its middle, the worst case;
+// and the ordering of a new copy of the shown log's positions.
 
 #include "app/MapStatusHost.h"
 #include "app/MapStatusLine.h"
@@ -100,6 +101,25 @@ void pointerMoves(benchmark::State &state, bool crowded)
     state.counters["contacts"] = contactCount;
     state.counters["found"] = double(found);
 }
+
+// Ordering the positions of a new copy of the shown log, then one search
+// (the program orders them off the GUI thread, which meanwhile searches
+// the last ordered copy; here the line orders them in place).
+void BM_FirstMoveAfterLogChange(benchmark::State &state)
+{
+    BenchMapStatusHost host;
+    host.spots = makeSpots();
+    const std::shared_ptr<const QSOList> log = makeLog(true);
+    MapStatusLine line(host);
+    for (auto _ : state) {
+        state.PauseTiming();
+        host.log = std::make_shared<const QSOList>(*log);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(line.showMapStatusClicks(0, 50.0, 8.0));
+    }
+    state.counters["contacts"] = contactCount;
+}
+BENCHMARK(BM_FirstMoveAfterLogChange)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_PointerMoveSpreadLog(benchmark::State &state) { pointerMoves(state, false); }
 void BM_PointerMoveCrowdedLog(benchmark::State &state) { pointerMoves(state, true); }

@@ -5,6 +5,7 @@
 #include "core/GreatCircle.h"
 #include "core/ModeAndBandTables.h"
 #include "platform/Clock.h"
+#include "platform/DispatchQueue.h"
 #include "spots/intake/DXSpotObject.h"
 
 #include <QTimeZone>
@@ -56,6 +57,7 @@ double latitudeAtExactly(double kilometres, double latitude, double longitude)
 }
 
 const SpotFinder::ModeNumber noModes = [](const QString &) { return 0; };
+const QSOList *const noLog = nullptr;
 
 } // namespace
 
@@ -70,7 +72,7 @@ TEST(SpotFinder, SearchRadiusIsExclusiveAndEarlierSpotWinsTies)
     pointLat -= 1.0;
     ASSERT_FALSE(std::isnan(exactly50));
     ASSERT_EQ(distanceKm(pointLat, pointLon, exactly50, pointLon), 50.0);
-    EXPECT_EQ(SpotFinder::findSpotByLatitude(pointLat, pointLon, {spotAt("K1AAA", exactly50, pointLon)}, nullptr,
+    EXPECT_EQ(SpotFinder::findSpotByLatitude(pointLat, pointLon, {spotAt("K1AAA", exactly50, pointLon)}, noLog,
                                              noModes),
               nullptr);
 
@@ -78,18 +80,18 @@ TEST(SpotFinder, SearchRadiusIsExclusiveAndEarlierSpotWinsTies)
     ASSERT_LT(distanceKm(pointLat, pointLon, at49_9, pointLon), 50.0);
     auto near = spotAt("K1BBB", at49_9, pointLon);
     EXPECT_EQ(SpotFinder::findSpotByLatitude(pointLat, pointLon, {spotAt("K1AAA", exactly50, pointLon), near},
-                                             nullptr, noModes),
+                                             noLog, noModes),
               near);
 
     // On the equator a step north and the same step south are equally far.
     auto north = spotAt("K1NNN", 0.2, 0.0);
     auto south = spotAt("K1SSS", -0.2, 0.0);
     ASSERT_EQ(distanceKm(0, 0, 0.2, 0), distanceKm(0, 0, -0.2, 0));
-    EXPECT_EQ(SpotFinder::findSpotByLatitude(0.0, 0.0, {north, south}, nullptr, noModes), north);
-    EXPECT_EQ(SpotFinder::findSpotByLatitude(0.0, 0.0, {south, north}, nullptr, noModes), south);
+    EXPECT_EQ(SpotFinder::findSpotByLatitude(0.0, 0.0, {north, south}, noLog, noModes), north);
+    EXPECT_EQ(SpotFinder::findSpotByLatitude(0.0, 0.0, {south, north}, noLog, noModes), south);
     // A nearer spot later in the array still wins.
     auto nearer = spotAt("K1CCC", 0.1, 0.0);
-    EXPECT_EQ(SpotFinder::findSpotByLatitude(0.0, 0.0, {north, nearer}, nullptr, noModes), nearer);
+    EXPECT_EQ(SpotFinder::findSpotByLatitude(0.0, 0.0, {north, nearer}, noLog, noModes), nearer);
 }
 
 TEST(SpotFinder, LoggedContactsWithoutPositionAreNeverOffered)
@@ -99,6 +101,16 @@ TEST(SpotFinder, LoggedContactsWithoutPositionAreNeverOffered)
     const QSOList log{contactAt("K1ZERO", 0.0, 5.0), contactAt("K2ZERO", 5.0, 0.0)};
     EXPECT_EQ(SpotFinder::findSpotByLatitude(0.0, 5.0, {}, &log, noModes), nullptr);
     EXPECT_EQ(SpotFinder::findSpotByLatitude(5.0, 0.0, {}, &log, noModes), nullptr);
+
+    // Of two equally near contacts the one earlier in the log; a contact as
+    // near as a spot leaves the spot.
+    const QSOList northFirst{contactAt("K1NNN", 0.2, 1.0), contactAt("K1SSS", -0.2, 1.0)};
+    const QSOList southFirst{northFirst.at(1), northFirst.at(0)};
+    ASSERT_NE(SpotFinder::findSpotByLatitude(0.0, 1.0, {}, &northFirst, noModes), nullptr);
+    EXPECT_EQ(SpotFinder::findSpotByLatitude(0.0, 1.0, {}, &northFirst, noModes)->combinedCallsign, "K1NNN");
+    EXPECT_EQ(SpotFinder::findSpotByLatitude(0.0, 1.0, {}, &southFirst, noModes)->combinedCallsign, "K1SSS");
+    auto spot = spotAt("K1SPOT", -0.2, 1.0);
+    EXPECT_EQ(SpotFinder::findSpotByLatitude(0.0, 1.0, {spot}, &northFirst, noModes), spot);
 }
 
 TEST(SpotFinder, NearerLoggedContactBecomesALogSpot)
@@ -119,7 +131,7 @@ TEST(SpotFinder, NearerLoggedContactBecomesALogSpot)
     const QSOList log{contactAt("K9FAR", 45.0, -70.0), logged};
 
     // Without the log only the spot is offered.
-    EXPECT_EQ(SpotFinder::findSpotByLatitude(40.0, -70.0, {spot}, nullptr, noModes), spot);
+    EXPECT_EQ(SpotFinder::findSpotByLatitude(40.0, -70.0, {spot}, noLog, noModes), spot);
 
     const auto found = SpotFinder::findSpotByLatitude(40.0, -70.0, {spot}, &log,
                                                       [](const QString &mode) { return mode == "CW" ? 3 : 12; });
@@ -306,4 +318,29 @@ TEST(MapStatusLine, BusyStoreLeavesTheLastSnapshotInUse)
     host.showLog = true;
     ASSERT_NE(line.findSpotByLatitude(0.0, 10.0), nullptr);
     EXPECT_EQ(line.findSpotByLatitude(0.0, 10.0)->combinedCallsign, QStringLiteral("DL1ABC"));
+    // A new copy of the shown log (a search) is searched from then on.
+    host.log = std::make_shared<const QSOList>(QSOList{contactAt("JA1XYZ", 0.0002, 10.0)});
+    EXPECT_EQ(line.findSpotByLatitude(0.0, 10.0)->combinedCallsign, QStringLiteral("JA1XYZ"));
+}
+
+TEST(MapStatusLine, LogPositionsAreOrderedOffTheGuiThread)
+{
+    FakeMapStatusHost host;
+    host.storeAnswer = SpotsArray{};
+    host.showLog = true;
+    host.log = std::make_shared<const QSOList>(QSOList{contactAt("DL1ABC", 0.0001, 10.0)});
+    const DispatchQueuePtr background = DispatchQueue::createSerial(QStringLiteral("com.quenbrysoftware.test_positions"));
+    MapStatusLine line(host, background);
+    // Until the ordered copy arrives there is none to search.
+    EXPECT_EQ(line.findSpotByLatitude(0.0, 10.0), nullptr);
+    ASSERT_TRUE(background->drain());
+    ASSERT_TRUE(DispatchQueue::main()->drain());
+    ASSERT_NE(line.findSpotByLatitude(0.0, 10.0), nullptr);
+
+    // A newer copy: the last ordered one is searched until it arrives.
+    host.log = std::make_shared<const QSOList>(QSOList{contactAt("JA1XYZ", 0.0001, 10.0)});
+    EXPECT_EQ(line.findSpotByLatitude(0.0, 10.0)->combinedCallsign, QStringLiteral("DL1ABC"));
+    ASSERT_TRUE(background->drain());
+    ASSERT_TRUE(DispatchQueue::main()->drain());
+    EXPECT_EQ(line.findSpotByLatitude(0.0, 10.0)->combinedCallsign, QStringLiteral("JA1XYZ"));
 }
