@@ -1,7 +1,8 @@
 #include "app/AppPictureCaptions.h"
 
 #include "app/AppController.h"
-#include "app/AppLogCommands.h"
+#include "app/PictureWindows.h"
+#include "app/QSL_WindowController.h"
 #include "app/AppSettings.h"
 #include "app/UpdateSettings.h"
 #include "core/UserAlert.h"
@@ -72,12 +73,14 @@ void AppPictureCaptions::beep() { QApplication::beep(); }
 void AppPictureCaptions::selectSpotByCall(const QString &call) { m_app.selectSpotByCall(call); }
 double AppPictureCaptions::applicationHasBeenActive() const { return m_app.applicationHasBeenActive(); }
 
-// The picture in a window of its own that lives until it is closed.
+// The picture in a window of its own, kept in the delegate's picWindows
+// until it is closed.
 bool AppPictureCaptions::openPictureWindow(const QImage &picture, const QString &title)
 {
-    if (picture.isNull())
+    std::unique_ptr<QSL_WindowController> window = QSL_WindowController::initWithQslImage(picture, title);
+    if (!window)
         return false;
-    AppLogCommands::showQSLCardWindow(picture, title);
+    m_app.picWindows().add(std::move(window));
     return true;
 }
 
