@@ -528,6 +528,9 @@ public:
     // from any thread (counted on the main thread).
     void countAlarms();
     quint32 dockTileCount() const;
+    // A call clicked in the cluster window, the spot table or the band map:
+    // the contest helper takes it when it follows the cluster.
+    void clusterSpot(const QString &call);
 
 private:
     void createMainTabs();

@@ -13,6 +13,7 @@
 #include "app/MainTabs.h"
 #include "app/ViewSettings.h"
 #include "awards/NullAwardsControl.h"
+#include "log/entry/LogCompletionDataSource.h"
 #include "log/entry/LookupController.h"
 #include "platform/DebugLog.h"
 #include "platform/DispatchQueue.h"
@@ -114,3 +115,9 @@ void AppController::countAlarms()
 }
 
 quint32 AppController::dockTileCount() const { return mapStatus().alarmCount().dockTileCount(); }
+
+void AppController::clusterSpot(const QString &call)
+{
+    if (LogCompletionDataSource *helper = entryPanel()->logCompletionDataSource())
+        helper->clusterSpot(call);
+}

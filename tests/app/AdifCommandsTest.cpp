@@ -154,7 +154,6 @@ struct AdifCommandsTest : ::testing::Test
     }
 };
 
-} // namespace
 
 TEST_F(AdifCommandsTest, FileMenuOffersTheAdifCommands)
 {
@@ -346,3 +345,5 @@ TEST_F(AdifCommandsTest, DesktopDocumentsOfferOnlyAdifFiles)
     drain();
     EXPECT_EQ(query(QStringLiteral("SELECT call FROM %1;")), QStringLiteral("'W1AW'"));
 }
+
+} // namespace

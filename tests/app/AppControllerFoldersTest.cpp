@@ -30,7 +30,6 @@ struct FolderFixture : ::testing::Test
     }
 };
 
-} // namespace
 
 TEST_F(FolderFixture, FreshProfileCreatesEveryFolder)
 {
@@ -166,3 +165,5 @@ TEST(AppFolders, EachCacheKindHasItsFolderAndExtension)
         EXPECT_TRUE(folders.cachePath(kind, QString()).isEmpty());
     }
 }
+
+} // namespace

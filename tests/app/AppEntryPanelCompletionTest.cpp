@@ -4,6 +4,7 @@
 #include "core/GridSquare.h"
 #include "spots/intake/DXSpotObject.h"
 #include "app/AppEntryPanel.h"
+#include "log/entry/LogCompletionDataSource.h"
 #include "log/entry/LookupController.h"
 #include "log/entry/SpeedLogWindow.h"
 #include "app/MainWindow.h"
@@ -154,4 +155,22 @@ TEST(AppEntryPanelCompletionTest, SpeedLogMenuItemOpensTheQuickEntryWindowOnce)
     entry->startSpeedLog();
     EXPECT_EQ(entry->speedLogWindow(), window) << "kept for the run";
     EXPECT_TRUE(window->isVisible());
+}
+
+TEST(AppEntryPanelCompletionTest, ClusterCallsReachTheContestHelperOnlyWhileItFollowsTheCluster)
+{
+    RecordingAlertPresenter alerts{1};
+    AppController controller;
+    controller.setFolderPaths();
+    controller.setCachePaths();
+    LogCompletionDataSource *helper = controller.entryPanel()->logCompletionDataSource();
+    ASSERT_NE(helper, nullptr);
+
+    helper->clusterButtonChanged(false);
+    controller.clusterSpot(QStringLiteral("k1abc"));
+    EXPECT_TRUE(helper->callText().isEmpty());
+
+    helper->clusterButtonChanged(true);
+    controller.clusterSpot(QStringLiteral("k1abc"));
+    EXPECT_EQ(helper->callText(), QStringLiteral("K1ABC"));
 }

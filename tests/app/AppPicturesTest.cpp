@@ -34,7 +34,6 @@ struct AppPicturesFixture : ::testing::Test
     }
 };
 
-} // namespace
 
 TEST_F(AppPicturesFixture, PanelWellsMenuCommandAndNotificationPictureAreWired)
 {
@@ -76,3 +75,5 @@ TEST_F(AppPicturesFixture, PanelWellsMenuCommandAndNotificationPictureAreWired)
     };
     EXPECT_TRUE(TestWait::until(asked));
 }
+
+} // namespace

@@ -93,7 +93,6 @@ struct AwardsRecalculationTest : ::testing::Test
     }
 };
 
-} // namespace
 
 TEST_F(AwardsRecalculationTest, AnEmptyOrBusyLogStartsNothing)
 {
@@ -176,3 +175,5 @@ TEST_F(AwardsRecalculationTest, ReloadTouchesTheFiveTablesAndNoSourceMeansNoWait
     none.recalculateAwardsThread();
     EXPECT_FALSE(none.awardsCalculationRunning());
 }
+
+} // namespace

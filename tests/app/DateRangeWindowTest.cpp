@@ -19,7 +19,6 @@ struct DateRangeWindowTest : ::testing::Test
     static QString stored(const char *key) { return Preferences().stringValue(QString::fromLatin1(key)); }
 };
 
-} // namespace
 
 TEST_F(DateRangeWindowTest, FirstRunShowsTodayAndARestartTheStoredDays)
 {
@@ -94,3 +93,5 @@ TEST_F(DateRangeWindowTest, ListedOnceInTheWindowsMenu)
     // The item goes with the window.
     EXPECT_TRUE(menu.actions().isEmpty());
 }
+
+} // namespace

@@ -178,7 +178,6 @@ ProposedFile proposedBy(const std::function<QString()> &openPanel)
     return proposed;
 }
 
-} // namespace
 
 TEST_F(ExchangeCommandsTest, KmlExportThroughTheMenu)
 {
@@ -279,3 +278,5 @@ TEST_F(ExchangeCommandsTest, IotaConfirmationThroughTheMenu)
               QStringLiteral("'G4ABC','EU-005'"));
     EXPECT_TRUE(table()->logStatusText().startsWith(QStringLiteral("Confirmed 1 Records, 1 added, 0 errors")));
 }
+
+} // namespace

@@ -49,7 +49,6 @@ struct HeartBeatFixture : ::testing::Test
     }
 };
 
-} // namespace
 
 TEST_F(HeartBeatFixture, FiveSecondDutiesRunOnTheSixthTickAndEverySixAfter)
 {
@@ -427,3 +426,5 @@ TEST_F(HeartBeatFixture, OwnHeartBeatReloadsTheRadioSpotListsTheSettingsChoose)
         EXPECT_EQ(calls.names(), c.expected) << c.quenbryRunning << c.smartSdr << c.sunSdr;
     }
 }
+
+} // namespace

@@ -203,7 +203,6 @@ struct LogCommandsTest : ::testing::Test
 };
 
 
-} // namespace
 
 TEST_F(LogCommandsTest, MenusOfferTheLogCommands)
 {
@@ -638,3 +637,5 @@ TEST_F(LogCommandsTest, ToolbarSearchAndLogQueriesShowTheLog)
     bearing->trigger();
     EXPECT_TRUE(controller->settings().views.bearingPanelVisible.value());
 }
+
+} // namespace

@@ -352,7 +352,6 @@ TEST(PreferencesParsing, LeadingNumbersAndAgeTitles)
     EXPECT_DOUBLE_EQ(PreferencesController::ageHoursForTitle(QStringLiteral("week")), 1.0);
 }
 
-} // namespace
 
 // The sound switch is one setting: the entry panel's box, the preferences
 // window's box and the program's own sounds read and write the same value,
@@ -384,3 +383,5 @@ TEST_F(PreferencesControllerTest, TheSoundSwitchIsOneSettingForTheEntryPanelAndT
     emit c().alarmSoundPopUp->activated(1);
     EXPECT_EQ(panel.alarmSoundTitle(), QStringLiteral("Ping"));
 }
+
+} // namespace

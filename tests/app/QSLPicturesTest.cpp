@@ -72,7 +72,6 @@ struct PicturesFixture : ::testing::Test
     }
 };
 
-} // namespace
 
 TEST_F(PicturesFixture, FileNamesAreSafeNamesInsideTheirFolders)
 {
@@ -282,3 +281,5 @@ TEST_F(PicturesFixture, OldPictureCommandDeletesYearOldFilesOfItsKinds)
     EXPECT_EQ(QDir(paths.thumbPath).entryList({QStringLiteral("*.jpg")}, QDir::Files).size(), 10);
     EXPECT_TRUE(log.contains(QStringLiteral("removeOldQSLPics:done")));
 }
+
+} // namespace

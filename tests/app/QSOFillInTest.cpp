@@ -60,7 +60,6 @@ struct BandCase
     bool changed;
 };
 
-} // namespace
 
 TEST_F(FillInFixture, BandsAndFrequenciesFillEachOther)
 {
@@ -221,3 +220,5 @@ TEST(AppServices, ThisYearMeansTheCurrentLocalYear)
     EXPECT_FALSE(controller.qsoIsThisYear(&longAgo));
     EXPECT_FALSE(controller.qsoIsThisYear(nullptr));
 }
+
+} // namespace

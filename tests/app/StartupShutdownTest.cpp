@@ -89,7 +89,6 @@ QStringList startLines(const LogCapture &log)
     return lines;
 }
 
-} // namespace
 
 TEST_F(StartupFixture, StartsTheExistingControllersInTheirOrderWithTheLogLast)
 {
@@ -478,3 +477,5 @@ TEST_F(StartupFixture, AnEndWithoutAQuitRequestStillStopsTheControllers)
     EXPECT_EQ(calls.count(QStringLiteral("rig.shutDown")), 1);
     EXPECT_FALSE(log.contains(QStringLiteral("cleanUpAndGo")));
 }
+
+} // namespace

@@ -117,7 +117,6 @@ struct DownloadFixture : ::testing::Test
     }
 };
 
-} // namespace
 
 TEST_F(DownloadFixture, PictureIsFetchedStoredThumbnailedAndShown)
 {
@@ -173,3 +172,5 @@ TEST_F(DownloadFixture, OnlyWebAddressesAreFetched)
     EXPECT_TRUE(QDir(paths.picPath).entryList(QDir::Files).isEmpty());
     EXPECT_FALSE(PictureDownload::sessionFetch(*session)(QUrl(QStringLiteral("ftp://127.0.0.1/x.jpg"))).error.isEmpty());
 }
+
+} // namespace

@@ -38,7 +38,6 @@ struct WakingFixture : ::testing::Test
     }
 };
 
-} // namespace
 
 TEST_F(WakingFixture, WakesInOrderAndLoadsThePreferences)
 {
@@ -219,3 +218,5 @@ TEST_F(WakingFixture, OwnWakingTakesTheAppearanceFromTheViewSettings)
         EXPECT_EQ(app.darkWindows(), c.dark) << (c.choice ? c.choice : "none") << ' ' << c.olderSwitch;
     }
 }
+
+} // namespace

@@ -40,7 +40,6 @@ struct SettingFixture : ::testing::Test
     void TearDown() override { clear(); }
 };
 
-} // namespace
 
 TEST_F(SettingFixture, AbsentKeysGiveTheDefaults)
 {
@@ -153,3 +152,5 @@ TEST_F(SettingFixture, SettingsReadFromTheStoreSeeDirectWrites)
     EXPECT_EQ(changes, QStringList({QStringLiteral("setting_test_port"), QStringLiteral("setting_test_index"),
                                     QStringLiteral("setting_test_index")}));
 }
+
+} // namespace

@@ -63,7 +63,6 @@ protected:
     XMLReaderSAX::ParseError error;
 };
 
-} // namespace
 
 TEST_F(XMLReaderSAXTest, FillsObjectsInDocumentOrder)
 {
@@ -244,3 +243,5 @@ TEST_F(XMLReaderSAXTest, ReadsAFile)
     ASSERT_TRUE(reader.parseXMLFileAtURL(path));
     EXPECT_EQ(station(0).call, "W1AW");
 }
+
+} // namespace

@@ -83,7 +83,6 @@ protected:
     std::unique_ptr<QBDXCCController> controller;
 };
 
-} // namespace
 
 TEST_F(ClubLogTest, ZoneSuggestions)
 {
@@ -193,3 +192,5 @@ TEST(ClubLogLoadTest, NothingSuggestedBeforeALoadOrWithoutAFile)
     ReferenceTest::drainAll(controller);
     EXPECT_EQ(controller.suggestCqZoneForCall("W2ABC"), "31");
 }
+
+} // namespace

@@ -44,7 +44,6 @@ protected:
     std::unique_ptr<QBDXCCController> controller;
 };
 
-} // namespace
 
 TEST_F(DxccCallCacheTest, PrunedOnlyAboveFiftyThousandDownToTwentyFiveThousand)
 {
@@ -151,3 +150,5 @@ TEST_F(DxccCallCacheTest, UnwritableCacheFolderIsLogged)
     controller->shutDown();
     EXPECT_TRUE(log.contains("writeDXCCCache:Error writing _dxccCallCacheDictionary, 1 calls"));
 }
+
+} // namespace

@@ -68,7 +68,6 @@ protected:
     std::unique_ptr<QBDXCCController> controller;
 };
 
-} // namespace
 
 TEST_F(DxccResolutionTest, LongestPrefixAndCorrections)
 {
@@ -243,3 +242,5 @@ TEST(DxccLockTest, LookupGivesUpAfterTheDeadline)
     EXPECT_TRUE(log.contains("_dxccCollectionsLock:timeout in getDXCCName"));
     EXPECT_EQ(controller.getDXCCName(291), "United States");
 }
+
+} // namespace

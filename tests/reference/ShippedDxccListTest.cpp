@@ -44,7 +44,6 @@ protected:
 FakeReferenceHost *ShippedDxccListTest::host = nullptr;
 QBDXCCController *ShippedDxccListTest::controller = nullptr;
 
-} // namespace
 
 TEST_F(ShippedDxccListTest, ListLoadsWithItsSpecialRecords)
 {
@@ -160,3 +159,5 @@ TEST_F(ShippedDxccListTest, OverlongAndOddCallsGiveNoCrash)
                                QStringLiteral("K1ABC/?"), QStringLiteral("\t/\n")})
         combined(odd);
 }
+
+} // namespace

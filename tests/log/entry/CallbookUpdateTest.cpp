@@ -138,8 +138,9 @@ protected:
     {
         const qsizetype before = endCount();
         update().updateSelectedQSOs();
-        if (ends)
+        if (ends) {
             EXPECT_TRUE(TestWait::until([this, before] { return endCount() > before; }));
+        }
         update().drain();
     }
     qsizetype endCount()

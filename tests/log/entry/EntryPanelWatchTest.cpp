@@ -39,7 +39,6 @@ protected:
     DuplicateLight &light() { return *controller->duplicateLight(); }
 };
 
-} // namespace
 
 TEST_F(EntryPanelWatchTest, TimeOnOlderThanFiveMinutesIsMarkedAtTheNextCheck)
 {
@@ -303,3 +302,5 @@ TEST_F(EntryPanelWatchTest, FurnitureAnswersFromTheDelegate)
     EXPECT_TRUE(panel.bandDupes());
     EXPECT_TRUE(panel.modeDupes());
 }
+
+} // namespace

@@ -118,7 +118,6 @@ QSOObject completeContact()
     return qso;
 }
 
-} // namespace
 
 TEST(ContactCompleteness, EveryListedFieldMustBeFilled)
 {
@@ -345,7 +344,6 @@ TEST_F(LookupDisplayTest, DisplaysFollowTheOrderTheyWereHandedIn)
 
 // ---- A logged contact in the panel ----
 
-namespace {
 
 QSORecord loggedContact(double latitude, double longitude)
 {
@@ -361,7 +359,6 @@ QSORecord loggedContact(double latitude, double longitude)
     return qso;
 }
 
-} // namespace
 
 TEST_F(LookupDisplayTest, ContactWithoutPositionIsShownAndStoredWithoutARequest)
 {
@@ -473,3 +470,5 @@ TEST_F(LookupDisplayTest, ImmediateDisplayFillsTheFieldsAndNothingElse)
     EXPECT_TRUE(completion.storedSpots().isEmpty());
     EXPECT_TRUE(shown.isEmpty());
 }
+
+} // namespace

@@ -59,8 +59,9 @@ protected:
     {
         const qsizetype before = results.size();
         speed->speedlogItButtonPressed();
-        if (speed->logging())
+        if (speed->logging()) {
             EXPECT_TRUE(waitUntil([&] { return results.size() > before; }));
+        }
         return results.size() > before && results.last();
     }
 

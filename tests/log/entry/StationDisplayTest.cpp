@@ -121,7 +121,6 @@ protected:
     DXSpotObject shownSpot;
 };
 
-} // namespace
 
 TEST_F(StationDisplayTest, WorkedCallShowsItsColourARedFlashingLightAndTheEarlierContact)
 {
@@ -371,3 +370,5 @@ TEST_F(StationDisplayTest, PositionsOutOfRangeOrAtZeroAskForNoTimeOffset)
         EXPECT_FALSE(completion.asked.contains(QStringLiteral("exact:JA1AAA"))) << latitude << " " << longitude;
     }
 }
+
+} // namespace

@@ -84,12 +84,12 @@ struct PicturesTest : ::testing::Test
     {
         const int before = finished;
         wells->showQslPicForCall(call, call, caption, url, country, allowCache);
-        if (wells->downloading())
+        if (wells->downloading()) {
             ASSERT_TRUE(TestWait::until([&] { return finished > before; }));
+        }
     }
 };
 
-} // namespace
 
 TEST_F(PicturesTest, WellsThatDoNotFitTheWindowAreHidden)
 {
@@ -225,3 +225,5 @@ TEST_F(PicturesTest, SlowAnswerForAnEarlierStationIsCachedButNotShownOverALaterO
     EXPECT_EQ(wells->staleAnswers, 1u);
     EXPECT_EQ(host.decoded, QStringList{QStringLiteral("JA1AAA")});
 }
+
+} // namespace

@@ -74,7 +74,6 @@ protected:
     std::unique_ptr<AddressBookExport> cards;
 };
 
-} // namespace
 
 TEST_F(AddressBookExportTest, CardOfTheExampleContact)
 {
@@ -147,3 +146,5 @@ TEST_F(AddressBookExportTest, SelectedContactsGoToTheChosenFile)
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_EQ(alerts.first().message, QStringLiteral("Address Book Export Failed"));
 }
+
+} // namespace

@@ -67,7 +67,6 @@ protected:
     std::unique_ptr<IotaConfirmation> iota;
 };
 
-} // namespace
 
 // Half an hour exactly matches, a second more does not; of two contacts the
 // nearer is confirmed; band and mode are not compared.
@@ -245,3 +244,5 @@ TEST_F(IotaConfirmationTest, AllErrorReportsTakenIsTold)
     QFile last(reportPath(999));
     EXPECT_EQ(last.size(), 0);
 }
+
+} // namespace

@@ -71,7 +71,6 @@ protected:
     std::unique_ptr<KmlExport> kml;
 };
 
-} // namespace
 
 TEST_F(KmlExportTest, EmptyListGivesHeadAndTailOnly)
 {
@@ -176,3 +175,5 @@ TEST_F(KmlExportTest, FailedOpenAndWriteAreToldToTheUser)
     EXPECT_EQ(alerts.last().message, QStringLiteral("KML Export Failed"));
     EXPECT_EQ(jobHost.dings, 0);
 }
+
+} // namespace

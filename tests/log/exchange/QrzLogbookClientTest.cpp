@@ -423,8 +423,9 @@ TEST_F(QrzLogbookClientTest, RepliesThatEndTheChain)
         ASSERT_TRUE(TestWait::until([&] { return !client->downloadRunning(); }));
         drainJobs();
         const QString label = QJsonDocument(c.answer).toJson(QJsonDocument::Compact);
-        if (!c.status.isEmpty())
+        if (!c.status.isEmpty()) {
             EXPECT_TRUE(TestWait::until([&] { return host.statusTexts().contains(c.status); })) << label.toStdString();
+        }
         if (c.alert.isEmpty()) {
             EXPECT_TRUE(alerts.isEmpty()) << label.toStdString();
         } else {

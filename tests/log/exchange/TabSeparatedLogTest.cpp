@@ -239,10 +239,11 @@ TEST_F(TabSeparatedLogTest, LineEndsAndEncodingsImportAlike)
         EXPECT_EQ(outcome.rejected, 0);
         EXPECT_TRUE(alerts.isEmpty());
         EXPECT_EQ(rowsInFile(), before + c.added);
-        if (c.added > 0)
+        if (c.added > 0) {
             EXPECT_EQ(sql(QStringLiteral("SELECT comments FROM %1 WHERE call = 'K1ABC' ORDER BY rowid DESC LIMIT 1;")
                               .arg(table())),
                       QStringLiteral("'café'"));
+        }
     }
 }
 

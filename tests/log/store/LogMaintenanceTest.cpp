@@ -187,7 +187,6 @@ protected:
     LogMaintenance maintenance{dataSource, jobHost};
 };
 
-} // namespace
 
 TEST_F(LogMaintenanceTest, DeletingUpToTenContactsMakesOneUndoStepEachElevenMakeNone)
 {
@@ -473,3 +472,5 @@ TEST_F(LogMaintenanceTest, NewLogReplacesTheFileAndCopyTakesTheSelection)
     EXPECT_EQ(rowCount(partial), QStringLiteral("0"));
     EXPECT_EQ(dataSource.getFullLogArrayPointer().size(), 0);
 }
+
+} // namespace
