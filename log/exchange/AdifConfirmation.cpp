@@ -48,37 +48,9 @@ bool holdsRecords(const std::optional<AdifFileRecords> &file)
     return file && !file->recordsWithFields().isEmpty();
 }
 
-// The platform's standard description of a date: UTC, to the second, with
-// its offset.
-QString dateDescription(const QDateTime &date)
-{
-    return date.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" +0000");
-}
-
-// "yyyy-MM-dd HH:mm" of a UTC time, without the cost of a date format.
-QString minuteText(const QDateTime &utc)
-{
-    if (!utc.isValid())
-        return {};
-    const QDate date = utc.date();
-    const QTime time = utc.time();
-    char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", date.year(), date.month(), date.day(), time.hour(),
-                  time.minute());
-    return QString::fromLatin1(text);
-}
-
 quint64 columnBit(const char *name)
 {
     return QSORowMapping::columnBits({QString::fromLatin1(name)});
-}
-
-void writeReportLine(QFile *file, const QString &line)
-{
-    if (!file)
-        return;
-    file->write(line.toUtf8());
-    file->write("\n");
 }
 
 } // namespace
@@ -233,7 +205,7 @@ AdifConfirmation::Outcome AdifConfirmation::confirmWithAdifThread(const AdifFile
                 pass->errorReportTried = true;
                 writeReportHeader(*pass, path);
             }
-            writeReportLine(pass->errorReport.get(), error);
+            QSOErrorReportFile::writeLine(pass->errorReport.get(), error);
         } else if (result == Matched) {
             ++outcome.confirmed;
         }
@@ -271,29 +243,23 @@ void AdifConfirmation::writeReportHeader(Pass &pass, const QString &path)
     QString chosen;
     pass.errorReport = QSOErrorReportFile::create(base, &chosen);
     if (!pass.errorReport) {
-        const QFileInfo last(chosen);
-        pass.errorReportProblem = last.exists() && chosen.endsWith(QStringLiteral("-999.txt"))
-                                      ? QStringLiteral("All %1 numbered error reports (%2-001.txt to -999.txt) exist "
-                                                       "already; move or delete some of them.")
-                                            .arg(QSOErrorReportFile::maximumNumber)
-                                            .arg(base)
-                                      : QStringLiteral("%1 could not be created.").arg(chosen.isEmpty() ? base : chosen);
+        pass.errorReportProblem = QSOErrorReportFile::cannotCreateText(base, chosen);
         debugLog(QStringLiteral("confirmWithAdifThread:no error report: %1").arg(pass.errorReportProblem));
         return;
     }
     pass.errorReportPath = chosen;
     const QString rule(kConfirmationRuleWidth, QLatin1Char('-'));
     QFile *report = pass.errorReport.get();
-    writeReportLine(report, rule);
-    writeReportLine(report, QStringLiteral("Vellumar ADIF Confirmation Errors"));
-    writeReportLine(report, rule);
-    writeReportLine(report, QStringLiteral("Database File:     %1").arg(pass.dbname));
-    writeReportLine(report, QStringLiteral("Confirmation File: %1").arg(path));
-    writeReportLine(report, QStringLiteral("Error File:        %1").arg(chosen));
-    writeReportLine(report, QStringLiteral("Confirmation Date: %1, time span: %2 hours")
-                          .arg(dateDescription(Clock::nowUtc()))
+    QSOErrorReportFile::writeLine(report, rule);
+    QSOErrorReportFile::writeLine(report, QStringLiteral("Vellumar ADIF Confirmation Errors"));
+    QSOErrorReportFile::writeLine(report, rule);
+    QSOErrorReportFile::writeLine(report, QStringLiteral("Database File:     %1").arg(pass.dbname));
+    QSOErrorReportFile::writeLine(report, QStringLiteral("Confirmation File: %1").arg(path));
+    QSOErrorReportFile::writeLine(report, QStringLiteral("Error File:        %1").arg(chosen));
+    QSOErrorReportFile::writeLine(report, QStringLiteral("Confirmation Date: %1, time span: %2 hours")
+                          .arg(QSOErrorReportFile::dateDescription(Clock::nowUtc()))
                           .arg(QString::number(matchRangeMinutes / 60.0, 'g', 6)));
-    writeReportLine(report, rule);
+    QSOErrorReportFile::writeLine(report, rule);
 }
 
 // The records read before the matching, by a few threads at once for a large
@@ -358,13 +324,13 @@ int AdifConfirmation::confirmAdifQSO(const QSOObject &qso, double minutes, Pass 
     const QString call = StringToolkit::padTo(qso.call(), 10);
     const QString band = StringToolkit::padTo(qso.band_tx(), 4);
     const QString mode = StringToolkit::padTo(qso.mode(), 6);
-    const QString at = minuteText(start);
+    const QString at = QSOErrorReportFile::minuteText(start);
 
     const QSORecord logged = pass.log->findExactQSO(qso, minutes);
     if (!logged) {
         const QString failure =
             QStringLiteral("Failed to Confirm QSO with: %1 on band: %2 in mode: %3 at: %4").arg(call, band, mode, at);
-        writeReportLine(pass.confirmationsLog.get(), QStringLiteral("%1 confirmAdifQSO: %2 %3").arg(now, failure, pass.dbname));
+        QSOErrorReportFile::writeLine(pass.confirmationsLog.get(), QStringLiteral("%1 confirmAdifQSO: %2 %3").arg(now, failure, pass.dbname));
         if (error)
             *error = failure;
         debugLog(QStringLiteral("confirmAdifQSO:No Match found in Log for QSO with: %1 on band: %2 in mode: %3 at: %4")
@@ -437,7 +403,7 @@ int AdifConfirmation::confirmAdifQSO(const QSOObject &qso, double minutes, Pass 
         pass.toSelect.append(logged);
     const QString result =
         QStringLiteral("Confirmed QSO with: %1 on band: %2 in mode: %3 at: %4 %5").arg(call, band, mode, at, changes);
-    writeReportLine(pass.confirmationsLog.get(),
+    QSOErrorReportFile::writeLine(pass.confirmationsLog.get(),
               QStringLiteral("%1 confirmAdifQSO: %2 %3 %4").arg(now, result, qslText, pass.dbname));
     return Matched;
 }
@@ -460,11 +426,11 @@ void AdifConfirmation::finishOnMainQueue(std::shared_ptr<Pass> pass, const Outco
         m_dataSource.databaseChanged(QStringLiteral("confirmWithAdif"));
         if (pass->errorReport) {
             const QString rule(kConfirmationRuleWidth, QLatin1Char('-'));
-            writeReportLine(pass->errorReport.get(), rule);
-            writeReportLine(pass->errorReport.get(), QStringLiteral("%1 QSOs correctly confirmed out of %2 in confirmation file")
+            QSOErrorReportFile::writeLine(pass->errorReport.get(), rule);
+            QSOErrorReportFile::writeLine(pass->errorReport.get(), QStringLiteral("%1 QSOs correctly confirmed out of %2 in confirmation file")
                                                    .arg(outcome.confirmed)
                                                    .arg(outcome.processed));
-            writeReportLine(pass->errorReport.get(), rule);
+            QSOErrorReportFile::writeLine(pass->errorReport.get(), rule);
             pass->errorReport->close();
             m_host.openFileWithViewer(pass->errorReportPath);
         } else if (outcome.errors > 0 && !pass->errorReportProblem.isEmpty()) {

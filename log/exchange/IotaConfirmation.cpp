@@ -32,28 +32,6 @@ void tellIotaUser(const QString &text)
                                        QStringLiteral("IotaConfirmation"));
 }
 
-// "yyyy-MM-dd HH:mm" of a UTC time.
-QString iotaMinuteText(const QDateTime &time)
-{
-    return time.isValid() ? time.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm")) : QString();
-}
-
-// The platform's standard description of a date: UTC, to the second, with
-// its offset.
-QString iotaDateDescription(const QDateTime &date)
-{
-    return date.isValid() ? date.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" +0000")
-                          : QString();
-}
-
-void writeIotaLine(QFile *file, const QString &line)
-{
-    if (!file)
-        return;
-    file->write(line.toUtf8());
-    file->write("\n");
-}
-
 } // namespace
 
 // What one pass owns: nothing of it is shared with another pass or with
@@ -216,7 +194,7 @@ IotaConfirmation::Outcome IotaConfirmation::confirmWithIotaThread(const QStringL
                     pass->errorReportTried = true;
                     writeReportHeader(*pass, path);
                 }
-                writeIotaLine(pass->errorReport.get(), error_string);
+                QSOErrorReportFile::writeLine(pass->errorReport.get(), error_string);
                 if (logMissingQSOs)
                     pass->missing.append(qsoFromIotaLine(line));
             }
@@ -256,11 +234,11 @@ int IotaConfirmation::confirmIotaQSO(const iota_qso &line, Pass &pass, QString *
     }
     const QString now = DateTimeHelpers::adifDateSeconds(Clock::nowUtc());
     const QString call = StringToolkit::padTo(line.callsign, 10);
-    const QString at = iotaMinuteText(line.dateAndTime);
+    const QString at = QSOErrorReportFile::minuteText(line.dateAndTime);
     const QSORecord logged = pass.log->findExactIotaQSOInLog(line);
     if (!logged) {
         const QString failure = QStringLiteral("Failed to Confirm QSO with: %1 at: %2 %3").arg(call, at, line.confirm);
-        writeIotaLine(pass.confirmationsLog.get(), QStringLiteral("%1 confirmIotaQSO: %2").arg(now, failure));
+        QSOErrorReportFile::writeLine(pass.confirmationsLog.get(), QStringLiteral("%1 confirmIotaQSO: %2").arg(now, failure));
         if (error_string)
             *error_string = failure;
         debugLog(QStringLiteral("confirmIotaQSO:No Match found in Log for QSO with: %1 at: %2 %3")
@@ -285,7 +263,7 @@ int IotaConfirmation::confirmIotaQSO(const iota_qso &line, Pass &pass, QString *
             }
         }
     }
-    writeIotaLine(pass.confirmationsLog.get(),
+    QSOErrorReportFile::writeLine(pass.confirmationsLog.get(),
                   QStringLiteral("%1 confirmIotaQSO: %2")
                       .arg(now, QStringLiteral("Confirmed QSO with: %1 %2 %3").arg(call, at, line.confirm)));
     return Matched;
@@ -323,19 +301,19 @@ void IotaConfirmation::addMissingQSOs(Pass &pass, Outcome &outcome, const LogBus
     const QString now = DateTimeHelpers::adifDateSeconds(Clock::nowUtc());
     for (const QSORecord &qso : std::as_const(pass.missing)) {
         const QString reportCall = qso->call();
-        const QString reportTime = iotaDateDescription(qso->qso_start());
+        const QString reportTime = QSOErrorReportFile::dateDescription(qso->qso_start());
         const QString call = StringToolkit::padTo(qso->call(), 10);
-        const QString at = iotaMinuteText(qso->qso_start());
+        const QString at = QSOErrorReportFile::minuteText(qso->qso_start());
         if (m_dataSource.addRecord(qso, false, token)) {
             ++outcome.added;
             --outcome.errors;
-            writeIotaLine(pass.errorReport.get(), QStringLiteral("Added QSO with %1 on %2 to log").arg(reportCall, reportTime));
-            writeIotaLine(pass.confirmationsLog.get(),
+            QSOErrorReportFile::writeLine(pass.errorReport.get(), QStringLiteral("Added QSO with %1 on %2 to log").arg(reportCall, reportTime));
+            QSOErrorReportFile::writeLine(pass.confirmationsLog.get(),
                           QStringLiteral("%1 confirmIotaQSO: Added QSO with: %2 at: %3 to log").arg(now, call, at));
         } else {
-            writeIotaLine(pass.errorReport.get(),
+            QSOErrorReportFile::writeLine(pass.errorReport.get(),
                           QStringLiteral("Failed to add QSO with %1 on %2 to log").arg(reportCall, reportTime));
-            writeIotaLine(pass.confirmationsLog.get(),
+            QSOErrorReportFile::writeLine(pass.confirmationsLog.get(),
                           QStringLiteral("%1 confirmIotaQSO: Failed to add QSO with: %2 at: %3 to log").arg(now, call, at));
         }
     }
@@ -347,27 +325,21 @@ void IotaConfirmation::writeReportHeader(Pass &pass, const QString &path)
     QString chosen;
     pass.errorReport = QSOErrorReportFile::create(base, &chosen);
     if (!pass.errorReport) {
-        pass.errorReportProblem =
-            QFileInfo::exists(chosen) && chosen.endsWith(QStringLiteral("-999.txt"))
-                ? QStringLiteral("All %1 numbered error reports (%2-001.txt to -999.txt) exist already; move or "
-                                 "delete some of them.")
-                      .arg(QSOErrorReportFile::maximumNumber)
-                      .arg(base)
-                : QStringLiteral("%1 could not be created.").arg(chosen.isEmpty() ? base : chosen);
+        pass.errorReportProblem = QSOErrorReportFile::cannotCreateText(base, chosen);
         debugLog(QStringLiteral("confirmWithIotaThread:no error report: %1").arg(pass.errorReportProblem));
         return;
     }
     pass.errorReportPath = chosen;
     const QString rule(kIotaRuleWidth, QLatin1Char('-'));
     QFile *report = pass.errorReport.get();
-    writeIotaLine(report, rule);
-    writeIotaLine(report, QStringLiteral("Vellumar IOTA Confirmation Errors"));
-    writeIotaLine(report, rule);
-    writeIotaLine(report, QStringLiteral("Database File:     %1").arg(pass.dbname));
-    writeIotaLine(report, QStringLiteral("Confirmation File: %1").arg(path));
-    writeIotaLine(report, QStringLiteral("Error File:        %1").arg(chosen));
-    writeIotaLine(report, QStringLiteral("Confirmation Date: %1").arg(iotaDateDescription(Clock::nowUtc())));
-    writeIotaLine(report, rule);
+    QSOErrorReportFile::writeLine(report, rule);
+    QSOErrorReportFile::writeLine(report, QStringLiteral("Vellumar IOTA Confirmation Errors"));
+    QSOErrorReportFile::writeLine(report, rule);
+    QSOErrorReportFile::writeLine(report, QStringLiteral("Database File:     %1").arg(pass.dbname));
+    QSOErrorReportFile::writeLine(report, QStringLiteral("Confirmation File: %1").arg(path));
+    QSOErrorReportFile::writeLine(report, QStringLiteral("Error File:        %1").arg(chosen));
+    QSOErrorReportFile::writeLine(report, QStringLiteral("Confirmation Date: %1").arg(QSOErrorReportFile::dateDescription(Clock::nowUtc())));
+    QSOErrorReportFile::writeLine(report, rule);
 }
 
 void IotaConfirmation::finishOnMainQueue(std::shared_ptr<Pass> pass, const Outcome &outcome, bool logMissingQSOs)
@@ -389,8 +361,8 @@ void IotaConfirmation::finishOnMainQueue(std::shared_ptr<Pass> pass, const Outco
         if (pass->errorReport) {
             const QString rule(kIotaRuleWidth, QLatin1Char('-'));
             QFile *report = pass->errorReport.get();
-            writeIotaLine(report, rule);
-            writeIotaLine(report, logMissingQSOs
+            QSOErrorReportFile::writeLine(report, rule);
+            QSOErrorReportFile::writeLine(report, logMissingQSOs
                                       ? QStringLiteral("%1 QSOs confirmed, %2 QSOs added to log, out of %3 in "
                                                        "confirmation file")
                                             .arg(outcome.confirmed)
@@ -399,7 +371,7 @@ void IotaConfirmation::finishOnMainQueue(std::shared_ptr<Pass> pass, const Outco
                                       : QStringLiteral("%1 QSOs correctly confirmed out of %2 in confirmation file")
                                             .arg(outcome.confirmed)
                                             .arg(outcome.processed));
-            writeIotaLine(report, rule);
+            QSOErrorReportFile::writeLine(report, rule);
             report->close();
             m_host.openFileWithViewer(pass->errorReportPath);
         } else if (outcome.errors > 0 && !pass->errorReportProblem.isEmpty()) {

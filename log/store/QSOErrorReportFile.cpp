@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -45,4 +46,41 @@ std::unique_ptr<QFile> QSOErrorReportFile::create(const QString &basePath, QStri
 QString QSOErrorReportFile::numberedPath(const QString &basePath, int number)
 {
     return QStringLiteral("%1-%2.txt").arg(basePath).arg(number, 3, 10, QLatin1Char('0'));
+}
+
+QString QSOErrorReportFile::cannotCreateText(const QString &basePath, const QString &chosenPath)
+{
+    if (QFileInfo::exists(chosenPath) && chosenPath == numberedPath(basePath, maximumNumber))
+        return QStringLiteral("All %1 numbered error reports (%2-001.txt to -999.txt) exist already; move or "
+                              "delete some of them.")
+            .arg(maximumNumber)
+            .arg(basePath);
+    return QStringLiteral("%1 could not be created.").arg(chosenPath.isEmpty() ? basePath : chosenPath);
+}
+
+void QSOErrorReportFile::writeLine(QFile *file, const QString &line)
+{
+    if (!file)
+        return;
+    file->write(line.toUtf8());
+    file->write("\n");
+}
+
+QString QSOErrorReportFile::dateDescription(const QDateTime &date)
+{
+    return date.isValid() ? date.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" +0000")
+                          : QString();
+}
+
+QString QSOErrorReportFile::minuteText(const QDateTime &utc)
+{
+    if (!utc.isValid())
+        return {};
+    const QDateTime time = utc.toUTC();
+    const QDate date = time.date();
+    const QTime clock = time.time();
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d", date.year(), date.month(), date.day(), clock.hour(),
+                  clock.minute());
+    return QString::fromLatin1(text);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QFile>
 #include <QString>
 #include <memory>
@@ -16,4 +17,17 @@ public:
     static std::unique_ptr<QFile> create(const QString &basePath, QString *chosenPath);
 
     static QString numberedPath(const QString &basePath, int number);
+
+    // What to tell the operator when create() made no file: every number
+    // taken, or the named file could not be made.
+    static QString cannotCreateText(const QString &basePath, const QString &chosenPath);
+
+    // One line of a report or of the confirmations log; nothing without a file.
+    static void writeLine(QFile *file, const QString &line);
+
+    // The platform's standard description of a date: UTC, to the second,
+    // with its offset; empty for an invalid date.
+    static QString dateDescription(const QDateTime &date);
+    // "yyyy-MM-dd HH:mm" of a UTC time, without the cost of a date format.
+    static QString minuteText(const QDateTime &utc);
 };
