@@ -16,6 +16,7 @@
 #include "log/store/QSOSortDescriptor.h"
 #include "platform/DebugLog.h"
 #include "platform/DispatchQueue.h"
+#include "tests/app/PlainLogTableDisplay.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -25,21 +26,6 @@
 namespace {
 
 constexpr int contactCount = 200000;
-
-class BenchDisplay : public LogTableDisplayHost
-{
-public:
-    QColor defaultTableTextColor() const override { return Qt::black; }
-    QColor confirmedColor() const override { return Qt::darkGreen; }
-    QColor unConfirmedColor() const override { return Qt::darkRed; }
-    QColor tableRed() const override { return Qt::red; }
-    bool kmDistance() const override { return true; }
-    bool isRegisteredUser(const QString &) const override { return false; }
-    bool noteFileExists(const QString &) const override { return false; }
-    int baseCallSignCount(const QString &) const override { return 1; }
-    bool dxccValidForDate(int, const QDateTime &) const override { return true; }
-    QImage thumbnailImageForQSO(const QSOObject &) const override { return {}; }
-};
 
 struct LoadedLog
 {
@@ -95,7 +81,7 @@ void BM_LogWindowSearch(benchmark::State &state)
     DebugLog::setEchoToStandardError(false);
     buildModeAndBandTables();
     LoadedLog loaded;
-    LogTablePanel panel(loaded.log, std::make_shared<BenchDisplay>());
+    LogTablePanel panel(loaded.log, std::make_shared<PlainLogTableDisplay>());
     panel.reloadLogTable();
     panel.searchFields()->callSearchField()->setText(QStringLiteral("K1"));
     panel.searchFields()->bandSearchField()->setText(QStringLiteral("20"));

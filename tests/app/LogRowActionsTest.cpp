@@ -11,6 +11,7 @@
 #include "log/store/NullLogStoreHost.h"
 #include "log/store/QSODataSource.h"
 #include "platform/DispatchQueue.h"
+#include "tests/app/PlainLogTableDisplay.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/FakeNoteEditor.h"
 #include "tests/log/store/HeldLock.h"
@@ -76,21 +77,6 @@ TEST(LogRowActionsTest, StampsOfTheLogWindowAndTheCardWindow)
     EXPECT_EQ(QslStamping::qslPanelMarkSentStamp(moment), QStringLiteral("QSL Panel Mark Sent  2024-05-01 23:59"));
 }
 
-class RowDisplay : public LogTableDisplayHost
-{
-public:
-    QColor defaultTableTextColor() const override { return Qt::black; }
-    QColor confirmedColor() const override { return Qt::darkGreen; }
-    QColor unConfirmedColor() const override { return Qt::darkBlue; }
-    QColor tableRed() const override { return Qt::red; }
-    bool kmDistance() const override { return true; }
-    bool isRegisteredUser(const QString &) const override { return false; }
-    bool noteFileExists(const QString &) const override { return false; }
-    int baseCallSignCount(const QString &) const override { return 1; }
-    bool dxccValidForDate(int, const QDateTime &) const override { return true; }
-    QImage thumbnailImageForQSO(const QSOObject &) const override { return {}; }
-};
-
 // The log window's row actions on a log made with the sqlite3 program.
 struct LogRowActionsFileTest : ::testing::Test
 {
@@ -128,7 +114,7 @@ struct LogRowActionsFileTest : ::testing::Test
         DispatchQueue::main()->drain();
         QObject::connect(log.get(), &QSODataSource::statusChanged,
                          [this](const QString &text) { statusLines << text; });
-        panel = std::make_unique<LogTablePanel>(*log, std::make_shared<RowDisplay>());
+        panel = std::make_unique<LogTablePanel>(*log, std::make_shared<PlainLogTableDisplay>());
         panel->setSortDescriptors({QSOSortDescriptor(QStringLiteral("qso_start"), true)});
         panel->reloadLogTable();
         LogRowActions::Services services;
@@ -332,7 +318,7 @@ TEST_F(LogRowActionsFileTest, ReloadWithNoLogOpenOnlyWritesItsLine)
 {
     NullLogStoreHost noLogHost;
     QSODataSource noLog(&noLogHost);
-    LogTablePanel noLogPanel(noLog, std::make_shared<RowDisplay>());
+    LogTablePanel noLogPanel(noLog, std::make_shared<PlainLogTableDisplay>());
     QStringList noLogStatus;
     QObject::connect(&noLog, &QSODataSource::statusChanged, [&](const QString &text) { noLogStatus << text; });
     LogCapture lines;

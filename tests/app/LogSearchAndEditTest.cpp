@@ -14,6 +14,7 @@
 #include "log/store/QSODataSource.h"
 #include "platform/DispatchQueue.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/PlainLogTableDisplay.h"
 #include "tests/log/store/HeldLock.h"
 #include "tests/log/store/OldLogFiles.h"
 #include "tests/log/store/SqliteCli.h"
@@ -251,22 +252,7 @@ TEST(LogSearchTest, ABigLogSearchedInPartsKeepsTheLogsOrder)
 
 // ---- The log window on a log file made with the sqlite3 program ----
 
-class EditDisplay : public LogTableDisplayHost
-{
-public:
-    QColor defaultTableTextColor() const override { return Qt::black; }
-    QColor confirmedColor() const override { return Qt::darkGreen; }
-    QColor unConfirmedColor() const override { return Qt::darkBlue; }
-    QColor tableRed() const override { return Qt::red; }
-    bool kmDistance() const override { return km; }
-    bool isRegisteredUser(const QString &) const override { return false; }
-    bool noteFileExists(const QString &) const override { return false; }
-    int baseCallSignCount(const QString &) const override { return 1; }
-    bool dxccValidForDate(int, const QDateTime &) const override { return true; }
-    QImage thumbnailImageForQSO(const QSOObject &) const override { return {}; }
-
-    bool km = true;
-};
+using EditDisplay = PlainLogTableDisplay;
 
 struct LogWindowFileTest : ::testing::Test
 {

@@ -11,6 +11,7 @@
 #include "log/store/QSODataSource.h"
 #include "platform/DispatchQueue.h"
 #include "platform/Preferences.h"
+#include "tests/app/PlainLogTableDisplay.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestWait.h"
 
@@ -28,19 +29,10 @@
 
 namespace {
 
-class LogWindowDisplay : public LogTableDisplayHost
+class LogWindowDisplay : public PlainLogTableDisplay
 {
 public:
-    QColor defaultTableTextColor() const override { return Qt::black; }
-    QColor confirmedColor() const override { return Qt::darkGreen; }
-    QColor unConfirmedColor() const override { return Qt::darkBlue; }
-    QColor tableRed() const override { return Qt::red; }
-    bool kmDistance() const override { return true; }
-    bool isRegisteredUser(const QString &) const override { return false; }
-    bool noteFileExists(const QString &) const override { return false; }
     int baseCallSignCount(const QString &baseCall) const override { return counts.value(baseCall); }
-    bool dxccValidForDate(int, const QDateTime &) const override { return true; }
-    QImage thumbnailImageForQSO(const QSOObject &) const override { return {}; }
 
     QHash<QString, int> counts;
 };

@@ -157,8 +157,9 @@ TEST(DispatchQueueTest, AfterRunsOnceTheDelayHasPassedInDeadlineOrder)
     const auto bothAsked = std::chrono::steady_clock::now() - started;
     std::unique_lock<std::mutex> lock(mutex);
     ASSERT_TRUE(changed.wait_for(lock, TestWait::limit, [&] { return order.size() == 2; }));
-    if (bothAsked < 80ms)
+    if (bothAsked < 80ms) {
         EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    }
     EXPECT_GE(firstAfter, 60ms);
 }
 
