@@ -248,18 +248,11 @@ void AdifConfirmation::writeReportHeader(Pass &pass, const QString &path)
         return;
     }
     pass.errorReportPath = chosen;
-    const QString rule(kConfirmationRuleWidth, QLatin1Char('-'));
-    QFile *report = pass.errorReport.get();
-    QSOErrorReportFile::writeLine(report, rule);
-    QSOErrorReportFile::writeLine(report, QStringLiteral("Vellumar ADIF Confirmation Errors"));
-    QSOErrorReportFile::writeLine(report, rule);
-    QSOErrorReportFile::writeLine(report, QStringLiteral("Database File:     %1").arg(pass.dbname));
-    QSOErrorReportFile::writeLine(report, QStringLiteral("Confirmation File: %1").arg(path));
-    QSOErrorReportFile::writeLine(report, QStringLiteral("Error File:        %1").arg(chosen));
-    QSOErrorReportFile::writeLine(report, QStringLiteral("Confirmation Date: %1, time span: %2 hours")
-                          .arg(QSOErrorReportFile::dateDescription(Clock::nowUtc()))
-                          .arg(QString::number(matchRangeMinutes / 60.0, 'g', 6)));
-    QSOErrorReportFile::writeLine(report, rule);
+    QSOErrorReportFile::writeHeader(pass.errorReport.get(), kConfirmationRuleWidth,
+                                    QStringLiteral("Vellumar ADIF Confirmation Errors"), pass.dbname, path, chosen,
+                                    QStringLiteral("%1, time span: %2 hours")
+                                        .arg(QSOErrorReportFile::dateDescription(Clock::nowUtc()))
+                                        .arg(QString::number(matchRangeMinutes / 60.0, 'g', 6)));
 }
 
 // The records read before the matching, by a few threads at once for a large

@@ -330,16 +330,9 @@ void IotaConfirmation::writeReportHeader(Pass &pass, const QString &path)
         return;
     }
     pass.errorReportPath = chosen;
-    const QString rule(kIotaRuleWidth, QLatin1Char('-'));
-    QFile *report = pass.errorReport.get();
-    QSOErrorReportFile::writeLine(report, rule);
-    QSOErrorReportFile::writeLine(report, QStringLiteral("Vellumar IOTA Confirmation Errors"));
-    QSOErrorReportFile::writeLine(report, rule);
-    QSOErrorReportFile::writeLine(report, QStringLiteral("Database File:     %1").arg(pass.dbname));
-    QSOErrorReportFile::writeLine(report, QStringLiteral("Confirmation File: %1").arg(path));
-    QSOErrorReportFile::writeLine(report, QStringLiteral("Error File:        %1").arg(chosen));
-    QSOErrorReportFile::writeLine(report, QStringLiteral("Confirmation Date: %1").arg(QSOErrorReportFile::dateDescription(Clock::nowUtc())));
-    QSOErrorReportFile::writeLine(report, rule);
+    QSOErrorReportFile::writeHeader(pass.errorReport.get(), kIotaRuleWidth,
+                                    QStringLiteral("Vellumar IOTA Confirmation Errors"), pass.dbname, path, chosen,
+                                    QSOErrorReportFile::dateDescription(Clock::nowUtc()));
 }
 
 void IotaConfirmation::finishOnMainQueue(std::shared_ptr<Pass> pass, const Outcome &outcome, bool logMissingQSOs)

@@ -66,6 +66,21 @@ void QSOErrorReportFile::writeLine(QFile *file, const QString &line)
     file->write("\n");
 }
 
+void QSOErrorReportFile::writeHeader(QFile *file, int ruleWidth, const QString &title, const QString &database,
+                                     const QString &confirmationFile, const QString &errorFile,
+                                     const QString &confirmationDate)
+{
+    const QString rule(ruleWidth, QLatin1Char('-'));
+    writeLine(file, rule);
+    writeLine(file, title);
+    writeLine(file, rule);
+    writeLine(file, QStringLiteral("Database File:     %1").arg(database));
+    writeLine(file, QStringLiteral("Confirmation File: %1").arg(confirmationFile));
+    writeLine(file, QStringLiteral("Error File:        %1").arg(errorFile));
+    writeLine(file, QStringLiteral("Confirmation Date: %1").arg(confirmationDate));
+    writeLine(file, rule);
+}
+
 QString QSOErrorReportFile::dateDescription(const QDateTime &date)
 {
     return date.isValid() ? date.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" +0000")

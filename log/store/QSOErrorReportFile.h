@@ -24,6 +24,11 @@ public:
 
     // One line of a report or of the confirmations log; nothing without a file.
     static void writeLine(QFile *file, const QString &line);
+    // The head every confirmation report opens with, between rules of the
+    // given width: the title, the log, the two files and the date line.
+    static void writeHeader(QFile *file, int ruleWidth, const QString &title, const QString &database,
+                            const QString &confirmationFile, const QString &errorFile,
+                            const QString &confirmationDate);
 
     // The platform's standard description of a date: UTC, to the second,
     // with its offset; empty for an invalid date.
