@@ -10,6 +10,8 @@
 #include "app/AppMapStatus.h"
 #include "app/AppSetUpOperations.h"
 #include "app/AppSpotPosting.h"
+#include "app/AppWatchedCalls.h"
+#include "spots/views/WatchedCallsController.h"
 #include "app/AppStationLocation.h"
 #include "app/LocationsWindow.h"
 #include "app/StationGeolocation.h"
@@ -108,6 +110,9 @@ AppController::AppController(QObject *parent)
     m_callStack = std::make_unique<AppCallStack>(*this);
     m_logCommands = std::make_unique<AppLogCommands>(*this);
     m_spotPosting = std::make_unique<AppSpotPosting>(*this);
+    m_watchedCalls = std::make_unique<AppWatchedCalls>(*this);
+    // The program's own tracker, unless a controller is handed in later.
+    controllers().watchedCalls = &m_watchedCalls->controller();
     connectMainTabs();
     m_setUp->addControls(m_prefsWindow->prefsTabView(), m_mainWindow.get());
     createProgramUpdates();
@@ -205,6 +210,10 @@ AppController::~AppController()
     m_undoStack->clear();
     if (m_setUp && controllers().utcClock == static_cast<UtcClockControl *>(m_setUp->utcWindowController()))
         controllers().utcClock = nullptr;
+    if (m_watchedCalls
+        && controllers().watchedCalls == static_cast<WatchedCallsControl *>(&m_watchedCalls->controller()))
+        controllers().watchedCalls = nullptr;
+    m_watchedCalls.reset();
     m_logCommands.reset();
     m_setUp.reset();
     m_startup->releaseLogSnapshots();

@@ -28,6 +28,7 @@ class AppCallStack;
 class AppEntryPanel;
 class AppMapStatus;
 class AppSpotPosting;
+class AppWatchedCalls;
 class AppIntegration;
 class LaunchRequests;
 class AppLogCommands;
@@ -183,6 +184,7 @@ public:
     AppCallStack *callStack() const;
     // Spotting the panel's station or the selected contact to the cluster.
     AppSpotPosting *spotPosting() const;
+    AppWatchedCalls *watchedCallsPart() const;
     // The File and Edit menus' log commands, the log table and the upgrade warning.
     AppLogCommands *logCommands() const;
     // Sounds, speech, the UTC clock, the WSJT-X debug box, formatters.
@@ -578,6 +580,7 @@ private:
     std::unique_ptr<AppEntryPanel> m_entryPanel;
     std::unique_ptr<AppCallStack> m_callStack;
     std::unique_ptr<AppSpotPosting> m_spotPosting;
+    std::unique_ptr<AppWatchedCalls> m_watchedCalls;
     std::unique_ptr<AppSetUpOperations> m_setUp;
     std::unique_ptr<AppLogCommands> m_logCommands;
     std::unique_ptr<AppUpdatesHost> m_updatesHost;

@@ -63,6 +63,7 @@ AppLogHost *AppController::logHost() const { return m_logHost.get(); }
 AppEntryPanel *AppController::entryPanel() const { return m_entryPanel.get(); }
 AppCallStack *AppController::callStack() const { return m_callStack.get(); }
 AppSpotPosting *AppController::spotPosting() const { return m_spotPosting.get(); }
+AppWatchedCalls *AppController::watchedCallsPart() const { return m_watchedCalls.get(); }
 AppLogCommands *AppController::logCommands() const { return m_logCommands.get(); }
 AppSetUpOperations *AppController::setUpOperations() const { return m_setUp.get(); }
 QString AppController::dataPath() const { return m_folders->paths().dataPath; }

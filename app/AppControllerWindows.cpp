@@ -17,6 +17,7 @@
 #include "spots/intake/NullSpotHistoryControl.h"
 #include "spots/views/NullBandsControl.h"
 #include "spots/views/NullSpotTableControl.h"
+#include "spots/views/NullWatchedCallsControl.h"
 #include "app/LogMenuController.h"
 #include "app/LogTablePanel.h"
 #include "app/MainTabs.h"
@@ -258,6 +259,7 @@ void AppController::createWindowAppearance()
             m_logCommands->table()->reloadLogTable();
         }
         orNull<NullBandsControl>(controllers().bands).darkWindowsChanged(dark);
+        orNull<NullWatchedCallsControl>(controllers().watchedCalls).darkWindowsChanged(dark);
     };
     services.redrawTables = [this] { redrawTables(); };
     services.redrawMaps = [this] { redrawMaps(); };

@@ -97,11 +97,9 @@ void AppMapStatus::lookupSpot(const std::shared_ptr<DXSpotObject> &spot, bool al
     m_app.requestLookup(spot, allowCache, false);
 }
 
-// The radio goes to the spot's frequency and mode through the radio queue.
 void AppMapStatus::queueTuneWithSpot(const std::shared_ptr<DXSpotObject> &spot)
 {
-    if (spot && spot->megahertz > 0.0)
-        m_app.queueFrequencyAndModeString(spot->megahertz, spot->mode);
+    m_app.queueTuneWithSpot(spot);
 }
 
 void AppMapStatus::setMainStatusText(const QString &text)

@@ -95,6 +95,12 @@ void AppRigFacade::queueFrequencyAndModeString(double megahertz, const QString &
     rigOf(m_app).queueFrequencyAndModeString(megahertz, mode);
 }
 
+void AppRigFacade::queueTuneWithSpot(const std::shared_ptr<DXSpotObject> &spot)
+{
+    if (spot && spot->megahertz > 0.0)
+        queueFrequencyAndModeString(spot->megahertz, spot->mode);
+}
+
 void AppRigFacade::queueSplitkHz(double kilohertz)
 {
     RigControl &rig = rigOf(m_app);

@@ -40,6 +40,9 @@ public:
     void setFrequencyMHzQueued(double megahertz);
     void setTxFrequencyMHzQueued(double megahertz);
     void queueFrequencyAndModeString(double megahertz, const QString &mode);
+    // The radio goes to the spot's frequency and mode through the radio
+    // queue; a spot without a frequency changes nothing.
+    void queueTuneWithSpot(const std::shared_ptr<DXSpotObject> &spot);
     void queueSplitkHz(double kilohertz);
     void setModeWithString(const QString &mode);
     void setModeWithStringQueued(const QString &mode);
@@ -128,6 +131,11 @@ public:
     // quenbrySDR asked for its spot feed and band plan again.
     void qbsdrRequestedUpdate();
     void addCallToDxpedions(const QString &call);
+    // The watched calls gather their contacts and spots again; main thread.
+    void refreshWatchedCalls();
+    // The spot store's hook, on the main thread after each stored spot: the
+    // watched calls refresh and raise their alarm for a new band and mode.
+    void watchedCallsSpotStored(const std::shared_ptr<DXSpotObject> &spot);
     // Stores the IOTA reference whose area holds the spot's position into the
     // spot; no (and nothing changed) for a spot without a usable position or
     // outside every IOTA area.

@@ -149,3 +149,13 @@ void AppRigFacade::addCallToDxpedions(const QString &call)
 {
     orNull<NullWatchedCallsControl>(m_app.controllers().watchedCalls).addCallToDxpedions(call);
 }
+
+void AppRigFacade::refreshWatchedCalls()
+{
+    orNull<NullWatchedCallsControl>(m_app.controllers().watchedCalls).refreshWatchedCalls();
+}
+
+void AppRigFacade::watchedCallsSpotStored(const std::shared_ptr<DXSpotObject> &spot)
+{
+    orNull<NullWatchedCallsControl>(m_app.controllers().watchedCalls).spotStored(spot);
+}

@@ -226,17 +226,8 @@ void PreferencesController::connectActions()
         spots.ageSpotsTitle.set(m_window.controls().ageSpotsPopup->currentText());
         updateAgeHours();
     });
-    connect(c.trackCallTimePopup, &QComboBox::activated, this, [this, &spots] {
-        spots.watchedTimeInterval.set(m_window.controls().trackCallTimePopup->currentText());
-        m_services.setDXpeditionTimeInterval();
-    });
     connect(c.alarmSoundPopUp, &QComboBox::activated, this, [this] {
         m_settings.general.alarmSoundTitle.set(m_window.controls().alarmSoundPopUp->currentText());
-    });
-    connect(c.trackCallAlarmCheckBox, &QCheckBox::clicked, this, [&spots](bool on) { spots.watchedAlarm.set(on); });
-    connect(c.trackFloatingButton, &QCheckBox::clicked, this, [this, &spots](bool on) {
-        spots.watchedFloating.set(on);
-        m_services.setWatchedCallsWindowFloating(on);
     });
 }
 
@@ -307,14 +298,12 @@ void PreferencesController::loadPrefs()
 
     loadSwitches(true);
 
-    if (const std::optional<QString> interval = storedValue(spots.watchedTimeInterval)) {
-        setPopupWithTitle(c.trackCallTimePopup, interval);
+    // The watched calls' controls are the tracker window's; it takes the
+    // stored span and floats as stored.
+    if (storedValue(spots.watchedTimeInterval))
         m_services.setDXpeditionTimeInterval();
-    }
-    if (const std::optional<bool> alarm = storedValue(spots.watchedAlarm))
-        c.trackCallAlarmCheckBox->setChecked(*alarm);
+    spots.watchedAlarm.load();
     spots.watchedFloating.load();
-    c.trackFloatingButton->setChecked(spots.watchedFloating.value());
     m_services.setWatchedCallsWindowFloating(spots.watchedFloating.value());
     setPopupWithTitle(c.alarmSoundPopUp, storedValue(m_settings.general.alarmSoundTitle));
 

@@ -161,10 +161,6 @@ QWidget *PrefsWindowController::buildSpotsPage()
     c.ageSpotsPopup->addItems(ageSpotsTitles);
     c.ageSpotsPopup->setCurrentIndex(ageSpotsTitles.indexOf(QStringLiteral("1 Hour")));
     form->addRow(QStringLiteral("Age spots after"), c.ageSpotsPopup);
-    c.trackCallTimePopup = new QComboBox;
-    c.trackCallTimePopup->addItems({QStringLiteral("1 Hour"), QStringLiteral("3 Hours"), QStringLiteral("6 Hours"),
-                                    QStringLiteral("12 Hours"), QStringLiteral("24 Hours"), QStringLiteral("48 Hours")});
-    form->addRow(QStringLiteral("Watched calls within"), c.trackCallTimePopup);
     c.alarmSoundPopUp = new QComboBox; // filled with the alarm sounds at start-up
     form->addRow(QStringLiteral("Alarm sound"), c.alarmSoundPopUp);
     layout->addLayout(form);
@@ -173,8 +169,6 @@ QWidget *PrefsWindowController::buildSpotsPage()
     addCheckBox(page, QStringLiteral("SmartSDR spots"), &c.smartSdrSpotsCheckbox);
     addCheckBox(page, QStringLiteral("quenbrySDR spots"), &c.quenbrySdrSpotsCheckbox);
     addCheckBox(page, QStringLiteral("SunSDR spots"), &c.sunSdrSpotsCheckbox);
-    addCheckBox(page, QStringLiteral("Alarm for watched calls"), &c.trackCallAlarmCheckBox);
-    addCheckBox(page, QStringLiteral("Watched-calls window floats"), &c.trackFloatingButton);
     layout->addStretch();
     return page;
 }

@@ -52,8 +52,6 @@ public:
         QCheckBox *smartSdrSpotsCheckbox = nullptr;
         QCheckBox *quenbrySdrSpotsCheckbox = nullptr;
         QCheckBox *sunSdrSpotsCheckbox = nullptr;
-        QCheckBox *trackCallAlarmCheckBox = nullptr;
-        QCheckBox *trackFloatingButton = nullptr;
 
         QLineEdit *stationCallSignTextField = nullptr;
         QLineEdit *stationGridSquareTextField = nullptr;
@@ -82,7 +80,6 @@ public:
         QLabel *stationDXCCNameTextField = nullptr;
 
         QComboBox *ageSpotsPopup = nullptr;
-        QComboBox *trackCallTimePopup = nullptr;
         QComboBox *alarmSoundPopUp = nullptr;
 
         ColorWell *confirmedColorWell = nullptr;

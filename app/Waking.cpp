@@ -25,6 +25,7 @@
 #include "platform/DebugLog.h"
 #include "platform/NamedLock.h"
 #include "platform/Preferences.h"
+#include "spots/views/NullWatchedCallsControl.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -97,6 +98,7 @@ AppController::WakeResult Waking::awakeFromNib()
     m_app.setUpOperations()->initUTCClock();
     if (!m_app.controllers().utcClock)
         m_app.controllers().utcClock = m_app.setUpOperations()->utcWindowController();
+    orNull<NullWatchedCallsControl>(m_app.controllers().watchedCalls).loadTrackList();
 
     loadAlarmSounds();
     m_app.preferences()->loadPrefs();

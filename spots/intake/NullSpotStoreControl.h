@@ -14,4 +14,12 @@ public:
     void addSpotToList(const std::shared_ptr<DXSpotObject> &, bool) override {}
     void appendStationSpot(const std::shared_ptr<DXSpotObject> &) override {}
     std::optional<SpotsArray> tryGetFullSpotsArraySnapShot() override { return SpotsArray(); }
+    std::optional<SpotsArray> getQualifiedSpotsArraySnapShot() override { return std::nullopt; }
+    // No store, no lock to wait for.
+    bool withSpotsArrayLock(std::chrono::milliseconds, const std::function<void()> &work) override
+    {
+        if (work)
+            work();
+        return true;
+    }
 };

@@ -18,6 +18,8 @@ public:
     Setting<bool> sunSdrSpots{*this, "sun_sdr_spots", false};
     // The age pop-up's title ("1 Hour" ...); empty until first chosen.
     Setting<QString> ageSpotsTitle{*this, "age_spots_popup_string", QString()};
+    // The watched calls, in list order; absent until the first is added.
+    Setting<QStringList> watchedCalls{*this, "vlmr_watched_calls", QStringList()};
     // How far back the watched calls look, as the pop-up titles it.
     Setting<QString> watchedTimeInterval{*this, "vlmr_watched_time_interval", QString()};
     Setting<bool> watchedAlarm{*this, "vlmr_watched_alarm", false};

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QList>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -33,4 +35,13 @@ public:
     // another queue holds the array's lock. Any thread; the GUI thread asks
     // this one and keeps its last answer.
     virtual std::optional<SpotsArray> tryGetFullSpotsArraySnapShot() = 0;
+    // The spots the spot table shows (those passing its filter), newest
+    // first, as a copy of the list (the same spot records): nothing when no
+    // spot qualifies or the master array's lock is not had within 10 s.
+    virtual std::optional<SpotsArray> getQualifiedSpotsArraySnapShot() = 0;
+    // Runs work while holding the master array's lock (dx_spots_array_lock),
+    // waiting for it up to the deadline; false, with work not run, on
+    // time-out. Whoever writes a field of stored spots (the watched calls'
+    // workedBandAndMode) does it inside. Must not be called from inside work.
+    virtual bool withSpotsArrayLock(std::chrono::milliseconds deadline, const std::function<void()> &work) = 0;
 };

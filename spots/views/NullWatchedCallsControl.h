@@ -13,4 +13,7 @@ public:
     void setDXpeditionTimeInterval() override {}
     void refreshWatchedCalls() override {}
     void addCallToDxpedions(const QString &) override {}
+    void loadTrackList() override {}
+    void spotStored(const std::shared_ptr<DXSpotObject> &) override {}
+    void darkWindowsChanged(bool) override {}
 };

@@ -1,5 +1,6 @@
 #include "app/AppController.h"
 #include "app/AppLogCommands.h"
+#include "app/AppWatchedCalls.h"
 #include "app/AppSettings.h"
 #include "app/ControllerSet.h"
 #include "app/LogTablePanel.h"
@@ -10,12 +11,15 @@
 #include "app/MainTabs.h"
 #include "app/ViewSettings.h"
 #include "awards/NullAwardsControl.h"
+#include "core/widgets/WindowHelpers.h"
 #include "log/exchange/NullQslCardControl.h"
 #include "maps/NullMapsControl.h"
 #include "platform/Preferences.h"
 #include "spots/cluster/NullClusterControl.h"
 #include "spots/views/NullBandsControl.h"
 #include "spots/views/NullSpotTableControl.h"
+#include "spots/views/WatchedCallsController.h"
+#include "spots/views/WatchedCallsWindow.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/CallRecorder.h"
 #include "tests/support/LogCapture.h"
@@ -30,6 +34,7 @@
 #include <QLayout>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPushButton>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -462,10 +467,14 @@ TEST(MainWindowPages, TheProgramShowsItsPagesMenusAndAppearance)
         auto *keeper = qobject_cast<QLabel *>(app.detachedWindows().placeKeeper(DetachedWindows::LogPanel));
         ASSERT_NE(keeper, nullptr);
         EXPECT_FALSE(keeper->pixmap().isNull());
-        // The detached log joins the Windows menu beside its Bearing item.
+        // The detached log joins the Windows menu beside its Bearing and
+        // DXpedition Tracker items.
         qsizetype windowItems = 0;
         for (const QAction *action : app.mainWindow()->windowsMenu()->actions())
-            windowItems += action->objectName() != QLatin1String("bearingPanelMenuItem") ? 1 : 0;
+            windowItems += action->objectName() != QLatin1String("bearingPanelMenuItem")
+                                   && action->objectName() != QLatin1String("show_dxpedition_tracker")
+                               ? 1
+                               : 0;
         EXPECT_EQ(windowItems, 1);
 
         QComboBox *popup = app.prefsWindow()->controls().darkWindowsPopup;
@@ -478,6 +487,11 @@ TEST(MainWindowPages, TheProgramShowsItsPagesMenusAndAppearance)
         EXPECT_EQ(app.unConfirmedColor(), app.tableRed());
         EXPECT_EQ(app.detachedWindows().detachedWindow(DetachedWindows::LogPanel)->palette().color(QPalette::Window),
                   app.mainWindow()->palette().color(QPalette::Window));
+        // The DXpedition tracker takes the appearance and the dark delete image.
+        const WatchedCallsWindow *tracker = app.watchedCallsPart()->controller().window();
+        EXPECT_EQ(tracker->palette().color(QPalette::Window), app.mainWindow()->palette().color(QPalette::Window));
+        EXPECT_EQ(tracker->controls().trackCallDeleteButton->icon().cacheKey(),
+                  deleteButtonImageForAppearance(true).cacheKey());
     }
     clearPreferenceStore();
 }

@@ -102,7 +102,7 @@ TEST_F(PreferencesControllerTest, FreshPreferencesGiveTheDefaults)
         {c().floatWhenLogDetachedCheckBox, true},  {c().floatWhenBandsDetachedCheckBox, true},
         {c().ignoreTimeForDuplicateSpotsCheckBox, false}, {c().ageLookupSpotsCheckbox, true},
         {c().smartSdrSpotsCheckbox, false},        {c().quenbrySdrSpotsCheckbox, true},
-        {c().sunSdrSpotsCheckbox, false},          {c().trackFloatingButton, false},
+        {c().sunSdrSpotsCheckbox, false},
         {c().allowUrlPttCheckBox, false}};
     for (const auto &[box, on] : expected)
         EXPECT_EQ(box->isChecked(), on) << box->text().toStdString();
@@ -147,9 +147,8 @@ TEST_F(PreferencesControllerTest, StoredValuesAreLoadedAndMirrored)
     EXPECT_TRUE(preferences.sunSdrSpots());
     EXPECT_EQ(c().ageSpotsPopup->currentText(), QStringLiteral("4 Hours"));
     EXPECT_DOUBLE_EQ(preferences.ageHours(), 4.0);
-    EXPECT_EQ(c().trackCallTimePopup->currentText(), QStringLiteral("12 Hours"));
     EXPECT_EQ(services.intervalUpdates, 1);
-    EXPECT_TRUE(c().trackCallAlarmCheckBox->isChecked());
+    EXPECT_TRUE(settings.spots.watchedAlarm.value());
     EXPECT_EQ(services.watchedFloating, true);
     EXPECT_EQ(c().stationCallSignTextField->text(), QStringLiteral("DL1ABC"));
     EXPECT_EQ(preferences.station().callSign, QStringLiteral("DL1ABC"));

@@ -1,4 +1,4 @@
-#include "app/WatchedCallTableModel.h"
+#include "spots/views/WatchedCallTableModel.h"
 
 #include "core/StringToolkit.h"
 #include "log/exchange/AdifModeFields.h"
@@ -48,22 +48,23 @@ QString WatchedCallTableModel::workedText(const QSOList &qsos)
     return text;
 }
 
-QString WatchedCallTableModel::spottedText(const QList<WatchedCallSpot> &spots)
+QString WatchedCallTableModel::spottedText(const QList<DXSpotPtr> &spots)
 {
     QString text;
-    for (const WatchedCallSpot &spot : spots)
-        text = StringToolkit::addWithOptionalCommaIfNotRedundant(text, bandAndMode(spot.band, spot.mode));
+    for (const DXSpotPtr &spot : spots)
+        if (spot)
+            text = StringToolkit::addWithOptionalCommaIfNotRedundant(text, bandAndMode(spot->band, spot->mode));
     return text;
 }
 
 QList<WatchedCallTableModel::Range> WatchedCallTableModel::unworkedRanges(const QString &text,
-                                                                          const QList<WatchedCallSpot> &spots)
+                                                                          const QList<DXSpotPtr> &spots)
 {
     QList<Range> ranges;
-    for (const WatchedCallSpot &spot : spots) {
-        if (spot.workedBandAndMode)
+    for (const DXSpotPtr &spot : spots) {
+        if (!spot || spot->workedBandAndMode)
             continue;
-        const QString item = bandAndMode(spot.band, spot.mode);
+        const QString item = bandAndMode(spot->band, spot->mode);
         const qsizetype start = text.indexOf(item);
         if (start < 0)
             continue;

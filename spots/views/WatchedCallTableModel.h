@@ -1,30 +1,13 @@
 #pragma once
 
 #include "log/store/QSOList.h"
+#include "spots/intake/WatchedCall.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
 #include <QList>
 #include <QString>
 #include <functional>
-
-// One spot of a watched call, as the table needs it.
-struct WatchedCallSpot
-{
-    QString band;
-    QString mode;
-    // The call is already worked on this spot's band and mode.
-    bool workedBandAndMode = false;
-};
-
-// A watched call (the DXpedition tracker's row): its contacts and spots.
-struct WatchedCall
-{
-    QString callSign;
-    QSOList qsos;
-    QList<WatchedCallSpot> spots;
-    QString dxcc_name;
-};
 
 // The watched-call table: one row per watched call, in the delegate's order,
 // with the columns callSign, qsos, spots, country, worked and spotted. The
@@ -52,9 +35,9 @@ public:
     static QString columnIdentifier(int column);
     // "20M CW, 40M Phone": each entry's band and mode type once.
     static QString workedText(const QSOList &qsos);
-    static QString spottedText(const QList<WatchedCallSpot> &spots);
+    static QString spottedText(const QList<DXSpotPtr> &spots);
     // The ranges of the spotted text that name an unworked spot's band and mode.
-    static QList<Range> unworkedRanges(const QString &text, const QList<WatchedCallSpot> &spots);
+    static QList<Range> unworkedRanges(const QString &text, const QList<DXSpotPtr> &spots);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
