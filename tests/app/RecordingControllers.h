@@ -106,6 +106,8 @@ struct RecordingWatchedCallsControl : NullWatchedCallsControl
     void setWindowFloating(bool floating) override { calls.add(QStringLiteral("watchedCalls.setWindowFloating") + QLatin1String(floating ? ":1" : ":0")); }
     void setDXpeditionTimeInterval() override { calls.add(QStringLiteral("watchedCalls.setDXpeditionTimeInterval")); }
     void refreshWatchedCalls() override { calls.add(QStringLiteral("watchedCalls.refreshWatchedCalls")); }
+    void loadTrackList() override { calls.add(QStringLiteral("watchedCalls.loadTrackList")); }
+    void spotStored(const std::shared_ptr<DXSpotObject> &) override { calls.add(QStringLiteral("watchedCalls.spotStored")); }
 };
 
 struct RecordingBandsControl : NullBandsControl

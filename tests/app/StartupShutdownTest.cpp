@@ -1,5 +1,6 @@
 #include "app/AppController.h"
 #include "app/AppSettings.h"
+#include "app/AppWatchedCalls.h"
 #include "app/DetachedWindows.h"
 #include "app/MainWindow.h"
 #include "app/PrefsWindowController.h"
@@ -7,6 +8,9 @@
 #include "platform/DispatchQueue.h"
 #include "platform/NamedLock.h"
 #include "platform/Preferences.h"
+#include "spots/intake/DXSpotObject.h"
+#include "spots/views/WatchedCallTracker.h"
+#include "spots/views/WatchedCallsController.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/RecordingControllers.h"
 #include "tests/support/LogCapture.h"
@@ -443,6 +447,30 @@ TEST_F(StartupFixture, WatchedCallsAndDetachedLogComeBackAtTheNextStart)
     next.qsoDataSource()->queues().openDB->drain(TestWait::limit);
     DispatchQueue::main()->drain(TestWait::limit);
     next.stopHeartbeatTimer();
+}
+
+// Waking gives the program's own tracker the calls of the last run; the
+// spot store's hook and the refresh reach whichever tracker the delegate has.
+TEST_F(StartupFixture, TheTrackerTakesTheStoredCallsAtWakingAndTheStoreHookReachesIt)
+{
+    controller.reset();
+    Preferences().setStringList(QStringLiteral("vlmr_watched_calls"), {QStringLiteral("3Y0J"), QStringLiteral("VP8A")});
+    AppController next;
+    next.setTerminateHandler([](int) {});
+    next.setMachineDiagnosticsEnabled(false);
+    ASSERT_TRUE(next.start());
+    const QList<WatchedCall> &watched = next.watchedCallsPart()->controller().tracker().watchedCalls();
+    ASSERT_EQ(watched.size(), 2);
+    EXPECT_EQ(watched.first().callSign, QStringLiteral("3Y0J"));
+
+    CallRecorder calls;
+    RecordingWatchedCallsControl recording(calls);
+    ControllerScope scope(next);
+    next.controllers().watchedCalls = &recording;
+    next.watchedCallsSpotStored(std::make_shared<DXSpotObject>());
+    next.refreshWatchedCalls();
+    EXPECT_EQ(calls.count(QStringLiteral("watchedCalls.spotStored")), 1);
+    EXPECT_EQ(calls.count(QStringLiteral("watchedCalls.refreshWatchedCalls")), 1);
 }
 
 // Closed with its close box, the detached log is attached for the rest of
