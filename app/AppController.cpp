@@ -39,6 +39,10 @@
 #include "app/PrefsWindowController.h"
 #include "app/ScriptingBus.h"
 #include "app/AppIntegration.h"
+#include "app/AppPeerServer.h"
+#include "app/PeerLookupReport.h"
+#include "integration/NullPeerServerControl.h"
+#include "integration/PeerServerController.h"
 #include "app/LaunchRequests.h"
 #include <QTimer>
 #include "app/ProgramUpdates.h"
@@ -116,6 +120,7 @@ AppController::AppController(QObject *parent)
     connectMainTabs();
     m_setUp->addControls(m_prefsWindow->prefsTabView(), m_mainWindow.get());
     createProgramUpdates();
+    createPeerServer();
     m_escapeKeyWatcher = std::make_unique<EscapeKeyWatcher>();
     if (QCoreApplication::instance())
         QCoreApplication::instance()->installEventFilter(m_escapeKeyWatcher.get());
@@ -170,6 +175,32 @@ void AppController::createProgramUpdates()
     // The start-up check (update queue, +5 s) and the nightly update; the
     // update queue is drained before the updates go away.
     m_runtime->controllers.updateChecks = m_programUpdates.get();
+}
+
+void AppController::createPeerServer()
+{
+    m_peerServer = std::make_unique<AppPeerServer>(*this);
+    m_peerServer->attach(m_prefsWindow->controls().servicesTable, m_prefsWindow->controls().allowBonjourCheckBox);
+    m_runtime->controllers.peerServer = &m_peerServer->controller();
+}
+
+AppPeerServer &AppController::peerServer() const { return *m_peerServer; }
+
+void AppController::radioReport(double megahertz, const QString &band, const QString &mode, const QString &power,
+                                bool debug)
+{
+    orNull<NullPeerServerControl>(controllers().peerServer).radioReport(megahertz, band, mode, power, debug);
+}
+
+void AppController::composeLookupReport(const DXSpotObject &spot)
+{
+    PeerServerControl &peer = orNull<NullPeerServerControl>(controllers().peerServer);
+    const std::optional<PeerLookupReport> report =
+        PeerLookupReport::fromSpot(spot, isConnectedToService(), stationLatitude(), stationLongitude(),
+                                   [this](double kilometres) { return distanceString(kilometres); });
+    if (report)
+        peer.lookupReport(report->call, report->time, report->megahertz, report->firstName, report->entityName,
+                          report->beam);
 }
 
 AppController::~AppController()

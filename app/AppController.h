@@ -27,6 +27,7 @@
 class AppCallStack;
 class AppEntryPanel;
 class AppMapStatus;
+class AppPeerServer;
 class AppSpotPosting;
 class AppWatchedCalls;
 class AppIntegration;
@@ -120,6 +121,14 @@ public:
     // Scripting commands, vlmr:// links, opened documents and the
     // notifications of other programs; made on first use.
     AppIntegration &integration();
+    // The peer server for the companion programs and its services table.
+    AppPeerServer &peerServer() const;
+    // The radio's displayed state changed (the rig controller, after each
+    // status update that changed its window; all empty when its driver
+    // stops): a radio report for the connected peer.
+    void radioReport(double megahertz, const QString &band, const QString &mode, const QString &power, bool debug);
+    // A lookup result is shown: the lookup report for the connected peer.
+    void composeLookupReport(const DXSpotObject &spot);
     // What the program was started with: each a vlmr:// link or a document.
     void openLaunchArguments(const QStringList &arguments);
 
@@ -542,6 +551,7 @@ private:
     void createEntryPanel();
     void createPictures();
     void createProgramUpdates();
+    void createPeerServer();
     void connectMainWindow();
     void installAlertPresenters();
     void restoreMainWindowFrame();
@@ -589,6 +599,7 @@ private:
     std::function<void(int)> m_terminate;
     bool m_installedPresenters = false;
     std::unique_ptr<AppIntegration> m_integration;
+    std::unique_ptr<AppPeerServer> m_peerServer;
     std::unique_ptr<ScriptingBus> m_scriptingBus;
     std::unique_ptr<LaunchRequests> m_launchRequests;
     // Made at first use; shared only so this header needs no definition.

@@ -341,6 +341,8 @@ QString AppEntryPanel::distanceString(double kilometres) const
     return m_app.distanceString(kilometres);
 }
 
+void AppEntryPanel::composeLookupReport(const DXSpotObject &spot) { m_app.composeLookupReport(spot); }
+
 QString AppEntryPanel::mappedModeForString(const QString &mode) const
 {
     return m_app.mappedModeForString(mode);

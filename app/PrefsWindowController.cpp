@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QPointer>
 #include <QTabWidget>
+#include <QTableView>
+#include <QHeaderView>
 #include <QVBoxLayout>
 
 const QStringList PrefsWindowController::ageSpotsTitles = {
@@ -183,6 +185,14 @@ QWidget *PrefsWindowController::buildNetworkPage()
     addCheckBox(page, QStringLiteral("Listen for WSJT-X UDP broadcasts"), &c.UDPWSJTBroadcastsCheckbox);
     addCheckBox(page, QStringLiteral("DXLab TCP server"), &c.DXLabTCPServerCheckbox);
     addCheckBox(page, QStringLiteral("Allow the peer server"), &c.allowBonjourCheckBox);
+    c.allowBonjourCheckBox->setToolTip(
+        QStringLiteral("Publish this station on the local network for Vellumar HD and Rigwatch, which may tune the radio"));
+    c.servicesTable = new QTableView;
+    c.servicesTable->setObjectName(QStringLiteral("servicesTable"));
+    c.servicesTable->horizontalHeader()->hide();
+    c.servicesTable->verticalHeader()->hide();
+    c.servicesTable->setMaximumHeight(120);
+    page->layout()->addWidget(c.servicesTable);
     addCheckBox(page, QStringLiteral("Let vlmr://ptt links key the transmitter"), &c.allowUrlPttCheckBox);
     static_cast<QVBoxLayout *>(page->layout())->addStretch();
     return page;

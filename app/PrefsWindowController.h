@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QPalette;
+class QTableView;
 class QTabWidget;
 class QWidget;
 class ViewSettings;
@@ -78,6 +79,9 @@ public:
         QLabel *autoUpdateText = nullptr;
         QLabel *stationDXCCNumericTextField = nullptr;
         QLabel *stationDXCCNameTextField = nullptr;
+
+        // The peer server's services, or its connected peer (Network page).
+        QTableView *servicesTable = nullptr;
 
         QComboBox *ageSpotsPopup = nullptr;
         QComboBox *alarmSoundPopUp = nullptr;

@@ -46,6 +46,9 @@ void watchTerminationSignals(AppController &controller)
 
 int main(int argc, char **argv)
 {
+    // Avahi's DNS-SD compatibility layer (the peer server) would otherwise warn
+    // on standard error that the program uses it; set before any thread starts.
+    qputenv("AVAHI_COMPAT_NOWARN", "1");
     QApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("quenbrysoftware"));
     QCoreApplication::setApplicationName(QStringLiteral("Vellumar"));

@@ -12,4 +12,7 @@ public:
     bool connected() const override { return false; }
     void disconnectRemoteService() override {}
     void stopServer() override {}
+    void radioReport(double, const QString &, const QString &, const QString &, bool) override {}
+    void lookupReport(const QString &, const QString &, double, const QString &, const QString &,
+                      const QString &) override {}
 };

@@ -33,6 +33,8 @@ void TestEnvironment::setUp()
     setEnv("XDG_STATE_HOME", g_home + QStringLiteral("/.local/state"));
     if (!std::getenv("XDG_RUNTIME_DIR"))
         setEnv("XDG_RUNTIME_DIR", g_home + QStringLiteral("/runtime"));
+    // Avahi's DNS-SD layer would warn on standard error, as the program keeps it from doing.
+    setEnv("AVAHI_COMPAT_NOWARN", QStringLiteral("1"));
     if (!std::getenv("QT_QPA_PLATFORM"))
         setEnv("QT_QPA_PLATFORM", QStringLiteral("offscreen"));
 }

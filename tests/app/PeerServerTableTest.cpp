@@ -1,0 +1,101 @@
+// The peer server as the running program shows it: the services table on the
+// preferences window's Network page, and the lookup report for the peer.
+
+#include "app/AppController.h"
+#include "app/AppPeerServer.h"
+#include "app/PeerLookupReport.h"
+#include "app/PeerServiceTableModel.h"
+#include "app/PrefsWindowController.h"
+#include "integration/PeerServerController.h"
+#include "integration/Server.h"
+#include "spots/intake/DXSpotObject.h"
+#include "tests/integration/FakeServiceDiscovery.h"
+#include "tests/support/TestWait.h"
+
+#include <QFont>
+#include <QTableView>
+#include <QTcpSocket>
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+namespace {
+
+QVariant shown(const PeerServiceTableModel &model, int row, int role = Qt::DisplayRole)
+{
+    return model.data(model.index(row, 0), role);
+}
+
+TEST(PeerServerTable, ShowsTheFoundServicesOrTheConnectedPeer)
+{
+    AppController app;
+    EXPECT_EQ(app.prefsWindow()->controls().servicesTable->model(), &app.peerServer().servicesModel())
+        << "the Network page shows the program's table";
+    EXPECT_EQ(app.controllers().peerServer, &app.peerServer().controller());
+
+    auto discovery = std::make_unique<FakeServiceDiscovery>();
+    FakeServiceDiscovery &fake = *discovery;
+    AppPeerServer peerServer(app, std::move(discovery));
+    PeerServerController &controller = peerServer.controller();
+    const PeerServiceTableModel &model = peerServer.servicesModel();
+    controller.restartServerTimer();
+    ASSERT_TRUE(TestWait::until([&] { return fake.browsing; }));
+    for (const char *name : {"Laptop", "Tablet", "Laptop"})
+        fake.listener()->serviceFound({QString::fromUtf8(name), QStringLiteral("_VLMR_PROT._tcp."), QString()}, false);
+    ASSERT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(shown(model, 0).toString(), QStringLiteral("Laptop"));
+    EXPECT_EQ(shown(model, 1).toString(), QStringLiteral("Tablet"));
+    EXPECT_FALSE(shown(model, 0, Qt::FontRole).value<QFont>().bold());
+    EXPECT_EQ(app.services(), (QStringList{QStringLiteral("Laptop"), QStringLiteral("Tablet")}));
+
+    QTcpSocket peer;
+    peer.connectToHost(QHostAddress::LocalHost, controller.server()->port());
+    ASSERT_TRUE(TestWait::until([&] { return model.rowCount() == 1; }));
+    EXPECT_TRUE(app.isConnectedToService());
+    EXPECT_EQ(shown(model, 0).toString(), QStringLiteral("Vellumar Client"));
+    EXPECT_TRUE(shown(model, 0, Qt::FontRole).value<QFont>().bold());
+
+    peer.write("IPAD_SERVER|RADIO_BUMP|x|");
+    ASSERT_TRUE(TestWait::until([&] { return shown(model, 0).toString() == QStringLiteral("Vellumar HD Connected"); }));
+    EXPECT_EQ(app.clientType(), QStringLiteral("Vellumar HD Connected"));
+
+    peer.disconnectFromHost();
+    ASSERT_TRUE(TestWait::until([&] { return !app.isConnectedToService(); }));
+    EXPECT_EQ(model.rowCount(), 2) << "the found services show again";
+}
+
+TEST(PeerLookupReport, OnlyForAPeerAndAUsablePositionWithTheBeamText)
+{
+    DXSpotObject spot;
+    spot.combinedCallsign = QStringLiteral("VK9XX");
+    spot.first_name = QStringLiteral("Ann");
+    spot.dxcc_country = QStringLiteral("Christmas Island");
+    spot.megahertz = 14.0255;
+    spot.latitude = 0.0;
+    spot.longitude = 90.0;
+    spot.timestamp = QDateTime(QDate(2026, 3, 1), QTime(13, 5, 59), QTimeZone::utc());
+    const auto km = [](double kilometres) { return QString::asprintf("%0.0f km", kilometres); };
+
+    const std::optional<PeerLookupReport> report = PeerLookupReport::fromSpot(spot, true, 0.0, 0.0, km);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(report->call, QStringLiteral("VK9XX"));
+    EXPECT_EQ(report->time, QStringLiteral("13:05"));
+    EXPECT_EQ(report->firstName, QStringLiteral("Ann"));
+    EXPECT_EQ(report->entityName, QStringLiteral("Christmas Island"));
+    EXPECT_EQ(report->beam, QStringLiteral("90°/270° 10008 km"));
+    EXPECT_EQ(PeerServerController::lookupReportText(report->call, report->time, report->megahertz, report->firstName,
+                                                     report->entityName, report->beam),
+              QStringLiteral("RADIO_SERVER|RADIO_LOOKUP|VK9XX|13:05|14.02550|Ann|Christmas Island|90°/270° 10008 km|"));
+
+    EXPECT_FALSE(PeerLookupReport::fromSpot(spot, false, 0.0, 0.0, km)) << "no peer";
+    DXSpotObject unusable = spot;
+    unusable.longitude = 0.0;
+    EXPECT_FALSE(PeerLookupReport::fromSpot(unusable, true, 10.0, 10.0, km)) << "exactly 0, 0";
+    unusable = spot;
+    unusable.latitude = 91.0;
+    EXPECT_FALSE(PeerLookupReport::fromSpot(unusable, true, 0.0, 0.0, km));
+    unusable = spot;
+    unusable.timestamp = QDateTime();
+    EXPECT_FALSE(PeerLookupReport::fromSpot(unusable, true, 0.0, 0.0, km)) << "no time stamp";
+}
+
+} // namespace
