@@ -9,6 +9,8 @@
 #include "integration/PeerServerController.h"
 #include "integration/Server.h"
 #include "spots/intake/DXSpotObject.h"
+#include "tests/app/CallRecorder.h"
+#include "tests/app/RecordingControllers.h"
 #include "tests/integration/FakeServiceDiscovery.h"
 #include "tests/support/TestWait.h"
 
@@ -96,6 +98,33 @@ TEST(PeerLookupReport, OnlyForAPeerAndAUsablePositionWithTheBeamText)
     unusable = spot;
     unusable.timestamp = QDateTime();
     EXPECT_FALSE(PeerLookupReport::fromSpot(unusable, true, 0.0, 0.0, km)) << "no time stamp";
+}
+
+TEST(PeerServerTable, TheDelegateHandsRadioAndLookupReportsToThePeerServer)
+{
+    AppController app;
+    CallRecorder calls;
+    RecordingPeerServerControl peer(calls);
+    app.controllers().peerServer = &peer;
+    app.radioReport(14.074, QStringLiteral("20M"), QStringLiteral("FT8"), QStringLiteral("100"), false);
+
+    DXSpotObject spot;
+    spot.combinedCallsign = QStringLiteral("VK9XX");
+    spot.megahertz = 14.0255;
+    spot.latitude = 10.0;
+    spot.longitude = 90.0;
+    spot.timestamp = QDateTime(QDate(2026, 3, 1), QTime(13, 5), QTimeZone::utc());
+    app.composeLookupReport(spot);
+    EXPECT_EQ(calls.names().size(), 1) << "no lookup report without a peer";
+    app.setIsConnectedToService(true);
+    app.composeLookupReport(spot);
+    app.setIsConnectedToService(false);
+
+    const QStringList recorded = calls.names();
+    ASSERT_EQ(recorded.size(), 2) << qPrintable(recorded.join(QLatin1Char('\n')));
+    EXPECT_EQ(recorded.at(0), QStringLiteral("peerServer.radioReport:14.07400 20M FT8 100"));
+    EXPECT_TRUE(recorded.at(1).startsWith(QStringLiteral("peerServer.lookupReport:VK9XX|13:05|14.02550||")))
+        << qPrintable(recorded.at(1));
 }
 
 } // namespace

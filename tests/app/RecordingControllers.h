@@ -269,6 +269,18 @@ struct RecordingPeerServerControl : NullPeerServerControl
     bool connected() const override { return connectedAnswer; }
     void disconnectRemoteService() override { calls.add(QStringLiteral("peerServer.disconnectRemoteService")); }
     void stopServer() override { calls.add(QStringLiteral("peerServer.stopServer")); }
+    void radioReport(double megahertz, const QString &band, const QString &mode, const QString &power,
+                     bool) override
+    {
+        calls.add(QStringLiteral("peerServer.radioReport:%1 %2 %3 %4")
+                      .arg(QString::asprintf("%0.5f", megahertz), band, mode, power));
+    }
+    void lookupReport(const QString &call, const QString &time, double megahertz, const QString &firstName,
+                      const QString &entityName, const QString &beam) override
+    {
+        calls.add(QStringLiteral("peerServer.lookupReport:%1|%2|%3|%4|%5|%6")
+                      .arg(call, time, QString::asprintf("%0.5f", megahertz), firstName, entityName, beam));
+    }
 };
 
 struct RecordingModeMappingControl : NullModeMappingControl
