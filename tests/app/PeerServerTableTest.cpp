@@ -3,6 +3,7 @@
 
 #include "app/AppController.h"
 #include "app/AppPeerServer.h"
+#include "app/AppSettings.h"
 #include "app/PeerLookupReport.h"
 #include "app/PeerServiceTableModel.h"
 #include "app/PrefsWindowController.h"
@@ -14,6 +15,7 @@
 #include "tests/integration/FakeServiceDiscovery.h"
 #include "tests/support/TestWait.h"
 
+#include <QCheckBox>
 #include <QFont>
 #include <QTableView>
 #include <QTcpSocket>
@@ -63,6 +65,43 @@ TEST(PeerServerTable, ShowsTheFoundServicesOrTheConnectedPeer)
     peer.disconnectFromHost();
     ASSERT_TRUE(TestWait::until([&] { return !app.isConnectedToService(); }));
     EXPECT_EQ(model.rowCount(), 2) << "the found services show again";
+}
+
+TEST(PeerServerTable, TheAllowBoxStopsTheServerAndGivingUpTurnsItOffForThisRunOnly)
+{
+    AppController app;
+    auto discovery = std::make_unique<FakeServiceDiscovery>();
+    FakeServiceDiscovery &fake = *discovery;
+    AppPeerServer peerServer(app, std::move(discovery));
+    QCheckBox *box = app.prefsWindow()->controls().allowBonjourCheckBox;
+    peerServer.attach(nullptr, box);
+    PeerServerController &controller = peerServer.controller();
+    box->setChecked(app.settings().general.allowBonjour.value()); // as waking loads it
+    ASSERT_TRUE(box->isChecked());
+
+    controller.restartServerTimer();
+    ASSERT_TRUE(TestWait::until([&] { return fake.browsing; }));
+    QTcpSocket peer;
+    peer.connectToHost(QHostAddress::LocalHost, controller.server()->port());
+    ASSERT_TRUE(TestWait::until([&] { return app.isConnectedToService(); }));
+    box->click();
+    EXPECT_FALSE(app.settings().general.allowBonjour.value()) << "the box is saved";
+    EXPECT_FALSE(app.isConnectedToService());
+    EXPECT_FALSE(controller.running());
+    EXPECT_FALSE(controller.server()->listening());
+    EXPECT_EQ(peerServer.servicesModel().rowCount(), 0);
+
+    box->click();
+    EXPECT_TRUE(app.settings().general.allowBonjour.value());
+    EXPECT_TRUE(controller.running());
+    fake.publishSucceeds = false;
+    for (int attempt = 1; attempt <= 25; ++attempt) {
+        controller.restartServerTimer();
+        ASSERT_TRUE(TestWait::until([&] { return controller.startBonjourFailures() == attempt; }));
+    }
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_TRUE(app.settings().general.allowBonjour.value()) << "the next start tries again";
+    EXPECT_FALSE(peerServer.allowBonjour());
 }
 
 TEST(PeerLookupReport, OnlyForAPeerAndAUsablePositionWithTheBeamText)
