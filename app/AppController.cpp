@@ -48,6 +48,8 @@
 #include "app/ProgramUpdates.h"
 #include "app/ShutdownSequence.h"
 #include "app/StartupSequence.h"
+#include "app/AppSpotStore.h"
+#include "spots/intake/SpotStore.h"
 #include "app/SystemEvents.h"
 #include "app/UpdateProgressPanel.h"
 #include "app/Waking.h"
@@ -203,6 +205,21 @@ void AppController::composeLookupReport(const DXSpotObject &spot)
                           report->beam);
 }
 
+void AppController::createSpotStore()
+{
+    ControllerSet &k = m_runtime->controllers;
+    const bool ours = m_spotStore && k.spotStore == &m_spotStore->store();
+    // A store made again (its queues and locks were made again) replaces ours,
+    // never one a test put in.
+    if (m_spotStore && ours)
+        k.spotStore = nullptr;
+    // The old one goes first: it takes its picture test back as it goes.
+    m_spotStore.reset();
+    m_spotStore = std::make_unique<AppSpotStore>(*this);
+    if (!k.spotStore)
+        k.spotStore = &m_spotStore->store();
+}
+
 AppController::~AppController()
 {
     AppRunFlags &flags = *m_runtime->flags;
@@ -224,6 +241,11 @@ AppController::~AppController()
             queue->drain(std::chrono::seconds(30));
     }
     stopHeartbeatTimer();
+    if (m_spotStore) {
+        if (controllers().spotStore == &m_spotStore->store())
+            controllers().spotStore = nullptr;
+        m_spotStore.reset();
+    }
     // An award run reads the log and the reference data, which go below.
     m_awardsRecalculation.reset();
     m_sotaAwardSource.reset();

@@ -35,6 +35,7 @@ class LaunchRequests;
 class AppLogCommands;
 class AppSetUpOperations;
 class AppStationLocation;
+class AppSpotStore;
 class Placemark;
 class user_location;
 class AppFolders;
@@ -375,6 +376,11 @@ public:
 
     // ---- The station's place: profiles, position, geolocation ----
     AppStationLocation &stationLocation() const;
+    // The program's spot store, made with the queues and locks it uses
+    // (initVarsAndContainers); it becomes the spot-store controller unless
+    // another was set before. Null until then.
+    void createSpotStore();
+    AppSpotStore *spotStore() const { return m_spotStore.get(); }
     // Applies a station profile; false when it has no call.
     bool changeLocation(const user_location &profile);
     // Brings the locations window to the front.
@@ -404,6 +410,7 @@ public:
     void stationPositionChanged(double latitude, double longitude) override;
     void setDXpeditionTimeInterval() override;
     void setWatchedCallsWindowFloating(bool floating) override;
+    void ageSpotsPopupChanged() override;
     void loadPopupFromStackObjectArray(const QList<StackObject> *entries) override;
     void readLocationPrefs() override;
     void setSnapshotMenuItemsEnabled(bool twoD, bool threeD) override;
@@ -587,6 +594,7 @@ private:
     std::unique_ptr<AppLogHost> m_logHost;
     std::unique_ptr<QSODataSource> m_qsoDataSource;
     std::unique_ptr<AppStationLocation> m_stationLocation;
+    std::unique_ptr<AppSpotStore> m_spotStore;
     std::unique_ptr<AppEntryPanel> m_entryPanel;
     std::unique_ptr<AppCallStack> m_callStack;
     std::unique_ptr<AppSpotPosting> m_spotPosting;

@@ -19,9 +19,11 @@
 #include "platform/DispatchQueue.h"
 #include "rotor/NullRotorControl.h"
 #include "spots/cluster/NullClusterControl.h"
+#include "spots/intake/NullSpotStoreControl.h"
 #include "spots/views/NullSpotTableControl.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QTabWidget>
 
 namespace {
@@ -110,8 +112,18 @@ void AppController::countAlarms()
         DispatchQueue::main()->async([this] { countAlarms(); });
         return;
     }
-    AppMapStatus &status = mapStatus();
-    status.alarmCount().countAlarms(status.line().currentSpots());
+    // The GUI thread never waits for the spot lock: while a queue holds it
+    // the count is taken again shortly.
+    std::optional<SpotsArray> spots =
+        orNull<NullSpotStoreControl>(controllers().spotStore).tryGetFullSpotsArraySnapShot();
+    if (!spots) {
+        DispatchQueue::main()->after(std::chrono::milliseconds(20), [guard = QPointer<AppController>(this)] {
+            if (guard && !guard->shuttingDown())
+                guard->countAlarms();
+        });
+        return;
+    }
+    mapStatus().alarmCount().countAlarms(*spots);
 }
 
 quint32 AppController::dockTileCount() const { return mapStatus().alarmCount().dockTileCount(); }

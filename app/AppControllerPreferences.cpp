@@ -12,6 +12,7 @@
 #include "core/UserAlert.h"
 #include "log/entry/EntryPanelControl.h"
 #include "maps/NullMapsControl.h"
+#include "spots/intake/NullSpotStoreControl.h"
 #include "spots/views/NullWatchedCallsControl.h"
 
 void AppController::stationPositionChanged(double latitude, double longitude)
@@ -28,6 +29,11 @@ void AppController::setDXpeditionTimeInterval()
 void AppController::setWatchedCallsWindowFloating(bool floating)
 {
     orNull<NullWatchedCallsControl>(m_runtime->controllers.watchedCalls).setWindowFloating(floating);
+}
+
+void AppController::ageSpotsPopupChanged()
+{
+    orNull<NullSpotStoreControl>(m_runtime->controllers.spotStore).ageSpotsPopupChanged();
 }
 
 void AppController::loadPopupFromStackObjectArray(const QList<StackObject> *entries)

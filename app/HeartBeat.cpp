@@ -188,16 +188,12 @@ void HeartBeat::runSubPeriods(const QDateTime &tickDate)
     if (periodElapsed(m_lastSixtySecondTimerFired, tickDate, 60))
         orNull<NullClusterControl>(k.cluster).reconnectTimer();
     if (periodElapsed(*m_timeOfLastSpotAgeCheck, tickDate, 120) && k.spotStore && m_app.queues().spotStore) {
-        m_app.queues().spotStore->async([guard = QPointer<HeartBeat>(this), spotStore = k.spotStore,
-                                         spotTable = k.spotTable, stamp = m_timeOfLastSpotAgeCheck] {
+        m_app.queues().spotStore->async([spotStore = k.spotStore, stamp = m_timeOfLastSpotAgeCheck] {
             const bool removed = spotStore->ageSpots();
             // The ageing's own end also counts as the last check.
             *stamp = Clock::nowMSecsSinceEpoch();
-            if (removed && spotTable)
-                DispatchQueue::main()->async([guard, spotTable] {
-                    if (guard)
-                        spotTable->displayModifiedSpotsListOnMainQueue();
-                });
+            if (removed)
+                spotStore->displayModifiedSpotsListOnMainQueue(nullptr);
         });
     }
     if (periodElapsed(m_lastFiveMinuteTimerFired, tickDate, 300)) {

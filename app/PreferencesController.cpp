@@ -8,6 +8,7 @@
 #include "platform/DebugLog.h"
 #include "platform/Keychain.h"
 #include "platform/Preferences.h"
+#include "spots/intake/SpotStore.h"
 
 #include <optional>
 
@@ -225,6 +226,7 @@ void PreferencesController::connectActions()
     connect(c.ageSpotsPopup, &QComboBox::activated, this, [this, &spots] {
         spots.ageSpotsTitle.set(m_window.controls().ageSpotsPopup->currentText());
         updateAgeHours();
+        m_services.ageSpotsPopupChanged();
     });
     connect(c.alarmSoundPopUp, &QComboBox::activated, this, [this] {
         m_settings.general.alarmSoundTitle.set(m_window.controls().alarmSoundPopUp->currentText());
@@ -493,14 +495,7 @@ QColor PreferencesController::defaultColor(ColorRole role, bool darkWindows)
     return TablePalette::calibrated(0.263, 0.416, 1.0);
 }
 
-double PreferencesController::ageHoursForTitle(const QString &title)
-{
-    static const QHash<QString, double> hours = {
-        {QStringLiteral("15 Minutes"), 0.25}, {QStringLiteral("30 Minutes"), 0.5}, {QStringLiteral("1 Hour"), 1.0},
-        {QStringLiteral("2 Hours"), 2.0},     {QStringLiteral("4 Hours"), 4.0},    {QStringLiteral("8 Hours"), 8.0},
-        {QStringLiteral("24 Hours"), 24.0}};
-    return hours.value(title, 1.0);
-}
+double PreferencesController::ageHoursForTitle(const QString &title) { return SpotStore::ageHoursPopup(title); }
 
 double PreferencesController::leadingNumber(const QString &text)
 {

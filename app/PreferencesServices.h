@@ -20,6 +20,8 @@ public:
     // The watched-calls list recomputes its time window from its pop-up.
     virtual void setDXpeditionTimeInterval() = 0;
     virtual void setWatchedCallsWindowFloating(bool floating) = 0;
+    // The spot age changed: the stored spots age at once.
+    virtual void ageSpotsPopupChanged() = 0;
     // Rebuilds the frequency-stack pop-up; null when no list is stored.
     virtual void loadPopupFromStackObjectArray(const QList<StackObject> *entries) = 0;
     virtual void readLocationPrefs() = 0;

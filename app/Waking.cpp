@@ -165,6 +165,7 @@ void Waking::initVarsAndContainers()
     m_vuccLock = std::make_unique<NamedLock>(QStringLiteral("com.quenbrysoftware.vlmr_vucc_lock"));
     m_allSpotSetsLock = std::make_unique<NamedLock>(QStringLiteral("com.quenbrysoftware.vlmr_allSpotsSetLock"));
     m_alarmSpotsLock = std::make_unique<NamedLock>(QStringLiteral("com.quenbrysoftware.vlmr_alarm_spots_lock"));
+    m_app.createSpotStore();
 }
 
 QString Waking::versionFieldText(const QString &buildVersion, const QString &shortVersion)

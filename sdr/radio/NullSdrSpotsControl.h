@@ -13,4 +13,9 @@ public:
     void reloadSmartSDRSpots() override {}
     void reloadqbsdrSpots() override {}
     void bandPlanNotification() override {}
+    bool spotQualifiesForPanadapter(const std::shared_ptr<DXSpotObject> &) override { return false; }
+    void sendqbsdrSpot(const std::shared_ptr<DXSpotObject> &) override {}
+    void sendSmartSDRSpot(const std::shared_ptr<DXSpotObject> &) override {}
+    void sendSunSDRSpot(const std::shared_ptr<DXSpotObject> &) override {}
+    void sendWebSocketMessage(const QString &, const QStringList &) override {}
 };

@@ -1,9 +1,13 @@
 #include "spots/intake/DXSpotObject.h"
 
 #include "core/CallSign.h"
+#include "core/GreatCircle.h"
 #include "platform/KeyedArchive.h"
 
+#include <QCborArray>
 #include <QDateTime>
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -60,6 +64,30 @@ public:
             field = value.toDouble();
         else
             m_ok = m_ok && isAbsent(value);
+    }
+    void segments(const char *key, QList<greatCircleSegment> &field)
+    {
+        if (m_out) {
+            QCborArray points;
+            for (const greatCircleSegment &segment : field)
+                points.append(segment.encode());
+            return void(m_out->insert(QLatin1String(key), points));
+        }
+        const QCborValue value = read(key);
+        if (!value.isArray()) {
+            m_ok = m_ok && isAbsent(value);
+            return;
+        }
+        QList<greatCircleSegment> points;
+        for (const QCborValue &point : value.toArray()) {
+            const std::optional<greatCircleSegment> segment = greatCircleSegment::decode(point);
+            if (!segment) {
+                m_ok = false;
+                return;
+            }
+            points.append(*segment);
+        }
+        field = points;
     }
     template <typename Integer>
     void integer(const char *key, Integer &field)
@@ -150,6 +178,18 @@ void archiveFields(DXSpotObject &spot, SpotArchiver &archiver)
     archiver.flag("alarm_hidden", spot.alarm_hidden);
     archiver.flag("workedBandAndMode", spot.workedBandAndMode);
     archiver.date("timestamp", spot.timestamp);
+    archiver.real("qsx_megahertz", spot.qsx_megahertz);
+    archiver.real("spotBearing", spot.spotBearing);
+    archiver.real("spotDistance", spot.spotDistance);
+    archiver.real("reportingBearing", spot.reportingBearing);
+    archiver.text("sota", spot.sota);
+    archiver.text("wwff", spot.wwff);
+    archiver.segments("greatCircleSegments", spot.greatCircleSegments);
+}
+
+QString withoutSkimmerMarks(QString spotter)
+{
+    return spotter.remove(QStringLiteral("-@"));
 }
 
 } // namespace
@@ -165,9 +205,64 @@ void DXSpotObject::loadSpotWithCall(const QString &call)
     prefixCall = CallSign::getPrefixOrSuffixCall(call);
 }
 
+bool DXSpotObject::duplicatesSpot(const DXSpotObject &other, bool ignoreTime) const
+{
+    constexpr double sameFrequency = 0.0001;
+    if (!fromSpotSource() || !other.fromSpotSource())
+        return false;
+    if (combinedCallsign.compare(other.combinedCallsign, Qt::CaseInsensitive) != 0)
+        return false;
+    if (native_numeric_mode != other.native_numeric_mode)
+        return false;
+    if (std::fabs(megahertz - other.megahertz) >= sameFrequency
+        || std::fabs(qsx_megahertz - other.qsx_megahertz) >= sameFrequency)
+        return false;
+    if (ignoreTime)
+        return true;
+    if (withoutSkimmerMarks(dxde) != withoutSkimmerMarks(other.dxde))
+        return false;
+    // A spot without a time stamp is never within 5 s of another.
+    if (!timestamp.isValid() || !other.timestamp.isValid())
+        return false;
+    return std::llabs(timestamp.msecsTo(other.timestamp)) < 5000;
+}
+
+void DXSpotObject::calculateSegments()
+{
+    if (!fromSpotSource() || locator == 0)
+        return;
+    if ((reportingLatitude == 0.0 && reportingLongitude == 0.0) || (latitude == 0.0 && longitude == 0.0))
+        return;
+    if (reportingLatitude == latitude && reportingLongitude == longitude)
+        return;
+    greatCircleSegments.clear();
+    const double lat1 = reportingLatitude * degreesToRadians;
+    const double lon1 = reportingLongitude * degreesToRadians;
+    const double lat2 = latitude * degreesToRadians;
+    const double lon2 = longitude * degreesToRadians;
+    // Clamped: rounding can take the cosine a hair beyond 1 for close points.
+    const double cosine = std::sin(lat1) * std::sin(lat2) + std::cos(lat1) * std::cos(lat2) * std::cos(lon2 - lon1);
+    const double d = std::acos(std::clamp(cosine, -1.0, 1.0));
+    if (d == 0.0)
+        return;
+    int points = int(d * 40.0);
+    if (points < 4)
+        points = 3;
+    const double step = 1.0 / points;
+    for (int i = 1; i < points; ++i) {
+        greatCircleSegment segment;
+        intermediatePointOnGreatCircle(segment.latitude, segment.longitude, lon1, lat1, lon2, lat2, d, step * i);
+        greatCircleSegments.append(segment);
+    }
+    greatCircleSegment last;
+    last.latitude = latitude;
+    last.longitude = longitude;
+    greatCircleSegments.append(last);
+}
+
 QSet<QString> DXSpotObject::archiveClasses()
 {
-    return {QString::fromLatin1(archiveClassName)};
+    return {QString::fromLatin1(archiveClassName), QString::fromLatin1(greatCircleSegment::archiveClassName)};
 }
 
 QCborMap DXSpotObject::encodeWithCoder() const

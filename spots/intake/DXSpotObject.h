@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/GreatCircleSegment.h"
 #include "log/store/SpotWorkedStatus.h"
 
 #include <QCborMap>
@@ -45,6 +46,20 @@ public:
     void setComments(const QString &text) { comments = text; }
     void setTimestamp(const QDateTime &date) { timestamp = date; }
 
+    // Whether this spot and other are one spot announced twice: both from a
+    // cluster line, an outside spot or a decode (origins 1 to 3), the same
+    // call (any case), native mode, frequency and split frequency (within
+    // 0.0001 MHz); unless ignoreTime, also the same spotter (its "-@" marks
+    // left out) and time stamps less than 5 s apart.
+    bool duplicatesSpot(const DXSpotObject &other, bool ignoreTime) const;
+    // Fills greatCircleSegments with the path from the spotter to the
+    // spotted station (at least three points, the last the station itself)
+    // for a spot of origin 1 to 3 with a position source; leaves it as it is
+    // when either position is unknown or both are the same.
+    void calculateSegments();
+    // Origins 1 to 3: spots a cluster, an outside program or a decoder sent.
+    bool fromSpotSource() const { return origin >= OriginTelnet && origin <= OriginWSJTX; }
+
     qint16 origin = OriginUnknown;
     // Where the spot's position came from: 0 none, 1 base, 2 country,
     // 3 exact call geolocation, 4 best prefix match, 5 bearing list, 6 city,
@@ -81,6 +96,18 @@ public:
     // unless the call split finds one.
     qint64 numeric_suffix = 0;
     double megahertz = 0.0;
+    // The split frequency the comment announces, 0 when none.
+    double qsx_megahertz = 0.0;
+    // From our station to the spotted station (degrees, km), and the
+    // bearing from the spotted station to the spotter.
+    double spotBearing = 0.0;
+    double spotDistance = 0.0;
+    double reportingBearing = 0.0;
+    // The summit and WWFF reference the spot names.
+    QString sota;
+    QString wwff;
+    // The path from the spotter to the spotted station, for the maps.
+    QList<greatCircleSegment> greatCircleSegments;
     // The spotter: its distance from the spotted station and from us (km),
     // and its position.
     double reportingDistance = 0.0;

@@ -11,4 +11,5 @@ public:
     void oneSecondTimer() override {}
     void shutDown() override {}
     void reloadHistoryData() override {}
+    void addSpotToHistory(const std::shared_ptr<DXSpotObject> &) override {}
 };

@@ -22,4 +22,9 @@ public:
             work();
         return true;
     }
+    std::optional<SpotsArray> getFullSpotsArraySnapShot() override { return std::nullopt; }
+    std::shared_ptr<DXSpotObject> spotOnFrequency(double) override { return nullptr; }
+    bool duplicateAlarm(const std::shared_ptr<DXSpotObject> &, bool) override { return false; }
+    void displayModifiedSpotsListOnMainQueue(const std::shared_ptr<DXSpotObject> &) override {}
+    void ageSpotsPopupChanged() override {}
 };

@@ -21,6 +21,7 @@ public:
 
     // Runs on the spot-store queue; answers whether it removed a spot.
     virtual bool ageSpots() = 0;
+    // Drops the alarm spots older than ten minutes.
     virtual void ageAlarms() = 0;
     virtual void loadSessionSpots() = 0;
     // Queues the save, whose end calls the delegate's setSessionSpotsSaved(true).
@@ -44,4 +45,19 @@ public:
     // time-out. Whoever writes a field of stored spots (the watched calls'
     // workedBandAndMode) does it inside. Must not be called from inside work.
     virtual bool withSpotsArrayLock(std::chrono::milliseconds deadline, const std::function<void()> &work) = 0;
+    // A copy of the master spot array, waiting up to 10 s for its lock;
+    // nothing when the array is empty or on time-out. Not on the GUI thread.
+    virtual std::optional<SpotsArray> getFullSpotsArraySnapShot() = 0;
+    // The newest cluster, outside or decoded spot less than 1 kHz from the
+    // frequency (MHz), or null.
+    virtual std::shared_ptr<DXSpotObject> spotOnFrequency(double megahertz) = 0;
+    // Whether the alarm spot repeats one that raised an alarm lately (same
+    // call, band and mode class within 600 s with allDupes, else 0.5 s);
+    // a new one is registered. Any thread.
+    virtual bool duplicateAlarm(const std::shared_ptr<DXSpotObject> &spot, bool allDupes) = 0;
+    // The views, maps and alarm count redisplay the spots on the main queue;
+    // with a spot the maps show it as the current one. Any thread.
+    virtual void displayModifiedSpotsListOnMainQueue(const std::shared_ptr<DXSpotObject> &spot) = 0;
+    // The spot age changed: the spots are aged at once. Any thread.
+    virtual void ageSpotsPopupChanged() = 0;
 };

@@ -18,4 +18,7 @@ public:
     void selectedPanel() override {}
     void findAction() override {}
     void filterButtonsEnable(bool) override {}
+    std::shared_ptr<DXSpotObject> selectedSpot() const override { return nullptr; }
+    // No filters: every spot qualifies.
+    bool spotQualifiesForTable(const std::shared_ptr<DXSpotObject> &) override { return true; }
 };

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <memory>
+
+class DXSpotObject;
 
 // What the delegate asks of the spot table.
 // Whoever creates the controller hands it to the delegate; while it is absent the
@@ -29,4 +32,9 @@ public:
     virtual void findAction() = 0;
     // The filter buttons answer only while the table's page is shown.
     virtual void filterButtonsEnable(bool enabled) = 0;
+    // The spot record the table has selected, or null; any thread (the spot
+    // ageing keeps it).
+    virtual std::shared_ptr<DXSpotObject> selectedSpot() const = 0;
+    // The table's filters: whether the spot would be shown; any thread.
+    virtual bool spotQualifiesForTable(const std::shared_ptr<DXSpotObject> &spot) = 0;
 };

@@ -79,7 +79,7 @@ TEST_F(HeartBeatFixture, EachSubPeriodFirstRunsOnTheTickAfterItsPeriod)
         {QStringLiteral("cluster.reconnectTimer"), "60"},    {QStringLiteral("spotStore.ageAlarms"), "300"}};
     CallRecorder calls;
     calls.onCall = [&](const QString &name) {
-        if (name == QLatin1String("spotTable.displayModifiedSpotsListOnMainQueue"))
+        if (name == QLatin1String("spotStore.displayModifiedSpotsListOnMainQueue"))
             fired["120"].append(aged);
         else if (const auto period = periods.find(name); period != periods.end())
             fired[period->second].append(current);

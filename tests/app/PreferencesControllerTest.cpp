@@ -29,6 +29,7 @@ public:
     }
     void setDXpeditionTimeInterval() override { ++intervalUpdates; }
     void setWatchedCallsWindowFloating(bool floating) override { watchedFloating = floating; }
+    void ageSpotsPopupChanged() override { ++ageingRuns; }
     void loadPopupFromStackObjectArray(const QList<StackObject> *entries) override
     {
         stackLoaded = true;
@@ -42,6 +43,7 @@ public:
 
     QList<std::pair<double, double>> positions;
     int intervalUpdates = 0;
+    int ageingRuns = 0;
     std::optional<bool> watchedFloating;
     bool stackLoaded = false;
     std::optional<QList<StackObject>> stack;
@@ -229,6 +231,7 @@ TEST_F(PreferencesControllerTest, OperatorChangesAreStoredAtOnce)
     emit c().ageSpotsPopup->activated(0);
     EXPECT_EQ(stored(QStringLiteral("age_spots_popup_string")).toString(), QStringLiteral("15 Minutes"));
     EXPECT_DOUBLE_EQ(preferences.ageHours(), 0.25);
+    EXPECT_EQ(services.ageingRuns, 1) << "the spots age at once under the new age";
 
     c().stationPotaTextField->setText(QStringLiteral("ve-0001"));
     emit c().stationPotaTextField->editingFinished();

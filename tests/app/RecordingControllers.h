@@ -134,6 +134,10 @@ struct RecordingSpotStoreControl : NullSpotStoreControl
     {
         calls.add(QStringLiteral("spotStore.addSpotToList:%1:%2").arg(spot->combinedCallsign).arg(display));
     }
+    void displayModifiedSpotsListOnMainQueue(const std::shared_ptr<DXSpotObject> &) override
+    {
+        calls.add(QStringLiteral("spotStore.displayModifiedSpotsListOnMainQueue"));
+    }
 };
 
 struct RecordingSpotHistoryControl : NullSpotHistoryControl

@@ -24,6 +24,7 @@ public:
     void stationPositionChanged(double, double) override {}
     void setDXpeditionTimeInterval() override {}
     void setWatchedCallsWindowFloating(bool) override {}
+    void ageSpotsPopupChanged() override {}
     void loadPopupFromStackObjectArray(const QList<StackObject> *) override {}
     void readLocationPrefs() override {}
     void setSnapshotMenuItemsEnabled(bool, bool) override {}

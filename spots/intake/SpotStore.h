@@ -1,0 +1,109 @@
+#pragma once
+
+#include "platform/DispatchQueue.h"
+#include "spots/intake/AlarmSpotList.h"
+#include "spots/intake/SpotStoreControl.h"
+
+#include <QDateTime>
+#include <atomic>
+#include <chrono>
+
+class NamedLock;
+class SpotSettings;
+class SpotStoreHost;
+
+// The one master list of DX spots, newest first, that every view reads.
+// A new spot is stored on the spot-store queue: aged list first, position
+// from its grid, bearing and distance from our station, older duplicates
+// replaced, inserted at the top; then the history takes it and the views
+// redisplay on the main queue. Spots age out after the hours the age
+// pop-up names (lookup spots only when "age_lookup_spots" is on); the list
+// is also capped. The spot index is rebuilt on the spot-index queue after
+// every redisplay. Every lock is taken with a deadline (10 s) and a
+// time-out is logged and skipped, never waited out.
+//
+// Writers of the list (store, ageing, the station spot) run on the
+// spot-store queue; readers take copies under the lock from any thread, the
+// GUI thread only without waiting (tryGetFullSpotsArraySnapShot).
+class SpotStore : public SpotStoreControl
+{
+public:
+    struct Locks
+    {
+        NamedLock &spots;   // "com.quenbrysoftware.vlmr_dx_spots_array_lock"
+        NamedLock &index;   // "com.quenbrysoftware.vlmr_allSpotsSetLock"
+        NamedLock &alarms;  // "com.quenbrysoftware.vlmr_alarm_spots_lock"
+    };
+    struct Queues
+    {
+        DispatchQueuePtr store; // "..._spot_store_queue"
+        DispatchQueuePtr index; // "..._spot_index_queue"
+        DispatchQueuePtr main;  // the main queue (tests may hand another)
+    };
+
+    SpotStore(SpotStoreHost &host, SpotSettings &settings, Locks locks, Queues queues);
+    ~SpotStore() override;
+
+    // ---- SpotStoreControl ----
+    bool ageSpots() override;
+    void ageAlarms() override;
+    void loadSessionSpots() override;
+    void saveSessionsSpots() override;
+    void addSpotToList(const std::shared_ptr<DXSpotObject> &spot, bool display) override;
+    void appendStationSpot(const std::shared_ptr<DXSpotObject> &spot) override;
+    std::optional<SpotsArray> tryGetFullSpotsArraySnapShot() override;
+    std::optional<SpotsArray> getFullSpotsArraySnapShot() override;
+    std::optional<SpotsArray> getQualifiedSpotsArraySnapShot() override;
+    bool withSpotsArrayLock(std::chrono::milliseconds deadline, const std::function<void()> &work) override;
+    std::shared_ptr<DXSpotObject> spotOnFrequency(double megahertz) override;
+    bool duplicateAlarm(const std::shared_ptr<DXSpotObject> &spot, bool allDupes) override;
+    void displayModifiedSpotsListOnMainQueue(const std::shared_ptr<DXSpotObject> &spot) override;
+    void ageSpotsPopupChanged() override;
+
+    // One ageing pass (on the spot-store queue): the number of spots removed.
+    int removeAgedSpots();
+    // On the spot-store queue: the store steps of one prepared spot.
+    void storeSpot(const std::shared_ptr<DXSpotObject> &spot, bool display);
+    // Queues a rebuild of the spot index (nothing while the list is empty).
+    void createSpotIndex();
+
+    // The number of stored spots, read without the lock.
+    qsizetype getFullSpotsArrayCount() const { return m_count.load(); }
+    // Stored spots younger than a minute at the last ageing pass.
+    int spots_per_minute() const { return m_spotsPerMinute.load(); }
+    // Whether a stored spot has the base call (its picture is in use).
+    bool spotArrayHasBaseCall(const QString &baseCall);
+    NamedLock &dxSpotsArrayLock() const { return m_locks.spots; }
+
+    // The spot lifetime of an age pop-up title ("15 Minutes" ... "24 Hours";
+    // 1 hour for any other).
+    static double ageHoursPopup(const QString &title);
+    // How many spots the list may hold before each ageing pass also removes
+    // the oldest: age hours × 4096 + 16384.
+    static qsizetype spotCap(double ageHours);
+
+    // Tests shorten the locks' deadline.
+    void setLockDeadline(std::chrono::milliseconds deadline);
+
+private:
+    void prepareAndStore(const std::shared_ptr<DXSpotObject> &spot, bool display);
+    void removeOlderDuplicateSpots(const DXSpotObject &spot);
+    void fillMissingGeometry(DXSpotObject &spot) const;
+    void forgetRemovedSpots(const SpotsArray &removed);
+    void redisplayOnMain(const std::shared_ptr<DXSpotObject> &spot);
+    void newSpotFollowUp(const std::shared_ptr<DXSpotObject> &spot);
+    void rebuildSpotIndex();
+    void publishCount() { m_count = m_spots.size(); }
+
+    SpotStoreHost &m_host;
+    SpotSettings &m_settings;
+    Locks m_locks;
+    Queues m_queues;
+    std::chrono::milliseconds m_deadline;
+    AlarmSpotList m_alarmSpots;
+    SpotsArray m_spots; // guarded by m_locks.spots
+    std::atomic<qsizetype> m_count{0};
+    std::atomic<int> m_spotsPerMinute{0};
+    // Main-queue jobs reach the store only while it is alive.
+    std::shared_ptr<SpotStore *> m_alive;
+};

@@ -1,0 +1,115 @@
+#include "app/AppController.h"
+#include "app/AppMapStatus.h"
+#include "app/AppSpotStore.h"
+#include "app/LauncherBadge.h"
+#include "platform/Clock.h"
+#include "spots/intake/DXSpotObject.h"
+#include "spots/intake/SpotStore.h"
+#include "tests/app/RecordingControllers.h"
+#include "tests/support/TestWait.h"
+
+#include <gtest/gtest.h>
+#include <future>
+#include <thread>
+
+namespace {
+
+struct RecordingBadge : LauncherBadge
+{
+    void setBadgeLabel(const QString &label) override { labels.append(label); }
+    QStringList labels;
+};
+
+std::shared_ptr<DXSpotObject> alarmedSpot(const QString &call)
+{
+    auto spot = std::make_shared<DXSpotObject>();
+    spot->loadSpotWithCall(call);
+    spot->origin = DXSpotObject::OriginTelnet;
+    spot->timestamp = Clock::nowUtc();
+    spot->alarm_raised = true;
+    return spot;
+}
+
+void settle(AppController &controller)
+{
+    ASSERT_TRUE(controller.queues().spotStore->drain(TestWait::limit));
+    ASSERT_TRUE(DispatchQueue::main()->drain(TestWait::limit));
+    ASSERT_TRUE(controller.queues().spotIndex->drain(TestWait::limit));
+}
+
+
+// The delegate makes the store when it wakes; spots handed to it are what
+// the map status line finds, the alarm count counts and the watched calls
+// refresh after.
+TEST(AppSpotStore, DelegateStoresSpotsCountsTheirAlarmsAndTellsTheWatchedCalls)
+{
+    AppController controller;
+    controller.initVarsAndContainers();
+    ASSERT_NE(controller.spotStore(), nullptr);
+    ASSERT_EQ(controller.controllers().spotStore, &controller.spotStore()->store());
+    auto badge = std::make_unique<RecordingBadge>();
+    RecordingBadge *shown = badge.get();
+    controller.mapStatus().setLauncherBadge(std::move(badge));
+    CallRecorder calls;
+    RecordingWatchedCallsControl watchedCalls(calls);
+    ControllerScope scope(controller);
+    controller.controllers().watchedCalls = &watchedCalls;
+
+    SpotsArray spots;
+    for (const QString &call : {QStringLiteral("K1ABC"), QStringLiteral("G3XYZ"), QStringLiteral("DL1AB")}) {
+        spots.append(alarmedSpot(call));
+        controller.addSpotToList(spots.last(), false);
+    }
+    settle(controller);
+    EXPECT_EQ(controller.mapStatus().line().currentSpots().size(), 3);
+    EXPECT_EQ(controller.allSpotCallsSet()->size(), 3) << "the spot index follows the store";
+    EXPECT_EQ(calls.count(QStringLiteral("watchedCalls.spotStored")), 3);
+    ASSERT_FALSE(shown->labels.isEmpty());
+    EXPECT_EQ(shown->labels.last(), QStringLiteral("3"));
+
+    // Going from three alarms to none clears the badge once.
+    const qsizetype before = shown->labels.size();
+    for (const std::shared_ptr<DXSpotObject> &spot : spots)
+        spot->alarm_hidden = true;
+    controller.spotStore()->store().displayModifiedSpotsListOnMainQueue(nullptr);
+    controller.spotStore()->store().displayModifiedSpotsListOnMainQueue(nullptr);
+    settle(controller);
+    EXPECT_EQ(shown->labels.mid(before), QStringList{QString()});
+}
+
+// While another queue holds the spot lock the GUI thread does not wait: it
+// counts again once the lock is free.
+TEST(AppSpotStore, AlarmCountWaitsForNoLock)
+{
+    AppController controller;
+    controller.initVarsAndContainers();
+    auto badge = std::make_unique<RecordingBadge>();
+    RecordingBadge *shown = badge.get();
+    controller.mapStatus().setLauncherBadge(std::move(badge));
+    const std::shared_ptr<DXSpotObject> quiet = alarmedSpot(QStringLiteral("G3XYZ"));
+    quiet->alarm_raised = false;
+    controller.addSpotToList(alarmedSpot(QStringLiteral("K1ABC")), false);
+    controller.addSpotToList(quiet, false);
+    settle(controller);
+    ASSERT_EQ(shown->labels, QStringList{QStringLiteral("1")});
+
+    // An alarm raised with no redisplay queued: only the count itself can see it.
+    quiet->alarm_raised = true;
+    std::promise<void> held;
+    std::promise<void> release;
+    std::thread holder([&] {
+        controller.dxSpotsArrayLock().lock("test");
+        held.set_value();
+        release.get_future().wait();
+        controller.dxSpotsArrayLock().unlock();
+    });
+    held.get_future().wait();
+    controller.countAlarms();
+    EXPECT_EQ(shown->labels, QStringList{QStringLiteral("1")}) << "not counted while the lock is held";
+    release.set_value();
+    holder.join();
+    EXPECT_TRUE(TestWait::until([&] { return shown->labels.last() == QStringLiteral("2"); }));
+    settle(controller);
+}
+
+} // namespace
