@@ -84,7 +84,7 @@ std::optional<SpotsArray> SpotStore::tryGetFullSpotsArraySnapShot()
 {
     if (!m_locks.spots.tryLock())
         return std::nullopt;
-    SpotsArray copy = m_spots;
+    SpotsArray copy = copyOfSpots();
     m_locks.spots.unlock();
     return copy;
 }
@@ -94,8 +94,13 @@ std::optional<SpotsArray> SpotStore::getFullSpotsArraySnapShot()
     NamedLockGuard guard(m_locks.spots, "getFullSpotsArraySnapShot", m_deadline);
     if (!guard || m_spots.isEmpty())
         return std::nullopt;
-    return m_spots;
+    return copyOfSpots();
 }
+
+// A list of its own, never the master list's shared buffer: the list's
+// writers then never have to tell, without the lock, whether a copy still
+// reads that buffer.
+SpotsArray SpotStore::copyOfSpots() const { return SpotsArray(m_spots.cbegin(), m_spots.cend()); }
 
 // The spot table keeps no filtered list of its own yet, so the spots it
 // shows are the master list.

@@ -94,6 +94,7 @@ private:
     void newSpotFollowUp(const std::shared_ptr<DXSpotObject> &spot);
     void rebuildSpotIndex();
     void publishCount() { m_count = m_spots.size(); }
+    SpotsArray copyOfSpots() const;
 
     SpotStoreHost &m_host;
     SpotSettings &m_settings;
