@@ -31,6 +31,13 @@ AppPeerServer::AppPeerServer(AppController &app, std::unique_ptr<ServiceDiscover
     app.settings().general.allowBonjour.onChanged(m_controller.get(), [this](bool on) {
         m_allowBonjour = on;
     });
+    // A running server listens again on the addresses the switch now allows.
+    app.settings().general.peerServerOpenToNetwork.onChanged(m_controller.get(), [this](bool) {
+        if (!m_allowBonjour)
+            return;
+        m_controller->allowBonjourClicked(false);
+        m_controller->allowBonjourClicked(true);
+    });
 }
 
 AppPeerServer::~AppPeerServer()
@@ -74,6 +81,11 @@ void AppPeerServer::reloadServicesTable(int delayMs)
 }
 
 bool AppPeerServer::allowBonjour() const { return m_allowBonjour; }
+
+bool AppPeerServer::peerServerOpenToNetwork() const
+{
+    return m_app.settings().general.peerServerOpenToNetwork.value();
+}
 
 void AppPeerServer::turnAllowBonjourOff()
 {

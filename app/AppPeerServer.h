@@ -31,6 +31,7 @@ public:
     void peerStateChanged(const State &state) override;
     void reloadServicesTable(int delayMs = 0) override;
     bool allowBonjour() const override;
+    bool peerServerOpenToNetwork() const override;
     void turnAllowBonjourOff() override;
     QString frequencyToMode(double megahertz) const override;
     bool canTune(double megahertz) const override;

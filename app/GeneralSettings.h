@@ -23,6 +23,8 @@ public:
     Setting<bool> allowSplitView{*this, "allow_split_view", false};
     Setting<bool> floatingPrefs{*this, "floating_prefs", true};
     Setting<bool> allowBonjour{*this, "allow_bonjour", true};
+    // The peer server takes connections from other devices only when this is on.
+    Setting<bool> peerServerOpenToNetwork{*this, "peer_server_open_to_network", false};
     Setting<bool> floatWhenMapDetached{*this, "float_when_map_detached", true};
     Setting<bool> floatMapWithinApp{*this, "float_map_within_app", true};
     Setting<bool> floatBearingDisplay{*this, "float_bearing_display", false};

@@ -141,6 +141,7 @@ void PreferencesController::bindControls()
         {c.floatingPrefsCB, &g.floatingPrefs, false},
         {c.allowBonjourCheckBox, &g.allowBonjour, false},
         {c.allowUrlPttCheckBox, &g.allowUrlPtt, false},
+        {c.peerServerOpenToNetworkCheckBox, &g.peerServerOpenToNetwork, false},
         {c.floatWhenMapDetachedCheckBox, &g.floatWhenMapDetached, false},
         {c.floatWithinAppCheckBox, &g.floatMapWithinApp, false},
         {c.floatingBearingCheckBox, &g.floatBearingDisplay, false},

@@ -187,6 +187,10 @@ QWidget *PrefsWindowController::buildNetworkPage()
     addCheckBox(page, QStringLiteral("Allow the peer server"), &c.allowBonjourCheckBox);
     c.allowBonjourCheckBox->setToolTip(
         QStringLiteral("Publish this station on the local network for Vellumar HD and Rigwatch, which may tune the radio"));
+    addCheckBox(page, QStringLiteral("Let devices on the network connect to the peer server"),
+                &c.peerServerOpenToNetworkCheckBox);
+    c.peerServerOpenToNetworkCheckBox->setToolTip(
+        QStringLiteral("Off: only programs on this computer can connect"));
     c.servicesTable = new QTableView;
     c.servicesTable->setObjectName(QStringLiteral("servicesTable"));
     c.servicesTable->horizontalHeader()->hide();

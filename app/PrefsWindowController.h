@@ -43,6 +43,7 @@ public:
         QCheckBox *floatingPrefsCB = nullptr;
         QCheckBox *allowBonjourCheckBox = nullptr;
         QCheckBox *allowUrlPttCheckBox = nullptr;
+        QCheckBox *peerServerOpenToNetworkCheckBox = nullptr;
         QCheckBox *floatWhenMapDetachedCheckBox = nullptr;
         QCheckBox *floatWithinAppCheckBox = nullptr;
         QCheckBox *floatingBearingCheckBox = nullptr;

@@ -63,6 +63,7 @@ void PeerServerController::startServer()
         m_server = std::make_unique<Server>(m_discovery, protocolName);
         m_server->setDelegate(this);
     }
+    m_server->setOpenToNetwork(m_host.peerServerOpenToNetwork());
     ServerError error;
     const bool started = m_server->start(&error);
     m_serverRunning = started;

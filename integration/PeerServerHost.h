@@ -27,6 +27,8 @@ public:
     virtual bool allowBonjour() const = 0;
     // Turns the box off for this run only; the stored setting stays.
     virtual void turnAllowBonjourOff() = 0;
+    // Devices on the network may connect; otherwise only this computer.
+    virtual bool peerServerOpenToNetwork() const { return false; }
 
     virtual QString frequencyToMode(double megahertz) const = 0;
     // The connected radio can tune the frequency.

@@ -44,6 +44,8 @@ ServerError Server::makeError(int code, const QString &description) const
 
 bool Server::listening() const { return m_socket && m_socket->isListening(); }
 
+QHostAddress Server::serverAddress() const { return listening() ? m_socket->serverAddress() : QHostAddress(); }
+
 bool Server::start(ServerError *error)
 {
     if (m_socket) {
@@ -53,7 +55,7 @@ bool Server::start(ServerError *error)
         m_socket = nullptr;
     }
     auto *socket = new QTcpServer(this);
-    if (!socket->listen(QHostAddress::AnyIPv4, 0)) {
+    if (!socket->listen(m_openToNetwork ? QHostAddress::AnyIPv4 : QHostAddress::LocalHost, 0)) {
         const QAbstractSocket::SocketError failure = socket->serverError();
         const bool addressFailed = failure == QAbstractSocket::AddressInUseError ||
                                    failure == QAbstractSocket::SocketAddressNotAvailableError ||

@@ -3,6 +3,7 @@
 #include "integration/ServerDelegate.h"
 #include "platform/ServiceDiscovery.h"
 
+#include <QHostAddress>
 #include <QObject>
 #include <QPointer>
 #include <optional>
@@ -38,6 +39,10 @@ public:
 
     // Listens and publishes; false with codes 1 or 3 when it cannot listen.
     bool start(ServerError *error);
+    // Peers may tune the radio, so the socket takes only this computer's own
+    // connections unless the operator opens it to the network. Read at start.
+    void setOpenToNetwork(bool open) { m_openToNetwork = open; }
+    bool openToNetwork() const { return m_openToNetwork; }
     // Stops publishing, closes the socket and the peer, tells serverStopped.
     void stop();
     void stopBrowser();
@@ -59,6 +64,8 @@ public:
     bool outputStreamHasSpace() const { return m_outputStreamHasSpace; }
     bool published() const { return m_netService; }
     bool listening() const;
+    // The address the socket listens on (null while it does not).
+    QHostAddress serverAddress() const;
     bool peerConnected() const { return m_inputStreamReady && m_outputStreamReady; }
     std::optional<DiscoveredService> localService() const { return m_localService; }
     std::optional<DiscoveredService> currentlyResolvingService() const { return m_currentlyResolvingService; }
@@ -92,6 +99,7 @@ private:
     QString m_connectedServiceName;
     quint16 m_port = 0;
     quint8 m_payloadSize = 128;
+    bool m_openToNetwork = false;
     QTcpServer *m_socket = nullptr;
     bool m_netService = false;
     QPointer<QTcpSocket> m_stream;

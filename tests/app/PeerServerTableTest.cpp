@@ -67,6 +67,24 @@ TEST(PeerServerTable, ShowsTheFoundServicesOrTheConnectedPeer)
     EXPECT_EQ(model.rowCount(), 2) << "the found services show again";
 }
 
+TEST(PeerServerTable, OpensToTheNetworkOnlyWhenTheOperatorSaysSo)
+{
+    AppController app;
+    auto discovery = std::make_unique<FakeServiceDiscovery>();
+    AppPeerServer peerServer(app, std::move(discovery));
+    PeerServerController &controller = peerServer.controller();
+    controller.restartServerTimer();
+    ASSERT_TRUE(TestWait::until([&] { return controller.running(); }));
+    EXPECT_EQ(controller.server()->serverAddress(), QHostAddress(QHostAddress::LocalHost));
+
+    app.prefsWindow()->controls().peerServerOpenToNetworkCheckBox->click();
+    ASSERT_TRUE(app.settings().general.peerServerOpenToNetwork.value());
+    ASSERT_TRUE(TestWait::until([&] { return controller.running(); }));
+    EXPECT_EQ(controller.server()->serverAddress(), QHostAddress(QHostAddress::AnyIPv4))
+        << "the running server listens again on every interface";
+    app.settings().general.peerServerOpenToNetwork.set(false);
+}
+
 TEST(PeerServerTable, TheAllowBoxStopsTheServerAndGivingUpTurnsItOffForThisRunOnly)
 {
     AppController app;

@@ -105,7 +105,7 @@ TEST_F(PreferencesControllerTest, FreshPreferencesGiveTheDefaults)
         {c().ignoreTimeForDuplicateSpotsCheckBox, false}, {c().ageLookupSpotsCheckbox, true},
         {c().smartSdrSpotsCheckbox, false},        {c().quenbrySdrSpotsCheckbox, true},
         {c().sunSdrSpotsCheckbox, false},
-        {c().allowUrlPttCheckBox, false}};
+        {c().allowUrlPttCheckBox, false},          {c().peerServerOpenToNetworkCheckBox, false}};
     for (const auto &[box, on] : expected)
         EXPECT_EQ(box->isChecked(), on) << box->text().toStdString();
 

@@ -79,6 +79,18 @@ TEST_F(ServerTest, PublishesItsTypeOnTheChosenPortAndStopsPublishingWhileAPeerIs
     EXPECT_TRUE(server.listening());
 }
 
+TEST_F(ServerTest, ListensOnThisComputerOnlyUnlessOpenedToTheNetwork)
+{
+    EXPECT_EQ(server.serverAddress(), QHostAddress(QHostAddress::LocalHost));
+
+    Server open{discovery, QStringLiteral("VLMR_PROT")};
+    open.setOpenToNetwork(true);
+    ServerError error;
+    ASSERT_TRUE(open.start(&error));
+    EXPECT_EQ(open.serverAddress(), QHostAddress(QHostAddress::AnyIPv4));
+    open.stop();
+}
+
 TEST_F(ServerTest, ThreeHundredBytesArriveAsOneBatch)
 {
     auto peer = connectPeer();
