@@ -63,6 +63,9 @@
 #include "platform/DebugLog.h"
 #include "platform/DispatchQueue.h"
 
+#include "app/AppMaps.h"
+#include "maps/MapsController.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -119,7 +122,11 @@ AppController::AppController(QObject *parent)
     m_watchedCalls = std::make_unique<AppWatchedCalls>(*this);
     // The program's own tracker, unless a controller is handed in later.
     controllers().watchedCalls = &m_watchedCalls->controller();
+    // The program's own maps, unless a controller is handed in later.
+    m_maps = std::make_unique<AppMaps>(*this);
+    controllers().maps = &m_maps->controller();
     connectMainTabs();
+    m_maps->addToMainWindow(*m_mainTabs, *m_mainWindow);
     m_setUp->addControls(m_prefsWindow->prefsTabView(), m_mainWindow.get());
     createProgramUpdates();
     createPeerServer();
@@ -267,6 +274,9 @@ AppController::~AppController()
         && controllers().watchedCalls == static_cast<WatchedCallsControl *>(&m_watchedCalls->controller()))
         controllers().watchedCalls = nullptr;
     m_watchedCalls.reset();
+    if (m_maps && controllers().maps == static_cast<MapsControl *>(&m_maps->controller()))
+        controllers().maps = nullptr;
+    m_maps.reset();
     m_logCommands.reset();
     m_setUp.reset();
     m_startup->releaseLogSnapshots();

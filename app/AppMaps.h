@@ -1,0 +1,43 @@
+#pragma once
+
+#include "maps/MapViewHost.h"
+
+#include <memory>
+
+class AppController;
+class MainTabs;
+class MainWindow;
+class MapsController;
+
+// The delegate's side of the maps: makes the maps controller (the 2D world
+// map; the globe and web map are not built yet), places the 2D map on the
+// map page's 2D sub-tab and its snapshot item in the Map menu, and answers
+// what the map asks of the delegate.
+class AppMaps : public MapViewHost
+{
+public:
+    explicit AppMaps(AppController &app);
+    ~AppMaps() override;
+
+    MapsController &controller() const { return *m_controller; }
+    void addToMainWindow(MainTabs &tabs, MainWindow &window);
+
+    bool showMapStatusClicks(int clicks, double latitude, double longitude) override;
+    bool mapPanelActive(int map) const override;
+    bool mapsDetached() const override;
+    double stationLongitude() const override;
+    bool shuttingDown() const override;
+    void beep() override;
+    void fullScreenMenu(bool enterEnabled) override;
+    void enableAllDetachedMenus(bool enabled) override;
+    int qualifiedSpotsCount() const override;
+    int fullSpotsCount() const override;
+    QString snapShotPath() const override;
+    void playCameraShutterSound() override;
+    QString mapImagesFolder() const override;
+
+private:
+    AppController &m_app;
+    std::unique_ptr<MapsController> m_controller;
+    mutable int m_lastSpotCount = 0;
+};

@@ -1,0 +1,196 @@
+#pragma once
+
+#include "maps/MapImageTable.h"
+#include "maps/MapProjection.h"
+#include "platform/DispatchQueue.h"
+#include "platform/DispatchTimer.h"
+
+#include <QImage>
+#include <QPainterPath>
+#include <QPointer>
+#include <QWidget>
+#include <deque>
+#include <memory>
+
+class DXSpotObject;
+class MapSettings;
+class MapViewHost;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QScrollArea;
+
+// The 2D world map: the document view of the map page's scroll view. It
+// draws the world picture turned so that the station's meridian lies in the
+// middle, with the grid over it, answers the map protocol the delegate sends
+// all three maps, and hands every pointer move and click to the delegate's
+// status line.
+class MapViewController : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // The controls of the map page the view reads and writes.
+    struct Controls
+    {
+        QPointer<QScrollArea> mapScrollerView;
+        QPointer<QWidget> scrollerHome; // the 2D sub-tab page holding the scroll view
+        QPointer<QLabel> mapStatusTextField;
+        QPointer<QLabel> spotTotalTextField;
+        QPointer<QLabel> propagationDistanceTextField;
+        QPointer<QComboBox> showPropagationPopup;
+        QPointer<QComboBox> mapResolution;
+        QPointer<QCheckBox> followSpotsCheckBox;
+        QPointer<QCheckBox> showLogCheckBox;
+        QPointer<QCheckBox> showLogLabelsCheckBox;
+        QPointer<QCheckBox> showSpotsCheckBox;
+        QPointer<QCheckBox> showSpotLabelsCheckBox;
+        QPointer<QCheckBox> showSkimmersCheckBox;
+        QPointer<QCheckBox> showSunCheckBox;
+        QPointer<QCheckBox> gridSquareCheckBox;
+        QPointer<QCheckBox> countryNameCheckBox;
+        QPointer<QLineEdit> numberOfSpotsTextField;
+        QPointer<QLineEdit> numberOfLogSpotsTextField;
+    };
+
+    MapViewController(MapViewHost &host, MapSettings &settings, QWidget *parent = nullptr);
+    ~MapViewController() override;
+
+    // Binds the controls to their preferences (wake-up).
+    void setControls(const Controls &controls);
+    const Controls &controls() const { return m_controls; }
+
+    // ---- The map protocol ----
+    void startMapController();
+    void makeMapActive();
+    void makeMapQuiet();
+    void spotsChanged();
+    void saveSpot(const std::shared_ptr<const DXSpotObject> &spot);
+    void scrollToSpot(const std::shared_ptr<const DXSpotObject> &spot);
+    void showLastSpot();
+    void enterFullScreenMapMode();
+    void exitFullScreenMapMode();
+    QWidget *fullScreenWindow() const;
+    bool fullScreenWindowVisible() const;
+    void shutDown();
+    bool followSpots() const;
+    bool showSkimmers() const { return m_showSkimmers; }
+    bool showLogOnMap() const;
+
+    // ---- Map picture and composite ----
+    void loadMap();
+    void createCompositeMap();
+    bool mapNeedsRebuilding() const;
+    // The station moved: the map turns to its new meridian.
+    void stationMoved();
+    // The sun and moon are not drawn yet; the sun timer calls here.
+    void calculateSun();
+
+    // ---- Control actions ----
+    void gridSquareCheckBoxChanged();
+    void countryNameCheckBoxChanged();
+    void showPropgationChanged();
+    void mapResolutionChanged();
+    void showLogPrefsChanged();
+    void zoomIn();
+    void zoomOut();
+    // Zoom in unless on the largest picture, out unless on the smallest.
+    void menuWillOpen(QMenu &menu);
+    QMenu *map2DContextMenu() const { return m_contextMenu; }
+
+    // ---- Snapshots ----
+    // With optionHeld the file is saved without being opened.
+    void snapShot2d(bool optionHeld = false);
+    QByteArray get2dPngData(double compressionFactor);
+    void print();
+
+    // ---- State, for the delegate and the tests ----
+    const MapProjection &projection() const { return m_projection; }
+    int currentMapIndex() const { return m_currentMapIndex; }
+    bool hasMapImage() const { return !m_mapImage.isNull(); }
+    bool hasComposite() const;
+    bool mapReadyToShowSpots() const { return m_mapReadyToShowSpots; }
+    bool timersRunning() const { return m_sunTimer || m_spotTimer; }
+    int compositeBuilds() const { return m_compositeBuilds; }
+    std::size_t queuedScrollSpots() const { return m_scrollSpots.size(); }
+    // The position under a point of the view (widget coordinates).
+    void viewPointToLatLon(QPointF point, double *latitude, double *longitude) const;
+    // The view point of a position (widget coordinates).
+    QPointF latLonToViewPoint(double latitude, double longitude) const;
+
+signals:
+    void mapLoaded();
+    void compositeBuilt();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+    struct CompositeSlot;
+
+    void bindControls();
+    void applyLoadedMap(const MapImageTable::Choice &choice, const QImage &image, double stationLongitude,
+                        int generation);
+    void scheduleSettling();
+    void rebuildPaths();
+    void pointerAt(QPointF point, int clicks);
+    void dragTo(QPoint windowPoint);
+    void spotTimer();
+    void animatedScroll(const std::shared_ptr<const DXSpotObject> &spot);
+    void animationCompleted(const std::shared_ptr<const DXSpotObject> &spot);
+    void calculateSunTimer();
+    void selectResolution(int index);
+    int numberFieldValue(QLineEdit *field) const;
+    void drawStamp(QPainter &painter);
+
+    MapViewHost &m_host;
+    MapSettings &m_settings;
+    Controls m_controls;
+    QMenu *m_contextMenu = nullptr;
+
+    QImage m_mapImage;
+    int m_currentMapIndex = -1;
+    int m_loadGeneration = 0;
+    MapImageTable::Choice m_choice;
+    MapProjection m_projection;
+    std::shared_ptr<CompositeSlot> m_composite;
+    QRectF m_screenBounds;
+    bool m_compositing = false;
+    bool m_rebuildMap = false;
+    int m_compositeBuilds = 0;
+    double m_gridFontSize = 12.0;
+    double m_countryFontSize = 12.0;
+
+    QPainterPath m_worldGrid;
+    QPainterPath m_worldLatLon;
+
+    std::deque<std::shared_ptr<const DXSpotObject>> m_scrollSpots;
+    std::shared_ptr<const DXSpotObject> m_mainSpot;
+    QPoint m_lastWindowPoint;
+    bool m_mapReadyToShowSpots = false;
+    bool m_animating = false;
+    bool m_mouseOverMap = false;
+    bool m_snapping = false;
+    bool m_showSkimmers = true;
+    bool m_showSun = true;
+    bool m_shutDown = false;
+
+    DispatchQueuePtr m_backgroundQueue;
+    DispatchQueuePtr m_loadMapQueue;
+    DispatchTimerPtr m_sunTimer;
+    DispatchTimerPtr m_spotTimer;
+
+    QPointer<QWidget> m_fullScreenWindow;
+    QRect m_savedFrameRect;
+    QPoint m_savedScrollPosition;
+};

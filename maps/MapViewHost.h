@@ -1,0 +1,30 @@
+#pragma once
+
+#include "maps/MapsHost.h"
+
+#include <QString>
+
+// What the 2D map asks of the delegate besides the status line: whether a
+// map is on screen, the station, the spot counts, the snapshot folder and
+// sound, the menus full screen touches. Main thread.
+class MapViewHost : public MapsHost
+{
+public:
+    // The map with that sub-tab number (0 2D, 1 3D, 2 web) is on screen.
+    virtual bool mapPanelActive(int map) const = 0;
+    virtual bool mapsDetached() const = 0;
+    virtual double stationLongitude() const = 0;
+    virtual bool shuttingDown() const = 0;
+    virtual void beep() = 0;
+    // After full screen: the map menu's full-screen items, the detach items.
+    virtual void fullScreenMenu(bool enterEnabled) = 0;
+    virtual void enableAllDetachedMenus(bool enabled) = 0;
+    // The spot table's shown and all spots.
+    virtual int qualifiedSpotsCount() const = 0;
+    virtual int fullSpotsCount() const = 0;
+    // Where snapshots go (empty: none), and the shutter sound.
+    virtual QString snapShotPath() const = 0;
+    virtual void playCameraShutterSound() = 0;
+    // The folder holding the map pictures.
+    virtual QString mapImagesFolder() const = 0;
+};

@@ -1,0 +1,227 @@
+#include "maps/Map2DPanel.h"
+#include "maps/MapSettings.h"
+#include "maps/MapViewController.h"
+#include "maps/MapViewHost.h"
+#include "maps/MapsController.h"
+#include "platform/Preferences.h"
+#include "tests/support/TestWait.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <gtest/gtest.h>
+
+struct FakeMapHost : MapViewHost
+{
+    bool showMapStatusClicks(int clicks, double latitude, double longitude) override
+    {
+        calls.push_back({clicks, latitude, longitude});
+        return spotThere;
+    }
+    bool mapPanelActive(int map) const override { return map == 0; }
+    bool mapsDetached() const override { return false; }
+    double stationLongitude() const override { return station; }
+    bool shuttingDown() const override { return false; }
+    void beep() override { ++beeps; }
+    void fullScreenMenu(bool enterEnabled) override { fullScreenMenus.push_back(enterEnabled); }
+    void enableAllDetachedMenus(bool) override {}
+    int qualifiedSpotsCount() const override { return 3; }
+    int fullSpotsCount() const override { return 7; }
+    QString snapShotPath() const override { return snapshots; }
+    void playCameraShutterSound() override { ++shutters; }
+    QString mapImagesFolder() const override { return pictures; }
+
+    struct Call
+    {
+        int clicks;
+        double latitude;
+        double longitude;
+    };
+    std::vector<Call> calls;
+    std::vector<bool> fullScreenMenus;
+    bool spotThere = false;
+    double station = -75.0;
+    int beeps = 0;
+    int shutters = 0;
+    QString snapshots;
+    QString pictures = QStringLiteral(VELLUMAR_SOURCE_DIR "/data_files");
+};
+
+static void sendMouse(QWidget *widget, QEvent::Type type, QPoint point, Qt::MouseButton button = Qt::NoButton)
+{
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease || type == QEvent::MouseMove ? Qt::NoButton : button;
+    QMouseEvent event(type, QPointF(point), widget->mapToGlobal(QPointF(point)), button, held, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+class MapView : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Preferences preferences;
+        for (const char *key : {"map_resolution", "map_show_number_of_spots", "map_show_log_number_of_spots"})
+            preferences.remove(QString::fromLatin1(key));
+        // The small picture keeps the tests quick.
+        preferences.setInt(QStringLiteral("map_resolution"), 0);
+        maps = std::make_unique<MapsController>(host);
+        view = maps->mapViewController();
+        view->startMapController();
+    }
+
+    void activate()
+    {
+        view->makeMapActive();
+        ASSERT_TRUE(TestWait::until([this] { return view->hasMapImage(); }));
+    }
+
+    FakeMapHost host;
+    std::unique_ptr<MapsController> maps;
+    MapViewController *view = nullptr;
+};
+
+TEST_F(MapView, QuietBeforeActiveDoesNoHarm)
+{
+    view->makeMapQuiet();
+    EXPECT_FALSE(view->timersRunning());
+    EXPECT_FALSE(view->hasMapImage());
+}
+
+TEST_F(MapView, ActiveLoadsThePictureOfThePopUpAndQuietDropsIt)
+{
+    maps->twoDPanel()->show();
+    activate();
+    EXPECT_EQ(view->currentMapIndex(), 0);
+    EXPECT_EQ(view->size(), QSize(1024, 512));
+    EXPECT_DOUBLE_EQ(view->projection().focusLongitude(), 75.0);
+    EXPECT_TRUE(view->timersRunning());
+
+    // The composite is built once, not at every paint.
+    view->repaint();
+    ASSERT_TRUE(TestWait::until([this] { return view->hasComposite(); }));
+    const int builds = view->compositeBuilds();
+    view->repaint();
+    view->repaint();
+    EXPECT_EQ(view->compositeBuilds(), builds);
+
+    view->makeMapQuiet();
+    EXPECT_FALSE(view->hasMapImage());
+    EXPECT_FALSE(view->hasComposite());
+    EXPECT_FALSE(view->timersRunning());
+}
+
+TEST_F(MapView, NoSelectionLoadsTheSmallPicture)
+{
+    view->controls().mapResolution->setCurrentIndex(-1);
+    activate();
+    EXPECT_EQ(view->currentMapIndex(), -1);
+    EXPECT_EQ(view->size(), QSize(1024, 512));
+}
+
+TEST_F(MapView, PointerMovesAndClicksReachTheStatusLine)
+{
+    activate();
+    // The left edge of a map turned for 75° W is 105° E; the middle row the equator.
+    sendMouse(view, QEvent::MouseMove, QPoint(0, 256));
+    ASSERT_FALSE(host.calls.empty());
+    EXPECT_EQ(host.calls.back().clicks, 0);
+    EXPECT_NEAR(host.calls.back().longitude, 105.0, 0.01);
+    EXPECT_NEAR(host.calls.back().latitude, 0.0, 0.01);
+    EXPECT_EQ(view->cursor().shape(), Qt::CrossCursor);
+
+    host.spotThere = true;
+    sendMouse(view, QEvent::MouseButtonPress, QPoint(512, 128), Qt::LeftButton);
+    sendMouse(view, QEvent::MouseButtonRelease, QPoint(512, 128), Qt::LeftButton);
+    EXPECT_EQ(host.calls.back().clicks, 1);
+    EXPECT_NEAR(host.calls.back().longitude, -75.0, 0.01);
+    EXPECT_NEAR(host.calls.back().latitude, 45.0, 0.01);
+    EXPECT_EQ(view->cursor().shape(), Qt::PointingHandCursor);
+    sendMouse(view, QEvent::MouseButtonDblClick, QPoint(512, 128), Qt::LeftButton);
+    EXPECT_EQ(host.calls.back().clicks, 2);
+}
+
+TEST_F(MapView, StatusTextGoesToTheStatusField)
+{
+    maps->setMapStatusText(QStringLiteral("<b>K1ABC</b>"), true);
+    QLabel *field = view->controls().mapStatusTextField;
+    EXPECT_EQ(field->text(), QStringLiteral("<b>K1ABC</b>"));
+    EXPECT_EQ(field->textFormat(), Qt::RichText);
+    maps->setMapStatusText(QStringLiteral("42.0° N"), false);
+    EXPECT_EQ(field->textFormat(), Qt::PlainText);
+}
+
+TEST_F(MapView, SpotCountsAreHeldWithABeepAndSaved)
+{
+    view->controls().numberOfSpotsTextField->setText(QStringLiteral("-5"));
+    view->controls().numberOfLogSpotsTextField->setText(QStringLiteral("20000"));
+    view->showLogPrefsChanged();
+    EXPECT_EQ(view->controls().numberOfSpotsTextField->text(), QStringLiteral("0"));
+    EXPECT_EQ(view->controls().numberOfLogSpotsTextField->text(), QStringLiteral("16384"));
+    EXPECT_EQ(host.beeps, 2);
+    Preferences preferences;
+    EXPECT_EQ(preferences.intValue(QStringLiteral("map_show_number_of_spots"), -1), 0);
+    EXPECT_EQ(preferences.intValue(QStringLiteral("map_show_log_number_of_spots"), -1), 16384);
+
+    view->controls().showLogCheckBox->click();
+    EXPECT_TRUE(maps->showLogOnMap());
+    EXPECT_TRUE(preferences.boolValue(QStringLiteral("map_show_log"), false));
+}
+
+TEST_F(MapView, ZoomStopsAtTheSmallestAndLargestPictures)
+{
+    activate();
+    QMenu &menu = *view->map2DContextMenu();
+    view->menuWillOpen(menu);
+    EXPECT_TRUE(menu.actions().at(0)->isEnabled());
+    EXPECT_FALSE(menu.actions().at(1)->isEnabled());
+    view->zoomOut(); // nothing below the smallest
+    EXPECT_EQ(view->currentMapIndex(), 0);
+    view->zoomIn();
+    EXPECT_EQ(view->currentMapIndex(), 1);
+    EXPECT_EQ(Preferences().intValue(QStringLiteral("map_resolution"), -1), 1);
+    ASSERT_TRUE(TestWait::until([this] { return view->size() == QSize(2048, 1024); }));
+    // The largest picture need not load for its menu.
+    host.pictures = QStringLiteral("/nonexistent");
+    view->controls().mapResolution->setCurrentIndex(3);
+    view->makeMapQuiet();
+    view->makeMapActive();
+    view->menuWillOpen(menu);
+    EXPECT_FALSE(menu.actions().at(0)->isEnabled());
+    EXPECT_TRUE(menu.actions().at(1)->isEnabled());
+    view->makeMapQuiet();
+}
+
+TEST_F(MapView, FullScreenTwiceBeepsAndEscapeRestoresTheScrollView)
+{
+    maps->twoDPanel()->resize(800, 600);
+    maps->twoDPanel()->show();
+    activate();
+    QScrollArea *scroller = view->controls().mapScrollerView;
+    const QRect frame = scroller->geometry();
+    maps->enterFullScreenMapMode(0);
+    ASSERT_TRUE(maps->fullScreenMapVisible());
+    EXPECT_EQ(scroller->window(), maps->fullScreenWindow());
+    maps->enterFullScreenMapMode(0);
+    EXPECT_EQ(host.beeps, 1);
+
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(view, &escape);
+    EXPECT_FALSE(maps->fullScreenMapVisible());
+    EXPECT_EQ(scroller->parentWidget(), maps->twoDPanel());
+    EXPECT_EQ(scroller->geometry(), frame);
+    EXPECT_EQ(host.fullScreenMenus, std::vector<bool>{true});
+}
+
+TEST_F(MapView, SnapshotWithoutAFolderOnlyBeeps)
+{
+    activate();
+    view->snapShot2d(true);
+    EXPECT_EQ(host.beeps, 1);
+    EXPECT_EQ(host.shutters, 0);
+}
