@@ -124,7 +124,12 @@ TEST_F(StartupFixture, StartsTheExistingControllersInTheirOrderWithTheLogLast)
         QStringLiteral("startControllers: handle detached Log: NO"),
         QStringLiteral("startControllers: Open QBGeolocController"),
         QStringLiteral("startControllers: startLookupController"),
+        // The program's own maps are there from the start.
+        QStringLiteral("startControllers: readCountryBoundaries"),
         QStringLiteral("startControllers: handle detached map: NO"),
+        QStringLiteral("startControllers: start 3D map controller"),
+        QStringLiteral("startControllers: start 2D map controller"),
+        QStringLiteral("startControllers: start Web map controller"),
         QStringLiteral("startControllers: startupBandPanel"),
         QStringLiteral("startControllers: handle detached bands: NO"),
         QStringLiteral("startControllers: loadSessionSpots"),
