@@ -7,7 +7,10 @@
 #include "app/MainWindow.h"
 #include "maps/Map2DPanel.h"
 #include "maps/MapsController.h"
-#include "spots/intake/NullSpotStoreControl.h"
+#include "app/AppMapStatus.h"
+#include "log/store/QSODataSource.h"
+#include "spots/intake/DXSpotObject.h"
+#include "spots/views/NullSpotTableControl.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -49,17 +52,37 @@ void AppMaps::beep() { QApplication::beep(); }
 void AppMaps::fullScreenMenu(bool enterEnabled) { m_app.fullScreenMenu(enterEnabled); }
 void AppMaps::enableAllDetachedMenus(bool enabled) { m_app.enableAllDeatchedMenus(enabled); }
 
-// The spot list as last read without waiting: while another queue holds it
-// the count stays the one read before.
-int AppMaps::fullSpotsCount() const
+// The spot list as the status line last copied it without waiting.
+int AppMaps::fullSpotsCount() const { return int(m_app.mapStatus().line().currentSpots().size()); }
+
+int AppMaps::qualifiedSpotsCount() const { return int(mapSpots().size()); }
+
+SpotsArray AppMaps::mapSpots() const
 {
-    if (const auto spots = orNull<NullSpotStoreControl>(m_app.controllers().spotStore).tryGetFullSpotsArraySnapShot())
-        m_lastSpotCount = int(spots->size());
-    return m_lastSpotCount;
+    SpotTableControl &table = orNull<NullSpotTableControl>(m_app.controllers().spotTable);
+    SpotsArray shown;
+    for (const DXSpotPtr &spot : m_app.mapStatus().line().currentSpots()) {
+        if (spot && table.spotQualifiesForTable(spot))
+            shown.append(spot);
+    }
+    return shown;
 }
 
-// The spot table's filter is not applied here yet: every spot counts.
-int AppMaps::qualifiedSpotsCount() const { return fullSpotsCount(); }
+std::shared_ptr<const QSOList> AppMaps::shownLog() const
+{
+    QSODataSource *log = m_app.qsoDataSource();
+    return log ? log->shownLogSnapshot() : nullptr;
+}
+
+bool AppMaps::dataBaseBusy() const { return m_app.dataBaseBusy(); }
+std::shared_ptr<const DXSpotObject> AppMaps::lastSpot() const { return m_app.lastSpot(); }
+double AppMaps::stationLatitude() const { return m_app.stationLatitude(); }
+QColor AppMaps::spotAge5Color() const { return m_app.spotAge5Color(); }
+QColor AppMaps::spotAge30Color() const { return m_app.spotAge30Color(); }
+QColor AppMaps::spotLogColor() const { return m_app.spotLogColor(); }
+QString AppMaps::currentBand() const { return m_app.currentBand(); }
+double AppMaps::rotorReadbackAzimuth() const { return m_app.rotorReadbackAzimuth(); }
+QString AppMaps::distanceString(double kilometres) const { return m_app.distanceString(kilometres); }
 
 QString AppMaps::snapShotPath() const { return m_app.folders().paths().snapShotPath; }
 void AppMaps::playCameraShutterSound() { m_app.sounds().playCameraShutterSound(); }

@@ -35,9 +35,19 @@ public:
     QString snapShotPath() const override;
     void playCameraShutterSound() override;
     QString mapImagesFolder() const override;
+    SpotsArray mapSpots() const override;
+    std::shared_ptr<const QSOList> shownLog() const override;
+    bool dataBaseBusy() const override;
+    std::shared_ptr<const DXSpotObject> lastSpot() const override;
+    double stationLatitude() const override;
+    QColor spotAge5Color() const override;
+    QColor spotAge30Color() const override;
+    QColor spotLogColor() const override;
+    QString currentBand() const override;
+    double rotorReadbackAzimuth() const override;
+    QString distanceString(double kilometres) const override;
 
 private:
     AppController &m_app;
     std::unique_ptr<MapsController> m_controller;
-    mutable int m_lastSpotCount = 0;
 };

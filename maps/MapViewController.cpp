@@ -304,8 +304,11 @@ void MapViewController::saveSpot(const std::shared_ptr<const DXSpotObject> &spot
     m_mainSpot = spot;
 }
 
+// The delegate's last spot, else the one the map was centred on.
 void MapViewController::showLastSpot()
 {
+    if (std::shared_ptr<const DXSpotObject> last = m_host.lastSpot())
+        m_mainSpot = std::move(last);
     if (m_mainSpot)
         scrollToSpot(m_mainSpot);
 }
@@ -506,6 +509,7 @@ void MapViewController::paintEvent(QPaintEvent *event)
         painter.drawPath(gridSquares ? m_worldGrid : m_worldLatLon);
         painter.restore();
     }
+    drawTrafficLayers(painter, event->rect());
     if (m_host.mapPanelActive(0) && m_controls.spotTotalTextField) {
         m_controls.spotTotalTextField->setText(
             QStringLiteral("(%1/%2)").arg(m_host.qualifiedSpotsCount()).arg(m_host.fullSpotsCount()));

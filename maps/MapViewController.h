@@ -5,6 +5,7 @@
 #include "platform/DispatchQueue.h"
 #include "platform/DispatchTimer.h"
 
+#include <QDateTime>
 #include <QImage>
 #include <QPainterPath>
 #include <QPointer>
@@ -152,6 +153,16 @@ private:
     void selectResolution(int index);
     int numberFieldValue(QLineEdit *field) const;
     void drawStamp(QPainter &painter);
+    // The traffic over the base layers: the path to the main spot, the
+    // rotor's bearing, logged contacts, spots, the main spot's marks and the
+    // mean propagation distance.
+    void drawTrafficLayers(QPainter &painter, const QRect &dirty);
+    void drawMainSpotPath(QPainter &painter);
+    void drawRotorBearing(QPainter &painter);
+    void drawLoggedContacts(QPainter &painter, const QRect &dirty, bool markers, bool labels, int limit);
+    void drawSpots(QPainter &painter, const QRect &dirty, bool markers, bool labels, int limit);
+    void drawMainSpot(QPainter &painter, bool labels);
+    bool isChecked(QCheckBox *box, bool fallback) const;
 
     MapViewHost &m_host;
     MapSettings &m_settings;
@@ -173,6 +184,7 @@ private:
 
     QPainterPath m_worldGrid;
     QPainterPath m_worldLatLon;
+    QDateTime m_drawTime;
 
     std::deque<std::shared_ptr<const DXSpotObject>> m_scrollSpots;
     std::shared_ptr<const DXSpotObject> m_mainSpot;

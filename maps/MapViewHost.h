@@ -1,8 +1,14 @@
 #pragma once
 
+#include "log/store/QSOList.h"
 #include "maps/MapsHost.h"
+#include "spots/intake/SpotStoreControl.h"
 
+#include <QColor>
 #include <QString>
+#include <memory>
+
+class DXSpotObject;
 
 // What the 2D map asks of the delegate besides the status line: whether a
 // map is on screen, the station, the spot counts, the snapshot folder and
@@ -27,4 +33,21 @@ public:
     virtual void playCameraShutterSound() = 0;
     // The folder holding the map pictures.
     virtual QString mapImagesFolder() const = 0;
+
+    // What the traffic layers draw. The spots are the copy the GUI thread
+    // last took without waiting, as the spot table filters them; the log is
+    // the shown list's frozen copy.
+    virtual SpotsArray mapSpots() const = 0;
+    virtual std::shared_ptr<const QSOList> shownLog() const = 0;
+    virtual bool dataBaseBusy() const = 0;
+    virtual std::shared_ptr<const DXSpotObject> lastSpot() const = 0;
+    virtual double stationLatitude() const = 0;
+    virtual QColor spotAge5Color() const = 0;
+    virtual QColor spotAge30Color() const = 0;
+    virtual QColor spotLogColor() const = 0;
+    // The radio's band ("20M"), empty when unknown.
+    virtual QString currentBand() const = 0;
+    // Degrees; 2147483647 while unknown.
+    virtual double rotorReadbackAzimuth() const = 0;
+    virtual QString distanceString(double kilometres) const = 0;
 };

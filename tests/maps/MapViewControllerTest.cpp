@@ -4,6 +4,7 @@
 #include "maps/MapViewHost.h"
 #include "maps/MapsController.h"
 #include "platform/Preferences.h"
+#include "spots/intake/DXSpotObject.h"
 #include "tests/support/TestWait.h"
 
 #include <QApplication>
@@ -36,6 +37,17 @@ struct FakeMapHost : MapViewHost
     QString snapShotPath() const override { return snapshots; }
     void playCameraShutterSound() override { ++shutters; }
     QString mapImagesFolder() const override { return pictures; }
+    SpotsArray mapSpots() const override { return spots; }
+    std::shared_ptr<const QSOList> shownLog() const override { return log; }
+    bool dataBaseBusy() const override { return false; }
+    std::shared_ptr<const DXSpotObject> lastSpot() const override { return last; }
+    double stationLatitude() const override { return 42.0; }
+    QColor spotAge5Color() const override { return Qt::red; }
+    QColor spotAge30Color() const override { return Qt::yellow; }
+    QColor spotLogColor() const override { return Qt::cyan; }
+    QString currentBand() const override { return QStringLiteral("20M"); }
+    double rotorReadbackAzimuth() const override { return azimuth; }
+    QString distanceString(double kilometres) const override { return QString::number(kilometres, 'f', 0) + " km"; }
 
     struct Call
     {
@@ -50,6 +62,10 @@ struct FakeMapHost : MapViewHost
     int beeps = 0;
     int shutters = 0;
     QString snapshots;
+    SpotsArray spots;
+    std::shared_ptr<const QSOList> log;
+    std::shared_ptr<const DXSpotObject> last;
+    double azimuth = 2147483647.0;
     QString pictures = QStringLiteral(VELLUMAR_SOURCE_DIR "/data_files");
 };
 
@@ -224,4 +240,39 @@ TEST_F(MapView, SnapshotWithoutAFolderOnlyBeeps)
     view->snapShot2d(true);
     EXPECT_EQ(host.beeps, 1);
     EXPECT_EQ(host.shutters, 0);
+}
+
+TEST_F(MapView, TrafficIsDrawnOverTheMapWithoutRebuildingIt)
+{
+    auto spot = std::make_shared<DXSpotObject>();
+    spot->combinedCallsign = QStringLiteral("JA1ABC");
+    spot->grid = QStringLiteral("PM95");
+    spot->latitude = 35.6;
+    spot->longitude = 139.7;
+    spot->locator = 1;
+    spot->origin = DXSpotObject::OriginTelnet;
+    spot->reportingLatitude = 42.0;
+    spot->reportingLongitude = -71.0;
+    spot->reportingDistance = 10800.0;
+    spot->band = QStringLiteral("20M");
+    spot->timestamp = QDateTime::currentDateTimeUtc();
+    host.spots = {spot};
+    host.last = spot;
+    host.azimuth = 45.0;
+    QSOObject qso;
+    qso.setCall(QStringLiteral("G3XYZ"));
+    qso.setGrid(QStringLiteral("io91"));
+    host.log = std::make_shared<const QSOList>(QSOList{makeQSORecord(std::move(qso))});
+    view->controls().showLogCheckBox->setChecked(true);
+    view->controls().showLogLabelsCheckBox->setChecked(true);
+    view->showLastSpot();
+    maps->twoDPanel()->show();
+    activate();
+    ASSERT_TRUE(TestWait::until([this] { return view->hasComposite(); }));
+    const int builds = view->compositeBuilds();
+    const QImage drawn = view->grab().toImage();
+    EXPECT_FALSE(drawn.isNull());
+    EXPECT_EQ(view->compositeBuilds(), builds);
+    // The propagation line's mean distance (index 2: the radio's 20M band).
+    EXPECT_EQ(view->controls().propagationDistanceTextField->text(), QStringLiteral("10800 km"));
 }

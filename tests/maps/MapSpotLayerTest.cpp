@@ -1,0 +1,74 @@
+#include "maps/MapProjection.h"
+#include "maps/MapSpotLayer.h"
+#include "spots/intake/DXSpotObject.h"
+
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+namespace {
+
+DXSpotPtr spotOf(const char *call, const char *grid, int minutesAgo, int locator = 1, bool skimmer = false)
+{
+    auto spot = std::make_shared<DXSpotObject>();
+    spot->combinedCallsign = QString::fromLatin1(call);
+    spot->grid = QString::fromLatin1(grid);
+    spot->locator = qint16(locator);
+    spot->dxde_skimmer = skimmer;
+    spot->timestamp = QDateTime(QDate(2026, 12, 14), QTime(12, 0), QTimeZone::utc()).addSecs(-60 * minutesAgo);
+    return spot;
+}
+
+QStringList callsOf(const SpotsArray &spots)
+{
+    QStringList calls;
+    for (const DXSpotPtr &spot : spots)
+        calls.append(spot->combinedCallsign);
+    calls.sort();
+    return calls;
+}
+
+} // namespace
+
+TEST(MapSpotLayer, OneSpotPerCallAndPerGridSquare)
+{
+    const DXSpotPtr newer = spotOf("K1ABC", "FN42", 1);
+    const SpotsArray spots{spotOf("K1ABC", "FN31", 5), newer, spotOf("W1XYZ", "FN42", 2), spotOf("G3AAA", "IO91", 3),
+                           spotOf("NOPOS", "JO01", 1, 0), spotOf("NOGRID", "", 1), spotOf("SKIM", "KP20", 1, 1, true)};
+    const SpotsArray unique = MapSpotLayer::uniqueSpotList(spots, false);
+    // The newer K1ABC wins its call, and FN42 over W1XYZ; no position, no
+    // grid and the skimmer drop out.
+    EXPECT_EQ(callsOf(unique), (QStringList{QStringLiteral("G3AAA"), QStringLiteral("K1ABC")}));
+    EXPECT_TRUE(unique.contains(newer));
+    EXPECT_TRUE(callsOf(MapSpotLayer::uniqueSpotList(spots, true)).contains(QStringLiteral("SKIM")));
+    EXPECT_TRUE(MapSpotLayer::uniqueSpotList({}, true).isEmpty());
+}
+
+TEST(MapSpotLayer, MarkersAndAgeClasses)
+{
+    using M = MapSpotLayer::Marker;
+    const std::pair<int, M> markers[] = {{1, M::Circle}, {17, M::Circle}, {4, M::Cross}, {6, M::X}, {7, M::Z},
+                                         {12, M::Box},   {2, M::None},    {0, M::None},  {18, M::None}};
+    for (auto [locator, marker] : markers)
+        EXPECT_EQ(MapSpotLayer::markerForLocator(locator), marker) << locator;
+    EXPECT_EQ(MapSpotLayer::ageClass(1801), MapSpotLayer::Age::Old);
+    EXPECT_EQ(MapSpotLayer::ageClass(1800), MapSpotLayer::Age::Recent);
+    EXPECT_EQ(MapSpotLayer::ageClass(300), MapSpotLayer::Age::Fresh);
+}
+
+TEST(MapSpotLayer, PathsEndAtTheSpotAndBreakAtTheDateLine)
+{
+    EXPECT_TRUE(MapSpotLayer::greatCirclePoints(42.0, -71.0, 42.0, -71.0).isEmpty());
+    const auto points = MapSpotLayer::greatCirclePoints(42.0, -71.0, 35.6, 139.7);
+    ASSERT_GE(points.size(), 3);
+    EXPECT_NEAR(points.last().latitude, 35.6, 1e-9);
+    EXPECT_NEAR(points.last().longitude, 139.7, 1e-9);
+
+    MapProjection projection;
+    projection.setImageSize(2048, 1024);
+    projection.setStationLongitude(0.0);
+    // Boston to Tokyo over the pole crosses the date line on a Greenwich map.
+    const auto parts = MapSpotLayer::polylines(projection, points, 2048);
+    EXPECT_EQ(parts.size(), 2);
+
+    EXPECT_EQ(MapSpotLayer::rotorBearingPoints(42.0, -71.0, 45.0).size(), 478);
+}
