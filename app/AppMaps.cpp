@@ -9,10 +9,13 @@
 #include "maps/MapsController.h"
 #include "app/AppMapStatus.h"
 #include "log/store/QSODataSource.h"
+#include "reference/LocationLists.h"
 #include "spots/intake/DXSpotObject.h"
 #include "spots/views/NullSpotTableControl.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -87,3 +90,30 @@ QString AppMaps::distanceString(double kilometres) const { return m_app.distance
 QString AppMaps::snapShotPath() const { return m_app.folders().paths().snapShotPath; }
 void AppMaps::playCameraShutterSound() { m_app.sounds().playCameraShutterSound(); }
 QString AppMaps::mapImagesFolder() const { return AppFolders::shippedDataFilesPath(); }
+
+// The program's resource folder "boundaries" (beside the shipped data
+// files, never in them); no such file ships yet.
+QString AppMaps::countryBoundaryFile() const
+{
+    const QString path = QDir::cleanPath(AppFolders::shippedDataFilesPath()
+                                         + QStringLiteral("/../resources/boundaries/110m_admin_0_boundary_lines_land.shp"));
+    return QFileInfo::exists(path) ? path : QString();
+}
+
+void AppMaps::setCountryBoundaries(QList<QPolygonF> boundaries) { m_app.setCountryBoundaries(std::move(boundaries)); }
+
+std::shared_ptr<const QList<QPolygonF>> AppMaps::countryBoundaries() const { return m_app.countryBoundaries(); }
+
+QList<MapViewHost::CountryName> AppMaps::countryNames() const
+{
+    QList<CountryName> names;
+    const std::shared_ptr<const LocationLists::CountryList> countries = m_app.getCountries();
+    if (!countries)
+        return names;
+    names.reserve(countries->size());
+    for (const CountryPtr &country : *countries) {
+        if (country)
+            names.append({country->country, country->latitude, country->longitude});
+    }
+    return names;
+}

@@ -46,6 +46,10 @@ public:
     QString currentBand() const override;
     double rotorReadbackAzimuth() const override;
     QString distanceString(double kilometres) const override;
+    QString countryBoundaryFile() const override;
+    void setCountryBoundaries(QList<QPolygonF> boundaries) override;
+    std::shared_ptr<const QList<QPolygonF>> countryBoundaries() const override;
+    QList<CountryName> countryNames() const override;
 
 private:
     AppController &m_app;

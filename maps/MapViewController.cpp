@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QImageWriter>
 #include <QLabel>
 #include <QLineEdit>
@@ -455,6 +456,81 @@ void MapViewController::rebuildPaths()
     const QRectF bounds(rect());
     m_worldGrid = MapGridLines::fieldGrid(m_projection, bounds);
     m_worldLatLon = MapGridLines::graticule(m_projection, bounds);
+    constructCountryBoundaries();
+    arrangeCountryLabels();
+}
+
+// Each boundary line projected, broken where it crosses the date line.
+void MapViewController::constructCountryBoundaries()
+{
+    m_countryBoundaryPath = QPainterPath();
+    const std::shared_ptr<const QList<QPolygonF>> boundaries = m_host.countryBoundaries();
+    if (!boundaries || m_projection.xScale() <= 0.0)
+        return;
+    const double w = width();
+    const double h = height();
+    for (const QPolygonF &line : *boundaries) {
+        if (m_host.shuttingDown())
+            break;
+        QPointF last;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            const QPointF p = m_projection.latLonToPoint(line[i].y(), line[i].x(), w);
+            const QPointF screen(p.x(), h - p.y());
+            if (i == 0 || m_projection.isWrapStep(p.x() - last.x(), w))
+                m_countryBoundaryPath.moveTo(screen);
+            else
+                m_countryBoundaryPath.lineTo(screen);
+            last = p;
+        }
+    }
+}
+
+QFont MapViewController::countryFont() const
+{
+    QFont font(QStringLiteral("Helvetica Neue"));
+    font.setWeight(QFont::Light);
+    font.setPointSize(std::max(1, int(m_countryFontSize)));
+    return font;
+}
+
+void MapViewController::arrangeCountryLabels()
+{
+    if (m_projection.xScale() <= 0.0)
+        return;
+    const QFontMetricsF metrics(countryFont());
+    QList<CountryLabels::Label> labels;
+    for (const MapViewHost::CountryName &country : m_host.countryNames()) {
+        if (country.name.isEmpty())
+            continue;
+        const QPointF p = m_projection.latLonToPoint(country.latitude, country.longitude, width());
+        const QSizeF size(metrics.horizontalAdvance(country.name), metrics.height());
+        labels.append({country.name, country.latitude, country.longitude,
+                       QRectF(p.x() - size.width() / 2.0, p.y() - size.height() / 2.0, size.width(), size.height())});
+    }
+    m_countryLabels = CountryLabels::arrange(std::move(labels));
+}
+
+// A shadow one point away from the map's middle and the equator, then the
+// name in light grey.
+void MapViewController::drawCountryLabels(QPainter &painter, const QRect &dirty)
+{
+    const QFont font = countryFont();
+    const QFontMetricsF metrics(font);
+    painter.setFont(font);
+    const double middle = std::trunc(width() / 2.0);
+    const double h = height();
+    for (const CountryLabels::Label &label : m_countryLabels) {
+        const QRectF screen(label.rect.x(), h - label.rect.y() - label.rect.height(), label.rect.width(),
+                            label.rect.height());
+        if (!dirty.intersects(screen.toAlignedRect()))
+            continue;
+        const QPointF baseline(screen.left(), screen.bottom() - metrics.descent());
+        const QPointF shadow(label.rect.x() < middle ? -1.0 : 1.0, label.latitude >= 0.0 ? 1.0 : -1.0);
+        painter.setPen(Qt::black);
+        painter.drawText(baseline + shadow, label.name);
+        painter.setPen(QColor::fromRgbF(0.8, 0.8, 0.8, 1.0));
+        painter.drawText(baseline, label.name);
+    }
 }
 
 // The sun and moon positions are not computed yet: the night side, sun and
@@ -495,6 +571,17 @@ void MapViewController::paintEvent(QPaintEvent *event)
     else
         painter.drawImage(QRectF(rect()), composite, QRectF(composite.rect()));
 
+    if (m_mapReadyToShowSpots && !m_countryBoundaryPath.isEmpty()) {
+        QPen pen(QColor::fromRgbF(0.8, 0.8, 0.8, 0.75));
+        pen.setWidthF(0.75);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(m_countryBoundaryPath);
+    }
+    const bool countryNames = m_controls.countryNameCheckBox ? m_controls.countryNameCheckBox->isChecked()
+                                                             : m_settings.countryNames.value();
+    if (countryNames && !m_animating)
+        drawCountryLabels(painter, event->rect());
     if (m_mapReadyToShowSpots) {
         // The paths are in the map's upward coordinates.
         painter.save();

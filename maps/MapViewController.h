@@ -1,5 +1,6 @@
 #pragma once
 
+#include "maps/CountryLabels.h"
 #include "maps/MapImageTable.h"
 #include "maps/MapProjection.h"
 #include "platform/DispatchQueue.h"
@@ -83,6 +84,10 @@ public:
     // ---- Map picture and composite ----
     void loadMap();
     void createCompositeMap();
+    // After each composite and a new country list: the names placed apart.
+    void arrangeCountryLabels();
+    qsizetype countryLabelCount() const { return m_countryLabels.size(); }
+    const QPainterPath &countryBoundaryPath() const { return m_countryBoundaryPath; }
     bool mapNeedsRebuilding() const;
     // The station moved: the map turns to its new meridian.
     void stationMoved();
@@ -153,6 +158,9 @@ private:
     void selectResolution(int index);
     int numberFieldValue(QLineEdit *field) const;
     void drawStamp(QPainter &painter);
+    void constructCountryBoundaries();
+    void drawCountryLabels(QPainter &painter, const QRect &dirty);
+    QFont countryFont() const;
     // The traffic over the base layers: the path to the main spot, the
     // rotor's bearing, logged contacts, spots, the main spot's marks and the
     // mean propagation distance.
@@ -184,6 +192,8 @@ private:
 
     QPainterPath m_worldGrid;
     QPainterPath m_worldLatLon;
+    QPainterPath m_countryBoundaryPath; // in the view's coordinates
+    QList<CountryLabels::Label> m_countryLabels;
     QDateTime m_drawTime;
 
     std::deque<std::shared_ptr<const DXSpotObject>> m_scrollSpots;

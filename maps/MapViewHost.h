@@ -5,6 +5,8 @@
 #include "spots/intake/SpotStoreControl.h"
 
 #include <QColor>
+#include <QList>
+#include <QPolygonF>
 #include <QString>
 #include <memory>
 
@@ -50,4 +52,18 @@ public:
     // Degrees; 2147483647 while unknown.
     virtual double rotorReadbackAzimuth() const = 0;
     virtual QString distanceString(double kilometres) const = 0;
+
+    // The country-boundary file that ships with the program (none: no
+    // boundaries), and the lines read from it, which the delegate keeps.
+    virtual QString countryBoundaryFile() const = 0;
+    virtual void setCountryBoundaries(QList<QPolygonF> boundaries) = 0;
+    virtual std::shared_ptr<const QList<QPolygonF>> countryBoundaries() const = 0;
+    // The countries' names and positions, for their labels.
+    struct CountryName
+    {
+        QString name;
+        double latitude;
+        double longitude;
+    };
+    virtual QList<CountryName> countryNames() const = 0;
 };

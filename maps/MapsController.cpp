@@ -1,5 +1,6 @@
 #include "maps/MapsController.h"
 
+#include "maps/CountryBoundaryReader.h"
 #include "maps/Map2DPanel.h"
 #include "maps/MapViewController.h"
 #include "maps/MapViewHost.h"
@@ -41,6 +42,18 @@ Map2DPanel *MapsController::twoDPanel() const
 MapViewController *MapsController::mapViewController() const
 {
     return m_panel ? &m_panel->view() : nullptr;
+}
+
+// Once at start-up: the delegate keeps the lines for the run.
+void MapsController::readCountryBoundaries()
+{
+    m_host.setCountryBoundaries(CountryBoundaryReader::readCountryBoundaries(m_host.countryBoundaryFile()));
+}
+
+void MapsController::arrangeCountryLabels()
+{
+    if (MapViewController *view = mapViewController())
+        view->arrangeCountryLabels();
 }
 
 void MapsController::start2DMapController()

@@ -25,7 +25,7 @@ public:
     // The map menu's snapshot item of the 2D map.
     QAction *snapshot2DAction() const { return m_snapshot2D; }
 
-    void readCountryBoundaries() override {}
+    void readCountryBoundaries() override;
     void handleDetachedMap(bool) override {}
     void start3DMapController() override {}
     void start2DMapController() override;
@@ -45,7 +45,7 @@ public:
     void setNeedsDisplay(int map) override;
     void resetMapImageComposite() override;
     void spotsChanged(int map) override;
-    void arrangeCountryLabels() override {}
+    void arrangeCountryLabels() override;
     void loadPropagationURLs() override {}
     void showLastSpot(int map) override;
     void makeMapFirstResponder(int) override {}

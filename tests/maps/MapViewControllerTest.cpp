@@ -48,6 +48,13 @@ struct FakeMapHost : MapViewHost
     QString currentBand() const override { return QStringLiteral("20M"); }
     double rotorReadbackAzimuth() const override { return azimuth; }
     QString distanceString(double kilometres) const override { return QString::number(kilometres, 'f', 0) + " km"; }
+    QString countryBoundaryFile() const override { return {}; }
+    void setCountryBoundaries(QList<QPolygonF> lines) override
+    {
+        boundaries = std::make_shared<const QList<QPolygonF>>(std::move(lines));
+    }
+    std::shared_ptr<const QList<QPolygonF>> countryBoundaries() const override { return boundaries; }
+    QList<CountryName> countryNames() const override { return countries; }
 
     struct Call
     {
@@ -66,6 +73,8 @@ struct FakeMapHost : MapViewHost
     std::shared_ptr<const QSOList> log;
     std::shared_ptr<const DXSpotObject> last;
     double azimuth = 2147483647.0;
+    std::shared_ptr<const QList<QPolygonF>> boundaries;
+    QList<CountryName> countries;
     QString pictures = QStringLiteral(VELLUMAR_SOURCE_DIR "/data_files");
 };
 
@@ -268,11 +277,30 @@ TEST_F(MapView, TrafficIsDrawnOverTheMapWithoutRebuildingIt)
     view->showLastSpot();
     maps->twoDPanel()->show();
     activate();
-    ASSERT_TRUE(TestWait::until([this] { return view->hasComposite(); }));
+    ASSERT_TRUE(TestWait::until([this] { return view->compositeBuilds() > 0; }));
     const int builds = view->compositeBuilds();
     const QImage drawn = view->grab().toImage();
     EXPECT_FALSE(drawn.isNull());
     EXPECT_EQ(view->compositeBuilds(), builds);
     // The propagation line's mean distance (index 2: the radio's 20M band).
     EXPECT_EQ(view->controls().propagationDistanceTextField->text(), QStringLiteral("10800 km"));
+}
+
+TEST_F(MapView, BoundariesBreakAtTheDateLineAndNamesArePlaced)
+{
+    // A line across the date line on a Greenwich map: two pieces, no stroke
+    // across the whole map.
+    host.setCountryBoundaries({QPolygonF{QPointF(170, 60), QPointF(179, 62), QPointF(-179, 63), QPointF(-170, 64)}});
+    host.countries = {{QStringLiteral("Alaska"), 61.0, -150.0}, {QStringLiteral("Chukotka"), 66.0, 175.0},
+                      {QString(), 0.0, 0.0}};
+    host.station = 0.0;
+    maps->twoDPanel()->show();
+    activate();
+    ASSERT_TRUE(TestWait::until([this] { return view->compositeBuilds() > 0; }));
+    const QPainterPath &path = view->countryBoundaryPath();
+    int moves = 0;
+    for (int i = 0; i < path.elementCount(); ++i)
+        moves += path.elementAt(i).isMoveTo() ? 1 : 0;
+    EXPECT_EQ(moves, 2);
+    EXPECT_EQ(view->countryLabelCount(), 2);
 }
