@@ -8,7 +8,10 @@
 #include "maps/Map2DPanel.h"
 #include "maps/MapsController.h"
 #include "app/AppMapStatus.h"
+#include "awards/AwardsControl.h"
+#include "core/GridSquare.h"
 #include "log/store/QSODataSource.h"
+#include "platform/NamedLock.h"
 #include "reference/LocationLists.h"
 #include "spots/intake/DXSpotObject.h"
 #include "spots/views/NullSpotTableControl.h"
@@ -116,4 +119,23 @@ QList<MapViewHost::CountryName> AppMaps::countryNames() const
             names.append({country->country, country->latitude, country->longitude});
     }
     return names;
+}
+
+// The award's squares at the centre of each four-character locator; a
+// confirmed square counts one confirmation.
+std::optional<QList<MapViewHost::VuccSquare>> AppMaps::vuccSquares() const
+{
+    NamedLockGuard lock(m_app.vuccLock(), "drawRect", std::chrono::milliseconds(250));
+    if (!lock)
+        return std::nullopt;
+    QList<VuccSquare> squares;
+    for (const VuccAward &award : m_app.vucc_award_array()) {
+        const QString grid = award.grid.left(4).toUpper();
+        double latitude = 0.0;
+        double longitude = 0.0;
+        if (award.status == 0 || grid.size() < 4 || !Grid2LatLon(grid, &longitude, &latitude))
+            continue;
+        squares.append({grid, latitude, longitude, award.status >= 2 ? 1 : 0});
+    }
+    return squares;
 }

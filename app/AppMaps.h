@@ -50,6 +50,7 @@ public:
     void setCountryBoundaries(QList<QPolygonF> boundaries) override;
     std::shared_ptr<const QList<QPolygonF>> countryBoundaries() const override;
     QList<CountryName> countryNames() const override;
+    std::optional<QList<VuccSquare>> vuccSquares() const override;
 
 private:
     AppController &m_app;

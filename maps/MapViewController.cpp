@@ -510,6 +510,56 @@ void MapViewController::arrangeCountryLabels()
     m_countryLabels = CountryLabels::arrange(std::move(labels));
 }
 
+// The worked squares outlined, each marked with its locator on the large
+// pictures or a check mark on the small ones: brown while only worked, green
+// once confirmed, over a black shadow.
+void MapViewController::drawVuccSquares(QPainter &painter, const QRect &dirty)
+{
+    const std::optional<QList<MapViewHost::VuccSquare>> squares = m_host.vuccSquares();
+    if (!squares) {
+        debugLog(QStringLiteral("drawRect:vucc_lock timeout"));
+        return;
+    }
+    QFont font(QStringLiteral("Helvetica Neue"));
+    font.setWeight(QFont::Light);
+    font.setPointSize(std::max(1, int(m_gridFontSize)));
+    painter.setFont(font);
+    const QColor worked = QColor::fromRgbF(0.6, 0.4, 0.2, 1.0);
+    const QColor confirmed = QColor::fromRgbF(0.0, 1.0, 0.0, 1.0);
+    const double middle = std::trunc(width() / 2.0);
+    const double s = m_projection.width() >= 8192.0 ? 2.0 : 1.0;
+    const bool locatorText = m_projection.width() >= 4096.0;
+    QPainterPath outlines;
+    for (const MapViewHost::VuccSquare &square : *squares) {
+        if (m_host.shuttingDown())
+            break;
+        // The south-west corner, in the view's coordinates the bottom left.
+        const QPointF corner = latLonToViewPoint(square.latitude - 0.5, square.longitude - 1.0);
+        const QRectF box(corner.x(), corner.y() - m_projection.yScale(), 2.0 * m_projection.xScale(),
+                         m_projection.yScale());
+        if (!dirty.intersects(box.toAlignedRect()))
+            continue;
+        outlines.addRect(box);
+        const QRectF text = box.translated(0.0, -1.0);
+        const QRectF shadow = text.translated(corner.x() < middle ? s : -s, square.latitude < 0.0 ? -s : s);
+        const QString mark = locatorText ? square.grid : QStringLiteral("\u221A");
+        const auto drawMark = [&](const QRectF &rect, const QColor &colour) {
+            painter.setPen(colour);
+            if (locatorText)
+                painter.drawText(rect, Qt::AlignCenter, mark);
+            else
+                painter.drawText(QPointF(rect.left() + rect.width() / 3.0, rect.bottom()), mark);
+        };
+        drawMark(shadow, Qt::black);
+        drawMark(text, square.received < 1 ? worked : confirmed);
+    }
+    QPen pen(Qt::green);
+    pen.setWidthF(0.33);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(outlines);
+}
+
 // A shadow one point away from the map's middle and the equator, then the
 // name in light grey.
 void MapViewController::drawCountryLabels(QPainter &painter, const QRect &dirty)
@@ -595,6 +645,8 @@ void MapViewController::paintEvent(QPaintEvent *event)
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(gridSquares ? m_worldGrid : m_worldLatLon);
         painter.restore();
+        if (gridSquares && !m_animating)
+            drawVuccSquares(painter, event->rect());
     }
     drawTrafficLayers(painter, event->rect());
     if (m_host.mapPanelActive(0) && m_controls.spotTotalTextField) {

@@ -160,6 +160,7 @@ private:
     void drawStamp(QPainter &painter);
     void constructCountryBoundaries();
     void drawCountryLabels(QPainter &painter, const QRect &dirty);
+    void drawVuccSquares(QPainter &painter, const QRect &dirty);
     QFont countryFont() const;
     // The traffic over the base layers: the path to the main spot, the
     // rotor's bearing, logged contacts, spots, the main spot's marks and the

@@ -9,6 +9,7 @@
 #include <QPolygonF>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class DXSpotObject;
 
@@ -66,4 +67,14 @@ public:
         double longitude;
     };
     virtual QList<CountryName> countryNames() const = 0;
+    // The worked VUCC grid squares (centre, confirmations), copied under the
+    // delegate's VUCC lock taken for at most 0.25 s: nothing on time-out.
+    struct VuccSquare
+    {
+        QString grid;
+        double latitude;
+        double longitude;
+        int received;
+    };
+    virtual std::optional<QList<VuccSquare>> vuccSquares() const = 0;
 };

@@ -5,6 +5,7 @@
 #include "maps/MapsController.h"
 #include "platform/Preferences.h"
 #include "spots/intake/DXSpotObject.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestWait.h"
 
 #include <QApplication>
@@ -55,6 +56,11 @@ struct FakeMapHost : MapViewHost
     }
     std::shared_ptr<const QList<QPolygonF>> countryBoundaries() const override { return boundaries; }
     QList<CountryName> countryNames() const override { return countries; }
+    std::optional<QList<VuccSquare>> vuccSquares() const override
+    {
+        ++vuccReads;
+        return vuccBusy ? std::nullopt : std::optional<QList<VuccSquare>>(squares);
+    }
 
     struct Call
     {
@@ -75,6 +81,9 @@ struct FakeMapHost : MapViewHost
     double azimuth = 2147483647.0;
     std::shared_ptr<const QList<QPolygonF>> boundaries;
     QList<CountryName> countries;
+    QList<VuccSquare> squares;
+    bool vuccBusy = false;
+    mutable int vuccReads = 0;
     QString pictures = QStringLiteral(VELLUMAR_SOURCE_DIR "/data_files");
 };
 
@@ -303,4 +312,26 @@ TEST_F(MapView, BoundariesBreakAtTheDateLineAndNamesArePlaced)
         moves += path.elementAt(i).isMoveTo() ? 1 : 0;
     EXPECT_EQ(moves, 2);
     EXPECT_EQ(view->countryLabelCount(), 2);
+}
+
+TEST_F(MapView, WorkedSquaresAreDrawnWithGridSquaresOnAndSkippedWhileTheLockIsHeld)
+{
+    host.squares = {{QStringLiteral("FN42"), 42.5, -71.0, 1}, {QStringLiteral("IO91"), 51.5, -1.0, 0}};
+    view->controls().gridSquareCheckBox->setChecked(true);
+    maps->twoDPanel()->show();
+    activate();
+    ASSERT_TRUE(TestWait::until([this] { return view->compositeBuilds() > 0; }));
+    host.vuccReads = 0;
+    EXPECT_FALSE(view->grab().isNull());
+    EXPECT_GE(host.vuccReads, 1);
+
+    host.vuccBusy = true;
+    LogCapture log;
+    view->grab();
+    EXPECT_GE(log.count(QStringLiteral("drawRect:vucc_lock timeout")), 1);
+
+    view->controls().gridSquareCheckBox->setChecked(false);
+    host.vuccReads = 0;
+    view->grab();
+    EXPECT_EQ(host.vuccReads, 0);
 }
