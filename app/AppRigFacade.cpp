@@ -27,9 +27,7 @@ namespace {
 constexpr double maxHertz = 1.0e15;
 
 RigControl &rigOf(AppController &app) { return orNull<NullRigControl>(app.controllers().rig); }
-const RigControl &rigOf(const AppController &app) { return orNull<NullRigControl>(app.controllers().rig); }
 RotorControl &rotorOf(AppController &app) { return orNull<NullRotorControl>(app.controllers().rotor); }
-const AwardsControl &awardsOf(const AppController &app) { return orNull<NullAwardsControl>(app.controllers().awards); }
 AwardsControl &awardsOf(AppController &app) { return orNull<NullAwardsControl>(app.controllers().awards); }
 
 } // namespace

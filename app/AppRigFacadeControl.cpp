@@ -19,7 +19,6 @@
 namespace {
 
 RigControl &controlledRig(AppController &app) { return orNull<NullRigControl>(app.controllers().rig); }
-const RigControl &controlledRig(const AppController &app) { return orNull<NullRigControl>(app.controllers().rig); }
 
 LookupController *controlledPanel(const AppController &app)
 {

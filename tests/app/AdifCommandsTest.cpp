@@ -12,6 +12,7 @@
 #include "log/store/QSOSchema.h"
 #include "platform/DispatchQueue.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/LogCommandsFixture.h"
 #include "tests/log/store/SqliteCli.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
@@ -82,76 +83,14 @@ struct ScriptedAdifPanels : AdifFilePanels
     QString lastSotaExportMessage;
 };
 
-QString adifRecordText(const QString &call, const QString &time, const QString &extra = QString())
+struct AdifCommandsTest : LogCommandsFixture<ScriptedAdifPanels>
 {
-    return QStringLiteral("<CALL:%1>%2<QSO_DATE:8>20240101<TIME_ON:6>%3<FREQ:6>14.074<MODE:3>FT8%4<EOR>\n")
-        .arg(call.size())
-        .arg(call, time, extra);
-}
-
-struct AdifCommandsTest : ::testing::Test
-{
-    StandardErrorGuard keepStandardError;
-    std::unique_ptr<AppController> controller;
-    std::unique_ptr<RecordingAlertPresenter> recorder;
-    ScriptedAdifPanels *panels = nullptr;
-    QString folder;
-    QString logFile;
-
-    void SetUp() override
+    AdifCommandsTest()
+        : LogCommandsFixture(QStringLiteral("adif_commands"))
     {
-        clearPreferenceStore();
-        // Built by the start of the controllers, which these tests leave out.
-        buildModeAndBandTables();
-        controller = std::make_unique<AppController>();
-        controller->setTerminateHandler([](int) {});
-        controller->setMachineDiagnosticsEnabled(false);
-        ASSERT_TRUE(controller->start());
-        recorder = std::make_unique<RecordingAlertPresenter>(0);
-        folder = TestEnvironment::makeTempDir(QStringLiteral("adif_commands"));
-        auto scripted = std::make_unique<ScriptedAdifPanels>();
-        panels = scripted.get();
-        controller->logCommands()->setAdifPanels(std::move(scripted));
-        logFile = folder + QStringLiteral("/Station.sql");
-        log().openDBSync(logFile);
-        ASSERT_TRUE(log().dataBaseOpen());
     }
 
-    void TearDown() override
-    {
-        drain();
-        recorder.reset();
-        controller.reset();
-        clearPreferenceStore();
-    }
-
-    QSODataSource &log() const { return *controller->qsoDataSource(); }
     AdifFileCommands &adif() const { return controller->logCommands()->adif(); }
-
-    void drain()
-    {
-        for (int round = 0; round < 3; ++round) {
-            log().queues().import->drain();
-            log().queues().exportLog->drain();
-            log().queues().confirm->drain();
-            log().queues().index->drain();
-            DispatchQueue::main()->drain();
-        }
-    }
-
-    QString writeText(const QString &name, const QString &text) const
-    {
-        const QString path = folder + QLatin1Char('/') + name;
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(text.toUtf8());
-        return path;
-    }
-
-    QString query(const QString &sql) const
-    {
-        return SqliteCli::run(logFile, sql.arg(QSOSchema::currentTableName()));
-    }
 };
 
 

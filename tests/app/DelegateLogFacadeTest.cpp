@@ -203,8 +203,9 @@ TEST_F(DelegateLogFacadeTest, TheBusyMarkIsTakenByExactlyOneOfManyJobs)
             job.join();
         ASSERT_EQ(winners.load(), 1);
         for (const LogBusyToken &token : tokens) {
-            if (token)
+            if (token) {
                 EXPECT_TRUE(app->unlockDatabase(token));
+            }
         }
     }
 }

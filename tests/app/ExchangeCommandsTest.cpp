@@ -10,6 +10,7 @@
 #include "log/store/QSOSchema.h"
 #include "platform/DispatchQueue.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/app/LogCommandsFixture.h"
 #include "tests/log/store/SqliteCli.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -60,71 +61,15 @@ struct ScriptedExchangePanels : AdifFilePanels
     bool shownLogMissing = false;
 };
 
-QString exchangeAdifRecord(const QString &call, const QString &time, const QString &extra = QString())
+struct ExchangeCommandsTest : LogCommandsFixture<ScriptedExchangePanels>
 {
-    return QStringLiteral("<CALL:%1>%2<QSO_DATE:8>20240101<TIME_ON:6>%3<FREQ:6>14.074<MODE:3>FT8%4<EOR>\n")
-        .arg(call.size())
-        .arg(call, time, extra);
-}
-
-struct ExchangeCommandsTest : ::testing::Test
-{
-    StandardErrorGuard keepStandardError;
-    std::unique_ptr<AppController> controller;
-    std::unique_ptr<RecordingAlertPresenter> recorder;
-    ScriptedExchangePanels *panels = nullptr;
-    QString folder;
-    QString logFile;
-
-    void SetUp() override
+    ExchangeCommandsTest()
+        : LogCommandsFixture(QStringLiteral("exchange_commands"))
     {
-        clearPreferenceStore();
-        buildModeAndBandTables();
-        controller = std::make_unique<AppController>();
-        controller->setTerminateHandler([](int) {});
-        controller->setMachineDiagnosticsEnabled(false);
-        ASSERT_TRUE(controller->start());
-        recorder = std::make_unique<RecordingAlertPresenter>(0);
-        folder = TestEnvironment::makeTempDir(QStringLiteral("exchange_commands"));
-        auto scripted = std::make_unique<ScriptedExchangePanels>();
-        panels = scripted.get();
-        controller->logCommands()->setAdifPanels(std::move(scripted));
-        logFile = folder + QStringLiteral("/Station.sql");
-        log().openDBSync(logFile);
-        ASSERT_TRUE(log().dataBaseOpen());
     }
 
-    void TearDown() override
-    {
-        drain();
-        recorder.reset();
-        controller.reset();
-        clearPreferenceStore();
-    }
-
-    QSODataSource &log() const { return *controller->qsoDataSource(); }
     ExchangeFileCommands &exchange() const { return controller->logCommands()->exchange(); }
     LogTablePanel *table() const { return controller->logCommands()->table(); }
-
-    void drain()
-    {
-        for (int round = 0; round < 3; ++round) {
-            log().queues().import->drain();
-            log().queues().exportLog->drain();
-            log().queues().confirm->drain();
-            log().queues().index->drain();
-            DispatchQueue::main()->drain();
-        }
-    }
-
-    QString writeText(const QString &name, const QByteArray &bytes) const
-    {
-        const QString path = folder + QLatin1Char('/') + name;
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(bytes);
-        return path;
-    }
 
     QByteArray readFile(const QString &path) const
     {
@@ -138,11 +83,6 @@ struct ExchangeCommandsTest : ::testing::Test
         controller->logCommands()->adif().importAction()->trigger();
         drain();
         table()->reloadLogTable();
-    }
-
-    QString query(const QString &sql) const
-    {
-        return SqliteCli::run(logFile, sql.arg(QSOSchema::currentTableName()));
     }
 
     QStringList fileMenuTitles() const
@@ -183,9 +123,9 @@ TEST_F(ExchangeCommandsTest, KmlExportThroughTheMenu)
 {
     EXPECT_TRUE(fileMenuTitles().contains(QStringLiteral("Export KML File...")));
     // The entity names come with the file: the reference data is not loaded here.
-    importContacts(exchangeAdifRecord(QStringLiteral("W1AW"), QStringLiteral("120000"),
+    importContacts(adifRecordText(QStringLiteral("W1AW"), QStringLiteral("120000"),
                                       QStringLiteral("<COUNTRY:13>United States"))
-                   + exchangeAdifRecord(QStringLiteral("DL1ABC"), QStringLiteral("130000"),
+                   + adifRecordText(QStringLiteral("DL1ABC"), QStringLiteral("130000"),
                                         QStringLiteral("<COUNTRY:7>Germany")));
     controller->setStationCallSign(QStringLiteral("N1ABC"));
     const QString out = folder + QStringLiteral("/out.kml");
@@ -225,8 +165,8 @@ TEST_F(ExchangeCommandsTest, SavePanelsProposeTheirFileNames)
 TEST_F(ExchangeCommandsTest, AddressBookExportNeedsASelection)
 {
     EXPECT_TRUE(fileMenuTitles().contains(QStringLiteral("Export Selected QSOs to Address Book...")));
-    importContacts(exchangeAdifRecord(QStringLiteral("W1AW"), QStringLiteral("120000"))
-                   + exchangeAdifRecord(QStringLiteral("DL1ABC"), QStringLiteral("130000")));
+    importContacts(adifRecordText(QStringLiteral("W1AW"), QStringLiteral("120000"))
+                   + adifRecordText(QStringLiteral("DL1ABC"), QStringLiteral("130000")));
     const QString out = folder + QStringLiteral("/Vellumar Log.vcf");
     panels->addressBookAnswer = out;
     // Rows shown, none selected: nothing is asked and nothing written.
@@ -249,7 +189,7 @@ TEST_F(ExchangeCommandsTest, AddressBookExportNeedsASelection)
 TEST_F(ExchangeCommandsTest, IotaConfirmationThroughTheMenu)
 {
     EXPECT_TRUE(fileMenuTitles().contains(QStringLiteral("Confirm QSOs with IOTA File...")));
-    importContacts(exchangeAdifRecord(QStringLiteral("W1AW"), QStringLiteral("120000")));
+    importContacts(adifRecordText(QStringLiteral("W1AW"), QStringLiteral("120000")));
     controller->setStationCallSign(QStringLiteral("G4ABC"));
 
     // A header without "Ref. No.": the alert and no pass.

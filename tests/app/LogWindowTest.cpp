@@ -233,7 +233,9 @@ TEST_F(LogWindowTest, ButtonsMenusAndStatusLineFollowTheSelection)
     panel.setLogMenu(&logMenu);
     LogServicesInUse inUse;
     inUse.lotw = true;
-    panel.setServices({[&inUse] { return inUse; }, {}, {}, {}, {}, {}, {}, {}});
+    LogTablePanel::Services services;
+    services.servicesInUse = [&inUse] { return inUse; };
+    panel.setServices(services);
     panel.reloadLogTable();
 
     EXPECT_FALSE(panel.deleteButton()->isEnabled());

@@ -210,10 +210,12 @@ TEST(ProgramUpdatesTest, EachVersionAnswerShowsItsAlertOrNotification)
                                                                   : QString();
             EXPECT_EQ(shown, expected) << (fromMenu ? "from the menu" : "at start");
             EXPECT_LE(host.alerts.size() + host.notifications.size(), 1);
-            if (shown == serverError)
+            if (shown == serverError) {
                 EXPECT_EQ(host.alerts.first().informativeText, "Error retrieving latest version number from server.");
-            if (shown == upToDate)
+            }
+            if (shown == upToDate) {
                 EXPECT_EQ(host.alerts.first().informativeText, "Your software (3.51) is up to date.");
+            }
         }
     }
 }

@@ -103,8 +103,9 @@ TEST_F(PicturesFixture, DownloadedPictureIsStoredWithItsAddressAndThumbnailed)
     // Written through a temporary file: nothing else is left in the folder.
     EXPECT_EQ(QDir(paths.picPath).entryList(QDir::Files), QStringList{QStringLiteral("K1ABC.jpg")});
     const QString origin = QSLPictures::fileComment(path);
-    if (!origin.isEmpty()) // file systems without user attributes keep none
+    if (!origin.isEmpty()) { // file systems without user attributes keep none
         EXPECT_EQ(origin, QStringLiteral("https://example.org/K1ABC.jpg"));
+    }
 
     const QImage thumbnail = pictures->createThumbnailForCall(QStringLiteral("K1ABC"), image);
     EXPECT_EQ(thumbnail.size(), QSize(96, 64));
