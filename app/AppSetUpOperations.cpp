@@ -90,17 +90,17 @@ void AppSetUpOperations::initUTCClock()
     debugLog(QStringLiteral("initUTCClock"));
     QComboBox *fonts = m_page->utcFontPopup;
     loadPopupWithFonts(fonts);
-    ViewSettings &views = m_settings.views;
-    const QString stored = views.utcClockFont.value();
+    ClockSettings &clock = m_settings.clock;
+    const QString stored = clock.utcClockFont.value();
     const int storedIndex = stored.isEmpty() ? -1 : fonts->findText(stored);
     const int index = storedIndex >= 0 ? storedIndex : fonts->findText(kDefaultClockFont);
     if (index >= 0)
         fonts->setCurrentIndex(index);
-    const bool seconds = checkBoxShowing(m_page->includeSecondsButton, views.utcClockIncludeSeconds);
-    const bool local = checkBoxShowing(m_page->includeLocalButton, views.utcClockIncludeLocal);
-    const bool visible = views.utcPanelVisible.value();
+    const bool seconds = checkBoxShowing(m_page->includeSecondsButton, clock.utcClockIncludeSeconds);
+    const bool local = checkBoxShowing(m_page->includeLocalButton, clock.utcClockIncludeLocal);
+    const bool visible = clock.utcPanelVisible.value();
     const QString family = fonts->currentIndex() >= 0 ? fonts->currentText() : kDefaultClockFont;
-    m_utcWindowController = std::make_unique<UTC_WindowController>(views, visible, family, seconds, local);
+    m_utcWindowController = std::make_unique<UTC_WindowController>(clock, visible, family, seconds, local);
     m_page->showUTCClockButton->setChecked(m_utcWindowController->visibility());
     if (m_showClockAction)
         m_showClockAction->setChecked(m_utcWindowController->visibility());
@@ -128,7 +128,7 @@ void AppSetUpOperations::connectClockControls()
 
 void AppSetUpOperations::setClockVisible(bool visible)
 {
-    m_settings.views.utcPanelVisible.set(visible);
+    m_settings.clock.utcPanelVisible.set(visible);
     if (m_utcWindowController)
         m_utcWindowController->setVisibility(visible);
 }
@@ -137,7 +137,7 @@ void AppSetUpOperations::startClock() { setClockVisible(true); }
 
 void AppSetUpOperations::includeSecondsChanged(bool includeSeconds)
 {
-    m_settings.views.utcClockIncludeSeconds.set(includeSeconds);
+    m_settings.clock.utcClockIncludeSeconds.set(includeSeconds);
     startClock();
     if (m_utcWindowController)
         m_utcWindowController->includeSecondsChanged(includeSeconds);
@@ -145,7 +145,7 @@ void AppSetUpOperations::includeSecondsChanged(bool includeSeconds)
 
 void AppSetUpOperations::includeLocalChanged(bool includeLocal)
 {
-    m_settings.views.utcClockIncludeLocal.set(includeLocal);
+    m_settings.clock.utcClockIncludeLocal.set(includeLocal);
     startClock();
     if (m_utcWindowController)
         m_utcWindowController->includeLocalChanged(includeLocal);
@@ -153,7 +153,7 @@ void AppSetUpOperations::includeLocalChanged(bool includeLocal)
 
 void AppSetUpOperations::clockFontChanged(const QString &title)
 {
-    m_settings.views.utcClockFont.set(title);
+    m_settings.clock.utcClockFont.set(title);
     startClock();
     if (m_utcWindowController)
         m_utcWindowController->clockFontChanged(title.isEmpty() ? kDefaultClockFont : title);

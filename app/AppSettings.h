@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ClockSettings.h"
 #include "app/GeneralSettings.h"
 #include "app/LogSettings.h"
 #include "app/LogWindowSettings.h"
@@ -21,6 +22,7 @@ struct AppSettings
     StationSettings station;
     SpotSettings spots;
     ViewSettings views;
+    ClockSettings clock;
     UpdateSettings updates;
     LogWindowSettings logWindow;
 };

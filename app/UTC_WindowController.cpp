@@ -2,7 +2,7 @@
 
 #include "platform/DebugLog.h"
 #include "platform/DispatchQueue.h"
-#include "app/ViewSettings.h"
+#include "app/ClockSettings.h"
 
 #include <QCloseEvent>
 #include <QFontMetricsF>
@@ -43,10 +43,10 @@ private:
     UTC_WindowController &m_owner;
 };
 
-UTC_WindowController::UTC_WindowController(ViewSettings &views, bool visible, const QString &fontName,
+UTC_WindowController::UTC_WindowController(ClockSettings &settings, bool visible, const QString &fontName,
                                            bool includeSeconds, bool includeLocal, QObject *parent)
     : QObject(parent)
-    , m_views(views)
+    , m_settings(settings)
     , m_fontName(fontName.isEmpty() ? kDefaultFont : fontName)
     , m_fontSize(kStartFontSize)
     , m_includeSeconds(includeSeconds)
@@ -70,7 +70,7 @@ UTC_WindowController::UTC_WindowController(ViewSettings &views, bool visible, co
     layout->setContentsMargins(6, 6, 6, 6);
     layout->addWidget(m_utcTextField);
     panel->resize(260, 110);
-    const QByteArray frame = m_views.utcPanelFrame.value();
+    const QByteArray frame = m_settings.utcPanelFrame.value();
     if (!frame.isEmpty())
         panel->restoreGeometry(frame);
     if (visible)
@@ -211,7 +211,7 @@ void UTC_WindowController::panelClosedByHand()
 {
     if (m_quitting || m_hidingByProgram)
         return;
-    m_views.utcPanelVisible.set(false);
+    m_settings.utcPanelVisible.set(false);
     emit visibilityChanged(false);
 }
 
@@ -222,7 +222,7 @@ void UTC_WindowController::shutDown()
     // On the main thread at once, before the quit closes the windows.
     auto saveFrame = [panel = m_panel, this] {
         if (panel && panel->isVisible())
-            m_views.utcPanelFrame.set(panel->saveGeometry());
+            m_settings.utcPanelFrame.set(panel->saveGeometry());
     };
     if (DispatchQueue::isMainThread())
         saveFrame();

@@ -11,21 +11,21 @@
 
 class QLabel;
 class QWidget;
-class ViewSettings;
+class ClockSettings;
 
 // The floating UTC clock: a small panel with the UTC time in large figures,
 // optionally with seconds and with the local time above it, titled with the
 // UTC weekday. It has no timer: the heart beat calls clockTick every second
 // while the panel is visible. Closing the panel by hand switches the clock
-// off for the next start (the view setting "utc_panel_visible"); the panel's
-// frame is kept in the view setting "vellumar_utc_panel_frame". Main thread,
+// off for the next start (the clock setting "utc_panel_visible"); the panel's
+// frame is kept in the clock setting "vellumar_utc_panel_frame". Main thread,
 // apart from shutDown.
 class UTC_WindowController : public QObject, public UtcClockControl
 {
     Q_OBJECT
 
 public:
-    UTC_WindowController(ViewSettings &views, bool visible, const QString &fontName, bool includeSeconds,
+    UTC_WindowController(ClockSettings &settings, bool visible, const QString &fontName, bool includeSeconds,
                          bool includeLocal, QObject *parent = nullptr);
     ~UTC_WindowController() override;
 
@@ -62,7 +62,7 @@ private:
     void panelResized();
     void panelClosedByHand();
 
-    ViewSettings &m_views;
+    ClockSettings &m_settings;
     QPointer<QWidget> m_panel;
     QLabel *m_utcTextField = nullptr;
     mutable std::mutex m_timeMutex;

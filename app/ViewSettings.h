@@ -45,13 +45,6 @@ public:
     Setting<int> mapsPrefsTab{*this, "maps_tab_view", 0};
     Setting<int> dxClusterTab{*this, "dxcluster_tab_view", 0};
     Setting<int> radioRotorTab{*this, "radio_rotor_tab_view", 0};
-    // The floating UTC clock: shown at start, its font (empty: the stand-in),
-    // seconds and local time, and its panel's frame.
-    Setting<bool> utcPanelVisible{*this, "utc_panel_visible", false};
-    Setting<QString> utcClockFont{*this, "utc_clock_font", QString()};
-    Setting<bool> utcClockIncludeSeconds{*this, "utc_clock_include_seconds", false};
-    Setting<bool> utcClockIncludeLocal{*this, "utc_clock_include_local", false};
-    Setting<QByteArray> utcPanelFrame{*this, "vellumar_utc_panel_frame", QByteArray()};
     // The colours of the tables and spots, one for light and one for dark
     // windows (absent: the preferences window's built-in colour for the look).
     ColorSetting confirmedColor{*this, "confirmed_color_well_color"};

@@ -238,7 +238,7 @@ TEST(ClockSettings, EachChangeIsStoredShowsTheClockAndAnEmptyFontIsHelvetica)
     EXPECT_TRUE(Preferences().contains(QStringLiteral("utc_clock_font")));
     EXPECT_EQ(Preferences().stringValue(QStringLiteral("utc_clock_font")), QString());
     EXPECT_TRUE(clock->visibility());
-    EXPECT_TRUE(settings.views.utcPanelVisible.value());
+    EXPECT_TRUE(settings.clock.utcPanelVisible.value());
 
     setUp.setClockVisible(false);
     setUp.includeLocalChanged(true);
