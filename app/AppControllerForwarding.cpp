@@ -5,6 +5,7 @@
 #include "app/QSLPictures.h"
 
 #include "app/AppFolders.h"
+#include "core/CacheFiles.h"
 #include "app/AppRuntime.h"
 #include "app/AwardsRecalculation.h"
 #include "app/DesktopNotifier.h"
@@ -311,9 +312,9 @@ QString AppController::fullEarthtoolsTimeZonePath(const QString &key) const
 }
 bool AppController::cacheFileMissingOrOld(const QString &path, double days)
 {
-    return AppFolders::cacheFileMissingOrOld(path, days);
+    return CacheFiles::cacheFileMissingOrOld(path, days);
 }
-bool AppController::cacheFileOld(const QString &path, double days) { return AppFolders::cacheFileOld(path, days); }
+bool AppController::cacheFileOld(const QString &path, double days) { return CacheFiles::cacheFileOld(path, days); }
 void AppController::registerDebugSwitch(const QString &name, std::function<void(bool)> setDebugState)
 {
     m_folders->registerDebugSwitch(name, std::move(setDebugState));

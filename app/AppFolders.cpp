@@ -2,6 +2,7 @@
 
 #include "app/AppFolders.h"
 
+#include "core/CacheFiles.h"
 #include "core/DateStamps.h"
 #include "core/FileHelpers.h"
 #include "core/UserAlert.h"
@@ -41,21 +42,6 @@ QString applicationSupportFolder()
 {
     // ~/.local/share/quenbrysoftware/Vellumar
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-}
-
-// A key (a call sign or a place) as a cache file name: "/" becomes "_", and
-// nothing that could climb out of the folder or upset the file system stays.
-QString cacheFileNameForKey(const QString &key)
-{
-    QString name;
-    name.reserve(key.size());
-    for (QChar c : key) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\'))
-            name += QLatin1Char('_');
-        else if (c.category() != QChar::Other_Control)
-            name += c;
-    }
-    return name.toUpper();
 }
 
 // One cache folder and the extension of its files.
@@ -266,7 +252,7 @@ QString AppFolders::cachePath(CacheKind kind, const QString &key) const
     if (key.isEmpty())
         return QString();
     const CacheFolder folder = cacheFolder(kind);
-    return m_paths.*folder.folder + cacheFileNameForKey(key) + QLatin1String(folder.extension);
+    return m_paths.*folder.folder + CacheFiles::cacheFileName(key) + QLatin1String(folder.extension);
 }
 
 QString AppFolders::shippedDataFilesPath()
@@ -290,30 +276,3 @@ QString AppFolders::shippedDataFilesPath()
     return QDir::cleanPath(installed);
 }
 
-bool AppFolders::cacheFileOld(const QString &path, double days)
-{
-    if (path.isEmpty())
-        return true;
-    const QFileInfo info(path);
-    if (!info.exists())
-        return true;
-    const double ageSeconds = double(Clock::nowMSecsSinceEpoch() - info.lastModified().toMSecsSinceEpoch()) / 1000.0;
-    if (ageSeconds >= days * 86400.0)
-        return true;
-    return info.size() < 1;
-}
-
-QString AppFolders::cacheFileName(const QString &key)
-{
-    return cacheFileNameForKey(key);
-}
-
-bool AppFolders::cacheFileMissingOrOld(const QString &path, double days)
-{
-    if (path.isEmpty())
-        return true;
-    const QFileInfo info(path);
-    if (!info.exists() || !info.isReadable())
-        return true;
-    return cacheFileOld(path, days);
-}

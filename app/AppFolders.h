@@ -44,11 +44,6 @@ public:
     // The cache file of a key: the key reduced to a safe file name; empty
     // for an empty key.
     QString cachePath(CacheKind kind, const QString &key) const;
-    // A key (a call sign or a place, outside data) as a file name inside a
-    // cache folder: slashes and backslashes become "_", control characters go, upper-cased.
-    static QString cacheFileName(const QString &key);
-    static bool cacheFileMissingOrOld(const QString &path, double days);
-    static bool cacheFileOld(const QString &path, double days);
     // The reference files shipped with the program.
     static QString shippedDataFilesPath();
 

@@ -1,7 +1,7 @@
 #include "app/QSLPictures.h"
 
 #include "app/AppFolderPaths.h"
-#include "app/AppFolders.h"
+#include "core/CacheFiles.h"
 #include "app/CachePurger.h"
 #include "app/FlagImages.h"
 #include "app/PictureOrigin.h"
@@ -86,7 +86,7 @@ QString QSLPictures::fullPicPath(const QString &call) const
     QString folder = m_paths.picPath;
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
-    return folder + AppFolders::cacheFileName(call) + QStringLiteral(".jpg");
+    return folder + CacheFiles::cacheFileName(call) + QStringLiteral(".jpg");
 }
 
 QString QSLPictures::fullPicPathHEIC(const QString &call) const
@@ -96,14 +96,14 @@ QString QSLPictures::fullPicPathHEIC(const QString &call) const
     QString folder = m_paths.picPath;
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
-    return folder + AppFolders::cacheFileName(call) + QStringLiteral(".heic");
+    return folder + CacheFiles::cacheFileName(call) + QStringLiteral(".heic");
 }
 
 QString QSLPictures::fullThumbPath(const QString &call) const
 {
     if (call.isEmpty())
         return QString();
-    return m_paths.thumbPath + QLatin1Char('/') + AppFolders::cacheFileName(call) + QStringLiteral(".jpg");
+    return m_paths.thumbPath + QLatin1Char('/') + CacheFiles::cacheFileName(call) + QStringLiteral(".jpg");
 }
 
 // ---- Decoding and storing ----
@@ -189,7 +189,7 @@ QImage QSLPictures::currentCachedImageForCall(const QString &call, bool useOld)
     const QString path = fullPicPath(call);
     if (!QFileInfo::exists(path))
         return QImage();
-    if (!useOld && AppFolders::cacheFileMissingOrOld(path, kPictureFreshDays))
+    if (!useOld && CacheFiles::cacheFileMissingOrOld(path, kPictureFreshDays))
         return QImage();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -264,7 +264,7 @@ QImage QSLPictures::thumbnailImageForCall(const QString &call)
     case CacheAnswer::Miss: break;
     }
     const QString thumbPath = fullThumbPath(call);
-    if (!AppFolders::cacheFileMissingOrOld(thumbPath, kPictureFreshDays)) {
+    if (!CacheFiles::cacheFileMissingOrOld(thumbPath, kPictureFreshDays)) {
         image = readThumbnailFile(thumbPath);
         if (!image.isNull()) {
             addThumbnail(image, key);

@@ -1,6 +1,6 @@
 #include "app/StationGeolocation.h"
 
-#include "app/AppFolders.h"
+#include "core/CacheFiles.h"
 #include "app/StationGeolocationHost.h"
 #include "log/entry/GeoCoder.h"
 #include "platform/DebugLog.h"
@@ -99,7 +99,7 @@ void StationGeolocation::reverseGeolocateStateSynchronous(DXSpotObject &spot)
 
 std::optional<Placemark> StationGeolocation::readAppleGeoCache(const QString &path, double) const
 {
-    if (AppFolders::cacheFileMissingOrOld(path, placemarkCacheDays))
+    if (CacheFiles::cacheFileMissingOrOld(path, placemarkCacheDays))
         return std::nullopt;
     return Placemark::readFile(path);
 }
@@ -115,7 +115,7 @@ void StationGeolocation::writeAppleGeoCache(const std::optional<Placemark> &plac
 qint16 StationGeolocation::readGeonamesCacheForCall(const QString &call, double days) const
 {
     const QString path = m_host.fullGeonamesTimeZonePath(call);
-    if (AppFolders::cacheFileMissingOrOld(path, days))
+    if (CacheFiles::cacheFileMissingOrOld(path, days))
         return unknownOffset;
     QFile file(path);
     if (file.size() > largestGeonamesFile || !file.open(QIODevice::ReadOnly))
