@@ -175,7 +175,7 @@ void AppController::createProgramUpdates()
 {
     m_updatesHost = std::make_unique<AppUpdatesHost>(*this);
     m_programUpdates = std::make_unique<ProgramUpdates>(
-        *m_updatesHost, ProgramUpdates::Settings::fromSettings(settings().updates));
+        *m_updatesHost, AppUpdatesHost::programUpdateSettings(settings().updates));
     m_updateProgressPanel = std::make_unique<UpdateProgressPanel>();
     m_programUpdates->setProgressPanel(m_updateProgressPanel.get());
     // Turning the update check on arms the nightly update without a restart.

@@ -1,6 +1,7 @@
 #include "app/AppUpdatesHost.h"
 
 #include "app/AppSettings.h"
+#include "app/UpdateSettings.h"
 
 #include "app/AppController.h"
 #include "app/AppEntryPanel.h"
@@ -18,6 +19,37 @@
 
 #include <QApplication>
 #include <chrono>
+
+DataFileSources AppUpdatesHost::dataFileSources(const UpdateSettings &settings)
+{
+    DataFileSources sources;
+    auto read = [](const Setting<QString> &setting, QString &value) {
+        const QString stored = setting.value().trimmed();
+        if (!stored.isEmpty())
+            value = stored;
+    };
+    sources.makerBase = settings.makerSiteBase();
+    read(settings.lotwActivityServer, sources.lotwBase);
+    read(settings.skccListServer, sources.skccBase);
+    read(settings.eqslAgListServer, sources.eqslBase);
+    read(settings.masterScpServer, sources.scpBase);
+    return sources;
+}
+
+ProgramUpdates::Settings AppUpdatesHost::programUpdateSettings(const UpdateSettings &settings)
+{
+    ProgramUpdates::Settings result;
+    result.sources = dataFileSources(settings);
+    const QString installerPath = settings.installerPath.value().trimmed();
+    if (!installerPath.isEmpty())
+        result.installerPath = installerPath;
+    const QList<QSslCertificate> extraCa =
+        DataFileUpdater::certificatesFromFile(settings.extraCaFile.value().trimmed());
+    result.dataFiles.extraCaCertificates = extraCa;
+    result.versionCheck.extraCaCertificates = extraCa;
+    result.installer.extraCaCertificates = extraCa;
+    return result;
+}
 
 AppUpdatesHost::AppUpdatesHost(AppController &app)
     : m_app(app)

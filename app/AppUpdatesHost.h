@@ -1,8 +1,10 @@
 #pragma once
 
+#include "app/ProgramUpdates.h"
 #include "app/ProgramUpdatesHost.h"
 
 class AppController;
+class UpdateSettings;
 
 // The delegate's side of the program and data-file updates: its queues,
 // folders and flags, the update check box, and the reloads of refreshed files
@@ -14,6 +16,16 @@ class AppUpdatesHost : public ProgramUpdatesHost
 {
 public:
     explicit AppUpdatesHost(AppController &app);
+
+    // The update settings' servers ("update_server_url",
+    // "lotw_activity_server_url", "skcc_list_server_url",
+    // "eqsl_ag_list_server_url", "master_scp_server_url"), each empty one
+    // falling back to the built-in default.
+    static DataFileSources dataFileSources(const UpdateSettings &settings);
+    // The sources' settings, the installer's path and the file of extra
+    // authorities (a PEM file of authorities trusted besides the system's,
+    // for a private server).
+    static ProgramUpdates::Settings programUpdateSettings(const UpdateSettings &settings);
 
     // Queues and folders.
     const AppFolderPaths &paths() const override;

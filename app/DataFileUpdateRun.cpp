@@ -1,6 +1,5 @@
 #include "app/DataFileUpdateRun.h"
 
-#include "app/UpdateSettings.h"
 #include "platform/DebugLog.h"
 
 #include <QElapsedTimer>
@@ -117,22 +116,6 @@ struct DataFileUpdateRun::Run
     bool recalculate = false;
     bool visible() const { return progress != nullptr; }
 };
-
-DataFileSources DataFileSources::fromSettings(const UpdateSettings &settings)
-{
-    DataFileSources sources;
-    auto read = [](const Setting<QString> &setting, QString &value) {
-        const QString stored = setting.value().trimmed();
-        if (!stored.isEmpty())
-            value = stored;
-    };
-    sources.makerBase = settings.makerSiteBase();
-    read(settings.lotwActivityServer, sources.lotwBase);
-    read(settings.skccListServer, sources.skccBase);
-    read(settings.eqslAgListServer, sources.eqslBase);
-    read(settings.masterScpServer, sources.scpBase);
-    return sources;
-}
 
 DataFileUpdateRun::DataFileUpdateRun(DataFileSources sources, QString dataPath, QString bandPlansPath,
                                      DataFileReloads &host, DataFileUpdater updater)

@@ -7,8 +7,6 @@
 #include <QString>
 #include <QStringList>
 
-class UpdateSettings;
-
 // Where the files come from. The maker's base ends with "/" and is followed
 // by "vlmrfc_data_files/<name>"; the outside bases are scheme and host only.
 // Each is a setting, so a test or a mirror can stand in for the real server.
@@ -21,12 +19,6 @@ struct DataFileSources
     QString skccBase = QStringLiteral("https://www.skccgroup.com");
     QString eqslBase = QStringLiteral("https://www.eqsl.cc");
     QString scpBase = QStringLiteral("https://www.supercheckpartial.com");
-
-    // The update settings' servers ("update_server_url",
-    // "lotw_activity_server_url", "skcc_list_server_url",
-    // "eqsl_ag_list_server_url", "master_scp_server_url"), each empty one
-    // falling back to the default above.
-    static DataFileSources fromSettings(const UpdateSettings &settings);
 };
 
 // One walk over the reference-data files: the maker's copies, the band

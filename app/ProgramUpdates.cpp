@@ -1,7 +1,6 @@
 #include "app/ProgramUpdates.h"
 
 #include "app/CachePurger.h"
-#include "app/UpdateSettings.h"
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
 
@@ -33,21 +32,6 @@ ProgramUpdates::Settings::Settings()
     versionCheck.maxBodyBytes = 4096;
     installer.requestMSecs = 60000;
     installer.resourceMSecs = 0;
-}
-
-ProgramUpdates::Settings ProgramUpdates::Settings::fromSettings(const UpdateSettings &settings)
-{
-    Settings result;
-    result.sources = DataFileSources::fromSettings(settings);
-    const QString installerPath = settings.installerPath.value().trimmed();
-    if (!installerPath.isEmpty())
-        result.installerPath = installerPath;
-    const QList<QSslCertificate> extraCa =
-        DataFileUpdater::certificatesFromFile(settings.extraCaFile.value().trimmed());
-    result.dataFiles.extraCaCertificates = extraCa;
-    result.versionCheck.extraCaCertificates = extraCa;
-    result.installer.extraCaCertificates = extraCa;
-    return result;
 }
 
 ProgramUpdates::ProgramUpdates(ProgramUpdatesHost &host, Settings settings)

@@ -11,8 +11,6 @@
 #include <QString>
 #include <functional>
 
-class UpdateSettings;
-
 // The program's own updates: the version check, the data-file runs (at
 // start-up, after midnight and on the user's command) and the download of the
 // installer. Blocking network work runs on the host's update or background
@@ -30,10 +28,6 @@ public:
         QString installerPath = QStringLiteral("files/Vellumar.deb");
 
         Settings();
-        // The sources' settings, the installer's path and the file of extra
-        // authorities (a PEM file of authorities trusted besides the
-        // system's, for a private server).
-        static Settings fromSettings(const UpdateSettings &settings);
     };
     // Seconds to wait before the nightly run, so clients spread out.
     using RandomDelay = std::function<double()>;

@@ -1,3 +1,4 @@
+#include "app/AppUpdatesHost.h"
 #include "app/ProgramUpdates.h"
 #include "app/UpdateProgressPanel.h"
 #include "app/UpdateSettings.h"
@@ -377,11 +378,11 @@ TEST(ProgramUpdatesTest, SettingsNameTheServersAndTheTrustedAuthority)
     UpdateSettings settings;
     for (Setting<QString> *server : {&settings.makerSite, &settings.extraCaFile, &settings.installerPath})
         server->reset();
-    EXPECT_EQ(ProgramUpdates::Settings::fromSettings(settings).sources.makerBase, "https://www.quenbrysoftware.com/");
+    EXPECT_EQ(AppUpdatesHost::programUpdateSettings(settings).sources.makerBase, "https://www.quenbrysoftware.com/");
     settings.makerSite.set("https://127.0.0.1:4443");
     settings.extraCaFile.set(tls.caFile);
     settings.installerPath.set("files/Vellumar.AppImage");
-    const ProgramUpdates::Settings read = ProgramUpdates::Settings::fromSettings(settings);
+    const ProgramUpdates::Settings read = AppUpdatesHost::programUpdateSettings(settings);
     EXPECT_EQ(read.sources.makerBase, "https://127.0.0.1:4443/");
     EXPECT_EQ(read.dataFiles.extraCaCertificates.size(), 1);
     EXPECT_EQ(read.installerPath, "files/Vellumar.AppImage");
