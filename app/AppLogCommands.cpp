@@ -4,6 +4,8 @@
 #include "app/ExchangeFileCommands.h"
 #include "spots/intake/DXSpotObject.h"
 #include "app/AppController.h"
+#include "app/AppControllerQueues.h"
+#include "app/PrefsWindowController.h"
 #include "app/AppEntryPanel.h"
 #include "app/AppLogHost.h"
 #include "app/LogMenuController.h"
@@ -19,7 +21,9 @@
 #include "core/widgets/DesktopQueries.h"
 #include "core/widgets/OpenFileWithApp.h"
 #include "app/LogFileCommands.h"
+#include "app/LogFileCommandsHost.h"
 #include "app/DebugLogMail.h"
+#include "app/DebugLogMailHost.h"
 #include "core/widgets/WindowHelpers.h"
 #include "log/entry/LookupController.h"
 #include "log/entry/LookupControllerResources.h"
@@ -61,6 +65,66 @@ int askModally(QWidget *parent, const UserAlert &alert)
 
 } // namespace
 
+// The Log menu's maintenance commands reach the delegate through this.
+class AppLogCommands::FilesHost : public LogFileCommandsHost
+{
+public:
+    explicit FilesHost(AppController &app)
+        : m_app(app)
+    {
+    }
+
+    const AppFolderPaths &paths() const override { return m_app.paths(); }
+    QSODataSource *qsoDataSource() const override { return m_app.qsoDataSource(); }
+    DispatchQueuePtr backgroundQueue() const override { return m_app.queues().background; }
+    void showNotificationWithTitle(const QString &title, const QString &informativeText) override
+    {
+        m_app.showNotificationWithTitle(title, informativeText);
+    }
+    LogCheckReport::Sources logCheckSources() const override
+    {
+        AppController &app = m_app;
+        LogCheckReport::Sources sources;
+        sources.dxccName = [&app](int dxcc) { return app.getDXCCName(dxcc); };
+        sources.iotaExists = [&app](const QString &reference) { return app.getIota(reference).has_value(); };
+        sources.summitExists = [&app](const QString &reference) { return bool(app.getSummit(reference)); };
+        sources.parkExists = [&app](const QString &reference) { return bool(app.getPark(reference)); };
+        return sources;
+    }
+
+private:
+    AppController &m_app;
+};
+
+// The problem report reaches the delegate and its preferences window through this.
+class AppLogCommands::DebugMailHost : public DebugLogMailHost
+{
+public:
+    explicit DebugMailHost(AppController &app)
+        : m_app(app)
+    {
+    }
+
+    const AppFolderPaths &paths() const override { return m_app.paths(); }
+    QString stationCallSign() const override { return m_app.stationCallSign(); }
+    DispatchQueuePtr backgroundQueue() const override { return m_app.queues().background; }
+    QTabWidget *settingsTabs() const override
+    {
+        PrefsWindowController *prefs = m_app.prefsWindow();
+        return prefs ? prefs->prefsTabView() : nullptr;
+    }
+    bool darkWindows() const override { return m_app.darkWindows(); }
+    void setSettingsPalette(const QPalette &palette) override
+    {
+        if (PrefsWindowController *prefs = m_app.prefsWindow())
+            prefs->setPalette(palette);
+    }
+    QString supportAddress() const override { return m_app.settings().updates.supportAddress.value(); }
+
+private:
+    AppController &m_app;
+};
+
 AppLogCommands::AppLogCommands(AppController &app)
     : m_app(app)
     , m_table(new LogTablePanel(*app.qsoDataSource(),
@@ -68,7 +132,8 @@ AppLogCommands::AppLogCommands(AppController &app)
                                 &app.settings().logWindow))
     , m_panels(std::make_unique<DialogLogFilePanels>(app.mainWindow()))
     , m_upgradeWarning(
-          app.settings().log.upgradeWarningAccepted, app.settings().updates,
+          app.settings().log.upgradeWarningAccepted,
+          [&app] { return app.settings().updates.makerSiteUrl(QLatin1String(UpgradeWarning::helpPagePath)); },
           [&app](const UserAlert &alert) { return askModally(app.mainWindow(), alert); },
           [](const QString &address) { DesktopQueries::openUrlWithString(address); }, [&app] { app.quitRequested(); })
 {
@@ -178,9 +243,11 @@ void AppLogCommands::addLogWindowCommands()
     m_table->setDeleteQSOMenuItem(m_menu->deleteAction());
     MainWindow *window = app.mainWindow();
     m_table->setLogMenu(window->logMenu());
-    m_files = std::make_unique<LogFileCommands>(app);
+    m_filesHost = std::make_unique<FilesHost>(app);
+    m_files = std::make_unique<LogFileCommands>(*m_filesHost);
     m_files->addMenuItems(window->logMenu());
-    m_debugMail = std::make_unique<DebugLogMail>(app);
+    m_debugMailHost = std::make_unique<DebugMailHost>(app);
+    m_debugMail = std::make_unique<DebugLogMail>(*m_debugMailHost);
     m_debugMail->addMenuItem(window->helpMenu());
     QAction *find = window->editMenu()->addAction(QStringLiteral("Find..."));
     find->setObjectName(QStringLiteral("findMenuItem"));

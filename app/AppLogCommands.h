@@ -58,6 +58,9 @@ private:
     void addLogWindowCommands();
     void addRowActions();
 
+    class FilesHost;
+    class DebugMailHost;
+
     AppController &m_app;
     LogTablePanel *m_table;
     std::unique_ptr<LogFilePanels> m_panels;
@@ -68,7 +71,9 @@ private:
     std::unique_ptr<AdifFilePanels> m_forwardingAdifPanels;
     std::unique_ptr<AdifFileCommands> m_adif;
     std::unique_ptr<ExchangeFileCommands> m_exchange;
+    std::unique_ptr<FilesHost> m_filesHost;
     std::unique_ptr<LogFileCommands> m_files;
+    std::unique_ptr<DebugMailHost> m_debugMailHost;
     std::unique_ptr<DebugLogMail> m_debugMail;
     std::unique_ptr<LogRowActions> m_rowActions;
 };

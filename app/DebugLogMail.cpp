@@ -1,11 +1,8 @@
 #include "app/DebugLogMail.h"
 
-#include "app/AppController.h"
-#include "app/AppControllerQueues.h"
+#include "app/AppFolderPaths.h"
+#include "app/DebugLogMailHost.h"
 #include "app/DebugLogReport.h"
-#include "app/PrefsWindowController.h"
-#include "app/UpdateSettings.h"
-#include "app/AppSettings.h"
 #include "core/widgets/ViewSnapshots.h"
 #include "platform/DebugLog.h"
 #include "platform/DispatchQueue.h"
@@ -110,9 +107,9 @@ bool writeOwnerOnly(const QString &path, const QByteArray &bytes, QString *error
 
 } // namespace
 
-DebugLogMail::DebugLogMail(AppController &app, QObject *parent)
+DebugLogMail::DebugLogMail(DebugLogMailHost &host, QObject *parent)
     : QObject(parent)
-    , m_app(app)
+    , m_host(host)
 {
     confirm = askOperator;
     startMailer = [](const QStringList &arguments) {
@@ -150,10 +147,10 @@ QList<QImage> DebugLogMail::settingsPictures(QTabWidget *tabs)
 void DebugLogMail::sendDebugLog()
 {
     debugLog(QString(70, QLatin1Char('-')));
-    const QString path = m_app.paths().debugLogFilePath;
-    const QString call = m_app.stationCallSign();
+    const QString path = m_host.paths().debugLogFilePath;
+    const QString call = m_host.stationCallSign();
     QPointer<DebugLogMail> self(this);
-    m_app.queues().background->async([self, path, call] {
+    m_host.backgroundQueue()->async([self, path, call] {
         QFile file(path);
         QString text;
         if (!file.open(QIODevice::ReadOnly)) {
@@ -175,15 +172,15 @@ void DebugLogMail::sendDebugLog()
 
 void DebugLogMail::askAndSend(Mail mail)
 {
-    PrefsWindowController *prefs = m_app.prefsWindow();
-    if (prefs) {
+    QTabWidget *tabs = m_host.settingsTabs();
+    if (tabs) {
         // The pictures are taken in the light appearance, whatever the windows use.
-        const bool dark = m_app.darkWindows();
+        const bool dark = m_host.darkWindows();
         if (dark)
-            prefs->setPalette(QApplication::style()->standardPalette());
-        mail.pictures = settingsPictures(prefs->prefsTabView());
+            m_host.setSettingsPalette(QApplication::style()->standardPalette());
+        mail.pictures = settingsPictures(tabs);
         if (dark)
-            prefs->setPalette(QApplication::palette());
+            m_host.setSettingsPalette(QApplication::palette());
     } else {
         mail.pictures = settingsPictures(nullptr);
     }
@@ -192,9 +189,9 @@ void DebugLogMail::askAndSend(Mail mail)
         emit finished(false);
         return;
     }
-    const QString folder = QDir(m_app.paths().debugPath).filePath(QStringLiteral("problem_report"));
+    const QString folder = QDir(m_host.paths().debugPath).filePath(QStringLiteral("problem_report"));
     QString error;
-    const QStringList arguments = writeMailFiles(mail, folder, m_app.settings().updates.supportAddress.value(), &error);
+    const QStringList arguments = writeMailFiles(mail, folder, m_host.supportAddress(), &error);
     const bool sent = !arguments.isEmpty() && startMailer && startMailer(arguments);
     if (!sent)
         debugLog(QStringLiteral("sendDebugLog:failed to hand the mail over %1").arg(error));

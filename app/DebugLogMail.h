@@ -6,7 +6,7 @@
 #include <QString>
 #include <functional>
 
-class AppController;
+class DebugLogMailHost;
 class QMenu;
 class QTabWidget;
 
@@ -26,7 +26,7 @@ public:
         QList<QImage> pictures; // radio, rotor, general
     };
 
-    explicit DebugLogMail(AppController &app, QObject *parent = nullptr);
+    explicit DebugLogMail(DebugLogMailHost &host, QObject *parent = nullptr);
 
     void addMenuItem(QMenu *helpMenu);
     // Reads the debug log off the GUI thread, then takes the pictures and
@@ -53,5 +53,5 @@ signals:
 private:
     void askAndSend(Mail mail);
 
-    AppController &m_app;
+    DebugLogMailHost &m_host;
 };

@@ -1,8 +1,8 @@
 #include "app/LogFileCommands.h"
 
-#include "app/AppController.h"
-#include "app/AppControllerQueues.h"
+#include "app/AppFolderPaths.h"
 #include "app/FileViewer.h"
+#include "app/LogFileCommandsHost.h"
 #include "core/UserAlert.h"
 #include "core/widgets/OpenFileWithApp.h"
 #include "log/store/LogCompressor.h"
@@ -29,9 +29,9 @@ QString inFolder(const QString &folder, const QString &name) { return QDir(folde
 
 } // namespace
 
-LogFileCommands::LogFileCommands(AppController &app, QObject *parent)
+LogFileCommands::LogFileCommands(LogFileCommandsHost &host, QObject *parent)
     : QObject(parent)
-    , m_app(app)
+    , m_host(host)
 {
     openReport = [](const QString &path) { openFileWithApp(path, QStringLiteral("TextEdit"), true); };
     showFile = [](const QString &path) { showFileInFileViewer(path); };
@@ -54,26 +54,15 @@ void LogFileCommands::addMenuItems(QMenu *logMenu)
     add(QStringLiteral("Show Confirmation Log"), QStringLiteral("showConfirmationLog"), &LogFileCommands::showConfirmationLog);
 }
 
-LogCheckReport::Sources LogFileCommands::referenceSources() const
-{
-    AppController &app = m_app;
-    LogCheckReport::Sources sources;
-    sources.dxccName = [&app](int dxcc) { return app.getDXCCName(dxcc); };
-    sources.iotaExists = [&app](const QString &reference) { return app.getIota(reference).has_value(); };
-    sources.summitExists = [&app](const QString &reference) { return bool(app.getSummit(reference)); };
-    sources.parkExists = [&app](const QString &reference) { return bool(app.getPark(reference)); };
-    return sources;
-}
-
 void LogFileCommands::logCheck()
 {
-    QSODataSource *store = m_app.qsoDataSource();
+    QSODataSource *store = m_host.qsoDataSource();
     if (!store || !store->dataBaseOpen() || store->dataBaseBusy()) {
         debugLog(QStringLiteral("logCheck: db closed or busy"));
-        m_app.showNotificationWithTitle(QStringLiteral("Log Check"), QStringLiteral("db closed or busy"));
+        m_host.showNotificationWithTitle(QStringLiteral("Log Check"), QStringLiteral("db closed or busy"));
         return;
     }
-    const QString path = inFolder(m_app.paths().logPath, kReportName);
+    const QString path = inFolder(m_host.paths().logPath, kReportName);
     auto file = std::make_shared<QFile>(path);
     if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
         const int error = errno;
@@ -81,11 +70,11 @@ void LogFileCommands::logCheck()
                      .arg(QString::fromLocal8Bit(std::strerror(error)))
                      .arg(error)
                      .arg(path));
-        m_app.showNotificationWithTitle(QStringLiteral("Log Check"), QStringLiteral("Failed to open Log Check file"));
+        m_host.showNotificationWithTitle(QStringLiteral("Log Check"), QStringLiteral("Failed to open Log Check file"));
         return;
     }
     QPointer<LogFileCommands> self(this);
-    m_app.queues().background->async([self, store, file, path, sources = referenceSources()] {
+    m_host.backgroundQueue()->async([self, store, file, path, sources = m_host.logCheckSources()] {
         const QSOList qsos = store->getFullLogSnapShot().value_or(QSOList());
         LogCheckReport::write(*file, qsos, path, Clock::nowUtc(), sources);
         file->close();
@@ -100,10 +89,10 @@ void LogFileCommands::logCheck()
 
 void LogFileCommands::compressLog()
 {
-    QSODataSource *store = m_app.qsoDataSource();
+    QSODataSource *store = m_host.qsoDataSource();
     const QString logPath = store ? store->dbname() : QString();
     QPointer<LogFileCommands> self(this);
-    m_app.queues().background->async([self, logPath] {
+    m_host.backgroundQueue()->async([self, logPath] {
         const LogCompressor::Result result = LogCompressor::compressLog(logPath);
         DispatchQueue::main()->async([self, result] {
             if (!self)
@@ -124,16 +113,16 @@ void LogFileCommands::compressLog()
 
 void LogFileCommands::showLogFolder()
 {
-    QSODataSource *store = m_app.qsoDataSource();
+    QSODataSource *store = m_host.qsoDataSource();
     const QString logPath = store ? store->dbname() : QString();
-    showFile(logPath.isEmpty() ? m_app.paths().logPath : logPath);
+    showFile(logPath.isEmpty() ? m_host.paths().logPath : logPath);
 }
 
-void LogFileCommands::showDebugLogFolder() { showFile(m_app.paths().debugLogFilePath); }
+void LogFileCommands::showDebugLogFolder() { showFile(m_host.paths().debugLogFilePath); }
 
 void LogFileCommands::showConfirmationLog()
 {
-    const QString path = inFolder(m_app.paths().adifConfirmationsPath, kConfirmationsLogName);
+    const QString path = inFolder(m_host.paths().adifConfirmationsPath, kConfirmationsLogName);
     if (!QFile::exists(path)) {
         debugLog(QStringLiteral("showConfirmationLog:no file %1").arg(path));
         return;

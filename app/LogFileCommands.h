@@ -5,7 +5,7 @@
 #include <QObject>
 #include <functional>
 
-class AppController;
+class LogFileCommandsHost;
 class QMenu;
 
 // The Log menu's maintenance commands: the log check, compressing the log,
@@ -16,7 +16,7 @@ class LogFileCommands : public QObject
     Q_OBJECT
 
 public:
-    explicit LogFileCommands(AppController &app, QObject *parent = nullptr);
+    explicit LogFileCommands(LogFileCommandsHost &host, QObject *parent = nullptr);
 
     void addMenuItems(QMenu *logMenu);
 
@@ -36,7 +36,5 @@ signals:
     void logCompressed(const QString &archivePath, const QString &error);
 
 private:
-    LogCheckReport::Sources referenceSources() const;
-
-    AppController &m_app;
+    LogFileCommandsHost &m_host;
 };

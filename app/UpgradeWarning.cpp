@@ -1,6 +1,5 @@
 #include "app/UpgradeWarning.h"
 
-#include "app/UpdateSettings.h"
 #include "core/ThreadChecks.h"
 #include "log/store/QSODatabase.h"
 #include "log/store/QSOSchema.h"
@@ -14,10 +13,10 @@ constexpr int kOkButton = 0;
 constexpr int kNewestFormat = 8;
 } // namespace
 
-UpgradeWarning::UpgradeWarning(Setting<bool> &accepted, const UpdateSettings &site, AskUser askUser, OpenUrl openUrl,
+UpgradeWarning::UpgradeWarning(Setting<bool> &accepted, HelpPageUrl helpPageUrl, AskUser askUser, OpenUrl openUrl,
                                Quit quit)
     : m_accepted(&accepted)
-    , m_site(&site)
+    , m_helpPageUrl(std::move(helpPageUrl))
     , m_askUser(std::move(askUser))
     , m_openUrl(std::move(openUrl))
     , m_quit(std::move(quit))
@@ -54,7 +53,7 @@ bool UpgradeWarning::upgradeWarning()
     if (answer != kOkButton) {
         debugLog(QStringLiteral("upgradeWarning:User rejected upgrade warning"));
         if (m_openUrl)
-            m_openUrl(m_site->makerSiteUrl(QLatin1String(helpPagePath)));
+            m_openUrl(m_helpPageUrl ? m_helpPageUrl() : QString());
         if (m_quit)
             m_quit();
         return false;

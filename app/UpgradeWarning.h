@@ -6,8 +6,6 @@
 #include <QString>
 #include <functional>
 
-class UpdateSettings;
-
 // The warning before a log is upgraded to the version-8 format: once
 // accepted it is never shown again; declined, the program quits without
 // touching the log, after opening the help page on log revisions.
@@ -23,10 +21,12 @@ public:
     using AskUser = std::function<int(const UserAlert &alert)>;
     using OpenUrl = std::function<void(const QString &address)>;
     using Quit = std::function<void()>;
+    // The address of helpPagePath on the maker's site, asked only when the
+    // user declines, so that it follows the site setting of that moment.
+    using HelpPageUrl = std::function<QString()>;
 
-    // The answer is kept in the accepted setting; the help page is on the
-    // maker's site of the update settings.
-    UpgradeWarning(Setting<bool> &accepted, const UpdateSettings &site, AskUser askUser, OpenUrl openUrl, Quit quit);
+    // The answer is kept in the accepted setting.
+    UpgradeWarning(Setting<bool> &accepted, HelpPageUrl helpPageUrl, AskUser askUser, OpenUrl openUrl, Quit quit);
 
     static UserAlert alert();
     bool accepted() const;
@@ -42,7 +42,7 @@ public:
 
 private:
     Setting<bool> *m_accepted;
-    const UpdateSettings *m_site;
+    HelpPageUrl m_helpPageUrl;
     AskUser m_askUser;
     OpenUrl m_openUrl;
     Quit m_quit;

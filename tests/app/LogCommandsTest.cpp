@@ -132,7 +132,10 @@ struct LogCommandsTest : ::testing::Test
     void answerUpgradeWarning(int button)
     {
         commands().upgradeWarning() = UpgradeWarning(
-            controller->settings().log.upgradeWarningAccepted, controller->settings().updates,
+            controller->settings().log.upgradeWarningAccepted,
+            [this] {
+                return controller->settings().updates.makerSiteUrl(QLatin1String(UpgradeWarning::helpPagePath));
+            },
             [this, button](const UserAlert &) {
                 ++asked;
                 return button;
