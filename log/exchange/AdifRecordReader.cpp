@@ -1,6 +1,7 @@
 #include "log/exchange/AdifRecordReader.h"
 
 #include "core/GridSquare.h"
+#include "core/LenientNumber.h"
 #include "core/StringToolkit.h"
 #include "log/exchange/AdifAddress.h"
 #include "log/exchange/AdifEntryPanelHost.h"
@@ -8,7 +9,6 @@
 #include "log/exchange/AdifImportTag.h"
 #include "log/exchange/AdifLocation.h"
 #include "log/exchange/AdifReadPass.h"
-#include "log/exchange/LenientNumber.h"
 #include "log/store/QSOObject.h"
 #include "platform/DebugLog.h"
 

@@ -1,4 +1,4 @@
-#include "log/exchange/LenientNumber.h"
+#include "core/LenientNumber.h"
 
 #include <algorithm>
 #include <charconv>
