@@ -1,8 +1,8 @@
 #include "app/LogCellEditor.h"
 
-#include "app/LeadingNumber.h"
 #include "app/LogTableModel.h"
 #include "core/CallSign.h"
+#include "core/LenientNumber.h"
 #include "core/TextSplitting.h"
 #include "core/UserAlert.h"
 #include "log/store/LogUndoStack.h"
@@ -238,14 +238,14 @@ LogCellEditor::Result LogCellEditor::setObjectValue(const QSOList &shown, qsizet
         break;
     }
     case Kind::Double: {
-        double number = LeadingNumber::value(text);
+        double number = LenientNumber::leadingNumber(text);
         if (identifier == QLatin1String("distance") && m_host.kmDistance && !m_host.kmDistance())
             number = QString::asprintf("%0.1f", number * kilometresPerMile).toDouble();
         newValue = number;
         break;
     }
     case Kind::Int:
-        newValue = LeadingNumber::intValue(text);
+        newValue = LenientNumber::leadingWholeNumber(text);
         break;
     case Kind::Text:
         if (identifier == QLatin1String("call")) {

@@ -1,7 +1,7 @@
 #include "app/LogSearchFilter.h"
 
-#include "app/LeadingNumber.h"
 #include "core/CallSign.h"
+#include "core/LenientNumber.h"
 #include "core/ModeAndBandTables.h"
 
 namespace {
@@ -72,12 +72,12 @@ LogSearchFilter::LogSearchFilter(const LogSearchCriteria &criteria)
             noteNumber(m_call, QStringLiteral("DXCC#"));
         else if (m_callCategory == RagChew)
             noteNumber(m_call, QStringLiteral("Rag Chew minutes"));
-        m_callNumber = LeadingNumber::intValue(m_call);
+        m_callNumber = LenientNumber::leadingWholeNumber(m_call);
     }
     if (!m_country.isEmpty()) {
         if (m_countryCategory == DxccNumber || m_countryCategory == NotDxccNumber)
             noteNumber(m_country, QStringLiteral("DXCC#"));
-        m_countryNumber = LeadingNumber::intValue(m_country);
+        m_countryNumber = LenientNumber::leadingWholeNumber(m_country);
     }
     if (m_band.startsWith(QLatin1String("SAT")))
         m_bandTest = BandTest::Satellite;
@@ -107,7 +107,7 @@ LogSearchFilter::LogSearchFilter(const LogSearchCriteria &criteria)
 void LogSearchFilter::noteNumber(const QString &text, const QString &what)
 {
     bool found = false;
-    LeadingNumber::intValue(text, &found);
+    LenientNumber::leadingWholeNumber(text, &found);
     if (!found && m_inputProblem.isEmpty())
         m_inputProblem = QStringLiteral("%1 %2 is not a number, 0 is used").arg(what, quoted(text));
 }

@@ -1,6 +1,6 @@
 #include "core/ClusterParsers.h"
 
-#include <limits>
+#include "core/LenientNumber.h"
 
 namespace {
 
@@ -15,22 +15,6 @@ bool isAsciiDigit(QChar c)
 int twoDigitValue(const QString &text, qsizetype at)
 {
     return (text.at(at).unicode() - u'0') * 10 + (text.at(at + 1).unicode() - u'0');
-}
-
-// The leading decimal integer of a text, 0 when it starts with none; bounded so
-// that an absurd port cannot overflow.
-int leadingInteger(const QString &text)
-{
-    qsizetype at = 0;
-    while (at < text.size() && text.at(at).isSpace())
-        ++at;
-    bool negative = false;
-    if (at < text.size() && (text.at(at) == u'-' || text.at(at) == u'+'))
-        negative = text.at(at++) == u'-';
-    qint64 value = 0;
-    for (; at < text.size() && isAsciiDigit(text.at(at)); ++at)
-        value = qMin<qint64>(value * 10 + (text.at(at).unicode() - u'0'), std::numeric_limits<int>::max());
-    return int(negative ? -value : value);
 }
 
 } // namespace
@@ -67,6 +51,6 @@ bool ClusterParsers::decomposeClusterName(const QString &entry, QString *name, Q
     if (host)
         *host = colon < 0 ? address : address.left(colon);
     if (port)
-        *port = colon < 0 ? telnetPort : leadingInteger(address.mid(colon + 1));
+        *port = colon < 0 ? telnetPort : int(LenientNumber::leadingInteger(address.mid(colon + 1)));
     return true;
 }

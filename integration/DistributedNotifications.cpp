@@ -1,7 +1,7 @@
 #include "integration/DistributedNotifications.h"
 
+#include "core/LenientNumber.h"
 #include "integration/DistributedNotificationHost.h"
-#include "log/exchange/LenientNumber.h"
 #include "platform/DebugLog.h"
 
 #include <QDBusError>

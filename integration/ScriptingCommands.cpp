@@ -1,8 +1,8 @@
 #include "integration/ScriptingCommands.h"
 
 #include "core/DateTimeHelpers.h"
+#include "core/LenientNumber.h"
 #include "integration/ScriptingCommandHost.h"
-#include "log/exchange/LenientNumber.h"
 #include "platform/DebugLog.h"
 
 #include <QDir>

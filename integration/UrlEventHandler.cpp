@@ -1,8 +1,8 @@
 #include "integration/UrlEventHandler.h"
 
+#include "core/LenientNumber.h"
 #include "integration/UrlEventHost.h"
 #include "integration/UrlParameters.h"
-#include "log/exchange/LenientNumber.h"
 #include "platform/DebugLog.h"
 
 #include <QUrl>

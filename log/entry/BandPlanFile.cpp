@@ -1,6 +1,6 @@
 #include "log/entry/BandPlanFile.h"
 
-#include "log/exchange/LenientNumber.h"
+#include "core/LenientNumber.h"
 
 #include <QHash>
 #include <QLocale>

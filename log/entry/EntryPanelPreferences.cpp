@@ -1,5 +1,6 @@
 #include "log/entry/EntryPanelPreferences.h"
 
+#include "core/LenientNumber.h"
 #include "core/StringToolkit.h"
 #include "core/ThreadChecks.h"
 #include "log/entry/EntryPanelSettings.h"
@@ -23,21 +24,6 @@ namespace {
 
 const QString qrzApiKey = QStringLiteral("lookupservice_qrzapikey");
 const QString hrdlogUploadKey = QStringLiteral("lookupservice_hrdlog_uploadkey");
-
-// The integer a text starts with, as the serial-number field is read; 0 when
-// it starts with none.
-int leadingInteger(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    qsizetype end = 0;
-    if (end < trimmed.size() && (trimmed.at(end) == QLatin1Char('-') || trimmed.at(end) == QLatin1Char('+')))
-        ++end;
-    while (end < trimmed.size() && trimmed.at(end).isDigit() && end < 10)
-        ++end;
-    bool ok = false;
-    const int number = trimmed.left(end).toInt(&ok);
-    return ok ? number : 0;
-}
 
 // The switches savePrefs writes back, in its order.
 constexpr Switch savedSwitches[] = {
@@ -319,7 +305,7 @@ void EntryPanelPreferences::savePrefs()
         return;
     }
     threadCheckWarning();
-    m_settings.setSentSerialNumber(leadingInteger(m_controller.text(Field::contestStxTextField)));
+    m_settings.setSentSerialNumber(LenientNumber::leadingFieldInteger(m_controller.text(Field::contestStxTextField)));
     m_settings.setText(Text::contestStringSent, m_controller.text(Field::contestStxStringTextField));
     m_settings.setText(Text::contestRstSent, m_controller.text(Field::contestRstsTextField));
     m_settings.setText(Text::contestRstReceived, m_controller.text(Field::contestRstrTextField));

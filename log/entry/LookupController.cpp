@@ -4,6 +4,7 @@
 #include "core/Bands.h"
 #include "core/CallSign.h"
 #include "core/DateTimeHelpers.h"
+#include "core/LenientNumber.h"
 #include "core/StringToolkit.h"
 #include "log/entry/AfterLogActions.h"
 #include "log/entry/BandPlanController.h"
@@ -13,7 +14,6 @@
 #include "log/entry/LookupControllerHost.h"
 #include "log/entry/LookupControllerResources.h"
 #include "log/entry/StationDisplayHost.h"
-#include "log/exchange/LenientNumber.h"
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
 

@@ -4,6 +4,7 @@
 
 #include "log/entry/LookupController.h"
 
+#include "core/LenientNumber.h"
 #include "log/entry/ContestList.h"
 #include "log/entry/DuplicateLight.h"
 #include "log/entry/EntryPanelPreferences.h"
@@ -24,20 +25,6 @@ using ContestShow = EntryPanelSettings::ContestShow;
 namespace {
 
 constexpr double timeOnWarningMinutes = 5.0;
-
-// The integer value of a field's text: its leading sign and digits, 0 without.
-int leadingInteger(const QString &text)
-{
-    const QString trimmed = text.trimmed();
-    qsizetype end = 0;
-    if (end < trimmed.size() && (trimmed[end] == QLatin1Char('-') || trimmed[end] == QLatin1Char('+')))
-        ++end;
-    while (end < trimmed.size() && trimmed[end].isDigit() && end < 10)
-        ++end;
-    bool ok = false;
-    const int value = trimmed.left(end).toInt(&ok);
-    return ok ? value : 0;
-}
 
 // Which contest-tab fields each show box hides when it is off.
 struct ContestShowFields
@@ -197,7 +184,7 @@ void LookupController::resetCounters()
 void LookupController::leadingZerosChanged(bool on)
 {
     m_services.settings->setOn(Switch::leadingZerosButton, on);
-    const int serial = leadingInteger(text(Field::contestStxTextField));
+    const int serial = LenientNumber::leadingFieldInteger(text(Field::contestStxTextField));
     setText(Field::contestStxTextField, on ? QString::asprintf("%03d", serial) : QString::number(serial));
 }
 

@@ -1,6 +1,6 @@
 #include "log/exchange/AdifFieldTokenizer.h"
 
-#include "log/exchange/LenientNumber.h"
+#include "core/LenientNumber.h"
 #include "platform/DebugLog.h"
 
 #include <QChar>

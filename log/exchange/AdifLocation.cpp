@@ -1,6 +1,6 @@
 #include "log/exchange/AdifLocation.h"
 
-#include "log/exchange/LenientNumber.h"
+#include "core/LenientNumber.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,6 +1,7 @@
 #include "log/exchange/AdifRecordReader.h"
 
 #include "core/GridSquare.h"
+#include "core/LenientNumber.h"
 #include "core/StringToolkit.h"
 #include "log/exchange/AdifAddress.h"
 #include "log/exchange/AdifEntryPanelHost.h"
@@ -8,14 +9,12 @@
 #include "log/exchange/AdifImportTag.h"
 #include "log/exchange/AdifLocation.h"
 #include "log/exchange/AdifReadPass.h"
-#include "log/exchange/LenientNumber.h"
 #include "log/store/QSOObject.h"
 #include "platform/DebugLog.h"
 
 #include <QDate>
 #include <QList>
 
-#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -45,32 +44,6 @@ struct ADIFTimeObject
 bool isDigit(char c)
 {
     return c >= '0' && c <= '9';
-}
-
-// Record ids of the online logbooks outgrow 32 bits: read all 64, saturating.
-qint64 leadingInteger64(QByteArrayView text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
-        negative = text[i++] == '-';
-    constexpr qint64 ceiling = std::numeric_limits<qint64>::max();
-    qint64 value = 0;
-    for (; i < text.size() && isDigit(text[i]); ++i) {
-        const int digit = text[i] - '0';
-        value = value > (ceiling - digit) / 10 ? ceiling : value * 10 + digit;
-    }
-    return negative ? -value : value;
-}
-
-qint32 leadingInteger32(QByteArrayView text)
-{
-    const qint64 value = LenientNumber::leadingInteger(text);
-    constexpr qint64 lowest = std::numeric_limits<qint32>::min();
-    constexpr qint64 highest = std::numeric_limits<qint32>::max();
-    return qint32(std::clamp(value, lowest, highest));
 }
 
 int digitsValue(QByteArrayView text, qsizetype from, qsizetype count)
@@ -337,7 +310,7 @@ bool RecordMapper::mapStationField(AdifImportTag tag, QByteArrayView value)
     case AdifImportTag::CONT:
         return true;
     case AdifImportTag::DXCC:
-        m_qso->setDxcc_id(leadingInteger32(value));
+        m_qso->setDxcc_id(qint32(LenientNumber::leadingInteger(value)));
         return true;
     case AdifImportTag::COUNTRY:
         set(Field::dxcc_country, value);
@@ -441,10 +414,10 @@ bool RecordMapper::mapContactField(AdifImportTag tag, QByteArrayView value)
         set(Field::stx, value);
         return true;
     case AdifImportTag::SRX:
-        m_qso->setSrx_numeric(leadingInteger32(value));
+        m_qso->setSrx_numeric(qint32(LenientNumber::leadingInteger(value)));
         return true;
     case AdifImportTag::STX:
-        m_qso->setStx_numeric(leadingInteger32(value));
+        m_qso->setStx_numeric(qint32(LenientNumber::leadingInteger(value)));
         return true;
     default:
         return false;
@@ -472,7 +445,7 @@ bool RecordMapper::mapConfirmationField(AdifImportTag tag, QByteArrayView value)
         return true;
     case AdifImportTag::APP_QRZLOG_LOGID:
         m_time.adifCreator = qrzLogbookCreator;
-        m_time.adifLogid = leadingInteger64(value);
+        m_time.adifLogid = LenientNumber::leadingInteger64(value);
         return true;
     case AdifImportTag::QSL_SENT:
         if (!isNo(value))

@@ -1,11 +1,11 @@
 #include "log/exchange/AdxRecordTransfer.h"
 
+#include "core/LenientNumber.h"
 #include "core/StringToolkit.h"
 #include "log/exchange/ADX_Record.h"
 #include "log/exchange/AdifAddress.h"
 #include "log/exchange/AdifEntryPanelHost.h"
 #include "log/exchange/AdifLocation.h"
-#include "log/exchange/LenientNumber.h"
 #include "log/store/QSOObject.h"
 
 #include <QTimeZone>

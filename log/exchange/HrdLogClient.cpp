@@ -1,6 +1,7 @@
 #include "log/exchange/HrdLogClient.h"
 
 #include "core/FormEncoding.h"
+#include "core/LenientNumber.h"
 #include "log/exchange/OnlineLogbookHost.h"
 #include "log/exchange/OnlineLogbookSettings.h"
 #include "log/exchange/OnlineLogbooks.h"
@@ -14,7 +15,6 @@
 #include <QStringDecoder>
 #include <QUrl>
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -33,23 +33,6 @@ QString textBetween(const QString &text, const QString &open, const QString &clo
         return QString();
     const qsizetype start = openAt + open.size();
     return closeAt < start ? QString() : text.mid(start, closeAt - start);
-}
-
-// The value of the text's leading digits after blanks and an optional sign;
-// 0 without digits, held within a 64-bit integer.
-qint64 leadingInteger(const QString &text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && text.at(i).isSpace())
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text.at(i) == u'+' || text.at(i) == u'-'))
-        negative = text.at(i++) == u'-';
-    qint64 value = 0;
-    constexpr qint64 limit = std::numeric_limits<qint64>::max() / 10 - 9;
-    for (; i < text.size() && text.at(i) >= u'0' && text.at(i) <= u'9'; ++i)
-        value = value > limit ? std::numeric_limits<qint64>::max() : value * 10 + (text.at(i).unicode() - u'0');
-    return negative ? -value : value;
 }
 
 // The service's error text, else the whole reply.
@@ -275,7 +258,7 @@ bool HrdLogClient::parseHRDLOGResult(const QByteArray &data, int command, QStrin
         *resultString = inner;
         return true;
     }
-    const qint64 value = leadingInteger(inner);
+    const qint64 value = LenientNumber::leadingInteger64(inner);
     if (command == insert && value == 0) {
         *resultString = QStringLiteral("Duplicate QSO");
         return false;

@@ -2,11 +2,11 @@
 
 #include "core/CallSign.h"
 #include "core/DateStamps.h"
+#include "core/LenientNumber.h"
 #include "core/ModeAndBandTables.h"
 #include "core/StringToolkit.h"
 #include "log/exchange/AdifEntryPanelHost.h"
 #include "log/exchange/ExchangeTextFile.h"
-#include "log/exchange/LenientNumber.h"
 #include "log/store/QSODataSource.h"
 #include "platform/DebugLog.h"
 

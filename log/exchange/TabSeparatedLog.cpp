@@ -1,9 +1,9 @@
 #include "log/exchange/TabSeparatedLog.h"
 
 #include "core/CallSign.h"
+#include "core/LenientNumber.h"
 #include "log/exchange/AdifEntryPanelHost.h"
 #include "log/exchange/ExchangeTextFile.h"
-#include "log/exchange/LenientNumber.h"
 #include "log/store/QSODataSource.h"
 
 #include <QLocale>
