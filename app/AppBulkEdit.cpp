@@ -2,7 +2,7 @@
 
 #include "app/AppController.h"
 #include "app/AppLogCommands.h"
-#include "app/LogTablePanel.h"
+#include "log/window/LogTablePanel.h"
 #include "app/MainWindow.h"
 #include "log/entry/MarkSelectedWindow.h"
 #include "log/store/QSODataSource.h"

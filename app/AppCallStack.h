@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/CallStackHost.h"
+#include "log/entry/CallStackHost.h"
 
-#include "app/CallStackControls.h"
+#include "log/entry/CallStackControls.h"
 
 #include <QPointer>
 #include <functional>

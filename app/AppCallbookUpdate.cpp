@@ -2,7 +2,7 @@
 
 #include "app/AppController.h"
 #include "app/AppLogCommands.h"
-#include "app/LogTablePanel.h"
+#include "log/window/LogTablePanel.h"
 #include "core/UserAlert.h"
 #include "log/entry/EntryPanelPreferences.h"
 #include "log/entry/EntryPanelSettings.h"

@@ -2,15 +2,15 @@
 // handed to the part that does the work.
 
 #include "app/AppController.h"
-#include "app/QSLPictures.h"
+#include "pictures/QSLPictures.h"
 
 #include "app/AppFolders.h"
 #include "core/CacheFiles.h"
 #include "app/AppRuntime.h"
-#include "app/AwardsRecalculation.h"
-#include "app/DesktopNotifier.h"
+#include "awards/AwardsRecalculation.h"
+#include "platform/desktop/DesktopNotifier.h"
 #include "app/HeartBeat.h"
-#include "app/SearchFieldTemplate.h"
+#include "core/widgets/SearchFieldTemplate.h"
 #include "app/ShutdownSequence.h"
 #include "app/StartupSequence.h"
 #include "app/SystemEvents.h"

@@ -1,7 +1,7 @@
 #include "app/AppController.h"
 
 #include "app/AppMapStatus.h"
-#include "spots/intake/DXSpotObject.h"
+#include "records/DXSpotObject.h"
 
 // The map status line and what it finds, made on first use (main thread).
 AppMapStatus &AppController::mapStatus() const

@@ -2,8 +2,8 @@
 // log controller's note set.
 
 #include "app/AppController.h"
-#include "app/NoteFiles.h"
-#include "app/PictureWindows.h"
+#include "log/window/NoteFiles.h"
+#include "pictures/PictureWindows.h"
 
 QString AppController::noteFilePath(const QString &call) const
 {

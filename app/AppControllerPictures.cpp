@@ -2,8 +2,8 @@
 // the parts that make them.
 
 #include "app/AppController.h"
-#include "app/FlagImages.h"
-#include "app/QSLPictures.h"
+#include "pictures/FlagImages.h"
+#include "pictures/QSLPictures.h"
 
 #include <QImage>
 #include <QRectF>

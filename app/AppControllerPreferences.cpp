@@ -4,10 +4,10 @@
 
 #include "app/AppCallStack.h"
 #include "app/AppRuntime.h"
-#include "app/CallStack.h"
+#include "log/entry/CallStack.h"
 #include "app/HeartBeat.h"
 #include "app/AppStationLocation.h"
-#include "app/StationProfiles.h"
+#include "station/StationProfiles.h"
 
 #include "core/UserAlert.h"
 #include "log/entry/EntryPanelControl.h"

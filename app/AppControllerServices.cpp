@@ -13,11 +13,11 @@
 #include "app/EscapeKeyWatcher.h"
 #include "app/MainWindow.h"
 #include "app/PreferencesController.h"
-#include "app/QSOFillIn.h"
+#include "log/store/QSOFillIn.h"
 #include "core/Bands.h"
 #include "core/ModeAndBandTables.h"
 #include "core/UserAlert.h"
-#include "log/store/QSOObject.h"
+#include "records/QSOObject.h"
 #include "platform/Clock.h"
 
 #include <QFontDatabase>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "log/entry/BandPlanHost.h"
+#include "bandplan/BandPlanHost.h"
 #include "log/entry/LookupCompletionHost.h"
 #include "log/entry/LookupControllerHost.h"
 #include "log/entry/NullEntryPanelControl.h"

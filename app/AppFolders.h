@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppFolderPaths.h"
+#include "core/AppFolderPaths.h"
 
 #include <QString>
 #include <functional>

@@ -1,6 +1,6 @@
 #include "app/AppIntegration.h"
 
-#include "app/AdifFileCommands.h"
+#include "log/commands/AdifFileCommands.h"
 #include "app/AppController.h"
 #include "app/AppEntryPanel.h"
 #include "app/AppLogCommands.h"

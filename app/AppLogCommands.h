@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/AdifFilePanels.h"
-#include "app/LogFilePanels.h"
-#include "app/UpgradeWarning.h"
+#include "log/commands/AdifFilePanels.h"
+#include "log/commands/LogFilePanels.h"
+#include "log/commands/UpgradeWarning.h"
 
 #include <memory>
 

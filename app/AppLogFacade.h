@@ -2,7 +2,7 @@
 
 #include "core/RejectedPrefixes.h"
 #include "log/store/LogBusyToken.h"
-#include "log/store/QSOList.h"
+#include "records/QSOList.h"
 #include "reference/bearing.h"
 #include "reference/call_geoloc.h"
 #include "reference/LocationLists.h"

@@ -4,7 +4,7 @@
 
 #include "app/AppLogFacade.h"
 
-#include "app/AdifFileCommands.h"
+#include "log/commands/AdifFileCommands.h"
 #include "app/AppCallbookUpdate.h"
 #include "app/AppController.h"
 #include "app/AppEntryPanel.h"

@@ -8,7 +8,7 @@
 #include "core/CallSign.h"
 #include "core/DateTimeHelpers.h"
 #include "core/UserAlert.h"
-#include "log/store/SpotWorkedStatus.h"
+#include "records/SpotWorkedStatus.h"
 #include "platform/Clock.h"
 #include "reference/QBDXCCController.h"
 #include "reference/QBGeolocController.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/NullLogWindowHost.h"
+#include "log/window/NullLogWindowHost.h"
 #include "log/store/LogStoreHost.h"
 #include "log/store/NullLogStatusHost.h"
 #include "reference/LogSnapshotSource.h"

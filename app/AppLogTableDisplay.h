@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/LogTableDisplayHost.h"
+#include "log/window/LogTableDisplayHost.h"
 
 class AppController;
 class QSODataSource;

@@ -6,9 +6,9 @@
 #include "log/entry/LookupController.h"
 #include "log/store/QSODataSource.h"
 #include "maps/NullMapsControl.h"
-#include "spots/intake/DXSpotObject.h"
+#include "records/DXSpotObject.h"
 #include "spots/intake/NullSpotStoreControl.h"
-#include "app/UnityLauncherBadge.h"
+#include "platform/desktop/UnityLauncherBadge.h"
 #include "platform/DispatchQueue.h"
 
 #include <QAction>

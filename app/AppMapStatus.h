@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/AlarmCount.h"
-#include "app/MapStatusHost.h"
-#include "app/MapStatusLine.h"
+#include "spots/intake/AlarmCount.h"
+#include "maps/MapStatusHost.h"
+#include "maps/MapStatusLine.h"
 
 #include <QPointer>
 #include <memory>

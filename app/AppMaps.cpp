@@ -13,7 +13,7 @@
 #include "log/store/QSODataSource.h"
 #include "platform/NamedLock.h"
 #include "reference/LocationLists.h"
-#include "spots/intake/DXSpotObject.h"
+#include "records/DXSpotObject.h"
 #include "spots/views/NullSpotTableControl.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "log/entry/OnlineLogbookUploads.h"
-#include "log/exchange/OnlineLogbookHost.h"
+#include "log/online/OnlineLogbookHost.h"
 
 #include <QString>
 #include <memory>

@@ -3,7 +3,7 @@
 #include "app/AppController.h"
 #include "app/AppSettings.h"
 #include "app/MainWindow.h"
-#include "app/PeerServiceTableModel.h"
+#include "integration/PeerServiceTableModel.h"
 #include "integration/PeerServerController.h"
 #include "platform/DnsSdServiceDiscovery.h"
 

@@ -1,8 +1,8 @@
 #include "app/AppPictureCaptions.h"
 
 #include "app/AppController.h"
-#include "app/PictureWindows.h"
-#include "app/QSL_WindowController.h"
+#include "pictures/PictureWindows.h"
+#include "pictures/QSL_WindowController.h"
 #include "app/AppSettings.h"
 #include "app/UpdateSettings.h"
 #include "core/UserAlert.h"

@@ -12,7 +12,7 @@
 #include "rig/core/NullRigControl.h"
 #include "integration/NullListenersControl.h"
 #include "rotor/NullRotorControl.h"
-#include "spots/intake/DXSpotObject.h"
+#include "records/DXSpotObject.h"
 #include "spots/intake/NullSpotHistoryControl.h"
 #include "spots/intake/NullSpotStoreControl.h"
 #include "spots/views/NullBandsControl.h"

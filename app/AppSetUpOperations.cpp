@@ -3,7 +3,7 @@
 #include "app/AppSettings.h"
 #include "app/ClockAndSpeechPage.h"
 #include "app/MainWindow.h"
-#include "app/UTC_WindowController.h"
+#include "clock/UTC_WindowController.h"
 #include "core/widgets/WindowHelpers.h"
 #include "platform/DebugLog.h"
 

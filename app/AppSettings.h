@@ -1,10 +1,10 @@
 #pragma once
 
-#include "app/ClockSettings.h"
+#include "clock/ClockSettings.h"
 #include "app/GeneralSettings.h"
-#include "app/LogSettings.h"
-#include "app/LogWindowSettings.h"
-#include "app/StationSettings.h"
+#include "log/window/LogSettings.h"
+#include "log/window/LogWindowSettings.h"
+#include "station/StationSettings.h"
 #include "app/UpdateSettings.h"
 #include "app/ViewSettings.h"
 #include "log/exchange/AdifSettings.h"

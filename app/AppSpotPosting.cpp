@@ -3,7 +3,7 @@
 #include "app/AppController.h"
 #include "app/AppEntryPanel.h"
 #include "app/AppLogCommands.h"
-#include "app/LogTablePanel.h"
+#include "log/window/LogTablePanel.h"
 #include "app/MainWindow.h"
 #include "log/entry/EntryPanelView.h"
 #include "log/entry/LookupController.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/StationGeolocationHost.h"
-#include "app/StationLocationHost.h"
-#include "app/StationProfilesHost.h"
+#include "station/StationGeolocationHost.h"
+#include "station/StationLocationHost.h"
+#include "station/StationProfilesHost.h"
 
 #include <QObject>
 #include <QPointer>

@@ -7,7 +7,7 @@
 #include "app/AppEntryPanel.h"
 #include "app/ControllerSet.h"
 #include "awards/NullAwardsControl.h"
-#include "log/entry/BandPlanController.h"
+#include "bandplan/BandPlanController.h"
 #include "log/entry/LookupController.h"
 #include "maps/NullMapsControl.h"
 #include "spots/cluster/NullClusterControl.h"

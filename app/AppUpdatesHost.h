@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ProgramUpdates.h"
-#include "app/ProgramUpdatesHost.h"
+#include "updates/ProgramUpdates.h"
+#include "updates/ProgramUpdatesHost.h"
 
 class AppController;
 class UpdateSettings;

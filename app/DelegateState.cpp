@@ -7,7 +7,7 @@
 #include "app/AppSettings.h"
 #include "app/MainWindow.h"
 #include "app/Waking.h"
-#include "app/TablePalette.h"
+#include "core/widgets/TablePalette.h"
 #include "core/widgets/WindowHelpers.h"
 
 #include <QGuiApplication>

@@ -6,7 +6,7 @@
 #include "app/ViewSettings.h"
 #include "maps/NullMapsControl.h"
 #include "platform/DebugLog.h"
-#include "spots/intake/DXSpotObject.h"
+#include "records/DXSpotObject.h"
 #include "spots/views/NullBandsControl.h"
 
 #include <QAction>

@@ -9,7 +9,7 @@
 
 #include "app/AppSettings.h"
 #include "app/MainWindow.h"
-#include "app/NullUtcClockControl.h"
+#include "clock/NullUtcClockControl.h"
 #include "awards/AwardsControl.h"
 #include "integration/ListenersControl.h"
 #include "integration/NullPeerServerControl.h"

@@ -3,7 +3,7 @@
 #include "app/AppController.h"
 #include "app/MainWindow.h"
 #include "app/PrefsWindowController.h"
-#include "app/ProgramUpdates.h"
+#include "updates/ProgramUpdates.h"
 
 #include <QAction>
 #include <QUndoStack>

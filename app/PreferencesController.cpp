@@ -2,7 +2,7 @@
 
 #include "app/AppSettings.h"
 #include "app/PrefsWindowController.h"
-#include "app/TablePalette.h"
+#include "core/widgets/TablePalette.h"
 #include "core/widgets/ColorWell.h"
 #include "core/widgets/PrefBinding.h"
 #include "platform/DebugLog.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/PreferencesServices.h"
-#include "app/StationSettings.h"
+#include "station/StationSettings.h"
 #include "core/Setting.h"
 
 #include <QColor>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/NetworkReachability.h"
+#include "platform/desktop/NetworkReachability.h"
 #include "app/WindowActions.h"
 
 #include <QDateTime>

@@ -11,7 +11,7 @@
 #include "log/exchange/AdifRecordReader.h"
 #include "log/exchange/AdifRecordSplitter.h"
 #include "log/exchange/AdifRecordWriter.h"
-#include "log/store/QSOObject.h"
+#include "records/QSOObject.h"
 #include "platform/DebugLog.h"
 
 #include <benchmark/benchmark.h>

@@ -9,7 +9,7 @@
 #include "log/entry/CompletionSettings.h"
 #include "log/entry/LogCompletionDataSource.h"
 #include "log/entry/LogCompletionHost.h"
-#include "log/store/QSOList.h"
+#include "records/QSOList.h"
 #include "platform/DebugLog.h"
 
 #include <QCoreApplication>

@@ -10,7 +10,7 @@
 #include "log/store/NullLogStoreHost.h"
 #include "log/store/QSODataSource.h"
 #include "log/store/QSODatabase.h"
-#include "log/store/QSOObject.h"
+#include "records/QSOObject.h"
 #include "platform/DebugLog.h"
 #include "platform/DispatchQueue.h"
 #include "platform/NamedLock.h"

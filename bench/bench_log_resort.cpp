@@ -3,9 +3,9 @@
 // in the log window (sort, the table's new snapshot, the selected contacts
 // selected again at their new rows).
 
-#include "app/LogTableDisplayHost.h"
-#include "app/LogTableModel.h"
-#include "app/LogTablePanel.h"
+#include "log/window/LogTableDisplayHost.h"
+#include "log/window/LogTableModel.h"
+#include "log/window/LogTablePanel.h"
 #include "bench/BenchLogGenerator.h"
 #include "log/store/LogIndexSets.h"
 #include "log/store/NullLogStoreHost.h"
@@ -13,7 +13,7 @@
 #include "log/store/QSOSortDescriptor.h"
 #include "platform/DebugLog.h"
 #include "platform/DispatchQueue.h"
-#include "tests/app/PlainLogTableDisplay.h"
+#include "tests/log/window/PlainLogTableDisplay.h"
 
 #include <QApplication>
 #include <QDateTime>

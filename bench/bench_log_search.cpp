@@ -4,10 +4,10 @@
 // same search started from the log window's fields (its table, selection and
 // status line included).
 
-#include "app/LogSearch.h"
-#include "app/LogSearchFields.h"
-#include "app/LogTableDisplayHost.h"
-#include "app/LogTablePanel.h"
+#include "log/window/LogSearch.h"
+#include "log/window/LogSearchFields.h"
+#include "log/window/LogTableDisplayHost.h"
+#include "log/window/LogTablePanel.h"
 #include "bench/BenchLogGenerator.h"
 #include "core/ModeAndBandTables.h"
 #include "log/store/LogIndexSets.h"
@@ -16,7 +16,7 @@
 #include "log/store/QSOSortDescriptor.h"
 #include "platform/DebugLog.h"
 #include "platform/DispatchQueue.h"
-#include "tests/app/PlainLogTableDisplay.h"
+#include "tests/log/window/PlainLogTableDisplay.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -3,11 +3,11 @@
 // lock. The GUI thread never waits for the lock: a cell whose thumbnail it
 // cannot read shows the country's flag until the redraw.
 
-#include "app/AppFolderPaths.h"
-#include "app/FlagImages.h"
-#include "app/QSLPictures.h"
+#include "core/AppFolderPaths.h"
+#include "pictures/FlagImages.h"
+#include "pictures/QSLPictures.h"
 #include "platform/NamedLock.h"
-#include "spots/intake/DXSpotObject.h"
+#include "records/DXSpotObject.h"
 
 #include <QCoreApplication>
 #include <QImage>

@@ -5,12 +5,12 @@
 // square (central Europe) with the pointer in its middle, the worst case;
 // and the ordering of a new copy of the shown log's positions.
 
-#include "app/MapStatusHost.h"
-#include "app/MapStatusLine.h"
-#include "app/SpotFinder.h"
+#include "maps/MapStatusHost.h"
+#include "maps/MapStatusLine.h"
+#include "maps/SpotFinder.h"
 #include "bench/BenchLogGenerator.h"
 #include "core/ModeAndBandTables.h"
-#include "spots/intake/DXSpotObject.h"
+#include "records/DXSpotObject.h"
 
 #include <QCoreApplication>
 

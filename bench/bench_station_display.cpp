@@ -10,11 +10,11 @@
 #include "log/entry/StationDisplay.h"
 #include "log/entry/StationDisplayHost.h"
 #include "log/exchange/AdifEntryPanelHost.h"
-#include "log/store/QSOObject.h"
+#include "records/QSOObject.h"
 #include "platform/DebugLog.h"
 #include "platform/DispatchQueue.h"
 #include "platform/NamedLock.h"
-#include "spots/intake/DXSpotObject.h"
+#include "records/DXSpotObject.h"
 
 #include <QColor>
 #include <QCoreApplication>

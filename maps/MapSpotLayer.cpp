@@ -2,7 +2,7 @@
 
 #include "core/GreatCircle.h"
 #include "maps/MapProjection.h"
-#include "spots/intake/DXSpotObject.h"
+#include "records/DXSpotObject.h"
 
 #include <QHash>
 #include <QSet>

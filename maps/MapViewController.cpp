@@ -1,14 +1,14 @@
 #include "maps/MapViewController.h"
 
 #include "core/DateStamps.h"
-#include "core/widgets/OpenFileWithApp.h"
+#include "platform/desktop/OpenFileWithApp.h"
 #include "maps/MapComposite.h"
 #include "maps/MapGridLines.h"
 #include "maps/MapSettings.h"
 #include "maps/MapViewHost.h"
 #include "platform/DebugLog.h"
 #include "platform/NamedLock.h"
-#include "spots/intake/DXSpotObject.h"
+#include "records/DXSpotObject.h"
 
 #include <QApplication>
 #include <QBoxLayout>

@@ -5,12 +5,12 @@
 
 #include "core/GreatCircle.h"
 #include "core/GridSquare.h"
-#include "log/store/QSOObject.h"
+#include "records/QSOObject.h"
 #include "maps/MapMarkers.h"
 #include "maps/MapSettings.h"
 #include "maps/MapSpotLayer.h"
 #include "maps/MapViewHost.h"
-#include "spots/intake/DXSpotObject.h"
+#include "records/DXSpotObject.h"
 
 #include <QCheckBox>
 #include <QComboBox>

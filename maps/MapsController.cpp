@@ -4,7 +4,7 @@
 #include "maps/Map2DPanel.h"
 #include "maps/MapViewController.h"
 #include "maps/MapViewHost.h"
-#include "spots/intake/DXSpotObject.h"
+#include "records/DXSpotObject.h"
 
 #include <QAction>
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include "log/entry/LogReportBroadcaster.h"
 #include "log/entry/LookupControllerHost.h"
 #include "log/entry/OnlineLogbookUploads.h"
-#include "log/store/QSOObject.h"
+#include "records/QSOObject.h"
 #include "platform/DebugLog.h"
 
 using Switch = EntryPanelSettings::Switch;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "log/entry/AfterLogScript.h"
-#include "log/store/QSOList.h"
+#include "records/QSOList.h"
 
 #include <chrono>
 #include <memory>

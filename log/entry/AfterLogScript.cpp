@@ -3,7 +3,7 @@
 #include "core/FileHelpers.h"
 #include "core/ProcessRunner.h"
 #include "log/exchange/AdifRecordWriter.h"
-#include "log/store/QSOObject.h"
+#include "records/QSOObject.h"
 #include "platform/DebugLog.h"
 
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "log/store/QSOList.h"
+#include "records/QSOList.h"
 #include "platform/DispatchQueue.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "log/entry/Placemark.h"
-#include "log/store/QSOList.h"
+#include "station/Placemark.h"
+#include "records/QSOList.h"
 
 #include <QString>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "log/entry/UploadIdentities.h"
+#include "station/UploadIdentities.h"
 
 #include <QHash>
 #include <QObject>

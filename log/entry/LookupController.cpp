@@ -7,7 +7,7 @@
 #include "core/LenientNumber.h"
 #include "core/StringToolkit.h"
 #include "log/entry/AfterLogActions.h"
-#include "log/entry/BandPlanController.h"
+#include "bandplan/BandPlanController.h"
 #include "log/entry/DuplicateLight.h"
 #include "log/entry/EntryPanelPreferences.h"
 #include "log/entry/EntryPanelSettings.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "log/entry/EntryField.h"
-#include "log/store/QSOList.h"
+#include "records/QSOList.h"
 #include "platform/DispatchQueue.h"
 
 #include <QColor>

@@ -7,7 +7,7 @@
 #include "core/DateTimeHelpers.h"
 #include "core/ModeAndBandTables.h"
 #include "log/entry/EntryPanelSettings.h"
-#include "log/entry/GeoCoder.h"
+#include "station/GeoCoder.h"
 #include "log/entry/LookupCompletionHost.h"
 #include "log/entry/LookupControllerHost.h"
 #include "log/entry/LookupControllerResources.h"
@@ -17,9 +17,9 @@
 #include "log/entry/StationDisplayHost.h"
 #include "log/store/LogIndexSets.h"
 #include "log/store/QSODataSource.h"
-#include "log/store/QSOObject.h"
+#include "records/QSOObject.h"
 #include "platform/DebugLog.h"
-#include "spots/intake/DXSpotObject.h"
+#include "records/DXSpotObject.h"
 
 #include <QLocale>
 #include <cmath>

@@ -12,7 +12,7 @@
 #include "log/entry/EntryPanelSettings.h"
 #include "log/entry/LookupControllerHost.h"
 #include "log/store/QSODataSource.h"
-#include "log/store/QSOObject.h"
+#include "records/QSOObject.h"
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
 

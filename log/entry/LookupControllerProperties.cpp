@@ -2,7 +2,7 @@
 
 #include "log/entry/LookupController.h"
 
-#include "log/entry/BandPlanController.h"
+#include "bandplan/BandPlanController.h"
 #include "log/entry/EntryPanelPreferences.h"
 #include "log/entry/EntryPanelSettings.h"
 #include "log/entry/SpeedLogWindowController.h"

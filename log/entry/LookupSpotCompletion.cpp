@@ -9,8 +9,8 @@
 #include "log/entry/LookupCompletionHost.h"
 #include "log/entry/LookupController.h"
 #include "log/store/QSODataSource.h"
-#include "log/store/QSOObject.h"
-#include "spots/intake/DXSpotObject.h"
+#include "records/QSOObject.h"
+#include "records/DXSpotObject.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "log/store/QSOList.h"
+#include "records/QSOList.h"
 
 // The real-time uploads of one logged contact to the online logbooks, and the
 // sharing of it. Each check answers whether that service's settings are

@@ -6,7 +6,7 @@
 #include "log/entry/EntryPanelSettings.h"
 #include "log/entry/LookupCompletionHost.h"
 #include "log/store/QSODataSource.h"
-#include "log/store/QSOObject.h"
+#include "records/QSOObject.h"
 
 #include <array>
 

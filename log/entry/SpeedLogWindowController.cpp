@@ -12,7 +12,7 @@
 #include "log/entry/SpeedLogSettings.h"
 #include "log/exchange/AdifEntryPanelHost.h"
 #include "log/store/QSODataSource.h"
-#include "log/store/QSOObject.h"
+#include "records/QSOObject.h"
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
 #include "platform/DispatchQueue.h"

@@ -6,7 +6,7 @@
 #include "log/entry/LookupControllerHost.h"
 #include "log/entry/LookupControllerResources.h"
 #include "log/entry/SpotPostingHost.h"
-#include "log/store/QSOObject.h"
+#include "records/QSOObject.h"
 #include "platform/DebugLog.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include "core/GridSquare.h"
 #include "core/StringToolkit.h"
 #include "log/entry/LookupCompletionHost.h"
-#include "log/store/QSOObject.h"
-#include "spots/intake/DXSpotObject.h"
+#include "records/QSOObject.h"
+#include "records/DXSpotObject.h"
 
 #include <cmath>
 

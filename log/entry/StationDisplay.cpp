@@ -10,10 +10,10 @@
 #include "log/entry/LookupCompletionHost.h"
 #include "log/entry/LookupControllerResources.h"
 #include "log/entry/StationDisplayHost.h"
-#include "log/store/QSOObject.h"
+#include "records/QSOObject.h"
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
-#include "spots/intake/DXSpotObject.h"
+#include "records/DXSpotObject.h"
 
 #include <QLocale>
 #include <cmath>

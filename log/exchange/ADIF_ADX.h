@@ -2,7 +2,7 @@
 
 #include "log/exchange/AdifExport.h"
 #include "log/exchange/AdifImport.h"
-#include "log/store/QSOList.h"
+#include "records/QSOList.h"
 
 #include <QString>
 #include <functional>

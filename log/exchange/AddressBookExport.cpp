@@ -2,7 +2,7 @@
 
 #include "core/DateTimeHelpers.h"
 #include "core/StringToolkit.h"
-#include "log/store/QSOObject.h"
+#include "records/QSOObject.h"
 
 #include <QFileDevice>
 

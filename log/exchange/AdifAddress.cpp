@@ -1,7 +1,7 @@
 #include "log/exchange/AdifAddress.h"
 
 #include "core/StringToolkit.h"
-#include "log/store/QSOObject.h"
+#include "records/QSOObject.h"
 #include "platform/DebugLog.h"
 
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "log/store/LogBusyToken.h"
-#include "log/store/QSOList.h"
+#include "records/QSOList.h"
 
 #include <QDateTime>
 #include <QString>

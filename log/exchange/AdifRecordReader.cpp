@@ -9,7 +9,7 @@
 #include "log/exchange/AdifImportTag.h"
 #include "log/exchange/AdifLocation.h"
 #include "log/exchange/AdifReadPass.h"
-#include "log/store/QSOObject.h"
+#include "records/QSOObject.h"
 #include "platform/DebugLog.h"
 
 #include <QDate>

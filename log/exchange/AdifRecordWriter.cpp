@@ -8,7 +8,7 @@
 #include "log/exchange/AdifFieldWriter.h"
 #include "log/exchange/AdifLocation.h"
 #include "log/exchange/AdifModeFields.h"
-#include "log/store/QSOObject.h"
+#include "records/QSOObject.h"
 #include "platform/DebugLog.h"
 
 #include <QIODevice>

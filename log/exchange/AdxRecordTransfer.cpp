@@ -6,7 +6,7 @@
 #include "log/exchange/AdifAddress.h"
 #include "log/exchange/AdifEntryPanelHost.h"
 #include "log/exchange/AdifLocation.h"
-#include "log/store/QSOObject.h"
+#include "records/QSOObject.h"
 
 #include <QTimeZone>
 

@@ -7,7 +7,7 @@
 #include "log/exchange/AdifEntryPanelHost.h"
 #include "log/exchange/AdifLocation.h"
 #include "log/exchange/AdifRecordWriter.h"
-#include "log/store/QSOObject.h"
+#include "records/QSOObject.h"
 
 #include <QUrl>
 #include <QUrlQuery>

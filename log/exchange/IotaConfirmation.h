@@ -2,7 +2,7 @@
 
 #include "log/exchange/iota_qso.h"
 #include "log/store/LogBusyToken.h"
-#include "log/store/QSOList.h"
+#include "records/QSOList.h"
 #include "reference/dxcc.h"
 
 #include <QHash>

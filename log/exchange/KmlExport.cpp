@@ -1,6 +1,6 @@
 #include "log/exchange/KmlExport.h"
 
-#include "log/store/QSOObject.h"
+#include "records/QSOObject.h"
 #include "platform/DebugLog.h"
 
 #include <QFileDevice>

@@ -1,6 +1,6 @@
 #include "log/store/DuplicateFinder.h"
 
-#include "log/store/QSOObject.h"
+#include "records/QSOObject.h"
 
 #include <QSet>
 #include <algorithm>

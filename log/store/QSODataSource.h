@@ -3,7 +3,7 @@
 #include "log/store/LogBusyFlag.h"
 #include "log/store/LogIndexSets.h"
 #include "log/store/LogOpenState.h"
-#include "log/store/QSOList.h"
+#include "records/QSOList.h"
 #include "platform/DispatchQueue.h"
 #include "platform/NamedLock.h"
 

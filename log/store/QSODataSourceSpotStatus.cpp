@@ -4,7 +4,7 @@
 #include "core/ModeAndBandTables.h"
 #include "core/StringToolkit.h"
 #include "log/store/LogStatusRules.h"
-#include "log/store/SpotWorkedStatus.h"
+#include "records/SpotWorkedStatus.h"
 #include "platform/DebugLog.h"
 
 using LogStatusRules::raise;

@@ -3,7 +3,7 @@
 #include "core/Bands.h"
 #include "core/ModeAndBandTables.h"
 #include "log/store/LogStatusRules.h"
-#include "log/store/SpotWorkedStatus.h"
+#include "records/SpotWorkedStatus.h"
 #include "platform/DebugLog.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "log/store/QSOObject.h"
+#include "records/QSOObject.h"
 #include "log/store/QSOSchemaUpgrader.h"
 
 #include <QList>

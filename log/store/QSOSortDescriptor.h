@@ -1,6 +1,6 @@
 #pragma once
 
-#include "log/store/QSOObject.h"
+#include "records/QSOObject.h"
 
 #include <QList>
 #include <QString>

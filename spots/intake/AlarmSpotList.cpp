@@ -3,7 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
 #include "platform/NamedLock.h"
-#include "spots/intake/DXSpotObject.h"
+#include "records/DXSpotObject.h"
 
 #include <cstdlib>
 

@@ -3,7 +3,7 @@
 #include "core/CallSign.h"
 #include "core/StringToolkit.h"
 #include "platform/DebugLog.h"
-#include "spots/intake/DXSpotObject.h"
+#include "records/DXSpotObject.h"
 #include "spots/intake/WholeCallResolver.h"
 
 void CombinedCallSplit::takeOver(DXSpotObject &spot, const dxcc &record, const WholeCallResolver &resolver)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "spots/intake/DXSpotObject.h"
+#include "records/DXSpotObject.h"
 
 #include <QList>
 #include <QString>

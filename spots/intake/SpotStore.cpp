@@ -5,7 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
 #include "platform/NamedLock.h"
-#include "spots/intake/DXSpotObject.h"
+#include "records/DXSpotObject.h"
 #include "spots/intake/SpotSettings.h"
 #include "spots/intake/SpotStoreHost.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "log/store/QSOList.h"
-#include "spots/intake/DXSpotObject.h"
+#include "records/QSOList.h"
+#include "records/DXSpotObject.h"
 
 #include <QList>
 #include <QString>

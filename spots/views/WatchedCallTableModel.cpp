@@ -2,7 +2,7 @@
 
 #include "core/StringToolkit.h"
 #include "log/exchange/AdifModeFields.h"
-#include "log/store/QSOObject.h"
+#include "records/QSOObject.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "app/AlarmCount.h"
+#include "spots/intake/AlarmCount.h"
 #include "app/FindRouting.h"
-#include "app/LauncherBadge.h"
-#include "app/UnityLauncherBadge.h"
-#include "spots/intake/DXSpotObject.h"
+#include "platform/desktop/LauncherBadge.h"
+#include "platform/desktop/UnityLauncherBadge.h"
+#include "records/DXSpotObject.h"
 
 #include <QDBusMessage>
 #include <QStringList>

@@ -2,7 +2,7 @@
 #include "app/AppFolders.h"
 #include "core/UserAlert.h"
 #include "platform/DispatchQueue.h"
-#include "tests/app/AppTestSupport.h"
+#include "tests/support/AppTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestWait.h"
 

@@ -1,6 +1,6 @@
 #include "app/AppController.h"
 #include "app/MainWindow.h"
-#include "tests/app/AppTestSupport.h"
+#include "tests/support/AppTestSupport.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -2,7 +2,7 @@
 
 #include "app/AppController.h"
 #include "core/GridSquare.h"
-#include "spots/intake/DXSpotObject.h"
+#include "records/DXSpotObject.h"
 #include "app/AppEntryPanel.h"
 #include "log/entry/LogCompletionDataSource.h"
 #include "log/entry/LookupController.h"
@@ -11,9 +11,9 @@
 
 #include <QAction>
 #include <QMenu>
-#include "log/store/QSOObject.h"
+#include "records/QSOObject.h"
 #include "platform/NamedLock.h"
-#include "tests/app/AppTestSupport.h"
+#include "tests/support/AppTestSupport.h"
 #include "tests/app/RecordingControllers.h"
 #include "tests/support/TestWait.h"
 

@@ -3,7 +3,7 @@
 #include "maps/MapViewController.h"
 #include "maps/MapsController.h"
 #include "platform/Preferences.h"
-#include "tests/app/AppTestSupport.h"
+#include "tests/support/AppTestSupport.h"
 #include "tests/support/TestWait.h"
 
 #include <QLabel>

@@ -1,10 +1,10 @@
 #include "app/AppController.h"
 #include "app/AppSettings.h"
 #include "app/AppUpdatesHost.h"
-#include "app/ProgramUpdates.h"
+#include "updates/ProgramUpdates.h"
 #include "platform/Preferences.h"
 #include "app/PrefsWindowController.h"
-#include "tests/app/AppTestSupport.h"
+#include "tests/support/AppTestSupport.h"
 #include "tests/app/RecordingControllers.h"
 
 #include <QCheckBox>

@@ -5,11 +5,11 @@
 #include "app/AppController.h"
 #include "awards/NullAwardsControl.h"
 #include "log/store/QSODataSource.h"
-#include "log/store/SpotWorkedStatus.h"
+#include "records/SpotWorkedStatus.h"
 #include "platform/Clock.h"
 #include "platform/DispatchQueue.h"
 #include "platform/NamedLock.h"
-#include "tests/app/AppTestSupport.h"
+#include "tests/support/AppTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -8,11 +8,11 @@
 #include "platform/DispatchQueue.h"
 #include "rig/core/NullRigControl.h"
 #include "rotor/NullRotorControl.h"
-#include "spots/intake/DXSpotObject.h"
+#include "records/DXSpotObject.h"
 #include "spots/intake/NullSpotHistoryControl.h"
 #include "spots/views/NullBandsControl.h"
 #include "spots/views/NullSpotTableControl.h"
-#include "tests/app/AppTestSupport.h"
+#include "tests/support/AppTestSupport.h"
 #include "tests/app/CallRecorder.h"
 #include "tests/support/LogCapture.h"
 

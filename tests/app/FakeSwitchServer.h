@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tests/app/PythonTestServer.h"
+#include "tests/support/PythonTestServer.h"
 
 #include <QString>
 
@@ -16,5 +16,5 @@ public:
     }
 
 private:
-    PythonTestServer m_server{QStringLiteral("fake_switch_server.py")};
+    PythonTestServer m_server{QStringLiteral("app/fake_switch_server.py")};
 };

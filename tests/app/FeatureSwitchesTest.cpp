@@ -1,10 +1,10 @@
 #include "app/AppController.h"
 #include "tests/app/RecordingControllers.h"
-#include "app/FeatureSwitches.h"
+#include "updates/FeatureSwitches.h"
 #include "app/UpdateSettings.h"
 #include "platform/DispatchQueue.h"
 #include "platform/Preferences.h"
-#include "tests/app/AppTestSupport.h"
+#include "tests/support/AppTestSupport.h"
 #include "tests/app/FakeSwitchServer.h"
 #include "tests/support/TestWait.h"
 

@@ -8,7 +8,7 @@
 #include "platform/DispatchQueue.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestWait.h"
-#include "tests/app/AppTestSupport.h"
+#include "tests/support/AppTestSupport.h"
 #include "reference/NullStationReferenceNames.h"
 #include "tests/app/RecordingControllers.h"
 

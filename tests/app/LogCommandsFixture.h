@@ -10,7 +10,7 @@
 #include "log/store/QSODataSource.h"
 #include "log/store/QSOSchema.h"
 #include "platform/DispatchQueue.h"
-#include "tests/app/AppTestSupport.h"
+#include "tests/support/AppTestSupport.h"
 #include "tests/log/store/SqliteCli.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -1,10 +1,10 @@
 #include "app/AppUpdatesHost.h"
-#include "app/ProgramUpdates.h"
-#include "app/UpdateProgressPanel.h"
+#include "updates/ProgramUpdates.h"
+#include "updates/UpdateProgressPanel.h"
 #include "app/UpdateSettings.h"
 
 #include "platform/Clock.h"
-#include "tests/app/FakeUpdateServer.h"
+#include "tests/updates/FakeUpdateServer.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
 

@@ -2,13 +2,13 @@
 #include "tests/app/RecordingControllers.h"
 #include "app/EscapeKeyWatcher.h"
 #include "app/MainWindow.h"
-#include "app/QSOFillIn.h"
+#include "log/store/QSOFillIn.h"
 #include "core/BandPlanLookup.h"
 #include "core/Bands.h"
 #include "core/ModeAndBandTables.h"
-#include "log/store/QSOObject.h"
+#include "records/QSOObject.h"
 #include "platform/DispatchQueue.h"
-#include "tests/app/AppTestSupport.h"
+#include "tests/support/AppTestSupport.h"
 #include "tests/support/TestWait.h"
 
 #include <QCoreApplication>

@@ -5,7 +5,7 @@
 #include "app/ScriptingBus.h"
 #include "platform/DispatchQueue.h"
 #include "rig/core/NullRigControl.h"
-#include "tests/app/AppTestSupport.h"
+#include "tests/support/AppTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestWait.h"
 

@@ -1,6 +1,6 @@
 #include "app/AppController.h"
 #include "app/ShutdownSequence.h"
-#include "tests/app/AppTestSupport.h"
+#include "tests/support/AppTestSupport.h"
 #include "tests/app/RecordingControllers.h"
 #include "tests/support/LogCapture.h"
 

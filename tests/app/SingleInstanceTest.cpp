@@ -2,10 +2,10 @@
 // session bus they need (see CMakeLists.txt): a private one, or none.
 
 #include "app/AppController.h"
-#include "app/SingleInstanceLock.h"
+#include "platform/desktop/SingleInstanceLock.h"
 #include "platform/DebugLog.h"
 #include "platform/DispatchQueue.h"
-#include "tests/app/AppTestSupport.h"
+#include "tests/support/AppTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestWait.h"

@@ -6,7 +6,7 @@
 #include "app/AppController.h"
 #include "app/AppEntryPanel.h"
 #include "app/AppSpotPosting.h"
-#include "app/CallStackControls.h"
+#include "log/entry/CallStackControls.h"
 #include "app/MainWindow.h"
 #include "log/entry/EntryPanelView.h"
 #include "log/entry/LookupController.h"
@@ -14,7 +14,7 @@
 #include "log/entry/SpotWindow.h"
 #include "platform/DispatchQueue.h"
 #include "platform/Preferences.h"
-#include "tests/app/AppTestSupport.h"
+#include "tests/support/AppTestSupport.h"
 #include "tests/app/CallRecorder.h"
 #include "tests/app/RecordingControllers.h"
 

@@ -1,5 +1,5 @@
 #include "app/AppController.h"
-#include "app/FeatureSwitches.h"
+#include "updates/FeatureSwitches.h"
 #include "app/StartupSequence.h"
 #include "tests/app/RecordingControllers.h"
 

@@ -5,7 +5,7 @@
 #include "app/AppSettings.h"
 #include "log/store/QSODataSource.h"
 #include "platform/DispatchQueue.h"
-#include "tests/app/AppTestSupport.h"
+#include "tests/support/AppTestSupport.h"
 #include "tests/app/RecordingControllers.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestWait.h"

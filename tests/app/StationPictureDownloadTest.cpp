@@ -1,12 +1,12 @@
-#include "app/AppFolderPaths.h"
-#include "app/FlagImages.h"
-#include "app/QSLPictures.h"
+#include "core/AppFolderPaths.h"
+#include "pictures/FlagImages.h"
+#include "pictures/QSLPictures.h"
 #include "log/entry/StationPictures.h"
 #include "log/entry/StationPicturesHost.h"
 #include "platform/DispatchQueue.h"
 #include "platform/URLSession.h"
-#include "tests/app/PictureFixtures.h"
-#include "tests/app/PythonTestServer.h"
+#include "tests/pictures/PictureFixtures.h"
+#include "tests/support/PythonTestServer.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestWait.h"
@@ -78,7 +78,7 @@ struct DownloadFixture : ::testing::Test
         write(QStringLiteral("error.xml"), PictureFixtures::errorDocument());
         write(QStringLiteral("page.html"), "<html><body>Login required</body></html>");
         write(QStringLiteral("bomb.png"), PictureFixtures::pngClaiming(60000, 60000));
-        server = std::make_unique<PythonTestServer>(QStringLiteral("picture_server.py"), QStringList{served});
+        server = std::make_unique<PythonTestServer>(QStringLiteral("app/picture_server.py"), QStringList{served});
         ASSERT_TRUE(server->isRunning());
 
         flags = std::make_unique<FlagImages>(TestEnvironment::sourceDir() + QStringLiteral("/data_files"));

@@ -1,14 +1,14 @@
 #include "app/AppSetUpOperations.h"
 #include "app/AppSettings.h"
-#include "app/InterfaceModeWatcher.h"
+#include "platform/desktop/InterfaceModeWatcher.h"
 #include "app/PreferencesController.h"
 #include "app/PrefsWindowController.h"
-#include "app/TablePalette.h"
-#include "app/UTC_WindowController.h"
+#include "core/widgets/TablePalette.h"
+#include "clock/UTC_WindowController.h"
 #include "app/WindowAppearance.h"
 #include "core/widgets/ColorWell.h"
 #include "platform/Preferences.h"
-#include "tests/app/AppTestSupport.h"
+#include "tests/support/AppTestSupport.h"
 #include "tests/support/LogCapture.h"
 
 #include <QComboBox>

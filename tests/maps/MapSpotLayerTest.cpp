@@ -1,6 +1,6 @@
 #include "maps/MapProjection.h"
 #include "maps/MapSpotLayer.h"
-#include "spots/intake/DXSpotObject.h"
+#include "records/DXSpotObject.h"
 
 #include <QTimeZone>
 #include <gtest/gtest.h>

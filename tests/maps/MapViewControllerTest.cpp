@@ -4,7 +4,7 @@
 #include "maps/MapViewHost.h"
 #include "maps/MapsController.h"
 #include "platform/Preferences.h"
-#include "spots/intake/DXSpotObject.h"
+#include "records/DXSpotObject.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestWait.h"
 

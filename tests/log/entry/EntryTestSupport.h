@@ -11,7 +11,7 @@
 #include "log/entry/OnlineLogbookUploads.h"
 #include "log/store/QSODataSource.h"
 #include "log/store/QSODatabase.h"
-#include "log/store/QSOObject.h"
+#include "records/QSOObject.h"
 #include "log/store/QSOSchema.h"
 #include "platform/DispatchQueue.h"
 #include "platform/Preferences.h"

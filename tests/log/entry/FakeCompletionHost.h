@@ -1,9 +1,9 @@
 #pragma once
 
 #include "log/entry/LookupCompletionHost.h"
-#include "log/store/QSOObject.h"
+#include "records/QSOObject.h"
 
-#include "spots/intake/DXSpotObject.h"
+#include "records/DXSpotObject.h"
 
 #include <QHash>
 #include <QStringList>

@@ -4,9 +4,9 @@
 #include "tests/log/entry/EntryTestSupport.h"
 
 #include "core/GridSquare.h"
-#include "log/entry/GeoCoder.h"
-#include "log/entry/Placemark.h"
-#include "spots/intake/DXSpotObject.h"
+#include "station/GeoCoder.h"
+#include "station/Placemark.h"
+#include "records/DXSpotObject.h"
 #include "tests/log/entry/FakeCompletionHost.h"
 
 #include <QFile>

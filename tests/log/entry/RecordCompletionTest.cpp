@@ -7,9 +7,9 @@
 #include "log/entry/QsoObjectCompletion.h"
 #include "log/entry/SpotQuickGeolocation.h"
 #include "log/store/QSODataSource.h"
-#include "log/store/QSOObject.h"
+#include "records/QSOObject.h"
 #include "platform/Preferences.h"
-#include "spots/intake/DXSpotObject.h"
+#include "records/DXSpotObject.h"
 #include "tests/log/entry/FakeCompletionHost.h"
 #include "tests/log/store/FakeLogStoreHost.h"
 

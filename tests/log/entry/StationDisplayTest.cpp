@@ -7,7 +7,7 @@
 #include "log/entry/EntryPanelView.h"
 #include "log/entry/StationDisplay.h"
 #include "log/entry/StationDisplayHost.h"
-#include "spots/intake/DXSpotObject.h"
+#include "records/DXSpotObject.h"
 #include "tests/log/entry/FakeCompletionHost.h"
 #include "tests/support/LogCapture.h"
 

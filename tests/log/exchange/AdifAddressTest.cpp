@@ -1,6 +1,6 @@
 #include "log/exchange/AdifAddress.h"
 
-#include "log/store/QSOObject.h"
+#include "records/QSOObject.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "log/exchange/AdifEntryPanelHost.h"
 #include "log/exchange/AdifReadPass.h"
 #include "log/exchange/AdifRecordReader.h"
-#include "log/store/QSOObject.h"
+#include "records/QSOObject.h"
 #include "reference/QBDXCCController.h"
 #include "reference/ReferenceDataHost.h"
 #include "tests/support/TestEnvironment.h"

@@ -2,7 +2,7 @@
 
 #include "core/GridSquare.h"
 #include "log/exchange/AdifReadPass.h"
-#include "log/store/QSOObject.h"
+#include "records/QSOObject.h"
 #include "tests/log/exchange/FakeAdifHost.h"
 #include "tests/support/LogCapture.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/ModeAndBandTables.h"
 #include "log/exchange/AdifDateFormatter.h"
-#include "log/store/QSOObject.h"
+#include "records/QSOObject.h"
 #include "tests/log/exchange/FakeAdifHost.h"
 #include "tests/support/LogCapture.h"
 

@@ -5,7 +5,7 @@
 #include "log/exchange/AdifRecordReader.h"
 #include "log/exchange/AdifRecordSplitter.h"
 #include "log/exchange/AdifRecordWriter.h"
-#include "log/store/QSOObject.h"
+#include "records/QSOObject.h"
 #include "tests/log/exchange/FakeAdifHost.h"
 
 #include <gtest/gtest.h>

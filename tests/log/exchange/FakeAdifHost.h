@@ -1,7 +1,7 @@
 #pragma once
 
 #include "log/exchange/AdifEntryPanelHost.h"
-#include "log/store/QSOObject.h"
+#include "records/QSOObject.h"
 
 #include <QByteArray>
 #include <QHash>

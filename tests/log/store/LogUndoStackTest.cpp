@@ -1,6 +1,6 @@
 #include "log/store/DuplicateFinder.h"
 #include "log/store/LogUndoStack.h"
-#include "log/store/QSOObject.h"
+#include "records/QSOObject.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>

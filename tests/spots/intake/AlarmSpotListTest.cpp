@@ -1,7 +1,7 @@
 #include "platform/Clock.h"
 #include "platform/NamedLock.h"
 #include "spots/intake/AlarmSpotList.h"
-#include "spots/intake/DXSpotObject.h"
+#include "records/DXSpotObject.h"
 #include "tests/support/LogCapture.h"
 
 #include <QTimeZone>

@@ -2,7 +2,7 @@
 // whole-call resolution.
 
 #include "spots/intake/CombinedCallSplit.h"
-#include "spots/intake/DXSpotObject.h"
+#include "records/DXSpotObject.h"
 #include "spots/intake/WholeCallResolver.h"
 #include "tests/support/LogCapture.h"
 

@@ -4,7 +4,7 @@
 #include "reference/QBDXCCController.h"
 #include "reference/ReferenceDataHost.h"
 #include "spots/intake/CombinedCallSplit.h"
-#include "spots/intake/DXSpotObject.h"
+#include "records/DXSpotObject.h"
 #include "spots/intake/WholeCallResolver.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestWait.h"

@@ -1,5 +1,5 @@
 #include "core/ModeAndBandTables.h"
-#include "log/store/QSOObject.h"
+#include "records/QSOObject.h"
 #include "spots/views/WatchedCallTableModel.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "core/ModeAndBandTables.h"
-#include "log/store/QSOObject.h"
+#include "records/QSOObject.h"
 #include "platform/Clock.h"
 #include "platform/Preferences.h"
 #include "spots/intake/NullSpotStoreControl.h"

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "log/commands/LogCheckReport.h"
+
+#include <QObject>
+#include <functional>
+
+class LogFileCommandsHost;
+class QMenu;
+
+// The Log menu's maintenance commands: the log check, compressing the log,
+// showing the log, debug-log and confirmation files. Long work runs on the
+// delegate's background queue; the results are shown on the main queue.
+class LogFileCommands : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit LogFileCommands(LogFileCommandsHost &host, QObject *parent = nullptr);
+
+    void addMenuItems(QMenu *logMenu);
+
+    void logCheck();
+    void compressLog();
+    void showLogFolder();
+    void showDebugLogFolder();
+    void showConfirmationLog();
+
+    // Tests watch what would be opened or shown instead of the desktop.
+    std::function<void(const QString &path)> openReport;
+    std::function<void(const QString &path)> showFile;
+
+signals:
+    // A finished log check (the report's path) or compression (the archive, empty on failure).
+    void logCheckWritten(const QString &reportPath);
+    void logCompressed(const QString &archivePath, const QString &error);
+
+private:
+    LogFileCommandsHost &m_host;
+};

@@ -1,0 +1,120 @@
+#include "log/window/LogSearch.h"
+
+#include "log/store/LogIndexSets.h"
+#include "log/store/QSODataSource.h"
+
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Below this many contacts one thread tests them all.
+constexpr qsizetype contactsPerThread = 25000;
+constexpr int maxSearchThreads = 4;
+
+} // namespace
+
+// The contacts of the snapshot that pass, in the snapshot's order. A big log
+// is cut into consecutive parts tested side by side, each with a copy of the
+// filter of its own; the contacts are only read, as every snapshot reader
+// reads them.
+QSOList LogSearch::matchingContacts(const LogSearchFilter &filter, const QSOList &snapshot)
+{
+    const qsizetype total = snapshot.size();
+    const int hardware = int(std::max(1u, std::thread::hardware_concurrency()));
+    const int parts = int(std::clamp<qsizetype>(total / contactsPerThread, 1, std::min(hardware, maxSearchThreads)));
+    std::vector<QSOList> results(parts);
+    const auto testPart = [&snapshot, &results, &filter, total, parts](int part) {
+        const LogSearchFilter own(filter);
+        const qsizetype begin = total * part / parts;
+        const qsizetype end = total * (part + 1) / parts;
+        QSOList &passed = results[part];
+        for (qsizetype index = begin; index < end; ++index) {
+            const QSORecord &qso = snapshot.at(index);
+            if (own.matches(*qso))
+                passed.append(qso);
+        }
+    };
+    std::vector<std::thread> helpers;
+    helpers.reserve(parts - 1);
+    for (int part = 1; part < parts; ++part)
+        helpers.emplace_back(testPart, part);
+    testPart(0);
+    for (std::thread &helper : helpers)
+        helper.join();
+    QSOList found = std::move(results[0]);
+    for (int part = 1; part < parts; ++part)
+        found.append(results[part]);
+    return found;
+}
+
+LogSearch::LogSearch(QSODataSource &log)
+    : m_log(log)
+{
+}
+
+QString LogSearch::statusText(qsizetype count, qsizetype total, int calls, const QString &fileName)
+{
+    const QString text = calls == 1 ? QStringLiteral("%1 of %2 QSOs (%3 call) in %4")
+                                    : QStringLiteral("%1 of %2 QSOs (%3 calls) in %4");
+    return text.arg(count).arg(total).arg(calls).arg(fileName);
+}
+
+LogSearch::Outcome LogSearch::findCallInLog(const LogSearchCriteria &criteria)
+{
+    Outcome outcome;
+    if (!m_log.dataBaseOpen() || m_log.dataBaseBusy())
+        return outcome;
+    const LogSearchFilter filter(criteria);
+    if (filter.rangeReversed()) {
+        outcome.kind = Outcome::Refused;
+        outcome.statusText = filter.inputProblem();
+        return outcome;
+    }
+    bool lockHeld = false;
+    const std::optional<QSOList> snapshot = m_log.tryGetFullLogSnapShot(&lockHeld);
+    if (!snapshot) {
+        if (lockHeld)
+            outcome.kind = Outcome::TryAgain;
+        return outcome;
+    }
+
+    QSOList found;
+    QSet<QString> calls;
+    if (!filter.passesEverything()) {
+        found = matchingContacts(filter, *snapshot);
+        for (const QSORecord &qso : std::as_const(found))
+            calls.insert(qso->call().toUpper());
+        if (const QSODataSource::RecordOrder order = m_log.recordOrder())
+            std::stable_sort(found.begin(), found.end(),
+                             [&order](const QSORecord &a, const QSORecord &b) { return order(*a, *b); });
+    }
+
+    // The busy mark covers the hand-over; a job that took it meanwhile wins.
+    const LogBusyToken token = m_log.lockDatabase();
+    if (!token)
+        return outcome;
+    const bool shown = filter.passesEverything() ? m_log.tryShowWholeLog() : m_log.tryShowFindArray(found);
+    m_log.unlockDatabase(token);
+    if (!shown) {
+        outcome.kind = Outcome::TryAgain;
+        return outcome;
+    }
+
+    outcome.kind = Outcome::Shown;
+    outcome.total = snapshot->size();
+    if (filter.passesEverything()) {
+        outcome.count = snapshot->size();
+        m_log.readIndexSets([&outcome](const LogIndexSets &sets) { outcome.calls = int(sets.callsInLogSet.size()); });
+        m_filteredCalls.clear();
+    } else {
+        outcome.count = found.size();
+        outcome.calls = int(calls.size());
+        m_filteredCalls = std::move(calls);
+    }
+    outcome.statusText = statusText(outcome.count, outcome.total, outcome.calls, m_log.getDBFileName());
+    if (!filter.inputProblem().isEmpty())
+        outcome.statusText += QStringLiteral(" - ") + filter.inputProblem();
+    return outcome;
+}

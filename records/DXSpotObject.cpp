@@ -1,0 +1,289 @@
+#include "records/DXSpotObject.h"
+
+#include "core/CallSign.h"
+#include "core/GreatCircle.h"
+#include "platform/KeyedArchive.h"
+
+#include <QCborArray>
+#include <QDateTime>
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+// One field's way into and out of the archive, so both directions name the
+// same keys.
+class SpotArchiver
+{
+public:
+    explicit SpotArchiver(QCborMap *out) : m_out(out) {}
+    explicit SpotArchiver(const QCborMap &in) : m_in(&in) {}
+
+    bool ok() const { return m_ok; }
+
+    void text(const char *key, QString &field)
+    {
+        if (m_out)
+            return void(m_out->insert(QLatin1String(key), field));
+        const QCborValue value = read(key);
+        if (value.isString())
+            field = value.toString();
+        else
+            m_ok = m_ok && isAbsent(value);
+    }
+    void flag(const char *key, bool &field)
+    {
+        if (m_out)
+            return void(m_out->insert(QLatin1String(key), field));
+        const QCborValue value = read(key);
+        if (value.isBool())
+            field = value.toBool();
+        else
+            m_ok = m_ok && isAbsent(value);
+    }
+    void date(const char *key, QDateTime &field)
+    {
+        if (m_out) {
+            if (field.isValid())
+                m_out->insert(QLatin1String(key), QCborValue(field.toUTC()));
+            return;
+        }
+        const QCborValue value = read(key);
+        if (value.isDateTime() && value.toDateTime().isValid())
+            field = value.toDateTime().toUTC();
+        else
+            m_ok = m_ok && isAbsent(value);
+    }
+    void real(const char *key, double &field)
+    {
+        if (m_out)
+            return void(m_out->insert(QLatin1String(key), field));
+        const QCborValue value = read(key);
+        if (value.isDouble() || value.isInteger())
+            field = value.toDouble();
+        else
+            m_ok = m_ok && isAbsent(value);
+    }
+    void segments(const char *key, QList<greatCircleSegment> &field)
+    {
+        if (m_out) {
+            QCborArray points;
+            for (const greatCircleSegment &segment : field)
+                points.append(segment.encode());
+            return void(m_out->insert(QLatin1String(key), points));
+        }
+        const QCborValue value = read(key);
+        if (!value.isArray()) {
+            m_ok = m_ok && isAbsent(value);
+            return;
+        }
+        QList<greatCircleSegment> points;
+        for (const QCborValue &point : value.toArray()) {
+            const std::optional<greatCircleSegment> segment = greatCircleSegment::decode(point);
+            if (!segment) {
+                m_ok = false;
+                return;
+            }
+            points.append(*segment);
+        }
+        field = points;
+    }
+    template <typename Integer>
+    void integer(const char *key, Integer &field)
+    {
+        if (m_out)
+            return void(m_out->insert(QLatin1String(key), qint64(field)));
+        const QCborValue value = read(key);
+        if (value.isInteger() && std::in_range<Integer>(value.toInteger()))
+            field = Integer(value.toInteger());
+        else
+            m_ok = m_ok && isAbsent(value);
+    }
+
+private:
+    QCborValue read(const char *key) const { return m_in->value(QLatin1String(key)); }
+    static bool isAbsent(const QCborValue &value) { return value.isUndefined() || value.isNull(); }
+
+    QCborMap *m_out = nullptr;
+    const QCborMap *m_in = nullptr;
+    bool m_ok = true;
+};
+
+void archiveFields(DXSpotObject &spot, SpotArchiver &archiver)
+{
+    archiver.integer("origin", spot.origin);
+    archiver.flag("lotw", spot.lotw);
+    archiver.text("qsl_via", spot.qsl_via);
+    archiver.integer("dxcc_id", spot.dxcc_id);
+    archiver.text("combinedCallsign", spot.combinedCallsign);
+    archiver.text("baseCall", spot.baseCall);
+    archiver.text("dxcc_country", spot.dxcc_country);
+    archiver.text("grid", spot.grid);
+    archiver.text("state", spot.state);
+    archiver.text("mode", spot.mode);
+    archiver.integer("mode_type", spot.mode_type);
+    archiver.integer("band_numeric", spot.band_numeric);
+    archiver.text("continent", spot.continent);
+    archiver.date("worked", spot.worked);
+    archiver.text("first_name", spot.first_name);
+    archiver.flag("log_first_name_override", spot.log_first_name_override);
+    archiver.integer("callStatus", spot.callStatus);
+    archiver.integer("dxccStatus", spot.dxccStatus);
+    archiver.integer("dxccModeStatus", spot.dxccModeStatus);
+    archiver.integer("dxccBandStatus", spot.dxccBandStatus);
+    archiver.integer("gridStatus", spot.gridStatus);
+    archiver.integer("stateStatus", spot.stateStatus);
+    archiver.integer("continentStatus", spot.continentStatus);
+    archiver.integer("sotaStatus", spot.sotaStatus);
+    archiver.integer("potaStatus", spot.potaStatus);
+    archiver.integer("wwffStatus", spot.wwffStatus);
+    archiver.integer("bandWorkedMap", spot.bandWorkedMap);
+    archiver.integer("bandConfirmedMap", spot.bandConfirmedMap);
+    archiver.integer("dxccWorkedMap", spot.dxccWorkedMap);
+    archiver.integer("dxccConfirmedMap", spot.dxccConfirmedMap);
+    archiver.flag("processedSync", spot.processedSync);
+    archiver.integer("locator", spot.locator);
+    archiver.real("latitude", spot.latitude);
+    archiver.real("longitude", spot.longitude);
+    archiver.text("iota", spot.iota);
+    archiver.text("prefixCall", spot.prefixCall);
+    archiver.text("dxde", spot.dxde);
+    archiver.text("band", spot.band);
+    archiver.text("comments", spot.comments);
+    archiver.text("cq_zone", spot.cq_zone);
+    archiver.text("itu_zone", spot.itu_zone);
+    archiver.text("city", spot.city);
+    archiver.text("postal_state", spot.postal_state);
+    archiver.text("source", spot.source);
+    archiver.text("reportingCountry", spot.reportingCountry);
+    archiver.flag("dxde_skimmer", spot.dxde_skimmer);
+    archiver.text("skimmer_mode", spot.skimmer_mode);
+    archiver.text("pota", spot.pota);
+    archiver.text("skcc", spot.skcc);
+    archiver.integer("numeric_suffix", spot.numeric_suffix);
+    archiver.real("megahertz", spot.megahertz);
+    archiver.real("reportingDistance", spot.reportingDistance);
+    archiver.real("reportersDistanceFromMe", spot.reportersDistanceFromMe);
+    archiver.real("reportingLatitude", spot.reportingLatitude);
+    archiver.real("reportingLongitude", spot.reportingLongitude);
+    archiver.integer("minutesFromGMT", spot.minutesFromGMT);
+    archiver.integer("dxcluster_flags", spot.dxcluster_flags);
+    archiver.integer("native_numeric_mode", spot.native_numeric_mode);
+    archiver.flag("eqsl_ag", spot.eqsl_ag);
+    archiver.flag("portable", spot.portable);
+    archiver.flag("bandsLabelVisible", spot.bandsLabelVisible);
+    archiver.flag("dxde_vlmr_customer", spot.dxde_vlmr_customer);
+    archiver.flag("alarm_raised", spot.alarm_raised);
+    archiver.flag("alarm_hidden", spot.alarm_hidden);
+    archiver.flag("workedBandAndMode", spot.workedBandAndMode);
+    archiver.date("timestamp", spot.timestamp);
+    archiver.real("qsx_megahertz", spot.qsx_megahertz);
+    archiver.real("spotBearing", spot.spotBearing);
+    archiver.real("spotDistance", spot.spotDistance);
+    archiver.real("reportingBearing", spot.reportingBearing);
+    archiver.text("sota", spot.sota);
+    archiver.text("wwff", spot.wwff);
+    archiver.segments("greatCircleSegments", spot.greatCircleSegments);
+}
+
+QString withoutSkimmerMarks(QString spotter)
+{
+    return spotter.remove(QStringLiteral("-@"));
+}
+
+} // namespace
+
+DXSpotObject::DXSpotObject() = default;
+
+void DXSpotObject::loadSpotWithCall(const QString &call)
+{
+    if (call.isEmpty())
+        return;
+    combinedCallsign = call;
+    baseCall = CallSign::getBaseCall(call);
+    prefixCall = CallSign::getPrefixOrSuffixCall(call);
+}
+
+bool DXSpotObject::duplicatesSpot(const DXSpotObject &other, bool ignoreTime) const
+{
+    constexpr double sameFrequency = 0.0001;
+    if (!fromSpotSource() || !other.fromSpotSource())
+        return false;
+    if (combinedCallsign.compare(other.combinedCallsign, Qt::CaseInsensitive) != 0)
+        return false;
+    if (native_numeric_mode != other.native_numeric_mode)
+        return false;
+    if (std::fabs(megahertz - other.megahertz) >= sameFrequency
+        || std::fabs(qsx_megahertz - other.qsx_megahertz) >= sameFrequency)
+        return false;
+    if (ignoreTime)
+        return true;
+    if (withoutSkimmerMarks(dxde) != withoutSkimmerMarks(other.dxde))
+        return false;
+    // A spot without a time stamp is never within 5 s of another.
+    if (!timestamp.isValid() || !other.timestamp.isValid())
+        return false;
+    return std::llabs(timestamp.msecsTo(other.timestamp)) < 5000;
+}
+
+void DXSpotObject::calculateSegments()
+{
+    if (!fromSpotSource() || locator == 0)
+        return;
+    if ((reportingLatitude == 0.0 && reportingLongitude == 0.0) || (latitude == 0.0 && longitude == 0.0))
+        return;
+    if (reportingLatitude == latitude && reportingLongitude == longitude)
+        return;
+    greatCircleSegments.clear();
+    const double lat1 = reportingLatitude * degreesToRadians;
+    const double lon1 = reportingLongitude * degreesToRadians;
+    const double lat2 = latitude * degreesToRadians;
+    const double lon2 = longitude * degreesToRadians;
+    // Clamped: rounding can take the cosine a hair beyond 1 for close points.
+    const double cosine = std::sin(lat1) * std::sin(lat2) + std::cos(lat1) * std::cos(lat2) * std::cos(lon2 - lon1);
+    const double d = std::acos(std::clamp(cosine, -1.0, 1.0));
+    if (d == 0.0)
+        return;
+    int points = int(d * 40.0);
+    if (points < 4)
+        points = 3;
+    const double step = 1.0 / points;
+    for (int i = 1; i < points; ++i) {
+        greatCircleSegment segment;
+        intermediatePointOnGreatCircle(segment.latitude, segment.longitude, lon1, lat1, lon2, lat2, d, step * i);
+        greatCircleSegments.append(segment);
+    }
+    greatCircleSegment last;
+    last.latitude = latitude;
+    last.longitude = longitude;
+    greatCircleSegments.append(last);
+}
+
+QSet<QString> DXSpotObject::archiveClasses()
+{
+    return {QString::fromLatin1(archiveClassName), QString::fromLatin1(greatCircleSegment::archiveClassName)};
+}
+
+QCborMap DXSpotObject::encodeWithCoder() const
+{
+    QCborMap archive = KeyedArchive::newObject(QString::fromLatin1(archiveClassName));
+    SpotArchiver archiver(&archive);
+    // The walk takes the fields by reference; the writer only reads them.
+    DXSpotObject copy = *this;
+    archiveFields(copy, archiver);
+    return archive;
+}
+
+std::optional<DXSpotObject> DXSpotObject::initWithCoder(const QCborValue &archived)
+{
+    if (!archived.isMap() || KeyedArchive::className(archived) != QLatin1String(archiveClassName))
+        return std::nullopt;
+    const QCborMap archive = archived.toMap();
+    SpotArchiver archiver(archive);
+    DXSpotObject spot;
+    archiveFields(spot, archiver);
+    if (!archiver.ok())
+        return std::nullopt;
+    return spot;
+}
