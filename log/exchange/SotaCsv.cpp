@@ -4,6 +4,7 @@
 #include "core/DateStamps.h"
 #include "core/ModeAndBandTables.h"
 #include "core/StringToolkit.h"
+#include "core/TextLines.h"
 #include "log/exchange/AdifEntryPanelHost.h"
 #include "log/exchange/ExchangeTextFile.h"
 #include "log/exchange/LenientNumber.h"
