@@ -38,7 +38,7 @@
 #include "app/PrefsWindowController.h"
 #include "core/DispatchTimers.h"
 #include "core/ModeAndBandTables.h"
-#include "core/StringToolkit.h"
+#include "core/ProcessRunner.h"
 #include "core/SystemQueries.h"
 #include "core/ThreadChecks.h"
 #include "log/store/QSODataSource.h"
@@ -211,7 +211,7 @@ void StartupSequence::logMachineDiagnostics()
     runMachineDiagnostic(QStringLiteral("uname -a"));
     runMachineDiagnostic(QStringLiteral("cat /sys/devices/virtual/dmi/id/product_name"));
     debugLog(QStringLiteral("Firewall is %1").arg(QStringLiteral("not available")));
-    debugLog(QStringLiteral("User is admin: %1").arg(yesNo(StringToolkit::runAsCommand(QStringLiteral("id -Gn"), 2.0)
+    debugLog(QStringLiteral("User is admin: %1").arg(yesNo(ProcessRunner::runAsCommand(QStringLiteral("id -Gn"), 2.0)
                                                              .split(QLatin1Char(' '), Qt::SkipEmptyParts)
                                                              .contains(QStringLiteral("sudo")))));
     runMachineDiagnostic(QStringLiteral("uptime"));
@@ -240,7 +240,7 @@ void StartupSequence::logMachineDiagnostics()
 
 void StartupSequence::runMachineDiagnostic(const QString &commandLine)
 {
-    SystemQueries::displayOutput(StringToolkit::runAsCommand(commandLine, kDiagnosticTimeLimitSeconds));
+    SystemQueries::displayOutput(ProcessRunner::runAsCommand(commandLine, kDiagnosticTimeLimitSeconds));
 }
 
 // ---- Feature switches ----

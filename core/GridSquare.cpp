@@ -1,8 +1,11 @@
 #include "core/GridSquare.h"
 
+#include "core/StringToolkit.h"
 #include "platform/DebugLog.h"
 
 #include <QByteArray>
+#include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -92,6 +95,20 @@ bool hasGridPrefix(const QString &upper)
            && isAsciiDigit(upper.at(3));
 }
 
+bool isPlaceholderIgnoringCase(const QString &text, QStringView first, QStringView second)
+{
+    return text.compare(first, Qt::CaseInsensitive) == 0 || text.compare(second, Qt::CaseInsensitive) == 0;
+}
+
+// The comma-separated items of a grid list, upper-cased and without blanks around them.
+QStringList gridListItems(const QString &text)
+{
+    QStringList items = text.toUpper().split(u',');
+    for (QString &item : items)
+        item = StringToolkit::stripLeadingAndTrailingBlanks(item);
+    return items;
+}
+
 int validLocatorBytes(const QByteArray &bytes)
 {
     if (bytes.size() < 2)
@@ -169,3 +186,52 @@ bool validateAnyGrid(const QString &grid)
 {
     return validateShortGrid(grid) || validateLongGrid(grid);
 }
+
+namespace GridSquare {
+
+bool zeroGrid(const QString &text)
+{
+    if (text.size() == 4)
+        return isPlaceholderIgnoringCase(text, u"AA00", u"JJ00");
+    if (text.size() == 6)
+        return isPlaceholderIgnoringCase(text, u"AA00aa", u"JJ00aa");
+    return false;
+}
+
+bool validGrid(const QString &text)
+{
+    return text.size() >= 2 && text.size() <= 8 && validLocator(text) == 0;
+}
+
+bool validGrids(const QString &text)
+{
+    if (text.size() < 4)
+        return true;
+    const QStringList items = gridListItems(text);
+    return std::all_of(items.cbegin(), items.cend(), [](const QString &grid) { return validLocator(grid) == 0; });
+}
+
+bool validGridsOld(const QString &text)
+{
+    if (text.size() < 4)
+        return true;
+    const QStringList items = gridListItems(text);
+    return std::all_of(items.cbegin(), items.cend(),
+                       [](const QString &grid) { return grid.size() < 4 || validateShortGrid(grid.left(4)); });
+}
+
+bool sameGrid4Chars(const QString &text, const QString &other)
+{
+    return StringToolkit::equalPrefix(text, other, 4);
+}
+
+QString formattedGrid(const QString &text)
+{
+    if (text.isEmpty())
+        return QString();
+    if (text.size() == 6)
+        return text.left(4).toUpper() + text.right(2).toLower();
+    return text.toUpper();
+}
+
+} // namespace GridSquare

@@ -24,3 +24,26 @@ bool validateShortGrid(const QString &grid);
 // Exactly six characters: the short form plus two letters A-Z (any case).
 bool validateLongGrid(const QString &grid);
 bool validateAnyGrid(const QString &grid);
+
+// The rules of the log's grid fields. Under one name so that a caller's own
+// validGrid or formattedGrid cannot hide them.
+namespace GridSquare {
+
+// A square that stands in for an unknown grid: AA00 (the first square) or
+// JJ00 (0 N 0 E), with "aa" after it in the six-character form (any case).
+bool zeroGrid(const QString &text);
+// A locator of 2 to 8 characters whose every pair is in range.
+bool validGrid(const QString &text);
+// A comma-separated list of locators (blanks around an item are allowed);
+// a text shorter than four characters is too short to judge and passes.
+bool validGrids(const QString &text);
+// The same by the older rule: only the first four characters of each item
+// are checked, and items shorter than four pass.
+bool validGridsOld(const QString &text);
+// Whether both texts have at least four characters and the first four agree (case counts).
+bool sameGrid4Chars(const QString &text, const QString &other);
+// Upper case, but for the last two characters of a six-character locator,
+// which are lower case ("fn42AB" gives "FN42ab").
+QString formattedGrid(const QString &text);
+
+} // namespace GridSquare

@@ -1,5 +1,7 @@
 #include "core/ProcessRunner.h"
 
+#include "core/TextEncodings.h"
+
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStringDecoder>
@@ -37,6 +39,18 @@ void endProcessGroup(QProcess &process)
         ::kill(-static_cast<pid_t>(pid), SIGKILL);
     process.kill();
     process.waitForFinished(graceMilliseconds);
+}
+
+// The command's output, or the time-out text naming the command as shown.
+QString runShownCommand(const QString &program, const QStringList &arguments, double timeLimitSeconds,
+                        const QString &shownCommand)
+{
+    const ProcessResult result = ProcessRunner::run(program, arguments, timeLimitSeconds);
+    if (result.timedOut) {
+        return QStringLiteral("runAsCommand timed out after %1 seconds. [%2]")
+            .arg(QString::number(result.elapsedSeconds, 'f', 1), shownCommand);
+    }
+    return decodeStringData(result.output);
 }
 
 } // namespace
@@ -111,4 +125,15 @@ QString ProcessRunner::decodeOutput(const QByteArray &output)
     if (!utf8.hasError())
         return text;
     return QString::fromLatin1(output);
+}
+
+QString ProcessRunner::runAsCommand(const QString &program, const QStringList &arguments, double timeLimitSeconds)
+{
+    return runShownCommand(program, arguments, timeLimitSeconds, displayCommand(program, arguments));
+}
+
+QString ProcessRunner::runAsCommand(const QString &fixedCommandLine, double timeLimitSeconds)
+{
+    return runShownCommand(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), fixedCommandLine}, timeLimitSeconds,
+                           fixedCommandLine);
 }

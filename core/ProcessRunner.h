@@ -36,4 +36,15 @@ public:
 
     // Output text: UTF-8 when it is valid UTF-8, else Latin-1, so no byte is lost.
     static QString decodeOutput(const QByteArray &output);
+
+    // Runs a program with its arguments (no shell: an argument is never read
+    // as a command) and answers its standard output and standard error as
+    // text, or "runAsCommand timed out after <s> seconds. [<command>]" when it
+    // outlives the limit; it is then ended with everything it started. Blocks
+    // the caller: keep long commands off the main thread.
+    static QString runAsCommand(const QString &program, const QStringList &arguments, double timeLimitSeconds);
+    // The same for a command line run by "/bin/sh -c", for the program's own
+    // fixed command lines (pipes, wildcards) only: a line must never be built
+    // from outside text (a call sign, a path from a setting, a server reply).
+    static QString runAsCommand(const QString &fixedCommandLine, double timeLimitSeconds);
 };

@@ -1,17 +1,8 @@
 #include "core/StringToolkit.h"
 
-#include "core/ColumnComparators.h"
-#include "core/GridSquare.h"
-#include "core/ModeAndBandTables.h"
-#include "core/ProcessRunner.h"
-#include "core/TextEncodings.h"
-
 #include <algorithm>
-#include <optional>
 
 namespace {
-
-constexpr int phoneModeType = 2;
 
 Qt::CaseSensitivity caseSensitivity(bool ignoringCase)
 {
@@ -81,32 +72,6 @@ QString replaced(const QString &text, const QString &before, const QString &afte
     return result.replace(before, after);
 }
 
-bool equalsAnyIgnoringCase(const QString &text, std::initializer_list<const char16_t *> candidates)
-{
-    return std::any_of(candidates.begin(), candidates.end(), [&](const char16_t *candidate) {
-        return text.compare(QStringView(candidate), Qt::CaseInsensitive) == 0;
-    });
-}
-
-// The value of an all-digit text, capped so long runs of digits cannot overflow.
-qint64 cappedDigitValue(const QString &text)
-{
-    constexpr qint64 cap = 1'000'000'000;
-    qint64 value = 0;
-    for (QChar c : text) {
-        value = std::min(cap, value * 10 + (c.unicode() - u'0'));
-    }
-    return value;
-}
-
-bool isZoneNumber(const QString &text, int highest)
-{
-    if (text.isEmpty() || !StringToolkit::isAllDigits(text))
-        return false;
-    const qint64 value = cappedDigitValue(text);
-    return value >= 1 && value <= highest;
-}
-
 QString joined(const QString &first, const QString &separator, const QString &second)
 {
     if (second.isEmpty())
@@ -121,47 +86,6 @@ bool isLineControl(QChar c)
     return c == u'\r' || c == u'\n';
 }
 
-// Length of the line terminator starting at position, 0 when there is none there.
-qsizetype terminatorLength(const QString &text, qsizetype position)
-{
-    const char16_t c = text.at(position).unicode();
-    if (c == u'\r')
-        return position + 1 < text.size() && text.at(position + 1) == u'\n' ? 2 : 1;
-    if (c == u'\n' || c == 0x85 || c == 0x2028 || c == 0x2029)
-        return 1;
-    return 0;
-}
-
-// Start of the next line after the one starting at position (the text's size at the end).
-qsizetype nextLineStart(const QString &text, qsizetype position)
-{
-    while (position < text.size()) {
-        const qsizetype length = terminatorLength(text, position);
-        if (length > 0)
-            return position + length;
-        ++position;
-    }
-    return position;
-}
-
-QString cleanTextAfter(const QString &text, QChar marker)
-{
-    const qsizetype at = text.indexOf(marker);
-    if (at < 0)
-        return QString();
-    return trimmed(text.mid(at + 1), CharacterSet::whitespace(), true, true);
-}
-
-// The value after the first occurrence of prefix + tag; nothing when that does
-// not occur or nothing follows it.
-std::optional<QString> tagValueAfter(const QString &text, const QString &prefixedTag)
-{
-    const qsizetype at = text.indexOf(prefixedTag, 0, Qt::CaseInsensitive);
-    if (at < 0 || at + prefixedTag.size() >= text.size())
-        return std::nullopt;
-    return StringToolkit::stringToTerminator(text.mid(at + prefixedTag.size()));
-}
-
 char asciiLower(char c)
 {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
@@ -174,43 +98,6 @@ bool startsWithIgnoringAsciiCase(const char *text, const char *prefix)
             return false;
     }
     return true;
-}
-
-// Matches "*" (any run) and "?" (one character) over the whole text, going back
-// to the last star on a mismatch: linear for patterns with one star.
-bool wildcardMatch(QStringView text, QStringView pattern)
-{
-    qsizetype t = 0, p = 0;
-    qsizetype starPattern = -1, starText = 0;
-    while (t < text.size()) {
-        if (p < pattern.size() && (pattern[p] == u'?' || (pattern[p] != u'*' && pattern[p] == text[t]))) {
-            ++t;
-            ++p;
-        } else if (p < pattern.size() && pattern[p] == u'*') {
-            starPattern = p++;
-            starText = t;
-        } else if (starPattern >= 0) {
-            p = starPattern + 1;
-            t = ++starText;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == u'*')
-        ++p;
-    return p == pattern.size();
-}
-
-// The command's output, or the time-out text naming the command as shown.
-QString runCommand(const QString &program, const QStringList &arguments, double timeLimitSeconds,
-                   const QString &shownCommand)
-{
-    const ProcessResult result = ProcessRunner::run(program, arguments, timeLimitSeconds);
-    if (result.timedOut) {
-        return QStringLiteral("runAsCommand timed out after %1 seconds. [%2]")
-            .arg(QString::number(result.elapsedSeconds, 'f', 1), shownCommand);
-    }
-    return decodeStringData(result.output);
 }
 
 const QString hexDigits = QStringLiteral("0123456789abcdefABCDEF");
@@ -247,22 +134,6 @@ bool StringToolkit::hasPrefixCaseInsensitive(const QString &text, const QString 
 bool StringToolkit::hasSuffixCaseInsensitive(const QString &text, const QString &suffix)
 {
     return !text.isEmpty() && !suffix.isEmpty() && text.endsWith(suffix, Qt::CaseInsensitive);
-}
-
-bool StringToolkit::hasPrefixWildCard(const QString &text, const QString &pattern)
-{
-    if (text.isEmpty() || pattern.isEmpty() || pattern.size() > text.size())
-        return false;
-    for (qsizetype i = 0; i < pattern.size(); ++i) {
-        if (pattern.at(i) != u'*' && pattern.at(i) != text.at(i))
-            return false;
-    }
-    return true;
-}
-
-bool StringToolkit::matchesWildcard(const QString &text, const QString &pattern)
-{
-    return !pattern.isEmpty() && wildcardMatch(text, pattern);
 }
 
 bool StringToolkit::equalPrefix(const QString &text, const QString &other, qsizetype length)
@@ -330,95 +201,6 @@ bool StringToolkit::containsNonAscii(const QString &text)
 QString StringToolkit::notJustWhiteSpace(const QString &text)
 {
     return trimmed(text, CharacterSet::whitespace(), true, true).isEmpty() ? QString() : text;
-}
-
-bool StringToolkit::validADIFDate(const QString &text)
-{
-    return text.size() == 8 && isAllDigits(text);
-}
-
-bool StringToolkit::validCqZone(const QString &text)
-{
-    return isZoneNumber(text, 40);
-}
-
-bool StringToolkit::validItuZone(const QString &text)
-{
-    return isZoneNumber(text, 90);
-}
-
-bool StringToolkit::validQSLSentEnumeration(const QString &text)
-{
-    return equalsAnyIgnoringCase(text, {u"Y", u"N", u"R", u"Q", u"I"});
-}
-
-bool StringToolkit::validQSLReceivedEnumeration(const QString &text)
-{
-    return equalsAnyIgnoringCase(text, {u"Y", u"N", u"R", u"I"});
-}
-
-bool StringToolkit::qslStatus(const QString &text)
-{
-    return !text.isEmpty() && !equalsAnyIgnoringCase(text, {u"N", u"I", u"R"});
-}
-
-bool StringToolkit::ignoreQsl(const QString &text)
-{
-    return equalsAnyIgnoringCase(text, {u"I"});
-}
-
-bool StringToolkit::isRSTMode(const QString &mode)
-{
-    return !mode.isEmpty() && mappedModeType(mode) != phoneModeType;
-}
-
-bool StringToolkit::zeroGrid(const QString &text)
-{
-    if (text.size() == 4)
-        return equalsAnyIgnoringCase(text, {u"AA00", u"JJ00"});
-    if (text.size() == 6)
-        return equalsAnyIgnoringCase(text, {u"AA00aa", u"JJ00aa"});
-    return false;
-}
-
-bool StringToolkit::validGrid(const QString &text)
-{
-    return text.size() >= 2 && text.size() <= 8 && validLocator(text) == 0;
-}
-
-bool StringToolkit::validGrids(const QString &text)
-{
-    if (text.size() < 4)
-        return true;
-    const QStringList items = text.toUpper().split(u',');
-    return std::all_of(items.cbegin(), items.cend(), [](const QString &item) {
-        return validLocator(trimmed(item, CharacterSet::whitespace(), true, true)) == 0;
-    });
-}
-
-bool StringToolkit::validGridsOld(const QString &text)
-{
-    if (text.size() < 4)
-        return true;
-    const QStringList items = text.toUpper().split(u',');
-    return std::all_of(items.cbegin(), items.cend(), [](const QString &item) {
-        const QString grid = trimmed(item, CharacterSet::whitespace(), true, true);
-        return grid.size() < 4 || validateShortGrid(grid.left(4));
-    });
-}
-
-bool StringToolkit::sameGrid4Chars(const QString &text, const QString &other)
-{
-    return equalPrefix(text, other, 4);
-}
-
-QString StringToolkit::formattedGrid(const QString &text)
-{
-    if (text.isEmpty())
-        return QString();
-    if (text.size() == 6)
-        return text.left(4).toUpper() + text.right(2).toLower();
-    return text.toUpper();
 }
 
 QString StringToolkit::stripLeadingAndTrailingBlanks(const QString &text)
@@ -785,83 +567,6 @@ QString StringToolkit::maxLength(const QString &text, qsizetype length)
     return text.left(length);
 }
 
-qsizetype StringToolkit::lineCount(const QString &text)
-{
-    qsizetype lines = 0;
-    for (qsizetype start = 0; start < text.size(); start = nextLineStart(text, start))
-        ++lines;
-    return lines;
-}
-
-TextRange StringToolkit::rangeOfLine(const QString &text, qsizetype lineNumber)
-{
-    if (lineNumber < 0)
-        return TextRange::notFoundRange();
-    qsizetype start = 0;
-    for (qsizetype line = 0; start < text.size(); ++line) {
-        const qsizetype next = nextLineStart(text, start);
-        if (line == lineNumber)
-            return next >= text.size() ? TextRange::notFoundRange() : TextRange{start, next - start};
-        start = next;
-    }
-    return TextRange::notFoundRange();
-}
-
-QStringList StringToolkit::linesSortedByLength(const QString &text)
-{
-    QStringList lines = text.split(u'\n');
-    std::sort(lines.begin(), lines.end(), [](const QString &a, const QString &b) {
-        return ColumnComparators::compareLength(a, b) < 0;
-    });
-    return lines;
-}
-
-QString StringToolkit::stringToTerminator(const QString &text)
-{
-    const CharacterSet newlines = CharacterSet::newlines();
-    const auto end = std::find_if(text.cbegin(), text.cend(), [&](QChar c) { return c == u',' || newlines(c); });
-    return end == text.cend() ? text : text.left(end - text.cbegin());
-}
-
-QString StringToolkit::cleanTextAfterColon(const QString &text)
-{
-    return cleanTextAfter(text, u':');
-}
-
-QString StringToolkit::cleanTextAfterEqualSign(const QString &text)
-{
-    return cleanTextAfter(text, u'=');
-}
-
-QString StringToolkit::cleanTextAfterSpace(const QString &text)
-{
-    return cleanTextAfter(text, u' ');
-}
-
-QString StringToolkit::extractTag(const QString &text, const QString &tag)
-{
-    if (tag.isEmpty() || !containsString(text, tag, true))
-        return QString();
-    if (text.startsWith(tag, Qt::CaseInsensitive))
-        return stringToTerminator(text.mid(tag.size()));
-    for (const QChar separator : {u' ', u','}) {
-        if (const std::optional<QString> value = tagValueAfter(text, separator + tag))
-            return *value;
-    }
-    return QString();
-}
-
-QString StringToolkit::runAsCommand(const QString &program, const QStringList &arguments, double timeLimitSeconds)
-{
-    return runCommand(program, arguments, timeLimitSeconds, ProcessRunner::displayCommand(program, arguments));
-}
-
-QString StringToolkit::runAsCommand(const QString &fixedCommandLine, double timeLimitSeconds)
-{
-    return runCommand(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), fixedCommandLine}, timeLimitSeconds,
-                      fixedCommandLine);
-}
-
 const char *stristr(const char *haystack, const char *needle)
 {
     if (!haystack || !needle || *haystack == '\0')
@@ -876,25 +581,4 @@ const char *stristr(const char *haystack, const char *needle)
 QString safeString(const QString &text)
 {
     return text.isEmpty() ? QStringLiteral("") : text;
-}
-
-QStringList decodeLineEndings(const QString &text, int minimumLines)
-{
-    if (text.isEmpty())
-        return QStringList();
-    const QStringList byLineFeed = text.split(u'\n');
-    if (minimumLines > 0) {
-        if (byLineFeed.size() >= minimumLines)
-            return byLineFeed;
-        const QStringList byCrLf = text.split(QStringLiteral("\r\n"));
-        if (byCrLf.size() >= minimumLines)
-            return byCrLf;
-        return text.split(u'\r');
-    }
-    QStringList best = byLineFeed;
-    for (QStringList candidate : {text.split(u'\r'), text.split(QStringLiteral("\r\n"))}) {
-        if (candidate.size() > best.size())
-            best = std::move(candidate);
-    }
-    return best;
 }

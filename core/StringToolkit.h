@@ -1,16 +1,14 @@
 #pragma once
 
 #include "core/CharacterSet.h"
-#include "core/TextRange.h"
 
 #include <QString>
 #include <QStringList>
 
-// The shared text toolkit: comparisons, character-class tests, logging-field
-// validators, cleaning, list building and line handling. Every operation takes
-// the text it works on as its first argument and never changes it; bad input
-// gives false, the empty text, the not-found range or the text unchanged.
-// A character is one UTF-16 code unit.
+// The shared text toolkit: comparisons, character-class tests, cleaning and
+// list building. Every operation takes the text it works on as its first
+// argument and never changes it; bad input gives false, the empty text or the
+// text unchanged. A character is one UTF-16 code unit.
 class StringToolkit
 {
 public:
@@ -22,10 +20,6 @@ public:
     static bool isEqualToString(const QString &text, const QString &other, bool ignoringCase);
     static bool hasPrefixCaseInsensitive(const QString &text, const QString &prefix);
     static bool hasSuffixCaseInsensitive(const QString &text, const QString &suffix);
-    // "*" in the pattern stands for any one character; the text may run on.
-    static bool hasPrefixWildCard(const QString &text, const QString &pattern);
-    // Whole-text match; "*" any run, "?" any one character; case counts.
-    static bool matchesWildcard(const QString &text, const QString &pattern);
     static bool equalPrefix(const QString &text, const QString &other, qsizetype length);
     static bool containsCharacterFromSet(const QString &text, const CharacterSet &set);
 
@@ -42,22 +36,6 @@ public:
     static bool containsNonAscii(const QString &text);
     // The text when something other than blanks is left after trimming, else "".
     static QString notJustWhiteSpace(const QString &text);
-
-    // Logging-field validators.
-    static bool validADIFDate(const QString &text);
-    static bool validCqZone(const QString &text);
-    static bool validItuZone(const QString &text);
-    static bool validQSLSentEnumeration(const QString &text);
-    static bool validQSLReceivedEnumeration(const QString &text);
-    static bool qslStatus(const QString &text);
-    static bool ignoreQsl(const QString &text);
-    static bool isRSTMode(const QString &mode);
-    static bool zeroGrid(const QString &text);
-    static bool validGrid(const QString &text);
-    static bool validGrids(const QString &text);
-    static bool validGridsOld(const QString &text);
-    static bool sameGrid4Chars(const QString &text, const QString &other);
-    static QString formattedGrid(const QString &text);
 
     // Trimming.
     static QString stripLeadingAndTrailingBlanks(const QString &text);
@@ -124,29 +102,6 @@ public:
     static QString stringByPrependingString(const QString &text, const QString &prefix);
     static QString padTo(const QString &text, qint32 length);
     static QString maxLength(const QString &text, qsizetype length);
-
-    // Lines and tags.
-    static qsizetype lineCount(const QString &text);
-    // The line with its terminator; not found for the last line of the text.
-    static TextRange rangeOfLine(const QString &text, qsizetype lineNumber);
-    static QStringList linesSortedByLength(const QString &text);
-    static QString stringToTerminator(const QString &text);
-    static QString cleanTextAfterColon(const QString &text);
-    static QString cleanTextAfterEqualSign(const QString &text);
-    static QString cleanTextAfterSpace(const QString &text);
-    // The value after a tag such as "POTA_REF:" in a free-text field.
-    static QString extractTag(const QString &text, const QString &tag);
-
-    // Runs a program with its arguments (no shell: an argument is never read
-    // as a command) and answers its standard output and standard error as
-    // text, or "runAsCommand timed out after <s> seconds. [<command>]" when it
-    // outlives the limit; it is then ended with everything it started. Blocks
-    // the caller: keep long commands off the main thread.
-    static QString runAsCommand(const QString &program, const QStringList &arguments, double timeLimitSeconds);
-    // The same for a command line run by "/bin/sh -c", for the program's own
-    // fixed command lines (pipes, wildcards) only: a line must never be built
-    // from outside text (a call sign, a path from a setting, a server reply).
-    static QString runAsCommand(const QString &fixedCommandLine, double timeLimitSeconds);
 };
 
 // First place in the haystack where the needle occurs, ASCII letters compared
@@ -156,8 +111,3 @@ const char *stristr(const char *haystack, const char *needle);
 
 // The text when it is not empty, otherwise the empty (non-null) text.
 QString safeString(const QString &text);
-
-// The text cut into lines. With a minimum, LF is tried first, then CR LF, then
-// CR, until there are at least that many lines; with 0, whichever of CR, LF and
-// CR LF gives the most lines.
-QStringList decodeLineEndings(const QString &text, int minimumLines);

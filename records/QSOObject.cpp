@@ -1,6 +1,7 @@
 #include "records/QSOObject.h"
 
 #include "core/CallSign.h"
+#include "core/LogFieldRules.h"
 #include "core/StringToolkit.h"
 #include "platform/DebugLog.h"
 #include "platform/KeyedArchive.h"
@@ -179,17 +180,17 @@ qint64 QSOObject::msecsFromDate(const QDateTime &date)
 
 bool QSOObject::qslReceivedStatus() const
 {
-    return StringToolkit::qslStatus(qsl_received());
+    return LogFieldRules::qslStatus(qsl_received());
 }
 
 bool QSOObject::qslSentStatus() const
 {
-    return StringToolkit::qslStatus(qsl_sent()) || equalsIgnoringCase(qsl_received(), "R");
+    return LogFieldRules::qslStatus(qsl_sent()) || equalsIgnoringCase(qsl_received(), "R");
 }
 
 bool QSOObject::ignoreForAwards() const
 {
-    return StringToolkit::ignoreQsl(qsl_sent()) || StringToolkit::ignoreQsl(qsl_received());
+    return LogFieldRules::ignoreQsl(qsl_sent()) || LogFieldRules::ignoreQsl(qsl_received());
 }
 
 bool QSOObject::satelliteQSO() const

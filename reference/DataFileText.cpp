@@ -1,6 +1,6 @@
 #include "reference/DataFileText.h"
 
-#include "core/StringToolkit.h"
+#include "core/TextLines.h"
 
 #include <QDir>
 #include <QFile>

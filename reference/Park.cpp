@@ -1,7 +1,6 @@
 #include "reference/Park.h"
 
 #include "core/GridSquare.h"
-#include "core/StringToolkit.h"
 #include "reference/AwardListCsv.h"
 #include "reference/TextNumberValues.h"
 
@@ -44,7 +43,7 @@ bool Park::validGeo() const
 
 bool Park::validGeo(const QString &grid, const QString &latitude, const QString &longitude)
 {
-    if (StringToolkit::zeroGrid(grid) || !validateAnyGrid(grid))
+    if (GridSquare::zeroGrid(grid) || !validateAnyGrid(grid))
         return false;
     const double lat = TextNumberValues::doubleValue(latitude);
     const double lon = TextNumberValues::doubleValue(longitude);

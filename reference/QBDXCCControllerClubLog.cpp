@@ -1,5 +1,6 @@
 // The Club Log country file and the grid-to-zone tables.
 
+#include "core/LogFieldRules.h"
 #include "reference/QBDXCCController.h"
 
 #include "core/GridSquare.h"
@@ -326,7 +327,7 @@ std::optional<QString> QBDXCCController::zoneForGrid(ZoneKind kind, const QStrin
         if (zone.isEmpty())
             zone = table->value(shortKey);
     }
-    const bool valid = cq ? StringToolkit::validCqZone(zone) : StringToolkit::validItuZone(zone);
+    const bool valid = cq ? LogFieldRules::validCqZone(zone) : LogFieldRules::validItuZone(zone);
     if (!valid)
         return std::nullopt;
     return zone;

@@ -1,6 +1,6 @@
 #include "log/entry/CallCompletionDataSource.h"
 
-#include "core/StringToolkit.h"
+#include "core/TextWildcards.h"
 #include "log/entry/CompletionSettings.h"
 
 #include <QFile>
@@ -95,7 +95,7 @@ void CallCompletionDataSource::callChanged(const QString &text)
     beginResetModel();
     m_findCallArray.clear();
     for (const QString &call : std::as_const(m_callArray)) {
-        if (StringToolkit::hasPrefixWildCard(call, pattern)) {
+        if (TextWildcards::hasPrefixWildCard(call, pattern)) {
             m_findCallArray.append(call);
             m_dataFromFindArray = true;
         }

@@ -2,7 +2,7 @@
 
 #include "core/DateTimeHelpers.h"
 #include "core/DispatchTimers.h"
-#include "core/StringToolkit.h"
+#include "core/TextWildcards.h"
 #include "log/entry/CompletionSettings.h"
 #include "log/entry/LogCompletionHost.h"
 #include "platform/Clock.h"
@@ -113,7 +113,7 @@ void LogCompletionDataSource::setWindowVisible(bool visible)
 bool LogCompletionDataSource::qsoQualifies(const Entry &entry, const QString &pattern, qint64 startMSecs,
                                            int bandIndex, const QString &bandTitle, const QString &currentBand)
 {
-    if (entry.call.isEmpty() || !StringToolkit::hasPrefixWildCard(entry.call, pattern))
+    if (entry.call.isEmpty() || !TextWildcards::hasPrefixWildCard(entry.call, pattern))
         return false;
     const bool bandOk = bandIndex == anyBandItem || (bandIndex == currentBandItem && entry.band == currentBand)
         || entry.band == bandTitle;

@@ -5,6 +5,7 @@
 #include "core/CallSign.h"
 #include "core/DateTimeHelpers.h"
 #include "core/LenientNumber.h"
+#include "core/LogFieldRules.h"
 #include "core/StringToolkit.h"
 #include "log/entry/AfterLogActions.h"
 #include "bandplan/BandPlanController.h"
@@ -391,7 +392,7 @@ void LookupController::modeHasChanged(const QString &mode)
 {
     if (mode.isEmpty() || m_rstFrozen)
         return;
-    const int modeType = StringToolkit::isRSTMode(mode) ? 1 : 0;
+    const int modeType = LogFieldRules::isRSTMode(mode) ? 1 : 0;
     if (modeType == m_lastModeType)
         return;
     m_lastModeType = modeType;

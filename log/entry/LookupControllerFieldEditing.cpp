@@ -5,6 +5,7 @@
 
 #include "log/entry/CallCompletionDataSource.h"
 #include "core/GridSquare.h"
+#include "core/LogFieldRules.h"
 #include "core/StringToolkit.h"
 #include "log/entry/EntryPanelSettings.h"
 #include "log/entry/LookupControllerHost.h"
@@ -112,7 +113,7 @@ void LookupController::storeReport(EntryField from, EntryField to, const QString
 {
     const QString report = text(from);
     setText(to, report);
-    const QString family = StringToolkit::isRSTMode(text(modeField)) ? QStringLiteral("cw") : QStringLiteral("ssb");
+    const QString family = LogFieldRules::isRSTMode(text(modeField)) ? QStringLiteral("cw") : QStringLiteral("ssb");
     m_services.settings->setReportDefault(QStringLiteral("persistant_fields_%1_rst_%2").arg(family, kind), report);
     m_rstFrozen = false;
 }

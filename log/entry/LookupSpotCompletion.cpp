@@ -36,7 +36,7 @@ void addQslRoute(DXSpotObject &spot, QSOObject &record, const QString &route)
 // position off both zero lines.
 bool logGridCentre(const QString &grid, double *latitude, double *longitude)
 {
-    if (grid.isEmpty() || StringToolkit::zeroGrid(grid))
+    if (grid.isEmpty() || GridSquare::zeroGrid(grid))
         return false;
     double lat = 0.0;
     double lon = 0.0;

@@ -1,7 +1,6 @@
 #include "log/entry/SpotQuickGeolocation.h"
 
 #include "core/GridSquare.h"
-#include "core/StringToolkit.h"
 #include "log/entry/LookupCompletionHost.h"
 #include "records/QSOObject.h"
 #include "records/DXSpotObject.h"
@@ -52,7 +51,7 @@ bool SpotQuickGeolocation::keepsOwnGrid(DXSpotObject &spot)
 {
     // A grid that came with a name (a callbook's or a logged answer) is
     // trusted; a bare or placeholder grid is not.
-    if (spot.grid.isEmpty() || StringToolkit::zeroGrid(spot.grid) || !validateAnyGrid(spot.grid)
+    if (spot.grid.isEmpty() || GridSquare::zeroGrid(spot.grid) || !validateAnyGrid(spot.grid)
         || spot.first_name.isEmpty())
         return false;
     if (spot.latitude == 0.0 && spot.longitude == 0.0) {

@@ -370,7 +370,7 @@ int AdifConfirmation::confirmAdifQSO(const QSOObject &qso, double minutes, Pass 
                     located = true;
                 }
                 if (!qso.grid().isEmpty() && qso.grid().compare(logged->grid(), Qt::CaseInsensitive) != 0
-                    && !StringToolkit::zeroGrid(qso.grid())) {
+                    && !GridSquare::zeroGrid(qso.grid())) {
                     changes += QStringLiteral("grid changed from %1 to %2, ").arg(logged->grid(), qso.grid());
                     logged->setGrid(qso.grid());
                     pass.changedColumns |= gridColumns;

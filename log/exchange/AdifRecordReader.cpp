@@ -602,7 +602,7 @@ void RecordMapper::mapGridSquare(QByteArrayView value)
     if (!current(Field::grid).isEmpty())
         return;
     QString grid = QString::fromUtf8(value);
-    if (!StringToolkit::validGrid(grid)) {
+    if (!GridSquare::validGrid(grid)) {
         debugLog(QStringLiteral("processADIFImportTagDic:Rejected Invalid GRIDSQUARE:[%1]").arg(grid));
         return;
     }
@@ -616,7 +616,7 @@ void RecordMapper::mapGridSquare(QByteArrayView value)
 void RecordMapper::mapVuccGrids(Field field, const char *tagName, QByteArrayView value)
 {
     QString grids = QString::fromUtf8(value);
-    if (StringToolkit::validGrids(grids)) {
+    if (GridSquare::validGrids(grids)) {
         setText(field, std::move(grids));
         m_gridChecked = m_gridChecked || field == Field::grid;
     }
@@ -688,7 +688,7 @@ void applyPosition(QSOObject *qso, bool gridChecked)
 {
     const QString grid = qso->grid();
     if (!grid.isEmpty()) {
-        if (qso->latitude() == 0.0 && qso->longitude() == 0.0 && (gridChecked || StringToolkit::validGrids(grid))) {
+        if (qso->latitude() == 0.0 && qso->longitude() == 0.0 && (gridChecked || GridSquare::validGrids(grid))) {
             double longitude = 0.0;
             double latitude = 0.0;
             if (Grid2LatLon(grid.toUpper(), &longitude, &latitude)) {

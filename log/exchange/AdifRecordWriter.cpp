@@ -1,7 +1,9 @@
 #include "log/exchange/AdifRecordWriter.h"
 
 #include "core/CallSign.h"
+#include "core/LogFieldRules.h"
 #include "core/StringToolkit.h"
+#include "core/TextLines.h"
 #include "log/exchange/AdifAddress.h"
 #include "log/exchange/AdifDateFormatter.h"
 #include "log/exchange/AdifEntryPanelHost.h"
@@ -206,7 +208,7 @@ std::optional<QString> stampDate(const QString &text, qsizetype tokenEnd)
     if (tokenEnd + 8 > text.size())
         return std::nullopt;
     const QString date = text.sliced(tokenEnd, 8);
-    if (!StringToolkit::validADIFDate(date))
+    if (!LogFieldRules::validADIFDate(date))
         return std::nullopt;
     return date;
 }
@@ -341,9 +343,9 @@ void RecordComposer::writeQslFields()
 {
     m_sink.text("QSL_VIA", text(Field::qsl_via));
     const QString sent = text(Field::qsl_sent);
-    if (StringToolkit::validQSLSentEnumeration(sent))
+    if (LogFieldRules::validQSLSentEnumeration(sent))
         m_sink.text("QSL_SENT", sent.toUpper());
-    else if (StringToolkit::qslStatus(sent))
+    else if (LogFieldRules::qslStatus(sent))
         m_sink.ascii("QSL_SENT", "Y");
     const QString received = text(Field::qsl_received);
     if (!received.isEmpty())
@@ -354,7 +356,7 @@ void RecordComposer::writeQslFields()
 // card marking leave in it.
 void RecordComposer::writeQslReceived(const QString &received)
 {
-    if (StringToolkit::validQSLReceivedEnumeration(received)) {
+    if (LogFieldRules::validQSLReceivedEnumeration(received)) {
         m_sink.text("QSL_RCVD", received.toUpper());
         return;
     }
@@ -505,7 +507,7 @@ void RecordComposer::writeOwnStation()
 
 void RecordComposer::writeCommentItem(const QString &comments, const QString &item, QByteArrayView tag)
 {
-    m_sink.text(tag, StringToolkit::extractTag(comments, item));
+    m_sink.text(tag, TextLines::extractTag(comments, item));
 }
 
 // Fields without a place in the log entry travel in the comment as "TAG:value"
@@ -520,7 +522,7 @@ void RecordComposer::writeComment()
         return;
 
     const QString stationCall =
-        CallSign::cleanCombinedCallSign(StringToolkit::extractTag(comments, QStringLiteral("STATION_CALLSIGN:")));
+        CallSign::cleanCombinedCallSign(TextLines::extractTag(comments, QStringLiteral("STATION_CALLSIGN:")));
     m_sink.text("STATION_CALLSIGN", stationCall);
     if (text(Field::ext_val_1).isEmpty())
         writeCommentItem(comments, QStringLiteral("MY_CNTY:"), "MY_CNTY");

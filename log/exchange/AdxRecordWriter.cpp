@@ -1,7 +1,9 @@
 #include "log/exchange/AdxRecordWriter.h"
 
+#include "core/LogFieldRules.h"
 #include "core/ModeAndBandTables.h"
 #include "core/StringToolkit.h"
+#include "core/TextLines.h"
 #include "log/exchange/AdifAddress.h"
 #include "log/exchange/AdifDateFormatter.h"
 #include "log/exchange/AdifEntryPanelHost.h"
@@ -57,7 +59,7 @@ QString adxStampDate(const QString &text, qsizetype tokenEnd)
     if (tokenEnd + 8 > text.size())
         return QString();
     const QString date = text.sliced(tokenEnd, 8);
-    return StringToolkit::validADIFDate(date) ? date : QString();
+    return LogFieldRules::validADIFDate(date) ? date : QString();
 }
 
 // A callbook lookup can leave its QRZ XML request in the web field; it is no
@@ -99,7 +101,7 @@ void writeAdxMode(QXmlStreamWriter &xml, const QString &mode)
 // An entry confirmed in several ways carries several QSL_RCVD elements.
 void writeAdxQslReceived(QXmlStreamWriter &xml, const QString &received)
 {
-    if (StringToolkit::validQSLReceivedEnumeration(received)) {
+    if (LogFieldRules::validQSLReceivedEnumeration(received)) {
         addAdxElement(xml, QStringLiteral("QSL_RCVD"), received.toUpper());
         return;
     }
@@ -218,7 +220,7 @@ void AdxRecordWriter::writeRecord(QXmlStreamWriter &xml, const QSOObject &qso, b
     addAdxElement(xml, QStringLiteral("QSL_VIA"), qso.qsl_via());
     if (const QString sent = qso.qsl_sent(); !sent.isEmpty())
         addAdxElement(xml, QStringLiteral("QSL_SENT"),
-                   StringToolkit::validQSLSentEnumeration(sent) ? sent.toUpper() : QStringLiteral("Y"));
+                   LogFieldRules::validQSLSentEnumeration(sent) ? sent.toUpper() : QStringLiteral("Y"));
     if (const QString received = qso.qsl_received(); !received.isEmpty())
         writeAdxQslReceived(xml, received);
 
@@ -280,7 +282,7 @@ void AdxRecordWriter::writeRecord(QXmlStreamWriter &xml, const QSOObject &qso, b
                                           QStringLiteral("MY_STATE"),    QStringLiteral("MY_CNTY"),
                                           QStringLiteral("WWFF_REF"),    QStringLiteral("MY_WWFF_REF")};
         for (const QString &item : items)
-            addAdxElement(xml, item, StringToolkit::extractTag(comments, item + u':'));
+            addAdxElement(xml, item, TextLines::extractTag(comments, item + u':'));
     }
     xml.writeEndElement();
 }

@@ -3,6 +3,7 @@
 #include "core/CallSign.h"
 #include "core/DateTimeHelpers.h"
 #include "core/StringToolkit.h"
+#include "core/TextLines.h"
 #include "core/UserAlert.h"
 #include "log/exchange/AdifEntryPanelHost.h"
 #include "log/exchange/AdifJobHost.h"

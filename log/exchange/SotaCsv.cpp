@@ -5,6 +5,7 @@
 #include "core/LenientNumber.h"
 #include "core/ModeAndBandTables.h"
 #include "core/StringToolkit.h"
+#include "core/TextLines.h"
 #include "log/exchange/AdifEntryPanelHost.h"
 #include "log/exchange/ExchangeTextFile.h"
 #include "log/store/QSODataSource.h"

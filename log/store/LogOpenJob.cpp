@@ -1,6 +1,7 @@
 #include "log/store/LogOpenJob.h"
 
 #include "core/StringToolkit.h"
+#include "core/TextLines.h"
 #include "log/store/LogBackupCopy.h"
 #include "log/store/LogOpenAlerts.h"
 #include "log/store/LogIndexSets.h"
@@ -54,7 +55,7 @@ bool fillFromComments(QSOObject &qso, const QString &comments)
             continue;
         if (entry.ownStationTag && comments.contains(QLatin1String(entry.ownStationTag)))
             continue;
-        const QString value = StringToolkit::extractTag(comments, tag);
+        const QString value = TextLines::extractTag(comments, tag);
         if (value.isEmpty())
             continue;
         (qso.*entry.set)(value);

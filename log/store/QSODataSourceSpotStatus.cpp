@@ -1,8 +1,8 @@
+#include "core/GridSquare.h"
 #include "log/store/QSODataSource.h"
 
 #include "core/Bands.h"
 #include "core/ModeAndBandTables.h"
-#include "core/StringToolkit.h"
 #include "log/store/LogStatusRules.h"
 #include "records/SpotWorkedStatus.h"
 #include "platform/DebugLog.h"
@@ -95,7 +95,7 @@ Matches collectMatches(const QSOList &log, const SpotKeys &keys, const InLog &in
             matches.entity.append(logged);
         if (inLog.grid) {
             const QString grid = logged->grid().toUpper();
-            if (grid.size() >= 4 && StringToolkit::sameGrid4Chars(grid, keys.grid4))
+            if (grid.size() >= 4 && GridSquare::sameGrid4Chars(grid, keys.grid4))
                 matches.grid.append(logged);
         }
         if (inLog.state || inLog.province) {

@@ -3,7 +3,7 @@
 #include "log/window/LogCellEditor.h"
 #include "log/window/LogTableDisplayHost.h"
 #include "core/CallSign.h"
-#include "core/StringToolkit.h"
+#include "core/LogFieldRules.h"
 #include "core/widgets/WindowHelpers.h"
 #include "records/QSOObject.h"
 
@@ -224,7 +224,7 @@ QVariant LogTableModel::textColour(const QSOObject &qso, const QString &identifi
         && qso.dxcc_id() != 0)
         return m_host.tableRed();
     const QColor gray = QGuiApplication::palette().color(QPalette::Disabled, QPalette::Text);
-    if (StringToolkit::ignoreQsl(qso.qsl_sent()) || StringToolkit::ignoreQsl(qso.qsl_received()))
+    if (LogFieldRules::ignoreQsl(qso.qsl_sent()) || LogFieldRules::ignoreQsl(qso.qsl_received()))
         return gray;
     if (qso.dxcc_id() == 0 || !validOnStart)
         return gray;

@@ -1,6 +1,7 @@
 #include "spots/intake/CombinedCallSplit.h"
 
 #include "core/CallSign.h"
+#include "core/LogFieldRules.h"
 #include "core/StringToolkit.h"
 #include "platform/DebugLog.h"
 #include "records/DXSpotObject.h"
@@ -13,9 +14,9 @@ void CombinedCallSplit::takeOver(DXSpotObject &spot, const dxcc &record, const W
     if (record.dxcc_numeric == 0)
         return;
     spot.continent = record.continent;
-    if (resolver.suggestCqZone() && StringToolkit::validCqZone(record.cqZone))
+    if (resolver.suggestCqZone() && LogFieldRules::validCqZone(record.cqZone))
         spot.cq_zone = record.cqZone;
-    if (resolver.suggestItuZone() && StringToolkit::validItuZone(record.ituZone))
+    if (resolver.suggestItuZone() && LogFieldRules::validItuZone(record.ituZone))
         spot.itu_zone = record.ituZone;
 }
 

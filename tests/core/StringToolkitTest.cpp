@@ -1,49 +1,14 @@
 #include "core/StringToolkit.h"
 
-#include "core/ModeAndBandTables.h"
+#include "core/TextWildcards.h"
+#include "tests/core/TextCaseTables.h"
 
 #include <gtest/gtest.h>
-
-#include <functional>
 
 namespace {
 
 using ST = StringToolkit;
-using Transform = std::function<QString(const QString &)>;
-using Predicate = std::function<bool(const QString &)>;
-
-QString q(const char16_t *text)
-{
-    return QString::fromUtf16(text);
-}
-
-struct TransformCase
-{
-    const char *name;
-    Transform transform;
-    const char16_t *input;
-    const char16_t *expected;
-};
-
-void expectTransforms(std::initializer_list<TransformCase> cases)
-{
-    for (const auto &c : cases)
-        EXPECT_EQ(c.transform(q(c.input)), q(c.expected)) << c.name << " of [" << q(c.input).toStdString() << "]";
-}
-
-struct PredicateCase
-{
-    const char *name;
-    Predicate predicate;
-    const char16_t *input;
-    bool expected;
-};
-
-void expectPredicates(std::initializer_list<PredicateCase> cases)
-{
-    for (const auto &c : cases)
-        EXPECT_EQ(c.predicate(q(c.input)), c.expected) << c.name << " of [" << q(c.input).toStdString() << "]";
-}
+using namespace TextCaseTables;
 
 TEST(StringToolkit, ComparisonsAndSearches)
 {
@@ -67,10 +32,10 @@ TEST(StringToolkit, ComparisonsAndSearches)
     EXPECT_TRUE(ST::hasPrefixCaseInsensitive(u"abab"_qs, u"AB"_qs));
     EXPECT_FALSE(ST::hasPrefixCaseInsensitive(QString(), u"AB"_qs));
 
-    EXPECT_TRUE(ST::hasPrefixWildCard(u"ABCD"_qs, u"A*C"_qs));
-    EXPECT_TRUE(ST::hasPrefixWildCard(u"AXC"_qs, u"A*C"_qs));
-    EXPECT_FALSE(ST::hasPrefixWildCard(u"AB"_qs, u"A*C"_qs));
-    EXPECT_FALSE(ST::hasPrefixWildCard(u"abc"_qs, u"A*C"_qs));
+    EXPECT_TRUE(TextWildcards::hasPrefixWildCard(u"ABCD"_qs, u"A*C"_qs));
+    EXPECT_TRUE(TextWildcards::hasPrefixWildCard(u"AXC"_qs, u"A*C"_qs));
+    EXPECT_FALSE(TextWildcards::hasPrefixWildCard(u"AB"_qs, u"A*C"_qs));
+    EXPECT_FALSE(TextWildcards::hasPrefixWildCard(u"abc"_qs, u"A*C"_qs));
 
     EXPECT_TRUE(ST::equalPrefix(u"FN42"_qs, u"FN43"_qs, 3));
     EXPECT_FALSE(ST::equalPrefix(u"FN42"_qs, u"FN"_qs, 3));
@@ -78,23 +43,6 @@ TEST(StringToolkit, ComparisonsAndSearches)
 
     EXPECT_TRUE(ST::containsCharacterFromSet(u"ab1"_qs, CharacterSet::decimalDigits()));
     EXPECT_FALSE(ST::containsCharacterFromSet(u"abc"_qs, CharacterSet::decimalDigits()));
-}
-
-TEST(StringToolkit, WildcardMatchesTheWholeText)
-{
-    expectPredicates({
-        {"K*", [](const QString &t) { return ST::matchesWildcard(t, u"K*"_qs); }, u"K1ABC", true},
-        {"K*", [](const QString &t) { return ST::matchesWildcard(t, u"K*"_qs); }, u"k1ABC", false},
-        {"K*", [](const QString &t) { return ST::matchesWildcard(t, u"K*"_qs); }, u"K", true},
-        {"*/P", [](const QString &t) { return ST::matchesWildcard(t, u"*/P"_qs); }, u"DL1ABC/P", true},
-        {"*/P", [](const QString &t) { return ST::matchesWildcard(t, u"*/P"_qs); }, u"DL1ABC/PM", false},
-        {"W?ABC", [](const QString &t) { return ST::matchesWildcard(t, u"W?ABC"_qs); }, u"W1ABC", true},
-        {"W?ABC", [](const QString &t) { return ST::matchesWildcard(t, u"W?ABC"_qs); }, u"WABC", false},
-        {"*A*B*", [](const QString &t) { return ST::matchesWildcard(t, u"*A*B*"_qs); }, u"xxAyyBzz", true},
-        {"*A*B*", [](const QString &t) { return ST::matchesWildcard(t, u"*A*B*"_qs); }, u"xxByyAzz", false},
-        {"*", [](const QString &t) { return ST::matchesWildcard(t, u"*"_qs); }, u"", true},
-        {"empty pattern", [](const QString &t) { return ST::matchesWildcard(t, QString()); }, u"", false},
-    });
 }
 
 TEST(StringToolkit, CharacterClassTestsAcceptTheEmptyText)
@@ -130,64 +78,6 @@ TEST(StringToolkit, CharacterClassTestsAcceptTheEmptyText)
     });
     EXPECT_EQ(ST::notJustWhiteSpace(u" \t "_qs), QString());
     EXPECT_EQ(ST::notJustWhiteSpace(u" x "_qs), u" x "_qs);
-}
-
-TEST(StringToolkit, LoggingFieldValidators)
-{
-    expectPredicates({
-        {"validADIFDate", ST::validADIFDate, u"20240301", true},
-        {"validADIFDate", ST::validADIFDate, u"2024031", false},
-        {"validADIFDate", ST::validADIFDate, u"2024-3-1", false},
-        {"validCqZone", ST::validCqZone, u"", false},
-        {"validCqZone", ST::validCqZone, u"0", false},
-        {"validCqZone", ST::validCqZone, u"41", false},
-        {"validCqZone", ST::validCqZone, u"40", true},
-        {"validCqZone", ST::validCqZone, u"05", true},
-        {"validCqZone", ST::validCqZone, u"99999999999999999999", false},
-        {"validItuZone", ST::validItuZone, u"90", true},
-        {"validItuZone", ST::validItuZone, u"91", false},
-        {"validQSLSentEnumeration", ST::validQSLSentEnumeration, u"q", true},
-        {"validQSLSentEnumeration", ST::validQSLSentEnumeration, u"V", false},
-        {"validQSLSentEnumeration", ST::validQSLSentEnumeration, u"", false},
-        {"validQSLReceivedEnumeration", ST::validQSLReceivedEnumeration, u"Q", false},
-        {"validQSLReceivedEnumeration", ST::validQSLReceivedEnumeration, u"y", true},
-        {"qslStatus", ST::qslStatus, u"v", true},
-        {"qslStatus", ST::qslStatus, u"r", false},
-        {"qslStatus", ST::qslStatus, u"", false},
-        {"ignoreQsl", ST::ignoreQsl, u"i", true},
-        {"ignoreQsl", ST::ignoreQsl, u"", false},
-        {"zeroGrid", ST::zeroGrid, u"jj00AA", true},
-        {"zeroGrid", ST::zeroGrid, u"aa00", true},
-        {"zeroGrid", ST::zeroGrid, u"JJ00a", false},
-        {"zeroGrid", ST::zeroGrid, u"FN42", false},
-        {"validGrid", ST::validGrid, u"FN", true},
-        {"validGrid", ST::validGrid, u"FN42ll09", true},
-        {"validGrid", ST::validGrid, u"FN42ll09xx", false},   // longer than 8
-        {"validGrid", ST::validGrid, u"F", false},
-        {"validGrids", ST::validGrids, u"FN", true},        // too short to judge
-        {"validGrids", ST::validGrids, u"", true},
-        {"validGrids", ST::validGrids, u"fn42, FN43aa", true},
-        {"validGrids", ST::validGrids, u"FN42,FN43,", false},
-        {"validGrids", ST::validGrids, u"FN42,ZZ43", false},
-        {"validGridsOld", ST::validGridsOld, u"FN42,FN43,", true},
-        {"validGridsOld", ST::validGridsOld, u"FN42aa,ZZ43", false},
-    });
-    EXPECT_FALSE(ST::sameGrid4Chars(u"FN42aa"_qs, u"FN4"_qs));
-    EXPECT_TRUE(ST::sameGrid4Chars(u"FN42aa"_qs, u"FN42"_qs));
-    EXPECT_EQ(ST::formattedGrid(u"fn42AB"_qs), u"FN42ab"_qs);
-    EXPECT_EQ(ST::formattedGrid(u"fn42"_qs), u"FN42"_qs);
-    EXPECT_EQ(ST::formattedGrid(QString()), QString());
-}
-
-TEST(StringToolkit, RstModesAreEveryModeButPhone)
-{
-    buildModeAndBandTables();
-    EXPECT_TRUE(ST::isRSTMode(u"CW"_qs));
-    EXPECT_TRUE(ST::isRSTMode(u"FT8"_qs));
-    EXPECT_TRUE(ST::isRSTMode(u"NOSUCHMODE"_qs));
-    EXPECT_FALSE(ST::isRSTMode(u"SSB"_qs));
-    EXPECT_FALSE(ST::isRSTMode(u"usb"_qs));
-    EXPECT_FALSE(ST::isRSTMode(QString()));
 }
 
 TEST(StringToolkit, Trimming)
@@ -290,58 +180,6 @@ TEST(StringToolkit, ListBuilders)
     EXPECT_EQ(ST::padTo(u"AB"_qs, -3), u"AB"_qs);
     EXPECT_EQ(ST::maxLength(u"ABCD"_qs, 3), u"ABC"_qs);
     EXPECT_EQ(ST::maxLength(u"ABC"_qs, 3), u"ABC"_qs);
-}
-
-TEST(StringToolkit, Lines)
-{
-    const QString sixByCr = u"1\r2\r3\r4\r5\r6"_qs;
-    EXPECT_EQ(decodeLineEndings(sixByCr, 5).size(), 6);
-    EXPECT_EQ(decodeLineEndings(sixByCr, 0).size(), 6);
-    EXPECT_EQ(decodeLineEndings(u"a\r\nb\r\n"_qs, 2), (QStringList{u"a\r"_qs, u"b\r"_qs, QString()}));
-    EXPECT_EQ(decodeLineEndings(u"a\r\nb"_qs, 3), (QStringList{u"a"_qs, u"\nb"_qs}));
-    EXPECT_EQ(decodeLineEndings(u"a\nb\rc\rd"_qs, 0), (QStringList{u"a\nb"_qs, u"c"_qs, u"d"_qs}));
-    EXPECT_EQ(decodeLineEndings(u"a\rb\nc"_qs, 0), (QStringList{u"a\rb"_qs, u"c"_qs}));   // a tie goes to LF
-    EXPECT_TRUE(decodeLineEndings(QString(), 0).isEmpty());
-
-    EXPECT_EQ(ST::lineCount(QString()), 0);
-    EXPECT_EQ(ST::lineCount(u"a"_qs), 1);
-    EXPECT_EQ(ST::lineCount(u"a\n"_qs), 1);
-    EXPECT_EQ(ST::lineCount(u"a\r\nb\rc\u2028d\u0085\n"_qs), 5);
-
-    EXPECT_TRUE(ST::rangeOfLine(u"one line"_qs, 0).isNotFound());
-    EXPECT_EQ(ST::rangeOfLine(u"ab\r\ncd\nef"_qs, 0), (TextRange{0, 4}));
-    EXPECT_EQ(ST::rangeOfLine(u"ab\r\ncd\nef"_qs, 1), (TextRange{4, 3}));
-    EXPECT_TRUE(ST::rangeOfLine(u"ab\r\ncd\nef"_qs, 2).isNotFound());
-    EXPECT_TRUE(ST::rangeOfLine(u"ab\ncd\n"_qs, 1).isNotFound());
-    EXPECT_TRUE(ST::rangeOfLine(u"ab\ncd"_qs, -1).isNotFound());
-
-    EXPECT_EQ(ST::linesSortedByLength(u"ccc\nb\naa\na"_qs), (QStringList{u"a"_qs, u"b"_qs, u"aa"_qs, u"ccc"_qs}));
-}
-
-TEST(StringToolkit, TextAfterMarkers)
-{
-    expectTransforms({
-        {"stringToTerminator", ST::stringToTerminator, u"K-0001,73", u"K-0001"},
-        {"stringToTerminator", ST::stringToTerminator, u"K-0001\r\nx", u"K-0001"},
-        {"stringToTerminator", ST::stringToTerminator, u"K-0001", u"K-0001"},
-        {"cleanTextAfterColon", ST::cleanTextAfterColon, u"Name:  John Doe \t", u"John Doe"},
-        {"cleanTextAfterColon", ST::cleanTextAfterColon, u"no colon", u""},
-        {"cleanTextAfterEqualSign", ST::cleanTextAfterEqualSign, u"a = b = c", u"b = c"},
-        {"cleanTextAfterSpace", ST::cleanTextAfterSpace, u"CALL  W1AW ", u"W1AW"},
-    });
-}
-
-TEST(StringToolkit, ExtractTag)
-{
-    const QString tag = u"POTA_REF:"_qs;
-    EXPECT_EQ(ST::extractTag(u"x,POTA_REF:K-0001,73"_qs, tag), u"K-0001"_qs);
-    EXPECT_EQ(ST::extractTag(u"nice chat,POTA_REF:K-0001,"_qs, tag), u"K-0001"_qs);
-    EXPECT_EQ(ST::extractTag(u"pota_ref:K-0001 tnx"_qs, tag), u"K-0001 tnx"_qs);
-    EXPECT_EQ(ST::extractTag(u"tnx POTA_REF: K-0001"_qs, tag), u" K-0001"_qs);   // not trimmed
-    EXPECT_EQ(ST::extractTag(u"POTA_REF:"_qs, tag), QString());
-    EXPECT_EQ(ST::extractTag(u"xPOTA_REF:K-0001"_qs, tag), QString());          // not after a blank or comma
-    EXPECT_EQ(ST::extractTag(u"no tag here"_qs, tag), QString());
-    EXPECT_EQ(ST::extractTag(u"POTA_REF:K-0001"_qs, QString()), QString());
 }
 
 TEST(StringToolkit, PlainFunctions)

@@ -1,8 +1,11 @@
 #include "core/DateTimeHelpers.h"
 #include "core/GridSquare.h"
+#include "core/LogFieldRules.h"
 #include "core/StringToolkit.h"
 #include "core/TextEncodings.h"
 #include "core/TextEscaping.h"
+#include "core/TextLines.h"
+#include "core/TextWildcards.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +31,7 @@ const std::vector<NamedTransform> &transforms()
 {
     static const std::vector<NamedTransform> all = {
         {"notJustWhiteSpace", ST::notJustWhiteSpace},
-        {"formattedGrid", ST::formattedGrid},
+        {"formattedGrid", GridSquare::formattedGrid},
         {"stripLeadingAndTrailingBlanks", ST::stripLeadingAndTrailingBlanks},
         {"stripLeadingAndTrailingQuotes", ST::stripLeadingAndTrailingQuotes},
         {"stripLeadingAndTrailingNewLines", ST::stripLeadingAndTrailingNewLines},
@@ -62,15 +65,15 @@ const std::vector<NamedTransform> &transforms()
         {"collapseSpace", ST::collapseSpace},
         {"fixDxccNameCaps", ST::fixDxccNameCaps},
         {"removeBracketedText", ST::removeBracketedText},
-        {"stringToTerminator", ST::stringToTerminator},
-        {"cleanTextAfterColon", ST::cleanTextAfterColon},
-        {"cleanTextAfterEqualSign", ST::cleanTextAfterEqualSign},
-        {"cleanTextAfterSpace", ST::cleanTextAfterSpace},
-        {"extractTag", [](const QString &t) { return ST::extractTag(t, u"POTA_REF:"_qs); }},
+        {"stringToTerminator", TextLines::stringToTerminator},
+        {"cleanTextAfterColon", TextLines::cleanTextAfterColon},
+        {"cleanTextAfterEqualSign", TextLines::cleanTextAfterEqualSign},
+        {"cleanTextAfterSpace", TextLines::cleanTextAfterSpace},
+        {"extractTag", [](const QString &t) { return TextLines::extractTag(t, u"POTA_REF:"_qs); }},
         {"removeCharsBetween", [](const QString &t) { return ST::removeCharsBetween(t, u"<"_qs, u">"_qs); }},
         {"replaceLineControlsWith", [](const QString &t) { return ST::replaceLineControlsWith(t, u"|"_qs); }},
         {"maxLength", [](const QString &t) { return ST::maxLength(t, 10); }},
-        {"linesSortedByLength", [](const QString &t) { return ST::linesSortedByLength(t).join(u'\n'); }},
+        {"linesSortedByLength", [](const QString &t) { return TextLines::linesSortedByLength(t).join(u'\n'); }},
         {"decodeLineEndings", [](const QString &t) { return decodeLineEndings(t, 0).join(u'\n'); }},
         {"stringSafeForXML", TE::stringSafeForXML},
         {"xmlEscapedASCIIString", TE::xmlEscapedASCIIString},
@@ -140,18 +143,18 @@ TEST(TextBadInput, PredicatesAndParsersSurviveHostileText)
 {
     for (const auto &input : badInputs()) {
         const QString &text = input.text;
-        EXPECT_FALSE(ST::validADIFDate(text)) << input.name;
-        EXPECT_FALSE(ST::validCqZone(text)) << input.name;
-        EXPECT_FALSE(ST::validGrid(text)) << input.name;
-        EXPECT_EQ(ST::validGrids(text), text.size() < 4) << input.name;
-        EXPECT_FALSE(ST::matchesWildcard(text, u"*POTA*X*Y*Z"_qs)) << input.name;
+        EXPECT_FALSE(LogFieldRules::validADIFDate(text)) << input.name;
+        EXPECT_FALSE(LogFieldRules::validCqZone(text)) << input.name;
+        EXPECT_FALSE(GridSquare::validGrid(text)) << input.name;
+        EXPECT_EQ(GridSquare::validGrids(text), text.size() < 4) << input.name;
+        EXPECT_FALSE(TextWildcards::matchesWildcard(text, u"*POTA*X*Y*Z"_qs)) << input.name;
         EXPECT_FALSE(validateAnyGrid(text)) << input.name;
         double longitude = 0, latitude = 0;
         EXPECT_FALSE(Grid2LatLon(text, &longitude, &latitude)) << input.name;
         EXPECT_FALSE(dateFromADIFString(text).isValid()) << input.name;
         EXPECT_FALSE(dateWithClubLogString(text).isValid()) << input.name;
-        EXPECT_GE(ST::lineCount(text), 0);
-        ST::rangeOfLine(text, 3);
+        EXPECT_GE(TextLines::lineCount(text), 0);
+        TextLines::rangeOfLine(text, 3);
         ST::isAllCW(text);
         ST::containsNonAscii(text);
         TextEncodings::encode(text, TextEncodings::MacOSRoman);

@@ -1,4 +1,4 @@
-#include "core/StringToolkit.h"
+#include "core/ProcessRunner.h"
 
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestWait.h"
@@ -11,8 +11,6 @@
 #include <QThread>
 
 namespace {
-
-using ST = StringToolkit;
 
 // Whether the process has gone; a zombie waiting for a reaper counts as gone.
 bool processGone(qint64 pid)
@@ -44,26 +42,26 @@ double timedOutSeconds(const QString &answer, const QString &command)
     return match.captured(1).toDouble();
 }
 
-TEST(StringToolkitCommand, AnswersTheCombinedOutput)
+TEST(ProcessRunnerCommand, AnswersTheCombinedOutput)
 {
-    EXPECT_EQ(ST::runAsCommand(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("echo out; echo err >&2")}, 5),
+    EXPECT_EQ(ProcessRunner::runAsCommand(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("echo out; echo err >&2")}, 5),
               u"out\nerr\n"_qs);
-    EXPECT_EQ(ST::runAsCommand(QStringLiteral("printf"), {QStringLiteral("\\351t\\351")}, 5), u"\u00e9t\u00e9"_qs);
-    EXPECT_EQ(ST::runAsCommand(QStringLiteral("true"), {}, 5), QString());
-    EXPECT_EQ(ST::runAsCommand(QStringLiteral("/no/such/program"), {}, 5), QString());
-    EXPECT_EQ(ST::runAsCommand(QStringLiteral("echo a | tr a b"), 5), u"b\n"_qs);
+    EXPECT_EQ(ProcessRunner::runAsCommand(QStringLiteral("printf"), {QStringLiteral("\\351t\\351")}, 5), u"\u00e9t\u00e9"_qs);
+    EXPECT_EQ(ProcessRunner::runAsCommand(QStringLiteral("true"), {}, 5), QString());
+    EXPECT_EQ(ProcessRunner::runAsCommand(QStringLiteral("/no/such/program"), {}, 5), QString());
+    EXPECT_EQ(ProcessRunner::runAsCommand(QStringLiteral("echo a | tr a b"), 5), u"b\n"_qs);
 }
 
-TEST(StringToolkitCommand, ArgumentsAreNeverReadAsCommands)
+TEST(ProcessRunnerCommand, ArgumentsAreNeverReadAsCommands)
 {
     const QString dir = TestEnvironment::makeTempDir(QStringLiteral("runAsCommandArguments"));
     const QString marker = dir + QStringLiteral("/marker");
     const QString hostile = QStringLiteral("$(touch %1); touch %1 `touch %1`").arg(marker);
-    EXPECT_EQ(ST::runAsCommand(QStringLiteral("echo"), {hostile}, 5), hostile + u'\n');
+    EXPECT_EQ(ProcessRunner::runAsCommand(QStringLiteral("echo"), {hostile}, 5), hostile + u'\n');
     EXPECT_FALSE(QFile::exists(marker));
 }
 
-TEST(StringToolkitCommand, EndsACommandThatOutlivesItsLimit)
+TEST(ProcessRunnerCommand, EndsACommandThatOutlivesItsLimit)
 {
     const QString dir = TestEnvironment::makeTempDir(QStringLiteral("runAsCommandTimeOut"));
     const QString childPid = dir + QStringLiteral("/child.pid");
@@ -73,7 +71,7 @@ TEST(StringToolkitCommand, EndsACommandThatOutlivesItsLimit)
     // the child to be gone).
     const QString line = QStringLiteral("echo $$ > %1; sleep 300 & echo $! > %2; wait").arg(childPid, grandchildPid);
 
-    const QString answer = ST::runAsCommand(line, 2.0);
+    const QString answer = ProcessRunner::runAsCommand(line, 2.0);
     const double seconds = timedOutSeconds(answer, line);
     EXPECT_GE(seconds, 2.0) << answer.toStdString();
     EXPECT_LT(seconds, 30.0) << answer.toStdString();
@@ -86,9 +84,9 @@ TEST(StringToolkitCommand, EndsACommandThatOutlivesItsLimit)
     EXPECT_TRUE(TestWait::until([&] { return processGone(grandchild); }));
 }
 
-TEST(StringToolkitCommand, TimeOutNamesTheProgramAndArguments)
+TEST(ProcessRunnerCommand, TimeOutNamesTheProgramAndArguments)
 {
-    const QString answer = ST::runAsCommand(QStringLiteral("sleep"), {QStringLiteral("3")}, 0.5);
+    const QString answer = ProcessRunner::runAsCommand(QStringLiteral("sleep"), {QStringLiteral("3")}, 0.5);
     EXPECT_GE(timedOutSeconds(answer, QStringLiteral("sleep 3")), 0.5) << answer.toStdString();
 }
 
