@@ -167,7 +167,9 @@ void AppController::createPictures()
 {
     m_flagImages = std::make_unique<FlagImages>(AppFolders::shippedDataFilesPath());
     m_qslPictures = std::make_unique<QSLPictures>(m_folders->paths(), *m_flagImages);
-    m_qslPictures->setLog(m_qsoDataSource.get());
+    m_qslPictures->setLogHasBaseCall([log = m_qsoDataSource.get()](const QString &baseCall) {
+        return log->baseCallInLog(baseCall, QStringLiteral("thumbnailInUse"));
+    });
     connect(m_mainWindow->deleteOldQSLImagesAction(), &QAction::triggered, this, &AppController::removeOldQSLPics);
 }
 

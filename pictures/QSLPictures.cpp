@@ -7,7 +7,6 @@
 #include "pictures/PictureOrigin.h"
 #include "core/CallSign.h"
 #include "core/UserAlert.h"
-#include "log/store/QSODataSource.h"
 #include "records/QSOObject.h"
 #include "platform/DebugLog.h"
 #include "platform/DispatchQueue.h"
@@ -436,16 +435,7 @@ bool QSLPictures::thumbnailInUse(const QString &baseCall)
         return false;
     if (m_spotHasBaseCall && m_spotHasBaseCall(baseCall))
         return true;
-    if (!m_log)
-        return false;
-    NamedLockGuard sets(m_log->log_sets_lock(), "thumbnailInUse", m_log->lockDeadline());
-    if (!sets) {
-        debugLog(QStringLiteral("thumbnailInUse:timed out waiting for log_sets_lock"));
-        return false;
-    }
-    bool inLog = false;
-    m_log->readIndexSets([&](const LogIndexSets &index) { inLog = index.baseCallSignCount.contains(baseCall); });
-    return inLog;
+    return m_logHasBaseCall && m_logHasBaseCall(baseCall);
 }
 
 // ---- Old pictures ----

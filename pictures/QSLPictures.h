@@ -16,7 +16,6 @@ struct AppFolderPaths;
 class DXSpotObject;
 class FlagImages;
 class NamedLock;
-class QSODataSource;
 class QSOObject;
 
 // The stations' pictures on disk: one downloaded picture per base call in the
@@ -43,12 +42,14 @@ public:
     // Whether a spot of the master spot array has the base call. Its caller
     // (the spot ageing) holds the spot array's lock.
     using SpotArrayHasBaseCall = std::function<bool(const QString &baseCall)>;
+    // Whether the shown log has a contact with the base call.
+    using LogHasBaseCall = std::function<bool(const QString &baseCall)>;
 
     // paths: the delegate's folders (picPath, thumbPath), read when used.
     QSLPictures(const AppFolderPaths &paths, FlagImages &flags, QObject *parent = nullptr);
     ~QSLPictures() override;
 
-    void setLog(QSODataSource *log) { m_log = log; }
+    void setLogHasBaseCall(LogHasBaseCall test) { m_logHasBaseCall = std::move(test); }
     void setSpotArrayHasBaseCall(SpotArrayHasBaseCall test) { m_spotHasBaseCall = std::move(test); }
     void setLimits(const Limits &limits) { m_limits = limits; }
     const Limits &limits() const { return m_limits; }
@@ -115,7 +116,7 @@ private:
     std::shared_ptr<NamedLock> m_lock;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     FlagImages &m_flags;
-    QSODataSource *m_log = nullptr;
+    LogHasBaseCall m_logHasBaseCall;
     SpotArrayHasBaseCall m_spotHasBaseCall;
     Limits m_limits;
     QHash<QString, QImage> m_thumbnailCache;

@@ -206,6 +206,10 @@ public:
     // back into the index sets.
     LogIndexSets indexSets() const;
     void readIndexSets(const std::function<void(const LogIndexSets &)> &reader) const;
+    // Whether the log holds a contact with the base call, under log_sets_lock
+    // with the log's deadline; a time-out answers false and is logged under
+    // the caller's name.
+    bool baseCallInLog(const QString &baseCall, const QString &caller) const;
     QSOList workedTodayArray() const;
 
     // Calls with a note file.

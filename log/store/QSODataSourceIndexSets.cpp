@@ -145,3 +145,16 @@ void QSODataSource::addNoteFileCall(const QString &call)
     std::lock_guard lock(m_noteMutex);
     m_noteFileSet.insert(call);
 }
+
+bool QSODataSource::baseCallInLog(const QString &baseCall, const QString &caller) const
+{
+    const QByteArray method = caller.toUtf8();
+    NamedLockGuard sets(log_sets_lock(), method.constData(), lockDeadline());
+    if (!sets) {
+        debugLog(QStringLiteral("%1:timed out waiting for log_sets_lock").arg(caller));
+        return false;
+    }
+    bool inLog = false;
+    readIndexSets([&](const LogIndexSets &index) { inLog = index.baseCallSignCount.contains(baseCall); });
+    return inLog;
+}

@@ -212,14 +212,15 @@ TEST_F(PicturesFixture, ThumbnailInUseBySpotsOrTheLog)
     qso.setQso_start(QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC));
     const QSORecord record = makeQSORecord(std::move(qso));
     ASSERT_TRUE(log.replaceLog({record}, LogIndexSets::build({record}, 1700000000000)));
-    pictures->setLog(&log);
+    pictures->setLogHasBaseCall(
+        [&log](const QString &baseCall) { return log.baseCallInLog(baseCall, QStringLiteral("thumbnailInUse")); });
     pictures->setSpotArrayHasBaseCall([](const QString &call) { return call == QStringLiteral("DL1XYZ"); });
 
     EXPECT_TRUE(pictures->thumbnailInUse(QStringLiteral("K1ABC")));
     EXPECT_TRUE(pictures->thumbnailInUse(QStringLiteral("DL1XYZ")));
     EXPECT_FALSE(pictures->thumbnailInUse(QStringLiteral("G4XYZ")));
     EXPECT_FALSE(pictures->thumbnailInUse(QString()));
-    pictures->setLog(nullptr);
+    pictures->setLogHasBaseCall({});
 }
 
 TEST_F(PicturesFixture, GuiThreadShowsTheNextFallbackWhileTheCacheIsLocked)

@@ -27,7 +27,10 @@ FIXTURE = {
     "log/entry/CMakeLists.txt": "vellumar_library(vlmr_entry\n  QT Widgets\n  DEPENDS vlmr_logstore)\n",
     "log/entry/Completion.h": '#include "log/store/Record.h"\n',
     "log/entry/Completion.cpp": '#include "log/entry/Completion.h"\n#include "core/Text.h"\n',
+    "log/entry/EntryPanel.h": "#include <QWidget>\n",
     "log/entry/EntryPanel.cpp": "#include <QLineEdit>\n#include <QtWidgets/QLabel>\n",
+    # A part of the panel, in a file named after it.
+    "log/entry/EntryPanelMenus.cpp": "#include <QMenu>\n",
     "spots/CMakeLists.txt": "vellumar_library(vlmr_spots QT Core DEPENDS vlmr_logstore)\n",
     "spots/Spot.h": '#include "log/store/Record.h"\n',
     "spots/widgets/SpotChip.cpp": "#include <QWidget>\n",
@@ -89,8 +92,8 @@ class CheckLayoutTest(unittest.TestCase):
             ("spots/Spot.cpp", '#include "log/entry/Completion.h"', "closure spots -> log/entry"),
             ("core/Text.h", '#include "log/store/Record.h"', "closure core -> log/store"),
             ("log/store/Record.cpp", '#include "spots/Spot.h"', "cycle log <-> spots"),
-            ("log/entry/Completion.cpp", "#include <QLineEdit>", "widgets log/entry/Completion.cpp QLineEdit"),
-            ("spots/Spot.h", "#include <QtWidgets/QComboBox>", "widgets spots/Spot.h QtWidgets/QComboBox"),
+            ("log/entry/Completion.cpp", "#include <QLineEdit>", "widgets log/entry/Completion.cpp"),
+            ("spots/Spot.h", "#include <QtWidgets/QComboBox>", "widgets spots/Spot.h"),
         ]
         for path, include_line, key in faults:
             with self.subTest(key=key):
@@ -105,7 +108,7 @@ class CheckLayoutTest(unittest.TestCase):
         self.plant("log/entry/Completion.cpp", "#include <QLineEdit>")
         self.write("scripts/layout-exceptions.txt",
                    "# known\n"
-                   "widgets log/entry/Completion.cpp QLineEdit  # waits for its window\n"
+                   "widgets log/entry/Completion.cpp  # waits for its window\n"
                    "closure spots -> log/entry\n")
         result = self.check()
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
@@ -116,10 +119,10 @@ class CheckLayoutTest(unittest.TestCase):
         self.plant("log/store/Record.cpp", '#include "app/MainWindow.h"')
         self.plant("log/entry/Completion.cpp", "#include <QLineEdit>")
         self.write("scripts/layout-exceptions.txt",
-                   "widgets log/entry/Completion.cpp QLineEdit  # waits for its window\n")
+                   "widgets log/entry/Completion.cpp  # waits for its window\n")
         printed = self.check("--print-exceptions")
         self.assertEqual(printed.returncode, 0, printed.stderr)
-        self.assertIn("widgets log/entry/Completion.cpp QLineEdit  # waits for its window\n", printed.stdout)
+        self.assertIn("widgets log/entry/Completion.cpp  # waits for its window\n", printed.stdout)
         self.write("scripts/layout-exceptions.txt", printed.stdout)
         result = self.check()
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
