@@ -1,27 +1,25 @@
 #include "maps/MapViewController.h"
 
 #include "core/DateStamps.h"
-#include "platform/desktop/OpenFileWithApp.h"
 #include "maps/MapComposite.h"
 #include "maps/MapGridLines.h"
 #include "maps/MapSettings.h"
 #include "maps/MapViewHost.h"
 #include "platform/DebugLog.h"
-#include "platform/NamedLock.h"
+#include "platform/DispatchQueue.h"
+#include "platform/desktop/OpenFileWithApp.h"
 #include "records/DXSpotObject.h"
 
 #include <QApplication>
 #include <QBoxLayout>
 #include <QBuffer>
-#include <QCheckBox>
-#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QFontMetricsF>
 #include <QImageWriter>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QParallelAnimationGroup>
 #include <QPrintDialog>
@@ -39,7 +37,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::chrono::milliseconds compositeLockDeadline = 2s;
 constexpr int largestMapIndex = 3;
 
 // (sin θ, cos θ) for θ = 0…359 degrees, shared by every map; the night side
@@ -65,13 +62,6 @@ std::uint64_t nanoseconds(std::chrono::milliseconds ms)
 
 } // namespace
 
-// The composite and its lock outlive the view while a build still runs.
-struct MapViewController::CompositeSlot
-{
-    NamedLock lock{QStringLiteral("com.quenbrysoftware.vlmr_map_image_composite_lock")};
-    QImage image;
-};
-
 MapViewController::MapViewController(MapViewHost &host, MapSettings &settings, QWidget *parent)
     : QWidget(parent)
     , m_host(host)
@@ -85,8 +75,7 @@ MapViewController::MapViewController(MapViewHost &host, MapSettings &settings, Q
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
     setCursor(Qt::CrossCursor);
-    m_showSkimmers = m_settings.showSkimmers.value();
-    m_showSun = m_settings.showSun.value();
+    connect(&m_settings, &SettingsGroup::changed, this, &MapViewController::settingChanged);
 
     m_contextMenu = new QMenu(this);
     m_contextMenu->setObjectName(QStringLiteral("map2DContextMenu"));
@@ -115,130 +104,64 @@ MapViewController::~MapViewController()
         delete m_fullScreenWindow.data();
 }
 
-// ---- Controls and preferences ----
+// ---- The preferences followed ----
 
-void MapViewController::setControls(const Controls &controls)
+// The grid, the names and the propagation lines are drawn over the
+// composite; the traffic's switches and limits rebuild it; a new resolution
+// loads its picture.
+void MapViewController::settingChanged(const QString &key)
 {
-    m_controls = controls;
-    bindControls();
-}
-
-void MapViewController::bindControls()
-{
-    const Controls &c = m_controls;
-    const auto bindBox = [this](QCheckBox *box, const Setting<bool> &setting, void (MapViewController::*action)()) {
-        if (!box)
-            return;
-        box->setChecked(setting.value());
-        connect(box, &QCheckBox::clicked, this, action);
-    };
-    bindBox(c.followSpotsCheckBox, m_settings.followSpots, &MapViewController::showLogPrefsChanged);
-    bindBox(c.showLogCheckBox, m_settings.showLog, &MapViewController::showLogPrefsChanged);
-    bindBox(c.showLogLabelsCheckBox, m_settings.showLogLabels, &MapViewController::showLogPrefsChanged);
-    bindBox(c.showSpotsCheckBox, m_settings.showSpots, &MapViewController::showLogPrefsChanged);
-    bindBox(c.showSpotLabelsCheckBox, m_settings.showSpotLabels, &MapViewController::showLogPrefsChanged);
-    bindBox(c.showSkimmersCheckBox, m_settings.showSkimmers, &MapViewController::showLogPrefsChanged);
-    bindBox(c.showSunCheckBox, m_settings.showSun, &MapViewController::showLogPrefsChanged);
-    bindBox(c.gridSquareCheckBox, m_settings.gridSquares, &MapViewController::gridSquareCheckBoxChanged);
-    bindBox(c.countryNameCheckBox, m_settings.countryNames, &MapViewController::countryNameCheckBoxChanged);
-    for (auto [field, setting] : {std::pair{c.numberOfSpotsTextField.data(), &m_settings.numberOfSpots},
-                                  std::pair{c.numberOfLogSpotsTextField.data(), &m_settings.numberOfLogSpots}}) {
-        if (!field)
-            continue;
-        field->setText(QString::number(setting->value()));
-        connect(field, &QLineEdit::editingFinished, this, &MapViewController::showLogPrefsChanged);
+    const MapSettings &s = m_settings;
+    if (key == s.mapResolution.key()) {
+        showResolution();
+    } else if (key == s.gridSquares.key() || key == s.countryNames.key() || key == s.showPropagation.key()) {
+        update();
+    } else if (key == s.followSpots.key() || key == s.showLog.key() || key == s.showLogLabels.key()
+               || key == s.showSpots.key() || key == s.showSpotLabels.key() || key == s.showSkimmers.key()
+               || key == s.showSun.key() || key == s.numberOfSpots.key() || key == s.numberOfLogSpots.key()) {
+        createCompositeMap();
     }
-    if (c.mapResolution) {
-        c.mapResolution->setCurrentIndex(m_settings.mapResolution.value());
-        connect(c.mapResolution, &QComboBox::activated, this, &MapViewController::mapResolutionChanged);
-    }
-    if (c.showPropagationPopup) {
-        c.showPropagationPopup->setCurrentIndex(m_settings.showPropagation.value());
-        connect(c.showPropagationPopup, &QComboBox::activated, this, &MapViewController::showPropgationChanged);
-    }
-    m_showSkimmers = m_settings.showSkimmers.value();
-    m_showSun = m_settings.showSun.value();
 }
 
-int MapViewController::numberFieldValue(QLineEdit *field) const
+// The view's own zoom has shown its choice already.
+void MapViewController::showResolution()
 {
-    return field ? std::max(0, field->text().trimmed().toInt()) : 0;
-}
-
-void MapViewController::gridSquareCheckBoxChanged()
-{
-    if (m_controls.gridSquareCheckBox)
-        m_settings.gridSquares.set(m_controls.gridSquareCheckBox->isChecked());
-    update();
-}
-
-void MapViewController::countryNameCheckBoxChanged()
-{
-    if (m_controls.countryNameCheckBox)
-        m_settings.countryNames.set(m_controls.countryNameCheckBox->isChecked());
-    update();
-}
-
-void MapViewController::showPropgationChanged()
-{
-    if (m_controls.showPropagationPopup)
-        m_settings.showPropagation.set(m_controls.showPropagationPopup->currentIndex());
-    update();
-}
-
-void MapViewController::mapResolutionChanged()
-{
-    if (!m_controls.mapResolution)
+    const int index = m_settings.resolutionSelection();
+    if (index == m_currentMapIndex)
         return;
-    m_settings.mapResolution.set(m_controls.mapResolution->currentIndex());
-    m_currentMapIndex = m_controls.mapResolution->currentIndex();
+    m_currentMapIndex = index;
     loadMap();
-}
-
-// The number fields are held to 0…16384 with a beep; every value is then
-// saved and the map rebuilt.
-void MapViewController::showLogPrefsChanged()
-{
-    const Controls &c = m_controls;
-    for (QLineEdit *field : {c.numberOfSpotsTextField.data(), c.numberOfLogSpotsTextField.data()}) {
-        if (!field)
-            continue;
-        bool outOfRange = false;
-        const int held = MapSettings::clampedSpotCount(field->text().trimmed().toInt(), &outOfRange);
-        if (outOfRange) {
-            field->setText(QString::number(held));
-            m_host.beep();
-        }
-    }
-    const auto save = [](QCheckBox *box, Setting<bool> &setting) {
-        if (box)
-            setting.set(box->isChecked());
-    };
-    save(c.followSpotsCheckBox, m_settings.followSpots);
-    save(c.showLogCheckBox, m_settings.showLog);
-    save(c.showLogLabelsCheckBox, m_settings.showLogLabels);
-    save(c.showSpotsCheckBox, m_settings.showSpots);
-    save(c.showSpotLabelsCheckBox, m_settings.showSpotLabels);
-    save(c.showSkimmersCheckBox, m_settings.showSkimmers);
-    save(c.showSunCheckBox, m_settings.showSun);
-    if (c.numberOfSpotsTextField)
-        m_settings.numberOfSpots.set(c.numberOfSpotsTextField->text().trimmed().toInt());
-    if (c.numberOfLogSpotsTextField)
-        m_settings.numberOfLogSpots.set(c.numberOfLogSpotsTextField->text().trimmed().toInt());
-    m_showSkimmers = m_settings.showSkimmers.value();
-    m_showSun = m_settings.showSun.value();
-    createCompositeMap();
 }
 
 bool MapViewController::followSpots() const
 {
-    return m_controls.followSpotsCheckBox ? m_controls.followSpotsCheckBox->isChecked()
-                                          : m_settings.followSpots.value();
+    return m_settings.followSpots.value();
+}
+
+bool MapViewController::showSkimmers() const
+{
+    return m_settings.showSkimmers.value();
 }
 
 bool MapViewController::showLogOnMap() const
 {
-    return m_controls.showLogCheckBox ? m_controls.showLogCheckBox->isChecked() : m_settings.showLog.value();
+    return m_settings.showLog.value();
+}
+
+// ---- The read-outs ----
+
+void MapViewController::showSpotTotal()
+{
+    if (m_controls.spotTotalTextField) {
+        m_controls.spotTotalTextField->setText(
+            QStringLiteral("(%1/%2)").arg(m_host.qualifiedSpotsCount()).arg(m_host.fullSpotsCount()));
+    }
+}
+
+void MapViewController::showPropagationDistance(const QString &text)
+{
+    if (m_controls.propagationDistanceTextField)
+        m_controls.propagationDistanceTextField->setText(text);
 }
 
 // ---- The map protocol ----
@@ -253,8 +176,7 @@ void MapViewController::startMapController()
 void MapViewController::makeMapActive()
 {
     m_screenBounds = QRectF(rect());
-    m_currentMapIndex = m_controls.mapResolution ? m_controls.mapResolution->currentIndex()
-                                                 : m_settings.mapResolution.value();
+    m_currentMapIndex = m_settings.resolutionSelection();
     loadMap();
     // Timers an earlier activation left are stopped first.
     for (DispatchTimerPtr *timer : {&m_sunTimer, &m_spotTimer}) {
@@ -293,10 +215,7 @@ void MapViewController::makeMapQuiet()
 
 void MapViewController::spotsChanged()
 {
-    if (m_controls.spotTotalTextField) {
-        m_controls.spotTotalTextField->setText(
-            QStringLiteral("(%1/%2)").arg(m_host.qualifiedSpotsCount()).arg(m_host.fullSpotsCount()));
-    }
+    showSpotTotal();
     update();
 }
 
@@ -322,7 +241,83 @@ void MapViewController::shutDown()
         exitFullScreenMapMode();
 }
 
-// ---- Map picture ----
+// ---- Zoom ----
+
+void MapViewController::menuWillOpen(QMenu &menu)
+{
+    const QList<QAction *> items = menu.actions();
+    if (items.size() > 1) {
+        items.at(0)->setEnabled(m_currentMapIndex != largestMapIndex);
+        items.at(1)->setEnabled(m_currentMapIndex != 0);
+    }
+}
+
+void MapViewController::selectResolution(int index)
+{
+    if (index < 0 || index >= MapSettings::resolutionTitles().size())
+        return; // a selection outside the pop-up is ignored
+    m_currentMapIndex = index;
+    m_settings.mapResolution.set(index);
+    loadMap();
+}
+
+void MapViewController::zoomIn() { selectResolution(m_currentMapIndex + 1); }
+void MapViewController::zoomOut() { selectResolution(m_currentMapIndex - 1); }
+
+// ---- Following spots ----
+
+void MapViewController::scrollToSpot(const std::shared_ptr<const DXSpotObject> &spot)
+{
+    if (!m_mapReadyToShowSpots || !spot)
+        return;
+    m_scrollSpots.push_back(spot);
+    // The one being scrolled to stays; the oldest waiting one goes.
+    if (m_scrollSpots.size() >= 6)
+        m_scrollSpots.erase(m_scrollSpots.begin() + 1);
+}
+
+void MapViewController::spotTimer()
+{
+    if (!m_host.mapPanelActive(0) || m_animating || m_scrollSpots.empty())
+        return;
+    animatedScroll(m_scrollSpots.front());
+}
+
+void MapViewController::animatedScroll(const std::shared_ptr<const DXSpotObject> &spot)
+{
+    m_mainSpot = spot;
+    QScrollArea *scroller = m_controls.mapScrollerView;
+    if (!m_mapReadyToShowSpots || !scroller || m_mapImage.isNull()) {
+        animationCompleted(spot);
+        return;
+    }
+    const QPointF point = latLonToViewPoint(spot->latitude, spot->longitude);
+    const QSize visible = scroller->viewport()->size();
+    const QPoint target(int(point.x() - visible.width() / 2.0), int(point.y() - visible.height() / 2.0));
+    m_animating = true;
+    auto *group = new QParallelAnimationGroup(this);
+    const std::pair<QScrollBar *, int> moves[] = {{scroller->horizontalScrollBar(), target.x()},
+                                                  {scroller->verticalScrollBar(), target.y()}};
+    for (auto [bar, value] : moves) {
+        auto *animation = new QPropertyAnimation(bar, "value", group);
+        animation->setDuration(800);
+        animation->setEndValue(std::clamp(value, bar->minimum(), bar->maximum()));
+        group->addAnimation(animation);
+    }
+    connect(group, &QAbstractAnimation::finished, this, [this, spot] { animationCompleted(spot); });
+    group->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void MapViewController::animationCompleted(const std::shared_ptr<const DXSpotObject> &spot)
+{
+    m_animating = false;
+    const auto found = std::find(m_scrollSpots.begin(), m_scrollSpots.end(), spot);
+    if (found != m_scrollSpots.end())
+        m_scrollSpots.erase(found);
+    update();
+}
+
+// ---- The world picture ----
 
 void MapViewController::loadMap()
 {
@@ -397,7 +392,7 @@ void MapViewController::stationMoved()
     update();
 }
 
-// ---- Composite ----
+// ---- The composite ----
 
 bool MapViewController::hasComposite() const
 {
@@ -510,6 +505,91 @@ void MapViewController::arrangeCountryLabels()
     m_countryLabels = CountryLabels::arrange(std::move(labels));
 }
 
+// The sun and moon positions are not computed yet: the night side, sun and
+// moon are not drawn. This is where that computation is called from.
+void MapViewController::calculateSun() {}
+
+void MapViewController::calculateSunTimer()
+{
+    if (m_settings.showSun.value() && m_host.mapPanelActive(0))
+        calculateSun();
+}
+
+// ---- Drawing ----
+
+void MapViewController::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    if (m_shutDown || m_host.shuttingDown())
+        return;
+    m_screenBounds = QRectF(rect());
+    painter.fillRect(event->rect(), QColor::fromRgbF(0.0, 0.14, 0.21, 1.0));
+    if (m_mapImage.isNull())
+        return;
+    if (!m_compositing && mapNeedsRebuilding())
+        createCompositeMap();
+    QImage composite;
+    {
+        NamedLockGuard lock(m_composite->lock, "drawRect", compositeLockDeadline);
+        if (lock)
+            composite = m_composite->image;
+        else
+            debugLog(QStringLiteral("drawRect:failed to get _mapImageCompositeLock in %1 seconds").arg(2));
+    }
+    if (composite.isNull())
+        return;
+    if (composite.size() == size())
+        painter.drawImage(event->rect(), composite, event->rect());
+    else
+        painter.drawImage(QRectF(rect()), composite, QRectF(composite.rect()));
+
+    if (m_mapReadyToShowSpots && !m_countryBoundaryPath.isEmpty()) {
+        QPen pen(QColor::fromRgbF(0.8, 0.8, 0.8, 0.75));
+        pen.setWidthF(0.75);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(m_countryBoundaryPath);
+    }
+    if (m_settings.countryNames.value() && !m_animating)
+        drawCountryLabels(painter, event->rect());
+    if (m_mapReadyToShowSpots) {
+        // The paths are in the map's upward coordinates.
+        painter.save();
+        painter.translate(0.0, height());
+        painter.scale(1.0, -1.0);
+        const bool gridSquares = m_settings.gridSquares.value();
+        QPen pen(gridSquares ? QColor::fromRgbF(0.0, 1.0, 0.0, 1.0) : QColor::fromRgbF(0.8, 0.8, 0.8, 1.0));
+        pen.setWidthF(0.33);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(gridSquares ? m_worldGrid : m_worldLatLon);
+        painter.restore();
+        if (gridSquares && !m_animating)
+            drawVuccSquares(painter, event->rect());
+    }
+    drawTrafficLayers(painter, event->rect());
+    if (m_host.mapPanelActive(0))
+        showSpotTotal();
+    if (m_snapping || fullScreenWindowVisible())
+        drawStamp(painter);
+}
+
+// "Vellumar <time stamp>" at the visible bottom left of snapshots and the
+// full-screen map.
+void MapViewController::drawStamp(QPainter &painter)
+{
+    const QRect visible = visibleRegion().boundingRect();
+    const QString text = QStringLiteral("Vellumar %1").arg(debugTimeStamp());
+    QFont font(QStringLiteral("Helvetica Neue"));
+    font.setPointSize(std::max(1, int(m_countryFontSize)));
+    painter.setFont(font);
+    const double bottom = visible.bottom();
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(visible.left() + 9, bottom - 3), text);
+    painter.setPen(QColor::fromRgbF(0.8, 0.8, 0.8, 1.0));
+    painter.drawText(QPointF(visible.left() + 7, bottom - 5), text);
+}
+
 // The worked squares outlined, each marked with its locator on the large
 // pictures or a check mark on the small ones: brown while only worked, green
 // once confirmed, over a black shadow.
@@ -581,96 +661,6 @@ void MapViewController::drawCountryLabels(QPainter &painter, const QRect &dirty)
         painter.setPen(QColor::fromRgbF(0.8, 0.8, 0.8, 1.0));
         painter.drawText(baseline, label.name);
     }
-}
-
-// The sun and moon positions are not computed yet: the night side, sun and
-// moon are not drawn. This is where that computation is called from.
-void MapViewController::calculateSun() {}
-
-void MapViewController::calculateSunTimer()
-{
-    if (m_showSun && m_host.mapPanelActive(0))
-        calculateSun();
-}
-
-// ---- Drawing ----
-
-void MapViewController::paintEvent(QPaintEvent *event)
-{
-    QPainter painter(this);
-    if (m_shutDown || m_host.shuttingDown())
-        return;
-    m_screenBounds = QRectF(rect());
-    painter.fillRect(event->rect(), QColor::fromRgbF(0.0, 0.14, 0.21, 1.0));
-    if (m_mapImage.isNull())
-        return;
-    if (!m_compositing && mapNeedsRebuilding())
-        createCompositeMap();
-    QImage composite;
-    {
-        NamedLockGuard lock(m_composite->lock, "drawRect", compositeLockDeadline);
-        if (lock)
-            composite = m_composite->image;
-        else
-            debugLog(QStringLiteral("drawRect:failed to get _mapImageCompositeLock in %1 seconds").arg(2));
-    }
-    if (composite.isNull())
-        return;
-    if (composite.size() == size())
-        painter.drawImage(event->rect(), composite, event->rect());
-    else
-        painter.drawImage(QRectF(rect()), composite, QRectF(composite.rect()));
-
-    if (m_mapReadyToShowSpots && !m_countryBoundaryPath.isEmpty()) {
-        QPen pen(QColor::fromRgbF(0.8, 0.8, 0.8, 0.75));
-        pen.setWidthF(0.75);
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(m_countryBoundaryPath);
-    }
-    const bool countryNames = m_controls.countryNameCheckBox ? m_controls.countryNameCheckBox->isChecked()
-                                                             : m_settings.countryNames.value();
-    if (countryNames && !m_animating)
-        drawCountryLabels(painter, event->rect());
-    if (m_mapReadyToShowSpots) {
-        // The paths are in the map's upward coordinates.
-        painter.save();
-        painter.translate(0.0, height());
-        painter.scale(1.0, -1.0);
-        const bool gridSquares = m_controls.gridSquareCheckBox ? m_controls.gridSquareCheckBox->isChecked()
-                                                               : m_settings.gridSquares.value();
-        QPen pen(gridSquares ? QColor::fromRgbF(0.0, 1.0, 0.0, 1.0) : QColor::fromRgbF(0.8, 0.8, 0.8, 1.0));
-        pen.setWidthF(0.33);
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(gridSquares ? m_worldGrid : m_worldLatLon);
-        painter.restore();
-        if (gridSquares && !m_animating)
-            drawVuccSquares(painter, event->rect());
-    }
-    drawTrafficLayers(painter, event->rect());
-    if (m_host.mapPanelActive(0) && m_controls.spotTotalTextField) {
-        m_controls.spotTotalTextField->setText(
-            QStringLiteral("(%1/%2)").arg(m_host.qualifiedSpotsCount()).arg(m_host.fullSpotsCount()));
-    }
-    if (m_snapping || fullScreenWindowVisible())
-        drawStamp(painter);
-}
-
-// "Vellumar <time stamp>" at the visible bottom left of snapshots and the
-// full-screen map.
-void MapViewController::drawStamp(QPainter &painter)
-{
-    const QRect visible = visibleRegion().boundingRect();
-    const QString text = QStringLiteral("Vellumar %1").arg(debugTimeStamp());
-    QFont font(QStringLiteral("Helvetica Neue"));
-    font.setPointSize(std::max(1, int(m_countryFontSize)));
-    painter.setFont(font);
-    const double bottom = visible.bottom();
-    painter.setPen(Qt::black);
-    painter.drawText(QPointF(visible.left() + 9, bottom - 3), text);
-    painter.setPen(QColor::fromRgbF(0.8, 0.8, 0.8, 1.0));
-    painter.drawText(QPointF(visible.left() + 7, bottom - 5), text);
 }
 
 // ---- Pointer ----
@@ -783,82 +773,6 @@ void MapViewController::keyPressEvent(QKeyEvent *event)
 void MapViewController::contextMenuEvent(QContextMenuEvent *event)
 {
     m_contextMenu->popup(event->globalPos());
-}
-
-void MapViewController::menuWillOpen(QMenu &menu)
-{
-    const QList<QAction *> items = menu.actions();
-    if (items.size() > 1) {
-        items.at(0)->setEnabled(m_currentMapIndex != largestMapIndex);
-        items.at(1)->setEnabled(m_currentMapIndex != 0);
-    }
-}
-
-void MapViewController::selectResolution(int index)
-{
-    QComboBox *popup = m_controls.mapResolution;
-    if (!popup || index < 0 || index >= popup->count())
-        return; // a selection outside the pop-up is ignored
-    popup->setCurrentIndex(index);
-    m_settings.mapResolution.set(popup->currentIndex());
-    m_currentMapIndex = popup->currentIndex();
-    loadMap();
-}
-
-void MapViewController::zoomIn() { selectResolution(m_currentMapIndex + 1); }
-void MapViewController::zoomOut() { selectResolution(m_currentMapIndex - 1); }
-
-// ---- Following spots ----
-
-void MapViewController::scrollToSpot(const std::shared_ptr<const DXSpotObject> &spot)
-{
-    if (!m_mapReadyToShowSpots || !spot)
-        return;
-    m_scrollSpots.push_back(spot);
-    // The one being scrolled to stays; the oldest waiting one goes.
-    if (m_scrollSpots.size() >= 6)
-        m_scrollSpots.erase(m_scrollSpots.begin() + 1);
-}
-
-void MapViewController::spotTimer()
-{
-    if (!m_host.mapPanelActive(0) || m_animating || m_scrollSpots.empty())
-        return;
-    animatedScroll(m_scrollSpots.front());
-}
-
-void MapViewController::animatedScroll(const std::shared_ptr<const DXSpotObject> &spot)
-{
-    m_mainSpot = spot;
-    QScrollArea *scroller = m_controls.mapScrollerView;
-    if (!m_mapReadyToShowSpots || !scroller || m_mapImage.isNull()) {
-        animationCompleted(spot);
-        return;
-    }
-    const QPointF point = latLonToViewPoint(spot->latitude, spot->longitude);
-    const QSize visible = scroller->viewport()->size();
-    const QPoint target(int(point.x() - visible.width() / 2.0), int(point.y() - visible.height() / 2.0));
-    m_animating = true;
-    auto *group = new QParallelAnimationGroup(this);
-    const std::pair<QScrollBar *, int> moves[] = {{scroller->horizontalScrollBar(), target.x()},
-                                                  {scroller->verticalScrollBar(), target.y()}};
-    for (auto [bar, value] : moves) {
-        auto *animation = new QPropertyAnimation(bar, "value", group);
-        animation->setDuration(800);
-        animation->setEndValue(std::clamp(value, bar->minimum(), bar->maximum()));
-        group->addAnimation(animation);
-    }
-    connect(group, &QAbstractAnimation::finished, this, [this, spot] { animationCompleted(spot); });
-    group->start(QAbstractAnimation::DeleteWhenStopped);
-}
-
-void MapViewController::animationCompleted(const std::shared_ptr<const DXSpotObject> &spot)
-{
-    m_animating = false;
-    const auto found = std::find(m_scrollSpots.begin(), m_scrollSpots.end(), spot);
-    if (found != m_scrollSpots.end())
-        m_scrollSpots.erase(found);
-    update();
 }
 
 // ---- Full screen ----
