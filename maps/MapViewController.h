@@ -29,6 +29,18 @@ class QScrollArea;
 // all three maps, and hands every pointer move and click to the delegate's
 // status line. It draws what the map's preferences ask for and follows their
 // changes; the page's switches, fields and pop-ups (Map2DPanel) save them.
+//
+// The class's parts, one concern a file:
+//   MapViewController.cpp  construction, the preferences followed, the map
+//                          protocol, zoom and following spots
+//   MapViewComposite.cpp   the world picture loaded, the composite built
+//                          off the main thread, grid and boundary paths
+//   MapViewDrawing.cpp     the draw: composite, boundaries, names, grid,
+//                          worked squares and the snapshot stamp
+//   MapViewTraffic.cpp     the traffic over it: spots, contacts, rotor
+//   MapViewPointer.cpp     pointer, drag, clicks, keys and the context menu
+//   MapViewFullScreen.cpp  the scroll view lent to a full-screen window
+//   MapViewSnapshots.cpp   snapshots and printing
 class MapViewController : public QWidget
 {
     Q_OBJECT
