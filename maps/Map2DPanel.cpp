@@ -1,6 +1,8 @@
 #include "maps/Map2DPanel.h"
 
+#include "maps/MapSettings.h"
 #include "maps/MapViewController.h"
+#include "maps/MapViewHost.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,9 +28,17 @@ QLineEdit *numberField(QWidget *parent, const char *name, const char *tip)
     field->setObjectName(QString::fromLatin1(name));
     field->setToolTip(QString::fromLatin1(tip));
     field->setMaximumWidth(60);
-    // Signs and out-of-range values are let through and held by the view.
+    // Signs and out-of-range values are let through and held when editing ends.
     field->setValidator(new QIntValidator(-999999, 999999, field));
     return field;
+}
+
+QComboBox *popUp(QWidget *parent, const char *name, const QStringList &titles)
+{
+    auto *popup = new QComboBox(parent);
+    popup->setObjectName(QString::fromLatin1(name));
+    popup->addItems(titles);
+    return popup;
 }
 
 QLabel *textField(QWidget *parent, const char *name)
@@ -38,10 +48,17 @@ QLabel *textField(QWidget *parent, const char *name)
     return label;
 }
 
+int typedNumber(const QLineEdit *field)
+{
+    return field->text().trimmed().toInt();
+}
+
 } // namespace
 
 Map2DPanel::Map2DPanel(MapViewHost &host, MapSettings &settings, QWidget *parent)
     : QWidget(parent)
+    , m_host(host)
+    , m_settings(settings)
 {
     setObjectName(QStringLiteral("map2DPanel"));
     auto *layout = new QVBoxLayout(this);
@@ -55,9 +72,10 @@ Map2DPanel::Map2DPanel(MapViewHost &host, MapSettings &settings, QWidget *parent
     scroller->setWidget(m_view);
     layout->addWidget(scroller, 1);
 
-    MapViewController::Controls c;
-    c.mapScrollerView = scroller;
-    c.scrollerHome = this;
+    MapViewController::Controls readOuts;
+    readOuts.mapScrollerView = scroller;
+    readOuts.scrollerHome = this;
+    Controls &c = m_controls;
 
     auto *switches = new QHBoxLayout;
     c.followSpotsCheckBox = checkBox(this, "followSpotsCheckBox", "Follow");
@@ -79,33 +97,126 @@ Map2DPanel::Map2DPanel(MapViewHost &host, MapSettings &settings, QWidget *parent
     auto *fields = new QHBoxLayout;
     c.numberOfSpotsTextField = numberField(this, "numberOfSpotsTextField", "Spots shown (0 to 16384)");
     c.numberOfLogSpotsTextField = numberField(this, "numberOfLogSpotsTextField", "Contacts shown (0 to 16384)");
-    c.mapResolution = new QComboBox(this);
-    c.mapResolution->setObjectName(QStringLiteral("mapResolution"));
-    c.mapResolution->addItems({QStringLiteral("1024"), QStringLiteral("2048"), QStringLiteral("4096"),
-                               QStringLiteral("8192")});
-    c.showPropagationPopup = new QComboBox(this);
-    c.showPropagationPopup->setObjectName(QStringLiteral("showPropagationPopup"));
-    c.showPropagationPopup->addItems({QStringLiteral("Propagation Off"), QStringLiteral("All Bands"),
-                                      QStringLiteral("Current Band"), QStringLiteral("160M"), QStringLiteral("80M"),
-                                      QStringLiteral("60M"), QStringLiteral("40M"), QStringLiteral("30M"),
-                                      QStringLiteral("20M"), QStringLiteral("17M"), QStringLiteral("15M"),
-                                      QStringLiteral("12M"), QStringLiteral("10M"), QStringLiteral("6M")});
-    c.spotTotalTextField = textField(this, "spotTotalTextField");
-    c.propagationDistanceTextField = textField(this, "propagationDistanceTextField");
-    c.mapStatusTextField = textField(this, "mapStatusTextField");
-    c.mapStatusTextField->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    c.mapResolution = popUp(this, "mapResolution", MapSettings::resolutionTitles());
+    c.showPropagationPopup = popUp(this, "showPropagationPopup", MapSettings::propagationTitles());
+    readOuts.spotTotalTextField = textField(this, "spotTotalTextField");
+    readOuts.propagationDistanceTextField = textField(this, "propagationDistanceTextField");
+    readOuts.mapStatusTextField = textField(this, "mapStatusTextField");
+    readOuts.mapStatusTextField->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     fields->addWidget(new QLabel(QStringLiteral("Spots:"), this));
     fields->addWidget(c.numberOfSpotsTextField);
     fields->addWidget(new QLabel(QStringLiteral("Log:"), this));
     fields->addWidget(c.numberOfLogSpotsTextField);
     fields->addWidget(c.mapResolution);
     fields->addWidget(c.showPropagationPopup);
-    fields->addWidget(c.spotTotalTextField);
-    fields->addWidget(c.propagationDistanceTextField);
-    fields->addWidget(c.mapStatusTextField, 1);
+    fields->addWidget(readOuts.spotTotalTextField);
+    fields->addWidget(readOuts.propagationDistanceTextField);
+    fields->addWidget(readOuts.mapStatusTextField, 1);
     layout->addLayout(fields);
 
-    m_view->setControls(c);
+    m_view->setControls(readOuts);
+    bindControls();
+    followSettings();
 }
 
 Map2DPanel::~Map2DPanel() = default;
+
+// Each control shows its preference; the operator's changes are saved.
+void Map2DPanel::bindControls()
+{
+    const Controls &c = m_controls;
+    const auto bindBox = [this](QCheckBox *box, const Setting<bool> &setting, void (Map2DPanel::*action)()) {
+        box->setChecked(setting.value());
+        connect(box, &QCheckBox::clicked, this, action);
+    };
+    bindBox(c.followSpotsCheckBox, m_settings.followSpots, &Map2DPanel::showLogPrefsChanged);
+    bindBox(c.showLogCheckBox, m_settings.showLog, &Map2DPanel::showLogPrefsChanged);
+    bindBox(c.showLogLabelsCheckBox, m_settings.showLogLabels, &Map2DPanel::showLogPrefsChanged);
+    bindBox(c.showSpotsCheckBox, m_settings.showSpots, &Map2DPanel::showLogPrefsChanged);
+    bindBox(c.showSpotLabelsCheckBox, m_settings.showSpotLabels, &Map2DPanel::showLogPrefsChanged);
+    bindBox(c.showSkimmersCheckBox, m_settings.showSkimmers, &Map2DPanel::showLogPrefsChanged);
+    bindBox(c.showSunCheckBox, m_settings.showSun, &Map2DPanel::showLogPrefsChanged);
+    bindBox(c.gridSquareCheckBox, m_settings.gridSquares, &Map2DPanel::gridSquareCheckBoxChanged);
+    bindBox(c.countryNameCheckBox, m_settings.countryNames, &Map2DPanel::countryNameCheckBoxChanged);
+    for (auto [field, setting] : {std::pair{c.numberOfSpotsTextField.data(), &m_settings.numberOfSpots},
+                                  std::pair{c.numberOfLogSpotsTextField.data(), &m_settings.numberOfLogSpots}}) {
+        field->setText(QString::number(setting->value()));
+        connect(field, &QLineEdit::editingFinished, this, &Map2DPanel::showLogPrefsChanged);
+    }
+    c.mapResolution->setCurrentIndex(m_settings.mapResolution.value());
+    connect(c.mapResolution, &QComboBox::activated, this, &Map2DPanel::mapResolutionChanged);
+    c.showPropagationPopup->setCurrentIndex(m_settings.showPropagation.value());
+    connect(c.showPropagationPopup, &QComboBox::activated, this, &Map2DPanel::showPropgationChanged);
+}
+
+// A preference changed elsewhere (the view's zoom picks the resolution) shows
+// in its control. Setting a control raises none of the signals bound above.
+void Map2DPanel::followSettings()
+{
+    const Controls &c = m_controls;
+    for (auto [box, setting] : {std::pair{c.followSpotsCheckBox, &m_settings.followSpots},
+                                std::pair{c.showLogCheckBox, &m_settings.showLog},
+                                std::pair{c.showLogLabelsCheckBox, &m_settings.showLogLabels},
+                                std::pair{c.showSpotsCheckBox, &m_settings.showSpots},
+                                std::pair{c.showSpotLabelsCheckBox, &m_settings.showSpotLabels},
+                                std::pair{c.showSkimmersCheckBox, &m_settings.showSkimmers},
+                                std::pair{c.showSunCheckBox, &m_settings.showSun},
+                                std::pair{c.gridSquareCheckBox, &m_settings.gridSquares},
+                                std::pair{c.countryNameCheckBox, &m_settings.countryNames}}) {
+        setting->onChanged(box, [target = box](bool on) { target->setChecked(on); });
+    }
+    for (auto [field, setting] : {std::pair{c.numberOfSpotsTextField, &m_settings.numberOfSpots},
+                                  std::pair{c.numberOfLogSpotsTextField, &m_settings.numberOfLogSpots}}) {
+        // The operator's spelling of the number stays.
+        setting->onChanged(field, [target = field](int count) {
+            if (typedNumber(target) != count)
+                target->setText(QString::number(count));
+        });
+    }
+    for (auto [popup, setting] : {std::pair{c.mapResolution, &m_settings.mapResolution},
+                                  std::pair{c.showPropagationPopup, &m_settings.showPropagation}}) {
+        setting->onChanged(popup, [target = popup](int index) { target->setCurrentIndex(index); });
+    }
+}
+
+void Map2DPanel::showLogPrefsChanged()
+{
+    const Controls &c = m_controls;
+    for (QLineEdit *field : {c.numberOfSpotsTextField.data(), c.numberOfLogSpotsTextField.data()}) {
+        bool outOfRange = false;
+        const int held = MapSettings::clampedSpotCount(typedNumber(field), &outOfRange);
+        if (outOfRange) {
+            field->setText(QString::number(held));
+            m_host.beep();
+        }
+    }
+    m_settings.followSpots.set(c.followSpotsCheckBox->isChecked());
+    m_settings.showLog.set(c.showLogCheckBox->isChecked());
+    m_settings.showLogLabels.set(c.showLogLabelsCheckBox->isChecked());
+    m_settings.showSpots.set(c.showSpotsCheckBox->isChecked());
+    m_settings.showSpotLabels.set(c.showSpotLabelsCheckBox->isChecked());
+    m_settings.showSkimmers.set(c.showSkimmersCheckBox->isChecked());
+    m_settings.showSun.set(c.showSunCheckBox->isChecked());
+    m_settings.numberOfSpots.set(typedNumber(c.numberOfSpotsTextField));
+    m_settings.numberOfLogSpots.set(typedNumber(c.numberOfLogSpotsTextField));
+}
+
+void Map2DPanel::gridSquareCheckBoxChanged()
+{
+    m_settings.gridSquares.set(m_controls.gridSquareCheckBox->isChecked());
+}
+
+void Map2DPanel::countryNameCheckBoxChanged()
+{
+    m_settings.countryNames.set(m_controls.countryNameCheckBox->isChecked());
+}
+
+void Map2DPanel::showPropgationChanged()
+{
+    m_settings.showPropagation.set(m_controls.showPropagationPopup->currentIndex());
+}
+
+void Map2DPanel::mapResolutionChanged()
+{
+    m_settings.mapResolution.set(m_controls.mapResolution->currentIndex());
+}

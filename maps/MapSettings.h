@@ -15,6 +15,18 @@ public:
     // The number held to 0…16384; *outOfRange tells that it was changed.
     static int clampedSpotCount(int typed, bool *outOfRange);
 
+    // The titles of the resolution and propagation pop-ups, in the order of
+    // the values stored for them.
+    static const QStringList &resolutionTitles();
+    static const QStringList &propagationTitles();
+
+    // The pop-ups' selections: a stored value outside its list selects
+    // nothing (-1), as the pop-up shows it.
+    int resolutionSelection() const;
+    int propagationSelection() const;
+    // The selected propagation title; empty when nothing is selected.
+    QString propagationTitle() const;
+
     Setting<bool> followSpots{*this, "map_follow_spots", true};
     Setting<int> numberOfSpots{*this, "map_show_number_of_spots", 100};
     Setting<int> numberOfLogSpots{*this, "map_show_log_number_of_spots", 0};

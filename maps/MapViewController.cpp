@@ -1,36 +1,17 @@
 #include "maps/MapViewController.h"
 
-#include "core/DateStamps.h"
-#include "platform/desktop/OpenFileWithApp.h"
-#include "maps/MapComposite.h"
-#include "maps/MapGridLines.h"
 #include "maps/MapSettings.h"
 #include "maps/MapViewHost.h"
 #include "platform/DebugLog.h"
-#include "platform/NamedLock.h"
 #include "records/DXSpotObject.h"
 
 #include <QApplication>
-#include <QBoxLayout>
-#include <QBuffer>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QContextMenuEvent>
-#include <QFile>
-#include <QFontMetricsF>
-#include <QImageWriter>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
-#include <QPainter>
 #include <QParallelAnimationGroup>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPropertyAnimation>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QVBoxLayout>
 
 #include <array>
 #include <cmath>
@@ -39,7 +20,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::chrono::milliseconds compositeLockDeadline = 2s;
 constexpr int largestMapIndex = 3;
 
 // (sin θ, cos θ) for θ = 0…359 degrees, shared by every map; the night side
@@ -65,13 +45,6 @@ std::uint64_t nanoseconds(std::chrono::milliseconds ms)
 
 } // namespace
 
-// The composite and its lock outlive the view while a build still runs.
-struct MapViewController::CompositeSlot
-{
-    NamedLock lock{QStringLiteral("com.quenbrysoftware.vlmr_map_image_composite_lock")};
-    QImage image;
-};
-
 MapViewController::MapViewController(MapViewHost &host, MapSettings &settings, QWidget *parent)
     : QWidget(parent)
     , m_host(host)
@@ -85,8 +58,7 @@ MapViewController::MapViewController(MapViewHost &host, MapSettings &settings, Q
     setMouseTracking(true);
     setFocusPolicy(Qt::ClickFocus);
     setCursor(Qt::CrossCursor);
-    m_showSkimmers = m_settings.showSkimmers.value();
-    m_showSun = m_settings.showSun.value();
+    connect(&m_settings, &SettingsGroup::changed, this, &MapViewController::settingChanged);
 
     m_contextMenu = new QMenu(this);
     m_contextMenu->setObjectName(QStringLiteral("map2DContextMenu"));
@@ -115,130 +87,64 @@ MapViewController::~MapViewController()
         delete m_fullScreenWindow.data();
 }
 
-// ---- Controls and preferences ----
+// ---- The preferences followed ----
 
-void MapViewController::setControls(const Controls &controls)
+// The grid, the names and the propagation lines are drawn over the
+// composite; the traffic's switches and limits rebuild it; a new resolution
+// loads its picture.
+void MapViewController::settingChanged(const QString &key)
 {
-    m_controls = controls;
-    bindControls();
-}
-
-void MapViewController::bindControls()
-{
-    const Controls &c = m_controls;
-    const auto bindBox = [this](QCheckBox *box, const Setting<bool> &setting, void (MapViewController::*action)()) {
-        if (!box)
-            return;
-        box->setChecked(setting.value());
-        connect(box, &QCheckBox::clicked, this, action);
-    };
-    bindBox(c.followSpotsCheckBox, m_settings.followSpots, &MapViewController::showLogPrefsChanged);
-    bindBox(c.showLogCheckBox, m_settings.showLog, &MapViewController::showLogPrefsChanged);
-    bindBox(c.showLogLabelsCheckBox, m_settings.showLogLabels, &MapViewController::showLogPrefsChanged);
-    bindBox(c.showSpotsCheckBox, m_settings.showSpots, &MapViewController::showLogPrefsChanged);
-    bindBox(c.showSpotLabelsCheckBox, m_settings.showSpotLabels, &MapViewController::showLogPrefsChanged);
-    bindBox(c.showSkimmersCheckBox, m_settings.showSkimmers, &MapViewController::showLogPrefsChanged);
-    bindBox(c.showSunCheckBox, m_settings.showSun, &MapViewController::showLogPrefsChanged);
-    bindBox(c.gridSquareCheckBox, m_settings.gridSquares, &MapViewController::gridSquareCheckBoxChanged);
-    bindBox(c.countryNameCheckBox, m_settings.countryNames, &MapViewController::countryNameCheckBoxChanged);
-    for (auto [field, setting] : {std::pair{c.numberOfSpotsTextField.data(), &m_settings.numberOfSpots},
-                                  std::pair{c.numberOfLogSpotsTextField.data(), &m_settings.numberOfLogSpots}}) {
-        if (!field)
-            continue;
-        field->setText(QString::number(setting->value()));
-        connect(field, &QLineEdit::editingFinished, this, &MapViewController::showLogPrefsChanged);
+    const MapSettings &s = m_settings;
+    if (key == s.mapResolution.key()) {
+        showResolution();
+    } else if (key == s.gridSquares.key() || key == s.countryNames.key() || key == s.showPropagation.key()) {
+        update();
+    } else if (key == s.followSpots.key() || key == s.showLog.key() || key == s.showLogLabels.key()
+               || key == s.showSpots.key() || key == s.showSpotLabels.key() || key == s.showSkimmers.key()
+               || key == s.showSun.key() || key == s.numberOfSpots.key() || key == s.numberOfLogSpots.key()) {
+        createCompositeMap();
     }
-    if (c.mapResolution) {
-        c.mapResolution->setCurrentIndex(m_settings.mapResolution.value());
-        connect(c.mapResolution, &QComboBox::activated, this, &MapViewController::mapResolutionChanged);
-    }
-    if (c.showPropagationPopup) {
-        c.showPropagationPopup->setCurrentIndex(m_settings.showPropagation.value());
-        connect(c.showPropagationPopup, &QComboBox::activated, this, &MapViewController::showPropgationChanged);
-    }
-    m_showSkimmers = m_settings.showSkimmers.value();
-    m_showSun = m_settings.showSun.value();
 }
 
-int MapViewController::numberFieldValue(QLineEdit *field) const
+// The view's own zoom has shown its choice already.
+void MapViewController::showResolution()
 {
-    return field ? std::max(0, field->text().trimmed().toInt()) : 0;
-}
-
-void MapViewController::gridSquareCheckBoxChanged()
-{
-    if (m_controls.gridSquareCheckBox)
-        m_settings.gridSquares.set(m_controls.gridSquareCheckBox->isChecked());
-    update();
-}
-
-void MapViewController::countryNameCheckBoxChanged()
-{
-    if (m_controls.countryNameCheckBox)
-        m_settings.countryNames.set(m_controls.countryNameCheckBox->isChecked());
-    update();
-}
-
-void MapViewController::showPropgationChanged()
-{
-    if (m_controls.showPropagationPopup)
-        m_settings.showPropagation.set(m_controls.showPropagationPopup->currentIndex());
-    update();
-}
-
-void MapViewController::mapResolutionChanged()
-{
-    if (!m_controls.mapResolution)
+    const int index = m_settings.resolutionSelection();
+    if (index == m_currentMapIndex)
         return;
-    m_settings.mapResolution.set(m_controls.mapResolution->currentIndex());
-    m_currentMapIndex = m_controls.mapResolution->currentIndex();
+    m_currentMapIndex = index;
     loadMap();
-}
-
-// The number fields are held to 0…16384 with a beep; every value is then
-// saved and the map rebuilt.
-void MapViewController::showLogPrefsChanged()
-{
-    const Controls &c = m_controls;
-    for (QLineEdit *field : {c.numberOfSpotsTextField.data(), c.numberOfLogSpotsTextField.data()}) {
-        if (!field)
-            continue;
-        bool outOfRange = false;
-        const int held = MapSettings::clampedSpotCount(field->text().trimmed().toInt(), &outOfRange);
-        if (outOfRange) {
-            field->setText(QString::number(held));
-            m_host.beep();
-        }
-    }
-    const auto save = [](QCheckBox *box, Setting<bool> &setting) {
-        if (box)
-            setting.set(box->isChecked());
-    };
-    save(c.followSpotsCheckBox, m_settings.followSpots);
-    save(c.showLogCheckBox, m_settings.showLog);
-    save(c.showLogLabelsCheckBox, m_settings.showLogLabels);
-    save(c.showSpotsCheckBox, m_settings.showSpots);
-    save(c.showSpotLabelsCheckBox, m_settings.showSpotLabels);
-    save(c.showSkimmersCheckBox, m_settings.showSkimmers);
-    save(c.showSunCheckBox, m_settings.showSun);
-    if (c.numberOfSpotsTextField)
-        m_settings.numberOfSpots.set(c.numberOfSpotsTextField->text().trimmed().toInt());
-    if (c.numberOfLogSpotsTextField)
-        m_settings.numberOfLogSpots.set(c.numberOfLogSpotsTextField->text().trimmed().toInt());
-    m_showSkimmers = m_settings.showSkimmers.value();
-    m_showSun = m_settings.showSun.value();
-    createCompositeMap();
 }
 
 bool MapViewController::followSpots() const
 {
-    return m_controls.followSpotsCheckBox ? m_controls.followSpotsCheckBox->isChecked()
-                                          : m_settings.followSpots.value();
+    return m_settings.followSpots.value();
+}
+
+bool MapViewController::showSkimmers() const
+{
+    return m_settings.showSkimmers.value();
 }
 
 bool MapViewController::showLogOnMap() const
 {
-    return m_controls.showLogCheckBox ? m_controls.showLogCheckBox->isChecked() : m_settings.showLog.value();
+    return m_settings.showLog.value();
+}
+
+// ---- The read-outs ----
+
+void MapViewController::showSpotTotal()
+{
+    if (m_controls.spotTotalTextField) {
+        m_controls.spotTotalTextField->setText(
+            QStringLiteral("(%1/%2)").arg(m_host.qualifiedSpotsCount()).arg(m_host.fullSpotsCount()));
+    }
+}
+
+void MapViewController::showPropagationDistance(const QString &text)
+{
+    if (m_controls.propagationDistanceTextField)
+        m_controls.propagationDistanceTextField->setText(text);
 }
 
 // ---- The map protocol ----
@@ -253,8 +159,7 @@ void MapViewController::startMapController()
 void MapViewController::makeMapActive()
 {
     m_screenBounds = QRectF(rect());
-    m_currentMapIndex = m_controls.mapResolution ? m_controls.mapResolution->currentIndex()
-                                                 : m_settings.mapResolution.value();
+    m_currentMapIndex = m_settings.resolutionSelection();
     loadMap();
     // Timers an earlier activation left are stopped first.
     for (DispatchTimerPtr *timer : {&m_sunTimer, &m_spotTimer}) {
@@ -293,10 +198,7 @@ void MapViewController::makeMapQuiet()
 
 void MapViewController::spotsChanged()
 {
-    if (m_controls.spotTotalTextField) {
-        m_controls.spotTotalTextField->setText(
-            QStringLiteral("(%1/%2)").arg(m_host.qualifiedSpotsCount()).arg(m_host.fullSpotsCount()));
-    }
+    showSpotTotal();
     update();
 }
 
@@ -322,468 +224,7 @@ void MapViewController::shutDown()
         exitFullScreenMapMode();
 }
 
-// ---- Map picture ----
-
-void MapViewController::loadMap()
-{
-    const MapImageTable::Choice choice = MapImageTable::choiceForIndex(m_currentMapIndex);
-    const QString folder = m_host.mapImagesFolder();
-    const double stationLongitude = m_host.stationLongitude();
-    const int generation = ++m_loadGeneration;
-    QPointer<MapViewController> guard(this);
-    m_loadMapQueue->async([guard, choice, folder, stationLongitude, generation] {
-        const QImage image = MapImageTable::loadImage(folder, choice);
-        // Sizes, scales and offset are taken in on the main thread, where
-        // the draw reads them.
-        DispatchQueue::main()->async([guard, choice, image, stationLongitude, generation] {
-            if (guard)
-                guard->applyLoadedMap(choice, image, stationLongitude, generation);
-        });
-    });
-}
-
-void MapViewController::applyLoadedMap(const MapImageTable::Choice &choice, const QImage &image,
-                                       double stationLongitude, int generation)
-{
-    if (generation != m_loadGeneration)
-        return;
-    if (image.isNull()) {
-        debugLog(QStringLiteral("loadMap:mapImage: failed: width:[%1] height:[%2]").arg(choice.width).arg(choice.height));
-        emit mapLoaded();
-        return;
-    }
-    m_mapImage = image;
-    m_choice = choice;
-    debugLog(QStringLiteral("2D:loadMap:width:[%1] height:[%2]").arg(choice.width).arg(choice.height));
-    m_projection.setImageSize(choice.width, choice.height);
-    m_projection.setStationLongitude(stationLongitude);
-    m_gridFontSize = choice.gridFontSize;
-    m_countryFontSize = choice.countryFontSize;
-    setFixedSize(int(choice.width), int(choice.height));
-    m_screenBounds = QRectF(rect());
-    m_rebuildMap = true;
-    scheduleSettling();
-    update();
-    emit mapLoaded();
-}
-
-// While the view settles to its new size the composite is rebuilt once a
-// second for eight seconds, after the map has scrolled to the main spot.
-void MapViewController::scheduleSettling()
-{
-    QPointer<MapViewController> guard(this);
-    DispatchQueue::main()->after(2s, [guard] {
-        if (!guard)
-            return;
-        if (guard->m_mainSpot)
-            guard->scrollToSpot(guard->m_mainSpot);
-        for (int second = 1; second <= 8; ++second) {
-            DispatchQueue::main()->after(std::chrono::seconds(second), [guard] {
-                if (!guard)
-                    return;
-                guard->m_rebuildMap = true;
-                guard->update();
-            });
-        }
-    });
-}
-
-void MapViewController::stationMoved()
-{
-    if (m_mapImage.isNull())
-        return;
-    m_projection.setStationLongitude(m_host.stationLongitude());
-    m_rebuildMap = true;
-    update();
-}
-
-// ---- Composite ----
-
-bool MapViewController::hasComposite() const
-{
-    NamedLockGuard lock(m_composite->lock, "hasComposite", compositeLockDeadline);
-    return lock && !m_composite->image.isNull();
-}
-
-bool MapViewController::mapNeedsRebuilding() const
-{
-    return m_rebuildMap || !hasComposite();
-}
-
-void MapViewController::createCompositeMap()
-{
-    if (m_compositing)
-        return;
-    m_compositing = true;
-    m_rebuildMap = false;
-    const QImage image = m_mapImage;
-    const double offset = m_projection.offsetPixels();
-    const QSizeF size = m_screenBounds.size();
-    const std::shared_ptr<CompositeSlot> slot = m_composite;
-    QPointer<MapViewController> guard(this);
-    m_backgroundQueue->async([guard, image, offset, size, slot] {
-        QString error;
-        const QImage built = MapComposite::build(image, offset, size, &error);
-        bool stored = false;
-        if (built.isNull()) {
-            debugLog(error);
-            debugLog(QStringLiteral("createCompositeMap:compositeMap failed"));
-        } else {
-            NamedLockGuard lock(slot->lock, "createCompositeMap", compositeLockDeadline);
-            if (lock) {
-                slot->image = built;
-                stored = true;
-            } else {
-                debugLog(QStringLiteral("createCompositeMap:lock timed out"));
-            }
-        }
-        DispatchQueue::main()->async([guard, stored] {
-            if (!guard)
-                return;
-            guard->m_compositing = false;
-            if (!stored)
-                return; // the next draw tries again
-            ++guard->m_compositeBuilds;
-            guard->rebuildPaths();
-            emit guard->compositeBuilt();
-            guard->update();
-        });
-    });
-}
-
-void MapViewController::rebuildPaths()
-{
-    const QRectF bounds(rect());
-    m_worldGrid = MapGridLines::fieldGrid(m_projection, bounds);
-    m_worldLatLon = MapGridLines::graticule(m_projection, bounds);
-    constructCountryBoundaries();
-    arrangeCountryLabels();
-}
-
-// Each boundary line projected, broken where it crosses the date line.
-void MapViewController::constructCountryBoundaries()
-{
-    m_countryBoundaryPath = QPainterPath();
-    const std::shared_ptr<const QList<QPolygonF>> boundaries = m_host.countryBoundaries();
-    if (!boundaries || m_projection.xScale() <= 0.0)
-        return;
-    const double w = width();
-    const double h = height();
-    for (const QPolygonF &line : *boundaries) {
-        if (m_host.shuttingDown())
-            break;
-        QPointF last;
-        for (qsizetype i = 0; i < line.size(); ++i) {
-            const QPointF p = m_projection.latLonToPoint(line[i].y(), line[i].x(), w);
-            const QPointF screen(p.x(), h - p.y());
-            if (i == 0 || m_projection.isWrapStep(p.x() - last.x(), w))
-                m_countryBoundaryPath.moveTo(screen);
-            else
-                m_countryBoundaryPath.lineTo(screen);
-            last = p;
-        }
-    }
-}
-
-QFont MapViewController::countryFont() const
-{
-    QFont font(QStringLiteral("Helvetica Neue"));
-    font.setWeight(QFont::Light);
-    font.setPointSize(std::max(1, int(m_countryFontSize)));
-    return font;
-}
-
-void MapViewController::arrangeCountryLabels()
-{
-    if (m_projection.xScale() <= 0.0)
-        return;
-    const QFontMetricsF metrics(countryFont());
-    QList<CountryLabels::Label> labels;
-    for (const MapViewHost::CountryName &country : m_host.countryNames()) {
-        if (country.name.isEmpty())
-            continue;
-        const QPointF p = m_projection.latLonToPoint(country.latitude, country.longitude, width());
-        const QSizeF size(metrics.horizontalAdvance(country.name), metrics.height());
-        labels.append({country.name, country.latitude, country.longitude,
-                       QRectF(p.x() - size.width() / 2.0, p.y() - size.height() / 2.0, size.width(), size.height())});
-    }
-    m_countryLabels = CountryLabels::arrange(std::move(labels));
-}
-
-// The worked squares outlined, each marked with its locator on the large
-// pictures or a check mark on the small ones: brown while only worked, green
-// once confirmed, over a black shadow.
-void MapViewController::drawVuccSquares(QPainter &painter, const QRect &dirty)
-{
-    const std::optional<QList<MapViewHost::VuccSquare>> squares = m_host.vuccSquares();
-    if (!squares) {
-        debugLog(QStringLiteral("drawRect:vucc_lock timeout"));
-        return;
-    }
-    QFont font(QStringLiteral("Helvetica Neue"));
-    font.setWeight(QFont::Light);
-    font.setPointSize(std::max(1, int(m_gridFontSize)));
-    painter.setFont(font);
-    const QColor worked = QColor::fromRgbF(0.6, 0.4, 0.2, 1.0);
-    const QColor confirmed = QColor::fromRgbF(0.0, 1.0, 0.0, 1.0);
-    const double middle = std::trunc(width() / 2.0);
-    const double s = m_projection.width() >= 8192.0 ? 2.0 : 1.0;
-    const bool locatorText = m_projection.width() >= 4096.0;
-    QPainterPath outlines;
-    for (const MapViewHost::VuccSquare &square : *squares) {
-        if (m_host.shuttingDown())
-            break;
-        // The south-west corner, in the view's coordinates the bottom left.
-        const QPointF corner = latLonToViewPoint(square.latitude - 0.5, square.longitude - 1.0);
-        const QRectF box(corner.x(), corner.y() - m_projection.yScale(), 2.0 * m_projection.xScale(),
-                         m_projection.yScale());
-        if (!dirty.intersects(box.toAlignedRect()))
-            continue;
-        outlines.addRect(box);
-        const QRectF text = box.translated(0.0, -1.0);
-        const QRectF shadow = text.translated(corner.x() < middle ? s : -s, square.latitude < 0.0 ? -s : s);
-        const QString mark = locatorText ? square.grid : QStringLiteral("\u221A");
-        const auto drawMark = [&](const QRectF &rect, const QColor &colour) {
-            painter.setPen(colour);
-            if (locatorText)
-                painter.drawText(rect, Qt::AlignCenter, mark);
-            else
-                painter.drawText(QPointF(rect.left() + rect.width() / 3.0, rect.bottom()), mark);
-        };
-        drawMark(shadow, Qt::black);
-        drawMark(text, square.received < 1 ? worked : confirmed);
-    }
-    QPen pen(Qt::green);
-    pen.setWidthF(0.33);
-    painter.setPen(pen);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(outlines);
-}
-
-// A shadow one point away from the map's middle and the equator, then the
-// name in light grey.
-void MapViewController::drawCountryLabels(QPainter &painter, const QRect &dirty)
-{
-    const QFont font = countryFont();
-    const QFontMetricsF metrics(font);
-    painter.setFont(font);
-    const double middle = std::trunc(width() / 2.0);
-    const double h = height();
-    for (const CountryLabels::Label &label : m_countryLabels) {
-        const QRectF screen(label.rect.x(), h - label.rect.y() - label.rect.height(), label.rect.width(),
-                            label.rect.height());
-        if (!dirty.intersects(screen.toAlignedRect()))
-            continue;
-        const QPointF baseline(screen.left(), screen.bottom() - metrics.descent());
-        const QPointF shadow(label.rect.x() < middle ? -1.0 : 1.0, label.latitude >= 0.0 ? 1.0 : -1.0);
-        painter.setPen(Qt::black);
-        painter.drawText(baseline + shadow, label.name);
-        painter.setPen(QColor::fromRgbF(0.8, 0.8, 0.8, 1.0));
-        painter.drawText(baseline, label.name);
-    }
-}
-
-// The sun and moon positions are not computed yet: the night side, sun and
-// moon are not drawn. This is where that computation is called from.
-void MapViewController::calculateSun() {}
-
-void MapViewController::calculateSunTimer()
-{
-    if (m_showSun && m_host.mapPanelActive(0))
-        calculateSun();
-}
-
-// ---- Drawing ----
-
-void MapViewController::paintEvent(QPaintEvent *event)
-{
-    QPainter painter(this);
-    if (m_shutDown || m_host.shuttingDown())
-        return;
-    m_screenBounds = QRectF(rect());
-    painter.fillRect(event->rect(), QColor::fromRgbF(0.0, 0.14, 0.21, 1.0));
-    if (m_mapImage.isNull())
-        return;
-    if (!m_compositing && mapNeedsRebuilding())
-        createCompositeMap();
-    QImage composite;
-    {
-        NamedLockGuard lock(m_composite->lock, "drawRect", compositeLockDeadline);
-        if (lock)
-            composite = m_composite->image;
-        else
-            debugLog(QStringLiteral("drawRect:failed to get _mapImageCompositeLock in %1 seconds").arg(2));
-    }
-    if (composite.isNull())
-        return;
-    if (composite.size() == size())
-        painter.drawImage(event->rect(), composite, event->rect());
-    else
-        painter.drawImage(QRectF(rect()), composite, QRectF(composite.rect()));
-
-    if (m_mapReadyToShowSpots && !m_countryBoundaryPath.isEmpty()) {
-        QPen pen(QColor::fromRgbF(0.8, 0.8, 0.8, 0.75));
-        pen.setWidthF(0.75);
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(m_countryBoundaryPath);
-    }
-    const bool countryNames = m_controls.countryNameCheckBox ? m_controls.countryNameCheckBox->isChecked()
-                                                             : m_settings.countryNames.value();
-    if (countryNames && !m_animating)
-        drawCountryLabels(painter, event->rect());
-    if (m_mapReadyToShowSpots) {
-        // The paths are in the map's upward coordinates.
-        painter.save();
-        painter.translate(0.0, height());
-        painter.scale(1.0, -1.0);
-        const bool gridSquares = m_controls.gridSquareCheckBox ? m_controls.gridSquareCheckBox->isChecked()
-                                                               : m_settings.gridSquares.value();
-        QPen pen(gridSquares ? QColor::fromRgbF(0.0, 1.0, 0.0, 1.0) : QColor::fromRgbF(0.8, 0.8, 0.8, 1.0));
-        pen.setWidthF(0.33);
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(gridSquares ? m_worldGrid : m_worldLatLon);
-        painter.restore();
-        if (gridSquares && !m_animating)
-            drawVuccSquares(painter, event->rect());
-    }
-    drawTrafficLayers(painter, event->rect());
-    if (m_host.mapPanelActive(0) && m_controls.spotTotalTextField) {
-        m_controls.spotTotalTextField->setText(
-            QStringLiteral("(%1/%2)").arg(m_host.qualifiedSpotsCount()).arg(m_host.fullSpotsCount()));
-    }
-    if (m_snapping || fullScreenWindowVisible())
-        drawStamp(painter);
-}
-
-// "Vellumar <time stamp>" at the visible bottom left of snapshots and the
-// full-screen map.
-void MapViewController::drawStamp(QPainter &painter)
-{
-    const QRect visible = visibleRegion().boundingRect();
-    const QString text = QStringLiteral("Vellumar %1").arg(debugTimeStamp());
-    QFont font(QStringLiteral("Helvetica Neue"));
-    font.setPointSize(std::max(1, int(m_countryFontSize)));
-    painter.setFont(font);
-    const double bottom = visible.bottom();
-    painter.setPen(Qt::black);
-    painter.drawText(QPointF(visible.left() + 9, bottom - 3), text);
-    painter.setPen(QColor::fromRgbF(0.8, 0.8, 0.8, 1.0));
-    painter.drawText(QPointF(visible.left() + 7, bottom - 5), text);
-}
-
-// ---- Pointer ----
-
-void MapViewController::viewPointToLatLon(QPointF point, double *latitude, double *longitude) const
-{
-    // The widget's y grows downward; the map's upward.
-    const QPointF upward(point.x(), height() - point.y());
-    m_projection.pointToLatLon(upward, height(), latitude, longitude);
-}
-
-QPointF MapViewController::latLonToViewPoint(double latitude, double longitude) const
-{
-    const QPointF p = m_projection.latLonToPoint(latitude, longitude, width());
-    return {p.x(), height() - p.y()};
-}
-
-void MapViewController::pointerAt(QPointF point, int clicks)
-{
-    if (m_mapImage.isNull())
-        return;
-    double latitude = 0.0;
-    double longitude = 0.0;
-    viewPointToLatLon(point, &latitude, &longitude);
-    const bool found = m_host.showMapStatusClicks(clicks, latitude, longitude);
-    setCursor(found ? Qt::PointingHandCursor : Qt::CrossCursor);
-}
-
-void MapViewController::enterEvent(QEnterEvent *)
-{
-    m_mouseOverMap = true;
-    if (m_host.mapPanelActive(0) && !fullScreenWindowVisible())
-        setCursor(Qt::CrossCursor);
-}
-
-void MapViewController::leaveEvent(QEvent *)
-{
-    m_mouseOverMap = false;
-    if (m_host.mapPanelActive(0) && !fullScreenWindowVisible())
-        setCursor(Qt::ArrowCursor);
-}
-
-void MapViewController::mouseMoveEvent(QMouseEvent *event)
-{
-    if (event->buttons() & Qt::LeftButton) {
-        m_mouseOverMap = true;
-        dragTo(event->scenePosition().toPoint());
-        return;
-    }
-    m_mouseOverMap = rect().contains(event->position().toPoint());
-    if (m_mouseOverMap && m_host.mapPanelActive(0) && !fullScreenWindowVisible())
-        pointerAt(event->position(), 0);
-}
-
-void MapViewController::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton) {
-        QWidget::mousePressEvent(event);
-        return;
-    }
-    m_mouseOverMap = true;
-    setFocus(Qt::MouseFocusReason);
-    m_lastWindowPoint = event->scenePosition().toPoint();
-    if (!fullScreenWindowVisible())
-        pointerAt(event->position(), 1);
-}
-
-void MapViewController::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    m_lastWindowPoint = event->scenePosition().toPoint();
-    if (!fullScreenWindowVisible())
-        pointerAt(event->position(), 2);
-}
-
-void MapViewController::mouseReleaseEvent(QMouseEvent *event)
-{
-    m_lastWindowPoint = event->scenePosition().toPoint();
-}
-
-// The visible part moves by half the way from the mouse-down point, which
-// stays the reference for the whole drag.
-void MapViewController::dragTo(QPoint windowPoint)
-{
-    const QPoint delta = windowPoint - m_lastWindowPoint;
-    QPointer<QScrollArea> scroller = m_controls.mapScrollerView;
-    DispatchQueue::main()->async([scroller, delta] {
-        if (!scroller)
-            return;
-        QScrollBar *h = scroller->horizontalScrollBar();
-        QScrollBar *v = scroller->verticalScrollBar();
-        h->setValue(h->value() - int(std::lround(0.5 * delta.x())));
-        v->setValue(v->value() - int(std::lround(0.5 * delta.y())));
-    });
-}
-
-void MapViewController::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape && fullScreenWindowVisible()) {
-        exitFullScreenMapMode();
-        m_host.fullScreenMenu(true);
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-// ---- Zoom and the context menu ----
-
-void MapViewController::contextMenuEvent(QContextMenuEvent *event)
-{
-    m_contextMenu->popup(event->globalPos());
-}
+// ---- Zoom ----
 
 void MapViewController::menuWillOpen(QMenu &menu)
 {
@@ -796,12 +237,10 @@ void MapViewController::menuWillOpen(QMenu &menu)
 
 void MapViewController::selectResolution(int index)
 {
-    QComboBox *popup = m_controls.mapResolution;
-    if (!popup || index < 0 || index >= popup->count())
+    if (index < 0 || index >= MapSettings::resolutionTitles().size())
         return; // a selection outside the pop-up is ignored
-    popup->setCurrentIndex(index);
-    m_settings.mapResolution.set(popup->currentIndex());
-    m_currentMapIndex = popup->currentIndex();
+    m_currentMapIndex = index;
+    m_settings.mapResolution.set(index);
     loadMap();
 }
 
@@ -859,141 +298,4 @@ void MapViewController::animationCompleted(const std::shared_ptr<const DXSpotObj
     if (found != m_scrollSpots.end())
         m_scrollSpots.erase(found);
     update();
-}
-
-// ---- Full screen ----
-
-QWidget *MapViewController::fullScreenWindow() const
-{
-    return m_fullScreenWindow;
-}
-
-bool MapViewController::fullScreenWindowVisible() const
-{
-    return m_fullScreenWindow && m_fullScreenWindow->isVisible();
-}
-
-// A frameless window covering the main window's screen takes the scroll
-// view; the desktop has no display capture to ask for.
-void MapViewController::enterFullScreenMapMode()
-{
-    m_host.enableAllDetachedMenus(false);
-    if (fullScreenWindowVisible()) {
-        m_host.beep();
-        return;
-    }
-    QScrollArea *scroller = m_controls.mapScrollerView;
-    if (!scroller)
-        return;
-    QScreen *screen = window()->screen();
-    if (!m_fullScreenWindow) {
-        m_fullScreenWindow = new QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint);
-        m_fullScreenWindow->setObjectName(QStringLiteral("fullScreenMapWindow"));
-        m_fullScreenWindow->setStyleSheet(QStringLiteral("background-color: black;"));
-        auto *layout = new QVBoxLayout(m_fullScreenWindow);
-        layout->setContentsMargins(0, 0, 0, 0);
-    }
-    m_savedFrameRect = scroller->geometry();
-    m_savedScrollPosition = QPoint(scroller->horizontalScrollBar()->value(), scroller->verticalScrollBar()->value());
-    m_fullScreenWindow->layout()->addWidget(scroller);
-    if (screen)
-        m_fullScreenWindow->setGeometry(screen->geometry());
-    m_fullScreenWindow->showFullScreen();
-    m_fullScreenWindow->raise();
-    m_fullScreenWindow->activateWindow();
-    setCursor(Qt::ArrowCursor);
-    makeMapActive();
-    setFocus(Qt::OtherFocusReason);
-    update();
-}
-
-void MapViewController::exitFullScreenMapMode()
-{
-    m_host.enableAllDetachedMenus(true);
-    if (!fullScreenWindowVisible())
-        return;
-    m_fullScreenWindow->hide();
-    QScrollArea *scroller = m_controls.mapScrollerView;
-    if (scroller && m_controls.scrollerHome) {
-        if (auto *layout = qobject_cast<QBoxLayout *>(m_controls.scrollerHome->layout()))
-            layout->insertWidget(0, scroller, 1);
-        else
-            scroller->setParent(m_controls.scrollerHome);
-        scroller->setGeometry(m_savedFrameRect);
-        scroller->show();
-        scroller->horizontalScrollBar()->setValue(m_savedScrollPosition.x());
-        scroller->verticalScrollBar()->setValue(m_savedScrollPosition.y());
-    }
-    makeMapActive();
-    update();
-}
-
-// ---- Snapshots ----
-
-void MapViewController::snapShot2d(bool optionHeld)
-{
-    const QString folder = m_host.snapShotPath();
-    if (folder.isEmpty()) {
-        m_host.beep();
-        debugLog(QStringLiteral("snapShot2d:no snapShotPath"));
-        return;
-    }
-    const QString path = QStringLiteral("%1/%2_2D.png").arg(folder, debugTimeStamp());
-    m_snapping = true;
-    const QByteArray data = get2dPngData(1.0);
-    m_snapping = false;
-    if (data.isEmpty()) {
-        m_host.beep();
-        debugLog(QStringLiteral("snapShot2d:no image"));
-        return;
-    }
-    m_host.playCameraShutterSound();
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) {
-        debugLog(QStringLiteral("snapShot2d:write failed %1").arg(file.errorString()));
-        m_host.beep();
-        return;
-    }
-    file.close();
-    if (!optionHeld)
-        openFileWithApp(path, QStringLiteral("Preview"), true);
-}
-
-QByteArray MapViewController::get2dPngData(double compressionFactor)
-{
-    const QRect visible = visibleRegion().boundingRect();
-    if (visible.isEmpty()) {
-        debugLog(QStringLiteral("get2dPngData:no imageRep"));
-        return {};
-    }
-    QImage image(visible.size(), QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    render(&image, QPoint(), QRegion(visible));
-    QByteArray data;
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    writer.setQuality(std::clamp(int(compressionFactor * 100.0), 0, 100));
-    if (!writer.write(image)) {
-        debugLog(QStringLiteral("get2dPngData:no pngData"));
-        return {};
-    }
-    return data;
-}
-
-void MapViewController::print()
-{
-    QPrinter printer;
-    printer.setPageOrientation(QPageLayout::Landscape);
-    printer.setPageMargins(QMarginsF(36, 36, 36, 36), QPageLayout::Point);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    QPainter painter(&printer);
-    const QRect visible = visibleRegion().boundingRect();
-    const QRectF page = printer.pageRect(QPrinter::DevicePixel);
-    const double scale = std::min(page.width() / std::max(1, visible.width()),
-                                  page.height() / std::max(1, visible.height()));
-    painter.scale(scale, scale);
-    render(&painter, QPoint(), QRegion(visible));
 }

@@ -5,22 +5,21 @@
 #include "maps/MapProjection.h"
 #include "platform/DispatchQueue.h"
 #include "platform/DispatchTimer.h"
+#include "platform/NamedLock.h"
 
 #include <QDateTime>
 #include <QImage>
 #include <QPainterPath>
 #include <QPointer>
 #include <QWidget>
+#include <chrono>
 #include <deque>
 #include <memory>
 
 class DXSpotObject;
 class MapSettings;
 class MapViewHost;
-class QCheckBox;
-class QComboBox;
 class QLabel;
-class QLineEdit;
 class QMenu;
 class QScrollArea;
 
@@ -28,13 +27,27 @@ class QScrollArea;
 // draws the world picture turned so that the station's meridian lies in the
 // middle, with the grid over it, answers the map protocol the delegate sends
 // all three maps, and hands every pointer move and click to the delegate's
-// status line.
+// status line. It draws what the map's preferences ask for and follows their
+// changes; the page's switches, fields and pop-ups (Map2DPanel) save them.
+//
+// The class's parts, one concern a file:
+//   MapViewController.cpp  construction, the preferences followed, the map
+//                          protocol, zoom and following spots
+//   MapViewComposite.cpp   the world picture loaded, the composite built
+//                          off the main thread, grid and boundary paths
+//   MapViewDrawing.cpp     the draw: composite, boundaries, names, grid,
+//                          worked squares and the snapshot stamp
+//   MapViewTraffic.cpp     the traffic over it: spots, contacts, rotor
+//   MapViewPointer.cpp     pointer, drag, clicks, keys and the context menu
+//   MapViewFullScreen.cpp  the scroll view lent to a full-screen window
+//   MapViewSnapshots.cpp   snapshots and printing
 class MapViewController : public QWidget
 {
     Q_OBJECT
 
 public:
-    // The controls of the map page the view reads and writes.
+    // The parts of the map page the view moves and writes: the scroll view
+    // (dragged, animated, lent to full screen) and its read-outs.
     struct Controls
     {
         QPointer<QScrollArea> mapScrollerView;
@@ -42,26 +55,12 @@ public:
         QPointer<QLabel> mapStatusTextField;
         QPointer<QLabel> spotTotalTextField;
         QPointer<QLabel> propagationDistanceTextField;
-        QPointer<QComboBox> showPropagationPopup;
-        QPointer<QComboBox> mapResolution;
-        QPointer<QCheckBox> followSpotsCheckBox;
-        QPointer<QCheckBox> showLogCheckBox;
-        QPointer<QCheckBox> showLogLabelsCheckBox;
-        QPointer<QCheckBox> showSpotsCheckBox;
-        QPointer<QCheckBox> showSpotLabelsCheckBox;
-        QPointer<QCheckBox> showSkimmersCheckBox;
-        QPointer<QCheckBox> showSunCheckBox;
-        QPointer<QCheckBox> gridSquareCheckBox;
-        QPointer<QCheckBox> countryNameCheckBox;
-        QPointer<QLineEdit> numberOfSpotsTextField;
-        QPointer<QLineEdit> numberOfLogSpotsTextField;
     };
 
     MapViewController(MapViewHost &host, MapSettings &settings, QWidget *parent = nullptr);
     ~MapViewController() override;
 
-    // Binds the controls to their preferences (wake-up).
-    void setControls(const Controls &controls);
+    void setControls(const Controls &controls) { m_controls = controls; }
     const Controls &controls() const { return m_controls; }
 
     // ---- The map protocol ----
@@ -78,7 +77,7 @@ public:
     bool fullScreenWindowVisible() const;
     void shutDown();
     bool followSpots() const;
-    bool showSkimmers() const { return m_showSkimmers; }
+    bool showSkimmers() const;
     bool showLogOnMap() const;
 
     // ---- Map picture and composite ----
@@ -94,12 +93,7 @@ public:
     // The sun and moon are not drawn yet; the sun timer calls here.
     void calculateSun();
 
-    // ---- Control actions ----
-    void gridSquareCheckBoxChanged();
-    void countryNameCheckBoxChanged();
-    void showPropgationChanged();
-    void mapResolutionChanged();
-    void showLogPrefsChanged();
+    // ---- Zoom ----
     void zoomIn();
     void zoomOut();
     // Zoom in unless on the largest picture, out unless on the smallest.
@@ -142,9 +136,18 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
-    struct CompositeSlot;
+    // The composite and its lock outlive the view while a build still runs.
+    struct CompositeSlot
+    {
+        NamedLock lock{QStringLiteral("com.quenbrysoftware.vlmr_map_image_composite_lock")};
+        QImage image;
+    };
+    static constexpr std::chrono::milliseconds compositeLockDeadline{2000};
 
-    void bindControls();
+    void settingChanged(const QString &key);
+    void showResolution();
+    void showSpotTotal();
+    void showPropagationDistance(const QString &text);
     void applyLoadedMap(const MapImageTable::Choice &choice, const QImage &image, double stationLongitude,
                         int generation);
     void scheduleSettling();
@@ -156,7 +159,6 @@ private:
     void animationCompleted(const std::shared_ptr<const DXSpotObject> &spot);
     void calculateSunTimer();
     void selectResolution(int index);
-    int numberFieldValue(QLineEdit *field) const;
     void drawStamp(QPainter &painter);
     void constructCountryBoundaries();
     void drawCountryLabels(QPainter &painter, const QRect &dirty);
@@ -171,7 +173,6 @@ private:
     void drawLoggedContacts(QPainter &painter, const QRect &dirty, bool markers, bool labels, int limit);
     void drawSpots(QPainter &painter, const QRect &dirty, bool markers, bool labels, int limit);
     void drawMainSpot(QPainter &painter, bool labels);
-    bool isChecked(QCheckBox *box, bool fallback) const;
 
     MapViewHost &m_host;
     MapSettings &m_settings;
@@ -204,8 +205,6 @@ private:
     bool m_animating = false;
     bool m_mouseOverMap = false;
     bool m_snapping = false;
-    bool m_showSkimmers = true;
-    bool m_showSun = true;
     bool m_shutDown = false;
 
     DispatchQueuePtr m_backgroundQueue;

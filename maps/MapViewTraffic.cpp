@@ -12,11 +12,7 @@
 #include "maps/MapViewHost.h"
 #include "records/DXSpotObject.h"
 
-#include <QCheckBox>
-#include <QComboBox>
 #include <QFontMetricsF>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPainter>
 
 #include <cmath>
@@ -63,27 +59,19 @@ void strokePath(QPainter &painter, const QPainterPath &path, const QColor &colou
 
 } // namespace
 
-bool MapViewController::isChecked(QCheckBox *box, bool fallback) const
-{
-    return box ? box->isChecked() : fallback;
-}
-
 void MapViewController::drawTrafficLayers(QPainter &painter, const QRect &dirty)
 {
     if (!m_mapReadyToShowSpots)
         return;
     m_drawTime = QDateTime::currentDateTimeUtc();
-    const Controls &c = m_controls;
-    const bool spots = isChecked(c.showSpotsCheckBox, m_settings.showSpots.value());
-    const bool spotLabels = isChecked(c.showSpotLabelsCheckBox, m_settings.showSpotLabels.value());
-    const bool log = isChecked(c.showLogCheckBox, m_settings.showLog.value());
-    const bool logLabels = isChecked(c.showLogLabelsCheckBox, m_settings.showLogLabels.value());
-    const int propagation = c.showPropagationPopup ? c.showPropagationPopup->currentIndex()
-                                                   : m_settings.showPropagation.value();
-    const int spotLimit = c.numberOfSpotsTextField ? numberFieldValue(c.numberOfSpotsTextField)
-                                                   : std::max(0, m_settings.numberOfSpots.value());
-    const int logLimit = c.numberOfLogSpotsTextField ? numberFieldValue(c.numberOfLogSpotsTextField)
-                                                     : std::max(0, m_settings.numberOfLogSpots.value());
+    const bool spots = m_settings.showSpots.value();
+    const bool spotLabels = m_settings.showSpotLabels.value();
+    const bool log = m_settings.showLog.value();
+    const bool logLabels = m_settings.showLogLabels.value();
+    const int propagation = m_settings.propagationSelection();
+    // A count stored below 0 counts as 0.
+    const int spotLimit = std::max(0, m_settings.numberOfSpots.value());
+    const int logLimit = std::max(0, m_settings.numberOfLogSpots.value());
     painter.setRenderHint(QPainter::Antialiasing);
     if (spots && m_mainSpot)
         drawMainSpotPath(painter);
@@ -163,9 +151,9 @@ void MapViewController::drawLoggedContacts(QPainter &painter, const QRect &dirty
 
 void MapViewController::drawSpots(QPainter &painter, const QRect &dirty, bool markers, bool labels, int limit)
 {
-    const Controls &c = m_controls;
-    const int propagation = c.showPropagationPopup ? c.showPropagationPopup->currentIndex() : 0;
-    const QString propagationTitle = c.showPropagationPopup ? c.showPropagationPopup->currentText() : QString();
+    const int propagation = m_settings.propagationSelection();
+    const QString propagationTitle = m_settings.propagationTitle();
+    const bool skimmers = m_settings.showSkimmers.value();
     const QString radioBand = m_host.currentBand();
     const double middle = std::trunc(width() / 2.0);
     const QColor age5 = m_host.spotAge5Color();
@@ -194,12 +182,12 @@ void MapViewController::drawSpots(QPainter &painter, const QRect &dirty, bool ma
     double distanceSum = 0.0;
     int distanceCount = 0;
     int markerCount = 0;
-    for (const DXSpotPtr &spot : MapSpotLayer::uniqueSpotList(m_host.mapSpots(), m_showSkimmers)) {
+    for (const DXSpotPtr &spot : MapSpotLayer::uniqueSpotList(m_host.mapSpots(), skimmers)) {
         const double age = double(spot->timestamp.secsTo(m_drawTime));
         const int ageIndex = int(MapSpotLayer::ageClass(age));
         const QPointF p = latLonToViewPoint(spot->latitude, spot->longitude);
         const bool fromFeed = spot->origin >= DXSpotObject::OriginTelnet && spot->origin <= DXSpotObject::OriginWSJTX;
-        bool propagates = propagation != 0 && fromFeed && (!spot->dxde_skimmer || m_showSkimmers);
+        bool propagates = propagation != 0 && fromFeed && (!spot->dxde_skimmer || skimmers);
         if (propagates && propagation == 2)
             propagates = spot->band == radioBand || spot->band == propagationTitle;
         else if (propagates && propagation >= 3)
@@ -250,8 +238,8 @@ void MapViewController::drawSpots(QPainter &painter, const QRect &dirty, bool ma
     }
     for (int i = 0; i < 3; ++i)
         strokePath(painter, agePaths[i], ageColours[i], ageWidths[i]);
-    if (distanceSum > 0.0 && m_controls.propagationDistanceTextField)
-        m_controls.propagationDistanceTextField->setText(m_host.distanceString(distanceSum / distanceCount));
+    if (distanceSum > 0.0)
+        showPropagationDistance(m_host.distanceString(distanceSum / distanceCount));
 }
 
 // The main spot's cross-hair, call and bearing, over every other label.

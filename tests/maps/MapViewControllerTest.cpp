@@ -100,7 +100,8 @@ protected:
     void SetUp() override
     {
         Preferences preferences;
-        for (const char *key : {"map_resolution", "map_show_number_of_spots", "map_show_log_number_of_spots"})
+        for (const char *key : {"map_resolution", "map_show_number_of_spots", "map_show_log_number_of_spots",
+                                "map_show_log", "map_show_log_labels", "2d_grid_squares"})
             preferences.remove(QString::fromLatin1(key));
         // The small picture keeps the tests quick.
         preferences.setInt(QStringLiteral("map_resolution"), 0);
@@ -108,6 +109,8 @@ protected:
         view = maps->mapViewController();
         view->startMapController();
     }
+
+    const Map2DPanel::Controls &controls() const { return maps->twoDPanel()->controls(); }
 
     void activate()
     {
@@ -152,7 +155,7 @@ TEST_F(MapView, ActiveLoadsThePictureOfThePopUpAndQuietDropsIt)
 
 TEST_F(MapView, NoSelectionLoadsTheSmallPicture)
 {
-    view->controls().mapResolution->setCurrentIndex(-1);
+    maps->settings().mapResolution.set(-1);
     activate();
     EXPECT_EQ(view->currentMapIndex(), -1);
     EXPECT_EQ(view->size(), QSize(1024, 512));
@@ -192,17 +195,17 @@ TEST_F(MapView, StatusTextGoesToTheStatusField)
 
 TEST_F(MapView, SpotCountsAreHeldWithABeepAndSaved)
 {
-    view->controls().numberOfSpotsTextField->setText(QStringLiteral("-5"));
-    view->controls().numberOfLogSpotsTextField->setText(QStringLiteral("20000"));
-    view->showLogPrefsChanged();
-    EXPECT_EQ(view->controls().numberOfSpotsTextField->text(), QStringLiteral("0"));
-    EXPECT_EQ(view->controls().numberOfLogSpotsTextField->text(), QStringLiteral("16384"));
+    controls().numberOfSpotsTextField->setText(QStringLiteral("-5"));
+    controls().numberOfLogSpotsTextField->setText(QStringLiteral("20000"));
+    maps->twoDPanel()->showLogPrefsChanged();
+    EXPECT_EQ(controls().numberOfSpotsTextField->text(), QStringLiteral("0"));
+    EXPECT_EQ(controls().numberOfLogSpotsTextField->text(), QStringLiteral("16384"));
     EXPECT_EQ(host.beeps, 2);
     Preferences preferences;
     EXPECT_EQ(preferences.intValue(QStringLiteral("map_show_number_of_spots"), -1), 0);
     EXPECT_EQ(preferences.intValue(QStringLiteral("map_show_log_number_of_spots"), -1), 16384);
 
-    view->controls().showLogCheckBox->click();
+    controls().showLogCheckBox->click();
     EXPECT_TRUE(maps->showLogOnMap());
     EXPECT_TRUE(preferences.boolValue(QStringLiteral("map_show_log"), false));
 }
@@ -219,15 +222,28 @@ TEST_F(MapView, ZoomStopsAtTheSmallestAndLargestPictures)
     view->zoomIn();
     EXPECT_EQ(view->currentMapIndex(), 1);
     EXPECT_EQ(Preferences().intValue(QStringLiteral("map_resolution"), -1), 1);
+    EXPECT_EQ(controls().mapResolution->currentIndex(), 1);
     ASSERT_TRUE(TestWait::until([this] { return view->size() == QSize(2048, 1024); }));
     // The largest picture need not load for its menu.
     host.pictures = QStringLiteral("/nonexistent");
-    view->controls().mapResolution->setCurrentIndex(3);
+    maps->settings().mapResolution.set(3);
     view->makeMapQuiet();
     view->makeMapActive();
     view->menuWillOpen(menu);
     EXPECT_FALSE(menu.actions().at(0)->isEnabled());
     EXPECT_TRUE(menu.actions().at(1)->isEnabled());
+    view->makeMapQuiet();
+}
+
+TEST_F(MapView, PickedResolutionIsSavedAndItsPictureLoaded)
+{
+    activate();
+    QComboBox *popup = controls().mapResolution;
+    popup->setCurrentIndex(1);
+    emit popup->activated(1);
+    EXPECT_EQ(Preferences().intValue(QStringLiteral("map_resolution"), -1), 1);
+    EXPECT_EQ(view->currentMapIndex(), 1);
+    ASSERT_TRUE(TestWait::until([this] { return view->size() == QSize(2048, 1024); }));
     view->makeMapQuiet();
 }
 
@@ -281,8 +297,8 @@ TEST_F(MapView, TrafficIsDrawnOverTheMapWithoutRebuildingIt)
     qso.setCall(QStringLiteral("G3XYZ"));
     qso.setGrid(QStringLiteral("io91"));
     host.log = std::make_shared<const QSOList>(QSOList{makeQSORecord(std::move(qso))});
-    view->controls().showLogCheckBox->setChecked(true);
-    view->controls().showLogLabelsCheckBox->setChecked(true);
+    controls().showLogCheckBox->click();
+    controls().showLogLabelsCheckBox->click();
     view->showLastSpot();
     maps->twoDPanel()->show();
     activate();
@@ -317,7 +333,7 @@ TEST_F(MapView, BoundariesBreakAtTheDateLineAndNamesArePlaced)
 TEST_F(MapView, WorkedSquaresAreDrawnWithGridSquaresOnAndSkippedWhileTheLockIsHeld)
 {
     host.squares = {{QStringLiteral("FN42"), 42.5, -71.0, 1}, {QStringLiteral("IO91"), 51.5, -1.0, 0}};
-    view->controls().gridSquareCheckBox->setChecked(true);
+    controls().gridSquareCheckBox->click();
     maps->twoDPanel()->show();
     activate();
     ASSERT_TRUE(TestWait::until([this] { return view->compositeBuilds() > 0; }));
@@ -330,7 +346,7 @@ TEST_F(MapView, WorkedSquaresAreDrawnWithGridSquaresOnAndSkippedWhileTheLockIsHe
     view->grab();
     EXPECT_GE(log.count(QStringLiteral("drawRect:vucc_lock timeout")), 1);
 
-    view->controls().gridSquareCheckBox->setChecked(false);
+    controls().gridSquareCheckBox->click();
     host.vuccReads = 0;
     view->grab();
     EXPECT_EQ(host.vuccReads, 0);
