@@ -6,6 +6,7 @@
 #include "app/AppCallbookUpdate.h"
 #include "app/AppOnlineLogbooks.h"
 #include "app/AppSettings.h"
+#include "app/AppSetUpOperations.h"
 #include "app/ViewSettings.h"
 #include "bandplan/BandPlanController.h"
 #include "bandplan/BandPlanPanel.h"
@@ -56,9 +57,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRectF>
-#include <QSoundEffect>
 #include <QTabWidget>
-#include <QUrl>
 
 AppEntryPanel::AppEntryPanel(AppController &app)
     : m_app(app)
@@ -77,12 +76,6 @@ AppEntryPanel::AppEntryPanel(AppController &app)
     m_view->setBandPlanPanel(new BandPlanPanel(m_bandPlan.get()));
     app.mainWindow()->setEntryPanel(m_view);
     m_controller->awakeFromNib(QCoreApplication::applicationVersion());
-    const QString soundsFolder = app.shippedDataFilesPath() + QStringLiteral("/sounds");
-    for (const char *name : {"lookup", "log", "ding", "clublogok", "clublogerror"}) {
-        const QString path = QStringLiteral("%1/%2.wav").arg(soundsFolder, QLatin1String(name));
-        if (QFileInfo(path).isFile())
-            m_soundFiles.insert(QLatin1String(name), path);
-    }
     // The duplicate light's lamps; a missing picture leaves the light empty.
     m_view->setLampFolder(app.shippedDataFilesPath() + QStringLiteral("/lamps"));
     // The panel follows the windows' appearance.
@@ -177,7 +170,6 @@ AppEntryPanel::~AppEntryPanel()
     // A download still under way ends before the wells and the delegate go.
     m_wells.reset();
     m_pictures.reset();
-    qDeleteAll(m_sounds);
     // The view lives in the main window and the page in the preferences
     // window, which may outlive the controller.
     // The clients go before the sessions and queues of the panel they use.
@@ -462,17 +454,18 @@ void AppEntryPanel::playLookupSound()
     playSound(QStringLiteral("lookup"));
 }
 
+// The program's one sound service plays the panel's sounds too; it lives
+// with the set-up operations, which come after the panel and go before it.
+bool AppEntryPanel::hasSound(const QString &name) const
+{
+    AppSetUpOperations *setUp = m_app.setUpOperations();
+    return setUp && setUp->sounds().hasSound(name);
+}
+
 void AppEntryPanel::playSound(const QString &name)
 {
-    const QString path = m_soundFiles.value(name);
-    if (path.isEmpty())
-        return;
-    QSoundEffect *&sound = m_sounds[name];
-    if (!sound) {
-        sound = new QSoundEffect;
-        sound->setSource(QUrl::fromLocalFile(path));
-    }
-    sound->play();
+    if (AppSetUpOperations *setUp = m_app.setUpOperations())
+        setUp->sounds().playSound(name);
 }
 
 int AppEntryPanel::systemSoundIndex(const QString &) const

@@ -28,7 +28,6 @@ class CompletionSettings;
 class ContestHelperWindow;
 class LogCompletionDataSource;
 class AppContestHelperHost;
-class QSoundEffect;
 class EntryPanelSettings;
 class EntryPanelPrefsPage;
 class EntryPanelView;
@@ -73,9 +72,10 @@ public:
     LogCompletionDataSource *logCompletionDataSource() const { return m_logCompletion.get(); }
     ContestHelperWindow *contestHelperWindow() const { return m_contestHelperWindow; }
     // The panel's sounds ("lookup", "log", "ding", "clublogok",
-    // "clublogerror"); one whose file is missing stays silent.
-    // The file is found at waking; it is read in when first played.
-    bool hasSound(const QString &name) const { return m_soundFiles.contains(name); }
+    // "clublogerror"), asked of the program's sounds (AppSounds); one whose
+    // file is missing stays silent, as does every sound before waking has
+    // found the files.
+    bool hasSound(const QString &name) const;
     void playSound(const QString &name);
     void startLookupController() override;
     void shutDown() override;
@@ -281,6 +281,4 @@ private:
     // Presses and clicks of the wells, captions and address fields.
     std::unique_ptr<AppPictureCaptions> m_pictureCaptions;
     bool m_qslButtonsSetUp = false;
-    QHash<QString, QString> m_soundFiles;     // name -> file found at waking
-    QHash<QString, QSoundEffect *> m_sounds; // read in on first play, owned here
 };

@@ -4,55 +4,74 @@
 #include <QSoundEffect>
 #include <QUrl>
 
+namespace {
+
+// The stack and the jobs may play at any moment, so these are ready first.
+constexpr const char *soundsReadAtLoading[] = {"stack", "ding", "camera_shutter"};
+// The entry panel's own.
+constexpr const char *soundsReadAtFirstPlay[] = {"lookup", "log", "clublogok", "clublogerror"};
+
+} // namespace
+
 AppSounds::AppSounds() = default;
 
 AppSounds::~AppSounds() = default;
 
-std::unique_ptr<QSoundEffect> AppSounds::loadSound(const QString &folder, const QString &name)
+std::unique_ptr<QSoundEffect> AppSounds::readIn(const QString &path)
 {
-    const QString path = QStringLiteral("%1/%2.wav").arg(folder, name);
+    auto effect = std::make_unique<QSoundEffect>();
+    effect->setSource(QUrl::fromLocalFile(path));
+    return effect;
+}
+
+void AppSounds::findSound(const QString &folder, const char *name, bool readInNow)
+{
+    const QString path = QStringLiteral("%1/%2.wav").arg(folder, QLatin1String(name));
     if (!QFileInfo(path).isFile())
-        return nullptr;
-    auto sound = std::make_unique<QSoundEffect>();
-    sound->setSource(QUrl::fromLocalFile(path));
-    return sound;
+        return;
+    m_sounds[QLatin1String(name)] = Sound{path, readInNow ? readIn(path) : nullptr};
 }
 
 void AppSounds::loadSounds(const QString &soundsFolder)
 {
-    m_stackSound = loadSound(soundsFolder, QStringLiteral("stack"));
-    m_dingSound = loadSound(soundsFolder, QStringLiteral("ding"));
-    m_cameraShutterSound = loadSound(soundsFolder, QStringLiteral("camera_shutter"));
+    m_sounds.clear();
+    for (const char *name : soundsReadAtLoading)
+        findSound(soundsFolder, name, true);
+    for (const char *name : soundsReadAtFirstPlay)
+        findSound(soundsFolder, name, false);
 }
 
-QString AppSounds::dingSoundPath() const
+bool AppSounds::hasSound(const QString &name) const
 {
-    return m_dingSound ? m_dingSound->source().toLocalFile() : QString();
+    return m_sounds.count(name) > 0;
+}
+
+QString AppSounds::soundPath(const QString &name) const
+{
+    const auto found = m_sounds.find(name);
+    return found == m_sounds.end() ? QString() : found->second.path;
 }
 
 bool AppSounds::stillLoading() const
 {
-    for (const auto *sound : {m_stackSound.get(), m_dingSound.get(), m_cameraShutterSound.get()}) {
-        if (sound && sound->status() == QSoundEffect::Loading)
+    for (const auto &[name, sound] : m_sounds) {
+        if (sound.effect && sound.effect->status() == QSoundEffect::Loading)
             return true;
     }
     return false;
 }
 
-void AppSounds::playStackSound()
+void AppSounds::playSound(const QString &name)
 {
-    if (m_stackSound)
-        m_stackSound->play();
-}
-
-void AppSounds::playDingSound()
-{
-    if (m_dingSound)
-        m_dingSound->play();
-}
-
-void AppSounds::playCameraShutterSound()
-{
-    if (m_cameraShutterSound)
-        m_cameraShutterSound->play();
+    const auto found = m_sounds.find(name);
+    if (found == m_sounds.end())
+        return;
+    if (m_playListener) {
+        m_playListener(name);
+        return;
+    }
+    Sound &sound = found->second;
+    if (!sound.effect)
+        sound.effect = readIn(sound.path);
+    sound.effect->play();
 }

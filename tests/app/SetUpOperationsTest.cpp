@@ -1,5 +1,8 @@
+#include "app/AppCallStack.h"
 #include "app/AppController.h"
+#include "app/AppEntryPanel.h"
 #include "app/AppFormatters.h"
+#include "app/AppOnlineLogbooks.h"
 #include "app/AppSetUpOperations.h"
 #include "app/AppSettings.h"
 #include "app/AppSounds.h"
@@ -235,6 +238,55 @@ TEST(AppSounds, LoadsEachSoundOnlyWhenItsFileExists)
 
     // Let Qt finish reading the files before the sounds go.
     EXPECT_TRUE(TestWait::until([&] { return !sounds.stillLoading() && !shipped.stillLoading(); }));
+}
+
+// The entry panel's sounds and the rest of the program's play through the
+// one service. Only the program's own ding asks the sound setting, as it
+// always has; the online logbooks' ding never did, and the panel's callers
+// ask the setting before they play.
+TEST(AppSounds, ThePanelAndTheProgramPlayThroughTheOneService)
+{
+    clearPreferenceStore();
+    RecordingAlertPresenter alerts{1};
+    const QString folder = TestEnvironment::makeTempDir(QStringLiteral("all_sounds"));
+    for (const char *name : {"stack", "ding", "camera_shutter", "lookup", "log", "clublogok"}) {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VELLUMAR_SOURCE_DIR "/data_files/sounds/ding.wav"),
+                                QStringLiteral("%1/%2.wav").arg(folder, QLatin1String(name))));
+    }
+    AppController controller;
+    controller.setFolderPaths();
+    controller.setCachePaths();
+    AppSounds &sounds = controller.setUpOperations()->sounds();
+    sounds.loadSounds(folder);
+    QStringList played;
+    sounds.setPlayListener([&](const QString &name) { played.append(name); });
+    AppEntryPanel *panel = controller.entryPanel();
+    AppOnlineLogbooks *logbooks = panel->onlineLogbooks();
+
+    controller.settings().general.sounds.set(true);
+    panel->playLookupSound();
+    panel->playLogSound();
+    logbooks->playUploadSound(true);
+    logbooks->playUploadSound(false); // no "clublogerror" file: silent
+    logbooks->playDingSound();
+    controller.playDingSound();
+    controller.callStack()->playStackSound();
+    sounds.playCameraShutterSound();
+    EXPECT_EQ(played, QStringList({QStringLiteral("lookup"), QStringLiteral("log"), QStringLiteral("clublogok"),
+                                   QStringLiteral("ding"), QStringLiteral("ding"), QStringLiteral("stack"),
+                                   QStringLiteral("camera_shutter")}));
+    EXPECT_TRUE(panel->hasSound(QStringLiteral("clublogok")));
+    EXPECT_FALSE(panel->hasSound(QStringLiteral("clublogerror")));
+
+    played.clear();
+    controller.settings().general.sounds.set(false);
+    controller.playDingSound();
+    logbooks->playDingSound();
+    EXPECT_EQ(played, QStringList{QStringLiteral("ding")});
+
+    // Let Qt finish reading the files before the sounds go.
+    EXPECT_TRUE(TestWait::until([&] { return !sounds.stillLoading(); }));
+    clearPreferenceStore();
 }
 
 TEST(AppFormatters, DistancesAndKilohertz)
