@@ -24,6 +24,10 @@ class ViewSettings;
 // them floats; the fields a narrow detached log hides; the main window's
 // full screen and the menu commands of the maps' own full-screen mode.
 // Main thread.
+//
+// One thing, table-driven: the three windows share every step (detach, keep
+// the place, restore, save the frame), so the source stays one file of some
+// 620 lines rather than three copies of the same steps.
 class DetachedWindows : public QObject, public DetachedWindowsControl
 {
     Q_OBJECT

@@ -28,6 +28,10 @@ struct ProcessResult;
 // users while it runs; the password is blanked in every logged line. Runs are
 // serialised on the upload queue and ended at their time limit; results are
 // judged on the main thread.
+//
+// One service in one source file of some 750 lines: the upload and the report
+// share the certificate, the queue and the outcome texts, and splitting them
+// would only move those into a third place.
 class LotwClient
 {
 public:
