@@ -20,6 +20,7 @@
 #include "clock/UTC_WindowController.h"
 #include "app/AppFolders.h"
 #include "app/AppLogHost.h"
+#include "log/window/LogWindow.h"
 #include "app/AppRuntime.h"
 #include "app/AppSettings.h"
 #include "app/AppUpdatesHost.h"
@@ -118,6 +119,8 @@ AppController::AppController(QObject *parent)
     m_setUp = std::make_unique<AppSetUpOperations>(*m_settings);
     m_callStack = std::make_unique<AppCallStack>(*this);
     m_logCommands = std::make_unique<AppLogCommands>(*this);
+    // The Logbook tab's window, unless a controller is handed in later.
+    controllers().logWindow = &m_logCommands->logWindow();
     m_spotPosting = std::make_unique<AppSpotPosting>(*this);
     m_watchedCalls = std::make_unique<AppWatchedCalls>(*this);
     // The program's own tracker, unless a controller is handed in later.
@@ -279,6 +282,8 @@ AppController::~AppController()
     if (m_maps && controllers().maps == static_cast<MapsControl *>(&m_maps->controller()))
         controllers().maps = nullptr;
     m_maps.reset();
+    if (m_logCommands && controllers().logWindow == static_cast<LogWindowControl *>(&m_logCommands->logWindow()))
+        controllers().logWindow = nullptr;
     m_logCommands.reset();
     m_setUp.reset();
     m_startup->releaseLogSnapshots();

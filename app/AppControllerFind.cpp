@@ -2,7 +2,6 @@
 
 #include "app/AppEntryPanel.h"
 #include "app/AppLogCommands.h"
-#include "app/AppLogHost.h"
 #include "app/AppMapStatus.h"
 #include "app/AppSettings.h"
 #include "app/FindRouting.h"
@@ -80,16 +79,16 @@ void AppController::callProfile(const QString &call)
 {
     if (!detachedLogActive())
         setMainTab(0);
-    if (m_logHost && m_logHost->logWindow())
-        m_logHost->logWindow()->showPreviousContacts(call);
+    if (m_logCommands)
+        m_logCommands->logWindowDriver().showPreviousContacts(call);
 }
 
 void AppController::dxccProfile(int dxcc)
 {
     if (!detachedLogActive())
         setMainTab(0);
-    if (m_logHost && m_logHost->logWindow())
-        m_logHost->logWindow()->dxccProfile(dxcc);
+    if (m_logCommands)
+        m_logCommands->logWindowDriver().dxccProfile(dxcc);
 }
 
 void AppController::logColumnsChanged()

@@ -14,7 +14,9 @@
 #include "pictures/PictureWindows.h"
 #include "pictures/QSL_WindowController.h"
 #include "log/window/LogSearchFields.h"
+#include "log/window/LogWindow.h"
 #include "log/window/LogWindowDriver.h"
+#include "log/commands/RecentDocuments.h"
 #include "app/AppLogTableDisplay.h"
 #include "log/window/LogTablePanel.h"
 #include "app/MainWindow.h"
@@ -33,6 +35,7 @@
 #include "log/window/AppUndoManager.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -138,6 +141,7 @@ AppLogCommands::AppLogCommands(AppController &app)
           [](const QString &address) { DesktopQueries::openUrlWithString(address); }, [&app] { app.quitRequested(); })
 {
     MainWindow *window = app.mainWindow();
+    addLogWindow();
 
     LogMenuController::Services services;
     services.checkForCancelAlert = [&app](const QString &message) { return app.checkForCancelAlert(message); };
@@ -148,7 +152,7 @@ AppLogCommands::AppLogCommands(AppController &app)
             app.setMainTab(0);
     };
     services.defaultLogFolder = [&app] { return app.paths().logPath; };
-    services.sortLogByTime = [&app] { app.logHost()->logWindow()->sortLogByTime(); };
+    services.sortLogByTime = [this] { m_driver->sortLogByTime(); };
     services.selectDuplicatesQueue = [&app]() -> DispatchQueuePtr {
         AppEntryPanel *panel = app.entryPanel();
         LookupController *controller = panel ? panel->lookupController() : nullptr;
@@ -196,6 +200,39 @@ AppLogCommands::AppLogCommands(AppController &app)
 
 AppLogCommands::~AppLogCommands() = default;
 
+// The table's window, and its driver listening to the log from now on. The
+// services reach the menu and row actions made after them; the window calls
+// them only once the commands are all made.
+void AppLogCommands::addLogWindow()
+{
+    AppController &app = m_app;
+    LogWindow::Services services;
+    services.showLogBusyIndicator = [this](bool on) {
+        if (m_menu)
+            m_menu->showLogBusyIndicator(on);
+    };
+    services.noteRecentDocument = [&app](const QString &path) {
+        RecentDocuments(app.settings().log.recentDocuments).noteRecentDocument(path);
+    };
+    // The panel opens in the open log's folder, else in the default one.
+    services.chooseLogFileToOpen = [this, &app] {
+        const QString open = app.qsoDataSource() ? app.qsoDataSource()->dbname() : QString();
+        return panels().chooseLogFileToOpen(open.isEmpty() ? app.logHost()->logPath()
+                                                           : QFileInfo(open).absolutePath());
+    };
+    services.beep = [] { QApplication::beep(); };
+    services.defaultTableFont = [] { return AppController::myHelvetica(14); };
+    services.upgradeWarning = [this] { upgradeWarningAtLaunch(); };
+    // The log's detached window is the detach command's: its key stays as
+    // that command stored it.
+    services.detachedLogActive = [&app] { return app.settings().views.displayDetachedLog.value(); };
+    services.tagQSLSentReceived = [this](int kind, const QString &stamp) {
+        m_rowActions->tagQSLSentReceived(kind, stamp);
+    };
+    m_window = std::make_unique<LogWindow>(*m_table, std::move(services));
+    m_driver = std::make_unique<LogWindowDriver>(*app.qsoDataSource(), *m_window, app.settings().log);
+}
+
 // The log window's buttons, log menu and context menu reach the delegate's
 // services and the File and Edit menus' commands.
 void AppLogCommands::addLogWindowCommands()
@@ -219,8 +256,8 @@ void AppLogCommands::addLogWindowCommands()
     services.showCallHistory = [&app](const QSORecord &qso) {
         if (!app.qsoDataSource()->dbAvailableWithAlert() || qso->call().isEmpty())
             return;
-        if (AppLogHost *host = app.logHost(); host && host->logWindow())
-            host->logWindow()->showPreviousContacts(qso->call());
+        if (AppLogCommands *commands = app.logCommands())
+            commands->logWindowDriver().showPreviousContacts(qso->call());
     };
     services.beep = [] { QApplication::beep(); };
     services.confirmCallEdit = [&app](const QString &newCall) { return confirmCallEdit(app.mainWindow(), newCall); };
@@ -283,8 +320,8 @@ void AppLogCommands::addRowActions()
     services.beep = [] { QApplication::beep(); };
     services.playDingSound = [&app] { app.playDingSound(); };
     services.showPreviousContacts = [&app](const QString &call) {
-        if (AppLogHost *host = app.logHost(); host && host->logWindow())
-            host->logWindow()->showPreviousContacts(call);
+        if (AppLogCommands *commands = app.logCommands())
+            commands->logWindowDriver().showPreviousContacts(call);
     };
     services.openNoteForCallSign = [&app](const QString &call, const QString &note) {
         app.openNoteForCallSign(call, note);

@@ -18,9 +18,11 @@ class LogFileCommands;
 class LogMenuController;
 class LogRowActions;
 class LogTablePanel;
+class LogWindow;
+class LogWindowDriver;
 
-// The log's place in the running program: the Logbook tab's table, the file
-// panels, the log-upgrade warning and the File and Edit menu commands on the
+// The log's place in the running program: the Logbook tab's table with its
+// window and the window's driver, the file panels, the log-upgrade warning and the File and Edit menu commands on the
 // log (the ADIF import, export and confirmations among them), wired to the delegate's log controller and undo stack.
 class AppLogCommands
 {
@@ -29,6 +31,11 @@ public:
     ~AppLogCommands();
 
     LogTablePanel *table() const { return m_table; }
+    // The Logbook tab as the driver and the delegate reach it.
+    LogWindow &logWindow() const { return *m_window; }
+    // Keeps the tab in step with the log store and runs the Log menu's
+    // searches and selections on it.
+    LogWindowDriver &logWindowDriver() const { return *m_driver; }
     LogFilePanels &panels() { return *m_panels; }
     UpgradeWarning &upgradeWarning() { return m_upgradeWarning; }
     LogMenuController &menu() const { return *m_menu; }
@@ -54,6 +61,7 @@ public:
     static bool confirmCallEdit(QWidget *parent, const QString &newCall);
 
 private:
+    void addLogWindow();
     void addAdifCommands();
     void addLogWindowCommands();
     void addRowActions();
@@ -76,4 +84,7 @@ private:
     std::unique_ptr<DebugMailHost> m_debugMailHost;
     std::unique_ptr<DebugLogMail> m_debugMail;
     std::unique_ptr<LogRowActions> m_rowActions;
+    // Last, so they go first: their services reach the menus and row actions.
+    std::unique_ptr<LogWindow> m_window;
+    std::unique_ptr<LogWindowDriver> m_driver;
 };

@@ -5,9 +5,7 @@
 #include "app/AppEntryPanel.h"
 #include "records/DXSpotObject.h"
 #include "app/AppLogCommands.h"
-#include "log/window/LogRowActions.h"
-#include "app/AppLogHost.h"
-#include "log/window/LogTablePanel.h"
+#include "log/window/LogWindow.h"
 #include "log/window/LogWindowDriver.h"
 #include "app/HeartBeat.h"
 #include "awards/AwardsRecalculation.h"
@@ -129,70 +127,54 @@ bool AppLogFacade::unlockDatabase(const LogBusyToken &token)
     return log && log->unlockDatabase(token);
 }
 
-void AppLogFacade::cancelSearchAndDeselect()
-{
-    if (dataFromFindArray()) {
-        if (QSODataSource *log = m_app.qsoDataSource())
-            log->clearFindArray();
-        if (AppLogHost *host = m_app.logHost()) {
-            host->cancelAnySearch();
-            host->reloadLogTable();
-        }
-    }
-    deselectAllQSOs();
-}
-
 namespace {
 LogWindowControl &logWindowOf(const AppController &app)
 {
     return orNull<NullLogWindowControl>(app.controllers().logWindow);
 }
+
+// The Logbook tab's window; none once the log commands are gone.
+LogWindow *tabWindowOf(const AppController &app)
+{
+    AppLogCommands *commands = app.logCommands();
+    return commands ? &commands->logWindow() : nullptr;
+}
 } // namespace
 
-// Until a log window controller of its own is installed, the Logbook tab's
-// table keeps the selection.
-QSOList AppLogFacade::selectedQSOs() const
+void AppLogFacade::cancelSearchAndDeselect()
 {
-    if (!m_app.controllers().logWindow)
-        if (AppLogCommands *commands = m_app.logCommands())
-            return commands->table()->selectedQSOs();
-    return logWindowOf(m_app).selectedQSOs();
+    if (dataFromFindArray()) {
+        if (QSODataSource *log = m_app.qsoDataSource())
+            log->clearFindArray();
+        if (LogWindow *window = tabWindowOf(m_app)) {
+            window->cancelAnySearch();
+            window->reloadLogTable();
+        }
+    }
+    deselectAllQSOs();
 }
 
-void AppLogFacade::deSelectQSOinTable(const QSORecord &qso)
-{
-    if (!m_app.controllers().logWindow)
-        if (AppLogCommands *commands = m_app.logCommands())
-            return commands->table()->deSelectQSOinTable(qso);
-    logWindowOf(m_app).deSelectQSOinTable(qso);
-}
+QSOList AppLogFacade::selectedQSOs() const { return logWindowOf(m_app).selectedQSOs(); }
 
-void AppLogFacade::deselectAllQSOs()
-{
-    if (!m_app.controllers().logWindow)
-        if (AppLogCommands *commands = m_app.logCommands())
-            return commands->table()->deselectAllQSOs();
-    logWindowOf(m_app).deselectAllQSOs();
-}
+void AppLogFacade::deSelectQSOinTable(const QSORecord &qso) { logWindowOf(m_app).deSelectQSOinTable(qso); }
+
+void AppLogFacade::deselectAllQSOs() { logWindowOf(m_app).deselectAllQSOs(); }
+
 void AppLogFacade::tagQSLSentReceived(int kind, const QString &stamp)
 {
-    if (!m_app.controllers().logWindow)
-        if (AppLogCommands *commands = m_app.logCommands())
-            return commands->rowActions().tagQSLSentReceived(kind, stamp);
     logWindowOf(m_app).tagQSLSentReceived(kind, stamp);
 }
 
 void AppLogFacade::findCallInLog()
 {
-    if (AppLogHost *host = m_app.logHost())
-        host->findCallInLog();
+    if (LogWindow *window = tabWindowOf(m_app))
+        window->findCallInLog();
 }
 
 void AppLogFacade::selectConfirmedCallsInLog(const QSet<QString> &calls)
 {
-    AppLogHost *host = m_app.logHost();
-    if (host && host->logWindow())
-        host->logWindow()->selectConfirmedCallsInLog(calls);
+    if (AppLogCommands *commands = m_app.logCommands())
+        commands->logWindowDriver().selectConfirmedCallsInLog(calls);
 }
 
 bool AppLogFacade::confirmAdif(const QString &path)
@@ -234,8 +216,8 @@ void AppLogFacade::setLogWaitPause(std::function<void()> pause) { m_logWaitPause
 bool AppLogFacade::reloadLog()
 {
     debugLog(QStringLiteral("reloadLog"));
-    if (AppLogHost *host = m_app.logHost())
-        host->reloadLogTable();
+    if (LogWindow *window = tabWindowOf(m_app))
+        window->reloadLogTable();
     m_app.databaseChanged(QStringLiteral("reloadLog"));
     return true;
 }

@@ -9,7 +9,7 @@
 #include "app/AppController.h"
 #include "app/AppEntryPanel.h"
 #include "app/AppLogCommands.h"
-#include "app/AppLogHost.h"
+#include "log/window/LogWindow.h"
 #include "app/AppRunFlags.h"
 #include "app/AppSettings.h"
 #include "core/DateTimeHelpers.h"
@@ -171,8 +171,8 @@ void AppLogFacade::processIncomingLoggedQSO(const QSORecord &qso)
         const auto showSaved = [flags, app](int) {
             if (flags->gone)
                 return;
-            if (AppLogHost *host = app->logHost())
-                host->reloadLogTable();
+            if (AppLogCommands *commands = app->logCommands())
+                commands->logWindow().reloadLogTable();
             app->databaseChanged(QStringLiteral("processIncomingLoggedQSO"));
         };
         AppEntryPanel *entryPanel = app->entryPanel();

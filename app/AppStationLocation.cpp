@@ -2,7 +2,8 @@
 
 #include "app/AppController.h"
 #include "app/AppEntryPanel.h"
-#include "app/AppLogHost.h"
+#include "app/AppLogCommands.h"
+#include "log/window/LogWindow.h"
 #include "app/AppSettings.h"
 #include "station/LocationsWindow.h"
 #include "app/MainWindow.h"
@@ -103,7 +104,8 @@ void AppStationLocation::savePrefs()
 void AppStationLocation::unitsChanged()
 {
     orNull<NullSpotTableControl>(m_app.controllers().spotTable).unitsChanged();
-    m_app.logHost()->reloadLogTable();
+    if (AppLogCommands *commands = m_app.logCommands())
+        commands->logWindow().reloadLogTable();
 }
 
 void AppStationLocation::updateStationDXCC() { m_app.updateStationDXCC(); }

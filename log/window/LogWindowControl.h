@@ -4,7 +4,7 @@
 
 #include <QString>
 
-// What the delegate asks of the log window.
+// What the delegate asks of the log window (LogWindow, for the Logbook tab).
 // Whoever creates the controller hands it to the delegate; while it is absent the
 // delegate skips its steps, and NullLogWindowControl answers in its place.
 class LogWindowControl

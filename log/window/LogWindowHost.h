@@ -8,8 +8,8 @@
 
 // The log window as the log's own code drives it: its table, status line,
 // search field, busy indicator, the date-range window and the open panel.
-// The log window implements it (a stand-in until the window comes); tests
-// pass a fake. Called on the main thread only.
+// LogWindow implements it for the Logbook tab; tests pass a fake. Called on
+// the main thread only.
 class LogWindowHost
 {
 public:

@@ -132,6 +132,8 @@ TEST_F(StartupFixture, StartsTheExistingControllersInTheirOrderWithTheLogLast)
         QStringLiteral("startControllers: start Web map controller"),
         QStringLiteral("startControllers: startupBandPanel"),
         QStringLiteral("startControllers: handle detached bands: NO"),
+        // The Logbook tab's window is there from the start.
+        QStringLiteral("startControllers: startReportDataSource"),
         QStringLiteral("startControllers: loadSessionSpots"),
         QStringLiteral("startControllers: startClusterController"),
         QStringLiteral("startControllers: startQSODataSource"),

@@ -1,8 +1,8 @@
 #include "log/window/LogWindowDriver.h"
+#include "log/window/LogWindowHost.h"
 #include "log/window/LogSettings.h"
 #include "core/ModeAndBandTables.h"
 #include "core/UserAlert.h"
-#include "log/window/NullLogWindowHost.h"
 #include "log/store/NullLogStoreHost.h"
 #include "log/store/QSODataSource.h"
 #include "platform/DispatchQueue.h"
@@ -24,13 +24,14 @@ public:
 };
 
 // The log window: records every call, keeps the sort keys and status lines.
-class FakeLogWindow : public NullLogWindowHost
+class FakeLogWindow : public LogWindowHost
 {
 public:
     QList<QSOSortDescriptor> logTableSortDescriptors() const override { return sortDescriptors; }
     void setLogTableSortDescriptors(const QList<QSOSortDescriptor> &descriptors) override { sortDescriptors = descriptors; }
     void reloadLogTable() override { calls << QStringLiteral("reload"); }
     void setLogStatusText(const QString &text) override { statusTexts << text; }
+    void setUniqueCallsText(const QString &) override {}
     void showLogBusyIndicator(bool on) override { calls << (on ? QStringLiteral("busy on") : QStringLiteral("busy off")); }
     void cancelAnySearch() override { calls << QStringLiteral("cancelAnySearch"); }
     void noteRecentDocument(const QString &path) override { calls << QStringLiteral("recent ") + path; }
@@ -38,6 +39,7 @@ public:
     void setFuzzyModeSwitch(bool on) override { calls << QStringLiteral("fuzzy %1").arg(on); }
     bool setLogTableFont(const QString &name, double) override { return name != QLatin1String("NoSuchFont"); }
     Font setDefaultLogTableFont() override { return {QStringLiteral("Helvetica"), 14}; }
+    void applyLogTableColumnPreferences() override {}
     void createDateRangeWindow() override { calls << QStringLiteral("createDateRangeWindow"); }
     void closeDateRangeWindow() override { calls << QStringLiteral("closeDateRangeWindow"); }
     QString chooseLogFileToOpen() override { return chosenFile; }

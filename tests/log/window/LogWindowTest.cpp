@@ -1,9 +1,11 @@
 #include "log/window/LogColumnBoxes.h"
 #include "log/window/LogMenuRules.h"
+#include "log/window/LogSearchFields.h"
 #include "log/window/LogSelection.h"
 #include "log/window/LogTableDisplayHost.h"
 #include "log/window/LogTableModel.h"
 #include "log/window/LogTablePanel.h"
+#include "log/window/LogWindow.h"
 #include "log/window/LogWindowSettings.h"
 #include "core/UserAlert.h"
 #include "log/store/LogIndexSets.h"
@@ -18,6 +20,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QCoreApplication>
@@ -347,6 +351,127 @@ TEST_F(LogWindowTest, ConfirmationFilterPopUpEntries)
                                    "No LoTW Received", "No QRZ Received", "No CardC Received", "", "No eQSL Sent",
                                    "No LoTW Sent", "No QRZ Sent", "No CardC Sent", "No QSL Mark Sent"}));
     EXPECT_EQ(popUp->toolTip(), QStringLiteral("Show All, Confirmed, Unconfirmed or QSL not sent QSOs"));
+}
+
+// What the driver sets up and asks reaches the tab's table and its search
+// field; the sort keys are kept for the store's lists, not handed to the
+// table; what lies beyond the table goes to the services, and without them
+// nothing is chosen.
+TEST_F(LogWindowTest, TheDriversCallsReachTheTableAndItsSearchField)
+{
+    loadLog({windowContact(QStringLiteral("W1AA"), QStringLiteral("Y")), windowContact(QStringLiteral("K1BB")),
+             windowContact(QStringLiteral("W1AA"))});
+    LogTablePanel panel(log, display);
+    QStringList calls;
+    LogWindow::Services services;
+    services.showLogBusyIndicator = [&calls](bool on) { calls << QStringLiteral("busy %1").arg(on); };
+    services.noteRecentDocument = [&calls](const QString &path) { calls << QStringLiteral("recent ") + path; };
+    services.chooseLogFileToOpen = [] { return QStringLiteral("/logs/Other.sql"); };
+    services.beep = [&calls] { calls << QStringLiteral("beep"); };
+    QFont fallback(QStringLiteral("Courier"));
+    fallback.setPointSizeF(13);
+    services.defaultTableFont = [&fallback] { return fallback; };
+    LogWindow window(panel, services);
+    EXPECT_EQ(&window.table(), &panel);
+
+    window.reloadLogTable();
+    EXPECT_EQ(panel.model()->rowCount(), 3);
+    window.setLogStatusText(QStringLiteral("3 QSOs"));
+    EXPECT_EQ(panel.logStatusText(), QStringLiteral("3 QSOs"));
+    window.setUniqueCallsText(QStringLiteral("2/1"));
+    EXPECT_EQ(panel.findChild<QLabel *>(QStringLiteral("log_unique_calls_text_field"))->text(), QStringLiteral("2/1"));
+
+    const QList<QSOSortDescriptor> byCall = {QSOSortDescriptor(QStringLiteral("call"), true)};
+    window.setLogTableSortDescriptors(byCall);
+    EXPECT_EQ(window.logTableSortDescriptors().size(), 1);
+    EXPECT_EQ(window.logTableSortDescriptors().at(0).key(), QStringLiteral("call"));
+    EXPECT_TRUE(panel.sortDescriptors().isEmpty());
+
+    EXPECT_FALSE(window.setLogTableFont(QStringLiteral("No Such Font Family"), 12));
+    EXPECT_EQ(window.setDefaultLogTableFont().name, QStringLiteral("Helvetica"));
+    EXPECT_EQ(panel.logFont().pointSizeF(), 13);
+
+    // The Log menu's "Confirmed" selection: the first unconfirmed W1AA.
+    const qsizetype row = window.selectUnconfirmedCallInTable(QStringLiteral("W1AA"));
+    EXPECT_EQ(row, 2);
+    window.addRowToLogTableSelection(row);
+    EXPECT_EQ(panel.selectedRows(), QList<qsizetype>{2});
+
+    window.setSearchCallCategory(5);
+    window.setExactCallSearch(true);
+    window.setCallSearchText(QStringLiteral("K1BB"));
+    window.setCallSearchPlaceholder(QStringLiteral("Call Sign"));
+    window.setFuzzyModeSwitch(true);
+    LogSearchFields &fields = *panel.searchFields();
+    EXPECT_EQ(fields.searchCallCategory(), 5);
+    EXPECT_TRUE(fields.exactCallSearch());
+    EXPECT_EQ(fields.callSearchField()->text(), QStringLiteral("K1BB"));
+    EXPECT_EQ(fields.callSearchField()->placeholderText(), QStringLiteral("Call Sign"));
+    EXPECT_TRUE(fields.fuzzyModeSwitch()->isChecked());
+
+    window.showLogBusyIndicator(true);
+    window.noteRecentDocument(QStringLiteral("/logs/Station.sql"));
+    window.beep();
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("busy 1"), QStringLiteral("recent /logs/Station.sql"),
+                                  QStringLiteral("beep")}));
+    EXPECT_EQ(window.chooseLogFileToOpen(), QStringLiteral("/logs/Other.sql"));
+
+    LogWindow bare(panel, {});
+    bare.showLogBusyIndicator(true);
+    bare.beep();
+    EXPECT_TRUE(bare.chooseLogFileToOpen().isEmpty());
+    EXPECT_EQ(bare.setDefaultLogTableFont().size, 14.0);
+    EXPECT_EQ(panel.logFont().pointSizeF(), 13);
+}
+
+// The delegate's selection is the table's; the stamping, the upgrade warning
+// and the detached state are the services'; the start's panel and detach
+// steps leave the table as it is.
+TEST_F(LogWindowTest, TheDelegatesSelectionIsTheTables)
+{
+    const QSOList records = {windowContact(QStringLiteral("W1AA")), windowContact(QStringLiteral("K1BB")),
+                             windowContact(QStringLiteral("N1CC"))};
+    loadLog(records);
+    LogTablePanel panel(log, display);
+    panel.reloadLogTable();
+    QStringList calls;
+    bool detached = true;
+    LogWindow::Services services;
+    services.upgradeWarning = [&calls] { calls << QStringLiteral("upgradeWarning"); };
+    services.detachedLogActive = [&detached] { return detached; };
+    services.tagQSLSentReceived = [&calls](int kind, const QString &stamp) {
+        calls << QStringLiteral("tag %1 ").arg(kind) + stamp;
+    };
+    LogWindow window(panel, services);
+    LogWindowControl &control = window;
+
+    panel.selectRows({0, 2});
+    EXPECT_EQ(callsOf(control.selectedQSOs()), (QStringList{QStringLiteral("W1AA"), QStringLiteral("N1CC")}));
+    control.deSelectQSOinTable(records.at(0));
+    ASSERT_TRUE(TestWait::until([&] { return panel.selectedRows() == QList<qsizetype>{2}; }));
+    EXPECT_EQ(callsOf(control.selectedQSOs()), QStringList{QStringLiteral("N1CC")});
+    control.deselectAllQSOs();
+    EXPECT_TRUE(panel.selectedRows().isEmpty());
+    EXPECT_TRUE(control.selectedQSOs().isEmpty());
+
+    control.upgradeWarning();
+    control.tagQSLSentReceived(4, QStringLiteral("240501"));
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("upgradeWarning"), QStringLiteral("tag 4 240501")}));
+    EXPECT_TRUE(control.detachedLogActive());
+    detached = false;
+    EXPECT_FALSE(control.detachedLogActive());
+
+    panel.selectRows({1});
+    control.handleDetachedLog(true);
+    control.startReportDataSource();
+    control.logSelectedPanel();
+    EXPECT_FALSE(control.logPanelActive());
+    EXPECT_EQ(panel.selectedRows(), QList<qsizetype>{1});
+
+    LogWindow bare(panel, {});
+    EXPECT_FALSE(bare.detachedLogActive());
+    bare.upgradeWarning();
+    bare.tagQSLSentReceived(5, QStringLiteral("240501"));
 }
 
 } // namespace
