@@ -92,6 +92,11 @@ class Waking;
 // and its facade to the log, reference data and entry panel (AppLogFacade)
 // and to the rig, rotor, spot views, maps, awards and QSL designer
 // (AppRigFacade) are base classes, so their names are the delegate's own.
+//
+// The header is long because it is the program's phone book: every name the
+// parts, the scripting suite and the other programs call the delegate by is
+// declared here once; the bodies are cut by topic into the AppController*.cpp
+// files.
 class AppController : public QObject,
                       public PreferencesServices,
                       public ReferenceDataHost,
