@@ -10,7 +10,7 @@
 #include <QAction>
 #include <QMenu>
 
-AppBulkEdit::AppBulkEdit(AppController &app, AdifEntryPanelHost &referenceHost, DispatchQueuePtr queue)
+AppBulkEdit::AppBulkEdit(AppController &app, RecordCompletionHost &referenceHost, DispatchQueuePtr queue)
     : m_app(app)
     , m_queue(std::move(queue))
     , m_edit(std::make_unique<BulkFieldEdit>(*app.qsoDataSource(), *this, referenceHost))

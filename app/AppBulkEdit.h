@@ -7,7 +7,7 @@
 #include <QPointer>
 #include <memory>
 
-class AdifEntryPanelHost;
+class RecordCompletionHost;
 class AppController;
 class LogTablePanel;
 class MarkSelectedWindow;
@@ -21,7 +21,7 @@ class QMenu;
 class AppBulkEdit : public BulkFieldEditHost
 {
 public:
-    AppBulkEdit(AppController &app, AdifEntryPanelHost &referenceHost, DispatchQueuePtr queue);
+    AppBulkEdit(AppController &app, RecordCompletionHost &referenceHost, DispatchQueuePtr queue);
     ~AppBulkEdit() override;
 
     void addMenuItem(QMenu *logMenu);

@@ -241,10 +241,7 @@ public:
     void saveMainWindowFrame();
     void shutDownObservers();
 
-    // ---- Contact fill-in and small services ----
-    bool fillInMyStationDetails(QSOObject *qso) const;
-    bool fillInQSOBandAndFrequency(QSOObject *qso) const;
-    double stationPower() const;
+    // ---- Small services ----
     bool qsoIsThisYear(const QSOObject *qso) const;
     bool loggedInToCluster() const;
     // Hands a spot line to the cluster controller, which sends it.

@@ -1,5 +1,5 @@
-// Small services of the delegate: completing a contact before it is stored,
-// the main window's title, the Escape check of long loops, and fonts.
+// Small services of the delegate: the main window's title, the Escape check
+// of long loops, and fonts.
 
 #include "app/AppController.h"
 #include "app/AppRuntime.h"
@@ -13,51 +13,13 @@
 #include "app/EscapeKeyWatcher.h"
 #include "app/MainWindow.h"
 #include "app/PreferencesController.h"
-#include "log/store/QSOFillIn.h"
 #include "core/Bands.h"
-#include "core/ModeAndBandTables.h"
 #include "core/UserAlert.h"
 #include "records/QSOObject.h"
 #include "platform/Clock.h"
 
 #include <QFontDatabase>
 #include <QPointer>
-
-namespace {
-
-} // namespace
-
-bool AppController::fillInMyStationDetails(QSOObject *qso) const
-{
-    const PreferencesStation station = m_settings->station.snapshot();
-    QSOFillIn::Station values;
-    values.callSign = station.callSign;
-    values.gridSquare = station.gridSquare;
-    values.county = station.county;
-    values.state = station.state;
-    values.sota = station.sota;
-    values.pota = station.pota;
-    values.wwff = station.wwff;
-    // Without a rig controller the radio to log is the generic name the
-    // controller itself falls back to.
-    values.radioName = orNull<NullRigControl>(m_runtime->controllers.rig).radioNameToLog();
-    if (values.radioName.isEmpty())
-        values.radioName = QStringLiteral("Radio");
-    values.power = stationPower();
-    return QSOFillIn::fillInMyStationDetails(qso, values);
-}
-
-bool AppController::fillInQSOBandAndFrequency(QSOObject *qso) const
-{
-    return QSOFillIn::fillInQSOBandAndFrequency(
-        qso, [](const QString &band) { return bandToFrequency(band); },
-        [this](double megahertz) { return frequencyToBand(megahertz); });
-}
-
-double AppController::stationPower() const
-{
-    return orNull<NullRigControl>(m_runtime->controllers.rig).stationPower();
-}
 
 bool AppController::qsoIsThisYear(const QSOObject *qso) const
 {

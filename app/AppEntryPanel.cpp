@@ -30,6 +30,7 @@
 #include "log/entry/LookupControllerResources.h"
 #include "log/entry/EntryPanelView.h"
 #include "log/entry/LookupController.h"
+#include "log/entry/RecordCompletionService.h"
 #include "log/entry/StationPictureWells.h"
 #include "app/AppPictureCaptions.h"
 #include "log/entry/StationPictures.h"
@@ -46,6 +47,7 @@
 #include "platform/DebugLog.h"
 #include "reference/QBDXCCController.h"
 #include "awards/NullAwardsControl.h"
+#include "rig/core/NullRigControl.h"
 #include "core/GridSquare.h"
 #include "spots/intake/CombinedCallSplit.h"
 
@@ -59,8 +61,22 @@
 #include <QRectF>
 #include <QTabWidget>
 
+namespace {
+
+// The radio in the controllers' slot when asked: a controller may be handed
+// in after the panel is made.
+std::function<const RigControl &()> radioInPlace(AppController &app)
+{
+    return [&app]() -> const RigControl & { return orNull<NullRigControl>(app.controllers().rig); };
+}
+
+} // namespace
+
 AppEntryPanel::AppEntryPanel(AppController &app)
     : m_app(app)
+    // The DXCC service is made later in the start; until then nothing resolves.
+    , m_recordCompletion(std::make_unique<RecordCompletionService>(
+          app.settings().station, [&app] { return app.dxccController(); }, radioInPlace(app)))
     , m_settings(std::make_unique<EntryPanelSettings>(
           EntryPanelSettings::Shared{&app.settings().general.sounds, &app.settings().general.alarmSoundTitle}))
     , m_bandPlan(std::make_unique<BandPlanController>(*this, app.settings().views.bandPlanName,
@@ -68,7 +84,7 @@ AppEntryPanel::AppEntryPanel(AppController &app)
     , m_onlineLogbooks(std::make_unique<AppOnlineLogbooks>(app, *m_settings))
     , m_controller(std::make_unique<LookupController>(LookupController::Services{
           this, app.qsoDataSource(), m_settings.get(), m_onlineLogbooks.get(), nullptr, m_bandPlan.get(), this,
-          &m_app.stationLocation().geoCoder()}))
+          &m_app.stationLocation().geoCoder(), &app.settings().station, radioInPlace(app)}))
 {
     // frequencyToBand everywhere answers from this plan from now on.
     BandPlanLookup::install(m_bandPlan.get());
@@ -90,7 +106,7 @@ AppEntryPanel::AppEntryPanel(AppController &app)
     m_prefsPage = new EntryPanelPrefsPage(m_controller.get(), m_settings.get());
     app.prefsWindow()->prefsTabView()->insertTab(1, m_prefsPage, QStringLiteral("Lookup"));
     m_onlineLogbooks->start(*m_controller, m_prefsPage);
-    m_bulkEdit = std::make_unique<AppBulkEdit>(app, *this,
+    m_bulkEdit = std::make_unique<AppBulkEdit>(app, *m_recordCompletion,
                                                m_controller->resources().queue(LookupQueue::lookup_mark_selected));
     m_callbookUpdate = std::make_unique<AppCallbookUpdate>(app, *m_controller, *m_settings);
     m_callbookUpdate->addMenuItem(app.mainWindow()->logMenu());
@@ -219,8 +235,7 @@ void AppEntryPanel::displayQSOImmediate(const std::shared_ptr<QSOObject> &qso)
         m_controller->displayQSOImmediate(*qso);
 }
 bool AppEntryPanel::radioConnected() const { return m_app.radioConnected(); }
-double AppEntryPanel::getRxFrequency() const { return m_app.getRxFrequency(); }
-double AppEntryPanel::getTxFrequency() const { return m_app.getTxFrequency(); }
+RecordCompletionHost *AppEntryPanel::adifHost() { return m_recordCompletion.get(); }
 
 void AppEntryPanel::shutDown()
 {
@@ -412,19 +427,9 @@ void AppEntryPanel::updateMainWindowTitle()
     m_app.updateMainWindowTitle();
 }
 
-bool AppEntryPanel::fillInMyStationDetails(QSOObject *qso)
-{
-    return m_app.fillInMyStationDetails(qso);
-}
-
 void AppEntryPanel::databaseChanged(const QString &caller)
 {
     m_app.databaseChanged(caller);
-}
-
-double AppEntryPanel::vfoLoggingOffset() const
-{
-    return m_app.vfoLoggingOffset();
 }
 
 QString AppEntryPanel::currentRadioMode() const
@@ -535,45 +540,24 @@ bool AppEntryPanel::lotwInUse() const { return m_onlineLogbooks && m_onlineLogbo
 bool AppEntryPanel::bandDupes() const { return m_controller->bandDupes(); }
 bool AppEntryPanel::modeDupes() const { return m_controller->modeDupes(); }
 
-DxccPtr AppEntryPanel::station_dxcc() const
-{
-    QBDXCCController *dxcc = m_app.dxccController();
-    const QString call = m_app.preferences()->station().callSign;
-    return dxcc && !call.isEmpty() ? dxcc->getDXCCFromCombinedCall(call) : nullptr;
-}
-
-DxccPrefixTablesPtr AppEntryPanel::publishedDxccTable() const
-{
-    QBDXCCController *dxcc = m_app.dxccController();
-    return dxcc ? dxcc->dxccSnapshot() : nullptr;
-}
-
-QString AppEntryPanel::frequencyToBand(double megahertz) const
-{
-    return m_app.frequencyToBand(megahertz);
-}
-
 DxccPtr AppEntryPanel::getDXCCFromCombinedCall(const QString &call)
 {
-    QBDXCCController *dxcc = m_app.dxccController();
-    return dxcc ? dxcc->getDXCCFromCombinedCall(call) : nullptr;
-}
-
-qsizetype AppEntryPanel::getDXCCByName(const QString &name)
-{
-    QBDXCCController *dxcc = m_app.dxccController();
-    return dxcc ? dxcc->getDXCCByName(name) : qsizetype(1) << 40;
+    return m_recordCompletion->getDXCCFromCombinedCall(call);
 }
 
 QString AppEntryPanel::getDXCCName(qint32 number)
 {
-    QBDXCCController *dxcc = m_app.dxccController();
-    return dxcc ? dxcc->getDXCCName(number) : unknownDxccName;
+    return m_recordCompletion->getDXCCName(number);
 }
 
 bool AppEntryPanel::fillInQSOBandAndFrequency(QSOObject *qso)
 {
-    return m_app.fillInQSOBandAndFrequency(qso);
+    return m_recordCompletion->fillInQSOBandAndFrequency(qso);
+}
+
+bool AppEntryPanel::fillInMyStationDetails(QSOObject *qso)
+{
+    return m_recordCompletion->fillInMyStationDetails(qso);
 }
 
 void AppEntryPanel::showStationPicture(const QString &baseCall, const QString &combinedCall, const QString &entity,

@@ -6,7 +6,6 @@
 #include "log/entry/NullEntryPanelControl.h"
 #include "log/entry/StationDisplayHost.h"
 #include "log/entry/StationPicturesHost.h"
-#include "log/exchange/AdifEntryPanelHost.h"
 #include "lookup/NullLookupControl.h"
 #include "spots/intake/WholeCallResolver.h"
 
@@ -32,18 +31,19 @@ class EntryPanelSettings;
 class EntryPanelPrefsPage;
 class EntryPanelView;
 class LookupController;
+class RecordCompletionService;
 class SpeedLogWindow;
 class QAction;
 class StationPictureWells;
 class StationPictures;
 
 // The delegate's side of the entry panel: owns the panel's controller, its
-// settings and its view (the main window's "Log" tab), and answers the
-// panel's and its ADIF writer's questions from the delegate. Of the online
+// settings, its view (the main window's "Log" tab) and the completion of
+// records the log's jobs and windows share, and answers the panel's
+// questions from the delegate. Of the online
 // logbooks the QRZ Logbook uploads; broadcasts are not part of the program
 // yet: no broadcast goes out. The radio is the delegate's.
 class AppEntryPanel : public LookupControllerHost,
-                      public AdifEntryPanelHost,
                       public NullEntryPanelControl,
                       public StationPicturesHost,
                       public NullLookupControl,
@@ -139,12 +139,7 @@ public:
     void lookUpTypedCall();
 
     // LookupControllerHost
-    bool fillInMyStationDetails(QSOObject *qso) override;
     void databaseChanged(const QString &caller) override;
-    bool radioConnected() const override;
-    double getRxFrequency() const override;
-    double getTxFrequency() const override;
-    double vfoLoggingOffset() const override;
     QString currentRadioMode() const override;
     void setModeMappingCommand(const QString &radioMode, const QString &loggedMode) override;
     void beep() override;
@@ -165,7 +160,8 @@ public:
     QString iotaName(const QString &reference) const override;
     std::optional<ReferencePlace> parkPlace(const QString &reference) override;
     std::optional<ReferencePlace> summitPlace(const QString &code) override;
-    AdifEntryPanelHost *adifHost() override { return this; }
+    // What the file jobs, the bulk edit and the quick-entry window complete records with.
+    RecordCompletionHost *adifHost() override;
     bool darkWindows() const override;
     QString stationCallSign() const override;
     QColor linksColor() const override;
@@ -197,7 +193,8 @@ public:
     void showQslPicForCall(const QString &baseCall, const QString &combinedCall, const QString &caption,
                            const QString &imageUrl, const QString &country, bool allowCache) override;
 
-    // WholeCallResolver (getDXCCFromCombinedCall is the ADIF writer's)
+    // WholeCallResolver
+    DxccPtr getDXCCFromCombinedCall(const QString &call) override;
     DxccPtr getDXCCException(const QString &call) override;
     bool validDXCCPrefix(const QString &part) override;
     bool suggestCqZone() const override;
@@ -213,17 +210,12 @@ public:
     QImage flagImage(const QString &country, const QString &callSign) override;
     QImage textImage(const QString &text, const QRectF &bounds, double fontSize) override;
 
-    // AdifEntryPanelHost
-    DxccPtr station_dxcc() const override;
-    DxccPrefixTablesPtr publishedDxccTable() const override;
-    QString frequencyToBand(double megahertz) const override;
-    DxccPtr getDXCCFromCombinedCall(const QString &call) override;
-    qsizetype getDXCCByName(const QString &name) override;
+    // LookupCompletionHost (the DXCC name and the fill-ins answer as the
+    // record completion does)
     QString getDXCCName(qint32 number) override;
     bool fillInQSOBandAndFrequency(QSOObject *qso) override;
-
-    // LookupCompletionHost (the DXCC name and the fill-ins are the ADIF
-    // writer's and the panel's)
+    bool fillInMyStationDetails(QSOObject *qso) override;
+    bool radioConnected() const override;
     double stationLatitude() const override;
     double stationLongitude() const override;
     QString suggestCqZoneForCall(const QString &call) override;
@@ -259,6 +251,7 @@ private:
     void completeWithoutCallbook(const SpotRecord &spot);
 
     AppController &m_app;
+    std::unique_ptr<RecordCompletionService> m_recordCompletion;
     std::unique_ptr<EntryPanelSettings> m_settings;
     std::unique_ptr<BandPlanController> m_bandPlan;
     // Made before the controller, whose after-log actions upload through it.

@@ -422,11 +422,12 @@ void AppLogCommands::addAdifCommands()
     services.checkForCancelAlert = [&app](const QString &message) { return app.checkForCancelAlert(message); };
     services.playDingSound = [&app] { app.playDingSound(); };
     services.adifConfirmationsPath = [&app] { return app.paths().adifConfirmationsPath; };
-    services.adifHost = [&app]() -> AdifEntryPanelHost * { return app.entryPanel(); };
     services.openFileWithViewer = [](const QString &path) { openFileWithApp(path, QStringLiteral("TextEdit"), true); };
     services.getSummit = [&app](const QString &code) { return app.getSummit(code); };
+    // The entry panel, made before the log commands and gone after them,
+    // owns the completion the ADIF jobs share.
     m_adif = std::make_unique<AdifFileCommands>(*app.qsoDataSource(), *m_table, *m_forwardingAdifPanels,
-                                                app.settings().adif, services);
+                                                app.settings().adif, *app.entryPanel()->adifHost(), services);
     m_adif->addMenuItems(app.mainWindow()->fileMenu());
 
     ExchangeFileCommands::Services exchangeServices;

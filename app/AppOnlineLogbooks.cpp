@@ -433,7 +433,11 @@ bool AppOnlineLogbooks::confirmWithAdifRunning() const
 bool AppOnlineLogbooks::bandMapCalculationRunning() const { return m_app.bandMapCalculationRunning(); }
 QString AppOnlineLogbooks::adifReportsPath() const { return m_app.paths().adifReportsPath; }
 QString AppOnlineLogbooks::debugPath() const { return m_app.paths().debugPath; }
-AdifEntryPanelHost *AppOnlineLogbooks::adifHost() { return m_app.entryPanel(); }
+RecordCompletionHost *AppOnlineLogbooks::adifHost()
+{
+    AppEntryPanel *panel = m_app.entryPanel();
+    return panel ? panel->adifHost() : nullptr;
+}
 
 // ---- OnlineLogbookUploads ----
 

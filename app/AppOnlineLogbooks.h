@@ -112,7 +112,7 @@ public:
     bool bandMapCalculationRunning() const override;
     QString adifReportsPath() const override;
     QString debugPath() const override;
-    AdifEntryPanelHost *adifHost() override;
+    RecordCompletionHost *adifHost() override;
 
     // OnlineLogbookUploads
     bool clubLogPrefsHaveBeenSet(int qsoCount) override;

@@ -5,7 +5,7 @@
 
 #include "core/ModeAndBandTables.h"
 #include "log/exchange/AdifDateFormatter.h"
-#include "log/exchange/AdifEntryPanelHost.h"
+#include "log/exchange/RecordCompletionHost.h"
 #include "log/exchange/AdifFieldWriter.h"
 #include "log/exchange/AdifReadPass.h"
 #include "log/exchange/AdifRecordReader.h"
@@ -25,7 +25,7 @@ constexpr int contactCount = 100000;
 
 // The application's side as the benchmark needs it: an entity table of the
 // entities the log holds and a band plan of the bands it uses.
-class BenchHost : public AdifEntryPanelHost
+class BenchHost : public RecordCompletionHost
 {
 public:
     BenchHost()

@@ -13,7 +13,7 @@
 
 #include "core/ModeAndBandTables.h"
 #include "log/exchange/AdifConfirmation.h"
-#include "log/exchange/AdifEntryPanelHost.h"
+#include "log/exchange/RecordCompletionHost.h"
 #include "log/exchange/AdifImport.h"
 #include "log/exchange/AdifSettings.h"
 #include "log/exchange/AdifJobHost.h"
@@ -61,7 +61,7 @@ private:
 };
 
 // The entity table of the entities the log holds and a band plan of its bands.
-class BenchAdifHost : public AdifEntryPanelHost
+class BenchAdifHost : public RecordCompletionHost
 {
 public:
     BenchAdifHost()
@@ -156,7 +156,7 @@ void writeLog(const QString &path)
 }
 
 // ADIF of generated contacts: the import's new ones come after the log's.
-void writeAdif(const QString &path, AdifEntryPanelHost &host, int first, int count, const QByteArray &extra,
+void writeAdif(const QString &path, RecordCompletionHost &host, int first, int count, const QByteArray &extra,
                const QByteArray &header = {})
 {
     LogGenerator generator;

@@ -6,7 +6,7 @@
 #include "log/entry/EntryPanelSettings.h"
 #include "log/entry/LookupController.h"
 #include "log/entry/LookupControllerHost.h"
-#include "log/exchange/AdifEntryPanelHost.h"
+#include "log/exchange/RecordCompletionHost.h"
 #include "log/store/NullLogStoreHost.h"
 #include "log/store/QSODataSource.h"
 #include "log/store/QSODatabase.h"
@@ -35,7 +35,7 @@ public:
     double stationLongitude() const override { return -72.7; }
 };
 
-class BenchAdifHost : public AdifEntryPanelHost
+class BenchAdifHost : public RecordCompletionHost
 {
 public:
     DxccPtr station_dxcc() const override { return nullptr; }
@@ -52,17 +52,7 @@ class BenchPanelHost : public LookupControllerHost
 {
 public:
     explicit BenchPanelHost(QString folder) : m_folder(std::move(folder)) {}
-    bool fillInMyStationDetails(QSOObject *qso) override
-    {
-        qso->setMy_call(QStringLiteral("W1XYZ"));
-        qso->setMy_grid(QStringLiteral("FN31pr"));
-        return true;
-    }
     void databaseChanged(const QString &) override {}
-    bool radioConnected() const override { return false; }
-    double getRxFrequency() const override { return 0; }
-    double getTxFrequency() const override { return 0; }
-    double vfoLoggingOffset() const override { return 0; }
     QString currentRadioMode() const override { return QString(); }
     void setModeMappingCommand(const QString &, const QString &) override {}
     void beep() override {}
@@ -77,7 +67,7 @@ public:
     QColor linksColor() const override { return QColor(Qt::blue); }
     void updateMainWindowTitle() override {}
     QString logPath() const override { return m_folder; }
-    AdifEntryPanelHost *adifHost() override { return &m_adif; }
+    RecordCompletionHost *adifHost() override { return &m_adif; }
 
 private:
     QString m_folder;

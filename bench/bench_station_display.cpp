@@ -9,7 +9,7 @@
 #include "log/entry/LookupControllerHost.h"
 #include "log/entry/StationDisplay.h"
 #include "log/entry/StationDisplayHost.h"
-#include "log/exchange/AdifEntryPanelHost.h"
+#include "log/exchange/RecordCompletionHost.h"
 #include "records/QSOObject.h"
 #include "platform/DebugLog.h"
 #include "platform/DispatchQueue.h"
@@ -28,7 +28,7 @@
 
 namespace {
 
-class BenchAdifHost : public AdifEntryPanelHost
+class BenchAdifHost : public RecordCompletionHost
 {
 public:
     DxccPtr station_dxcc() const override { return nullptr; }
@@ -44,12 +44,7 @@ public:
 class BenchPanelHost : public LookupControllerHost
 {
 public:
-    bool fillInMyStationDetails(QSOObject *) override { return false; }
     void databaseChanged(const QString &) override {}
-    bool radioConnected() const override { return false; }
-    double getRxFrequency() const override { return 0; }
-    double getTxFrequency() const override { return 0; }
-    double vfoLoggingOffset() const override { return 0; }
     QString currentRadioMode() const override { return QString(); }
     void setModeMappingCommand(const QString &, const QString &) override {}
     void beep() override {}
@@ -64,7 +59,7 @@ public:
     QColor linksColor() const override { return QColor(Qt::blue); }
     void updateMainWindowTitle() override {}
     QString logPath() const override { return QString(); }
-    AdifEntryPanelHost *adifHost() override { return &m_adif; }
+    RecordCompletionHost *adifHost() override { return &m_adif; }
 
 private:
     BenchAdifHost m_adif;

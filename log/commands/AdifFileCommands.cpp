@@ -5,7 +5,6 @@
 #include "core/UserAlert.h"
 #include "log/exchange/ADIF_ADX.h"
 #include "log/exchange/AdifConfirmation.h"
-#include "log/exchange/AdifEntryPanelHost.h"
 #include "log/exchange/AdifExport.h"
 #include "log/exchange/AdifImport.h"
 #include "log/exchange/SotaCsv.h"
@@ -19,68 +18,31 @@
 #include <QSet>
 
 #include <algorithm>
-#include <limits>
-
-// The entry panel's ADIF services, reached when they are used: the entry
-// panel is made after the log commands.
-class AdifFileCommands::ForwardingAdifHost : public AdifEntryPanelHost
-{
-public:
-    explicit ForwardingAdifHost(std::function<AdifEntryPanelHost *()> host)
-        : m_host(std::move(host))
-    {
-    }
-
-    DxccPtr station_dxcc() const override { return host() ? host()->station_dxcc() : nullptr; }
-    DxccPrefixTablesPtr publishedDxccTable() const override
-    {
-        return host() ? host()->publishedDxccTable() : nullptr;
-    }
-    QString frequencyToBand(double megahertz) const override
-    {
-        return host() ? host()->frequencyToBand(megahertz) : QStringLiteral("???");
-    }
-    DxccPtr getDXCCFromCombinedCall(const QString &call) override
-    {
-        return host() ? host()->getDXCCFromCombinedCall(call) : nullptr;
-    }
-    qsizetype getDXCCByName(const QString &name) override
-    {
-        return host() ? host()->getDXCCByName(name) : std::numeric_limits<qsizetype>::max();
-    }
-    QString getDXCCName(qint32 number) override { return host() ? host()->getDXCCName(number) : unknownDxccName; }
-    bool fillInQSOBandAndFrequency(QSOObject *qso) override { return host() && host()->fillInQSOBandAndFrequency(qso); }
-    bool fillInMyStationDetails(QSOObject *qso) override { return host() && host()->fillInMyStationDetails(qso); }
-
-private:
-    AdifEntryPanelHost *host() const { return m_host ? m_host() : nullptr; }
-
-    std::function<AdifEntryPanelHost *()> m_host;
-};
 
 AdifFileCommands::AdifFileCommands(QSODataSource &dataSource, LogTablePanel &table, AdifFilePanels &panels,
-                                   AdifSettings &settings, Services services, QObject *parent)
+                                   AdifSettings &settings, RecordCompletionHost &completion, Services services,
+                                   QObject *parent)
     : QObject(parent)
     , m_dataSource(dataSource)
     , m_table(table)
     , m_panels(panels)
     , m_services(std::move(services))
-    , m_adifHost(std::make_unique<ForwardingAdifHost>(m_services.adifHost))
-    , m_import(std::make_unique<AdifImport>(dataSource, *m_adifHost, *this, settings))
-    , m_export(std::make_unique<AdifExport>(dataSource, *m_adifHost, *this, settings))
-    , m_confirmation(std::make_unique<AdifConfirmation>(dataSource, *m_adifHost, *this))
-    , m_adx(std::make_unique<ADIF_ADX>(dataSource, *m_adifHost, *this, *m_import, *m_export))
-    , m_oldLog(std::make_unique<TabSeparatedLog>(dataSource, *m_adifHost, *this, *m_import, *m_export))
-    , m_sota(std::make_unique<SotaCsv>(dataSource, *m_adifHost, *this, *m_import, *m_export, m_services.getSummit))
+    , m_completion(completion)
+    , m_import(std::make_unique<AdifImport>(dataSource, m_completion, *this, settings))
+    , m_export(std::make_unique<AdifExport>(dataSource, m_completion, *this, settings))
+    , m_confirmation(std::make_unique<AdifConfirmation>(dataSource, m_completion, *this))
+    , m_adx(std::make_unique<ADIF_ADX>(dataSource, m_completion, *this, *m_import, *m_export))
+    , m_oldLog(std::make_unique<TabSeparatedLog>(dataSource, m_completion, *this, *m_import, *m_export))
+    , m_sota(std::make_unique<SotaCsv>(dataSource, m_completion, *this, *m_import, *m_export, m_services.getSummit))
 {
 }
 
 // The jobs still queued find their owners gone and do nothing.
 AdifFileCommands::~AdifFileCommands() = default;
 
-AdifEntryPanelHost &AdifFileCommands::adifEntryPanelHost() const
+RecordCompletionHost &AdifFileCommands::recordCompletion() const
 {
-    return *m_adifHost;
+    return m_completion;
 }
 
 void AdifFileCommands::addMenuItems(QMenu *fileMenu)

@@ -10,7 +10,7 @@
 
 class ADIF_ADX;
 class AdifConfirmation;
-class AdifEntryPanelHost;
+class RecordCompletionHost;
 class AdifExport;
 class AdifFilePanels;
 class AdifImport;
@@ -38,18 +38,16 @@ public:
         std::function<bool(const QString &message)> checkForCancelAlert;
         std::function<void()> playDingSound;
         std::function<QString()> adifConfirmationsPath;
-        // The entry panel's ADIF services; asked at each use, as the panel
-        // comes after the log commands.
-        std::function<AdifEntryPanelHost *()> adifHost;
         std::function<void(const QString &path)> openFileWithViewer;
         // The summit of a SOTA reference, for the position of an imported
         // contact; called on the import queue.
         std::function<SummitPtr(const QString &code)> getSummit;
     };
 
-    // The settings keep the panels' choices; they must outlive the commands.
+    // The settings keep the panels' choices, and the completion the records
+    // read and written; both must outlive the commands.
     AdifFileCommands(QSODataSource &dataSource, LogTablePanel &table, AdifFilePanels &panels, AdifSettings &settings,
-                     Services services, QObject *parent = nullptr);
+                     RecordCompletionHost &completion, Services services, QObject *parent = nullptr);
     ~AdifFileCommands() override;
 
     void addMenuItems(QMenu *fileMenu);
@@ -77,8 +75,8 @@ public:
     ADIF_ADX &adifAdx() const { return *m_adx; }
     TabSeparatedLog &oldLog() const { return *m_oldLog; }
     SotaCsv &sotaCsv() const { return *m_sota; }
-    // The entry panel's ADIF services as the jobs reach them.
-    AdifEntryPanelHost &adifEntryPanelHost() const;
+    // What the jobs complete records with.
+    RecordCompletionHost &recordCompletion() const;
     QAction *importAction() const { return m_importAction; }
     QAction *exportAction() const { return m_exportAction; }
     QAction *confirmAction() const { return m_confirmAction; }
@@ -102,13 +100,11 @@ public:
     void openFileWithViewer(const QString &path) override;
 
 private:
-    class ForwardingAdifHost;
-
     QSODataSource &m_dataSource;
     LogTablePanel &m_table;
     AdifFilePanels &m_panels;
     Services m_services;
-    std::unique_ptr<ForwardingAdifHost> m_adifHost;
+    RecordCompletionHost &m_completion;
     std::unique_ptr<AdifImport> m_import;
     std::unique_ptr<AdifExport> m_export;
     std::unique_ptr<AdifConfirmation> m_confirmation;

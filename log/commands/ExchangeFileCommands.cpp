@@ -35,7 +35,7 @@ ExchangeFileCommands::ExchangeFileCommands(QSODataSource &dataSource, AdifFileCo
     , m_kml(std::make_unique<KmlExport>(dataSource, adif, adif.adifImport(), adif.adifExport(),
                                         m_services.stationCallSign, m_services.kmlIconAddress))
     , m_addressBook(std::make_unique<AddressBookExport>(dataSource, adif, adif.adifImport(), adif.adifExport()))
-    , m_iota(std::make_unique<IotaConfirmation>(dataSource, adif.adifEntryPanelHost(), adif, iotaServices(m_services)))
+    , m_iota(std::make_unique<IotaConfirmation>(dataSource, adif.recordCompletion(), adif, iotaServices(m_services)))
 {
 }
 

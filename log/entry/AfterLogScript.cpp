@@ -37,7 +37,7 @@ bool isExecutableFile(const QString &path)
 
 } // namespace
 
-AfterLogScript::AfterLogScript(AdifEntryPanelHost *adifHost)
+AfterLogScript::AfterLogScript(RecordCompletionHost *adifHost)
     : m_adifHost(adifHost)
     , m_queue(DispatchQueue::createSerial(QStringLiteral("com.quenbrysoftware.vlmr_lookup_after_log_script_queue")))
 {

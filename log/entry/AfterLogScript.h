@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <functional>
 
-class AdifEntryPanelHost;
+class RecordCompletionHost;
 
 // The operator's own after-log script: an executable "qso_was_logged" (or
 // "qso_was_logged.scpt") in the log folder, run with fourteen text arguments
@@ -23,7 +23,7 @@ public:
     static constexpr int argumentCount = 14;
 
     // The ADIF host must outlive the runs; it is used on the script's queue.
-    explicit AfterLogScript(AdifEntryPanelHost *adifHost);
+    explicit AfterLogScript(RecordCompletionHost *adifHost);
 
     // The script to run in the log folder: "qso_was_logged", else
     // "qso_was_logged.scpt", whichever is an executable file; "" for none.
@@ -46,7 +46,7 @@ private:
     // could not be created (logged).
     QString writeTemporaryFile(const QSOObject &qso) const;
 
-    AdifEntryPanelHost *m_adifHost;
+    RecordCompletionHost *m_adifHost;
     double m_timeLimitSeconds = defaultTimeLimitSeconds;
     DispatchQueuePtr m_queue;
 };

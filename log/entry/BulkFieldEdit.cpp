@@ -3,7 +3,7 @@
 #include "log/entry/BulkFieldEditHost.h"
 #include "log/entry/ChangedQSOsSave.h"
 #include "log/entry/LookupController.h"
-#include "log/exchange/AdifEntryPanelHost.h"
+#include "log/exchange/RecordCompletionHost.h"
 #include "log/store/QSODataSource.h"
 #include "platform/DebugLog.h"
 #include "platform/NamedLock.h"
@@ -103,7 +103,7 @@ bool BulkEditChoice::anythingOn() const
     return false;
 }
 
-BulkFieldEdit::BulkFieldEdit(QSODataSource &dataSource, BulkFieldEditHost &host, AdifEntryPanelHost &referenceHost)
+BulkFieldEdit::BulkFieldEdit(QSODataSource &dataSource, BulkFieldEditHost &host, RecordCompletionHost &referenceHost)
     : m_dataSource(dataSource)
     , m_host(host)
     , m_referenceHost(referenceHost)
@@ -264,7 +264,7 @@ bool BulkFieldEdit::addBandAndEntity(QSOObject &qso)
     }
     // An entity the list does not know keeps the country name it has.
     const QString name = m_referenceHost.getDXCCName(qso.dxcc_id());
-    const bool knownEntity = name != AdifEntryPanelHost::unknownDxccName;
+    const bool knownEntity = name != RecordCompletionHost::unknownDxccName;
     if (qso.dxcc_country().isEmpty()
         || (knownEntity && qso.dxcc_country().compare(name, Qt::CaseInsensitive) != 0)) {
         qso.setDxcc_country(name);

@@ -6,7 +6,7 @@
 #include <array>
 #include <chrono>
 
-class AdifEntryPanelHost;
+class RecordCompletionHost;
 class BulkFieldEditHost;
 class QSODataSource;
 class QSOObject;
@@ -51,7 +51,7 @@ struct BulkEditChoice
 class BulkFieldEdit
 {
 public:
-    BulkFieldEdit(QSODataSource &dataSource, BulkFieldEditHost &host, AdifEntryPanelHost &referenceHost);
+    BulkFieldEdit(QSODataSource &dataSource, BulkFieldEditHost &host, RecordCompletionHost &referenceHost);
 
     // The edit window's check box of each pair, and the pair's label.
     static const char *checkBoxName(BulkEditField field);
@@ -78,7 +78,7 @@ private:
 
     QSODataSource &m_dataSource;
     BulkFieldEditHost &m_host;
-    AdifEntryPanelHost &m_referenceHost;
+    RecordCompletionHost &m_referenceHost;
     // Only the edit's queue touches it.
     QSOList m_markedQSOsToSaveToDisk;
     std::chrono::milliseconds m_logWait;

@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QTimeZone>
 #include <array>
+#include <functional>
 #include <memory>
 
 class AfterLogActions;
@@ -32,6 +33,9 @@ class StationDisplay;
 class StationDisplayHost;
 class OnlineLogbookUploads;
 class QSODataSource;
+class QSOObject;
+class RigControl;
+class StationSettings;
 
 // The entry panel's logic: the texts of the DX and contest tabs, which tab
 // is selected, and what the panel does with them: logging a contact, filling
@@ -64,6 +68,13 @@ public:
         LookupCompletionHost *completion = nullptr;
         // Reverse geocoding of a displayed contact's position (may be absent).
         GeoCoder *geoCoder = nullptr;
+        // The station as the operator describes it: the own-station fill-in
+        // of a logged contact and the offset added to the radio's frequency.
+        // Absent, a contact gets no station details and no offset.
+        const StationSettings *station = nullptr;
+        // The radio in place now; a controller may be handed in after the
+        // panel is made. An empty source means no radio.
+        std::function<const RigControl &()> rig;
     };
 
     // What the log says of a looked-up station, gathered for its display.
@@ -106,6 +117,11 @@ public:
     LookupControllerResources &resources() const { return *m_resources; }
     bool hasResources() const { return m_resources != nullptr; }
     LookupControllerHost *host() const { return m_services.host; }
+    // The radio the panel logs from, a closed one when there is none.
+    const RigControl &rig() const;
+    // Fills the record's own-station fields that are empty from the station
+    // settings and the radio; true when it reports a change.
+    bool fillInMyStationDetails(QSOObject *qso) const;
     QString agentString() const;
     // The start: the preferences, the panel's furniture and the first focus.
     // Main thread, once, after awakeFromNib.

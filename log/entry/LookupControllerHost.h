@@ -6,12 +6,11 @@
 #include <QString>
 #include <optional>
 
-class AdifEntryPanelHost;
+class RecordCompletionHost;
 class QSOObject;
 
-// What the entry panel needs of the application delegate: the own-station
-// fill-in, the radio's frequencies, sounds, notifications, the log folder and
-// the mode mapping. The delegate implements it; tests hand over a fake.
+// What the entry panel needs of the application delegate: the radio's mode,
+// sounds, notifications, the log folder and the mode mapping. The delegate implements it; tests hand over a fake.
 // Every call is made on the main thread, except adifHost(), whose writer the
 // after-log script uses on its own queue.
 class LookupControllerHost
@@ -19,17 +18,9 @@ class LookupControllerHost
 public:
     virtual ~LookupControllerHost() = default;
 
-    // Fills the record's own-station fields that are empty.
-    virtual bool fillInMyStationDetails(QSOObject *qso) = 0;
     // The log changed; the delegate recalculates awards and band maps.
     virtual void databaseChanged(const QString &caller) = 0;
 
-    // The radio: connected, its frequencies in MHz, and the offset added to
-    // them when logging (a transverter's, say).
-    virtual bool radioConnected() const = 0;
-    virtual double getRxFrequency() const = 0;
-    virtual double getTxFrequency() const = 0;
-    virtual double vfoLoggingOffset() const = 0;
     // The radio's mode while a radio is connected, else the panel's own.
     virtual QString currentRadioMode() const = 0;
     // From now on the radio mode is logged as the given mode.
@@ -99,6 +90,7 @@ public:
         return std::nullopt;
     }
 
-    // The ADIF record writer's services.
-    virtual AdifEntryPanelHost *adifHost() = 0;
+    // Completing records: the DXCC look-ups of the quick-entry window and
+    // the after-log script's record writer.
+    virtual RecordCompletionHost *adifHost() = 0;
 };

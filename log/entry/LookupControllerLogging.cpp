@@ -11,10 +11,14 @@
 #include "log/entry/AfterLogActions.h"
 #include "log/entry/EntryPanelSettings.h"
 #include "log/entry/LookupControllerHost.h"
+#include "log/entry/RecordCompletionService.h"
 #include "log/store/QSODataSource.h"
+#include "log/store/QSOFillIn.h"
 #include "records/QSOObject.h"
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
+#include "rig/core/NullRigControl.h"
+#include "station/StationSettings.h"
 
 using Field = EntryField;
 using Switch = EntryPanelSettings::Switch;
@@ -93,7 +97,7 @@ void LookupController::logIt(const QString &caller)
 {
     const QString callerText = caller.isEmpty() ? QStringLiteral("Unknown") : caller;
     auto qso = std::make_shared<QSOObject>();
-    m_services.host->fillInMyStationDetails(qso.get());
+    fillInMyStationDetails(qso.get());
     m_lastQSO = Clock::nowUtc();
 
     const bool dxTab = dxTabSelected();
@@ -119,6 +123,19 @@ void LookupController::logIt(const QString &caller)
     // ended gets the next number; a refused write puts them back.
     const SerialState serials = dxTab ? SerialState() : advanceContestSerials();
     addRecordOffMainThread(qso, serials);
+}
+
+const RigControl &LookupController::rig() const
+{
+    static const NullRigControl none;
+    return m_services.rig ? m_services.rig() : none;
+}
+
+bool LookupController::fillInMyStationDetails(QSOObject *qso) const
+{
+    const StationSettings *station = m_services.station;
+    return QSOFillIn::fillInMyStationDetails(
+        qso, station ? RecordCompletionService::ownStation(*station, rig()) : QSOFillIn::Station());
 }
 
 void LookupController::logAndClear()
@@ -217,11 +234,11 @@ bool LookupController::fillFromContestTab(QSOObject &record)
 
 void LookupController::fillFrequencies(QSOObject &qso, EntryField megahertz, EntryField band) const
 {
-    LookupControllerHost *host = m_services.host;
-    if (host->radioConnected()) {
-        const double offset = host->vfoLoggingOffset();
-        qso.setRx_frequency(host->getRxFrequency() + offset);
-        qso.setTx_frequency(host->getTxFrequency() + offset);
+    const RigControl &radio = rig();
+    if (radio.portIsOpen()) {
+        const double offset = m_services.station ? m_services.station->vfoLoggingOffset.value() : 0.0;
+        qso.setRx_frequency(radio.getRxFrequency() + offset);
+        qso.setTx_frequency(radio.getTxFrequency() + offset);
         qso.setBand_rx(bandToStore(frequencyToBand(qso.rx_frequency())));
         qso.setBand_tx(bandToStore(frequencyToBand(qso.tx_frequency())));
         return;

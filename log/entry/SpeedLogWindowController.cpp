@@ -10,7 +10,7 @@
 #include "log/entry/LookupController.h"
 #include "log/entry/LookupControllerHost.h"
 #include "log/entry/SpeedLogSettings.h"
-#include "log/exchange/AdifEntryPanelHost.h"
+#include "log/exchange/RecordCompletionHost.h"
 #include "log/store/QSODataSource.h"
 #include "records/QSOObject.h"
 #include "platform/Clock.h"
@@ -221,7 +221,7 @@ QSORecord SpeedLogWindowController::buildRecord() const
 {
     auto qso = std::make_shared<QSOObject>();
     qso->setCall(CallSign::cleanUpCall(text(SpeedField::speedCallSign)));
-    m_panel.host()->fillInMyStationDetails(qso.get());
+    m_panel.fillInMyStationDetails(qso.get());
 
     const double megahertz = speedLogNumber(text(SpeedField::speedMHz));
     const QString band = speedLogPlanAnswer(frequencyToBand(megahertz));

@@ -14,6 +14,7 @@
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
 #include "records/DXSpotObject.h"
+#include "rig/core/RigControl.h"
 
 #include <QLocale>
 #include <cmath>
@@ -505,9 +506,9 @@ void StationDisplay::updateDisplayLat(double latitude, double longitude, const Q
     spot->origin = DXSpotObject::OriginLookup;
     spot->locator = qint16(locator);
     spot->timestamp = Clock::nowUtc();
-    LookupControllerHost *panelHost = m_panel.host();
-    if (panelHost && panelHost->radioConnected()) {
-        spot->megahertz = panelHost->getRxFrequency();
+    const RigControl &radio = m_panel.rig();
+    if (radio.portIsOpen()) {
+        spot->megahertz = radio.getRxFrequency();
         spot->band = frequencyToBand(spot->megahertz);
     } else {
         spot->megahertz = m_panel.text(Field::megahertzTextField).toDouble();

@@ -73,7 +73,7 @@ std::optional<QByteArray> adxDocumentBytes(const QString &path, QString *failure
 
 } // namespace
 
-ADIF_ADX::ADIF_ADX(QSODataSource &dataSource, AdifEntryPanelHost &adifHost, AdifJobHost &host,
+ADIF_ADX::ADIF_ADX(QSODataSource &dataSource, RecordCompletionHost &adifHost, AdifJobHost &host,
                    AdifImport &adifImport, AdifExport &adifExport)
     : m_dataSource(dataSource)
     , m_adifHost(adifHost)

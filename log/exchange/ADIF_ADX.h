@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-class AdifEntryPanelHost;
+class RecordCompletionHost;
 class AdifJobHost;
 class QSODataSource;
 
@@ -50,7 +50,7 @@ public:
 
     // The ADIF jobs lend their checks of the export target and their load
     // pass; all four are borrowed and must outlive this object.
-    ADIF_ADX(QSODataSource &dataSource, AdifEntryPanelHost &adifHost, AdifJobHost &host, AdifImport &adifImport,
+    ADIF_ADX(QSODataSource &dataSource, RecordCompletionHost &adifHost, AdifJobHost &host, AdifImport &adifImport,
              AdifExport &adifExport);
     ~ADIF_ADX();
     ADIF_ADX(const ADIF_ADX &) = delete;
@@ -82,7 +82,7 @@ private:
     void onMainQueue(std::function<void()> job) const;
 
     QSODataSource &m_dataSource;
-    AdifEntryPanelHost &m_adifHost;
+    RecordCompletionHost &m_adifHost;
     AdifJobHost &m_host;
     AdifImport &m_adifImport;
     AdifExport &m_adifExport;

@@ -86,7 +86,7 @@ struct AdifConfirmation::Pass
     }
 };
 
-AdifConfirmation::AdifConfirmation(QSODataSource &dataSource, AdifEntryPanelHost &adifHost, AdifJobHost &host)
+AdifConfirmation::AdifConfirmation(QSODataSource &dataSource, RecordCompletionHost &adifHost, AdifJobHost &host)
     : m_dataSource(dataSource)
     , m_adifHost(adifHost)
     , m_host(host)

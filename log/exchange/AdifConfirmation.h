@@ -12,7 +12,7 @@
 #include <optional>
 #include <vector>
 
-class AdifEntryPanelHost;
+class RecordCompletionHost;
 class AdifFileRecords;
 class AdifJobHost;
 class AdifReadPass;
@@ -62,7 +62,7 @@ public:
         QString errorReportPath; // empty: no report written
     };
 
-    AdifConfirmation(QSODataSource &dataSource, AdifEntryPanelHost &adifHost, AdifJobHost &host);
+    AdifConfirmation(QSODataSource &dataSource, RecordCompletionHost &adifHost, AdifJobHost &host);
     ~AdifConfirmation();
     AdifConfirmation(const AdifConfirmation &) = delete;
     AdifConfirmation &operator=(const AdifConfirmation &) = delete;
@@ -100,7 +100,7 @@ private:
     void onMainQueue(std::function<void()> job) const;
 
     QSODataSource &m_dataSource;
-    AdifEntryPanelHost &m_adifHost;
+    RecordCompletionHost &m_adifHost;
     AdifJobHost &m_host;
     std::atomic_int m_runningPasses{0};
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);

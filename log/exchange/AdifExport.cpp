@@ -81,7 +81,7 @@ std::optional<AdifExport::ScriptParameter> AdifExport::ScriptParameter::parse(co
     return parameter;
 }
 
-AdifExport::AdifExport(QSODataSource &dataSource, AdifEntryPanelHost &adifHost, AdifJobHost &host,
+AdifExport::AdifExport(QSODataSource &dataSource, RecordCompletionHost &adifHost, AdifJobHost &host,
                        AdifSettings &settings)
     : m_dataSource(dataSource)
     , m_adifHost(adifHost)

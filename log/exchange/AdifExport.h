@@ -8,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-class AdifEntryPanelHost;
+class RecordCompletionHost;
 class AdifJobHost;
 class AdifSettings;
 class QFile;
@@ -62,7 +62,7 @@ public:
 
     // The settings keep the panel's choices of each export; they must
     // outlive the export.
-    AdifExport(QSODataSource &dataSource, AdifEntryPanelHost &adifHost, AdifJobHost &host, AdifSettings &settings);
+    AdifExport(QSODataSource &dataSource, RecordCompletionHost &adifHost, AdifJobHost &host, AdifSettings &settings);
     ~AdifExport();
     AdifExport(const AdifExport &) = delete;
     AdifExport &operator=(const AdifExport &) = delete;
@@ -94,7 +94,7 @@ private:
     void onMainQueue(std::function<void()> job) const;
 
     QSODataSource &m_dataSource;
-    AdifEntryPanelHost &m_adifHost;
+    RecordCompletionHost &m_adifHost;
     AdifJobHost &m_host;
     AdifSettings &m_settings;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);

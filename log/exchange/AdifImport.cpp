@@ -48,7 +48,7 @@ void AdifImport::Options::save(AdifSettings &settings) const
     settings.rejectDuplicates.set(rejectDupes);
 }
 
-AdifImport::AdifImport(QSODataSource &dataSource, AdifEntryPanelHost &adifHost, AdifJobHost &host,
+AdifImport::AdifImport(QSODataSource &dataSource, RecordCompletionHost &adifHost, AdifJobHost &host,
                        AdifSettings &settings)
     : m_dataSource(dataSource)
     , m_adifHost(adifHost)

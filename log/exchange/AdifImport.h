@@ -8,7 +8,7 @@
 #include <QString>
 #include <memory>
 
-class AdifEntryPanelHost;
+class RecordCompletionHost;
 class AdifFileRecords;
 class AdifJobHost;
 class AdifSettings;
@@ -58,7 +58,7 @@ public:
 
     // The settings keep the panel's choices of each import; they must
     // outlive the import.
-    AdifImport(QSODataSource &dataSource, AdifEntryPanelHost &adifHost, AdifJobHost &host, AdifSettings &settings);
+    AdifImport(QSODataSource &dataSource, RecordCompletionHost &adifHost, AdifJobHost &host, AdifSettings &settings);
     ~AdifImport();
     AdifImport(const AdifImport &) = delete;
     AdifImport &operator=(const AdifImport &) = delete;
@@ -98,7 +98,7 @@ private:
     void onMainQueue(std::function<void()> job) const;
 
     QSODataSource &m_dataSource;
-    AdifEntryPanelHost &m_adifHost;
+    RecordCompletionHost &m_adifHost;
     AdifJobHost &m_host;
     AdifSettings &m_settings;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);

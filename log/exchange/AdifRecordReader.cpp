@@ -4,7 +4,7 @@
 #include "core/LenientNumber.h"
 #include "core/StringToolkit.h"
 #include "log/exchange/AdifAddress.h"
-#include "log/exchange/AdifEntryPanelHost.h"
+#include "log/exchange/RecordCompletionHost.h"
 #include "log/exchange/AdifFieldTokenizer.h"
 #include "log/exchange/AdifImportTag.h"
 #include "log/exchange/AdifLocation.h"
@@ -742,7 +742,7 @@ void applyProgrammeReferences(QSOObject *qso)
 
 } // namespace
 
-AdifRecordReader::AdifRecordReader(AdifEntryPanelHost *host)
+AdifRecordReader::AdifRecordReader(RecordCompletionHost *host)
     : m_host(host)
 {
 }
@@ -811,7 +811,7 @@ void AdifRecordReader::completeEntity(QSOObject *qso) const
     if (country.isEmpty() && qso->dxcc_id() != -1) {
         // A number that names no entity leaves the country as the record had it.
         const QString name = m_host->getDXCCName(qso->dxcc_id());
-        if (!name.isEmpty() && name != AdifEntryPanelHost::unknownDxccName)
+        if (!name.isEmpty() && name != RecordCompletionHost::unknownDxccName)
             qso->setDxcc_country(name);
     }
     qso->updatePostalState();

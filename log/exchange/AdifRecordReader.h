@@ -3,7 +3,7 @@
 #include <QByteArrayView>
 #include <QString>
 
-class AdifEntryPanelHost;
+class RecordCompletionHost;
 class AdifReadPass;
 class QSOObject;
 
@@ -21,7 +21,7 @@ class AdifRecordReader
 public:
     // The host gives the DXCC lookups and the entry panel's fill-in services;
     // borrowed, it must outlive the reader.
-    explicit AdifRecordReader(AdifEntryPanelHost *host);
+    explicit AdifRecordReader(RecordCompletionHost *host);
 
     // record: one record as the splitter cut it (UTF-8; a header in front and
     // the end-of-record marker are allowed). qso: the entry to fill, normally
@@ -35,5 +35,5 @@ public:
 private:
     void completeEntity(QSOObject *qso) const;
 
-    AdifEntryPanelHost *m_host;
+    RecordCompletionHost *m_host;
 };

@@ -6,7 +6,7 @@
 #include "core/TextLines.h"
 #include "log/exchange/AdifAddress.h"
 #include "log/exchange/AdifDateFormatter.h"
-#include "log/exchange/AdifEntryPanelHost.h"
+#include "log/exchange/RecordCompletionHost.h"
 #include "log/exchange/AdifFieldWriter.h"
 #include "log/exchange/AdifLocation.h"
 #include "log/exchange/AdifModeFields.h"
@@ -217,7 +217,7 @@ std::optional<QString> stampDate(const QString &text, qsizetype tokenEnd)
 class RecordComposer
 {
 public:
-    RecordComposer(QByteArray &out, const QSOObject &qso, AdifEntryPanelHost *host)
+    RecordComposer(QByteArray &out, const QSOObject &qso, RecordCompletionHost *host)
         : m_sink(out), m_qso(qso), m_host(host)
     {
     }
@@ -247,7 +247,7 @@ private:
 
     FieldSink m_sink;
     const QSOObject &m_qso;
-    AdifEntryPanelHost *m_host;
+    RecordCompletionHost *m_host;
 };
 
 void RecordComposer::writeStation(const QString &call, bool includeAddress)
@@ -554,7 +554,7 @@ void RecordComposer::finish()
 
 } // namespace
 
-AdifRecordWriter::AdifRecordWriter(AdifEntryPanelHost *host)
+AdifRecordWriter::AdifRecordWriter(RecordCompletionHost *host)
     : m_host(host)
 {
 }

@@ -4,7 +4,7 @@
 #include <QString>
 
 class AdifDateFormatter;
-class AdifEntryPanelHost;
+class RecordCompletionHost;
 class QIODevice;
 class QSOObject;
 
@@ -18,7 +18,7 @@ class AdifRecordWriter
 public:
     // The host gives the own station's entity, the published entity table
     // (continents) and the band plan; borrowed, it must outlive the writer.
-    explicit AdifRecordWriter(AdifEntryPanelHost *host);
+    explicit AdifRecordWriter(RecordCompletionHost *host);
 
     // The record goes to the stream from its current position; the stream is
     // neither flushed nor closed and its write errors are the caller's.
@@ -43,5 +43,5 @@ public:
     static QByteArray shortNumberText(double value);
 
 private:
-    AdifEntryPanelHost *m_host;
+    RecordCompletionHost *m_host;
 };

@@ -4,7 +4,7 @@
 #include "core/StringToolkit.h"
 #include "log/exchange/ADX_Record.h"
 #include "log/exchange/AdifAddress.h"
-#include "log/exchange/AdifEntryPanelHost.h"
+#include "log/exchange/RecordCompletionHost.h"
 #include "log/exchange/AdifLocation.h"
 #include "records/QSOObject.h"
 
@@ -48,7 +48,7 @@ void setIfPresent(const QString &text, QSOObject *qso, void (QSOObject::*setter)
 
 } // namespace
 
-AdxRecordTransfer::AdxRecordTransfer(AdifEntryPanelHost *host)
+AdxRecordTransfer::AdxRecordTransfer(RecordCompletionHost *host)
     : m_host(host)
 {
 }

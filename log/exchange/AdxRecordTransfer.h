@@ -1,7 +1,7 @@
 #pragma once
 
 class ADX_Record;
-class AdifEntryPanelHost;
+class RecordCompletionHost;
 class QSOObject;
 
 // Turns the element texts of one ADX RECORD into a new log entry: dates and
@@ -15,7 +15,7 @@ class AdxRecordTransfer
 {
 public:
     // The host is borrowed and must outlive the transfer.
-    explicit AdxRecordTransfer(AdifEntryPanelHost *host);
+    explicit AdxRecordTransfer(RecordCompletionHost *host);
 
     void transfer(const ADX_Record &record, QSOObject *qso, bool withAddress) const;
 
@@ -23,5 +23,5 @@ private:
     void transferTimes(const ADX_Record &record, QSOObject *qso) const;
     void transferEntity(const ADX_Record &record, QSOObject *qso) const;
 
-    AdifEntryPanelHost *m_host;
+    RecordCompletionHost *m_host;
 };

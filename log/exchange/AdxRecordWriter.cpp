@@ -6,7 +6,7 @@
 #include "core/TextLines.h"
 #include "log/exchange/AdifAddress.h"
 #include "log/exchange/AdifDateFormatter.h"
-#include "log/exchange/AdifEntryPanelHost.h"
+#include "log/exchange/RecordCompletionHost.h"
 #include "log/exchange/AdifLocation.h"
 #include "log/exchange/AdifRecordWriter.h"
 #include "records/QSOObject.h"
@@ -128,7 +128,7 @@ void writeAdxQslReceived(QXmlStreamWriter &xml, const QString &received)
 
 } // namespace
 
-AdxRecordWriter::AdxRecordWriter(AdifEntryPanelHost *host)
+AdxRecordWriter::AdxRecordWriter(RecordCompletionHost *host)
     : m_host(host)
 {
 }

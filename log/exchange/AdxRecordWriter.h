@@ -2,7 +2,7 @@
 
 #include <QString>
 
-class AdifEntryPanelHost;
+class RecordCompletionHost;
 class QSOObject;
 class QXmlStreamWriter;
 
@@ -15,7 +15,7 @@ class AdxRecordWriter
 public:
     // The host gives the band plan and the entity table (continents);
     // borrowed, it must outlive the writer.
-    explicit AdxRecordWriter(AdifEntryPanelHost *host);
+    explicit AdxRecordWriter(RecordCompletionHost *host);
 
     void writeRecord(QXmlStreamWriter &xml, const QSOObject &qso, bool exportAddresses) const;
 
@@ -28,5 +28,5 @@ public:
     static QString numberText(double value);
 
 private:
-    AdifEntryPanelHost *m_host;
+    RecordCompletionHost *m_host;
 };

@@ -5,7 +5,7 @@
 #include "core/StringToolkit.h"
 #include "core/TextLines.h"
 #include "core/UserAlert.h"
-#include "log/exchange/AdifEntryPanelHost.h"
+#include "log/exchange/RecordCompletionHost.h"
 #include "log/exchange/AdifJobHost.h"
 #include "log/exchange/ExchangeTextFile.h"
 #include "log/exchange/JobProgress.h"
@@ -82,7 +82,7 @@ QSORecord IotaConfirmation::LogSnapshot::findExactIotaQSOInLog(const iota_qso &l
     return found;
 }
 
-IotaConfirmation::IotaConfirmation(QSODataSource &dataSource, AdifEntryPanelHost &adifHost, AdifJobHost &host,
+IotaConfirmation::IotaConfirmation(QSODataSource &dataSource, RecordCompletionHost &adifHost, AdifJobHost &host,
                                    Services services)
     : m_dataSource(dataSource)
     , m_adifHost(adifHost)

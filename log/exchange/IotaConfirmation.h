@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-class AdifEntryPanelHost;
+class RecordCompletionHost;
 class AdifJobHost;
 class QFile;
 class QSODataSource;
@@ -64,7 +64,7 @@ public:
         std::function<QString()> stationGridSquare;
     };
 
-    IotaConfirmation(QSODataSource &dataSource, AdifEntryPanelHost &adifHost, AdifJobHost &host, Services services);
+    IotaConfirmation(QSODataSource &dataSource, RecordCompletionHost &adifHost, AdifJobHost &host, Services services);
     ~IotaConfirmation();
     IotaConfirmation(const IotaConfirmation &) = delete;
     IotaConfirmation &operator=(const IotaConfirmation &) = delete;
@@ -116,7 +116,7 @@ private:
     void onMainQueue(std::function<void()> job) const;
 
     QSODataSource &m_dataSource;
-    AdifEntryPanelHost &m_adifHost;
+    RecordCompletionHost &m_adifHost;
     AdifJobHost &m_host;
     Services m_services;
     QStringList m_iota_lines;

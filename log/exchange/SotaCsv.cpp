@@ -6,7 +6,7 @@
 #include "core/ModeAndBandTables.h"
 #include "core/StringToolkit.h"
 #include "core/TextLines.h"
-#include "log/exchange/AdifEntryPanelHost.h"
+#include "log/exchange/RecordCompletionHost.h"
 #include "log/exchange/ExchangeTextFile.h"
 #include "log/store/QSODataSource.h"
 #include "platform/DebugLog.h"
@@ -121,7 +121,7 @@ QDateTime sotaExportDate(const QSOObject &qso)
 
 } // namespace
 
-SotaCsv::SotaCsv(QSODataSource &dataSource, AdifEntryPanelHost &adifHost, AdifJobHost &host, AdifImport &adifImport,
+SotaCsv::SotaCsv(QSODataSource &dataSource, RecordCompletionHost &adifHost, AdifJobHost &host, AdifImport &adifImport,
                  AdifExport &adifExport, SummitLookup getSummit)
     : m_dataSource(dataSource)
     , m_adifHost(adifHost)

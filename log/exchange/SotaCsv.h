@@ -9,7 +9,7 @@
 #include <functional>
 #include <memory>
 
-class AdifEntryPanelHost;
+class RecordCompletionHost;
 class AdifExport;
 class AdifImport;
 class AdifJobHost;
@@ -38,7 +38,7 @@ public:
         bool quoted = false;
     };
 
-    SotaCsv(QSODataSource &dataSource, AdifEntryPanelHost &adifHost, AdifJobHost &host, AdifImport &adifImport,
+    SotaCsv(QSODataSource &dataSource, RecordCompletionHost &adifHost, AdifJobHost &host, AdifImport &adifImport,
             AdifExport &adifExport, SummitLookup getSummit);
     ~SotaCsv() override;
 
@@ -78,7 +78,7 @@ private:
     void takeSummitPosition(QSOObject *qso) const;
 
     QSODataSource &m_dataSource;
-    AdifEntryPanelHost &m_adifHost;
+    RecordCompletionHost &m_adifHost;
     SummitLookup m_getSummit;
     LineFileJob m_job;
 };

@@ -2,7 +2,7 @@
 
 #include "core/CallSign.h"
 #include "core/LenientNumber.h"
-#include "log/exchange/AdifEntryPanelHost.h"
+#include "log/exchange/RecordCompletionHost.h"
 #include "log/exchange/ExchangeTextFile.h"
 #include "log/store/QSODataSource.h"
 
@@ -161,7 +161,7 @@ void settleFrequencies(QSOObject *qso)
 
 } // namespace
 
-TabSeparatedLog::TabSeparatedLog(QSODataSource &dataSource, AdifEntryPanelHost &adifHost, AdifJobHost &host,
+TabSeparatedLog::TabSeparatedLog(QSODataSource &dataSource, RecordCompletionHost &adifHost, AdifJobHost &host,
                                  AdifImport &adifImport, AdifExport &adifExport)
     : m_dataSource(dataSource)
     , m_adifHost(adifHost)

@@ -7,7 +7,7 @@
 #include <QString>
 #include <memory>
 
-class AdifEntryPanelHost;
+class RecordCompletionHost;
 class AdifExport;
 class AdifImport;
 class AdifJobHost;
@@ -29,7 +29,7 @@ class TabSeparatedLog : public LineLogFormat
 public:
     static constexpr int columnCount = 36;
 
-    TabSeparatedLog(QSODataSource &dataSource, AdifEntryPanelHost &adifHost, AdifJobHost &host,
+    TabSeparatedLog(QSODataSource &dataSource, RecordCompletionHost &adifHost, AdifJobHost &host,
                     AdifImport &adifImport, AdifExport &adifExport);
     ~TabSeparatedLog() override;
 
@@ -68,6 +68,6 @@ public:
 
 private:
     QSODataSource &m_dataSource;
-    AdifEntryPanelHost &m_adifHost;
+    RecordCompletionHost &m_adifHost;
     LineFileJob m_job;
 };

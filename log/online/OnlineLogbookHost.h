@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 
-class AdifEntryPanelHost;
+class RecordCompletionHost;
 class QSOObject;
 
 // The status fields of the online logbooks on the entry panel's page.
@@ -126,5 +126,5 @@ public:
     // Where a reply that could not be decoded is kept for the operator.
     virtual QString debugPath() const = 0;
     // The entity, band and station services of the ADIF writer and reader.
-    virtual AdifEntryPanelHost *adifHost() = 0;
+    virtual RecordCompletionHost *adifHost() = 0;
 };

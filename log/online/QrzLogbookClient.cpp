@@ -409,7 +409,7 @@ void QrzLogbookClient::pollBeforeNextPage(std::chrono::steady_clock::time_point 
 }
 
 QString QrzLogbookClient::processQRZADIFString(const QString &reply, QString *recordCount, QString *resultString,
-                                               qint64 *lastlogid, AdifEntryPanelHost *adifHost)
+                                               qint64 *lastlogid, RecordCompletionHost *adifHost)
 {
     if (reply.isEmpty()) {
         debugLog(QStringLiteral("processQRZADIFString:empty inString"));

@@ -10,7 +10,7 @@
 #include <chrono>
 #include <memory>
 
-class AdifEntryPanelHost;
+class RecordCompletionHost;
 class OnlineLogbookSettings;
 class OnlineLogbooks;
 class URLSession;
@@ -70,7 +70,7 @@ public:
     // largest APP_QRZLOG_LOGID of its records. Answers the reply with its
     // ADIF part decoded.
     static QString processQRZADIFString(const QString &reply, QString *recordCount, QString *resultString,
-                                        qint64 *lastlogid, AdifEntryPanelHost *adifHost);
+                                        qint64 *lastlogid, RecordCompletionHost *adifHost);
 
     // ---- Menu commands (main thread) ----
     void qrzConfirmations();

@@ -1,4 +1,7 @@
 #include "app/AppController.h"
+#include "app/AppEntryPanel.h"
+#include "log/entry/LookupController.h"
+#include "log/exchange/RecordCompletionHost.h"
 #include "tests/app/RecordingControllers.h"
 #include "app/EscapeKeyWatcher.h"
 #include "app/MainWindow.h"
@@ -127,24 +130,37 @@ TEST_F(FillInFixture, OwnStationFillsOnlyEmptyFields)
     EXPECT_FALSE(QSOFillIn::fillInMyStationDetails(nullptr, station));
 }
 
+// The records the file jobs complete and the contacts the panel logs both
+// take the radio in the controllers' slot when they are filled, even one
+// handed in after the panel was made.
 TEST(AppServices, ARecordWithNoRigGetsTheGenericRadioName)
 {
     StandardErrorGuard keepStandardError;
     AppController controller;
+    RecordCompletionHost &completion = *controller.entryPanel()->adifHost();
+    const LookupController &panel = *controller.entryPanel()->lookupController();
     QSOObject qso;
     qso.setMy_call(QStringLiteral("K1ABC"));
     qso.setPower(5);
-    EXPECT_TRUE(controller.fillInMyStationDetails(&qso));
+    EXPECT_TRUE(completion.fillInMyStationDetails(&qso));
     EXPECT_EQ(qso.my_rig(), QStringLiteral("Radio"));
+    QSOObject logged;
+    EXPECT_TRUE(panel.fillInMyStationDetails(&logged));
+    EXPECT_EQ(logged.my_rig(), QStringLiteral("Radio"));
     CallRecorder calls;
     RecordingRigControl rig(calls);
     rig.radioNameToLogAnswer = QStringLiteral("FT-991A");
     rig.stationPowerAnswer = 50.0;
     controller.controllers().rig = &rig;
     QSOObject next;
-    EXPECT_TRUE(controller.fillInMyStationDetails(&next));
+    EXPECT_TRUE(completion.fillInMyStationDetails(&next));
     EXPECT_EQ(next.my_rig(), QStringLiteral("FT-991A"));
     EXPECT_DOUBLE_EQ(next.power(), 50.0);
+    QSOObject nextLogged;
+    EXPECT_TRUE(panel.fillInMyStationDetails(&nextLogged));
+    EXPECT_EQ(nextLogged.my_rig(), QStringLiteral("FT-991A"));
+    EXPECT_DOUBLE_EQ(nextLogged.power(), 50.0);
+    controller.controllers().rig = nullptr;
 }
 
 TEST(AppServices, MainWindowTitleNamesClusterAndCallbooks)

@@ -15,6 +15,8 @@
 #include "log/store/QSOSchema.h"
 #include "platform/DispatchQueue.h"
 #include "platform/Preferences.h"
+#include "rig/core/NullRigControl.h"
+#include "station/StationSettings.h"
 #include "tests/log/exchange/FakeAdifHost.h"
 #include "tests/log/store/FakeLogStoreHost.h"
 #include "tests/support/TestEnvironment.h"
@@ -49,18 +51,7 @@ inline bool waitUntil(const std::function<bool()> &condition, int limitMs = 2000
 class FakeLookupHost : public LookupControllerHost
 {
 public:
-    bool fillInMyStationDetails(QSOObject *qso) override
-    {
-        if (qso->my_call().isEmpty())
-            qso->setMy_call(QStringLiteral("W1AW"));
-        qso->setPower(stationPower);
-        return true;
-    }
     void databaseChanged(const QString &caller) override { changes.append(caller); }
-    bool radioConnected() const override { return radio; }
-    double getRxFrequency() const override { return rx; }
-    double getTxFrequency() const override { return tx; }
-    double vfoLoggingOffset() const override { return offset; }
     QString currentRadioMode() const override { return QStringLiteral("USB"); }
     void setModeMappingCommand(const QString &radioMode, const QString &loggedMode) override
     {
@@ -78,7 +69,7 @@ public:
         notifications.append({title, text, image});
     }
     QString logPath() const override { return logFolder; }
-    AdifEntryPanelHost *adifHost() override { return &adif; }
+    RecordCompletionHost *adifHost() override { return &adif; }
     bool darkWindows() const override { return dark; }
     QString stationCallSign() const override { return QStringLiteral("W1AW"); }
     QColor linksColor() const override { return QColor(Qt::blue); }
@@ -109,14 +100,25 @@ public:
         return notifications;
     }
 
-    bool radio = false;
-    double rx = 0, tx = 0, offset = 0, stationPower = 100;
     QString logFolder;
     QStringList changes, modeMappings, sounds;
     int beeps = 0;
     FakeAdifHost adif;
     mutable std::mutex mutex;
     QList<Notification> notifications;
+};
+
+// The radio the panel logs from: open or closed, its frequencies and power.
+class FakeRadio : public NullRigControl
+{
+public:
+    bool portIsOpen() const override { return open; }
+    double getRxFrequency() const override { return rx; }
+    double getTxFrequency() const override { return tx; }
+    double stationPower() const override { return power; }
+
+    bool open = false;
+    double rx = 0, tx = 0, power = 100;
 };
 
 // Records uploads and sharing; services in `complete` have full settings.
@@ -203,8 +205,9 @@ protected:
         store->setMainDatabase(database, logPath);
         store->setDataBaseOpen(true);
         settings = std::make_unique<EntryPanelSettings>();
-        controller = std::make_unique<LookupController>(
-            LookupController::Services{&host, store.get(), settings.get(), &uploads, &broadcaster});
+        station = std::make_unique<StationSettings>();
+        station->callSign.set(QStringLiteral("W1AW"));
+        controller = std::make_unique<LookupController>(services());
         QObject::connect(controller.get(), &LookupController::logItFinished,
                          [this](bool written, const QSORecord &) { finished.append(written); });
         QObject::connect(controller.get(), &LookupController::focusCallSignRequested,
@@ -226,6 +229,7 @@ protected:
         BandPlanLookup::install(nullptr);
         store.reset();
         database.reset();
+        station.reset();
         clearPreferences();
     }
 
@@ -234,6 +238,15 @@ protected:
         QSettings settings(QString::fromLatin1(Preferences::organisation), QString::fromLatin1(Preferences::application));
         settings.clear();
         settings.sync();
+    }
+
+    // The panel's services: the recording fakes, the station W1AW and the radio.
+    LookupController::Services services()
+    {
+        LookupController::Services services{&host, store.get(), settings.get(), &uploads, &broadcaster};
+        services.station = station.get();
+        services.rig = [this]() -> const RigControl & { return radio; };
+        return services;
     }
 
     void set(EntryField field, const QString &text) { controller->operatorEdited(field, text); }
@@ -295,6 +308,8 @@ protected:
     std::shared_ptr<QSODatabase> database;
     std::unique_ptr<QSODataSource> store;
     std::unique_ptr<EntryPanelSettings> settings;
+    std::unique_ptr<StationSettings> station;
+    FakeRadio radio;
     std::unique_ptr<LookupController> controller;
     QList<bool> finished;
     QList<int> focusRequests;

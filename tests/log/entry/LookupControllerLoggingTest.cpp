@@ -120,10 +120,10 @@ TEST_F(LoggingTest, WebAddressIsStoredUnlessItIsACallbookLookupRequest)
 
 TEST_F(LoggingTest, ConnectedRadioLogsItsFrequencyPlusTheOffsetAndThatBand)
 {
-    host.radio = true;
-    host.rx = 28.1;
-    host.tx = 28.1;
-    host.offset = 116.0;
+    radio.open = true;
+    radio.rx = 28.1;
+    radio.tx = 28.1;
+    station->vfoLoggingOffset.set(116.0);
     set(Field::callSignTextField, QStringLiteral("K1ABC"));
     set(Field::megahertzTextField, QStringLiteral("7.1"));
     set(Field::bandTextField, QStringLiteral("40M"));
@@ -134,8 +134,8 @@ TEST_F(LoggingTest, ConnectedRadioLogsItsFrequencyPlusTheOffsetAndThatBand)
     EXPECT_EQ(lastLogged()->band_tx(), QStringLiteral("2M"));
 
     // A frequency outside every band keeps no band rather than "???".
-    host.offset = 0.0;
-    host.rx = host.tx = 3.0;
+    station->vfoLoggingOffset.set(0.0);
+    radio.rx = radio.tx = 3.0;
     ASSERT_TRUE(logIt());
     EXPECT_EQ(lastLogged()->band_rx(), QString());
     EXPECT_EQ(column(QStringLiteral("band_rx")).last(), QString());

@@ -293,8 +293,7 @@ TEST_F(SpeedLogTest, TheDateAndBoxesSurviveAReopeningAndNowRounds)
 
     // A new run: a new panel reads the stored choices.
     controller.reset();
-    controller = std::make_unique<LookupController>(
-        LookupController::Services{&host, store.get(), settings.get(), &uploads, &broadcaster});
+    controller = std::make_unique<LookupController>(services());
     SpeedLogWindowController &again = controller->startSpeedLog();
     EXPECT_EQ(again.speedDatePicker(), utc(QStringLiteral("2020-01-02T03:05:00Z")));
     EXPECT_TRUE(again.speedLogUploadButton());

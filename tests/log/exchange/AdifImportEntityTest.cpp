@@ -2,7 +2,7 @@
 // same call: both ask the DXCC service's one whole-call resolution, here on
 // the shipped prefix list with every call of the super-check-partial list.
 
-#include "log/exchange/AdifEntryPanelHost.h"
+#include "log/exchange/RecordCompletionHost.h"
 #include "log/exchange/AdifReadPass.h"
 #include "log/exchange/AdifRecordReader.h"
 #include "records/QSOObject.h"
@@ -20,7 +20,7 @@ const char *const masterScpPath = "/usr/share/hamradio-files/MASTER.SCP";
 
 // The application's side as far as the entity step needs it: the DXCC
 // look-ups go to a real service, the fill-in services change nothing.
-class ServiceBackedHost : public AdifEntryPanelHost, public ReferenceDataHost
+class ServiceBackedHost : public RecordCompletionHost, public ReferenceDataHost
 {
 public:
     ServiceBackedHost()

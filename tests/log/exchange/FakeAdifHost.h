@@ -1,6 +1,6 @@
 #pragma once
 
-#include "log/exchange/AdifEntryPanelHost.h"
+#include "log/exchange/RecordCompletionHost.h"
 #include "records/QSOObject.h"
 
 #include <QByteArray>
@@ -11,7 +11,7 @@
 
 // The application's side of the ADIF records for tests: a small real entity
 // table, a band plan of a few bands and station settings that tests set.
-class FakeAdifHost : public AdifEntryPanelHost
+class FakeAdifHost : public RecordCompletionHost
 {
 public:
     struct StationSettings

@@ -103,7 +103,7 @@ public:
     bool bandMapCalculationRunning() const override { return false; }
     QString adifReportsPath() const override { return reportsPath; }
     QString debugPath() const override { return debugFolder; }
-    AdifEntryPanelHost *adifHost() override { return adif; }
+    RecordCompletionHost *adifHost() override { return adif; }
 
     bool sounds = true;
     bool suppress = false;
@@ -138,7 +138,7 @@ public:
     QString lotwReport = QStringLiteral("2024-03-01 12:00:00");
     QStringList storedLotwReports, lotwStatus;
     QStringList storedEqslReports, eqslStatus, hrdLogStatus;
-    AdifEntryPanelHost *adif = nullptr;
+    RecordCompletionHost *adif = nullptr;
     std::function<bool(const QString &, std::function<void(bool)>)> confirm;
     std::function<bool()> adifRunning = [] { return false; };
     std::function<void()> onStore;

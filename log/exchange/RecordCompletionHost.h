@@ -7,17 +7,18 @@
 
 class QSOObject;
 
-// What the ADIF record writer and reader need of the application around them:
-// the own station's entity, the DXCC lookups and the fill-in services of the
-// entry panel. The application delegate implements it; tests hand over fakes.
-// Every method may be called from the import and export queues.
-class AdifEntryPanelHost
+// What completing a record read from a file or typed in a window asks of
+// the program: the own station's entity, the DXCC lookups, the band of a
+// frequency and the fill-in of the own station, bands and frequencies. The
+// log's own answer is RecordCompletionService (log/entry); tests hand over
+// fakes. Every method may be called from the import and export queues.
+class RecordCompletionHost
 {
 public:
     // getDXCCName's answer for a number that names no entity.
     static inline const QString unknownDxccName = QStringLiteral("Unknown DXCC");
 
-    virtual ~AdifEntryPanelHost() = default;
+    virtual ~RecordCompletionHost() = default;
 
     // The own station's entity record; none when no station entity is set.
     virtual DxccPtr station_dxcc() const = 0;
