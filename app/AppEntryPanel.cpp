@@ -1,12 +1,10 @@
 #include "app/AppEntryPanel.h"
 
 #include "app/AppController.h"
-#include "app/AppLogHost.h"
 #include "app/AppBulkEdit.h"
 #include "app/AppCallbookUpdate.h"
 #include "app/AppOnlineLogbooks.h"
 #include "app/AppSettings.h"
-#include "app/AppSetUpOperations.h"
 #include "app/ViewSettings.h"
 #include "bandplan/BandPlanController.h"
 #include "bandplan/BandPlanPanel.h"
@@ -22,8 +20,6 @@
 #include <QPushButton>
 #include "app/MainWindow.h"
 #include "platform/DispatchQueue.h"
-#include "app/PreferencesController.h"
-#include "log/entry/EntryPanelPreferences.h"
 #include "log/entry/EntryPanelPrefsPage.h"
 #include "app/PrefsWindowController.h"
 #include "log/entry/EntryPanelSettings.h"
@@ -35,30 +31,18 @@
 #include "app/AppPictureCaptions.h"
 #include "log/entry/StationPictures.h"
 #include "app/AppStationLocation.h"
-#include "pictures/FlagImages.h"
-#include "app/SystemEvents.h"
-#include "app/WindowEventFilter.h"
-#include "app/Waking.h"
 #include "station/GeoCoder.h"
 #include "records/DXSpotObject.h"
 #include "core/CallSign.h"
 #include "records/QSOObject.h"
 #include "platform/Clock.h"
-#include "platform/DebugLog.h"
-#include "reference/QBDXCCController.h"
-#include "awards/NullAwardsControl.h"
 #include "rig/core/NullRigControl.h"
-#include "core/GridSquare.h"
-#include "spots/intake/CombinedCallSplit.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
-#include <QFileInfo>
-#include <QImage>
 #include <QLineEdit>
 #include <QPointer>
-#include <QRectF>
 #include <QTabWidget>
 
 namespace {
@@ -252,326 +236,6 @@ void AppEntryPanel::setAllowLocalWeather(bool allowed)
     m_controller->setAllowLocalWeather(allowed);
 }
 
-QString AppEntryPanel::primaryLookupServiceName() const
-{
-    return m_controller->prefs().primaryLookupServiceName();
-}
-
-QString AppEntryPanel::secondaryLookupServiceName() const
-{
-    return m_controller->prefs().secondaryLookupServiceName();
-}
-
-bool AppEntryPanel::fastGeoLocateSpot(const SpotRecord &spot, const QString &zip, const QString &city,
-                                      const QString &state, const QString &dxccCountry)
-{
-    return spot && m_controller->fastGeoLocateSpot(*spot, zip, city, state, dxccCountry);
-}
-
-bool AppEntryPanel::darkWindows() const
-{
-    return m_app.darkWindows();
-}
-
-QString AppEntryPanel::stationCallSign() const
-{
-    return m_app.preferences()->station().callSign;
-}
-
-QColor AppEntryPanel::linksColor() const
-{
-    return m_app.preferences()->color(PreferencesController::Links);
-}
-
-QColor AppEntryPanel::unConfirmedColor() const
-{
-    return m_app.preferences()->color(PreferencesController::UnConfirmed);
-}
-
-QColor AppEntryPanel::workedColor() const
-{
-    return m_app.preferences()->color(PreferencesController::Worked);
-}
-
-QColor AppEntryPanel::confirmedColor() const
-{
-    return m_app.preferences()->color(PreferencesController::Confirmed);
-}
-
-QColor AppEntryPanel::tableBlack() const
-{
-    return m_app.defaultTableTextColor();
-}
-
-bool AppEntryPanel::vuccOnly() const
-{
-    return m_app.vuccOnly();
-}
-
-bool AppEntryPanel::tryVuccSquare(const QString &square, std::optional<VuccSquareAward> *entry)
-{
-    // Before the delegate has woken there is no table to read.
-    if (!m_app.waking().locksMade()) {
-        entry->reset();
-        return true;
-    }
-    NamedLock &lock = m_app.vuccLock();
-    if (!lock.tryLock())
-        return false;
-    const std::optional<VuccGridAward> award = orNull<NullAwardsControl>(m_app.controllers().awards).vuccSquare(square);
-    lock.unlock();
-    if (award)
-        *entry = VuccSquareAward{award->worked, award->received, award->bands_worked, award->bands_confirmed};
-    else
-        entry->reset();
-    return true;
-}
-
-std::optional<QString> AppEntryPanel::summitName(const QString &code)
-{
-    const SummitPtr summit = m_app.getSummit(code);
-    if (!summit)
-        return std::nullopt;
-    return summit->summitName;
-}
-
-std::optional<ParkAnswer> AppEntryPanel::park(const QString &reference)
-{
-    const ParkPtr found = m_app.getPark(reference);
-    if (!found)
-        return std::nullopt;
-    return ParkAnswer{found->name, found->state().value_or(QString()), found->grid, found->validGeo()};
-}
-
-QString AppEntryPanel::distanceString(double kilometres) const
-{
-    return m_app.distanceString(kilometres);
-}
-
-void AppEntryPanel::composeLookupReport(const DXSpotObject &spot) { m_app.composeLookupReport(spot); }
-
-QString AppEntryPanel::mappedModeForString(const QString &mode) const
-{
-    return m_app.mappedModeForString(mode);
-}
-
-DxccPtr AppEntryPanel::splitCallAndGetDXCC(DXSpotObject &spot, const QString &call)
-{
-    return CombinedCallSplit::splitCallAndGetDXCC(spot, call, *this);
-}
-
-bool AppEntryPanel::spotQualifiesForTable(const DXSpotObject &)
-{
-    // No spot table filters yet: every spot qualifies.
-    return true;
-}
-
-void AppEntryPanel::checkSpotAlarms(const DXSpotObject &spot)
-{
-    m_app.checkSpotAlarms(std::make_shared<DXSpotObject>(spot));
-}
-
-void AppEntryPanel::showQslPicForCall(const QString &baseCall, const QString &combinedCall, const QString &caption,
-                                      const QString &imageUrl, const QString &country, bool allowCache)
-{
-    // A display still queued when the panel goes finds the pictures gone.
-    if (m_pictures && m_pictures->lookupImages())
-        m_pictures->showQslPicForCall(baseCall, combinedCall, caption, imageUrl, country, allowCache);
-}
-
-DxccPtr AppEntryPanel::getDXCCException(const QString &call)
-{
-    return m_app.getDXCCException(call);
-}
-
-bool AppEntryPanel::validDXCCPrefix(const QString &part)
-{
-    return m_app.validDXCCPrefix(part);
-}
-
-bool AppEntryPanel::suggestCqZone() const
-{
-    return m_controller->suggestCqZone();
-}
-
-bool AppEntryPanel::suggestItuZone() const
-{
-    return m_controller->suggestItuZone();
-}
-
-void AppEntryPanel::gridEdited(const QString &grid)
-{
-    m_controller->gridEdited(grid, 8);
-}
-
-std::optional<ReferencePlace> AppEntryPanel::parkPlace(const QString &reference)
-{
-    const ParkPtr found = m_app.getPark(reference);
-    if (!found)
-        return std::nullopt;
-    return ReferencePlace{found->name,       found->state().value_or(QString()), found->grid,
-                          found->latitude.toDouble(), found->longitude.toDouble(), found->validGeo()};
-}
-
-std::optional<ReferencePlace> AppEntryPanel::summitPlace(const QString &code)
-{
-    const SummitPtr found = m_app.getSummit(code);
-    if (!found)
-        return std::nullopt;
-    return ReferencePlace{found->summitName,          QString(), found->grid, found->latitude.toDouble(),
-                          found->longitude.toDouble(), found->validGeo()};
-}
-
-void AppEntryPanel::updateMainWindowTitle()
-{
-    m_app.updateMainWindowTitle();
-}
-
-void AppEntryPanel::databaseChanged(const QString &caller)
-{
-    m_app.databaseChanged(caller);
-}
-
-QString AppEntryPanel::currentRadioMode() const
-{
-    return m_controller->currentRadioMode();
-}
-
-void AppEntryPanel::setModeMappingCommand(const QString &radioMode, const QString &loggedMode)
-{
-    // No mode mapping table in the program yet: the wish is only logged.
-    debugLog(QStringLiteral("setModeMappingCommand:radio mode:[%1] logged as:[%2] (no mode mapping)")
-                 .arg(radioMode, loggedMode));
-}
-
-void AppEntryPanel::beep()
-{
-    QApplication::beep();
-}
-
-void AppEntryPanel::playLogSound()
-{
-    playSound(QStringLiteral("log"));
-}
-
-void AppEntryPanel::playLookupSound()
-{
-    playSound(QStringLiteral("lookup"));
-}
-
-// The program's one sound service plays the panel's sounds too; it lives
-// with the set-up operations, which come after the panel and go before it.
-bool AppEntryPanel::hasSound(const QString &name) const
-{
-    AppSetUpOperations *setUp = m_app.setUpOperations();
-    return setUp && setUp->sounds().hasSound(name);
-}
-
-void AppEntryPanel::playSound(const QString &name)
-{
-    if (AppSetUpOperations *setUp = m_app.setUpOperations())
-        setUp->sounds().playSound(name);
-}
-
-int AppEntryPanel::systemSoundIndex(const QString &) const
-{
-    return -1;
-}
-
-void AppEntryPanel::playSystemSound(int)
-{
-    QApplication::beep();
-}
-
-QString AppEntryPanel::thumbnailImageForQSO(const QSOObject &qso)
-{
-    // The notification shows the thumbnail file, made from the picture when needed.
-    const QString base = CallSign::getBaseCall(qso.call());
-    if (base.isEmpty() || m_app.thumbnailImageForCall(base).isNull())
-        return QString();
-    const QString path = m_app.fullThumbPath(base);
-    return QFileInfo::exists(path) ? path : QString();
-}
-
-void AppEntryPanel::showNotificationWithTitle(const QString &title, const QString &informativeText,
-                                              const QString &imagePath)
-{
-    m_app.showNotificationWithTitle(title, informativeText, imagePath);
-}
-
-QString AppEntryPanel::logPath() const
-{
-    return m_app.logHost()->logPath();
-}
-
-QString AppEntryPanel::dataPath() const
-{
-    return m_app.dataPath();
-}
-
-// The log page comes forward unless the log is detached; its search for the
-// call arrives with the log search.
-void AppEntryPanel::showPreviousContacts(const QString &call)
-{
-    debugLog(QStringLiteral("showPreviousContacts:%1").arg(call));
-    m_app.callProfile(call);
-}
-
-// The look-up button goes through the delegate's look-up, as every other
-// look-up of a call does.
-void AppEntryPanel::lookUpPanelCall(const QString &call) { m_app.lookupThisCall(call); }
-bool AppEntryPanel::kmDistance() const { return m_app.kmDistance(); }
-void AppEntryPanel::goToBeam() { m_app.goToBeam(); }
-void AppEntryPanel::goToReverse() { m_app.goToReverse(); }
-
-QString AppEntryPanel::iotaName(const QString &reference) const
-{
-    const std::optional<IotaAward> island = m_app.getIota(reference);
-    return island ? island->iota_name : QString();
-}
-
-void AppEntryPanel::checkTimeOn() { m_controller->checkTimeOn(); }
-double AppEntryPanel::qsosPerMinute() const { return m_controller->qsosPerMinute(); }
-bool AppEntryPanel::clubLogInUse() const { return m_onlineLogbooks && m_onlineLogbooks->clubLogInUse(); }
-bool AppEntryPanel::eqslInUse() const { return m_onlineLogbooks && m_onlineLogbooks->eqslInUse(); }
-bool AppEntryPanel::hrdLogInUse() const { return m_onlineLogbooks && m_onlineLogbooks->hrdLogInUse(); }
-bool AppEntryPanel::qrzLogInUse() const { return m_onlineLogbooks && m_onlineLogbooks->qrzLogInUse(); }
-bool AppEntryPanel::lotwInUse() const { return m_onlineLogbooks && m_onlineLogbooks->lotwInUse(); }
-bool AppEntryPanel::bandDupes() const { return m_controller->bandDupes(); }
-bool AppEntryPanel::modeDupes() const { return m_controller->modeDupes(); }
-
-DxccPtr AppEntryPanel::getDXCCFromCombinedCall(const QString &call)
-{
-    return m_recordCompletion->getDXCCFromCombinedCall(call);
-}
-
-QString AppEntryPanel::getDXCCName(qint32 number)
-{
-    return m_recordCompletion->getDXCCName(number);
-}
-
-bool AppEntryPanel::fillInQSOBandAndFrequency(QSOObject *qso)
-{
-    return m_recordCompletion->fillInQSOBandAndFrequency(qso);
-}
-
-bool AppEntryPanel::fillInMyStationDetails(QSOObject *qso)
-{
-    return m_recordCompletion->fillInMyStationDetails(qso);
-}
-
-void AppEntryPanel::showStationPicture(const QString &baseCall, const QString &combinedCall, const QString &entity,
-                                       const QString &imageUrl, bool clickedClusterLine)
-{
-    if (!m_pictures || !m_pictures->lookupImages())
-        return;
-    QString caption = combinedCall;
-    if (!entity.isEmpty())
-        caption += QStringLiteral(" - ") + FlagImages::capitalizedString(entity);
-    const QString base = baseCall.isEmpty() ? CallSign::getBaseCall(combinedCall) : baseCall;
-    m_pictures->showQslPicForCall(base, combinedCall, caption, imageUrl, entity, !clickedClusterLine);
-}
-
 void AppEntryPanel::lookUpTypedCall()
 {
     const QString call = CallSign::cleanUpCall(m_controller->text(EntryField::callSignTextField));
@@ -629,94 +293,4 @@ AppEntryPanel::SpotRecord AppEntryPanel::spotForCall(const QString &call)
 void AppEntryPanel::completeWithoutCallbook(const SpotRecord &spot)
 {
     m_controller->completeOnLookupQueue(spot);
-}
-
-QString AppEntryPanel::fullPicPath(const QString &call) const
-{
-    return m_app.fullPicPath(call);
-}
-
-QImage AppEntryPanel::currentCachedImageForCall(const QString &call, bool useOld)
-{
-    return m_app.currentCachedImageForCall(call, useOld);
-}
-
-QImage AppEntryPanel::createThumbnailForCall(const QString &call, const QImage &image)
-{
-    return m_app.createThumbnailForCall(call, image);
-}
-
-QImage AppEntryPanel::decodeWebImageData(const QByteArray &data, const QString &baseCall, const QString &combinedCall,
-                                         const QString &cachePath, const QString &imageUrl, const QString &caption,
-                                         const QString &country)
-{
-    return m_app.decodeWebImageData(data, baseCall, combinedCall, cachePath, imageUrl, caption, country);
-}
-
-QImage AppEntryPanel::flagImage(const QString &country, const QString &callSign)
-{
-    return m_app.flagImage(country, callSign);
-}
-
-QImage AppEntryPanel::textImage(const QString &text, const QRectF &bounds, double fontSize)
-{
-    return AppController::textImage(text, bounds, fontSize);
-}
-
-double AppEntryPanel::stationLatitude() const { return m_app.stationLatitude(); }
-double AppEntryPanel::stationLongitude() const { return m_app.stationLongitude(); }
-QString AppEntryPanel::suggestCqZoneForCall(const QString &call) { return m_app.suggestCqZoneForCall(call); }
-
-QString AppEntryPanel::cqZoneForGrid(const QString &grid)
-{
-    QBDXCCController *dxcc = m_app.dxccController();
-    return dxcc ? dxcc->cqZoneForGrid(grid).value_or(QString()) : QString();
-}
-
-QString AppEntryPanel::ituZoneForGrid(const QString &grid)
-{
-    QBDXCCController *dxcc = m_app.dxccController();
-    return dxcc ? dxcc->ituZoneForGrid(grid).value_or(QString()) : QString();
-}
-
-quint64 AppEntryPanel::getCWop(const QString &call) { return m_app.getCWop(call); }
-CallGeolocPtr AppEntryPanel::getGeoloc(const QString &call) { return m_app.getGeoloc(call); }
-CallGeolocPtr AppEntryPanel::getGeolocBestMatch(const QString &call) { return m_app.getGeolocBestMatch(call); }
-ZipPtr AppEntryPanel::getZip(const QString &code) { return m_app.getZip(code); }
-CityPtr AppEntryPanel::getCity(const QString &cityName, const QString &state, const QString &countryName)
-{
-    return m_app.getCity(cityName, state, countryName);
-}
-BearingPtr AppEntryPanel::getBearing(const QString &call) { return m_app.getBearing(call); }
-bool AppEntryPanel::doesLotw(const QString &call) { return m_app.doesLotw(call); }
-bool AppEntryPanel::isEqslAg(const QString &call) { return m_app.isEqslAg(call); }
-DxccPtr AppEntryPanel::getDXCCidFromPrefix(const QString &prefix, const QString &suffix, bool searchExceptions)
-{
-    return m_app.getDXCCidFromPrefix(prefix, suffix, searchExceptions);
-}
-bool AppEntryPanel::geolocateSpotIota(DXSpotObject *spot) { return m_app.geolocateSpotIota(spot); }
-std::optional<QString> AppEntryPanel::iotaName(const QString &reference)
-{
-    const std::optional<IotaAward> island = m_app.getIota(reference);
-    if (!island)
-        return std::nullopt;
-    return island->iota_name;
-}
-double AppEntryPanel::radioRxMhz() const { return m_app.currentRxMhz(); }
-QString AppEntryPanel::radioMode() const { return m_app.currentRadioMode(); }
-QString AppEntryPanel::radioBand() const { return m_app.currentBand(); }
-int AppEntryPanel::modeStringToNum(const QString &mode) const { return m_app.modeStringToNum(mode); }
-bool AppEntryPanel::optionKeyDown() const { return m_app.systemEvents().windows().altKeyDown(); }
-void AppEntryPanel::autoRotateToLatitude(double latitude, double longitude, const QString &band)
-{
-    m_app.autoRotateToLatitude(latitude, longitude, band);
-}
-void AppEntryPanel::addSpotToList(const std::shared_ptr<DXSpotObject> &spot, bool display)
-{
-    m_app.addSpotToList(spot, display);
-}
-QString AppEntryPanel::fullApplePlaceMarkPath(const QString &call) const { return m_app.fullApplePlaceMarkPath(call); }
-bool AppEntryPanel::cacheFileMissingOrOld(const QString &path, double days) const
-{
-    return AppController::cacheFileMissingOrOld(path, days);
 }
