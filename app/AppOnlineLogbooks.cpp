@@ -18,21 +18,18 @@
 #include "log/online/EqslClient.h"
 #include "log/online/HrdLogClient.h"
 #include "log/online/LotwClient.h"
+#include "log/online/OnlineLogbookCommands.h"
 #include "log/online/OnlineLogbookSettings.h"
 #include "log/online/OnlineLogbooks.h"
 #include "log/online/QrzLogbookClient.h"
 #include "log/store/QSODataSource.h"
 
-#include <QAction>
 #include <QFileDialog>
 #include <QGuiApplication>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
-#include <QTabWidget>
 
 using Switch = EntryPanelSettings::Switch;
 using Text = EntryPanelSettings::Text;
+using Report = OnlineLogbookStatusFields::Report;
 
 namespace {
 
@@ -60,20 +57,7 @@ AppOnlineLogbooks::~AppOnlineLogbooks() = default;
 void AppOnlineLogbooks::start(LookupController &controller, QWidget *prefsPage)
 {
     m_controller = &controller;
-    m_qrzLastReport = m_panelSettings.text(Text::qrzLastReport);
-    m_eqslLastReport = m_panelSettings.text(Text::eQSLLastReport);
-    m_lotwLastReport = m_panelSettings.text(Text::lotwLastReport);
-    if (prefsPage) {
-        m_qrzUploadErrorTextField = prefsPage->findChild<QLabel *>(QStringLiteral("qrzUploadErrorTextField"));
-        m_qrzErrorTextField = prefsPage->findChild<QLabel *>(QStringLiteral("qrzErrorTextField"));
-        m_qrzLastReportTextField = prefsPage->findChild<QLineEdit *>(EntryPanelSettings::key(Text::qrzLastReport));
-        m_clubLogErrorTextField = prefsPage->findChild<QLabel *>(QStringLiteral("clubLogErrorTextField"));
-        m_eQSLErrorTextField = prefsPage->findChild<QLabel *>(QStringLiteral("eQSLErrorTextField"));
-        m_eqslLastReportTextField = prefsPage->findChild<QLineEdit *>(EntryPanelSettings::key(Text::eQSLLastReport));
-        m_HRDLOG_ErrorTextField = prefsPage->findChild<QLabel *>(QStringLiteral("HRDLOG_ErrorTextField"));
-        m_lotwErrorTextField = prefsPage->findChild<QLabel *>(QStringLiteral("lotwErrorTextField"));
-        m_lotwLastReportTextField = prefsPage->findChild<QLineEdit *>(EntryPanelSettings::key(Text::lotwLastReport));
-    }
+    findStatusFields(prefsPage);
     QSODataSource *log = m_app.qsoDataSource();
     if (!log)
         return;
@@ -117,85 +101,34 @@ void AppOnlineLogbooks::start(LookupController &controller, QWidget *prefsPage)
                         [this] { return m_logbooks->qrzLogInUse() && m_logbooks->qrzPrefsHaveBeenSet(12); },
                         [this] { m_qrz->downloadQRZReport(); }, &m_logbooks->qrzlConfirmationsRunning(), false});
     m_allConfirmations = std::make_unique<AllConfirmations>(*m_logbooks, std::move(services));
-    if (MainWindow *window = m_app.mainWindow())
-        addMenuItems(window->logMenu());
+    addMenuCommands();
 }
 
-void AppOnlineLogbooks::addMenuItems(QMenu *logMenu)
+void AppOnlineLogbooks::findStatusFields(QWidget *prefsPage)
 {
-    if (!logMenu)
-        return;
-    auto add = [logMenu](const QString &title, const char *name, std::function<void()> action) {
-        QAction *item = logMenu->addAction(title);
-        item->setObjectName(QLatin1String(name));
-        QObject::connect(item, &QAction::triggered, logMenu, std::move(action));
-        return item;
+    m_statusFields.findStatusLines(prefsPage);
+    auto attach = [this, prefsPage](Report report, Text text) {
+        m_statusFields.attachReport(report, prefsPage, EntryPanelSettings::key(text), m_panelSettings.text(text),
+                                    [this, text](const QString &date) { m_panelSettings.setText(text, date); });
     };
-    m_uploadQRZ = add(QStringLiteral("Upload Selected QSOs to QRZ Logbook"), "uploadeQRZMenuItem",
-                      [this] { m_qrz->uploadSelectedQSOToQRZ(selectedQSOs()); });
-    m_updateQRZ = add(QStringLiteral("Update Selected QSOs in QRZ Logbook"), "updateQRZMenuItem",
-                      [this] { m_qrz->updateSelectedQSOInQRZ(selectedQSOs()); });
-    m_qrzConfirmations = add(QStringLiteral("QRZ Logbook Confirmations"), "QRZConfirmationsMenuItem",
-                             [this] { m_qrz->qrzConfirmations(); });
-    m_qrzReset = add(QStringLiteral("Reset QRZ Logbook Last Report..."), "qrzResetLastReportMenuItem",
-                     [this] { m_qrz->qrzResetLastReport(); });
-    m_uploadClubLog = add(QStringLiteral("Upload Selected QSOs to Club Log"), "uploadClubLogMenuItem",
-                          [this] { m_clubLog->uploadSelectedQSOsToClubLog(selectedQSOs()); });
-    m_updateClubLog = add(QStringLiteral("Update Selected QSOs in Club Log"), "updateClubLogMenuItem",
-                          [this] { m_clubLog->updateQSOOnClubLog(selectedQSOs()); });
-    m_deleteClubLog = add(QStringLiteral("Delete Selected QSOs from Club Log"), "deleteClubLogMenuItem",
-                          [this] { m_clubLog->deleteQSOOnClubLog(selectedQSOs()); });
-    logMenu->addSeparator();
-    m_uploadEqsl = add(QStringLiteral("Upload Selected QSOs to eQSL"), "uploadeQSLMenuItem",
-                       [this] { m_eqsl->uploadSelectedQSOToeQSL(selectedQSOs()); });
-    m_eqslConfirmations = add(QStringLiteral("eQSL Confirmations"), "confirmeQSLMenuItem",
-                              [this] { m_eqsl->eqslConfirmations(); });
-    m_eqslReset = add(QStringLiteral("Reset eQSL Last Report..."), "eqslResetLastReportMenuItem",
-                      [this] { m_eqsl->eqslResetLastReport(); });
-    logMenu->addSeparator();
-    m_uploadHrdLog = add(QStringLiteral("Upload Selected QSOs to HRDLOG"), "uploadeHRDLOGMenuItem",
-                         [this] { m_hrdLog->uploadSelectedQSOToHRDLOG(selectedQSOs()); });
-    m_updateHrdLog = add(QStringLiteral("Update Selected QSOs in HRDLOG"), "updateHRDLOGMenuItem",
-                         [this] { m_hrdLog->updateSelectedQSOInHRDLOG(selectedQSOs()); });
-    m_deleteHrdLog = add(QStringLiteral("Delete Selected QSOs from HRDLOG"), "deleteHRDLOGMenuItem",
-                         [this] { m_hrdLog->deleteSelectedQSOInHRDLOG(selectedQSOs()); });
-    m_hrdLogOnAir = add(QStringLiteral("Report On Air to HRDLOG"), "reportOnAirHRDLOGMenuItem",
-                        [this] { m_hrdLog->reportOnAirHRDLOG(); });
-    logMenu->addSeparator();
-    m_uploadLotw = add(QStringLiteral("Upload Selected QSOs to LoTW"), "uploadLoTWMenuItem",
-                       [this] { m_lotw->uploadSelectedQSOToLoTW(selectedQSOs()); });
-    m_lotwConfirmations = add(QStringLiteral("LoTW Confirmations"), "confirmLoTWMenuItem",
-                              [this] { m_lotw->lotwConfirmations(); });
-    m_lotwReset = add(QStringLiteral("Reset LoTW Last Report..."), "lotwResetLastReportMenuItem",
-                      [this] { m_lotw->lotwResetLastReport(); });
-    m_allConfirmationsItem = add(QStringLiteral("All Confirmations"), "allConfirmationsMenuItem",
-                                 [this] { m_allConfirmations->allConfirmations(); });
-    QObject::connect(logMenu, &QMenu::aboutToShow, logMenu, [this] { enableLogMenuItems(); });
-    enableLogMenuItems();
+    attach(Report::qrz, Text::qrzLastReport);
+    attach(Report::eqsl, Text::eQSLLastReport);
+    attach(Report::lotw, Text::lotwLastReport);
+}
+
+void AppOnlineLogbooks::addMenuCommands()
+{
+    OnlineLogbookCommands::Clients clients{*m_logbooks, *m_qrz,  *m_clubLog,          *m_eqsl,
+                                           *m_hrdLog,   *m_lotw, *m_allConfirmations};
+    m_commands = std::make_unique<OnlineLogbookCommands>(clients, [this] { return selectedQSOs(); });
+    if (MainWindow *window = m_app.mainWindow())
+        m_commands->addMenuItems(window->logMenu());
 }
 
 void AppOnlineLogbooks::enableLogMenuItems()
 {
-    if (!m_uploadQRZ || !m_logbooks)
-        return;
-    const bool inUse = m_logbooks->qrzLogInUse();
-    const bool selection = !selectedQSOs().isEmpty();
-    m_uploadQRZ->setEnabled(inUse && selection);
-    m_updateQRZ->setEnabled(inUse && selection);
-    m_qrzConfirmations->setEnabled(inUse);
-    const bool clubLog = m_logbooks->clubLogInUse() && selection;
-    for (QAction *item : {m_uploadClubLog, m_updateClubLog, m_deleteClubLog})
-        item->setEnabled(clubLog);
-    const bool eqsl = m_logbooks->eqslInUse();
-    m_uploadEqsl->setEnabled(eqsl && selection);
-    m_eqslConfirmations->setEnabled(eqsl);
-    const bool hrdLog = m_logbooks->hrdLogInUse();
-    for (QAction *item : {m_uploadHrdLog, m_updateHrdLog, m_deleteHrdLog})
-        item->setEnabled(hrdLog && selection);
-    m_hrdLogOnAir->setEnabled(hrdLog);
-    const bool lotw = m_lotw && m_lotw->lotwInUse();
-    m_uploadLotw->setEnabled(lotw && selection);
-    m_lotwConfirmations->setEnabled(lotw);
+    if (m_commands)
+        m_commands->enableLogMenuItems();
 }
 
 QSOList AppOnlineLogbooks::selectedQSOs() const
@@ -244,20 +177,11 @@ bool AppOnlineLogbooks::hrdLogInUse() const { return m_logbooks && m_logbooks->h
 bool AppOnlineLogbooks::qrzLogInUse() const { return m_logbooks && m_logbooks->qrzLogInUse(); }
 bool AppOnlineLogbooks::lotwInUse() const { return m_lotw && m_lotw->lotwInUse(); }
 
-// The operator may edit the date on the preferences page: a request reads the
-// field as it stands then.
-QString AppOnlineLogbooks::qrzLastReport() const
-{
-    return m_qrzLastReportTextField ? m_qrzLastReportTextField->text() : m_qrzLastReport;
-}
+QString AppOnlineLogbooks::qrzLastReport() const { return m_statusFields.report(Report::qrz); }
 
 void AppOnlineLogbooks::setQrzLastReport(const QString &text, bool store)
 {
-    m_qrzLastReport = text;
-    if (store)
-        m_panelSettings.setText(Text::qrzLastReport, text);
-    if (m_qrzLastReportTextField)
-        m_qrzLastReportTextField->setText(text);
+    m_statusFields.setReport(Report::qrz, text, store);
 }
 
 bool AppOnlineLogbooks::eQSLComments() const { return m_panelSettings.isOn(Switch::eQSLCommentsButton); }
@@ -269,18 +193,11 @@ QString AppOnlineLogbooks::eQSLPasswordField() const
     return m_controller && m_controller->isAwake() ? m_controller->prefs().secret(eqslPasswordPreference) : QString();
 }
 
-QString AppOnlineLogbooks::eqslLastReport() const
-{
-    return m_eqslLastReportTextField ? m_eqslLastReportTextField->text() : m_eqslLastReport;
-}
+QString AppOnlineLogbooks::eqslLastReport() const { return m_statusFields.report(Report::eqsl); }
 
 void AppOnlineLogbooks::setEqslLastReport(const QString &text, bool store)
 {
-    m_eqslLastReport = text;
-    if (store)
-        m_panelSettings.setText(Text::eQSLLastReport, text);
-    if (m_eqslLastReportTextField)
-        m_eqslLastReportTextField->setText(text);
+    m_statusFields.setReport(Report::eqsl, text, store);
 }
 
 bool AppOnlineLogbooks::hrdLogMarkQSL() const { return m_panelSettings.isOn(Switch::HRDLOG_MarkQSLButton); }
@@ -325,18 +242,11 @@ QString AppOnlineLogbooks::chooseTqslProgram()
     return panel.selectedFiles().constFirst();
 }
 
-QString AppOnlineLogbooks::lotwLastReport() const
-{
-    return m_lotwLastReportTextField ? m_lotwLastReportTextField->text() : m_lotwLastReport;
-}
+QString AppOnlineLogbooks::lotwLastReport() const { return m_statusFields.report(Report::lotw); }
 
 void AppOnlineLogbooks::setLotwLastReport(const QString &text, bool store)
 {
-    m_lotwLastReport = text;
-    if (store)
-        m_panelSettings.setText(Text::lotwLastReport, text);
-    if (m_lotwLastReportTextField)
-        m_lotwLastReportTextField->setText(text);
+    m_statusFields.setReport(Report::lotw, text, store);
 }
 
 OnAirStation AppOnlineLogbooks::onAirStation() const
@@ -352,17 +262,7 @@ OnAirStation AppOnlineLogbooks::onAirStation() const
 
 void AppOnlineLogbooks::setServiceStatus(OnlineLogbookField field, const QString &text)
 {
-    QLabel *label = nullptr;
-    switch (field) {
-    case OnlineLogbookField::qrzUploadErrorTextField: label = m_qrzUploadErrorTextField; break;
-    case OnlineLogbookField::qrzErrorTextField: label = m_qrzErrorTextField; break;
-    case OnlineLogbookField::clubLogErrorTextField: label = m_clubLogErrorTextField; break;
-    case OnlineLogbookField::eQSLErrorTextField: label = m_eQSLErrorTextField; break;
-    case OnlineLogbookField::HRDLOG_ErrorTextField: label = m_HRDLOG_ErrorTextField; break;
-    case OnlineLogbookField::lotwErrorTextField: label = m_lotwErrorTextField; break;
-    }
-    if (label)
-        label->setText(text);
+    m_statusFields.setStatus(field, text);
 }
 
 void AppOnlineLogbooks::playUploadSound(bool ok)

@@ -2,6 +2,7 @@
 
 #include "log/entry/OnlineLogbookUploads.h"
 #include "log/online/OnlineLogbookHost.h"
+#include "log/online/OnlineLogbookStatusFields.h"
 
 #include <QString>
 #include <memory>
@@ -14,22 +15,19 @@ class EqslClient;
 class HrdLogClient;
 class LookupController;
 class LotwClient;
+class OnlineLogbookCommands;
 class OnlineLogbookSettings;
 class OnlineLogbooks;
-class QAction;
-class QLabel;
-class QLineEdit;
-class QMenu;
 class QrzLogbookClient;
 class WebErrorWindow;
 class QWidget;
 
-// The online logbooks in the running program: the QRZ Logbook, eQSL, HRDLOG
-// and Club Log clients on the entry panel's queues and sessions, the
+// The online logbooks in the running program: the QRZ Logbook, eQSL, HRDLOG,
+// Club Log and LoTW clients on the entry panel's queues and sessions, the
 // after-log uploads, the Log menu's commands on the Logbook table's selection,
-// its confirmation downloads, last-report resets and the HRDLOG on-air
-// report, the panel's status fields and the HTML error window. Answers the clients' questions from the
-// panel's settings and secrets and from the delegate. Main thread.
+// the panel's status fields and the HTML error window. Answers the clients'
+// questions from the panel's settings and secrets and from the delegate.
+// Main thread.
 //
 // The services whose clients have not arrived answer that they are not set
 // up, so the after-log actions start nothing for them.
@@ -52,10 +50,8 @@ public:
     LotwClient *lotwClient() const { return m_lotw.get(); }
     AllConfirmations *allConfirmations() const { return m_allConfirmations.get(); }
     WebErrorWindow *webErrorWindow();
-    QAction *uploadQRZAction() const { return m_uploadQRZ; }
-    QAction *updateQRZAction() const { return m_updateQRZ; }
-    QAction *qrzConfirmationsAction() const { return m_qrzConfirmations; }
-    QAction *qrzResetAction() const { return m_qrzReset; }
+    // Null until the clients have arrived.
+    OnlineLogbookCommands *commands() const { return m_commands.get(); }
     // Asked by the log window's menu validation.
     bool clubLogInUse() const;
     bool eqslInUse() const;
@@ -129,7 +125,8 @@ public:
     void shareQSO(const QSORecord &qso) override;
 
 private:
-    void addMenuItems(QMenu *logMenu);
+    void findStatusFields(QWidget *prefsPage);
+    void addMenuCommands();
     QSOList selectedQSOs() const;
 
     AppController &m_app;
@@ -143,35 +140,8 @@ private:
     std::unique_ptr<HrdLogClient> m_hrdLog;
     std::unique_ptr<LotwClient> m_lotw;
     std::unique_ptr<AllConfirmations> m_allConfirmations;
-    QString m_lotwLastReport;
-    QLabel *m_lotwErrorTextField = nullptr;
-    QLineEdit *m_lotwLastReportTextField = nullptr;
-    QAction *m_uploadLotw = nullptr;
-    QAction *m_lotwConfirmations = nullptr;
-    QAction *m_lotwReset = nullptr;
-    QAction *m_allConfirmationsItem = nullptr;
     std::unique_ptr<WebErrorWindow> m_webErrorWindow;
-    QString m_qrzLastReport;
-    QLabel *m_qrzUploadErrorTextField = nullptr;
-    QLabel *m_qrzErrorTextField = nullptr;
-    QLineEdit *m_qrzLastReportTextField = nullptr;
-    QLabel *m_clubLogErrorTextField = nullptr;
-    QString m_eqslLastReport;
-    QLabel *m_eQSLErrorTextField = nullptr;
-    QLineEdit *m_eqslLastReportTextField = nullptr;
-    QLabel *m_HRDLOG_ErrorTextField = nullptr;
-    QAction *m_uploadQRZ = nullptr;
-    QAction *m_updateQRZ = nullptr;
-    QAction *m_qrzConfirmations = nullptr;
-    QAction *m_qrzReset = nullptr;
-    QAction *m_uploadClubLog = nullptr;
-    QAction *m_updateClubLog = nullptr;
-    QAction *m_deleteClubLog = nullptr;
-    QAction *m_uploadEqsl = nullptr;
-    QAction *m_eqslConfirmations = nullptr;
-    QAction *m_eqslReset = nullptr;
-    QAction *m_uploadHrdLog = nullptr;
-    QAction *m_updateHrdLog = nullptr;
-    QAction *m_deleteHrdLog = nullptr;
-    QAction *m_hrdLogOnAir = nullptr;
+    OnlineLogbookStatusFields m_statusFields;
+    // Last, as its items reach the clients above.
+    std::unique_ptr<OnlineLogbookCommands> m_commands;
 };

@@ -32,7 +32,7 @@ namespace {
 
 const QString kKeyPreference = QStringLiteral("lookupservice_qrzapikey");
 
-struct OnlineLogbookCommandsTest : ::testing::Test
+struct AppOnlineLogbooksTest : ::testing::Test
 {
     StandardErrorGuard keepStandardError;
     std::unique_ptr<AppController> controller;
@@ -79,9 +79,11 @@ struct OnlineLogbookCommandsTest : ::testing::Test
     }
 };
 
-// The Log menu carries the QRZ Logbook commands, enabled by the key and the
-// selection; they reach the client.
-TEST_F(OnlineLogbookCommandsTest, LogMenuOffersTheQrzLogbookCommandsByKeyAndSelection)
+// The main window's Log menu carries the QRZ Logbook commands, enabled by the
+// key in the lookup secrets and the Logbook table's selection; the key check
+// opens the preferences on the online logbooks' page, and the last-report
+// date is the preferences page's field.
+TEST_F(AppOnlineLogbooksTest, LogMenuOffersTheQrzLogbookCommandsByKeyAndSelection)
 {
     for (const char *name : {"uploadeQRZMenuItem", "updateQRZMenuItem", "QRZConfirmationsMenuItem",
                              "qrzResetLastReportMenuItem"})
@@ -129,8 +131,9 @@ TEST_F(OnlineLogbookCommandsTest, LogMenuOffersTheQrzLogbookCommandsByKeyAndSele
 }
 
 // The Log menu carries the Club Log commands, enabled by the station call,
-// the password and the e-mail address with a selection; they reach the client.
-TEST_F(OnlineLogbookCommandsTest, LogMenuOffersTheClubLogCommands)
+// the password and the e-mail address with a selection; the client starts
+// with the program's server settings.
+TEST_F(AppOnlineLogbooksTest, LogMenuOffersTheClubLogCommands)
 {
     for (const char *name : {"uploadClubLogMenuItem", "updateClubLogMenuItem", "deleteClubLogMenuItem"})
         ASSERT_TRUE(menuItem(name)) << name;
@@ -141,14 +144,11 @@ TEST_F(OnlineLogbookCommandsTest, LogMenuOffersTheClubLogCommands)
     EXPECT_EQ(logbooks().settings().clubLogServerUrl.value(), QStringLiteral("https://clublog.org"));
     EXPECT_EQ(logbooks().settings().clubLogApiKey.value(), QStringLiteral("5c2e9b07f4a16d38e0b5c92f71a4e6d03b8f2c19"));
 
-    menuItem("deleteClubLogMenuItem")->setEnabled(true);
-    menuItem("deleteClubLogMenuItem")->trigger();
-    EXPECT_EQ(alertMessages(), QStringList{QStringLiteral("Nothing Selected")});
 }
 
 // The Log menu carries the eQSL and HRDLOG commands, enabled by their
-// credentials; they reach the clients.
-TEST_F(OnlineLogbookCommandsTest, LogMenuOffersTheEqslAndHrdLogCommands)
+// credentials as the lookup secrets and the station call hold them.
+TEST_F(AppOnlineLogbooksTest, LogMenuOffersTheEqslAndHrdLogCommands)
 {
     for (const char *name : {"uploadeQSLMenuItem", "confirmeQSLMenuItem", "eqslResetLastReportMenuItem",
                              "uploadeHRDLOGMenuItem", "updateHRDLOGMenuItem", "deleteHRDLOGMenuItem",
@@ -165,13 +165,6 @@ TEST_F(OnlineLogbookCommandsTest, LogMenuOffersTheEqslAndHrdLogCommands)
     lookup->prefs().setSecret(QStringLiteral("lookupservice_hrdlog_uploadkey"), QStringLiteral("code"));
     EXPECT_EQ(logbooks().eQSLPasswordField(), QStringLiteral("pw"));
     EXPECT_EQ(logbooks().hrdLogUploadKeyField(), QStringLiteral("code"));
-
-    // Chosen with nothing selected.
-    menuItem("uploadeQSLMenuItem")->setEnabled(true);
-    menuItem("uploadeQSLMenuItem")->trigger();
-    menuItem("deleteHRDLOGMenuItem")->setEnabled(true);
-    menuItem("deleteHRDLOGMenuItem")->trigger();
-    EXPECT_EQ(alertMessages(), (QStringList{QStringLiteral("Nothing Selected"), QStringLiteral("Nothing Selected")}));
 
     // The eQSL reset stores the proposed time at once.
     menuItem("eqslResetLastReportMenuItem")->trigger();
@@ -202,7 +195,7 @@ TEST_F(OnlineLogbookCommandsTest, LogMenuOffersTheEqslAndHrdLogCommands)
 
 // The Log menu carries the LoTW commands and All Confirmations; LoTW is in
 // use with the station call and the web account.
-TEST_F(OnlineLogbookCommandsTest, LogMenuOffersTheLotwCommandsAndAllConfirmations)
+TEST_F(AppOnlineLogbooksTest, LogMenuOffersTheLotwCommandsAndAllConfirmations)
 {
     for (const char *name : {"uploadLoTWMenuItem", "confirmLoTWMenuItem", "lotwResetLastReportMenuItem",
                              "allConfirmationsMenuItem"})
@@ -225,10 +218,6 @@ TEST_F(OnlineLogbookCommandsTest, LogMenuOffersTheLotwCommandsAndAllConfirmation
     EXPECT_TRUE(menuItem("confirmLoTWMenuItem")->isEnabled());
     EXPECT_FALSE(menuItem("uploadLoTWMenuItem")->isEnabled()); // nothing selected
 
-    menuItem("uploadLoTWMenuItem")->setEnabled(true);
-    menuItem("uploadLoTWMenuItem")->trigger();
-    EXPECT_EQ(alertMessages(), QStringList{QStringLiteral("Nothing Selected")});
-
     menuItem("lotwResetLastReportMenuItem")->trigger();
     DispatchQueue::main()->drain();
     const QString proposed = QDateTime::currentDateTimeUtc().addDays(-30).toString(QStringLiteral("yyyy-MM-dd"));
@@ -245,7 +234,7 @@ TEST_F(OnlineLogbookCommandsTest, LogMenuOffersTheLotwCommandsAndAllConfirmation
 
 // Every page a client loads is shown; nothing is fetched for it and a link in
 // it is refused with the display-only alert.
-TEST_F(OnlineLogbookCommandsTest, ErrorWindowShowsEachPageAndFollowsNothing)
+TEST_F(AppOnlineLogbooksTest, ErrorWindowShowsEachPageAndFollowsNothing)
 {
     logbooks().showHtmlErrorWindow(
         QStringLiteral("<html><body><p>Bad login</p><img src=\"https://127.0.0.1:9/tracker.png\">"
