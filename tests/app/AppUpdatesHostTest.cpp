@@ -1,11 +1,13 @@
 #include "app/AppController.h"
 #include "app/AppSettings.h"
 #include "app/AppUpdatesHost.h"
+#include "app/UpdateSettings.h"
 #include "updates/ProgramUpdates.h"
 #include "platform/Preferences.h"
 #include "app/PrefsWindowController.h"
 #include "tests/support/AppTestSupport.h"
 #include "tests/app/RecordingControllers.h"
+#include "tests/updates/FakeUpdateServer.h"
 
 #include <QCheckBox>
 
@@ -90,4 +92,24 @@ TEST(AppUpdatesHost, TurningTheUpdateCheckOnArmsTheNightlyUpdate)
     EXPECT_TRUE(app.settings().general.checkForUpdates.value());
     EXPECT_TRUE(app.midnightActionScheduled());
     Preferences().remove(QStringLiteral("check_for_updates_at_startup"));
+}
+
+TEST(AppUpdatesHost, SettingsNameTheServersAndTheTrustedAuthority)
+{
+    const TestCertificates tls = TestCertificates::make();
+    ASSERT_TRUE(tls.ok);
+    UpdateSettings settings;
+    for (Setting<QString> *server : {&settings.makerSite, &settings.extraCaFile, &settings.installerPath})
+        server->reset();
+    EXPECT_EQ(AppUpdatesHost::programUpdateSettings(settings).sources.makerBase, "https://www.quenbrysoftware.com/");
+    settings.makerSite.set("https://127.0.0.1:4443");
+    settings.extraCaFile.set(tls.caFile);
+    settings.installerPath.set("files/Vellumar.AppImage");
+    const ProgramUpdates::Settings read = AppUpdatesHost::programUpdateSettings(settings);
+    EXPECT_EQ(read.sources.makerBase, "https://127.0.0.1:4443/");
+    EXPECT_EQ(read.dataFiles.extraCaCertificates.size(), 1);
+    EXPECT_EQ(read.installerPath, "files/Vellumar.AppImage");
+    EXPECT_EQ(read.versionCheck.requestMSecs, 15000);
+    for (Setting<QString> *server : {&settings.makerSite, &settings.extraCaFile, &settings.installerPath})
+        server->reset();
 }

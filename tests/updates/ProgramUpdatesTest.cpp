@@ -1,7 +1,5 @@
-#include "app/AppUpdatesHost.h"
 #include "updates/ProgramUpdates.h"
 #include "updates/UpdateProgressPanel.h"
-#include "app/UpdateSettings.h"
 
 #include "platform/Clock.h"
 #include "tests/updates/FakeUpdateServer.h"
@@ -369,26 +367,6 @@ TEST(ProgramUpdatesTest, InstallerLandsInDownloadsOnlyWhenWhole)
     EXPECT_EQ(QFileInfo(host.downloads + "/Vellumar.deb").size(), 100000);
     EXPECT_EQ(QDir(host.downloads).entryList(QDir::Files), QStringList{"Vellumar.deb"});
     EXPECT_EQ(panel.calls, (QStringList{"Downloading Vellumar.deb", "show", "hide"}));
-}
-
-TEST(ProgramUpdatesTest, SettingsNameTheServersAndTheTrustedAuthority)
-{
-    const TestCertificates tls = TestCertificates::make();
-    ASSERT_TRUE(tls.ok);
-    UpdateSettings settings;
-    for (Setting<QString> *server : {&settings.makerSite, &settings.extraCaFile, &settings.installerPath})
-        server->reset();
-    EXPECT_EQ(AppUpdatesHost::programUpdateSettings(settings).sources.makerBase, "https://www.quenbrysoftware.com/");
-    settings.makerSite.set("https://127.0.0.1:4443");
-    settings.extraCaFile.set(tls.caFile);
-    settings.installerPath.set("files/Vellumar.AppImage");
-    const ProgramUpdates::Settings read = AppUpdatesHost::programUpdateSettings(settings);
-    EXPECT_EQ(read.sources.makerBase, "https://127.0.0.1:4443/");
-    EXPECT_EQ(read.dataFiles.extraCaCertificates.size(), 1);
-    EXPECT_EQ(read.installerPath, "files/Vellumar.AppImage");
-    EXPECT_EQ(read.versionCheck.requestMSecs, 15000);
-    for (Setting<QString> *server : {&settings.makerSite, &settings.extraCaFile, &settings.installerPath})
-        server->reset();
 }
 
 TEST(UpdateProgressPanelTest, ShowsABusyBarWhileWorking)
