@@ -16,6 +16,10 @@ class QSOObject;
 // What a record tells about the whole text (its creator, the online-logbook
 // record id) goes to the caller's AdifReadPass, never to shared state. The
 // reader itself keeps no state: one reader may serve several passes at once.
+//
+// One thing in one source file of some 820 lines, sectioned by field group:
+// every ADIF field the log knows is read in one place, so a field's reading
+// and its completion are found together.
 class AdifRecordReader
 {
 public:

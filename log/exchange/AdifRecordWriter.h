@@ -13,6 +13,9 @@ class QSOObject;
 // Every producer of ADIF (export, logbook uploads, the after-log script file)
 // goes through it. Keeps no state between records; safe on any thread as
 // long as the entry is not changed meanwhile.
+//
+// One thing: the writer's source (some 610 lines) is the fixed field order,
+// which reads best as one list.
 class AdifRecordWriter
 {
 public:
