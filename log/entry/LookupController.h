@@ -74,7 +74,7 @@ public:
         const StationSettings *station = nullptr;
         // The radio in place now; a controller may be handed in after the
         // panel is made. An empty source means no radio.
-        std::function<const RigControl &()> rig;
+        std::function<const RigControl &()> rig = {};
     };
 
     // What the log says of a looked-up station, gathered for its display.

@@ -77,7 +77,6 @@ protected:
     std::unique_ptr<StationSettings> station;
 };
 
-} // namespace
 
 TEST_F(RecordCompletionServiceTest, OwnStationComesFromTheSettingsAndTheRadioInPlaceWhenFilled)
 {
@@ -154,3 +153,5 @@ TEST_F(RecordCompletionServiceTest, EntitiesWaitForTheDxccServiceAndThenFollowIt
     station->callSign.set(QString());
     EXPECT_EQ(completion.station_dxcc(), nullptr);
 }
+
+} // namespace
