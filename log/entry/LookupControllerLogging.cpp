@@ -321,10 +321,11 @@ void LookupController::finishLogIt(bool written, const QSORecord &qso, const Ser
     }
     m_totalLoggedQSOs += 1.0;
     afterLogActions(qso);
-    DispatchQueue::main()->async([alive = std::weak_ptr<int>(m_alive), host = m_services.host] {
-        if (!alive.expired())
-            host->databaseChanged(QStringLiteral("logIt"));
-    });
+    // Announced through the store like every other change of the log (the
+    // store hands it to the main queue), so whatever follows the store's
+    // changes, the contest helper's snapshot among them, sees the contact.
+    if (m_services.qsoDataSource)
+        m_services.qsoDataSource->databaseChanged(QStringLiteral("logIt"));
     focusOnCallSign();
     emit logItFinished(true, qso);
 }

@@ -204,6 +204,8 @@ protected:
         store = std::make_unique<QSODataSource>(&storeHost);
         store->setMainDatabase(database, logPath);
         store->setDataBaseOpen(true);
+        QObject::connect(store.get(), &QSODataSource::changed,
+                         [this](const QString &reason) { storeChanges.append(reason); });
         settings = std::make_unique<EntryPanelSettings>();
         station = std::make_unique<StationSettings>();
         station->callSign.set(QStringLiteral("W1AW"));
@@ -307,6 +309,8 @@ protected:
     RecordingBroadcaster broadcaster;
     std::shared_ptr<QSODatabase> database;
     std::unique_ptr<QSODataSource> store;
+    // The reasons of the changes the store announced.
+    QStringList storeChanges;
     std::unique_ptr<EntryPanelSettings> settings;
     std::unique_ptr<StationSettings> station;
     FakeRadio radio;

@@ -51,7 +51,9 @@ TEST_F(LoggingTest, DXTabCleansTheCallAndLogsTheLoggingTimeIntoTheFileAndTheFiel
     EXPECT_EQ(qso->qso_start(), qso->qso_done());
 
     EXPECT_EQ(controller->totalLoggedQSOs(), 1.0);
-    EXPECT_EQ(host.changes, QStringList{QStringLiteral("logIt")});
+    // The change is announced through the store, as every job of the log does.
+    EXPECT_EQ(storeChanges, QStringList{QStringLiteral("logIt")});
+    EXPECT_TRUE(host.changes.isEmpty());
     EXPECT_EQ(focusRequests, QList<int>{0});
     EXPECT_EQ(broadcaster.reports, QStringList{QStringLiteral("K1ABC")});
     EXPECT_TRUE(alerts.isEmpty());
