@@ -36,10 +36,12 @@ qint32 integerOf(const QString &text)
 }
 
 // "???" is the band plan's answer for a frequency outside every band; the log
-// keeps no band then rather than a value that ADIF readers refuse.
+// keeps no band then rather than a value that ADIF readers refuse. A typed
+// "20m" is stored as the band plan spells it, so searches and awards that
+// compare band names see one band.
 QString bandToStore(const QString &band)
 {
-    return band == QLatin1String("???") ? QString(QLatin1String("")) : band;
+    return band == QLatin1String("???") ? QString(QLatin1String("")) : band.trimmed().toUpper();
 }
 
 QString logDate(const QDateTime &date)
@@ -246,8 +248,13 @@ void LookupController::fillFrequencies(QSOObject &qso, EntryField megahertz, Ent
     const double typed = numberOf(text(megahertz));
     qso.setRx_frequency(typed);
     qso.setTx_frequency(typed);
-    qso.setBand_rx(bandToStore(text(band)));
-    qso.setBand_tx(bandToStore(text(band)));
+    // A frequency typed into the field does not fill the band field as the
+    // radio and the band map do, so an empty band comes from the band plan.
+    QString typedBand = text(band);
+    if (typedBand.trimmed().isEmpty() && typed > 0.0)
+        typedBand = frequencyToBand(typed);
+    qso.setBand_rx(bandToStore(typedBand));
+    qso.setBand_tx(bandToStore(typedBand));
 }
 
 void LookupController::fillSharedFields(QSOObject &qso) const

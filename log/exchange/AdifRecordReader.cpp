@@ -180,6 +180,10 @@ private:
         m_textsSet |= bit(field);
     }
     void set(Field field, QByteArrayView value) { setText(field, textOf(field, value)); }
+    // ADIF band names are case-insensitive ("20m" from many programs); the log
+    // keeps the band plan's spelling so both band fields of a contact agree
+    // with the band a frequency gives.
+    void setBand(Field field, QByteArrayView value) { set(field, value.toByteArray().trimmed().toUpper()); }
     void setWhenEmpty(Field field, QByteArrayView value)
     {
         if (current(field).isEmpty())
@@ -355,10 +359,10 @@ bool RecordMapper::mapContactField(AdifImportTag tag, QByteArrayView value)
         m_qso->setRx_frequency(LenientNumber::leadingDouble(value));
         return true;
     case AdifImportTag::BAND:
-        set(Field::band_tx, value);
+        setBand(Field::band_tx, value);
         return true;
     case AdifImportTag::BAND_RX:
-        set(Field::band_rx, value);
+        setBand(Field::band_rx, value);
         return true;
     case AdifImportTag::SUBMODE:
         set(Field::mode, value);

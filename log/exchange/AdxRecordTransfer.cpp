@@ -115,8 +115,9 @@ void AdxRecordTransfer::transfer(const ADX_Record &record, QSOObject *qso, bool 
     };
     addToComment(QStringLiteral("AGE:"), record.age);
 
-    qso->setBand_tx(record.band);
-    qso->setBand_rx(record.band_rx);
+    // In the band plan's spelling, as the ADIF reader stores them.
+    qso->setBand_tx(record.band.trimmed().toUpper());
+    qso->setBand_rx(record.band_rx.trimmed().toUpper());
     qso->setTx_frequency(adxNumber(record.freq));
     qso->setRx_frequency(adxNumber(record.freq_rx));
     if (m_host) {

@@ -143,6 +143,32 @@ TEST_F(LoggingTest, ConnectedRadioLogsItsFrequencyPlusTheOffsetAndThatBand)
     EXPECT_EQ(column(QStringLiteral("band_rx")).last(), QString());
 }
 
+// A band the operator left empty comes from the typed frequency through the
+// band plan, and every band is stored in the plan's spelling.
+TEST_F(LoggingTest, TypedFrequencyGivesTheBandInTheBandPlansSpelling)
+{
+    struct Case
+    {
+        const char *band;
+        const char *stored;
+    } const cases[] = {{"", "20M"}, {"20m", "20M"}, {"20M", "20M"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.band);
+        for (int tab : {0, 1}) {
+            controller->selectTab(tab);
+            const bool dx = tab == 0;
+            set(dx ? Field::callSignTextField : Field::contestCallSignTextField, QStringLiteral("K1ABC"));
+            set(dx ? Field::megahertzTextField : Field::contestMegahertzTextField, QStringLiteral("14.074"));
+            set(dx ? Field::modeTextField : Field::contestModeTextField, QStringLiteral("FT8"));
+            set(dx ? Field::bandTextField : Field::contestBandTextField, QString::fromLatin1(c.band));
+            ASSERT_TRUE(logIt());
+            EXPECT_EQ(lastLogged()->band_rx(), QString::fromLatin1(c.stored)) << "tab " << tab;
+            EXPECT_EQ(lastLogged()->band_tx(), QString::fromLatin1(c.stored)) << "tab " << tab;
+            EXPECT_EQ(column(QStringLiteral("band_rx")).last(), QString::fromLatin1(c.stored)) << "tab " << tab;
+        }
+    }
+}
+
 TEST_F(LoggingTest, RefusedWriteAlertsAndLeavesCountersSerialsAndAfterLogActionsAlone)
 {
     settings->setOn(Switch::autoIncrementSTXButton, true);

@@ -174,6 +174,30 @@ TEST_F(AdifRecordReaderTest, TagsInAnyCaseAndWithTypesAreMapped)
     EXPECT_EQ(qso.dxcc_id(), 223);
 }
 
+// Bands are stored in the band plan's spelling whichever field gave them, so
+// a contact never shows "20M" received and "20m" sent.
+TEST_F(AdifRecordReaderTest, BandsTakeTheBandPlansSpellingWhicheverFieldGaveThem)
+{
+    struct Case
+    {
+        const char *label;
+        QByteArray more;
+    } const cases[] = {
+        {"frequency and band", fields({{"FREQ", "14.074"}, {"BAND", "20m"}})},
+        {"both bands", fields({{"FREQ", "14.074"}, {"BAND", "20m"}, {"BAND_RX", "20m"}})},
+        {"bands alone", fields({{"BAND", "20m"}, {"BAND_RX", "20M"}})},
+        {"centimetres", fields({{"BAND", "70cm"}, {"BAND_RX", "70cm"}})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const QSOObject qso = read(withCallAndTime(c.more));
+        EXPECT_TRUE(valid);
+        const QString expected = QString::fromLatin1(c.more.contains("70cm") ? "70CM" : "20M");
+        EXPECT_EQ(qso.band_tx(), expected);
+        EXPECT_EQ(qso.band_rx(), expected);
+    }
+}
+
 TEST_F(AdifRecordReaderTest, UnderscoresInTheCallBecomeSlashes)
 {
     LogCapture log;
