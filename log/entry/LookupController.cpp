@@ -126,7 +126,8 @@ void LookupController::startLookupController()
     // The time-on and time-off fields are written in UTC (setLogTimeOn).
     setUpBandPlanTable();
     loadCallCompletions();
-    setQSOBeginTime();
+    // The time-on field stays empty, as after Clear: the contact's time on is
+    // taken when it is logged (or with Time On), not when the program started.
     std::weak_ptr<int> alive = m_alive;
     DispatchQueue::main()->async([this, alive] {
         if (alive.lock())

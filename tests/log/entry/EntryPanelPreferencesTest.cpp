@@ -8,6 +8,7 @@
 
 #include "log/entry/EntryPanelPreferences.h"
 #include "log/entry/EntryPanelPrefsPage.h"
+#include "platform/Clock.h"
 #include "platform/Keychain.h"
 #include "tests/support/LogCapture.h"
 
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProcess>
+#include <QTimeZone>
 #include <QTabWidget>
 
 using Switch = EntryPanelSettings::Switch;
@@ -225,8 +227,26 @@ TEST_F(EntryPanelPrefs, StartRunsTheStepsAndLogsTheCallbooks)
     ASSERT_TRUE(TestWait::until([&] { return prefs().secretsLoaded(); }));
     EXPECT_TRUE(log.contains(QStringLiteral("startLookupController:Primary Callbook: QRZ XML, Secondary Callbook: None")));
     EXPECT_EQ(host.titleUpdates, 1);
-    EXPECT_FALSE(controller->text(EntryField::utcTextField).isEmpty());
+    EXPECT_TRUE(controller->text(EntryField::utcTextField).isEmpty()) << "no contact has begun yet";
     EXPECT_TRUE(prefs().prefsLoaded());
+}
+
+// The first contact after the start takes its time on as every contact after
+// Clear does, not from the moment the program started.
+TEST_F(EntryPanelPrefs, FirstContactAfterTheStartTakesItsTimeOnAsAfterClear)
+{
+    ManualClock clock(QDateTime(QDate(2024, 5, 1), QTime(12, 0, 0), QTimeZone::utc()));
+    controller->awakeFromNib(QStringLiteral("1"));
+    controller->startLookupController();
+    ASSERT_TRUE(TestWait::until([&] { return prefs().secretsLoaded(); }));
+    for (const char *when : {"after the start", "after Clear"}) {
+        SCOPED_TRACE(when);
+        clock.advanceSeconds(142);
+        set(EntryField::callSignTextField, QStringLiteral("K1ABC"));
+        ASSERT_TRUE(logIt());
+        EXPECT_EQ(lastLogged()->qso_start(), clock.now());
+        controller->clearLogFieldsAndFocusOnCallSign();
+    }
 }
 
 TEST_F(EntryPanelPrefs, PageShowsSecretsAndSessionKeysMasked)
