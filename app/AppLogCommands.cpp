@@ -22,6 +22,7 @@
 #include "app/MainWindow.h"
 #include "core/widgets/DesktopQueries.h"
 #include "platform/desktop/OpenFileWithApp.h"
+#include "reference/QBDXCCController.h"
 #include "log/commands/LogFileCommands.h"
 #include "log/commands/LogFileCommandsHost.h"
 #include "support/DebugLogMail.h"
@@ -88,7 +89,8 @@ public:
     {
         AppController &app = m_app;
         LogCheckReport::Sources sources;
-        sources.dxccName = [&app](int dxcc) { return app.getDXCCName(dxcc); };
+        QBDXCCController *dxcc = app.dxccController();
+        sources.dxccName = LogCheckReport::entityNames(dxcc ? dxcc->dxccSnapshot() : nullptr);
         sources.iotaExists = [&app](const QString &reference) { return app.getIota(reference).has_value(); };
         sources.summitExists = [&app](const QString &reference) { return bool(app.getSummit(reference)); };
         sources.parkExists = [&app](const QString &reference) { return bool(app.getPark(reference)); };

@@ -13,7 +13,7 @@ public:
     void shutDown() override {}
     void autoRotateToLatitude(double, double, const QString &) override {}
     void gotoBeamHeading(double, bool, double, const QString &) override {}
-    double rotorReadbackAzimuth() const override { return 0.0; }
+    double rotorReadbackAzimuth() const override { return noReadbackAzimuth; }
     void setDebugState(bool) override {}
     void displayHUDCompass(double, double, double, const QString &) override {}
     void displayHUDRotor(double, double) override {}

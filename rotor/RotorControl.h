@@ -22,7 +22,10 @@ public:
     // Turns the beam (the long path adds 180 degrees, the band's offset is
     // applied); distance -1 when not known.
     virtual void gotoBeamHeading(double bearing, bool longPath, double distance, const QString &band) = 0;
+    // Degrees; noReadbackAzimuth while no rotor has reported one, so that
+    // nobody draws or turns toward a bearing that was never read.
     virtual double rotorReadbackAzimuth() const = 0;
+    static constexpr double noReadbackAzimuth = 2147483647.0;
     virtual void setDebugState(bool on) = 0;
     // The compass heads-up display: the beam heading with its title, and the
     // rotor's read-back (stored, redrawn on the main queue).

@@ -3,6 +3,7 @@
 #include "core/GridSquare.h"
 #include "log/exchange/AdifModeFields.h"
 #include "records/QSOObject.h"
+#include "reference/DxccPrefixTables.h"
 
 #include <QIODevice>
 #include <QLocale>
@@ -49,6 +50,16 @@ QString LogCheckReport::dateText(const QDateTime &date)
         return QString();
     return QLocale::c().toString(date.toTimeZone(QTimeZone::utc()), QStringLiteral("yyyy-MM-dd HH:mm:ss"))
            + QStringLiteral(" +0000");
+}
+
+std::function<QString(int dxcc)> LogCheckReport::entityNames(const std::shared_ptr<const DxccPrefixTables> &tables)
+{
+    if (!tables || tables->dxccDictionary().isEmpty())
+        return {};
+    return [tables](int dxcc) {
+        const DxccPtr record = tables->dxccDictionary().value(dxcc);
+        return record ? record->dxccEntity : QStringLiteral("Unknown DXCC");
+    };
 }
 
 bool LogCheckReport::validCqZone(const QString &zone) { return zoneInRange(zone, 40); }

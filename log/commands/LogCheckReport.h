@@ -5,7 +5,9 @@
 #include <QDateTime>
 #include <QString>
 #include <functional>
+#include <memory>
 
+class DxccPrefixTables;
 class QIODevice;
 
 // The log check: a plain-text report of suspicious field values in every
@@ -17,13 +19,18 @@ class LogCheckReport
 public:
     struct Sources
     {
-        // The award list's entity name of an id ("Unknown DXCC" when none).
+        // The prefix list's entity name of an id ("Unknown DXCC" when none);
+        // empty skips the DXCC name check.
         std::function<QString(int dxcc)> dxccName;
         std::function<bool(const QString &reference)> iotaExists;
         std::function<bool(const QString &reference)> summitExists;
         std::function<bool(const QString &reference)> parkExists;
     };
 
+    // The entity names of a published prefix list, the list that named the
+    // contacts when they were logged. Empty while the list is not loaded:
+    // every contact would then look wrong.
+    static std::function<QString(int dxcc)> entityNames(const std::shared_ptr<const DxccPrefixTables> &tables);
     // Writes the whole report for the contacts to the device.
     static void write(QIODevice &out, const QSOList &qsos, const QString &reportPath, const QDateTime &now,
                       const Sources &sources);

@@ -2,6 +2,7 @@
 
 #include "core/AppFolderPaths.h"
 #include "platform/desktop/FileViewer.h"
+#include "log/commands/LogCheckReportWindow.h"
 #include "log/commands/LogFileCommandsHost.h"
 #include "core/UserAlert.h"
 #include "platform/desktop/OpenFileWithApp.h"
@@ -33,9 +34,11 @@ LogFileCommands::LogFileCommands(LogFileCommandsHost &host, QObject *parent)
     : QObject(parent)
     , m_host(host)
 {
-    openReport = [](const QString &path) { openFileWithApp(path, QStringLiteral("TextEdit"), true); };
+    openReport = [](const QString &path) { return openFileWithApp(path, QStringLiteral("TextEdit"), true); };
     showFile = [](const QString &path) { showFileInFileViewer(path); };
 }
+
+LogFileCommands::~LogFileCommands() = default;
 
 void LogFileCommands::addMenuItems(QMenu *logMenu)
 {
@@ -81,10 +84,20 @@ void LogFileCommands::logCheck()
         DispatchQueue::main()->async([self, path] {
             if (!self)
                 return;
-            self->openReport(path);
+            self->showReport(path);
             emit self->logCheckWritten(path);
         });
     });
+}
+
+void LogFileCommands::showReport(const QString &path)
+{
+    if (openReport && openReport(path))
+        return;
+    if (!m_reportWindow)
+        m_reportWindow = std::make_unique<LogCheckReportWindow>();
+    if (!m_reportWindow->showReport(path))
+        debugLog(QStringLiteral("logCheck: could not show the report %1").arg(path));
 }
 
 void LogFileCommands::compressLog()

@@ -4,7 +4,9 @@
 
 #include <QObject>
 #include <functional>
+#include <memory>
 
+class LogCheckReportWindow;
 class LogFileCommandsHost;
 class QMenu;
 
@@ -17,6 +19,7 @@ class LogFileCommands : public QObject
 
 public:
     explicit LogFileCommands(LogFileCommandsHost &host, QObject *parent = nullptr);
+    ~LogFileCommands() override;
 
     void addMenuItems(QMenu *logMenu);
 
@@ -26,8 +29,15 @@ public:
     void showDebugLogFolder();
     void showConfirmationLog();
 
-    // Tests watch what would be opened or shown instead of the desktop.
-    std::function<void(const QString &path)> openReport;
+    // Opens the report in the desktop's text viewer, or in the program's own
+    // window when the desktop has none.
+    void showReport(const QString &path);
+    // Null until a report needed the program's own window.
+    LogCheckReportWindow *reportWindow() const { return m_reportWindow.get(); }
+
+    // Tests watch what would be opened or shown instead of the desktop;
+    // openReport answers whether a viewer took the report.
+    std::function<bool(const QString &path)> openReport;
     std::function<void(const QString &path)> showFile;
 
 signals:
@@ -37,4 +47,5 @@ signals:
 
 private:
     LogFileCommandsHost &m_host;
+    std::unique_ptr<LogCheckReportWindow> m_reportWindow;
 };

@@ -542,7 +542,10 @@ TEST_F(LogCommandsTest, LogCheckWritesTheReportOrSaysTheLogIsBusy)
     newLogWithContacts({QStringLiteral("K1ABC"), QStringLiteral("DL1XYZ")});
     LogFileCommands &files = commands().files();
     QStringList opened;
-    files.openReport = [&opened](const QString &file) { opened.append(file); };
+    files.openReport = [&opened](const QString &file) {
+        opened.append(file);
+        return true;
+    };
     QStringList notices;
     controller->setNotificationHandler(
         [&notices](const QString &title, const QString &text, const QString &) { notices.append(title + QLatin1Char('/') + text); });

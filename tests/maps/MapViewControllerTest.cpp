@@ -5,6 +5,7 @@
 #include "maps/MapsController.h"
 #include "platform/Preferences.h"
 #include "records/DXSpotObject.h"
+#include "rotor/NullRotorControl.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestWait.h"
 
@@ -309,6 +310,26 @@ TEST_F(MapView, TrafficIsDrawnOverTheMapWithoutRebuildingIt)
     EXPECT_EQ(view->compositeBuilds(), builds);
     // The propagation line's mean distance (index 2: the radio's 20M band).
     EXPECT_EQ(view->controls().propagationDistanceTextField->text(), QStringLiteral("10800 km"));
+}
+
+// Without a rotor there is no bearing to draw: the map with the absent
+// rotor's answer is the map with no reading, while a real reading of north
+// does draw its line.
+TEST_F(MapView, NoRotorLineWithoutARotor)
+{
+    maps->twoDPanel()->show();
+    activate();
+    const auto drawnWith = [this](double azimuth) {
+        host.azimuth = azimuth;
+        view->update();
+        return view->grab().toImage();
+    };
+    const QImage noReading = drawnWith(2147483647.0);
+    const QImage withoutRotor = drawnWith(NullRotorControl().rotorReadbackAzimuth());
+    const QImage north = drawnWith(0.0);
+    ASSERT_FALSE(noReading.isNull());
+    EXPECT_EQ(withoutRotor, noReading);
+    EXPECT_NE(north, noReading);
 }
 
 TEST_F(MapView, BoundariesBreakAtTheDateLineAndNamesArePlaced)

@@ -1,6 +1,10 @@
 #include "log/commands/LogCheckReport.h"
 #include "core/ModeAndBandTables.h"
 #include "records/QSOObject.h"
+#include "reference/QBDXCCController.h"
+#include "reference/ReferenceDataHost.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/TestWait.h"
 
 #include <QBuffer>
 #include <QTimeZone>
@@ -18,9 +22,45 @@ QSORecord contact(const QString &call, const std::function<void(QSOObject &)> &f
     return makeQSORecord(std::move(qso));
 }
 
-QString report(const QSOList &qsos)
+// The prefix list as the program ships it, read from the source tree.
+class ShippedPrefixList : public ReferenceDataHost
+{
+public:
+    ShippedPrefixList()
+        : m_folder(TestEnvironment::makeTempDir(QStringLiteral("log-check-entities")))
+        , m_service(this)
+    {
+    }
+
+    QBDXCCController &load()
+    {
+        m_service.loadDxccs();
+        m_service.queue(QBDXCCController::LoaderQueue::Dxcc)->drain(TestWait::limit);
+        return m_service;
+    }
+    QBDXCCController &service() { return m_service; }
+
+    QString dataPath() const override { return m_folder; }
+    QString shippedDataFilesPath() const override { return TestEnvironment::sourceDir() + "/data_files"; }
+    QString dataCachePath() const override { return m_folder; }
+
+private:
+    QString m_folder;
+    QBDXCCController m_service;
+};
+
+QString writeReport(const QSOList &qsos, const LogCheckReport::Sources &sources)
 {
     buildModeAndBandTables();
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    LogCheckReport::write(buffer, qsos, QStringLiteral("/logs/log check report.txt"),
+                          QDateTime(QDate(2024, 5, 2), QTime(8, 0, 0), QTimeZone::utc()), sources);
+    return QString::fromUtf8(buffer.data());
+}
+
+QString report(const QSOList &qsos)
+{
     LogCheckReport::Sources sources;
     sources.dxccName = [](int dxcc) {
         return dxcc == 291 ? QStringLiteral("United States of America") : QStringLiteral("Canada");
@@ -28,11 +68,15 @@ QString report(const QSOList &qsos)
     sources.iotaExists = [](const QString &reference) { return reference == QStringLiteral("EU-005"); };
     sources.summitExists = [](const QString &reference) { return reference == QStringLiteral("W7W/KG-001"); };
     sources.parkExists = [](const QString &reference) { return reference == QStringLiteral("K-0001"); };
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    LogCheckReport::write(buffer, qsos, QStringLiteral("/logs/log check report.txt"),
-                          QDateTime(QDate(2024, 5, 2), QTime(8, 0, 0), QTimeZone::utc()), sources);
-    return QString::fromUtf8(buffer.data());
+    return writeReport(qsos, sources);
+}
+
+QSORecord entityContact(const QString &call, int dxcc, const QString &name)
+{
+    return contact(call, [&](QSOObject &qso) {
+        qso.setDxcc_id(dxcc);
+        qso.setDxcc_country(name);
+    });
 }
 
 QStringList findings(const QString &text)
@@ -105,4 +149,25 @@ TEST(LogCheckReport, EachFindingAsTheOperatorReadsIt)
             EXPECT_EQ(lines, QStringList{c.expected}) << c.name;
         EXPECT_TRUE(text.startsWith(QStringLiteral("Log Check 1 QSOs on "))) << c.name;
     }
+}
+
+// Contacts named as the shipped prefix list names their entities are not
+// reported; only the one whose stored name differs is. Before the list is
+// loaded the check stays silent rather than call every contact wrong.
+TEST(LogCheckReport, EntityNamesComeFromTheShippedPrefixList)
+{
+    const QSOList qsos = {entityContact(QStringLiteral("G3XYZ"), 223, QStringLiteral("England")),
+                          entityContact(QStringLiteral("K1ABC"), 291, QStringLiteral("United States")),
+                          entityContact(QStringLiteral("JA1ABC"), 339, QStringLiteral("Japan")),
+                          entityContact(QStringLiteral("GM3ABC"), 223, QStringLiteral("Scotland"))};
+    ShippedPrefixList list;
+    LogCheckReport::Sources notLoaded;
+    notLoaded.dxccName = LogCheckReport::entityNames(list.service().dxccSnapshot());
+    EXPECT_FALSE(notLoaded.dxccName);
+    EXPECT_TRUE(findings(writeReport(qsos, notLoaded)).isEmpty());
+
+    LogCheckReport::Sources loaded;
+    loaded.dxccName = LogCheckReport::entityNames(list.load().dxccSnapshot());
+    EXPECT_EQ(findings(writeReport(qsos, loaded)),
+              QStringList{QStringLiteral("Call:GM3ABC Date:2024-05-01 17:03:00 +0000 DXCC 223 name:Scotland, should be England")});
 }

@@ -95,8 +95,8 @@ TEST_F(OpenFileWithAppTest, NamedProgramOnThePathGetsTheFileAsItsOneArgument)
 
 TEST_F(OpenFileWithAppTest, ApplicationNotOnThePathLeavesTheFileToTheDesktop)
 {
-    openFileWithApp(note, QStringLiteral("TextEdit"), true);
-    openFileWithApp(note, QString(), false);
+    EXPECT_TRUE(openFileWithApp(note, QStringLiteral("TextEdit"), true));
+    EXPECT_TRUE(openFileWithApp(note, QString(), false));
     ASSERT_EQ(desktop.opened.size(), 2);
     EXPECT_EQ(desktop.opened.at(0), QUrl::fromLocalFile(note));
 }
@@ -104,9 +104,9 @@ TEST_F(OpenFileWithAppTest, ApplicationNotOnThePathLeavesTheFileToTheDesktop)
 TEST_F(OpenFileWithAppTest, MissingFileOrAPathForAProgramIsRefused)
 {
     LogCapture log;
-    openFileWithApp(folder + QStringLiteral("/missing.txt"), QStringLiteral("TextEdit"), true);
-    openFileWithApp(QString(), QStringLiteral("TextEdit"), true);
-    openFileWithApp(note, QStringLiteral("/bin/sh"), true);
+    EXPECT_FALSE(openFileWithApp(folder + QStringLiteral("/missing.txt"), QStringLiteral("TextEdit"), true));
+    EXPECT_FALSE(openFileWithApp(QString(), QStringLiteral("TextEdit"), true));
+    EXPECT_FALSE(openFileWithApp(note, QStringLiteral("/bin/sh"), true));
     EXPECT_TRUE(desktop.opened.isEmpty());
     EXPECT_EQ(log.lines(),
               (QStringList{QStringLiteral("openFileWithApp:error no file at path %1/missing.txt").arg(folder),
