@@ -2,7 +2,7 @@
 // tests once inside run-with-keyring.sh (a private D-Bus session with an
 // unlocked gnome-keyring; VELLUMAR_SECRET_SERVICE=running) and once with the
 // session bus pointing nowhere (VELLUMAR_SECRET_SERVICE=absent). Run any other
-// way, they skip.
+// way, they skip; the slow-keyring cases use a stand-in store and run everywhere.
 
 #include "platform/Keychain.h"
 #include "platform/Preferences.h"
