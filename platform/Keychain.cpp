@@ -6,6 +6,8 @@
 #include <QEventLoop>
 #include <QHash>
 #include <QTimer>
+#include <algorithm>
+#include <memory>
 #include <mutex>
 #include <qt6keychain/keychain.h>
 
@@ -16,7 +18,9 @@ struct Session
     std::mutex mutex;
     QHash<QString, QString> secrets;
     Keychain::FailureNotifier notifier;
+    Keychain::Store store;
     bool readFailureTold = false;
+    int unansweredReads = 0;
     std::chrono::milliseconds timeLimit{10000};
 };
 
@@ -32,34 +36,113 @@ std::chrono::milliseconds timeLimit()
     return session().timeLimit;
 }
 
-// Runs a qtkeychain job to its end or to the time limit. The job deletes
-// itself when it finishes, also when that happens after we stopped waiting.
-Keychain::Result runJob(QKeychain::Job *job)
+void askSecretService(Keychain::Request request, const Keychain::Query &query, const QString &value,
+                      Keychain::Answer answer)
 {
-    Keychain::Result result;
-    bool finished = false;
-    QEventLoop loop;
-    QObject::connect(job, &QKeychain::Job::finished, &loop, [&](QKeychain::Job *done) {
-        finished = true;
+    QKeychain::Job *job = nullptr;
+    switch (request) {
+    case Keychain::Request::read:
+        job = new QKeychain::ReadPasswordJob(query.service);
+        break;
+    case Keychain::Request::write: {
+        auto *writing = new QKeychain::WritePasswordJob(query.service);
+        writing->setTextData(value);
+        job = writing;
+        break;
+    }
+    case Keychain::Request::remove:
+        job = new QKeychain::DeletePasswordJob(query.service);
+        break;
+    }
+    job->setKey(query.account);
+    // The job deletes itself when it finishes, also when that happens after
+    // the asker stopped waiting.
+    job->setAutoDelete(true);
+    QObject::connect(job, &QKeychain::Job::finished, job, [answer](QKeychain::Job *done) {
+        Keychain::Result result;
         result.status = static_cast<int>(done->error());
         result.ok = done->error() == QKeychain::NoError;
-        result.found = result.ok;
         result.message = done->errorString();
         if (auto *reading = qobject_cast<QKeychain::ReadPasswordJob *>(done); reading && result.ok)
             result.value = reading->textData();
-        loop.quit();
+        answer(result);
     });
-    QTimer::singleShot(timeLimit(), &loop, &QEventLoop::quit);
-    job->setAutoDelete(true);
     job->start();
-    if (!finished)
+}
+
+Keychain::Store currentStore()
+{
+    std::lock_guard<std::mutex> lock(session().mutex);
+    if (session().store)
+        return session().store;
+    return askSecretService;
+}
+
+// A read that ran past its limit keeps the later reads from waiting.
+bool readStillUnanswered()
+{
+    std::lock_guard<std::mutex> lock(session().mutex);
+    return session().unansweredReads > 0;
+}
+
+void countUnansweredRead(int change)
+{
+    std::lock_guard<std::mutex> lock(session().mutex);
+    session().unansweredReads = std::max(0, session().unansweredReads + change);
+}
+
+// One request, shared between the asker and an answer that may come after
+// the asker stopped waiting.
+struct PendingRequest
+{
+    bool answered = false;
+    bool gaveUp = false;
+    bool countedUnanswered = false;
+    Keychain::Result result;
+    QEventLoop *loop = nullptr;
+    std::function<void(const Keychain::Result &)> lateAnswer;
+};
+
+// Asks the store and waits for its answer up to the time limit.
+Keychain::Result ask(Keychain::Request request, const Keychain::Query &query, const QString &value = QString(),
+                     std::function<void(const Keychain::Result &)> lateAnswer = {})
+{
+    auto pending = std::make_shared<PendingRequest>();
+    pending->lateAnswer = std::move(lateAnswer);
+    QEventLoop loop;
+    pending->loop = &loop;
+    const bool reading = request == Keychain::Request::read;
+    const std::chrono::milliseconds limit =
+        reading && readStillUnanswered() ? std::chrono::milliseconds(0) : timeLimit();
+    currentStore()(request, query, value, [pending](const Keychain::Result &answer) {
+        if (pending->answered)
+            return;
+        pending->answered = true;
+        pending->result = answer;
+        if (pending->loop)
+            pending->loop->quit();
+        if (pending->countedUnanswered)
+            countUnansweredRead(-1);
+        if (pending->gaveUp && pending->lateAnswer)
+            pending->lateAnswer(answer);
+    });
+    if (!pending->answered) {
+        QTimer::singleShot(limit, &loop, &QEventLoop::quit);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!finished) {
-        result.ok = false;
-        result.status = static_cast<int>(QKeychain::OtherError);
-        result.message = QStringLiteral("the Secret Service did not answer within %1 ms")
-                             .arg(static_cast<qint64>(timeLimit().count()));
     }
+    pending->loop = nullptr;
+    if (pending->answered)
+        return pending->result;
+    pending->gaveUp = true;
+    if (reading) {
+        pending->countedUnanswered = true;
+        countUnansweredRead(+1);
+    }
+    Keychain::Result result;
+    result.timedOut = true;
+    result.status = static_cast<int>(QKeychain::OtherError);
+    result.message = QStringLiteral("the Secret Service did not answer within %1 ms")
+                         .arg(static_cast<qint64>(timeLimit().count()));
     return result;
 }
 
@@ -109,6 +192,50 @@ void tellReadFailureOnce(const Keychain::Result &result)
              .arg(result.message));
 }
 
+// A missing item is an answer, not a failure.
+Keychain::Result asReadAnswer(Keychain::Result result)
+{
+    result.found = result.ok;
+    if (result.status == static_cast<int>(QKeychain::EntryNotFound)) {
+        result.ok = true;
+        result.found = false;
+    }
+    return result;
+}
+
+Keychain::Result readKeychainValue(const QString &key, const std::function<void(const Keychain::Result &)> &lateAnswer)
+{
+    std::function<void(const Keychain::Result &)> late;
+    if (lateAnswer)
+        late = [lateAnswer](const Keychain::Result &answer) { lateAnswer(asReadAnswer(answer)); };
+    return asReadAnswer(ask(Keychain::Request::read, Keychain::newSearchDictionary(key), QString(), late));
+}
+
+void removePlainLeftover(const QString &key)
+{
+    Preferences preferences;
+    if (preferences.contains(key)) {
+        preferences.remove(key);
+        preferences.sync();
+    }
+}
+
+// The keyring answered after the caller stopped waiting, typically once the
+// operator unlocked it.
+void takeLateAnswer(const QString &key, const Keychain::Result &answer, const Keychain::LateAnswer &lateAnswer)
+{
+    if (!answer.found) {
+        if (!answer.ok)
+            debugLog(QStringLiteral("searchKeychainCopyMatching:late:error:status:[%1] [%2]")
+                         .arg(answer.status)
+                         .arg(answer.message));
+        return;
+    }
+    debugLog(QStringLiteral("loadPrefFromKeyChainWithKey:[%1] answered after the time limit").arg(key));
+    removePlainLeftover(key);
+    lateAnswer(answer.value);
+}
+
 } // namespace
 
 Keychain::Query Keychain::newSearchDictionary(const QString &key)
@@ -120,27 +247,14 @@ Keychain::Result Keychain::searchKeychainCopyMatching(const QString &key)
 {
     if (key.isEmpty())
         return Result{};
-    const Query query = newSearchDictionary(key);
-    auto *job = new QKeychain::ReadPasswordJob(query.service);
-    job->setKey(query.account);
-    Result result = runJob(job);
-    if (result.status == static_cast<int>(QKeychain::EntryNotFound)) {
-        // No item is an answer, not a failure.
-        result.ok = true;
-        result.found = false;
-    }
-    return result;
+    return readKeychainValue(key, {});
 }
 
 Keychain::Result Keychain::writeKeychainValue(const QString &key, const QString &value)
 {
     if (key.isEmpty())
         return Result{};
-    const Query query = newSearchDictionary(key);
-    auto *job = new QKeychain::WritePasswordJob(query.service);
-    job->setKey(query.account);
-    job->setTextData(value);
-    Result result = runJob(job);
+    Result result = ask(Request::write, newSearchDictionary(key), value);
     result.found = result.ok;
     return result;
 }
@@ -149,17 +263,14 @@ Keychain::Result Keychain::deleteKeychainValue(const QString &key)
 {
     if (key.isEmpty())
         return Result{};
-    const Query query = newSearchDictionary(key);
-    auto *job = new QKeychain::DeletePasswordJob(query.service);
-    job->setKey(query.account);
-    Result result = runJob(job);
+    Result result = ask(Request::remove, newSearchDictionary(key));
     if (result.status == static_cast<int>(QKeychain::EntryNotFound))
         result.ok = true;
     result.found = false;
     return result;
 }
 
-bool Keychain::savePrefToKeyChainWithKey(const QString &key, const QString &value)
+bool Keychain::savePrefToKeyChainWithKey(const QString &key, const QString &value, const QString &title)
 {
     if (key.isEmpty())
         return false;
@@ -178,17 +289,21 @@ bool Keychain::savePrefToKeyChainWithKey(const QString &key, const QString &valu
                                         : QStringLiteral("createKeychainValue:error:status:[%1] [%2]");
     debugLog(line.arg(written.status).arg(written.message));
     keepForSession(key, value);
-    tell(QStringLiteral("The password for %1 could not be saved in the system keychain (%2). "
+    const QString what = title.isEmpty() ? QStringLiteral("A password") : QStringLiteral("The %1").arg(title);
+    tell(QStringLiteral("%1 could not be saved in the system keychain (%2). "
                         "It is kept until Vellumar quits and is not written to disk.")
-             .arg(key, written.message));
+             .arg(what, written.message));
     return false;
 }
 
-std::optional<QString> Keychain::loadPrefFromKeyChainWithKey(const QString &key)
+std::optional<QString> Keychain::loadPrefFromKeyChainWithKey(const QString &key, LateAnswer lateAnswer)
 {
     if (key.isEmpty())
         return std::nullopt;
-    const Result stored = searchKeychainCopyMatching(key);
+    std::function<void(const Result &)> late;
+    if (lateAnswer)
+        late = [key, lateAnswer](const Result &answer) { takeLateAnswer(key, answer, lateAnswer); };
+    const Result stored = readKeychainValue(key, late);
     Preferences preferences;
     if (stored.found) {
         if (preferences.contains(key)) {
@@ -230,6 +345,12 @@ void Keychain::setFailureNotifier(FailureNotifier notifier)
     session().notifier = std::move(notifier);
 }
 
+void Keychain::setStore(Store store)
+{
+    std::lock_guard<std::mutex> lock(session().mutex);
+    session().store = std::move(store);
+}
+
 void Keychain::setTimeLimit(std::chrono::milliseconds limit)
 {
     std::lock_guard<std::mutex> lock(session().mutex);
@@ -241,4 +362,5 @@ void Keychain::resetSession()
     std::lock_guard<std::mutex> lock(session().mutex);
     session().secrets.clear();
     session().readFailureTold = false;
+    session().unansweredReads = 0;
 }

@@ -17,7 +17,12 @@
 //
 // The calls block their caller while they wait for the Secret Service (up to
 // the time limit), running a local event loop meanwhile; call them from a
-// thread that runs Qt events, as the preference windows do.
+// thread that runs Qt events, as the preference windows do. A keyring that
+// waits for the operator to unlock it may answer a read after the limit; a
+// caller that wants that late answer passes a LateAnswer. While a read is
+// still unanswered past its limit, later reads do not wait again: the
+// Secret Service answers one request after another, so they would only
+// queue behind it.
 class Keychain
 {
 public:
@@ -39,7 +44,23 @@ public:
         int status = 0;
         QString message;
         QString value;
+        bool timedOut = false; // no answer within the time limit
     };
+
+    // What is asked of the place the secrets are kept.
+    enum class Request { read, write, remove };
+    using Answer = std::function<void(const Result &answer)>;
+    // The place the secrets are kept: it answers a request through answer on
+    // the asking thread, at once or later (also after the asker stopped
+    // waiting). Only ok, status, message and value of the answer count.
+    using Store = std::function<void(Request request, const Query &query, const QString &value, Answer answer)>;
+    // Tests put a stand-in for the Secret Service here; an empty one puts the
+    // Secret Service back.
+    static void setStore(Store store);
+
+    // Called on the asking thread with a secret that the keychain found after
+    // the caller had stopped waiting.
+    using LateAnswer = std::function<void(const QString &value)>;
 
     static Query newSearchDictionary(const QString &key);
 
@@ -51,15 +72,19 @@ public:
 
     // Stores a secret under its preference key. On success any plain copy of
     // the key in the preference file is removed; on failure the secret is kept
-    // for this session only, the failure is logged and the operator told.
+    // for this session only, the failure is logged and the operator told;
+    // the message names the secret by title ("Club Log password"), never by
+    // its key, and says only "a password" without one.
     // Answers whether the Secret Service holds the secret now.
-    static bool savePrefToKeyChainWithKey(const QString &key, const QString &value);
+    static bool savePrefToKeyChainWithKey(const QString &key, const QString &value,
+                                          const QString &title = QString());
 
     // The secret of a key: from the Secret Service, else from this session's
     // memory, else from a plain preference left by an older version, which is
     // then moved into the Secret Service and removed from the file. Nothing
-    // when there is no secret anywhere.
-    static std::optional<QString> loadPrefFromKeyChainWithKey(const QString &key);
+    // when there is no secret anywhere. When the keychain finds the secret
+    // only after the time limit, lateAnswer gets it then.
+    static std::optional<QString> loadPrefFromKeyChainWithKey(const QString &key, LateAnswer lateAnswer = {});
 
     // How the operator is told that a secret could not be kept safely (the
     // program sets an alert here; without one the message is only logged).
@@ -68,6 +93,7 @@ public:
 
     static void setTimeLimit(std::chrono::milliseconds limit);
 
-    // Test helper: forgets the secrets kept in memory and the notices given.
+    // Test helper: forgets the secrets kept in memory, the notices given and
+    // the reads still unanswered.
     static void resetSession();
 };

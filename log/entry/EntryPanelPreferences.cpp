@@ -72,6 +72,22 @@ const QStringList &EntryPanelPreferences::secretKeys()
     return keys;
 }
 
+QString EntryPanelPreferences::secretTitle(const QString &key)
+{
+    static const QHash<QString, QString> titles = {
+        {QStringLiteral("lookupservice_qrzpassword"), QStringLiteral("QRZ password")},
+        {QStringLiteral("lookupservice_qrzcqpassword"), QStringLiteral("QRZCQ password")},
+        {QStringLiteral("lookupservice_hamqthpassword"), QStringLiteral("HamQTH password")},
+        {QStringLiteral("lookupservice_hamcallpassword"), QStringLiteral("HamCall password")},
+        {QStringLiteral("lookupservice_clublogpassword"), QStringLiteral("Club Log password")},
+        {QStringLiteral("lookupservice_eqslpassword"), QStringLiteral("eQSL password")},
+        {QStringLiteral("lookupservice_lotw_password"), QStringLiteral("LoTW certificate password")},
+        {QStringLiteral("lookupservice_lotw_web_password"), QStringLiteral("LoTW web password")},
+        {qrzApiKey, QStringLiteral("QRZ Logbook key")},
+        {hrdlogUploadKey, QStringLiteral("HRDLOG upload code")}};
+    return titles.value(key);
+}
+
 QString EntryPanelPreferences::legacyKey(SessionKey which)
 {
     switch (which) {
@@ -219,14 +235,29 @@ void EntryPanelPreferences::loadCallbookPopups()
 
 void EntryPanelPreferences::loadSecrets()
 {
+    QPointer<EntryPanelPreferences> self(this);
     for (const QString &key : secretKeys()) {
         // A secret typed before the load is the newer one.
         if (m_changedSecrets.contains(key))
             continue;
-        if (const auto secret = Keychain::loadPrefFromKeyChainWithKey(key))
+        m_awaitedSecrets.insert(key);
+        const auto lateSecret = [self, key](const QString &value) {
+            if (self)
+                self->takeLateSecret(key, value);
+        };
+        if (const auto secret = Keychain::loadPrefFromKeyChainWithKey(key, lateSecret))
             m_secrets.insert(key, *secret);
     }
     m_secretsLoaded = true;
+    emit loaded();
+}
+
+void EntryPanelPreferences::takeLateSecret(const QString &key, const QString &value)
+{
+    // What the operator typed meanwhile is newer than the stored secret.
+    if (!m_awaitedSecrets.contains(key))
+        return;
+    m_secrets.insert(key, value);
     emit loaded();
 }
 
@@ -343,7 +374,7 @@ void EntryPanelPreferences::saveSecrets()
     const QSet<QString> changed = std::exchange(m_changedSecrets, {});
     for (const QString &key : secretKeys()) {
         if (changed.contains(key))
-            Keychain::savePrefToKeyChainWithKey(key, m_secrets.value(key));
+            Keychain::savePrefToKeyChainWithKey(key, m_secrets.value(key), secretTitle(key));
     }
 }
 
@@ -353,6 +384,7 @@ void EntryPanelPreferences::setSecret(const QString &key, const QString &value)
         return;
     m_secrets.insert(key, value);
     m_changedSecrets.insert(key);
+    m_awaitedSecrets.remove(key);
 }
 
 UploadIdentities EntryPanelPreferences::uploadIdentities() const

@@ -41,6 +41,8 @@ public:
 
     // The keys of the secrets kept in the keychain, in the order they load.
     static const QStringList &secretKeys();
+    // How the operator knows a secret: "Club Log password" for its key.
+    static QString secretTitle(const QString &key);
     // The preference keys under which older versions kept the session keys.
     static QString legacyKey(SessionKey which);
 
@@ -101,7 +103,9 @@ public:
     void selectSpecificDxcc(const QString &title);
 
     // ---- Secrets ----
-    // The secrets load from the keychain on the main queue after loadPrefs.
+    // The secrets load from the keychain on the main queue after loadPrefs;
+    // one the keyring gives only after its time limit (it waited for the
+    // operator to unlock it) comes in later and loaded is emitted again.
     bool secretsLoaded() const { return m_secretsLoaded; }
     QString secret(const QString &key) const { return m_secrets.value(key); }
     // An edit of a password or key field; stored in the keychain by savePrefs.
@@ -126,6 +130,7 @@ signals:
 
 private:
     void loadSecrets();
+    void takeLateSecret(const QString &key, const QString &value);
     void forgetLegacySessionKeys();
     void saveSecrets();
     void loadCallbookPopups();
@@ -148,6 +153,7 @@ private:
     QString m_selectedSpecificDxcc;
     QHash<QString, QString> m_secrets;
     QSet<QString> m_changedSecrets;
+    QSet<QString> m_awaitedSecrets; // asked of the keychain, nothing typed since
     bool m_secretsLoaded = false;
     std::array<bool, 9> m_contestShown{};
 

@@ -160,12 +160,12 @@ void EntryPanelPrefsPage::addShownText(QFormLayout *form, const QString &title, 
     m_refreshers.push_back([this, label, which] { label->setText(m_settings->text(which)); });
 }
 
-void EntryPanelPrefsPage::addSecret(QFormLayout *form, const QString &title, const QString &key)
+void EntryPanelPrefsPage::addSecret(QFormLayout *form, const QString &key)
 {
     auto *field = new QLineEdit;
     field->setObjectName(key);
     field->setEchoMode(QLineEdit::Password);
-    form->addRow(title, field);
+    form->addRow(EntryPanelPreferences::secretTitle(key), field);
     connect(field, &QLineEdit::editingFinished, this, [this, field, key] {
         if (m_prefs.secret(key) == field->text())
             return;
@@ -266,18 +266,18 @@ QWidget *EntryPanelPrefsPage::buildCallbookPage()
     });
 
     addText(form, QStringLiteral("QRZ user name"), Text::qrzUsername);
-    addSecret(form, QStringLiteral("QRZ password"), QStringLiteral("lookupservice_qrzpassword"));
+    addSecret(form, QStringLiteral("lookupservice_qrzpassword"));
     addShownText(form, QStringLiteral("QRZ version"), Text::qrzVersion);
     addErrorField(form, QStringLiteral("QRZ error"));
     addText(form, QStringLiteral("QRZCQ user name"), Text::qrzCQUsername);
-    addSecret(form, QStringLiteral("QRZCQ password"), QStringLiteral("lookupservice_qrzcqpassword"));
+    addSecret(form, QStringLiteral("lookupservice_qrzcqpassword"));
     addShownText(form, QStringLiteral("QRZCQ version"), Text::qrzCQVersion);
     addErrorField(form, QStringLiteral("QRZCQ error"));
     addText(form, QStringLiteral("HamQTH user name"), Text::hamQTHUsername);
-    addSecret(form, QStringLiteral("HamQTH password"), QStringLiteral("lookupservice_hamqthpassword"));
+    addSecret(form, QStringLiteral("lookupservice_hamqthpassword"));
     addErrorField(form, QStringLiteral("HamQTH error"));
     addText(form, QStringLiteral("HamCall user name"), Text::hamCallUsername);
-    addSecret(form, QStringLiteral("HamCall password"), QStringLiteral("lookupservice_hamcallpassword"));
+    addSecret(form, QStringLiteral("lookupservice_hamcallpassword"));
     addErrorField(form, QStringLiteral("HamCall error"));
     // The session keys of this run, masked: they are never stored.
     const std::pair<const char *, SessionKey> sessions[] = {
@@ -310,34 +310,34 @@ QWidget *EntryPanelPrefsPage::buildUploadPage()
     addSwitch(form, QStringLiteral("Unattended logging (no upload alerts)"), Switch::unattendedLoggingCheckbox);
     addSwitch(form, QStringLiteral("Upload logged QSOs to Club Log"), Switch::clubLogUploadLoggedQSOs);
     addText(form, QStringLiteral("Club Log e-mail"), Text::clubLogEmail);
-    addSecret(form, QStringLiteral("Club Log password"), QStringLiteral("lookupservice_clublogpassword"));
+    addSecret(form, QStringLiteral("lookupservice_clublogpassword"));
     addSwitch(form, QStringLiteral("Club Log comments"), Switch::clubLogCommentsButton);
     addSwitch(form, QStringLiteral("Club Log: mark QSL sent"), Switch::clubLogMarkQSLButton);
     addErrorField(form, QStringLiteral("Club Log error"), QStringLiteral("clubLogErrorTextField"));
     addSwitch(form, QStringLiteral("Upload logged QSOs to eQSL"), Switch::eQSLUploadLoggedQSOs);
     addText(form, QStringLiteral("eQSL user name"), Text::eQSLUsername);
     addText(form, QStringLiteral("eQSL nickname"), Text::eQSLNickname);
-    addSecret(form, QStringLiteral("eQSL password"), QStringLiteral("lookupservice_eqslpassword"));
+    addSecret(form, QStringLiteral("lookupservice_eqslpassword"));
     addSwitch(form, QStringLiteral("eQSL comments"), Switch::eQSLCommentsButton);
     addText(form, QStringLiteral("Last eQSL report"), Text::eQSLLastReport);
     addErrorField(form, QStringLiteral("eQSL error"), QStringLiteral("eQSLErrorTextField"));
     addSwitch(form, QStringLiteral("Upload logged QSOs to QRZ Logbook"), Switch::qrzUploadLoggedQSOs);
-    addSecret(form, QStringLiteral("QRZ Logbook key"), QStringLiteral("lookupservice_qrzapikey"));
+    addSecret(form, QStringLiteral("lookupservice_qrzapikey"));
     addSwitch(form, QStringLiteral("QRZ Logbook comments"), Switch::qrzUploadCommentsButton);
     addText(form, QStringLiteral("Last QRZ Logbook report"), Text::qrzLastReport);
     addErrorField(form, QStringLiteral("QRZ Logbook error"), QStringLiteral("qrzUploadErrorTextField"));
     addErrorField(form, QStringLiteral("QRZ Logbook confirmations"), QStringLiteral("qrzErrorTextField"));
     addSwitch(form, QStringLiteral("Upload logged QSOs to LoTW"), Switch::lotwUploadLoggedQSOs);
     addText(form, QStringLiteral("LoTW station location"), Text::lotwLocation);
-    addSecret(form, QStringLiteral("LoTW certificate password"), QStringLiteral("lookupservice_lotw_password"));
+    addSecret(form, QStringLiteral("lookupservice_lotw_password"));
     addText(form, QStringLiteral("LoTW web user name"), Text::lotwWebUsername);
-    addSecret(form, QStringLiteral("LoTW web password"), QStringLiteral("lookupservice_lotw_web_password"));
+    addSecret(form, QStringLiteral("lookupservice_lotw_web_password"));
     addShownText(form, QStringLiteral("tqsl program"), Text::lotwAppLocation);
     addSwitch(form, QStringLiteral("LoTW comments"), Switch::lotwUploadCommentsButton);
     addText(form, QStringLiteral("Last LoTW report"), Text::lotwLastReport);
     addErrorField(form, QStringLiteral("LoTW error"), QStringLiteral("lotwErrorTextField"));
     addSwitch(form, QStringLiteral("Upload logged QSOs to HRDLOG"), Switch::HRDLOG_UploadLoggedQSOs);
-    addSecret(form, QStringLiteral("HRDLOG upload code"), QStringLiteral("lookupservice_hrdlog_uploadkey"));
+    addSecret(form, QStringLiteral("lookupservice_hrdlog_uploadkey"));
     addSwitch(form, QStringLiteral("HRDLOG: mark QSL sent"), Switch::HRDLOG_MarkQSLButton);
     addErrorField(form, QStringLiteral("HRDLOG error"), QStringLiteral("HRDLOG_ErrorTextField"));
     return page;

@@ -42,7 +42,7 @@ private:
     QCheckBox *addSwitch(QFormLayout *form, const QString &title, EntryPanelSettings::Switch which);
     void addText(QFormLayout *form, const QString &title, EntryPanelSettings::Text which);
     void addShownText(QFormLayout *form, const QString &title, EntryPanelSettings::Text which);
-    void addSecret(QFormLayout *form, const QString &title, const QString &key);
+    void addSecret(QFormLayout *form, const QString &key);
     QComboBox *addPopup(QFormLayout *form, const QString &title, EntryPanelSettings::Popup which,
                         const QStringList &items);
     // name: the object name the program finds the field by (none when empty).

@@ -2,14 +2,16 @@
 // tests once inside run-with-keyring.sh (a private D-Bus session with an
 // unlocked gnome-keyring; VELLUMAR_SECRET_SERVICE=running) and once with the
 // session bus pointing nowhere (VELLUMAR_SECRET_SERVICE=absent). Run any other
-// way, they skip.
+// way, they skip; the slow-keyring cases use a stand-in store and run everywhere.
 
 #include "platform/Keychain.h"
 #include "platform/Preferences.h"
 
+#include "tests/support/FakeSecretStore.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestWait.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QSettings>
 #include <gtest/gtest.h>
@@ -107,6 +109,27 @@ protected:
     }
 };
 
+// A keyring that waits for the operator to unlock it, played by a stand-in
+// whose reads the test answers; the time limit is zero, so the keychain
+// stops waiting as soon as the events run.
+class KeychainWithSlowStore : public KeychainTest
+{
+protected:
+    void SetUp() override
+    {
+        KeychainTest::SetUp();
+        Keychain::setTimeLimit(std::chrono::milliseconds(0));
+    }
+
+    void TearDown() override
+    {
+        Keychain::setTimeLimit(std::chrono::seconds(10));
+        KeychainTest::TearDown();
+    }
+
+    FakeSecretStore m_store;
+};
+
 TEST(KeychainQuery, ServiceIsThePrefixedKeyAndAccountTheKey)
 {
     const Keychain::Query query = Keychain::newSearchDictionary(QStringLiteral("qrz_password"));
@@ -202,6 +225,54 @@ TEST_F(KeychainWithoutSecretService, LegacyPlainPreferenceStaysUsableAndIsNotLos
     EXPECT_EQ(Keychain::loadPrefFromKeyChainWithKey(QStringLiteral("lotw_password")), QStringLiteral("legacy"));
     EXPECT_TRUE(plainPreferenceExists(QStringLiteral("lotw_password")));
     EXPECT_EQ(m_told.size(), 1); // told once per session, not once per read
+}
+
+TEST_F(KeychainWithSlowStore, ReadAnsweredAfterTheLimitIsHandedOverAndLaterReadsDoNotWaitAgain)
+{
+    m_store.hold(QStringLiteral("clublog_password"));
+    m_store.hold(QStringLiteral("qrz_password"));
+    storePlainPreference(QStringLiteral("clublog_password"), QStringLiteral("leftover"));
+    QStringList late;
+    const auto collect = [&late](const QString &value) { late.append(value); };
+
+    EXPECT_EQ(Keychain::loadPrefFromKeyChainWithKey(QStringLiteral("clublog_password"), collect),
+              QStringLiteral("leftover"));
+    ASSERT_EQ(m_told.size(), 1);
+    EXPECT_TRUE(m_told.first().contains(QStringLiteral("did not answer")));
+
+    // The keyring answers one request after another: a read behind an
+    // unanswered one gives up at once, whatever the limit.
+    Keychain::setTimeLimit(TestWait::limit);
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_EQ(Keychain::loadPrefFromKeyChainWithKey(QStringLiteral("qrz_password"), collect), std::nullopt);
+    EXPECT_LT(waited.elapsed(), TestWait::limitMs / 2);
+    EXPECT_TRUE(m_store.waiting(QStringLiteral("qrz_password")));
+
+    m_store.answer(QStringLiteral("clublog_password"), QStringLiteral("from-the-keyring"));
+    EXPECT_EQ(late, QStringList{QStringLiteral("from-the-keyring")});
+    EXPECT_FALSE(plainPreferenceExists(QStringLiteral("clublog_password"))) << "the keyring's item wins";
+    m_store.answer(QStringLiteral("qrz_password"), QString());
+    EXPECT_EQ(late.size(), 1) << "no item is no late secret";
+
+    m_store.items.insert(QStringLiteral("lotw_password"), QStringLiteral("quick"));
+    EXPECT_EQ(Keychain::loadPrefFromKeyChainWithKey(QStringLiteral("lotw_password")), QStringLiteral("quick"))
+        << "once answered, reads wait for the keyring again";
+}
+
+TEST_F(KeychainWithSlowStore, FailedSaveNamesTheSecretInWordsNeverByKey)
+{
+    m_store.refuseWrites = true;
+    EXPECT_FALSE(Keychain::savePrefToKeyChainWithKey(QStringLiteral("lookupservice_clublogpassword"),
+                                                     QStringLiteral("hunter2"), QStringLiteral("Club Log password")));
+    EXPECT_FALSE(Keychain::savePrefToKeyChainWithKey(QStringLiteral("a1b2c3_qrz_key"), QStringLiteral("hunter3")));
+    ASSERT_EQ(m_told.size(), 2);
+    EXPECT_TRUE(m_told.at(0).startsWith(QStringLiteral("The Club Log password could not be saved")));
+    EXPECT_TRUE(m_told.at(1).startsWith(QStringLiteral("A password could not be saved")));
+    for (const QString &message : m_told) {
+        EXPECT_FALSE(message.contains(QStringLiteral("lookupservice_clublogpassword")));
+        EXPECT_FALSE(message.contains(QStringLiteral("a1b2c3")));
+    }
 }
 
 } // namespace

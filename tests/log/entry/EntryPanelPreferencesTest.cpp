@@ -2,7 +2,8 @@
 // Secret Service: ctest runs these inside run-with-keyring.sh (a private
 // D-Bus session with an unlocked gnome-keyring on a temporary HOME;
 // VELLUMAR_SECRET_SERVICE=running) and once with the session bus pointing
-// nowhere (VELLUMAR_SECRET_SERVICE=absent). Run any other way, they skip.
+// nowhere (VELLUMAR_SECRET_SERVICE=absent). Run any other way, they skip; the
+// slow-keyring cases use a stand-in store and run everywhere.
 
 #include "tests/log/entry/EntryTestSupport.h"
 
@@ -10,6 +11,7 @@
 #include "log/entry/EntryPanelPrefsPage.h"
 #include "platform/Clock.h"
 #include "platform/Keychain.h"
+#include "tests/support/FakeSecretStore.h"
 #include "tests/support/LogCapture.h"
 
 #include <QCheckBox>
@@ -336,6 +338,72 @@ TEST_F(EntryPanelPrefsWithoutKeyring, FailedKeychainKeepsSecretsInMemoryOnlyAndT
     EXPECT_FALSE(log.contains(QStringLiteral("NEW-KEY")));
     for (const QString &message : m_told)
         EXPECT_FALSE(message.contains(QStringLiteral("NEW-KEY")));
+}
+
+// A keyring that waits for the operator to unlock it, played by a stand-in
+// whose reads the test answers; the time limit is zero, so the panel stops
+// waiting for it as soon as the events run.
+class SlowKeyringPanelPrefs : public EntryPanelFixture
+{
+protected:
+    void SetUp() override
+    {
+        EntryPanelFixture::SetUp();
+        Keychain::resetSession();
+        Keychain::setTimeLimit(std::chrono::milliseconds(0));
+        Keychain::setFailureNotifier([this](const QString &message) { m_told.append(message); });
+    }
+
+    void TearDown() override
+    {
+        Keychain::setFailureNotifier({});
+        Keychain::setTimeLimit(std::chrono::seconds(10));
+        Keychain::resetSession();
+        EntryPanelFixture::TearDown();
+    }
+
+    EntryPanelPreferences &prefs() const { return controller->prefs(); }
+
+    FakeSecretStore m_keyring;
+    QStringList m_told;
+};
+
+TEST_F(SlowKeyringPanelPrefs, SecretsTheKeyringGivesAfterTheLimitStillFillTheFields)
+{
+    const QString clubLog = QStringLiteral("lookupservice_clublogpassword");
+    const QString qrzKey = QStringLiteral("lookupservice_qrzapikey");
+    const QString hamQth = QStringLiteral("lookupservice_hamqthpassword");
+    for (const QString &key : {clubLog, qrzKey, hamQth})
+        m_keyring.hold(key);
+    controller->loadPrefs();
+    ASSERT_TRUE(TestWait::until([&] { return prefs().secretsLoaded(); }));
+    EntryPanelPrefsPage page(controller.get(), settings.get());
+    auto *clubLogField = page.findChild<QLineEdit *>(clubLog);
+    auto *qrzKeyField = page.findChild<QLineEdit *>(qrzKey);
+    ASSERT_TRUE(clubLogField && qrzKeyField);
+    EXPECT_EQ(clubLogField->text(), QString());
+    prefs().setSecret(hamQth, QStringLiteral("typed-meanwhile"));
+
+    m_keyring.answer(clubLog, QStringLiteral("club-secret"));
+    m_keyring.answer(qrzKey, QStringLiteral("QRZ-KEY-1"));
+    m_keyring.answer(hamQth, QStringLiteral("stored-earlier"));
+    EXPECT_EQ(prefs().secret(clubLog), QStringLiteral("club-secret"));
+    EXPECT_EQ(clubLogField->text(), QStringLiteral("club-secret"));
+    EXPECT_EQ(qrzKeyField->text(), QStringLiteral("QRZ-KEY-1"));
+    EXPECT_EQ(prefs().uploadIdentities().qrz_upload_key, QStringLiteral("QRZ-KEY-1"));
+    EXPECT_EQ(prefs().secret(hamQth), QStringLiteral("typed-meanwhile")) << "what was typed is newer";
+}
+
+TEST_F(SlowKeyringPanelPrefs, FailedSaveAlertNamesTheServiceInWords)
+{
+    m_keyring.refuseWrites = true;
+    controller->loadPrefs();
+    ASSERT_TRUE(TestWait::until([&] { return prefs().secretsLoaded(); }));
+    prefs().setSecret(QStringLiteral("lookupservice_clublogpassword"), QStringLiteral("hunter2"));
+    controller->savePrefs();
+    ASSERT_EQ(m_told.size(), 1);
+    EXPECT_TRUE(m_told.first().contains(QStringLiteral("Club Log password")));
+    EXPECT_FALSE(m_told.first().contains(QStringLiteral("lookupservice_clublogpassword")));
 }
 
 } // namespace
