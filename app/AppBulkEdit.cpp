@@ -96,6 +96,11 @@ bool AppBulkEdit::checkForCancelAlert(const QString &message)
     return m_app.checkForCancelAlert(message);
 }
 
+void AppBulkEdit::forgetEarlierEscape()
+{
+    m_app.forgetEarlierEscape();
+}
+
 void AppBulkEdit::showEditStatus(const QString &text)
 {
     DispatchQueue::main()->async([window = m_window, text] {

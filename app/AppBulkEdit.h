@@ -39,6 +39,7 @@ public:
     // BulkFieldEditHost
     QSOList selectedQSOs() override;
     bool checkForCancelAlert(const QString &message) override;
+    void forgetEarlierEscape() override;
     void showEditStatus(const QString &text) override;
     void showLogStatus(const QString &text) override;
     void setEditButtonsEnabled(bool enabled) override;

@@ -122,6 +122,11 @@ bool AppCallbookUpdate::checkForCancelAlert(const QString &message)
     return m_app.checkForCancelAlert(message);
 }
 
+void AppCallbookUpdate::forgetEarlierEscape()
+{
+    m_app.forgetEarlierEscape();
+}
+
 void AppCallbookUpdate::startFollowUpLookup(const QSORecord &qso, int service, int followUp)
 {
     // The panel's fields are cleared before each lookup, on the main queue;

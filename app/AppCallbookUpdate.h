@@ -42,6 +42,7 @@ public:
     void suspendAutomaticWork(bool suspended) override;
     void requestNewPlacemark(const QString &call, double latitude, double longitude) override;
     bool checkForCancelAlert(const QString &message) override;
+    void forgetEarlierEscape() override;
     void startFollowUpLookup(const QSORecord &qso, int service, int followUp) override;
     bool updateQsoObject(QSOObject *target, const QSOObject *record) override;
     std::optional<Placemark> cachedPlacemark(const QString &call) override;

@@ -254,6 +254,8 @@ public:
     // True when the operator pressed Escape since the last check; queues
     // the alert naming what was stopped.
     bool checkForCancelAlert(const QString &message);
+    // Called by a job as it starts: an Escape pressed before it stops nothing.
+    void forgetEarlierEscape();
     EscapeKeyWatcher *escapeKeyWatcher() const;
     // Gives the search field its recent-searches menu template: "Clear",
     // a separator, "Recent Searches" and the recents, tagged as the

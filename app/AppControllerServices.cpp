@@ -92,6 +92,12 @@ bool AppController::checkForCancelAlert(const QString &message)
     return true;
 }
 
+void AppController::forgetEarlierEscape()
+{
+    if (m_escapeKeyWatcher)
+        m_escapeKeyWatcher->forgetPress();
+}
+
 QFont AppController::myFontFamily(const QString &family, quint32 traits, int weight, double size)
 {
     if (!QFontDatabase::hasFamily(family)) {

@@ -147,6 +147,7 @@ AppLogCommands::AppLogCommands(AppController &app)
 
     LogMenuController::Services services;
     services.checkForCancelAlert = [&app](const QString &message) { return app.checkForCancelAlert(message); };
+    services.forgetEarlierEscape = [&app] { app.forgetEarlierEscape(); };
     services.playDingSound = [&app] { app.playDingSound(); };
     // The log page comes forward unless the log stands in its own window.
     services.showLogView = [&app] {
@@ -422,6 +423,7 @@ void AppLogCommands::addAdifCommands()
     AppController &app = m_app;
     AdifFileCommands::Services services;
     services.checkForCancelAlert = [&app](const QString &message) { return app.checkForCancelAlert(message); };
+    services.forgetEarlierEscape = [&app] { app.forgetEarlierEscape(); };
     services.playDingSound = [&app] { app.playDingSound(); };
     services.adifConfirmationsPath = [&app] { return app.paths().adifConfirmationsPath; };
     services.openFileWithViewer = [](const QString &path) { openFileWithApp(path, QStringLiteral("TextEdit"), true); };

@@ -15,6 +15,9 @@ public:
     // True once per press: the press is used up by the first loop that sees it.
     bool takeEscapePress() { return m_escapePressed.exchange(false); }
     void notePress() { m_escapePressed = true; }
+    // A job starting drops a press made before it (closing a menu or a
+    // panel): that press was meant for something else.
+    void forgetPress() { m_escapePressed = false; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -117,6 +117,7 @@ public:
     {
     }
     bool checkForCancelAlert(const QString &) override { return false; }
+    void forgetEarlierEscape() override {}
     QString adifConfirmationsPath() const override { return m_folder; }
     void beep() override {}
     void playDingSound() override {}

@@ -214,6 +214,12 @@ bool AdifFileCommands::checkForCancelAlert(const QString &message)
     return m_services.checkForCancelAlert && m_services.checkForCancelAlert(message);
 }
 
+void AdifFileCommands::forgetEarlierEscape()
+{
+    if (m_services.forgetEarlierEscape)
+        m_services.forgetEarlierEscape();
+}
+
 QString AdifFileCommands::adifConfirmationsPath() const
 {
     return m_services.adifConfirmationsPath ? m_services.adifConfirmationsPath() : QString();

@@ -36,6 +36,7 @@ public:
     struct Services
     {
         std::function<bool(const QString &message)> checkForCancelAlert;
+        std::function<void()> forgetEarlierEscape;
         std::function<void()> playDingSound;
         std::function<QString()> adifConfirmationsPath;
         std::function<void(const QString &path)> openFileWithViewer;
@@ -89,6 +90,7 @@ public:
 
     // AdifJobHost
     bool checkForCancelAlert(const QString &message) override;
+    void forgetEarlierEscape() override;
     QString adifConfirmationsPath() const override;
     void beep() override;
     void playDingSound() override;

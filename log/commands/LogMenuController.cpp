@@ -299,6 +299,12 @@ bool LogMenuController::checkForCancelAlert(const QString &message)
     return m_services.checkForCancelAlert && m_services.checkForCancelAlert(message);
 }
 
+void LogMenuController::forgetEarlierEscape()
+{
+    if (m_services.forgetEarlierEscape)
+        m_services.forgetEarlierEscape();
+}
+
 LogUndoStack &LogMenuController::undoManager()
 {
     return *m_undo;

@@ -36,6 +36,8 @@ public:
     {
         // Escape pressed since the last check (queues the cancel alert).
         std::function<bool(const QString &message)> checkForCancelAlert;
+        // A job starts: an Escape pressed before it no longer counts.
+        std::function<void()> forgetEarlierEscape;
         // The ding of a finished job.
         std::function<void()> playDingSound;
         // Brings the log view forward (the main window's log tab).
@@ -86,6 +88,7 @@ public:
 
     // LogJobHost
     bool checkForCancelAlert(const QString &message) override;
+    void forgetEarlierEscape() override;
     LogUndoStack &undoManager() override;
     void beep() override;
     void playDingSound() override;

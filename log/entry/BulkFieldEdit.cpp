@@ -140,6 +140,8 @@ int BulkFieldEdit::markSelectedThread(BulkEditMode mode, const BulkEditChoice &c
         return 0;
     }
     m_host.setEditButtonsEnabled(false);
+    // The job starts here: an Escape pressed before it was meant for something else.
+    m_host.forgetEarlierEscape();
     int changedCount = 0;
     // Contacts left unsaved by an earlier edit may be edited again.
     const bool carried = !m_markedQSOsToSaveToDisk.isEmpty();

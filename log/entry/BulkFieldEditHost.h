@@ -16,6 +16,10 @@ public:
     virtual QSOList selectedQSOs() = 0;
     // True when the operator pressed Escape; shows its own alert.
     virtual bool checkForCancelAlert(const QString &message) = 0;
+    // Forgets an Escape pressed before the job began (one that closed a menu
+    // or a panel), so only a press while the job runs stops it. Called on the
+    // job's queue as the job starts.
+    virtual void forgetEarlierEscape() = 0;
     // The edit window's status text and the log window's status line.
     virtual void showEditStatus(const QString &text) = 0;
     virtual void showLogStatus(const QString &text) = 0;

@@ -164,6 +164,8 @@ void CallbookUpdate::updateSelectedQSOLoop(int service)
 
 void CallbookUpdate::runLoop(const QSOList &work, int service, const std::weak_ptr<int> &alive)
 {
+    // The job starts here: an Escape pressed before it was meant for something else.
+    m_host.forgetEarlierEscape();
     for (const QSORecord &qso : work) {
         // The program is closing: the update ends with it.
         if (alive.expired())

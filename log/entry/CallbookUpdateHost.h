@@ -29,6 +29,10 @@ public:
 
     // ---- the loop's queue ----
     virtual bool checkForCancelAlert(const QString &message) = 0;
+    // Forgets an Escape pressed before the job began (one that closed a menu
+    // or a panel), so only a press while the job runs stops it. Called on the
+    // job's queue as the job starts.
+    virtual void forgetEarlierEscape() = 0;
     // A callbook lookup of the contact's call (cache allowed) whose answer
     // comes back through CallbookUpdate::asyncLookUpFollowUpBlockUpdateQSO,
     // or, without one, through CallbookUpdate::lookupEndedWithoutAnswer, each

@@ -179,6 +179,8 @@ ADIF_ADX::ExportOutcome ADIF_ADX::writeXMLLogtoUrl(const QString &path, const QS
         return outcome;
     }
     outcome.ran = true;
+    // The job starts here: an Escape pressed before it was meant for something else.
+    m_host.forgetEarlierEscape();
     m_dataSource.showLogBusyIndicator(true);
     const QByteArray document = adxDocument(qsos, exportAddresses, skipIgnore, outcome);
     if (outcome.failure.isEmpty()) {
@@ -230,6 +232,8 @@ int ADIF_ADX::parseFileAtUrl(const QString &path, bool withAddress, bool rejectD
         return 0;
     }
     outcome.ran = true;
+    // The job starts here: an Escape pressed before it was meant for something else.
+    m_host.forgetEarlierEscape();
     m_dataSource.showLogBusyIndicator(true);
 
     const QSOList toAdd = readRecords(path, withAddress, rejectDupes, outcome);

@@ -169,6 +169,8 @@ AdifConfirmation::Outcome AdifConfirmation::confirmWithAdifThread(const AdifFile
         return outcome;
     }
     outcome.ran = true;
+    // The job starts here: an Escape pressed before it was meant for something else.
+    m_host.forgetEarlierEscape();
     ++m_runningPasses;
 
     auto pass = std::make_shared<Pass>();

@@ -242,6 +242,8 @@ AdifExport::Outcome AdifExport::exportAdifThread(std::unique_ptr<QFile> file, co
         return outcome;
     }
     outcome.ran = true;
+    // The job starts here: an Escape pressed before it was meant for something else.
+    m_host.forgetEarlierEscape();
     m_dataSource.showLogBusyIndicator(true);
 
     AdifFieldWriter::addADIFHeader(file.get());

@@ -127,6 +127,8 @@ AdifImport::Outcome AdifImport::importAdifThread(const AdifFileRecords &file, bo
         return outcome;
     }
     outcome.ran = true;
+    // The job starts here: an Escape pressed before it was meant for something else.
+    m_host.forgetEarlierEscape();
     m_dataSource.showLogBusyIndicator(true);
 
     const QList<QByteArrayView> records = file.recordsWithFields();

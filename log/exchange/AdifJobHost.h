@@ -19,6 +19,10 @@ public:
     // True once after the user pressed Escape; queues the alert naming what
     // was stopped and returns without waiting for it.
     virtual bool checkForCancelAlert(const QString &message) = 0;
+    // Forgets an Escape pressed before the job began (one that closed a menu
+    // or a panel), so only a press while the job runs stops it. Called on the
+    // job's queue as the job starts.
+    virtual void forgetEarlierEscape() = 0;
     // The folder of the confirmations log and the error reports.
     virtual QString adifConfirmationsPath() const = 0;
 

@@ -171,6 +171,8 @@ IotaConfirmation::Outcome IotaConfirmation::confirmWithIotaThread(const QStringL
         return outcome;
     }
     outcome.ran = true;
+    // The job starts here: an Escape pressed before it was meant for something else.
+    m_host.forgetEarlierEscape();
     pass->dbname = m_dataSource.dbname();
     pass->log.emplace(m_dataSource.getFullLogArrayPointer());
     const QString logName = m_dataSource.getDBFileName();

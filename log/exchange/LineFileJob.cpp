@@ -138,6 +138,8 @@ LineFileJob::ExportOutcome LineFileJob::runExport(std::unique_ptr<QFileDevice> f
         return outcome;
     }
     outcome.ran = true;
+    // The job starts here: an Escape pressed before it was meant for something else.
+    m_host.forgetEarlierEscape();
     m_dataSource.showLogBusyIndicator(true);
 
     const auto written = [&file](const QByteArray &bytes) { return file->write(bytes) == bytes.size(); };
@@ -232,6 +234,8 @@ LineFileJob::ImportOutcome LineFileJob::runImport(const QString &path)
         return outcome;
     }
     outcome.ran = true;
+    // The job starts here: an Escape pressed before it was meant for something else.
+    m_host.forgetEarlierEscape();
     m_dataSource.showLogBusyIndicator(true);
 
     QSOList toAdd;

@@ -21,6 +21,10 @@ public:
     // True once after the user pressed Escape; queues the alert naming what
     // was stopped and returns without waiting for it.
     virtual bool checkForCancelAlert(const QString &message) = 0;
+    // Forgets an Escape pressed before the job began (one that closed a menu
+    // or a panel), so only a press while the job runs stops it. Called on the
+    // job's queue as the job starts.
+    virtual void forgetEarlierEscape() = 0;
     // The application's undo history; it must outlive the jobs.
     virtual LogUndoStack &undoManager() = 0;
 

@@ -27,6 +27,8 @@ void LogMaintenance::deleteDBRecordThread(const QSOList &selected)
         showStatusText(QStringLiteral("Database is busy"));
         return;
     }
+    // The job starts here: an Escape pressed before it was meant for something else.
+    m_host.forgetEarlierEscape();
     onMainQueue([this] { emit m_dataSource.busyChanged(true); });
 
     const std::shared_ptr<QSODatabase> database = m_dataSource.main_database();
@@ -209,6 +211,8 @@ void LogMaintenance::selectDuplicateQSOThread()
         });
         return;
     }
+    // The job starts here: an Escape pressed before it was meant for something else.
+    m_host.forgetEarlierEscape();
     const QList<qsizetype> rows = DuplicateFinder::duplicateRows(
         count, [&shown](qsizetype row) -> const QSOObject & { return *shown.at(row); },
         [this] { return m_host.checkForCancelAlert(QStringLiteral("Stopped Selecting Duplicate Log Entries")); });

@@ -114,6 +114,8 @@ void LogMaintenance::mergeDBThread(const QString &path)
         debugLog(QStringLiteral("mergeDBThread:log taken by another job, [%1] not merged").arg(path));
         return;
     }
+    // The job starts here: an Escape pressed before it was meant for something else.
+    m_host.forgetEarlierEscape();
     onMainQueue([this, path] {
         emit m_dataSource.busyChanged(true);
         emit m_dataSource.statusChanged(QStringLiteral("Merging Data Base %1").arg(path));

@@ -11,6 +11,7 @@ class NullLogJobHost : public LogJobHost
 {
 public:
     bool checkForCancelAlert(const QString &) override { return false; }
+    void forgetEarlierEscape() override {}
     LogUndoStack &undoManager() override { return m_undo; }
     void beep() override {}
     void playDingSound() override {}

@@ -16,8 +16,11 @@
 #include "tests/log/store/SqliteCli.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestWait.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QFile>
 #include <QTableView>
 #include <QMenu>
@@ -274,6 +277,41 @@ TEST_F(AdifCommandsTest, ConfirmationThroughTheMenu)
     EXPECT_EQ(query(QStringLiteral("SELECT qsl_received FROM %1;")), QStringLiteral("'LoTW:Y'"));
     EXPECT_EQ(controller->logCommands()->table()->selectedRows(), QList<qsizetype>{0});
     EXPECT_FALSE(adif().adifConfirmation().confirmWithAdifRunning());
+}
+
+// Escape pressed for something else (here: closing the File menu) is gone
+// by the time the next job starts; it must not stop that job's first check.
+TEST_F(AdifCommandsTest, AnEscapeThatClosedAMenuStopsNoLaterJob)
+{
+    const auto closeTheFileMenuWithEscape = [this] {
+        QMenu *menu = controller->mainWindow()->fileMenu();
+        menu->popup(QPoint(0, 0));
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(menu, &escape);
+        EXPECT_FALSE(menu->isVisible());
+        DispatchQueue::main()->drain(TestWait::limit);
+    };
+    QString records;
+    for (int index = 0; index < 500; ++index)
+        records += adifRecordText(QStringLiteral("K%1AA").arg(index), QStringLiteral("120000"));
+    panels->importAnswer.path = writeText(QStringLiteral("in.adi"), records);
+
+    closeTheFileMenuWithEscape();
+    adif().importAction()->trigger();
+    drain();
+    EXPECT_EQ(query(QStringLiteral("SELECT count(*) FROM %1;")), QStringLiteral("500"));
+
+    closeTheFileMenuWithEscape();
+    controller->logCommands()->table()->reloadLogTable();
+    const QString out = folder + QStringLiteral("/out.adi");
+    panels->exportAnswer.path = out;
+    adif().exportAction()->trigger();
+    drain();
+    QFile written(out);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll().count("<EOR>"), 500);
+    for (const UserAlert &alert : recorder->alerts())
+        EXPECT_NE(alert.informativeText, QStringLiteral("Operation interrupted by escape key")) << alert.message.toStdString();
 }
 
 TEST_F(AdifCommandsTest, DesktopDocumentsOfferOnlyAdifFiles)

@@ -190,8 +190,14 @@ TEST(AppServices, EscapeStopsTheNextCheckOnceWithAnAlert)
     QCoreApplication::sendEvent(controller.mainWindow(), &escape);
     EXPECT_TRUE(controller.checkForCancelAlert(QString()));
     EXPECT_FALSE(controller.checkForCancelAlert(QString())) << "one press stops one loop";
+    // A job starting forgets a press made before it, not one made after.
+    QCoreApplication::sendEvent(controller.mainWindow(), &escape);
+    controller.forgetEarlierEscape();
+    EXPECT_FALSE(controller.checkForCancelAlert(QString()));
+    QCoreApplication::sendEvent(controller.mainWindow(), &escape);
+    EXPECT_TRUE(controller.checkForCancelAlert(QString()));
     DispatchQueue::main()->drain(TestWait::limit);
-    ASSERT_EQ(alerts.alerts().size(), 1);
+    ASSERT_EQ(alerts.alerts().size(), 2);
     EXPECT_EQ(alerts.alerts().first().message, QStringLiteral("Operation Cancelled"));
     EXPECT_EQ(alerts.alerts().first().informativeText, QStringLiteral("Operation interrupted by escape key"));
 }

@@ -5,6 +5,7 @@
 #include "tests/log/store/QSODataSourceFixture.h"
 
 #include <mutex>
+#include <utility>
 
 
 namespace {
@@ -15,6 +16,7 @@ public:
     QSOList selected;
     int cancelAtCheck = -1; // the Escape check (counted from 1) that answers yes
     int checks = 0;
+    bool earlierEscape = false; // pressed before the edit, as closing a menu does
     QStringList editStatus;
     QStringList logStatus;
     QList<bool> buttons;
@@ -24,8 +26,9 @@ public:
     bool checkForCancelAlert(const QString &message) override
     {
         EXPECT_EQ(message, QStringLiteral("Stopped Marking Selected Log Entries"));
-        return ++checks == cancelAtCheck;
+        return ++checks == cancelAtCheck || std::exchange(earlierEscape, false);
     }
+    void forgetEarlierEscape() override { earlierEscape = false; }
     void showEditStatus(const QString &text) override { editStatus.append(text); }
     void showLogStatus(const QString &text) override { logStatus.append(text); }
     void setEditButtonsEnabled(bool enabled) override { buttons.append(enabled); }
@@ -288,6 +291,15 @@ TEST_F(BulkFieldEditTest, EscapeStopsAfterTheCurrentContactAndWritesThoseChanged
     EXPECT_EQ(cli(QStringLiteral("SELECT count(*) FROM qso_table_v008 WHERE comments='edited';")), QStringLiteral("40"));
     EXPECT_EQ(host.logStatus.last(), QStringLiteral("040 of 100 Records were Changed"));
     EXPECT_EQ(host.buttons.last(), true);
+}
+
+TEST_F(BulkFieldEditTest, EscapePressedBeforeTheEditStopsNothing)
+{
+    const QSOList contacts = stored(20);
+    host.earlierEscape = true;
+    BulkEditChoice choice;
+    choice.set(BulkEditField::comments, QStringLiteral("edited"));
+    EXPECT_EQ(run(BulkEditMode::overwrite, choice, contacts), 20);
 }
 
 TEST_F(BulkFieldEditTest, NothingSelectedOrNothingCheckedChangesNothing)

@@ -5,6 +5,7 @@
 #include "tests/log/store/QSODataSourceFixture.h"
 
 #include <mutex>
+#include <utility>
 
 namespace {
 
@@ -20,6 +21,7 @@ public:
     Answer answer = Answer::record;
     QString answeredGrid = QStringLiteral("FN31pr");
     int cancelAtLookup = -1;
+    bool earlierEscape = false; // pressed before the update, as closing a menu does
     std::optional<Placemark> placemark;
     bool sigNames = true;
 
@@ -47,7 +49,12 @@ public:
     bool checkForCancelAlert(const QString &) override
     {
         std::lock_guard guard(mutex);
-        return ++cancelChecks == cancelAtLookup;
+        return ++cancelChecks == cancelAtLookup || std::exchange(earlierEscape, false);
+    }
+    void forgetEarlierEscape() override
+    {
+        std::lock_guard guard(mutex);
+        earlierEscape = false;
     }
     void startFollowUpLookup(const QSORecord &qso, int, int followUp) override
     {
@@ -251,6 +258,20 @@ TEST_F(CallbookUpdateTest, FailedLookupsCountAsCheckedAndEscapeStopsTheLoop)
     }));
     EXPECT_EQ(host.ended.first(), QStringLiteral("003 of 010 Records Checked 0 Modified"));
     EXPECT_FALSE(update().updateRunning());
+}
+
+TEST_F(CallbookUpdateTest, EscapePressedBeforeTheUpdateStopsNothing)
+{
+    host.selected = stored(5, false);
+    host.answer = FakeUpdateHost::Answer::failure;
+    host.earlierEscape = true;
+    update().updateSelectedQSOs();
+    EXPECT_TRUE(TestWait::until([this] {
+        std::lock_guard guard(host.mutex);
+        return !host.ended.isEmpty();
+    }));
+    EXPECT_EQ(host.lookups, 5);
+    EXPECT_EQ(host.ended.first(), QStringLiteral("005 of 005 Records Checked 0 Modified"));
 }
 
 TEST_F(CallbookUpdateTest, LookupThatNeverAnswersIsEndedByTheWatchdog)

@@ -2,6 +2,8 @@
 #include "log/exchange/AdifSettings.h"
 #include "tests/log/exchange/AdifJobFixture.h"
 
+#include <QFile>
+
 namespace {
 
 class AdifImportTest : public AdifJobFixture
@@ -104,6 +106,34 @@ TEST_F(AdifImportTest, EscapeDuringTheLoadKeepsWhatWasAdded)
     jobHost.pressEscapeAtCheck(4);
     importFile(writeAdif(QStringLiteral("escape.adi"), records), false);
     EXPECT_EQ(rowsInFile(), 3);
+}
+
+// An Escape pressed before a job started (closing a menu) stops none of the
+// jobs that come after it; the reading and loading checks above still stop.
+TEST_F(AdifImportTest, EscapePressedBeforeAJobStopsNoneOfTheJobs)
+{
+    QStringList records;
+    for (int minute = 0; minute < 10; ++minute)
+        records.append(record(QStringLiteral("K%1AA").arg(minute), QStringLiteral("20240101 12%1").arg(minute, 2, 10, QLatin1Char('0')) + QStringLiteral("00"), "14.074"));
+    jobHost.pressEscapeBeforeTheJob();
+    importFile(writeAdif(QStringLiteral("in.adi"), records), true);
+    EXPECT_EQ(rowsInFile(), 10);
+
+    jobHost.pressEscapeBeforeTheJob();
+    const QString out = folder + QStringLiteral("/out.adi");
+    ASSERT_TRUE(adifExport->exportAdifFile(out, {}, source->getQualifiedLogArrayPointer()));
+    drainJobs();
+    QFile written(out);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll().count("<EOR>"), 10);
+
+    jobHost.pressEscapeBeforeTheJob();
+    const QString lotw = writeAdif(QStringLiteral("lotw.adi"), records, QStringLiteral("<PROGRAMID:4>LoTW<EOH>\n"));
+    const std::optional<AdifFileRecords> file = AdifRecordSplitter::adifRecordsInFile(lotw);
+    ASSERT_TRUE(file);
+    EXPECT_FALSE(confirmation->confirmWithAdifThread(*file, lotw).cancelled);
+    drainJobs();
+    EXPECT_EQ(jobHost.cancelMessages, QStringList());
 }
 
 TEST_F(AdifImportTest, BadFilesAreToldAndAddNothing)

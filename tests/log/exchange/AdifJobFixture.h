@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <functional>
 #include <mutex>
+#include <utility>
 
 // The log window and the application as the ADIF jobs see them: Escape
 // pressed at a chosen check, the table's shown and selected records, and a
@@ -36,6 +37,12 @@ public:
         m_escapeAt = check;
         m_checks = 0;
     }
+    // Escape pressed before the next job starts, as closing a menu does.
+    void pressEscapeBeforeTheJob()
+    {
+        std::lock_guard lock(m_mutex);
+        m_earlierPress = true;
+    }
     // Called at every check, on the job's thread.
     std::function<void()> onCheck;
 
@@ -44,11 +51,16 @@ public:
         if (onCheck)
             onCheck();
         std::lock_guard lock(m_mutex);
-        if (m_escapeAt >= 0 && m_checks++ == m_escapeAt) {
+        if (std::exchange(m_earlierPress, false) || (m_escapeAt >= 0 && m_checks++ == m_escapeAt)) {
             cancelMessages.append(message);
             return true;
         }
         return false;
+    }
+    void forgetEarlierEscape() override
+    {
+        std::lock_guard lock(m_mutex);
+        m_earlierPress = false;
     }
     QString adifConfirmationsPath() const override { return confirmationsPath; }
     void beep() override { ++beeps; }
@@ -78,6 +90,7 @@ private:
     std::mutex m_mutex;
     int m_escapeAt = -1;
     int m_checks = 0;
+    bool m_earlierPress = false;
 };
 
 // A log controller on a fresh log file with the three ADIF jobs on it.

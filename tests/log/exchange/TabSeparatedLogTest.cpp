@@ -329,6 +329,20 @@ TEST_F(TabSeparatedLogTest, EscapeEndsTheJobsWhereTheyStand)
     EXPECT_EQ(jobHost.cancelMessages.last(), QStringLiteral("Stopped Importing log.dat"));
 }
 
+TEST_F(TabSeparatedLogTest, EscapePressedBeforeAJobStopsNeitherExportNorImport)
+{
+    const QSOList qsos = {tabContact(QStringLiteral("K1A")), tabContact(QStringLiteral("K1B"))};
+    jobHost.pressEscapeBeforeTheJob();
+    const QByteArray file = exported(qsos);
+    EXPECT_TRUE(file.contains("K1A") && file.contains("K1B"));
+
+    jobHost.pressEscapeBeforeTheJob();
+    const LineFileJob::ImportOutcome outcome = imported(file);
+    EXPECT_FALSE(outcome.cancelled);
+    EXPECT_EQ(outcome.added, 2);
+    EXPECT_EQ(jobHost.cancelMessages, QStringList());
+}
+
 TEST_F(TabSeparatedLogTest, WriteFailuresAreToldAndCountNothing)
 {
     const QFileInfo full(QStringLiteral("/dev/full"));

@@ -54,11 +54,16 @@ public:
     LogUndoStack undo;
     std::atomic_int escapeAtPoll{0};
     std::atomic_int polls{0};
+    std::atomic_bool earlierEscape{false}; // pressed before the job, as closing a menu does
     QList<qsizetype> selectedRows;
     int opens = 0;
     bool qsosWereDeleted = false;
 
-    bool checkForCancelAlert(const QString &) override { return ++polls == escapeAtPoll.load(); }
+    bool checkForCancelAlert(const QString &) override
+    {
+        return ++polls == escapeAtPoll.load() || earlierEscape.exchange(false);
+    }
+    void forgetEarlierEscape() override { earlierEscape = false; }
     LogUndoStack &undoManager() override { return undo; }
     void setQsosWereDeleted() override { qsosWereDeleted = true; }
     // As the log window does: the selection, the search and the sort keys.
@@ -274,6 +279,15 @@ TEST_F(LogMaintenanceTest, EscapeStopsAfterTheCurrentContactAndReloadsFromTheFil
     EXPECT_EQ(dataSource.getFullLogArrayPointer().size(), 26);
     EXPECT_EQ(storeHost.statusTexts.last(), QStringLiteral("4 Records were deleted from Vellumar.sql"));
     EXPECT_EQ(jobHost.undo.undoCount(), 0);
+}
+
+TEST_F(LogMaintenanceTest, EscapePressedBeforeTheDeletionStopsNothing)
+{
+    openLog(30);
+    jobHost.earlierEscape = true;
+    maintenance.deleteSelectedRecords(firstRecords(30));
+    drain();
+    EXPECT_EQ(rowCount(logPath), QStringLiteral("0"));
 }
 
 TEST_F(LogMaintenanceTest, DeletingDuringASearchCancelsItAndReloadsTheLogFromTheFile)
