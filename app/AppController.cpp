@@ -371,8 +371,10 @@ void AppController::shutDownObservers()
 
 void AppController::saveMainWindowFrame()
 {
-    if (m_mainWindow && m_mainWindow->isVisible())
+    if (m_mainWindow && m_mainWindow->isVisible()) {
         m_settings->views.mainWindowFrame.set(m_mainWindow->saveGeometry());
+        m_settings->views.mainSplitterState.set(m_mainWindow->splitterState());
+    }
 }
 
 void AppController::restoreMainWindowFrame()
@@ -380,6 +382,7 @@ void AppController::restoreMainWindowFrame()
     const QByteArray frame = m_settings->views.mainWindowFrame.value();
     if (!frame.isEmpty())
         m_mainWindow->restoreGeometry(frame);
+    m_mainWindow->restoreSplitterState(m_settings->views.mainSplitterState.value());
 }
 
 void AppController::applyAppearance()

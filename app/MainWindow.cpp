@@ -5,11 +5,26 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
+#include <QShowEvent>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QVBoxLayout>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <algorithm>
+
+namespace {
+
+// At most this part of the split view goes to the entry panel at first.
+constexpr double maximumEntryShare = 0.11;
+// What a window manager's title bar takes above the window.
+constexpr int titleBarAllowance = 30;
+
+} // namespace
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
@@ -25,7 +40,13 @@ MainWindow::MainWindow(QWidget *parent)
     m_splitter->setObjectName(QStringLiteral("main_split_view"));
     m_splitter->setChildrenCollapsible(false);
     m_splitter->addWidget(m_tabs);
-    setCentralWidget(m_splitter);
+    // The station's picture wells float over the window's content; a split
+    // view as the content would take them in as panes of its own.
+    auto *content = new QWidget(this);
+    auto *contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    contentLayout->addWidget(m_splitter);
+    setCentralWidget(content);
     buildMenus();
 
     m_toolbar = addToolBar(QStringLiteral("Toolbar"));
@@ -45,7 +66,18 @@ MainWindow::MainWindow(QWidget *parent)
     statusBar()->addPermanentWidget(m_myCallSignTextField);
     statusBar()->addPermanentWidget(m_versionField);
     statusBar()->addPermanentWidget(m_prefsGearButton);
-    resize(1100, 720);
+    resize(openingSize());
+}
+
+// The built-in size, or the screen's room less a title bar where that is smaller.
+QSize MainWindow::openingSize() const
+{
+    const QSize builtIn(1280, 900);
+    const QScreen *shownOn = screen();
+    if (!shownOn)
+        return builtIn;
+    const QSize room = shownOn->availableGeometry().size() - QSize(0, titleBarAllowance);
+    return builtIn.boundedTo(room);
 }
 
 void MainWindow::buildMenus()
@@ -92,11 +124,47 @@ void MainWindow::buildMenus()
     m_helpMenu->setObjectName(QStringLiteral("helpMenu"));
 }
 
+// The panel scrolls rather than pushing the window past a small screen;
+// the tabs below take what the window gains.
 void MainWindow::setEntryPanel(QWidget *panel)
 {
-    m_splitter->insertWidget(0, panel);
+    auto *scroller = new QScrollArea(m_splitter);
+    scroller->setObjectName(QStringLiteral("entry_panel_scroll_area"));
+    scroller->setWidgetResizable(true);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidget(panel);
+    m_splitter->insertWidget(0, scroller);
+    m_entryScroller = scroller;
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
+}
+
+QByteArray MainWindow::splitterState() const { return m_splitter->saveState(); }
+
+bool MainWindow::restoreSplitterState(const QByteArray &state)
+{
+    if (!state.isEmpty() && m_splitter->restoreState(state))
+        m_dividerPlaced = true;
+    return m_dividerPlaced;
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_dividerPlaced)
+        placeDividerForTheLog();
+}
+
+// The log table is what the operator reads most: the panel takes its own
+// height only where the window leaves the table most of the room.
+void MainWindow::placeDividerForTheLog()
+{
+    m_dividerPlaced = true;
+    if (!m_entryScroller)
+        return;
+    const int total = m_splitter->height();
+    const int entry = std::min(m_entryScroller->sizeHint().height(), int(total * maximumEntryShare));
+    m_splitter->setSizes({entry, total - entry});
 }
 
 void MainWindow::setStatusText(const QString &text) { m_statusLine->setText(text); }

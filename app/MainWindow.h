@@ -44,8 +44,13 @@ public:
     QMenu *mapMenu() const { return m_mapMenu; }
     QMenu *windowsMenu() const { return m_windowsMenu; }
     QMenu *helpMenu() const { return m_helpMenu; }
-    // The entry panel stands above the tabs, whichever page they show.
+    // The entry panel stands above the tabs, whichever page they show, with
+    // a divider between them the operator moves.
     void setEntryPanel(QWidget *panel);
+    // Where the divider stands, for the next start; a state that does not
+    // fit (none stored, another layout) leaves the built-in position.
+    QByteArray splitterState() const;
+    bool restoreSplitterState(const QByteArray &state);
 
     void setStatusText(const QString &text);
     QString statusText() const;
@@ -69,11 +74,18 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildMenus();
+    QSize openingSize() const;
+    void placeDividerForTheLog();
 
     QSplitter *m_splitter;
+    QWidget *m_entryScroller = nullptr;
+    // The divider stands where the operator left it, or was placed at the
+    // first show.
+    bool m_dividerPlaced = false;
     QTabWidget *m_tabs;
     QLabel *m_statusLine;
     QLabel *m_versionField;

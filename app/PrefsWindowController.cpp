@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QPointer>
+#include <QScrollArea>
+#include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTableView>
 #include <QHeaderView>
@@ -46,6 +48,36 @@ private:
     PrefsWindowController *m_owner;
 };
 
+// The window's tab view. Every page, the ones other parts of the program add
+// too, scrolls inside the tab instead of making the window taller than a
+// small screen.
+class PrefsWindowController::PageTabs : public QTabWidget
+{
+protected:
+    void tabInserted(int index) override
+    {
+        QTabWidget::tabInserted(index);
+        QWidget *page = widget(index);
+        if (!page || page->property(scrollerMark).toBool())
+            return;
+        auto *scroller = new QScrollArea;
+        scroller->setProperty(scrollerMark, true);
+        scroller->setWidgetResizable(true);
+        scroller->setFrameShape(QFrame::NoFrame);
+        const QString title = tabText(index);
+        const int current = currentIndex();
+        // The swap is no change of tab for those watching the tab view.
+        const QSignalBlocker quiet(this);
+        removeTab(index);
+        scroller->setWidget(page);
+        insertTab(index, scroller, title);
+        setCurrentIndex(current);
+    }
+
+private:
+    static constexpr const char *scrollerMark = "prefsPageScroller";
+};
+
 PrefsWindowController::PrefsWindowController(ViewSettings &views, QObject *parent)
     : QObject(parent)
     , m_views(views)
@@ -53,7 +85,7 @@ PrefsWindowController::PrefsWindowController(ViewSettings &views, QObject *paren
 {
     m_window->setWindowTitle(QStringLiteral("Preferences"));
     auto *layout = new QVBoxLayout(m_window.get());
-    m_tabs = new QTabWidget;
+    m_tabs = new PageTabs;
     m_tabs->setObjectName(QStringLiteral("prefs_tab_view"));
     layout->addWidget(m_tabs);
     m_tabs->addTab(buildGeneralPage(), QStringLiteral("General"));

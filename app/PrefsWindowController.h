@@ -161,6 +161,7 @@ signals:
 
 private:
     class Window;
+    class PageTabs;
     QWidget *buildGeneralPage();
     QWidget *buildStationPage();
     QWidget *buildSpotsPage();

@@ -20,6 +20,8 @@ public:
     Setting<bool> watchedCallsWindowVisible{*this, "dxpedition_tracker_window_visible", false};
     // The main window's frame as it was at quit (empty: the built-in frame).
     Setting<QByteArray> mainWindowFrame{*this, "vellumar_main_window", QByteArray()};
+    // Where the operator left the divider between the entry panel and the tabs.
+    Setting<QByteArray> mainSplitterState{*this, "vellumar_main_splitter_state", QByteArray()};
     // The detached log, map and band-map windows' frames.
     Setting<QByteArray> detachedLogWindowFrame{*this, "vellumar_detached_log_window_frame", QByteArray()};
     Setting<QByteArray> detachedMapWindowFrame{*this, "vellumar_detached_map_window_frame", QByteArray()};
