@@ -26,9 +26,10 @@ public:
     void showDebugLogFolder();
     void showConfirmationLog();
 
-    // Tests watch what would be opened or shown instead of the desktop.
+    // Tests watch what would be opened or shown instead of the desktop;
+    // showFile answers whether a file manager showed it.
     std::function<void(const QString &path)> openReport;
-    std::function<void(const QString &path)> showFile;
+    std::function<bool(const QString &path)> showFile;
 
 signals:
     // A finished log check (the report's path) or compression (the archive, empty on failure).
@@ -36,5 +37,8 @@ signals:
     void logCompressed(const QString &archivePath, const QString &error);
 
 private:
+    // Shows the file; when no file manager can, the user is told so.
+    void showFileOrSay(const QString &path);
+
     LogFileCommandsHost &m_host;
 };
