@@ -500,8 +500,12 @@ public:
     void setDockIcon(const QImage &image);
     // Another start of the program while this one runs: the main window comes forward.
     bool applicationShouldHandleReopen(bool hasVisibleWindows);
+    // The Help menu's pages; when no browser opens one, the status line says so.
     void gotoWebSite();
     void gotoOnlineHelp();
+    // Opens a web address and answers whether a browser took it; tests stand
+    // in for the desktop (empty restores it).
+    void setWebAddressOpener(std::function<bool(const QString &address)> opener);
     // The maker's web page and online help, under the maker's site address.
     QString webSiteAddress() const;
     QString onlineHelpAddress() const;
@@ -567,6 +571,7 @@ private:
     void connectMainWindow();
     void installAlertPresenters();
     void restoreMainWindowFrame();
+    void openInBrowserOrSay(const QString &address);
 
     // Windows and the settings they show.
     std::unique_ptr<MainWindow> m_mainWindow;
@@ -611,6 +616,7 @@ private:
     std::unique_ptr<ProgramUpdates> m_programUpdates;
     std::unique_ptr<UpdateProgressPanel> m_updateProgressPanel;
     std::function<void(int)> m_terminate;
+    std::function<bool(const QString &address)> m_openWebAddress;
     bool m_installedPresenters = false;
     std::unique_ptr<AppIntegration> m_integration;
     std::unique_ptr<AppPeerServer> m_peerServer;

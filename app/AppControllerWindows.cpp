@@ -223,9 +223,24 @@ QString AppController::onlineHelpAddress() const
     return settings().updates.makerSiteUrl(QStringLiteral("Vellumar%20Help/Vellumar%20Help.html"));
 }
 
-void AppController::gotoWebSite() { DesktopQueries::openUrlWithString(webSiteAddress()); }
+void AppController::gotoWebSite() { openInBrowserOrSay(webSiteAddress()); }
 
-void AppController::gotoOnlineHelp() { DesktopQueries::openUrlWithString(onlineHelpAddress()); }
+void AppController::gotoOnlineHelp() { openInBrowserOrSay(onlineHelpAddress()); }
+
+void AppController::setWebAddressOpener(std::function<bool(const QString &address)> opener)
+{
+    m_openWebAddress = std::move(opener);
+}
+
+// The operator asked for the page: a desktop without a browser must not
+// leave the menu item looking dead.
+void AppController::openInBrowserOrSay(const QString &address)
+{
+    const bool opened =
+        m_openWebAddress ? m_openWebAddress(address) : DesktopQueries::openUrlWithString(address);
+    if (!opened)
+        m_mainWindow->setStatusText(QStringLiteral("No web browser could be opened for %1").arg(address));
+}
 
 void AppController::createWindowAppearance()
 {

@@ -74,6 +74,10 @@ AppEntryPanel::AppEntryPanel(AppController &app)
     BandPlanLookup::install(m_bandPlan.get());
     m_view = new EntryPanelView(m_controller.get(), m_settings.get());
     m_view->setBandPlanPanel(new BandPlanPanel(m_bandPlan.get()));
+    // Nothing turns an antenna yet: the buttons stay off rather than do
+    // nothing, until a rotor controller is built to take them.
+    m_view->beamButton()->setEnabled(false);
+    m_view->reverseBeamButton()->setEnabled(false);
     app.mainWindow()->setEntryPanel(m_view);
     m_controller->awakeFromNib(QCoreApplication::applicationVersion());
     // The duplicate light's lamps; a missing picture leaves the light empty.

@@ -363,10 +363,13 @@ void AppLogCommands::addRowActions()
         QAction *action = logMenu->addAction(title);
         action->setObjectName(QString::fromLatin1(name));
         QObject::connect(action, &QAction::triggered, table, std::move(run));
+        return action;
     };
     item(QStringLiteral("Tag QSL Sent"), "tagSendQSLMenuItem", [rows] { rows->tagSendQSL(); });
     item(QStringLiteral("Tag QSL Received"), "tagReceiveQSLMenuItem", [rows] { rows->tagReceiveQSL(); });
-    item(QStringLiteral("Call History"), "callHistoryMenuItem", [rows] { rows->callHistory(); });
+    // The call's history window is not built yet: the item stays off rather
+    // than leave the operator guessing what it did.
+    item(QStringLiteral("Call History"), "callHistoryMenuItem", [rows] { rows->callHistory(); })->setEnabled(false);
     item(QStringLiteral("Open Note File"), "openNoteFileMenuItem", [rows] { rows->openNoteFile(); });
     item(QStringLiteral("Show QSL Card"), "showQSLWindowMenuItem", [rows] { rows->showQSLWindow(); });
     item(QStringLiteral("Share QSO..."), "tweetSelectedQSOMenuItem", tweetSelectedQSO);

@@ -92,6 +92,12 @@ QString AppMaps::distanceString(double kilometres) const { return m_app.distance
 
 QString AppMaps::snapShotPath() const { return m_app.folders().paths().snapShotPath; }
 void AppMaps::playCameraShutterSound() { m_app.sounds().playCameraShutterSound(); }
+
+void AppMaps::showSnapshotStatus(const QString &text)
+{
+    if (MainWindow *window = m_app.mainWindow())
+        window->setStatusText(text);
+}
 QString AppMaps::mapImagesFolder() const { return AppFolders::shippedDataFilesPath(); }
 
 // The program's resource folder "boundaries" (beside the shipped data

@@ -34,6 +34,7 @@ public:
     int fullSpotsCount() const override;
     QString snapShotPath() const override;
     void playCameraShutterSound() override;
+    void showSnapshotStatus(const QString &text) override;
     QString mapImagesFolder() const override;
     SpotsArray mapSpots() const override;
     std::shared_ptr<const QSOList> shownLog() const override;

@@ -34,6 +34,8 @@ public:
     // Where snapshots go (empty: none), and the shutter sound.
     virtual QString snapShotPath() const = 0;
     virtual void playCameraShutterSound() = 0;
+    // Tells the operator in the status line what became of a snapshot.
+    virtual void showSnapshotStatus(const QString &text) = 0;
     // The folder holding the map pictures.
     virtual QString mapImagesFolder() const = 0;
 

@@ -20,6 +20,7 @@ void MapViewController::snapShot2d(bool optionHeld)
     if (folder.isEmpty()) {
         m_host.beep();
         debugLog(QStringLiteral("snapShot2d:no snapShotPath"));
+        m_host.showSnapshotStatus(QStringLiteral("Map snapshot not saved: no snapshot folder"));
         return;
     }
     const QString path = QStringLiteral("%1/%2_2D.png").arg(folder, debugTimeStamp());
@@ -29,6 +30,7 @@ void MapViewController::snapShot2d(bool optionHeld)
     if (data.isEmpty()) {
         m_host.beep();
         debugLog(QStringLiteral("snapShot2d:no image"));
+        m_host.showSnapshotStatus(QStringLiteral("Map snapshot not saved: the map is not on screen"));
         return;
     }
     m_host.playCameraShutterSound();
@@ -36,9 +38,14 @@ void MapViewController::snapShot2d(bool optionHeld)
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) {
         debugLog(QStringLiteral("snapShot2d:write failed %1").arg(file.errorString()));
         m_host.beep();
+        m_host.showSnapshotStatus(
+            QStringLiteral("Map snapshot could not be saved to %1: %2").arg(path, file.errorString()));
         return;
     }
     file.close();
+    // Said even when the picture opens: with Alt held, or without a viewer,
+    // this is the only sign of where it went.
+    m_host.showSnapshotStatus(QStringLiteral("Map snapshot saved to %1").arg(path));
     if (!optionHeld)
         openFileWithApp(path, QStringLiteral("Preview"), true);
 }

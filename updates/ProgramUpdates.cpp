@@ -91,7 +91,7 @@ void ProgramUpdates::checkForUpdates(bool calledFromMenu)
     const DataFileUpdater::Fetch fetch =
         DataFileUpdater(m_settings.versionCheck).get(url, body, QStringLiteral("checkForUpdates"));
     if (!fetch.ok && fetch.unreachable()) {
-        reportUnreachableServer(fetch);
+        reportUnreachableServer(fetch, calledFromMenu);
         return;
     }
     // An error page or a cut-off answer is no version file: it must never
@@ -145,13 +145,22 @@ void ProgramUpdates::checkForUpdatesCommand()
     m_host.onUpdateQueue([this] { checkForUpdates(true); });
 }
 
-// An unreachable server raises no alert, asked for or not: a notification
-// says it, and the next check tries again.
-void ProgramUpdates::reportUnreachableServer(const DataFileUpdater::Fetch &fetch)
+// At start an unreachable server raises no alert: a notification says it,
+// and the next check tries again. The user who asked is answered in an alert,
+// since a notification may never show on this desktop.
+void ProgramUpdates::reportUnreachableServer(const DataFileUpdater::Fetch &fetch, bool calledFromMenu)
 {
     debugLog(QStringLiteral("checkForNewVersionOf:error:[%1], %2 Cannot reach server.").arg(fetch.error, kProgramName));
-    m_host.postNotification(QStringLiteral("%1 Cannot reach the server").arg(kProgramName),
-                            QStringLiteral("Please check your internet connection."));
+    if (!calledFromMenu) {
+        m_host.postNotification(QStringLiteral("%1 Cannot reach the server").arg(kProgramName),
+                                QStringLiteral("Please check your internet connection."));
+        return;
+    }
+    const QString reason = fetch.error.isEmpty() ? QStringLiteral("the server did not answer") : fetch.error;
+    UserAlert alert = UserAlert::warning(QStringLiteral("Could not check for updates: %1").arg(reason),
+                                         QStringLiteral("Please check your internet connection."),
+                                         QStringLiteral("checkForUpdates"));
+    m_host.presentAlert(alert);
 }
 
 int ProgramUpdates::checkForUpdatedFilesThread(UpdateProgress *progress)

@@ -42,8 +42,8 @@ public:
     void startupUpdateCheck() override;
     // Fetches the published version and offers the download page when it is
     // newer; an unreadable version file raises "Server Error", an unreachable
-    // server posts a notification only. calledFromMenu also says when the
-    // program is up to date. Blocks; runs on the update queue.
+    // server posts a notification at start and an alert from the menu.
+    // calledFromMenu also says when the program is up to date. Blocks; runs on the update queue.
     void checkForUpdates(bool calledFromMenu = false);
     // The user's command: the same check, queued on the update queue.
     void checkForUpdatesCommand();
@@ -76,7 +76,7 @@ public:
 
 private:
     void reportFailedFiles(const QStringList &files);
-    void reportUnreachableServer(const DataFileUpdater::Fetch &fetch);
+    void reportUnreachableServer(const DataFileUpdater::Fetch &fetch, bool calledFromMenu);
     void presentVersionAnswer(bool calledFromMenu, double running, double latest);
     void midnightArrived();
     void runNightlyUpdate();

@@ -8,11 +8,13 @@
 #include <QStyle>
 #include <QUrl>
 
-void DesktopQueries::openUrlWithString(const QString &address)
+bool DesktopQueries::openUrlWithString(const QString &address)
 {
     // Only web and mail addresses (openableAddress).
-    if (!openableAddress(address) || !QDesktopServices::openUrl(QUrl(address, QUrl::StrictMode)))
-        debugLog(QStringLiteral("openUrlWithString:failed:[%1]").arg(address));
+    if (openableAddress(address) && QDesktopServices::openUrl(QUrl(address, QUrl::StrictMode)))
+        return true;
+    debugLog(QStringLiteral("openUrlWithString:failed:[%1]").arg(address));
+    return false;
 }
 
 QPalette DesktopQueries::desiredAppearanceObject(bool dark)

@@ -8,8 +8,8 @@ class DesktopQueries
 {
 public:
     // Opens a web address (http, https or mailto) in the user's default
-    // application; anything else, or a failure, is logged.
-    static void openUrlWithString(const QString &address);
+    // application; anything else, or a failure, is logged and answers false.
+    static bool openUrlWithString(const QString &address);
 
     // The palette to give windows: a dark one, or the style's standard light one.
     static QPalette desiredAppearanceObject(bool dark);

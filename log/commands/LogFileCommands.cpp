@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPointer>
 
@@ -35,7 +36,7 @@ LogFileCommands::LogFileCommands(LogFileCommandsHost &host, QObject *parent)
     , m_host(host)
 {
     openReport = [](const QString &path) { return openFileWithApp(path, QStringLiteral("TextEdit"), true); };
-    showFile = [](const QString &path) { showFileInFileViewer(path); };
+    showFile = [](const QString &path) { return showFileInFileViewer(path); };
 }
 
 LogFileCommands::~LogFileCommands() = default;
@@ -111,7 +112,7 @@ void LogFileCommands::compressLog()
             if (!self)
                 return;
             if (result.ok) {
-                self->showFile(result.archivePath);
+                self->showFileOrSay(result.archivePath);
             } else {
                 UserAlert alert;
                 alert.message = QStringLiteral("The log could not be compressed");
@@ -128,10 +129,21 @@ void LogFileCommands::showLogFolder()
 {
     QSODataSource *store = m_host.qsoDataSource();
     const QString logPath = store ? store->dbname() : QString();
-    showFile(logPath.isEmpty() ? m_host.paths().logPath : logPath);
+    showFileOrSay(logPath.isEmpty() ? m_host.paths().logPath : logPath);
 }
 
-void LogFileCommands::showDebugLogFolder() { showFile(m_host.paths().debugLogFilePath); }
+void LogFileCommands::showDebugLogFolder() { showFileOrSay(m_host.paths().debugLogFilePath); }
+
+void LogFileCommands::showFileOrSay(const QString &path)
+{
+    if (showFile(path))
+        return;
+    const QFileInfo shown(path);
+    const QString folder = shown.isDir() ? QDir(path).absolutePath() : shown.absolutePath();
+    UserAlertPresenter::presentWarning(QStringLiteral("No file manager could show %1").arg(folder),
+                                       QStringLiteral("Open the folder by hand: %1").arg(folder),
+                                       QStringLiteral("showFile"));
+}
 
 void LogFileCommands::showConfirmationLog()
 {

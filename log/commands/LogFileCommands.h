@@ -36,9 +36,10 @@ public:
     LogCheckReportWindow *reportWindow() const { return m_reportWindow.get(); }
 
     // Tests watch what would be opened or shown instead of the desktop;
-    // openReport answers whether a viewer took the report.
+    // openReport answers whether a viewer took the report, showFile whether a
+    // file manager showed it.
     std::function<bool(const QString &path)> openReport;
-    std::function<void(const QString &path)> showFile;
+    std::function<bool(const QString &path)> showFile;
 
 signals:
     // A finished log check (the report's path) or compression (the archive, empty on failure).
@@ -46,6 +47,9 @@ signals:
     void logCompressed(const QString &archivePath, const QString &error);
 
 private:
+    // Shows the file; when no file manager can, the user is told so.
+    void showFileOrSay(const QString &path);
+
     LogFileCommandsHost &m_host;
     std::unique_ptr<LogCheckReportWindow> m_reportWindow;
 };

@@ -9,7 +9,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
-void showFileInFileViewer(const QString &filePath)
+bool showFileInFileViewer(const QString &filePath)
 {
     const QFileInfo file(filePath);
     const QString absolute = file.absoluteFilePath();
@@ -19,9 +19,11 @@ void showFileInFileViewer(const QString &filePath)
         const QDBusMessage reply = manager.call(QStringLiteral("ShowItems"),
                                                 QStringList{QUrl::fromLocalFile(absolute).toString()}, QString());
         if (reply.type() != QDBusMessage::ErrorMessage)
-            return;
+            return true;
         debugLog(QStringLiteral("showFileInFileViewer:ShowItems failed:%1").arg(reply.errorMessage()));
     }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(file.absolutePath())))
-        debugLog(QStringLiteral("showFileInFileViewer:cannot open folder %1").arg(file.absolutePath()));
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(file.absolutePath())))
+        return true;
+    debugLog(QStringLiteral("showFileInFileViewer:cannot open folder %1").arg(file.absolutePath()));
+    return false;
 }

@@ -5,4 +5,5 @@
 // Shows a file, selected, in the desktop's file manager
 // (org.freedesktop.FileManager1.ShowItems on the session bus); without one,
 // opens its folder with the desktop's default application (xdg-open).
-void showFileInFileViewer(const QString &filePath);
+// False when neither could show it.
+bool showFileInFileViewer(const QString &filePath);

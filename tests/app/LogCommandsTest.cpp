@@ -510,7 +510,10 @@ TEST_F(LogCommandsTest, CompressLogMakesAGzipArchiveBesideTheOpenLog)
     existing.close();
     LogFileCommands &files = commands().files();
     QStringList shown;
-    files.showFile = [&shown](const QString &file) { shown.append(file); };
+    files.showFile = [&shown](const QString &file) {
+        shown.append(file);
+        return true;
+    };
     QStringList compressed;
     QObject::connect(&files, &LogFileCommands::logCompressed, [&compressed](const QString &archive, const QString &) {
         compressed.append(archive);
@@ -611,7 +614,7 @@ TEST_F(LogCommandsTest, SelectDuplicatesShowsTheLogPageAndRunsBesideAMerge)
 }
 
 // The tool bar's search field, the log queries and the Bearing item of the
-// Windows menu reach the log window and the settings.
+// Windows menu, once enabled, reach the log window and the settings.
 TEST_F(LogCommandsTest, ToolbarSearchAndLogQueriesShowTheLog)
 {
     newLogWithContacts({QStringLiteral("K1ABC"), QStringLiteral("W2XYZ"), QStringLiteral("N3Q")});
@@ -639,6 +642,9 @@ TEST_F(LogCommandsTest, ToolbarSearchAndLogQueriesShowTheLog)
             bearing = action;
     ASSERT_TRUE(bearing);
     EXPECT_EQ(bearing->text(), QStringLiteral("Bearing"));
+    // Off until a rotor controller takes it; then it opens the panel.
+    EXPECT_FALSE(bearing->isEnabled());
+    bearing->setEnabled(true);
     controller->settings().views.bearingPanelVisible.set(false);
     bearing->trigger();
     EXPECT_TRUE(controller->settings().views.bearingPanelVisible.value());

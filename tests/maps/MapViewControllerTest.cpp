@@ -11,6 +11,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QTemporaryDir>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -38,6 +40,7 @@ struct FakeMapHost : MapViewHost
     int fullSpotsCount() const override { return 7; }
     QString snapShotPath() const override { return snapshots; }
     void playCameraShutterSound() override { ++shutters; }
+    void showSnapshotStatus(const QString &text) override { statusTexts.append(text); }
     QString mapImagesFolder() const override { return pictures; }
     SpotsArray mapSpots() const override { return spots; }
     std::shared_ptr<const QSOList> shownLog() const override { return log; }
@@ -75,6 +78,7 @@ struct FakeMapHost : MapViewHost
     double station = -75.0;
     int beeps = 0;
     int shutters = 0;
+    QStringList statusTexts;
     QString snapshots;
     SpotsArray spots;
     std::shared_ptr<const QSOList> log;
@@ -275,6 +279,24 @@ TEST_F(MapView, SnapshotWithoutAFolderOnlyBeeps)
     view->snapShot2d(true);
     EXPECT_EQ(host.beeps, 1);
     EXPECT_EQ(host.shutters, 0);
+    EXPECT_EQ(host.statusTexts, QStringList{QStringLiteral("Map snapshot not saved: no snapshot folder")});
+}
+
+// The saved picture's path is said in the status line: with Alt held nothing
+// opens it, so the operator would not know it was made.
+TEST_F(MapView, SnapshotSaysWhereItWasSaved)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    host.snapshots = folder.path();
+    maps->twoDPanel()->show();
+    activate();
+    view->snapShot2d(true);
+    const QStringList saved = QDir(folder.path()).entryList({QStringLiteral("*_2D.png")}, QDir::Files);
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(host.statusTexts,
+              QStringList{QStringLiteral("Map snapshot saved to %1/%2").arg(folder.path(), saved.first())});
+    EXPECT_EQ(host.shutters, 1);
 }
 
 TEST_F(MapView, TrafficIsDrawnOverTheMapWithoutRebuildingIt)

@@ -166,7 +166,8 @@ TEST(ProgramUpdatesTest, NewerVersionOffersTheDownloadPage)
 }
 
 // What each answer of the version file shows, at start (no sender) and from
-// the menu. An unreachable server only posts a notification; an unreadable
+// the menu. An unreachable server posts a notification at start and, asked
+// for, answers in an alert that gives the reason; an unreadable
 // file (an error page, a cut-off or empty answer, letters) is a "Server Error"
 // even at start; being up to date is said only when asked.
 TEST(ProgramUpdatesTest, EachVersionAnswerShowsItsAlertOrNotification)
@@ -185,6 +186,8 @@ TEST(ProgramUpdatesTest, EachVersionAnswerShowsItsAlertOrNotification)
     };
     const QString serverError = QStringLiteral("Server Error");
     const QString upToDate = QStringLiteral("Vellumar 3.51 is the latest release version");
+    // Followed by the network's reason.
+    const QString cannotCheck = QStringLiteral("Could not check for updates: ");
     const Case cases[] = {
         {"same version", "3.51", maker.base(), QString(), upToDate},
         {"empty file", "", maker.base(), serverError, serverError},
@@ -192,7 +195,7 @@ TEST(ProgramUpdatesTest, EachVersionAnswerShowsItsAlertOrNotification)
         {"missing file", QByteArray(), maker.base(), serverError, serverError},
         {"error page", "3.51", maker.base("error"), serverError, serverError},
         {"cut-off answer", "3.51000000", maker.base("short"), serverError, serverError},
-        {"no server", "3.51", closedServerBase(), unreachable, unreachable},
+        {"no server", "3.51", closedServerBase(), unreachable, cannotCheck},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -207,7 +210,13 @@ TEST(ProgramUpdatesTest, EachVersionAnswerShowsItsAlertOrNotification)
             const QString shown = !host.alerts.isEmpty()          ? host.alerts.first().message
                                   : !host.notifications.isEmpty() ? host.notifications.first()
                                                                   : QString();
-            EXPECT_EQ(shown, expected) << (fromMenu ? "from the menu" : "at start");
+            if (expected == cannotCheck) {
+                EXPECT_TRUE(shown.startsWith(expected) && shown.size() > expected.size()) << shown.toStdString();
+                ASSERT_EQ(host.alerts.size(), 1);
+                EXPECT_EQ(host.alerts.first().informativeText, "Please check your internet connection.");
+            } else {
+                EXPECT_EQ(shown, expected) << (fromMenu ? "from the menu" : "at start");
+            }
             EXPECT_LE(host.alerts.size() + host.notifications.size(), 1);
             if (shown == serverError) {
                 EXPECT_EQ(host.alerts.first().informativeText, "Error retrieving latest version number from server.");
