@@ -54,6 +54,10 @@ ContestHelperWindow::ContestHelperWindow(LogCompletionDataSource *helper, QWidge
     // The start time in 24-hour UTC.
     m_datePicker->setTimeSpec(Qt::UTC);
     m_datePicker->setDisplayFormat(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    // Without a start the helper counts from the clock's first second; the
+    // operator reads that as no start at all.
+    m_datePicker->setMinimumDateTime(QDateTime::fromMSecsSinceEpoch(0, QTimeZone::utc()));
+    m_datePicker->setSpecialValueText(QStringLiteral("never"));
     m_datePicker->setDateTime(helper->startDate());
 
     auto *clocks = new QFormLayout;

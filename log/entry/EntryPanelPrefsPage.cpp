@@ -151,7 +151,31 @@ void EntryPanelPrefsPage::addText(QFormLayout *form, const QString &title, Text 
     });
 }
 
-// Values the services write (versions, the tqsl path): shown, not edited.
+// A report never fetched is stored as year one, the date each service is
+// asked with for all of it (the text's default); the field reads "never"
+// for it, and "never" typed there stores that date again.
+void EntryPanelPrefsPage::addReportDate(QFormLayout *form, const QString &title, Text which)
+{
+    auto *field = new QLineEdit;
+    const QString key = EntryPanelSettings::key(which);
+    const QString never = QStringLiteral("never");
+    field->setObjectName(key);
+    form->addRow(title, field);
+    connect(field, &QLineEdit::editingFinished, this, [this, field, which, key, never] {
+        const bool isNever = field->text().trimmed().compare(never, Qt::CaseInsensitive) == 0;
+        const QString date = isNever ? EntryPanelSettings::defaultValue(which) : field->text();
+        if (m_settings->text(which) == date && m_settings->storedText(which))
+            return;
+        m_settings->setText(which, date);
+        changed(key);
+    });
+    m_refreshers.push_back([this, field, which, never] {
+        const QString date = m_settings->text(which);
+        field->setText(date.startsWith(QLatin1String("0001")) ? never : date);
+    });
+}
+
+// Values the services write (versions): shown, not edited.
 void EntryPanelPrefsPage::addShownText(QFormLayout *form, const QString &title, Text which)
 {
     auto *label = new QLabel;
@@ -319,12 +343,12 @@ QWidget *EntryPanelPrefsPage::buildUploadPage()
     addText(form, QStringLiteral("eQSL nickname"), Text::eQSLNickname);
     addSecret(form, QStringLiteral("lookupservice_eqslpassword"));
     addSwitch(form, QStringLiteral("eQSL comments"), Switch::eQSLCommentsButton);
-    addText(form, QStringLiteral("Last eQSL report"), Text::eQSLLastReport);
+    addReportDate(form, QStringLiteral("Last eQSL report"), Text::eQSLLastReport);
     addErrorField(form, QStringLiteral("eQSL error"), QStringLiteral("eQSLErrorTextField"));
     addSwitch(form, QStringLiteral("Upload logged QSOs to QRZ Logbook"), Switch::qrzUploadLoggedQSOs);
     addSecret(form, QStringLiteral("lookupservice_qrzapikey"));
     addSwitch(form, QStringLiteral("QRZ Logbook comments"), Switch::qrzUploadCommentsButton);
-    addText(form, QStringLiteral("Last QRZ Logbook report"), Text::qrzLastReport);
+    addReportDate(form, QStringLiteral("Last QRZ Logbook report"), Text::qrzLastReport);
     addErrorField(form, QStringLiteral("QRZ Logbook error"), QStringLiteral("qrzUploadErrorTextField"));
     addErrorField(form, QStringLiteral("QRZ Logbook confirmations"), QStringLiteral("qrzErrorTextField"));
     addSwitch(form, QStringLiteral("Upload logged QSOs to LoTW"), Switch::lotwUploadLoggedQSOs);
@@ -332,9 +356,9 @@ QWidget *EntryPanelPrefsPage::buildUploadPage()
     addSecret(form, QStringLiteral("lookupservice_lotw_password"));
     addText(form, QStringLiteral("LoTW web user name"), Text::lotwWebUsername);
     addSecret(form, QStringLiteral("lookupservice_lotw_web_password"));
-    addShownText(form, QStringLiteral("tqsl program"), Text::lotwAppLocation);
+    addText(form, QStringLiteral("tqsl program"), Text::lotwAppLocation);
     addSwitch(form, QStringLiteral("LoTW comments"), Switch::lotwUploadCommentsButton);
-    addText(form, QStringLiteral("Last LoTW report"), Text::lotwLastReport);
+    addReportDate(form, QStringLiteral("Last LoTW report"), Text::lotwLastReport);
     addErrorField(form, QStringLiteral("LoTW error"), QStringLiteral("lotwErrorTextField"));
     addSwitch(form, QStringLiteral("Upload logged QSOs to HRDLOG"), Switch::HRDLOG_UploadLoggedQSOs);
     addSecret(form, QStringLiteral("lookupservice_hrdlog_uploadkey"));

@@ -42,6 +42,7 @@ private:
     QCheckBox *addSwitch(QFormLayout *form, const QString &title, EntryPanelSettings::Switch which);
     void addText(QFormLayout *form, const QString &title, EntryPanelSettings::Text which);
     void addShownText(QFormLayout *form, const QString &title, EntryPanelSettings::Text which);
+    void addReportDate(QFormLayout *form, const QString &title, EntryPanelSettings::Text which);
     void addSecret(QFormLayout *form, const QString &key);
     QComboBox *addPopup(QFormLayout *form, const QString &title, EntryPanelSettings::Popup which,
                         const QStringList &items);

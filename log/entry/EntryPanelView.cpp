@@ -21,6 +21,8 @@
 #include <QIcon>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -259,6 +261,51 @@ void EntryPanelView::applyFieldStyle(EntryField field)
     edit->setPalette(palette);
     edit->setToolTip(style.toolTip);
     edit->setFont(style.boldItalic ? changedValueFont() : font());
+    fitToLongestValue(field);
+}
+
+QString EntryPanelView::longestValue(EntryField field)
+{
+    switch (field) {
+    case Field::utcTextField:
+    case Field::utcEndTextField:
+        return QStringLiteral("2026-12-14 18:35:30");
+    case Field::countryTextField:
+    case Field::contestCountryTextField:
+    case Field::dxccTextField:
+    case Field::contestDXCCNameTextField:
+        return QStringLiteral("Tristan da Cunha & Gough Islands");
+    case Field::bearingDisplayTextField:
+        return QStringLiteral("359.9\u00B0/359.9\u00B0/359.9\u00B0 20,015 km");
+    default:
+        return QString();
+    }
+}
+
+// A line edit scrolls a text wider than itself, hiding its start (the
+// year of a time stamp, the first words of an entity): these fields are
+// kept wide enough for their longest value in the font they show.
+void EntryPanelView::fitToLongestValue(EntryField field)
+{
+    QLineEdit *edit = lineEdit(field);
+    const QString longest = longestValue(field);
+    if (!edit || longest.isEmpty())
+        return;
+    // The line edit's own room around its text: two pixels a side and the
+    // cursor, its text and contents margins, then the frame the style adds.
+    const QMargins text = edit->textMargins();
+    const QMargins contents = edit->contentsMargins();
+    const int inner = edit->fontMetrics().horizontalAdvance(longest) + 2 * 2 + 1 + text.left() + text.right()
+                      + contents.left() + contents.right();
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = edit->contentsRect();
+    option.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit) : 0;
+    option.midLineWidth = 0;
+    option.state |= QStyle::State_Sunken;
+    const QSize outer = edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option,
+                                                        QSize(inner, edit->sizeHint().height()), edit);
+    edit->setMinimumWidth(std::max(inner, outer.width()));
 }
 
 QFont EntryPanelView::changedValueFont()
@@ -463,6 +510,7 @@ QLineEdit *EntryPanelView::makeEdit(EntryField field)
     });
     if (field == Field::bearingDisplayTextField || field == Field::dxdeButton)
         edit->setReadOnly(true);
+    fitToLongestValue(field);
     return edit;
 }
 

@@ -78,6 +78,10 @@ public:
     // A value the program changed (a mapped mode, a name from the log):
     // Helvetica Bold 14 points, italic.
     static QFont changedValueFont();
+    // The longest text a field is expected to show (a full time stamp, the
+    // longest entity name, a full bearing line); empty for fields that may
+    // scroll. The field is made at least wide enough to show it whole.
+    static QString longestValue(EntryField field);
 
 protected:
     // Notes whether a field was left with Tab, Backtab or otherwise.
@@ -93,6 +97,7 @@ private:
     void colourLinkFields(const QColor &colour);
     // The field's colour, tooltip and font as the controller holds them.
     void applyFieldStyle(EntryField field);
+    void fitToLongestValue(EntryField field);
     QWidget *buildFurnitureRow();
     QPushButton *makeCommandButton(const QString &title, const char *name, bool bold);
     void showDuplicateLight();

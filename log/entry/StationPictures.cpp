@@ -85,10 +85,12 @@ void StationPictures::showQslPicForCall(const QString &baseCall, const QString &
     if (!m_qrzCdImagePath.isEmpty() && showCDImageWithCaption(caption, baseCall, cachePath))
         return;
 
-    if (!imageUrl.isEmpty() && (m_badImageUrlSet.contains(imageUrl) || imageUrl.contains(QLatin1String("None"))))
-        return;
-
-    if (!imageUrl.isEmpty()) {
+    // An address known to give nothing is not asked again, but the station
+    // still takes the first well, so the last station's picture does not
+    // stand for it.
+    const bool noPictureThere =
+        imageUrl.isEmpty() || m_badImageUrlSet.contains(imageUrl) || imageUrl.contains(QLatin1String("None"));
+    if (!noPictureThere) {
         ++internetLookups;
         setSpinning(true);
         m_downloadQueue->async([this, alive = std::weak_ptr<int>(m_alive), baseCall, combinedCall, caption, imageUrl,

@@ -13,6 +13,8 @@ const std::array<const char *, 6> statusLineNames = {
 
 size_t indexOf(OnlineLogbookStatusFields::Report report) { return size_t(report); }
 
+const QString never = QStringLiteral("never");
+
 } // namespace
 
 void OnlineLogbookStatusFields::findStatusLines(QWidget *page)
@@ -28,6 +30,8 @@ void OnlineLogbookStatusFields::attachReport(Report report, QWidget *page, const
     date.text = stored;
     date.field = page ? page->findChild<QLineEdit *>(fieldName) : nullptr;
     date.store = std::move(store);
+    if (date.field && date.field->text() == stored)
+        date.field->setText(shownReport(stored));
 }
 
 void OnlineLogbookStatusFields::setStatus(OnlineLogbookField field, const QString &text)
@@ -36,10 +40,30 @@ void OnlineLogbookStatusFields::setStatus(OnlineLogbookField field, const QStrin
         line->setText(text);
 }
 
+QString OnlineLogbookStatusFields::earliestReport(Report report)
+{
+    // Each service's own way of writing its first day.
+    switch (report) {
+    case Report::qrz:
+        return QStringLiteral("0001-01-01");
+    case Report::eqsl:
+        return QStringLiteral("000101010000");
+    case Report::lotw:
+        return QStringLiteral("0001-01-01 00:00:00");
+    }
+    return QString();
+}
+
+QString OnlineLogbookStatusFields::shownReport(const QString &text)
+{
+    return text.startsWith(QLatin1String("0001")) ? never : text;
+}
+
 QString OnlineLogbookStatusFields::report(Report report) const
 {
     const ReportField &date = m_reports[indexOf(report)];
-    return date.field ? date.field->text() : date.text;
+    const QString text = date.field ? date.field->text() : date.text;
+    return text.trimmed().compare(never, Qt::CaseInsensitive) == 0 ? earliestReport(report) : text;
 }
 
 void OnlineLogbookStatusFields::setReport(Report report, const QString &text, bool store)
@@ -49,5 +73,5 @@ void OnlineLogbookStatusFields::setReport(Report report, const QString &text, bo
     if (store && date.store)
         date.store(text);
     if (date.field)
-        date.field->setText(text);
+        date.field->setText(shownReport(text));
 }

@@ -28,6 +28,10 @@ public:
                       std::function<void(const QString &)> store);
 
     void setStatus(OnlineLogbookField field, const QString &text);
+    // A report never fetched is kept as year one, the date the service is
+    // asked with for all of it; its field reads "never" instead.
+    static QString earliestReport(Report report);
+    static QString shownReport(const QString &text);
     QString report(Report report) const;
     void setReport(Report report, const QString &text, bool store);
 

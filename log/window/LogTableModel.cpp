@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QLocale>
+#include <QTimeZone>
 #include <QPalette>
 
 namespace {
@@ -85,6 +86,11 @@ LogTableModel::LogTableModel(const LogTableDisplayHost &host, QObject *parent)
     , m_host(host)
     , m_snapshot(std::make_shared<const QSOList>())
 {
+}
+
+QString LogTableModel::sampleDateText()
+{
+    return tableDate(QDateTime(QDate(2026, 12, 28), QTime(23, 58, 58), QTimeZone::utc()));
 }
 
 const QStringList &LogTableModel::columnIdentifiers()

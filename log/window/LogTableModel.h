@@ -25,6 +25,8 @@ public:
 
     // Every column the table knows, in their order, and their titles.
     static const QStringList &columnIdentifiers();
+    // A date as the date columns show it, as wide as any of them.
+    static QString sampleDateText();
     static QString columnTitle(const QString &identifier);
 
     void setSnapshot(Snapshot snapshot);

@@ -70,6 +70,7 @@ LogTablePanel::LogTablePanel(QSODataSource &dataSource, std::shared_ptr<const Lo
     // Until the preferences are read at start: the boxes' own defaults.
     m_columnBoxes->readColumnPrefs();
     m_model->setLogFont(m_table->font());
+    fitDateColumns();
 
     buildContextMenu();
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,

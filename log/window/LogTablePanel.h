@@ -221,6 +221,7 @@ private:
     QSORecord recordAtRow(qsizetype row) const;
     void showCurrentShownList();
     QLayout *buildSearchRow();
+    void fitDateColumns();
     void connectSearchFields();
     void dateRangeWindowClosed();
     void showSearchOutcome(const LogSearch::Outcome &outcome, const QSOList &selected, QLineEdit *sender);

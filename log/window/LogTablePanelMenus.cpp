@@ -20,6 +20,7 @@
 #include <QItemSelectionModel>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableView>
 
 namespace {
@@ -135,6 +136,25 @@ void LogTablePanel::setLogFont(const QFont &font)
 {
     m_model->setLogFont(font);
     TableFont::setTableFont(m_table, font);
+    fitDateColumns();
+}
+
+// A date column narrower than its dates elides them to "2026-1…"; every
+// date has the same length, so one sample in the log's font, bold as a
+// marked cell may be, sizes the columns for all of them.
+void LogTablePanel::fitDateColumns()
+{
+    QFont bold = m_model->logFont();
+    bold.setBold(true);
+    // The item's text margin either side, as the delegate lays it out, the
+    // grid line and a little air.
+    const int margin = m_table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_table) + 1;
+    const int width = QFontMetrics(bold).horizontalAdvance(LogTableModel::sampleDateText()) + 2 * margin + 1 + 4;
+    for (const char *identifier : {"qso_start", "qso_done"}) {
+        const int column = int(LogTableModel::columnIdentifiers().indexOf(QLatin1String(identifier)));
+        if (column >= 0 && m_table->columnWidth(column) < width)
+            m_table->setColumnWidth(column, width);
+    }
 }
 
 const QFont &LogTablePanel::logFont() const

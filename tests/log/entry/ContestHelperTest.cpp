@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
@@ -185,6 +186,20 @@ TEST_F(ContestHelperTest, SearchReadsASnapshotTakenOffTheMainThreadNotTheLiveLog
     EXPECT_EQ(window.logCompletionTable()->model()->rowCount(), 4);
     window.hide();
     EXPECT_FALSE(fresh.timerRunning());
+}
+
+// Before any start is set the helper counts from the beginning of time,
+// which the window calls "never", not the clock's first second.
+TEST_F(ContestHelperTest, SinceReadsNeverUntilAStartIsSet)
+{
+    settings->contestHelperDate.set(QString());
+    LogCompletionDataSource fresh(helperHost, *settings);
+    ContestHelperWindow window(&fresh);
+    EXPECT_EQ(window.datePicker()->text(), QStringLiteral("never"));
+
+    ManualClock clock(contestStart);
+    fresh.nowButtonPushed();
+    EXPECT_EQ(window.datePicker()->text(), contestStart.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
 }
 
 } // namespace

@@ -199,4 +199,35 @@ TEST_F(EntryFieldEditingTest, UploadKeyTypedShowsItsLengthNeverTheKeyAndBeepsOnA
     }
 }
 
+// A report never fetched reads "never", not the year-one date the services
+// are asked with, and leaving the field so keeps that date; the tqsl
+// program has its field beside its title.
+TEST_F(EntryFieldEditingTest, NeverFetchedReportsReadNeverAndTheTqslProgramHasItsField)
+{
+    using Text = EntryPanelSettings::Text;
+    EntryPanelPrefsPage page(controller.get(), settings.get());
+    for (Text which : {Text::qrzLastReport, Text::eQSLLastReport, Text::lotwLastReport}) {
+        const QString key = EntryPanelSettings::key(which);
+        SCOPED_TRACE(key.toStdString());
+        auto *field = page.findChild<QLineEdit *>(key);
+        ASSERT_TRUE(field);
+        EXPECT_EQ(field->text(), QStringLiteral("never"));
+        emit field->editingFinished();
+        EXPECT_EQ(settings->text(which), EntryPanelSettings::defaultValue(which));
+    }
+    settings->setText(Text::eQSLLastReport, QStringLiteral("202401020300"));
+    page.refresh();
+    auto *eqsl = page.findChild<QLineEdit *>(QStringLiteral("lookupservice_eqsl_last_report"));
+    EXPECT_EQ(eqsl->text(), QStringLiteral("202401020300"));
+    eqsl->setText(QStringLiteral("never"));
+    emit eqsl->editingFinished();
+    EXPECT_EQ(settings->text(Text::eQSLLastReport), QStringLiteral("000101010000"));
+
+    auto *tqsl = page.findChild<QLineEdit *>(QStringLiteral("lotw_app_location"));
+    ASSERT_TRUE(tqsl);
+    tqsl->setText(QStringLiteral("/usr/bin/tqsl"));
+    emit tqsl->editingFinished();
+    EXPECT_EQ(settings->text(Text::lotwAppLocation), QStringLiteral("/usr/bin/tqsl"));
+}
+
 } // namespace

@@ -138,4 +138,38 @@ TEST_F(EntryPanelViewTest, DuplicateLightWarningAndContestFieldsAreShown)
     EXPECT_FALSE(view.progressIndicator(0)->isVisible());
 }
 
+// A line edit narrower than its text scrolls it and hides its start: the
+// time stamps, entity names and the bearing line are shown whole.
+TEST_F(EntryPanelViewTest, FieldsAreWideEnoughForTheirLongestValue)
+{
+    EntryPanelView view(controller.get(), settings.get());
+    view.show();
+    const struct
+    {
+        Field field;
+        const char *longest;
+    } cases[] = {{Field::utcTextField, "2026-12-14 18:35:30"},
+                 {Field::utcEndTextField, "2026-12-14 18:35:30"},
+                 {Field::countryTextField, "Tristan da Cunha & Gough Islands"},
+                 {Field::dxccTextField, "Tristan da Cunha & Gough Islands"},
+                 {Field::bearingDisplayTextField, "359.9\u00B0/359.9\u00B0/359.9\u00B0 20,015 km"}};
+    for (const auto &c : cases) {
+        QLineEdit *edit = view.lineEdit(c.field);
+        SCOPED_TRACE(edit->objectName().toStdString());
+        const QString longest = QString::fromUtf8(c.longest);
+        edit->setText(longest); // the cursor at its end, as after a look-up
+        view.grab();            // lays out and scrolls the text as on screen
+        EXPECT_GT(edit->width(), edit->fontMetrics().horizontalAdvance(longest));
+        const QPoint firstCharacter(edit->contentsRect().left() + 4, edit->height() / 2);
+        EXPECT_EQ(edit->cursorPositionAt(firstCharacter), 0) << "the start is scrolled out of sight";
+    }
+    view.dxContestTabView()->setCurrentIndex(1);
+    for (Field field : {Field::contestCountryTextField, Field::contestDXCCNameTextField}) {
+        QLineEdit *edit = view.lineEdit(field);
+        EXPECT_GT(edit->minimumWidth(),
+                  edit->fontMetrics().horizontalAdvance(QStringLiteral("Tristan da Cunha & Gough Islands")))
+            << edit->objectName().toStdString();
+    }
+}
+
 } // namespace

@@ -140,7 +140,7 @@ TEST_F(PicturesTest, FailedAndNoneAddressesAreNotFetchedAgainUntilAClick)
 {
     show(QStringLiteral("K1ABC"), QStringLiteral("K1ABC"), QStringLiteral("https://pics.example/None.jpg"));
     EXPECT_EQ(fetches.load(), 0);
-    EXPECT_TRUE(wells->well(0).image.isNull());
+    EXPECT_FALSE(wells->well(0).scaled); // its flag, without a download
 
     answer = "not a picture";
     const QString address = QStringLiteral("https://pics.example/k1abc.jpg");
@@ -158,6 +158,30 @@ TEST_F(PicturesTest, FailedAndNoneAddressesAreNotFetchedAgainUntilAClick)
     EXPECT_EQ(fetches.load(), 2);
     EXPECT_EQ(wells->well(0).image.size(), QSize(300, 200));
     EXPECT_FALSE(wells->badImageUrlSet().contains(address));
+}
+
+// An address that gives nothing leaves no earlier station in the first
+// well: the new one's flag takes it, else a card of its call.
+TEST_F(PicturesTest, AnotherStationWithoutAPictureReplacesTheFlagShown)
+{
+    const QString none = QStringLiteral("https://pics.example/None.jpg");
+    const QString germany = QStringLiteral("Fed. Rep. of Germany");
+    const QImage germanFlag = picture(48, 32, qRgb(0, 0, 0));
+    host.flags.insert(germany, germanFlag);
+    show(QStringLiteral("JA1XYZ"), QStringLiteral("JA1XYZ - Japan"));
+    show(QStringLiteral("DL1ABC"), QStringLiteral("DL1ABC - Fed. Rep. of Germany"), none, true, germany);
+    EXPECT_EQ(wells->well(0).caption, QStringLiteral("DL1ABC - Fed. Rep. of Germany"));
+    EXPECT_EQ(wells->well(0).image, germanFlag);
+    EXPECT_EQ(wells->well(1).caption, QStringLiteral("JA1XYZ - Japan"));
+
+    const QString failed = QStringLiteral("https://pics.example/zz9zz.jpg");
+    answer = "not a picture";
+    show(QStringLiteral("ZZ9ZZ"), QStringLiteral("ZZ9ZZ"), failed, true, QStringLiteral("Atlantis"));
+    show(QStringLiteral("DL2ABC"), QStringLiteral("DL2ABC - Fed. Rep. of Germany"), none, true, germany);
+    show(QStringLiteral("ZZ9ZZ"), QStringLiteral("ZZ9ZZ"), failed, true, QStringLiteral("Atlantis"));
+    EXPECT_EQ(fetches.load(), 1) << "a failed address is not fetched again";
+    EXPECT_EQ(wells->well(0).caption, QStringLiteral("ZZ9ZZ"));
+    EXPECT_EQ(wells->well(0).image.size(), QSize(468, 274)) << "the card of the call";
 }
 
 TEST_F(PicturesTest, WithoutPictureOrFlagACardOfTheCallFillsTheFirstWell)

@@ -84,4 +84,35 @@ TEST(OnlineLogbookStatusFieldsTest, LastReportReadsTheFieldAndStoresOnlyWhenAske
     EXPECT_EQ(stored, QStringList{QStringLiteral("2024-04-04 00:00:00")});
 }
 
+// The year-one date a service is asked with when no report was ever fetched
+// reads "never" in the field, and the field reading "never" asks with it.
+TEST(OnlineLogbookStatusFieldsTest, ANeverFetchedReportReadsNever)
+{
+    OnlineLogbookStatusPage page;
+    auto *eqslDate = new QLineEdit(&page.page);
+    eqslDate->setObjectName(QStringLiteral("lookupservice_eqsl_last_report"));
+    OnlineLogbookStatusFields fields;
+    const auto ignore = [](const QString &) {};
+    fields.attachReport(StatusReport::qrz, &page.page, QStringLiteral("lookupservice_qrz_last_report"),
+                        QStringLiteral("0001-01-01"), ignore);
+    fields.attachReport(StatusReport::eqsl, &page.page, QStringLiteral("lookupservice_eqsl_last_report"),
+                        QStringLiteral("2024-01-01"), ignore);
+    page.qrzDate->setText(QStringLiteral("never"));
+    EXPECT_EQ(fields.report(StatusReport::qrz), QStringLiteral("0001-01-01"));
+
+    const struct
+    {
+        StatusReport report;
+        const char *earliest;
+    } cases[] = {{StatusReport::qrz, "0001-01-01"}, {StatusReport::eqsl, "000101010000"}};
+    for (const auto &c : cases) {
+        fields.setReport(c.report, QString::fromLatin1(c.earliest), false);
+        EXPECT_EQ(fields.report(c.report), QString::fromLatin1(c.earliest)) << c.earliest;
+    }
+    EXPECT_EQ(page.qrzDate->text(), QStringLiteral("never"));
+    EXPECT_EQ(eqslDate->text(), QStringLiteral("never"));
+    fields.setReport(StatusReport::eqsl, QStringLiteral("202402020000"), false);
+    EXPECT_EQ(eqslDate->text(), QStringLiteral("202402020000"));
+}
+
 } // namespace

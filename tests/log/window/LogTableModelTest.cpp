@@ -6,7 +6,9 @@
 #include "log/store/QSODataSource.h"
 
 #include <QFont>
+#include <QAbstractItemDelegate>
 #include <QHeaderView>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTimeZone>
 #include <gtest/gtest.h>
@@ -208,6 +210,31 @@ TEST_F(LogTablePanelTest, SearchResultIsPublishedAndClearingShowsTheLogAgain)
     log.clearFindArray();
     panel.reloadLogTable();
     EXPECT_EQ(panel.model()->rowCount(), 2);
+}
+
+// A date column as wide as a full date and time, in the log's font and in a
+// larger one the operator chooses: no "2026-1…" until widened by hand.
+TEST_F(LogTablePanelTest, DateColumnsAreWideEnoughForTheirDates)
+{
+    LogTablePanel panel(log, std::make_shared<FakeLogTableDisplay>());
+    ASSERT_TRUE(log.replaceLog({tableContact(QStringLiteral("W1AA"))}, LogIndexSets()));
+    panel.reloadLogTable();
+    QFont large = panel.logFont();
+    large.setPointSizeF(large.pointSizeF() * 2);
+    for (const QFont &font : {panel.logFont(), large}) {
+        panel.setLogFont(font);
+        for (const char *identifier : {"qso_start", "qso_done"}) {
+            const int column = int(LogTableModel::columnIdentifiers().indexOf(QLatin1String(identifier)));
+            SCOPED_TRACE(std::string(identifier) + " at " + std::to_string(font.pointSizeF()));
+            QStyleOptionViewItem option;
+            option.initFrom(panel.table());
+            const QModelIndex cell = panel.model()->index(0, column);
+            const int contents = panel.table()->itemDelegate()->sizeHint(option, cell).width();
+            EXPECT_GE(panel.table()->columnWidth(column), contents) << cell.data().toString().toStdString();
+            EXPECT_GT(panel.table()->columnWidth(column),
+                      QFontMetrics(font).horizontalAdvance(QStringLiteral("2026-12-14 18:35:30")));
+        }
+    }
 }
 
 } // namespace
