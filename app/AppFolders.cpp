@@ -255,24 +255,45 @@ QString AppFolders::cachePath(CacheKind kind, const QString &key) const
     return m_paths.*folder.folder + CacheFiles::cacheFileName(key) + QLatin1String(folder.extension);
 }
 
-QString AppFolders::shippedDataFilesPath()
+QStringList AppFolders::shippedDataFilesFolders(const QString &programFolder, const QString &sourceFolder)
 {
-    // An installed program keeps them beside its share folder; a program run
-    // from its build tree finds the source tree's copy above it.
-    const QString overridden = qEnvironmentVariable("VELLUMAR_DATA_FILES");
-    if (!overridden.isEmpty())
-        return overridden;
-    QDir folder(QCoreApplication::applicationDirPath());
-    const QString installed = folder.absoluteFilePath(QStringLiteral("../share/vellumar/data_files"));
-    if (QFileInfo(installed).isDir())
-        return QDir::cleanPath(installed);
-    for (int level = 0; level < 6; ++level) {
-        const QString candidate = folder.absoluteFilePath(QStringLiteral("data_files"));
-        if (QFileInfo::exists(candidate + QStringLiteral("/dxcclist.dat")))
-            return candidate;
-        if (!folder.cdUp())
-            break;
-    }
-    return QDir::cleanPath(installed);
+    const QDir program(programFolder);
+    return {QDir::cleanPath(program.absoluteFilePath(QStringLiteral("../share/vellumar/data_files"))),
+            QDir::cleanPath(sourceFolder + QStringLiteral("/data_files"))};
 }
 
+QStringList AppFolders::shippedDataFilesFolders()
+{
+    const QString overridden = qEnvironmentVariable("VELLUMAR_DATA_FILES");
+    if (!overridden.isEmpty())
+        return {QDir::cleanPath(overridden)};
+    return shippedDataFilesFolders(QCoreApplication::applicationDirPath(), QStringLiteral(VELLUMAR_SOURCE_DIR));
+}
+
+QString AppFolders::firstExistingFolder(const QStringList &folders)
+{
+    for (const QString &folder : folders) {
+        if (QFileInfo(folder).isDir())
+            return folder;
+    }
+    return QString();
+}
+
+QString AppFolders::shippedDataFilesPath() { return firstExistingFolder(shippedDataFilesFolders()); }
+
+bool AppFolders::checkShippedDataFiles(const QStringList &folders)
+{
+    const QString found = firstExistingFolder(folders);
+    if (!found.isEmpty()) {
+        debugLog(QStringLiteral("checkShippedDataFiles:using %1").arg(found));
+        return true;
+    }
+    UserAlert alert;
+    alert.message = QStringLiteral("Vellumar's data files are missing");
+    alert.informativeText = QStringLiteral("Band plans, countries, flags and maps cannot be read. "
+                                           "Looked for a data_files folder in:\n%1\n\nReinstall Vellumar.")
+                                .arg(folders.join(QLatin1Char('\n')));
+    alert.origin = QStringLiteral("checkShippedDataFiles");
+    UserAlertPresenter::present(alert);
+    return false;
+}

@@ -3,6 +3,7 @@
 #include "core/AppFolderPaths.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <initializer_list>
 #include <utility>
@@ -44,8 +45,21 @@ public:
     // The cache file of a key: the key reduced to a safe file name; empty
     // for an empty key.
     QString cachePath(CacheKind kind, const QString &key) const;
-    // The reference files shipped with the program.
+    // The reference files shipped with the program (band plans, prefix
+    // lists, flags, map pictures, sounds), looked for in this order:
+    //   1. <prefix>/share/vellumar/data_files, the program being
+    //      <prefix>/bin/vellumar, as `cmake --install` lays them out;
+    //   2. <source tree>/data_files, the tree the program was built from,
+    //      so a build runs from its build folder without installing.
+    // VELLUMAR_DATA_FILES, when set, names the one folder to use instead.
+    // Empty when none of the folders exists.
     static QString shippedDataFilesPath();
+    static QStringList shippedDataFilesFolders();
+    static QStringList shippedDataFilesFolders(const QString &programFolder, const QString &sourceFolder);
+    static QString firstExistingFolder(const QStringList &folders);
+    // Tells the operator once, naming every folder looked in, when none of
+    // them exists; a missing folder would otherwise show up file by file.
+    static bool checkShippedDataFiles(const QStringList &folders);
 
 private:
     void createFolders(std::initializer_list<const QString *> folders);

@@ -4,6 +4,7 @@
 #include "app/Waking.h"
 
 #include "app/AppController.h"
+#include "app/AppFolders.h"
 #include "app/AppRunFlags.h"
 #include "app/HeartBeat.h"
 #include "app/StartupSequence.h"
@@ -71,6 +72,7 @@ AppController::WakeResult Waking::awakeFromNib()
     m_app.setFolderPaths();
     m_app.setCachePaths();
     m_app.checkFolders();
+    AppFolders::checkShippedDataFiles(AppFolders::shippedDataFilesFolders());
 
     if (refuseSecondInstance())
         return AppController::WakeResult::Quitting;

@@ -145,6 +145,9 @@ void BandPlanController::loadBandPlan(const QString &name)
         if (!m_bandPlanArray.isEmpty() && !m_popupTitles.isEmpty())
             selectTitle(m_popupTitles.first());
         setPlanText(QStringLiteral("Invalid Band Plan"));
+        // Without the shipped folder the operator has been told once already.
+        if (m_host.shippedDataFilesPath().isEmpty())
+            return;
         UserAlert alert;
         alert.message = QStringLiteral("Unable to read band plan");
         alert.informativeText = QStringLiteral("Please choose a different band plan");

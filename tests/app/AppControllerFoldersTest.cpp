@@ -166,4 +166,47 @@ TEST(AppFolders, EachCacheKindHasItsFolderAndExtension)
     }
 }
 
+// An installed program's data beside its share folder wins over the source
+// tree a build was made from; with neither, one alert names both folders.
+TEST(ShippedDataFiles, InstalledLayoutFirstThenSourceTree)
+{
+    const QString root = QDir::homePath() + QStringLiteral("/shipped_lookup");
+    QDir(root).removeRecursively();
+    const QString installed = root + QStringLiteral("/prefix/share/vellumar/data_files");
+    const QString sourceTree = root + QStringLiteral("/source/data_files");
+    const QStringList folders = AppFolders::shippedDataFilesFolders(root + QStringLiteral("/prefix/bin"),
+                                                                    root + QStringLiteral("/source"));
+    ASSERT_EQ(folders, (QStringList{installed, sourceTree}));
+
+    struct Case { bool installedThere; bool sourceThere; QString found; };
+    for (const Case &c : {Case{true, true, installed}, Case{false, true, sourceTree}, Case{true, false, installed}}) {
+        QDir(root).removeRecursively();
+        if (c.installedThere)
+            QDir().mkpath(installed);
+        if (c.sourceThere)
+            QDir().mkpath(sourceTree);
+        RecordingAlertPresenter alerts;
+        EXPECT_EQ(AppFolders::firstExistingFolder(folders), c.found);
+        EXPECT_TRUE(AppFolders::checkShippedDataFiles(folders));
+        DispatchQueue::main()->drain(TestWait::limit);
+        EXPECT_TRUE(alerts.alerts().isEmpty()) << qPrintable(c.found);
+    }
+
+    QDir(root).removeRecursively();
+    RecordingAlertPresenter alerts;
+    EXPECT_TRUE(AppFolders::firstExistingFolder(folders).isEmpty());
+    EXPECT_FALSE(AppFolders::checkShippedDataFiles(folders));
+    DispatchQueue::main()->drain(TestWait::limit);
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    const UserAlert alert = alerts.alerts().first();
+    EXPECT_TRUE(alert.informativeText.contains(installed)) << qPrintable(alert.informativeText);
+    EXPECT_TRUE(alert.informativeText.contains(sourceTree)) << qPrintable(alert.informativeText);
+}
+
+TEST(ShippedDataFiles, TheRunningProgramFindsTheSourceTreeCopy)
+{
+    // The test program is not installed, so the source tree's copy is the one found.
+    EXPECT_EQ(AppFolders::shippedDataFilesPath(), QDir::cleanPath(QStringLiteral(VELLUMAR_SOURCE_DIR "/data_files")));
+}
+
 } // namespace

@@ -222,6 +222,14 @@ TEST_F(BandPlanFixture, MissingPlanFallsBackToTheProgramsCopyThenAlerts)
     EXPECT_EQ(alertsShown().size(), 1);
 }
 
+TEST_F(BandPlanFixture, NoShippedFolderLeavesTheAlertToTheProgramsOwnCheck)
+{
+    host.shipped.clear();
+    plan->loadBandPlan("USA");
+    EXPECT_EQ(plan->planText(), "Invalid Band Plan");
+    EXPECT_TRUE(alertsShown().isEmpty());
+}
+
 TEST_F(BandPlanFixture, PopupListsPlansOfSubFoldersAndKeepsTheStoredChoice)
 {
     writeFile(host.plans + "/USA.dat", planOf(12));
