@@ -11,6 +11,7 @@
 #include "app/AppSetUpOperations.h"
 #include "app/AppSpotPosting.h"
 #include "app/AppWatchedCalls.h"
+#include "app/AppRig.h"
 #include "spots/views/WatchedCallsController.h"
 #include "app/AppStationLocation.h"
 #include "station/LocationsWindow.h"
@@ -125,6 +126,8 @@ AppController::AppController(QObject *parent)
     m_watchedCalls = std::make_unique<AppWatchedCalls>(*this);
     // The program's own tracker, unless a controller is handed in later.
     controllers().watchedCalls = &m_watchedCalls->controller();
+    // The rig controller with its window and mode mapping, unless handed in.
+    m_rig = std::make_unique<AppRig>(*this);
     // The program's own maps, unless a controller is handed in later.
     m_maps = std::make_unique<AppMaps>(*this);
     controllers().maps = &m_maps->controller();
@@ -279,6 +282,7 @@ AppController::~AppController()
         && controllers().watchedCalls == static_cast<WatchedCallsControl *>(&m_watchedCalls->controller()))
         controllers().watchedCalls = nullptr;
     m_watchedCalls.reset();
+    m_rig.reset();
     if (m_maps && controllers().maps == static_cast<MapsControl *>(&m_maps->controller()))
         controllers().maps = nullptr;
     m_maps.reset();

@@ -30,6 +30,7 @@ class AppMapStatus;
 class AppPeerServer;
 class AppSpotPosting;
 class AppWatchedCalls;
+class AppRig;
 class AppMaps;
 class AppIntegration;
 class LaunchRequests;
@@ -609,6 +610,7 @@ private:
     std::unique_ptr<AppCallStack> m_callStack;
     std::unique_ptr<AppSpotPosting> m_spotPosting;
     std::unique_ptr<AppWatchedCalls> m_watchedCalls;
+    std::unique_ptr<AppRig> m_rig;
     std::unique_ptr<AppMaps> m_maps;
     std::unique_ptr<AppSetUpOperations> m_setUp;
     std::unique_ptr<AppLogCommands> m_logCommands;

@@ -15,6 +15,7 @@
 #include "platform/NamedLock.h"
 #include "records/DXSpotObject.h"
 #include "records/QSOObject.h"
+#include "rig/core/NullModeMappingControl.h"
 #include "spots/intake/CombinedCallSplit.h"
 
 #include <QApplication>
@@ -211,9 +212,7 @@ QString AppEntryPanel::currentRadioMode() const
 
 void AppEntryPanel::setModeMappingCommand(const QString &radioMode, const QString &loggedMode)
 {
-    // No mode mapping table in the program yet: the wish is only logged.
-    debugLog(QStringLiteral("setModeMappingCommand:radio mode:[%1] logged as:[%2] (no mode mapping)")
-                 .arg(radioMode, loggedMode));
+    orNull<NullModeMappingControl>(m_app.controllers().modeMapping).setModeMappingCommand(radioMode, loggedMode);
 }
 
 void AppEntryPanel::beep()

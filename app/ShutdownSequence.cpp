@@ -11,7 +11,7 @@
 #include "app/MainWindow.h"
 #include "clock/UtcClockControl.h"
 #include "integration/ListenersControl.h"
-#include "integration/ModeMappingControl.h"
+#include "rig/core/ModeMappingControl.h"
 #include "integration/PeerServerControl.h"
 #include "log/entry/EntryPanelControl.h"
 #include "log/window/LogWindowControl.h"

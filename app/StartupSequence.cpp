@@ -17,7 +17,7 @@
 #include "updates/UpdateChecksControl.h"
 #include "awards/AwardsControl.h"
 #include "integration/ListenersControl.h"
-#include "integration/ModeMappingControl.h"
+#include "rig/core/ModeMappingControl.h"
 #include "log/entry/EntryPanelControl.h"
 #include "log/window/LogWindowControl.h"
 #include "log/exchange/QslCardControl.h"

@@ -1,0 +1,194 @@
+#include "rig/core/MyRadioController.h"
+
+#include "core/DispatchTimers.h"
+#include "platform/Clock.h"
+#include "platform/DebugLog.h"
+#include "platform/NamedLock.h"
+#include "platform/Preferences.h"
+#include "rig/core/LogModeMappingDataSource.h"
+#include "rig/core/NullRigServices.h"
+#include "rig/core/RadioModeNames.h"
+#include "rig/core/RigSettingsPanel.h"
+#include "rig/core/RigWindow.h"
+
+#include <QFileInfo>
+
+namespace {
+
+QString queueLabel(const char *job) { return QStringLiteral("com.quenbrysoftware.vlmr_radio_%1_queue").arg(job); }
+
+std::unique_ptr<NamedLock> namedLock(const char *name)
+{
+    return std::make_unique<NamedLock>(QStringLiteral("com.quenbrysoftware.vlmr_%1").arg(name));
+}
+
+constexpr std::uint64_t millisecond = 1000 * 1000;
+
+} // namespace
+
+// The steps follow the order the rest of rig control expects: the queues,
+// locks and pop-ups exist before the preferences are read into them, and
+// the CW timer starts last, when everything its job reads is there.
+MyRadioController::MyRadioController(Services services, QObject *parent)
+    : QObject(parent)
+    , m_services(std::move(services))
+    , m_nullServices(std::make_unique<NullRigServices>())
+{
+    rigServices().startFlexDiscovery(true);
+    setInitialState();
+    createFormatters();
+    createQueuesAndLocks();
+    m_modeMapping = std::make_unique<LogModeMappingDataSource>(LogModeMappingDataSource::Services{
+        [this] { return m_radioModes; },
+        [this](int index) { return radioHasModeIndex(index); },
+        m_services.dataPath,
+        m_services.logPath,
+        m_services.reloadClusterSpotsData,
+    });
+    m_window = std::make_unique<RigWindow>(*m_modeMapping);
+    addRadioModesToPopup();
+    loadLampsAndSound();
+    setPollingDisabled(true);
+    rigServices().updateSymLinks();
+    readRadioPrefs();
+    scheduleFlexDiscoveryWait();
+    rigServices().readIcomFilterWidths();
+    connectSettingsPanel();
+    startCWTimer();
+}
+
+MyRadioController::~MyRadioController()
+{
+    if (m_fetchCWTimer)
+        m_fetchCWTimer->cancel();
+    if (m_queues.fetchCW)
+        m_queues.fetchCW->drain(std::chrono::seconds(5));
+}
+
+RigServices &MyRadioController::rigServices() const
+{
+    return m_services.rig ? *m_services.rig : *m_nullServices;
+}
+
+void MyRadioController::setInitialState()
+{
+    app_running = true;
+    m_constructed = Clock::nowUtc();
+    m_lastBandChange = m_constructed;
+    m_lastFrequencyChange = m_constructed;
+    m_radioLastTuned = m_constructed;
+    m_lastPoll = m_constructed;
+    _lastYaesuBand = -1;
+    _rigctl_seq = 0;
+    m_report = RigReport{};
+}
+
+void MyRadioController::createFormatters()
+{
+    Preferences prefs;
+    m_megahertzFormatter.setShowHz(prefs.boolValue(QStringLiteral("radio_show_hertz_digit"), false));
+    m_megahertzFormatterHz.setShowHz(true);
+}
+
+void MyRadioController::createQueuesAndLocks()
+{
+    m_pollRadioTimer.reset();
+    m_recordingMetersTimer.reset();
+    m_queues.fetchCW = DispatchQueue::createSerial(queueLabel("fetch_cw"));
+    m_queues.sendCW = DispatchQueue::createSerial(queueLabel("send_cw"));
+    m_queues.sendSpeech = DispatchQueue::createSerial(queueLabel("send_speech"));
+    m_queues.playSound = DispatchQueue::createSerial(queueLabel("play_sound"));
+    m_queues.tuneRadio = DispatchQueue::createSerial(queueLabel("tune_radio"));
+    m_queues.openCloseRadio = DispatchQueue::createSerial(queueLabel("open_close_radio"));
+    m_queues.discoverRadio = DispatchQueue::createSerial(queueLabel("discover_radio"));
+    m_queues.wkusbInit = DispatchQueue::createSerial(queueLabel("wkusb_init"));
+    m_queues.visualScanRadio = DispatchQueue::createSerial(queueLabel("visual_scan_radio"));
+    m_routerReadThreadBusy = namedLock("routerRadioReadThreadBusyLock");
+    m_serialReadThreadBusy = namedLock("serialRadioReadThreadBusyLock");
+    m_sunSDRLock = namedLock("sunSDRMessageLock");
+    m_socketReportLock = namedLock("socketReportLock");
+}
+
+void MyRadioController::loadLampsAndSound()
+{
+    const QString lamps = m_services.shippedDataFolder + QStringLiteral("/lamps/");
+    for (const char *name : {"green_ball", "gray_ball", "yellow_ball", "red_ball", "blue_ball"}) {
+        const QString path = lamps + QLatin1String(name) + QStringLiteral(".png");
+        // A missing picture leaves its lamp empty.
+        m_lamps.insert(QString::fromLatin1(name), QFileInfo::exists(path) ? QImage(path) : QImage());
+    }
+    const QString sound = m_services.shippedDataFolder + QStringLiteral("/sounds/disconnect.wav");
+    m_comErrorSound = QFileInfo::exists(sound) ? sound : QString();
+}
+
+// The poll must not wait on discovery that a radio set needs: the wait runs
+// on its own queue, shortly after construction.
+void MyRadioController::scheduleFlexDiscoveryWait()
+{
+    if (!rigServices().anyFlexRadiosInRadioSets())
+        return;
+    RigServices *services = &rigServices();
+    m_queues.discoverRadio->after(std::chrono::milliseconds(500), [services] {
+        services->waitOnFlexDiscovery(QStringLiteral("awakeFromNib"), 1.0);
+    });
+}
+
+void MyRadioController::startCWTimer()
+{
+    RigServices *services = &rigServices();
+    m_fetchCWTimer = qb_create_dispatch_timer(10 * millisecond, 1 * millisecond, m_queues.fetchCW,
+                                              [services] { services->checkCWAvailableBlock(); });
+    m_cwTimerRunning = m_fetchCWTimer != nullptr;
+}
+
+QString MyRadioController::dateString() const
+{
+    return Clock::nowUtc().toString(QStringLiteral("HH:mm:ss.zzz"));
+}
+
+void MyRadioController::showWindow()
+{
+    m_window->show();
+    m_window->raise();
+    m_window->activateWindow();
+}
+
+// No radio is opened yet: starting offers rig control and leaves the port
+// closed.
+void MyRadioController::startRadioController()
+{
+    m_started.store(true);
+    applyControlRules();
+}
+
+void MyRadioController::updateSymLinks() { rigServices().updateSymLinks(); }
+
+void MyRadioController::shutDown()
+{
+    app_running = false;
+    if (m_fetchCWTimer)
+        m_fetchCWTimer->cancel();
+    m_cwTimerRunning = false;
+    // The program ends after this step, so a posted save could never run.
+    if (DispatchQueue::isMainThread())
+        writePrefsNow();
+    else
+        saveRadioPrefs();
+}
+
+QString MyRadioController::radioNameToLog() const { return QString(); }
+
+double MyRadioController::currentPowerMultiplier() const { return m_prefs.powerMultiplier(); }
+
+QString MyRadioController::currentDriverName() const { return m_radioDriverName; }
+
+void MyRadioController::displayFrequency(double megahertz)
+{
+    const std::optional<QString> text = m_megahertzFormatter.stringForMegahertz(megahertz);
+    m_window->showFrequencyText(text.value_or(QString()));
+}
+
+void MyRadioController::selectModeItem(const QString &mode)
+{
+    m_window->selectMode(mode);
+}

@@ -1,0 +1,244 @@
+#pragma once
+
+#include "core/QBMegahertzFormatter.h"
+#include "platform/DispatchQueue.h"
+#include "platform/DispatchTimer.h"
+#include "rig/core/RadioCapabilities.h"
+#include "rig/core/RigControl.h"
+#include "rig/core/RigPreferences.h"
+#include "rig/core/RigReport.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class LogModeMappingDataSource;
+class NamedLock;
+class RigServices;
+class RigWindow;
+
+// The one rig controller: the radio's settings, its model and modes, its
+// queues and state, and the rig window. Construction leaves the radio closed
+// and polling suspended; opening belongs to its start. The work is cut by
+// concern: construction here, modes in MyRadioControllerModes.cpp, the
+// preferences and the model selection in MyRadioControllerPrefs.cpp.
+class MyRadioController : public QObject, public RigControl
+{
+    Q_OBJECT
+
+public:
+    struct Services
+    {
+        // The parts of rig control built elsewhere; null: NullRigServices.
+        RigServices *rig = nullptr;
+        std::function<QString()> dataPath;
+        std::function<QString()> logPath;
+        // The spot table's mode column shows mapped modes.
+        std::function<void()> reloadClusterSpotsData;
+        // Where the lamps ("green_ball.png" ...) and the "sounds" folder are.
+        QString shippedDataFolder;
+        QString versionString;
+    };
+
+    struct Queues
+    {
+        DispatchQueuePtr fetchCW, sendCW, sendSpeech, playSound, tuneRadio, openCloseRadio, discoverRadio,
+            wkusbInit, visualScanRadio;
+    };
+
+    explicit MyRadioController(Services services, QObject *parent = nullptr);
+    ~MyRadioController() override;
+
+    // ---- Construction's results ----
+    const Queues &queues() const { return m_queues; }
+    NamedLock &routerReadThreadBusy() const { return *m_routerReadThreadBusy; }
+    NamedLock &serialReadThreadBusy() const { return *m_serialReadThreadBusy; }
+    NamedLock &sunSDRLock() const { return *m_sunSDRLock; }
+    NamedLock &socketReportLock() const { return *m_socketReportLock; }
+    bool cwTimerRunning() const { return m_cwTimerRunning; }
+    const RigReport &radioReport() const { return m_report; }
+    const QBMegahertzFormatter &megahertzFormatter() const { return m_megahertzFormatter; }
+    const QBMegahertzFormatter &megahertzFormatterHz() const { return m_megahertzFormatterHz; }
+    // The sound played when the radio goes away; empty when not shipped.
+    QString comErrorSound() const { return m_comErrorSound; }
+    QImage lamp(const QString &name) const { return m_lamps.value(name); }
+    QDateTime constructionTime() const { return m_constructed; }
+    QString dateString() const;
+    QString versionString() const { return m_services.versionString; }
+    RigWindow *window() const { return m_window.get(); }
+    void showWindow();
+    LogModeMappingDataSource &logModeMappingDataSource() const { return *m_modeMapping; }
+
+    // ---- Model and capabilities ----
+    int radioType() const { return m_radioType; }
+    const RadioCapabilities &capabilities() const { return m_capabilities; }
+    // False, flags untouched, while no model is selected.
+    bool getRadioCapabilities();
+    // Selects a model by its English title (unknown: the first model).
+    void selectRadioDriver(const QString &title);
+    std::uint64_t radioModesSupported() const { return m_radioModesSupported.load(); }
+    void setRadioModesSupported(std::uint64_t mask) { m_radioModesSupported.store(mask); }
+
+    // ---- Preferences ----
+    const RigPreferences &prefs() const { return m_prefs; }
+    void readRadioPrefs();
+    // Takes the settings shown into the fields and the preferences, on the
+    // main queue after the caller's current work.
+    void saveRadioPrefs();
+    // The settings actions: the driver or the port type changed.
+    void radioDriverChanged();
+    void radioPortTypeChanged();
+
+    // ---- Modes ----
+    bool radioHasMode(int mode) const;
+    int nativeRadioModeForMappedMode(const QString &logMode) const;
+
+    // RigControl
+    void startRadioController() override;
+    void heartbeat() override {}
+    void portsChanged(bool, const QStringList &) override {}
+    void updateSymLinks() override;
+    void shutDown() override;
+    QString radioNameToLog() const override;
+    double stationPower() const override { return 0.0; }
+    QString modeToString(int mode) const override;
+    bool portIsOpen() const override { return false; }
+    bool canTune(double) const override { return false; }
+    double getRxFrequency() const override { return m_report.rxMHz; }
+    double getTxFrequency() const override { return 0.0; }
+    double getSplitKhz() const override { return 0.0; }
+    QString currentSplitKhz() const override { return QStringLiteral("0.0"); }
+    QString getRxBand() const override { return QString(); }
+    QString currentRadioMode() const override;
+    QString currentMappedMode() const override;
+    QString currentPower() const override { return QString(); }
+    double currentPowerMultiplier() const override;
+    QString currentDriverName() const override;
+    QString radioDriverName() const override { return currentDriverName(); }
+    QDateTime lastBandChange() const override { return m_lastBandChange; }
+    QDateTime lastFrequencyChange() const override { return m_lastFrequencyChange; }
+    QDateTime radioLastTuned() const override { return m_radioLastTuned; }
+    bool pollingDisabled() const override { return m_pollingDisabled.load(); }
+    void setPollingDisabled(bool disabled) override { m_pollingDisabled.store(disabled); }
+    QStringList radioModes() const override { return m_radioModes; }
+    QStringList native_modes() const override { return m_radioModes; }
+    bool radioHasModeIndex(int index) const override;
+    bool debug() const override { return m_debug.load(); }
+    void setDebugState(bool on) override { m_debug.store(on); }
+    QString mappedModeForString(const QString &mode) const override;
+    QString mappedModeForNativeIndex(int index) const override;
+    QString radioMappedUSBDMode() const override;
+    QString radioMappedLSBDMode() const override;
+    int modeStringToNum(const QString &mode) const override;
+    // No radio is opened yet: tuning, keying and the radio's own controls
+    // wait for the connection.
+    void setModeNumeric(int) override {}
+    void setModeNumericQueued(int) override {}
+    void setHertz(quint64) override {}
+    void setHertzQueued(quint64) override {}
+    void queueFrequencyAndModeString(double, const QString &) override {}
+    void queueSplitkHz(double) override {}
+    void setTxFrequencyMHzQueued(double) override {}
+    void radioBump(qint64) override {}
+    bool pollThreadRunning() const override { return m_started.load(); }
+    int radioInTransmit() const override { return 0; }
+    int radioInSplit() const override { return 0; }
+    void setPTT(const QString &) override {}
+    void setPTTQueued(const QString &) override {}
+    void sendCWMacro(const QString &) override {}
+    void setRadioVolume(double) override {}
+    void setRadioSquelch(double) override {}
+    void getRadioReport() override {}
+    void displayFrequency(double megahertz) override;
+    void selectModeItem(const QString &mode) override;
+    void displayPower(const QString &) override {}
+    QList<double> visualScanArray() const override { return {}; }
+    double scaleVisualScan() const override { return 1.0; }
+    int stepCycles() const override { return 0; }
+    int sweepCycles() const override { return 0; }
+    int vfoCenterScanCycles() const override { return 0; }
+
+private:
+    RigServices &rigServices() const;
+    void createQueuesAndLocks();
+    void setInitialState();
+    void createFormatters();
+    void loadLampsAndSound();
+    void addRadioModesToPopup();
+    void scheduleFlexDiscoveryWait();
+    void startCWTimer();
+    void applySelectedDriver();
+    void applyControlRules();
+    void connectSettingsPanel();
+    void writePrefsNow();
+
+    Services m_services;
+    std::unique_ptr<RigServices> m_nullServices;
+    std::unique_ptr<RigWindow> m_window;
+    std::unique_ptr<LogModeMappingDataSource> m_modeMapping;
+
+    Queues m_queues;
+    std::unique_ptr<NamedLock> m_routerReadThreadBusy;
+    std::unique_ptr<NamedLock> m_serialReadThreadBusy;
+    std::unique_ptr<NamedLock> m_sunSDRLock;
+    std::unique_ptr<NamedLock> m_socketReportLock;
+    DispatchTimerPtr m_fetchCWTimer;
+    DispatchTimerPtr m_pollRadioTimer;
+    DispatchTimerPtr m_recordingMetersTimer;
+    bool m_cwTimerRunning = false;
+
+    RigReport m_report;
+    RigPreferences m_prefs;
+    RadioCapabilities m_capabilities;
+    int m_radioType = -1;
+    QString m_radioDriverName;
+    std::atomic<std::uint64_t> m_radioModesSupported{0};
+    QStringList m_radioModes;
+    QHash<QString, int> m_radioModeKeys;
+
+    // Connection and poll state: no port, polling suspended.
+    int radio_serial_fd = -1;
+    int ptt_fd = -1;
+    int echo_fd = -1;
+    int radioRead = -1;
+    int radioWrite = -1;
+    double poll_interval_seconds = 1.0;
+    double poll_error_rate = 100.0;
+    int failed_polls_since_lastgood_poll = 0;
+    int router_thread_read_count = 0;
+    int serial_thread_read_count = 0;
+    bool pollInProgress = false;
+    bool modeFrozen = false;
+    bool microHamReady = false;
+    double mSplitKHz = 0.0;
+    int _radioConnectionState = 0;
+    int _currentBandNumeric = 0;
+    int _lastYaesuBand = -1;
+    int _rigctl_seq = 0;
+    bool userEditingFrequencyTextField = false;
+    bool _saving_radio_prefs = false;
+    bool app_running = true;
+    std::atomic<bool> m_pollingDisabled{false};
+    std::atomic<bool> m_debug{false};
+    std::atomic<bool> m_started{false};
+    QSet<QString> _native_modes;
+    QString _cw_stack;
+
+    QDateTime m_constructed;
+    QDateTime m_lastBandChange;
+    QDateTime m_lastFrequencyChange;
+    QDateTime m_radioLastTuned;
+    QDateTime m_lastPoll;
+
+    QBMegahertzFormatter m_megahertzFormatter;
+    QBMegahertzFormatter m_megahertzFormatterHz;
+    QHash<QString, QImage> m_lamps;
+    QString m_comErrorSound;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+// What construction and the settings ask of the parts of rig control built
+// elsewhere: SDR discovery, the CW fetch job, the radio sets, the Icom filter
+// widths, the serial links and the port router. NullRigServices answers
+// until those parts arrive.
+class RigServices
+{
+public:
+    virtual ~RigServices() = default;
+
+    // Starts listening for networked SDR radios.
+    virtual void startFlexDiscovery(bool start) = 0;
+    // Waits, bounded by the seconds, until discovery has found radios.
+    virtual void waitOnFlexDiscovery(const QString &caller, double seconds) = 0;
+    // The job of the 10 ms CW fetch timer, on the CW fetch queue.
+    virtual void checkCWAvailableBlock() = 0;
+    // Some radio set uses the port type "FlexRadio SmartSDR".
+    virtual bool anyFlexRadiosInRadioSets() const = 0;
+    virtual void readIcomFilterWidths() = 0;
+    // Refreshes the friendly links to the serial ports.
+    virtual void updateSymLinks() = 0;
+    // The port router's FIFOs exist, so the router port type can be chosen.
+    virtual bool routerFifosExist() const = 0;
+};

@@ -1,0 +1,309 @@
+#include "rig/core/RigSettingsPanel.h"
+
+#include "rig/core/RadioModelTable.h"
+#include "rig/core/RigSettingsRules.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStandardItemModel>
+
+namespace {
+
+// Keys read for the keyer window or kept without a control.
+bool hasNoControlHere(const QString &key)
+{
+    static const QStringList keys{"radio_command_delay", "cw_speed",         "keyer_repeat_interval",
+                                  "keyer_font_size_string", "cw_dit_interval", "adaptive_poll_enabled_hidden",
+                                  "cw_typeahead",        "cw_typeahead_filter_string"};
+    return keys.contains(key);
+}
+
+const QHash<QString, QString> &labels()
+{
+    static const QHash<QString, QString> map{
+        {"radio_settings_set", "Radio set:"},
+        {"icom_address", "CI-V address:"},
+        {"echo_icom_address", "Echo CI-V address:"},
+        {"split_delay", "Split delay (ms):"},
+        {"radioport_type", "Port type:"},
+        {"qb_virtual_serial_port", "Virtual serial port:"},
+        {"radio_ptt_port_name", "PTT port:"},
+        {"echo_port_name", "Echo port:"},
+        {"debug_state", "Debug"},
+        {"radiodriver_name", "Radio:"},
+        {"radiobaud_name", "Baud rate:"},
+        {"radioport_stopbits", "Stop bits:"},
+        {"ptt_method", "PTT method:"},
+        {"cw_method", "CW method:"},
+        {"radio_ptt_tx_parameter", "Transmit audio:"},
+        {"dtr_state", "DTR"},
+        {"rts_state", "RTS"},
+        {"allow_qsx_tuning", "Tune to QSX"},
+        {"report_power", "Report power"},
+        {"power_multiplier_string", "Power multiplier:"},
+        {"decoding_enabled", "Router decoding"},
+        {"auto_tune_mode_first", "Set mode before frequency"},
+        {"send_icom_filter_width_state", "Send filter width with mode"},
+        {"requires_icom_echo", "Radio echoes CI-V commands"},
+        {"vfo_enabled_state", "Rig control"},
+        {"k3_second_rx", "Second receiver"},
+        {"power_standby_on_quit", "Power standby on quit"},
+        {"set_time_string", "Set radio clock:"},
+        {"echo_format", "Echo format:"},
+        {"echo_baud", "Echo baud rate:"},
+    };
+    return map;
+}
+
+void selectTitle(QComboBox *popup, const QString &title)
+{
+    int index = popup->findData(title);
+    if (index < 0)
+        index = popup->findText(title);
+    popup->setCurrentIndex(index >= 0 ? index : 0);
+}
+
+QString selectedTitle(const QComboBox *popup)
+{
+    const QVariant data = popup->currentData();
+    return data.isValid() ? data.toString() : popup->currentText();
+}
+
+void setItemEnabled(QComboBox *popup, int index, bool on)
+{
+    auto *model = qobject_cast<QStandardItemModel *>(popup->model());
+    if (QStandardItem *item = model ? model->item(index) : nullptr)
+        item->setEnabled(on);
+}
+
+} // namespace
+
+RigSettingsPanel::RigSettingsPanel(QWidget *parent) : QWidget(parent), m_form(new QFormLayout(this))
+{
+    setObjectName(QStringLiteral("rigSettingsPanel"));
+    for (const RigPreferences::Key &key : RigPreferences::keys())
+        addControl(key);
+}
+
+QStringList RigSettingsPanel::popupTitles(const QString &key)
+{
+    static const QHash<QString, QStringList> lists{
+        {"radio_settings_set",
+         {"Radio 1 Setting", "Radio 2 Setting", "Radio 3 Setting", "Radio 4 Setting", "Radio 5 Setting",
+          "Radio 6 Setting", "Radio 7 Setting", "Radio 8 Setting"}},
+        {"radiobaud_name", {"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"}},
+        {"radioport_stopbits", {"1", "2"}},
+        {"ptt_method", {"None (VOX)", "CAT command", "DTR line", "Router", "RTS line"}},
+        {"cw_method", {"None", "Radio CW", "DTR/RTS keying", "Router", "WinKeyer"}},
+        {"radio_ptt_tx_parameter", {"Front microphone", "Rear data", "USB audio"}},
+        {"set_time_string", {"Don't set", "Set to UTC", "Set to local time"}},
+        {"echo_format", {"None", "Icom", "Kenwood", "Yaesu"}},
+        {"echo_baud", {"4800", "9600", "19200", "38400"}},
+        {"radio_ptt_port_name", {"None"}},
+        {"echo_port_name", {"None"}},
+    };
+    return lists.value(key);
+}
+
+void RigSettingsPanel::addControl(const RigPreferences::Key &key)
+{
+    const QString name = QString::fromLatin1(key.name);
+    if (hasNoControlHere(name))
+        return;
+    if (name == QLatin1String(RigPreferences::portNamePseudoKey)) {
+        addPortControls();
+        return;
+    }
+    QWidget *control = nullptr;
+    if (name == QLatin1String("radiodriver_name")) {
+        m_driver = new QComboBox(this);
+        addRadioDriverNamesToPopup(m_driver);
+        connect(m_driver, &QComboBox::activated, this, &RigSettingsPanel::driverChanged);
+        control = m_driver;
+    } else if (name == QLatin1String("radioport_type")) {
+        m_portType = new QComboBox(this);
+        for (int type = 0; type < RigPreferences::portTypeCount; ++type)
+            m_portType->addItem(RigPreferences::portTypeTitle(type));
+        connect(m_portType, &QComboBox::activated, this, &RigSettingsPanel::portTypeChanged);
+        control = m_portType;
+    } else if (key.kind == RigPreferences::Kind::Bool || name == QLatin1String("report_power")) {
+        control = makeCheckBox(name);
+    } else if (key.kind == RigPreferences::Kind::Int || key.kind == RigPreferences::Kind::Title) {
+        control = makePopup(name, popupTitles(name));
+    } else {
+        control = makeField(name);
+    }
+    control->setObjectName(name);
+    m_controls.insert(name, control);
+    if (qobject_cast<QCheckBox *>(control))
+        m_form->addRow(QString(), control);
+    else
+        m_form->addRow(labels().value(name, name), control);
+}
+
+QWidget *RigSettingsPanel::makeCheckBox(const QString &key)
+{
+    auto *box = new QCheckBox(labels().value(key, key), this);
+    connect(box, &QCheckBox::clicked, this, &RigSettingsPanel::settingChanged);
+    return box;
+}
+
+QWidget *RigSettingsPanel::makePopup(const QString &key, const QStringList &titles)
+{
+    auto *popup = new QComboBox(this);
+    popup->addItems(titles);
+    connect(popup, &QComboBox::activated, this, &RigSettingsPanel::settingChanged);
+    Q_UNUSED(key);
+    return popup;
+}
+
+QWidget *RigSettingsPanel::makeField(const QString &key)
+{
+    auto *field = new QLineEdit(this);
+    connect(field, &QLineEdit::editingFinished, this, &RigSettingsPanel::settingChanged);
+    Q_UNUSED(key);
+    return field;
+}
+
+// The port is a pop-up of device or server names for most port types and an
+// address field for the TCP types, which also show the rig's name.
+void RigSettingsPanel::addPortControls()
+{
+    m_portName = new QComboBox(this);
+    m_portName->setObjectName(QStringLiteral("port_name_popup"));
+    m_portName->setEditable(true);
+    connect(m_portName, &QComboBox::activated, this, &RigSettingsPanel::settingChanged);
+    m_tcpAddress = new QLineEdit(this);
+    m_tcpAddress->setObjectName(QStringLiteral("radio_tcp_address"));
+    m_tcpAddress->setPlaceholderText(QStringLiteral("127.0.0.1:4532"));
+    connect(m_tcpAddress, &QLineEdit::editingFinished, this, &RigSettingsPanel::settingChanged);
+    m_rigName = new QLineEdit(this);
+    m_rigName->setObjectName(QStringLiteral("rig_name"));
+    m_rigName->setReadOnly(true);
+    m_controls.insert(QStringLiteral("port_name_popup"), m_portName);
+    m_controls.insert(QStringLiteral("radio_tcp_address"), m_tcpAddress);
+    m_controls.insert(QStringLiteral("rig_name"), m_rigName);
+    m_form->addRow(tr("Port:"), m_portName);
+    m_form->addRow(tr("Address:"), m_tcpAddress);
+    m_form->addRow(tr("Rig name:"), m_rigName);
+}
+
+void RigSettingsPanel::addRadioDriverNamesToPopup(QComboBox *popup)
+{
+    popup->clear();
+    for (int type = 0; type < RadioModelTable::itemCount; ++type) {
+        if (RadioModelTable::isSeparator(type)) {
+            popup->insertSeparator(popup->count());
+            continue;
+        }
+        const QString title = RadioModelTable::title(type);
+        // Shown translated, stored in English, so a change of language keeps the radio.
+        popup->addItem(QCoreApplication::translate("RadioModelTable", title.toUtf8().constData()), title);
+    }
+}
+
+QCheckBox *RigSettingsPanel::rigControlCheckBox() const
+{
+    return qobject_cast<QCheckBox *>(m_controls.value(QStringLiteral("vfo_enabled_state")));
+}
+
+QString RigSettingsPanel::selectedDriverTitle() const
+{
+    return m_driver->currentIndex() < 0 ? QString() : selectedTitle(m_driver);
+}
+
+int RigSettingsPanel::selectedDriverType() const { return m_driver->currentIndex(); }
+
+void RigSettingsPanel::selectDriverType(int type) { m_driver->setCurrentIndex(type); }
+
+int RigSettingsPanel::selectedPortType() const { return m_portType->currentIndex(); }
+
+void RigSettingsPanel::setPortNames(const QStringList &names)
+{
+    const QString current = m_portName->currentText();
+    m_portName->clear();
+    m_portName->addItems(names);
+    if (!current.isEmpty())
+        m_portName->setCurrentText(current);
+}
+
+void RigSettingsPanel::showPrefs(const RigPreferences &prefs)
+{
+    for (auto it = m_controls.cbegin(); it != m_controls.cend(); ++it) {
+        const RigPreferences::Key *key = RigPreferences::key(it.key());
+        if (!key || !prefs.has(it.key()))
+            continue;
+        const QVariant value = prefs.value(it.key());
+        if (auto *box = qobject_cast<QCheckBox *>(it.value()))
+            box->setChecked(key->kind == RigPreferences::Kind::Int ? value.toInt() != 0 : value.toBool());
+        else if (auto *popup = qobject_cast<QComboBox *>(it.value())) {
+            if (key->kind == RigPreferences::Kind::Int)
+                popup->setCurrentIndex(qBound(0, value.toInt(), popup->count() - 1));
+            else
+                selectTitle(popup, value.toString());
+        } else if (auto *field = qobject_cast<QLineEdit *>(it.value()))
+            field->setText(value.toString());
+    }
+    showPortName(prefs);
+}
+
+void RigSettingsPanel::showPortName(const RigPreferences &prefs)
+{
+    const QString name = prefs.portName();
+    const int type = prefs.portType();
+    if (type == RigPreferences::Rigctld || type == RigPreferences::RawTcp) {
+        m_tcpAddress->setText(name);
+        return;
+    }
+    if (!name.isEmpty() && m_portName->findText(name) < 0)
+        m_portName->addItem(name);
+    if (!name.isEmpty())
+        m_portName->setCurrentIndex(m_portName->findText(name));
+}
+
+void RigSettingsPanel::collectPrefs(RigPreferences &prefs) const
+{
+    for (auto it = m_controls.cbegin(); it != m_controls.cend(); ++it) {
+        const RigPreferences::Key *key = RigPreferences::key(it.key());
+        if (!key)
+            continue;
+        if (auto *box = qobject_cast<QCheckBox *>(it.value())) {
+            prefs.set(it.key(), key->kind == RigPreferences::Kind::Int ? QVariant(box->isChecked() ? 1 : 0)
+                                                                       : QVariant(box->isChecked()));
+        } else if (auto *popup = qobject_cast<QComboBox *>(it.value())) {
+            if (key->kind == RigPreferences::Kind::Int)
+                prefs.set(it.key(), popup->currentIndex());
+            else
+                prefs.set(it.key(), selectedTitle(popup));
+        } else if (auto *field = qobject_cast<QLineEdit *>(it.value())) {
+            if (it.key() != QLatin1String("radio_tcp_address"))
+                prefs.set(it.key(), field->text());
+        }
+    }
+    const int type = prefs.portType();
+    const bool tcp = type == RigPreferences::Rigctld || type == RigPreferences::RawTcp;
+    prefs.set(QString::fromLatin1(RigPreferences::portNamePseudoKey),
+              tcp ? m_tcpAddress->text() : m_portName->currentText());
+}
+
+void RigSettingsPanel::applyRules(const RigSettingsRules &rules)
+{
+    for (auto it = m_controls.cbegin(); it != m_controls.cend(); ++it) {
+        it.value()->setEnabled(rules.isEnabled(it.key()));
+        const bool visible = rules.isVisible(it.key());
+        it.value()->setVisible(visible);
+        if (QWidget *label = m_form->labelForField(it.value()))
+            label->setVisible(visible);
+    }
+    for (int i = 0; i < 5; ++i) {
+        setItemEnabled(qobject_cast<QComboBox *>(m_controls.value(QStringLiteral("ptt_method"))), i,
+                       rules.pttMethodItemEnabled[i]);
+        setItemEnabled(qobject_cast<QComboBox *>(m_controls.value(QStringLiteral("cw_method"))), i,
+                       rules.cwMethodItemEnabled[i]);
+    }
+    setItemEnabled(m_portType, RigPreferences::Router, rules.routerPortTypeEnabled);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "rig/core/RigPreferences.h"
+
+#include <QHash>
+#include <QStringList>
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QFormLayout;
+class QLineEdit;
+struct RigSettingsRules;
+
+// The rig settings: one control per preference key, named after its key so
+// scripts and tests find it. It shows a RigPreferences and gives one back;
+// the controller decides what they mean.
+class RigSettingsPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit RigSettingsPanel(QWidget *parent = nullptr);
+
+    // Fills the driver pop-up with the model table: English titles as the
+    // items' data (what is stored), translated titles shown, separators as
+    // separator items so every model keeps its number.
+    static void addRadioDriverNamesToPopup(QComboBox *popup);
+
+    void showPrefs(const RigPreferences &prefs);
+    void collectPrefs(RigPreferences &prefs) const;
+    void applyRules(const RigSettingsRules &rules);
+
+    QComboBox *radioDriverPopUp() const { return m_driver; }
+    QComboBox *radioPortTypePopUp() const { return m_portType; }
+    QComboBox *radioPortNamePopUp() const { return m_portName; }
+    QLineEdit *radioTCPTextField() const { return m_tcpAddress; }
+    QCheckBox *rigControlCheckBox() const;
+    // The English title of the selected driver; empty with none selected.
+    QString selectedDriverTitle() const;
+    // The selected radio type; negative with none selected.
+    int selectedDriverType() const;
+    void selectDriverType(int type);
+    int selectedPortType() const;
+    void setPortNames(const QStringList &names);
+
+signals:
+    void driverChanged();
+    void portTypeChanged();
+    // Any other setting the operator changed.
+    void settingChanged();
+
+private:
+    void addControl(const RigPreferences::Key &key);
+    QWidget *makeCheckBox(const QString &key);
+    QWidget *makePopup(const QString &key, const QStringList &titles);
+    QWidget *makeField(const QString &key);
+    void addPortControls();
+    void showPortName(const RigPreferences &prefs);
+    static QStringList popupTitles(const QString &key);
+
+    QFormLayout *m_form = nullptr;
+    QHash<QString, QWidget *> m_controls;
+    QComboBox *m_driver = nullptr;
+    QComboBox *m_portType = nullptr;
+    QComboBox *m_portName = nullptr;
+    QLineEdit *m_tcpAddress = nullptr;
+    QLineEdit *m_rigName = nullptr;
+};

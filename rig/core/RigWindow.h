@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+class LogModeMappingDataSource;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTabWidget;
+class RigSettingsPanel;
+class LogModeMappingView;
+
+// The rig window: the radio's frequency and mode, the connection state, and
+// the settings pane with the log mode mapping. Made by the rig controller,
+// hidden until the Window menu shows it.
+class RigWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit RigWindow(LogModeMappingDataSource &modeMapping, QWidget *parent = nullptr);
+
+    RigSettingsPanel *settingsPanel() const { return m_settings; }
+    LogModeMappingView *modeMappingView() const { return m_modeMapping; }
+    QComboBox *modeDisplayPopUp() const { return m_modes; }
+    QLineEdit *frequencyDisplay() const { return m_frequency; }
+    QLabel *radioConnectedTextField() const { return m_connected; }
+    QTabWidget *tabs() const { return m_tabs; }
+
+    // The mode pop-up shows the English names translated and keeps the
+    // English name as each item's data.
+    void setModeNames(const QStringList &englishNames);
+    void selectMode(const QString &englishName);
+    void showFrequencyText(const QString &text);
+    void showRigControlOn(bool on);
+
+private:
+    QLineEdit *m_frequency = nullptr;
+    QComboBox *m_modes = nullptr;
+    QLabel *m_connected = nullptr;
+    QTabWidget *m_tabs = nullptr;
+    RigSettingsPanel *m_settings = nullptr;
+    LogModeMappingView *m_modeMapping = nullptr;
+};

@@ -1,0 +1,177 @@
+#include "rig/core/MyRadioController.h"
+
+#include "platform/NamedLock.h"
+#include "rig/core/LogModeMappingDataSource.h"
+#include "rig/core/LogModeMappingView.h"
+#include "rig/core/RigSettingsPanel.h"
+#include "rig/core/RigWindow.h"
+#include "tests/rig/core/RigTestSupport.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/TestWait.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+namespace {
+
+class MyRadioControllerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        clearPreferences();
+        dataDir = TestEnvironment::makeTempDir(QStringLiteral("rig-data"));
+    }
+
+    std::unique_ptr<MyRadioController> make()
+    {
+        return std::make_unique<MyRadioController>(MyRadioController::Services{
+            &services, [this] { return dataDir; }, [this] { return dataDir; }, [] {},
+            TestEnvironment::sourceDir() + QStringLiteral("/data_files"), QStringLiteral("1.0")});
+    }
+
+    // saveRadioPrefs lands on the main queue.
+    static void settle() { DispatchQueue::main()->drain(); }
+
+    RecordingRigServices services;
+    QString dataDir;
+};
+
+} // namespace
+
+TEST_F(MyRadioControllerTest, ConstructionLeavesTheRadioClosedAndTheQueuesReady)
+{
+    auto rig = make();
+    EXPECT_EQ(services.calls().first(), QStringLiteral("startFlexDiscovery:1"));
+    EXPECT_TRUE(services.calls().contains(QStringLiteral("readIcomFilterWidths")));
+    EXPECT_EQ(rig->queues().tuneRadio->label(), QStringLiteral("com.quenbrysoftware.vlmr_radio_tune_radio_queue"));
+    EXPECT_EQ(rig->queues().visualScanRadio->label(),
+              QStringLiteral("com.quenbrysoftware.vlmr_radio_visual_scan_radio_queue"));
+    EXPECT_EQ(rig->serialReadThreadBusy().name(), QStringLiteral("com.quenbrysoftware.vlmr_serialRadioReadThreadBusyLock"));
+    EXPECT_EQ(rig->socketReportLock().name(), QStringLiteral("com.quenbrysoftware.vlmr_socketReportLock"));
+    EXPECT_TRUE(rig->pollingDisabled());
+    EXPECT_FALSE(rig->portIsOpen());
+    EXPECT_FALSE(rig->radioReport().reportAvailable);
+    EXPECT_EQ(rig->radioReport().report_number, 0u);
+    EXPECT_TRUE(rig->comErrorSound().isEmpty()) << "no disconnect sound is shipped";
+    EXPECT_FALSE(rig->lamp(QStringLiteral("green_ball")).isNull());
+    EXPECT_FALSE(rig->window()->settingsPanel()->rigControlCheckBox()->isEnabled());
+    EXPECT_TRUE(rig->cwTimerRunning());
+    EXPECT_TRUE(TestWait::until([&] { return services.cwFetches.load() > 0; }));
+    rig->startRadioController();
+    EXPECT_TRUE(rig->window()->settingsPanel()->rigControlCheckBox()->isEnabled());
+    EXPECT_TRUE(rig->pollingDisabled()) << "no radio is opened yet";
+}
+
+TEST_F(MyRadioControllerTest, DiscoveryWaitOnlyForRadioSetsWithFlexRadios)
+{
+    {
+        auto rig = make();
+        rig->queues().discoverRadio->drain();
+    }
+    EXPECT_FALSE(services.calls().join(QLatin1Char(' ')).contains(QStringLiteral("waitOnFlexDiscovery")));
+    services.flexRadiosInSets = true;
+    auto rig = make();
+    EXPECT_TRUE(TestWait::until([&] { return services.calls().contains(QStringLiteral("waitOnFlexDiscovery:awakeFromNib:1")); }));
+}
+
+TEST_F(MyRadioControllerTest, HertzDigitFollowsThePreference)
+{
+    auto rig = make();
+    EXPECT_FALSE(rig->megahertzFormatter().showHz());
+    EXPECT_TRUE(rig->megahertzFormatterHz().showHz());
+    Preferences().setBool(QStringLiteral("radio_show_hertz_digit"), true);
+    EXPECT_TRUE(make()->megahertzFormatter().showHz());
+}
+
+TEST_F(MyRadioControllerTest, UnknownStoredDriverSelectsTheFirstModel)
+{
+    Preferences().setString(QStringLiteral("radiodriver_name"), QStringLiteral("Kenwood TS-9999"));
+    auto rig = make();
+    EXPECT_EQ(rig->radioType(), 0);
+    EXPECT_EQ(rig->currentDriverName(), QStringLiteral("Kenwood TS-50"));
+}
+
+TEST_F(MyRadioControllerTest, DriverChoiceIsStoredInEnglishAndSetsTheCapabilities)
+{
+    auto rig = make();
+    QComboBox *popup = rig->window()->settingsPanel()->radioDriverPopUp();
+    EXPECT_EQ(popup->count(), 157);
+    popup->setCurrentIndex(138);
+    emit popup->activated(138);
+    settle();
+    EXPECT_EQ(rig->currentDriverName(), QStringLiteral("Flex 6600"));
+    EXPECT_TRUE(rig->capabilities().mCanTune);
+    EXPECT_EQ(Preferences().stringValue(QStringLiteral("radiodriver_name")), QStringLiteral("Flex 6600"));
+    EXPECT_EQ(make()->radioType(), 138);
+}
+
+TEST_F(MyRadioControllerTest, NoSelectionKeepsTheFlags)
+{
+    Preferences().setString(QStringLiteral("radiodriver_name"), QStringLiteral("Kenwood TS-480"));
+    Preferences().setBool(QStringLiteral("radio_enable_volume_and_squelch"), false);
+    auto rig = make();
+    EXPECT_EQ(rig->radioType(), 4);
+    EXPECT_FALSE(rig->capabilities().mVolumeAndSquelchSupported);
+    const RadioCapabilities before = rig->capabilities();
+    rig->window()->settingsPanel()->radioDriverPopUp()->setCurrentIndex(-1);
+    rig->radioDriverChanged();
+    EXPECT_FALSE(rig->getRadioCapabilities());
+    EXPECT_EQ(rig->capabilities(), before);
+}
+
+TEST_F(MyRadioControllerTest, PortTypeShowsItsControlsAndKeepsItsAddress)
+{
+    auto rig = make();
+    RigSettingsPanel *panel = rig->window()->settingsPanel();
+    EXPECT_TRUE(panel->radioPortNamePopUp()->isVisibleTo(panel));
+    EXPECT_FALSE(panel->radioTCPTextField()->isVisibleTo(panel));
+    EXPECT_FALSE(panel->findChild<QWidget *>(QStringLiteral("decoding_enabled"))->isEnabled());
+    panel->radioPortTypePopUp()->setCurrentIndex(4);
+    emit panel->radioPortTypePopUp()->activated(4);
+    panel->radioTCPTextField()->setText(QStringLiteral("127.0.0.1:4532"));
+    emit panel->radioTCPTextField()->editingFinished();
+    settle();
+    EXPECT_FALSE(panel->radioPortNamePopUp()->isVisibleTo(panel));
+    EXPECT_TRUE(panel->radioTCPTextField()->isVisibleTo(panel));
+    EXPECT_FALSE(panel->findChild<QWidget *>(QStringLiteral("radiobaud_name"))->isVisibleTo(panel));
+    Preferences prefs;
+    EXPECT_EQ(prefs.intValue(QStringLiteral("radioport_type"), -1), 4);
+    EXPECT_EQ(prefs.stringValue(QStringLiteral("radio_tcp_address")), QStringLiteral("127.0.0.1:4532"));
+    EXPECT_FALSE(prefs.contains(QStringLiteral("radio_serial_port_name")));
+}
+
+TEST_F(MyRadioControllerTest, IcomModelsEnableTheCIVControls)
+{
+    auto rig = make();
+    RigSettingsPanel *panel = rig->window()->settingsPanel();
+    EXPECT_FALSE(panel->findChild<QWidget *>(QStringLiteral("icom_address"))->isEnabled());
+    panel->radioDriverPopUp()->setCurrentIndex(52);
+    emit panel->radioDriverPopUp()->activated(52);
+    settle();
+    EXPECT_TRUE(panel->findChild<QWidget *>(QStringLiteral("icom_address"))->isEnabled());
+    EXPECT_TRUE(panel->findChild<QWidget *>(QStringLiteral("set_time_string"))->isEnabled()) << "IC-7300 sets its clock";
+}
+
+TEST_F(MyRadioControllerTest, ModesAndTheMappingTable)
+{
+    auto rig = make();
+    EXPECT_EQ(rig->radioModes().size(), 55);
+    EXPECT_EQ(rig->window()->modeDisplayPopUp()->count(), 55);
+    rig->setRadioModesSupported((std::uint64_t(1) << 44) | (std::uint64_t(1) << 47));
+    EXPECT_EQ(rig->radioMappedUSBDMode(), QStringLiteral("Data-U"));
+    EXPECT_TRUE(rig->radioHasMode(45));
+    rig->logModeMappingDataSource().startupModeMapping();
+    QTableView *table = rig->window()->modeMappingView()->logModesTable();
+    EXPECT_EQ(table->model()->rowCount(), 55);
+    rig->logModeMappingDataSource().setModeMappingCommand(QStringLiteral("Data-U"), QStringLiteral("FT8"));
+    EXPECT_EQ(table->model()->index(44, 1).data().toString(), QStringLiteral("FT8"));
+    EXPECT_TRUE(table->selectionModel()->isRowSelected(44, QModelIndex()));
+    EXPECT_TRUE(rig->window()->modeMappingView()->mappingEnabledCheckBox()->isChecked());
+    EXPECT_EQ(rig->mappedModeForNativeIndex(44), QStringLiteral("FT8"));
+    EXPECT_TRUE(table->model()->flags(table->model()->index(44, 1)) & Qt::ItemIsEditable);
+    EXPECT_FALSE(table->model()->flags(table->model()->index(0, 1)) & Qt::ItemIsEditable);
+}
