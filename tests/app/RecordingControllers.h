@@ -8,7 +8,7 @@
 #include "clock/NullUtcClockControl.h"
 #include "awards/NullAwardsControl.h"
 #include "integration/NullListenersControl.h"
-#include "integration/NullModeMappingControl.h"
+#include "rig/core/NullModeMappingControl.h"
 #include "integration/NullPeerServerControl.h"
 #include "log/entry/NullEntryPanelControl.h"
 #include "log/window/NullLogWindowControl.h"
