@@ -27,6 +27,7 @@
 #include "tests/support/TestWait.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -467,15 +468,33 @@ TEST(MainWindowPages, TheProgramShowsItsPagesMenusAndAppearance)
         auto *keeper = qobject_cast<QLabel *>(app.detachedWindows().placeKeeper(DetachedWindows::LogPanel));
         ASSERT_NE(keeper, nullptr);
         EXPECT_FALSE(keeper->pixmap().isNull());
-        // The detached log joins the Windows menu beside its Bearing and
-        // DXpedition Tracker items.
+        // The detached log joins the Windows menu beside its Bearing,
+        // DXpedition Tracker and Rig Control items.
         qsizetype windowItems = 0;
-        for (const QAction *action : app.mainWindow()->windowsMenu()->actions())
+        QAction *rigItem = nullptr;
+        for (QAction *action : app.mainWindow()->windowsMenu()->actions()) {
+            if (action->objectName() == QLatin1String("show_rig_window"))
+                rigItem = action;
             windowItems += action->objectName() != QLatin1String("bearingPanelMenuItem")
                                    && action->objectName() != QLatin1String("show_dxpedition_tracker")
+                                   && action != rigItem
                                ? 1
                                : 0;
-        EXPECT_EQ(windowItems, 1);
+        }
+        QStringList names;
+        for (QAction *action : app.mainWindow()->windowsMenu()->actions())
+            names.append(action->objectName() + QLatin1Char('|') + action->text());
+        EXPECT_EQ(windowItems, 1) << names.join(QLatin1Char(',')).toStdString();
+        // The rig window with its settings pane opens from the Window menu.
+        ASSERT_NE(rigItem, nullptr);
+        rigItem->trigger();
+        QWidget *rigWindow = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            rigWindow = widget->objectName() == QLatin1String("rigWindow") ? widget : rigWindow;
+        ASSERT_NE(rigWindow, nullptr);
+        EXPECT_TRUE(rigWindow->isVisible());
+        EXPECT_NE(rigWindow->findChild<QWidget *>(QStringLiteral("rigSettingsPanel")), nullptr);
+        rigWindow->close();
 
         QComboBox *popup = app.prefsWindow()->controls().darkWindowsPopup;
         popup->setCurrentIndex(popup->findText(QStringLiteral("Dark")));

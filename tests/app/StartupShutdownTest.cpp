@@ -134,6 +134,8 @@ TEST_F(StartupFixture, StartsTheExistingControllersInTheirOrderWithTheLogLast)
         QStringLiteral("startControllers: handle detached bands: NO"),
         // The Logbook tab's window is there from the start.
         QStringLiteral("startControllers: startReportDataSource"),
+        // The rig controller's mode mapping is there from the start.
+        QStringLiteral("startControllers: startupModeMapping"),
         QStringLiteral("startControllers: loadSessionSpots"),
         QStringLiteral("startControllers: startClusterController"),
         QStringLiteral("startControllers: startQSODataSource"),

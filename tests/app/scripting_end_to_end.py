@@ -193,6 +193,16 @@ def run(home, program, wsjtx_log, environment):
     expect_ok("processSpot", "DX de K1ABC:     14025.0  W1AW         CW                1200Z")
     wait_for("the script's cluster line", lambda: "can't process:[DX de K1ABC:" in debug_lines(home))
 
+    # The rig controller answers its model, and a script sets a log mode mapping.
+    driver = gdbus_call("Get", INTERFACE, "currentDriverName", interface="org.freedesktop.DBus.Properties")[1]
+    if "'Kenwood TS-50'" not in driver:
+        fail("currentDriverName answered %s" % driver)
+    expect_ok("SetModeMappingCommand", "Data-U FT8")
+    wait_for("the mapping set by the script", lambda: "radio mode:[Data-U] mappedMode:[FT8]" in debug_lines(home))
+    mapping_files = files_under(home, lambda folder, name: name == "mode_mapping.plist")
+    if not mapping_files or b"FT8" not in open(mapping_files[0], "rb").read():
+        fail("mode_mapping.plist does not hold the script's mapping: %s" % mapping_files)
+
     # Another program's lookup request fills the frequency and band without a radio.
     subprocess.run(["gdbus", "emit", "--session", "--object-path", "/com/quenbrysoftware",
                     "--signal", "com.quenbrysoftware.request_lookup", "{'megahertz': <14.074>}"], check=True)
