@@ -1,5 +1,6 @@
 #include "rig/core/RigSettingsPanel.h"
 
+#include "platform/DebugLog.h"
 #include "rig/core/RadioModelTable.h"
 #include "rig/core/RigSettingsRules.h"
 
@@ -71,6 +72,18 @@ QString selectedTitle(const QComboBox *popup)
 {
     const QVariant data = popup->currentData();
     return data.isValid() ? data.toString() : popup->currentText();
+}
+
+// A stored index the pop-up does not have selects its first item, logged.
+void selectStoredIndex(QComboBox *popup, const QString &key, int index)
+{
+    if (index < 0 || index >= popup->count()) {
+        debugLog(QStringLiteral("readRadioPrefs: \"%1\" holds %2, not an item of its pop-up; using the first")
+                     .arg(key)
+                     .arg(index));
+        index = 0;
+    }
+    popup->setCurrentIndex(index);
 }
 
 void setItemEnabled(QComboBox *popup, int index, bool on)
@@ -242,7 +255,7 @@ void RigSettingsPanel::showPrefs(const RigPreferences &prefs)
             box->setChecked(key->kind == RigPreferences::Kind::Int ? value.toInt() != 0 : value.toBool());
         else if (auto *popup = qobject_cast<QComboBox *>(it.value())) {
             if (key->kind == RigPreferences::Kind::Int)
-                popup->setCurrentIndex(qBound(0, value.toInt(), popup->count() - 1));
+                selectStoredIndex(popup, it.key(), value.toInt());
             else
                 selectTitle(popup, value.toString());
         } else if (auto *field = qobject_cast<QLineEdit *>(it.value()))

@@ -8,6 +8,8 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QToolButton>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -28,10 +30,24 @@ RigWindow::RigWindow(LogModeMappingDataSource &modeMapping, QWidget *parent)
     m_modes->setObjectName(QStringLiteral("modeDisplayPopUp"));
     m_connected->setObjectName(QStringLiteral("radioConnectedTextField"));
 
+    m_visualScan = new QToolButton(this);
+    m_visualScan->setObjectName(QStringLiteral("visualScanButton"));
+    m_visualScan->setText(tr("Visual Scan"));
+    m_visualScanMenu = new QMenu(m_visualScan);
+    for (const char *span : {"0: 20 kHz (in steps of 100 Hz)", "1: 50 kHz (in steps of 250 Hz)",
+                             "2: 100 kHz (in steps of 500 Hz)", "3: 200 kHz (in steps of 1 kHz)",
+                             "4: 500 kHz (in steps of 2.5 kHz)", "5: 1 MHz (in steps of 5 kHz)",
+                             "6: 2 MHz (in steps of 10 kHz)"})
+        m_visualScanMenu->addAction(QString::fromLatin1(span));
+    m_visualScan->setMenu(m_visualScanMenu);
+    m_visualScan->setPopupMode(QToolButton::InstantPopup);
+    m_visualScan->hide();
+
     auto *status = new QFormLayout;
     status->addRow(tr("Frequency:"), m_frequency);
     status->addRow(tr("Mode:"), m_modes);
     status->addRow(tr("Connected:"), m_connected);
+    status->addRow(QString(), m_visualScan);
 
     auto *scroll = new QScrollArea;
     scroll->setWidget(m_settings);

@@ -7,7 +7,9 @@ class LogModeMappingDataSource;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QTabWidget;
+class QToolButton;
 class RigSettingsPanel;
 class LogModeMappingView;
 
@@ -27,6 +29,9 @@ public:
     QLineEdit *frequencyDisplay() const { return m_frequency; }
     QLabel *radioConnectedTextField() const { return m_connected; }
     QTabWidget *tabs() const { return m_tabs; }
+    // Hidden until the visual band scan is offered; its menu holds the spans.
+    QToolButton *visualScanButton() const { return m_visualScan; }
+    QMenu *visualScanMenu() const { return m_visualScanMenu; }
 
     // The mode pop-up shows the English names translated and keeps the
     // English name as each item's data.
@@ -40,6 +45,8 @@ private:
     QComboBox *m_modes = nullptr;
     QLabel *m_connected = nullptr;
     QTabWidget *m_tabs = nullptr;
+    QToolButton *m_visualScan = nullptr;
+    QMenu *m_visualScanMenu = nullptr;
     RigSettingsPanel *m_settings = nullptr;
     LogModeMappingView *m_modeMapping = nullptr;
 };

@@ -6,13 +6,16 @@
 #include "rig/core/RigSettingsPanel.h"
 #include "rig/core/RigWindow.h"
 #include "tests/rig/core/RigTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestWait.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTableView>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -174,4 +177,24 @@ TEST_F(MyRadioControllerTest, ModesAndTheMappingTable)
     EXPECT_EQ(rig->mappedModeForNativeIndex(44), QStringLiteral("FT8"));
     EXPECT_TRUE(table->model()->flags(table->model()->index(44, 1)) & Qt::ItemIsEditable);
     EXPECT_FALSE(table->model()->flags(table->model()->index(0, 1)) & Qt::ItemIsEditable);
+}
+
+TEST_F(MyRadioControllerTest, StoredSetIndexOutOfRangeSelectsTheFirstSet)
+{
+    Preferences().setInt(QStringLiteral("radio_settings_set"), 42);
+    LogCapture log;
+    auto rig = make();
+    auto *sets = rig->window()->settingsPanel()->findChild<QComboBox *>(QStringLiteral("radio_settings_set"));
+    EXPECT_EQ(sets->currentIndex(), 0);
+    EXPECT_TRUE(log.contains(QStringLiteral("\"radio_settings_set\" holds 42")));
+}
+
+TEST_F(MyRadioControllerTest, VisualScanSpansAreReadyButHidden)
+{
+    auto rig = make();
+    const QList<QAction *> spans = rig->window()->visualScanMenu()->actions();
+    ASSERT_EQ(spans.size(), 7);
+    EXPECT_EQ(spans.first()->text(), QStringLiteral("0: 20 kHz (in steps of 100 Hz)"));
+    EXPECT_EQ(spans.last()->text(), QStringLiteral("6: 2 MHz (in steps of 10 kHz)"));
+    EXPECT_FALSE(rig->window()->visualScanButton()->isVisibleTo(rig->window()));
 }
