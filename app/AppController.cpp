@@ -12,6 +12,8 @@
 #include "app/AppSpotPosting.h"
 #include "app/AppWatchedCalls.h"
 #include "spots/views/WatchedCallsController.h"
+#include "spots/cluster/DXClusterController.h"
+#include "app/AppCluster.h"
 #include "app/AppStationLocation.h"
 #include "station/LocationsWindow.h"
 #include "station/StationGeolocation.h"
@@ -125,6 +127,9 @@ AppController::AppController(QObject *parent)
     m_watchedCalls = std::make_unique<AppWatchedCalls>(*this);
     // The program's own tracker, unless a controller is handed in later.
     controllers().watchedCalls = &m_watchedCalls->controller();
+    // The program's own cluster session, unless a controller is handed in later.
+    m_cluster = std::make_unique<AppCluster>(*this);
+    controllers().cluster = &m_cluster->controller();
     // The program's own maps, unless a controller is handed in later.
     m_maps = std::make_unique<AppMaps>(*this);
     controllers().maps = &m_maps->controller();
@@ -279,6 +284,9 @@ AppController::~AppController()
         && controllers().watchedCalls == static_cast<WatchedCallsControl *>(&m_watchedCalls->controller()))
         controllers().watchedCalls = nullptr;
     m_watchedCalls.reset();
+    if (m_cluster && controllers().cluster == static_cast<ClusterControl *>(&m_cluster->controller()))
+        controllers().cluster = nullptr;
+    m_cluster.reset();
     if (m_maps && controllers().maps == static_cast<MapsControl *>(&m_maps->controller()))
         controllers().maps = nullptr;
     m_maps.reset();

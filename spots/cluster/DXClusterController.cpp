@@ -68,10 +68,11 @@ void DXClusterController::setLineHandler(ClusterLineHandler *handler)
 void DXClusterController::startClusterController()
 {
     m_pingMinutes = m_settings.pingMinutesValue();
-    loadPassword();
     loadDXClusters();
 }
 
+// Read at each login, not at start: the keychain is only asked when a node
+// is about to be logged in to, and a changed password counts from the next login.
 void DXClusterController::loadPassword()
 {
     QPointer<DXClusterController> guard(this);
@@ -465,6 +466,7 @@ void DXClusterController::login()
                             QStringLiteral("%1 connected to %2").arg(call, selectedTitle()));
     m_loggedInToCluster = true;
     m_times.loggedIn = true;
+    loadPassword();
     m_prompts.armPasswordPrompt(!m_dxclusterPassword.isEmpty());
     if (m_lineHandler)
         m_lineHandler->sessionLoggedIn();
