@@ -279,8 +279,11 @@ void DXClusterController::closeTelnetConnection()
     ++m_attempt;
     m_attemptingOpenConnection = false;
     if (m_socket) {
-        if (m_loggedInToCluster)
+        if (m_loggedInToCluster) {
             sendTelnet(QStringLiteral("quit\n"));
+            // At shut-down no event loop is left to write it later.
+            m_socket->flush();
+        }
         discardSocket();
         // A line the node had not finished when the session ended is still shown.
         dispatchBatch(QStringList{m_framer.flush()}, QString());
