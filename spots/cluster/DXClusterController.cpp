@@ -12,23 +12,26 @@
 
 #include <QHostAddress>
 #include <QHostInfo>
-#include <QTimer>
 #include <QUrl>
 #include <limits>
+#include <utility>
 
 namespace {
 
 constexpr int promptReplyDelayMsecs = 1000;
 constexpr int activityFlashMsecs = 330;
-// A node that stops reading while the session closes gets this long for the
-// "quit" to leave before the socket is cut.
-constexpr int closeGraceMsecs = 10000;
 
 // The console of a controller without a window: takes everything, shows nothing.
 ClusterConsole &silentConsole()
 {
     static ClusterConsole none;
     return none;
+}
+
+QString noCallSignStatus()
+{
+    return QStringLiteral("No call sign to log in with: set the cluster call sign or the station call sign in "
+                          "Preferences");
 }
 
 QString utcTimeOfDay()
@@ -197,8 +200,7 @@ void DXClusterController::threadedOpenTelnet(const QString &title)
     // Logging in with no call would send an empty line and count as logged
     // in; better not to connect at all and say where the call is set.
     if (loginCallSign().isEmpty()) {
-        showUserStatus(QStringLiteral("No call sign to log in with: set the cluster call sign or the station call "
-                                      "sign in Preferences"));
+        showUserStatus(noCallSignStatus());
         m_attemptingOpenConnection = false;
         return;
     }
@@ -235,14 +237,13 @@ void DXClusterController::connectSocket(const QString &address, int port)
     const QString opening = QStringLiteral("%1 Opening on Port:%2").arg(m_telnetHostName).arg(port);
     debugLog(opening);
     showUserStatus(opening);
-    m_socket = new QTcpSocket(this);
-    connect(m_socket, &QTcpSocket::connected, this, &DXClusterController::openCompleted);
-    connect(m_socket, &QTcpSocket::readyRead, this, &DXClusterController::readAvailable);
-    connect(m_socket, &QTcpSocket::errorOccurred, this, &DXClusterController::socketError);
-    connect(m_socket, &QTcpSocket::disconnected, this, &DXClusterController::endEncountered);
-    m_socket->connectToHost(QHostAddress(address), quint16(port));
+    m_socket = new TelnetConnection(QHostAddress(address), quint16(port), this);
+    connect(m_socket, &TelnetConnection::opened, this, &DXClusterController::openCompleted);
+    connect(m_socket, &TelnetConnection::readyRead, this, &DXClusterController::readAvailable);
+    connect(m_socket, &TelnetConnection::failed, this, &DXClusterController::socketError);
+    connect(m_socket, &TelnetConnection::ended, this, &DXClusterController::endEncountered);
     m_bufferOverRunCount = 0;
-    const QString status = streamStatusString(m_socket->state() == QAbstractSocket::ConnectedState ? 2 : 1);
+    const QString status = streamStatusString(m_socket->isConnected() ? 2 : 1);
     debugLog(QStringLiteral("DXCluster Node:%1 Opened on Port:%2 istream_status:[%3] ostream_status:[%3]")
                  .arg(m_telnetHostName)
                  .arg(port)
@@ -250,26 +251,10 @@ void DXClusterController::connectSocket(const QString &address, int port)
     showUserStatus(QStringLiteral("%1 Opened on Port:%2").arg(m_telnetHostName).arg(port));
 }
 
-// Lets the socket go without hearing from it again; what was written still
-// leaves, "quit" included.
 void DXClusterController::discardSocket()
 {
-    QTcpSocket *socket = m_socket;
-    m_socket = nullptr;
-    if (!socket)
-        return;
-    socket->disconnect(this);
-    socket->setParent(nullptr);
-    if (socket->state() == QAbstractSocket::UnconnectedState) {
-        socket->deleteLater();
-        return;
-    }
-    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    QTimer::singleShot(closeGraceMsecs, socket, [socket] {
-        socket->abort();
-        socket->deleteLater();
-    });
-    socket->disconnectFromHost();
+    if (TelnetConnection *connection = std::exchange(m_socket, nullptr))
+        connection->release();
 }
 
 void DXClusterController::closeTelnetConnection()
@@ -279,11 +264,8 @@ void DXClusterController::closeTelnetConnection()
     ++m_attempt;
     m_attemptingOpenConnection = false;
     if (m_socket) {
-        if (m_loggedInToCluster) {
+        if (m_loggedInToCluster)
             sendTelnet(QStringLiteral("quit\n"));
-            // At shut-down no event loop is left to write it later.
-            m_socket->flush();
-        }
         discardSocket();
         // A line the node had not finished when the session ended is still shown.
         dispatchBatch(QStringList{m_framer.flush()}, QString());
@@ -318,13 +300,8 @@ void DXClusterController::readAvailable()
         handleRead(m_socket->read(readBufferSize));
 }
 
-void DXClusterController::socketError(QAbstractSocket::SocketError error)
+void DXClusterController::socketError(const QString &description)
 {
-    if (error == QAbstractSocket::RemoteHostClosedError) {
-        endEncountered();
-        return;
-    }
-    const QString description = m_socket ? m_socket->errorString() : QString();
     debugLog(QStringLiteral("DXClusterController:handleEvent:NSStreamEventErrorOccurred:[%1]").arg(description));
     showUserStatus(QStringLiteral("NSStreamEventErrorOccurred:[%1]").arg(description));
     closeTelnetConnection();
@@ -453,8 +430,7 @@ void DXClusterController::login()
             m_settings.callSign.set(call);
     }
     if (call.isEmpty()) {
-        showUserStatus(QStringLiteral("No call sign to log in with: set the cluster call sign or the station call "
-                                      "sign in Preferences"));
+        showUserStatus(noCallSignStatus());
         closeTelnetConnection();
         return;
     }
@@ -489,9 +465,9 @@ void DXClusterController::storeNodeCall()
 
 void DXClusterController::sendTelnet(const QString &text)
 {
-    if (text.isEmpty() || !m_socket || m_socket->state() != QAbstractSocket::ConnectedState)
+    if (text.isEmpty() || !m_socket)
         return;
-    // The socket queues what the network cannot take yet; nothing is cut short.
+    // The connection queues what the network cannot take yet; nothing is cut short.
     m_socket->write(text.toUtf8());
 }
 
@@ -515,25 +491,16 @@ void DXClusterController::showUserStatus(const QString &text)
         onMain(show);
 }
 
-void DXClusterController::flashClusterActivityBulb()
-{
-    onMain([](DXClusterController &self) {
-        if (!self.m_console)
-            return;
-        self.m_console->setActivityLight(ClusterConsole::Light::cluster);
-        self.m_host.onMainQueueAfter(activityFlashMsecs, [guard = QPointer<DXClusterController>(&self)] {
-            if (guard && guard->m_console)
-                guard->m_console->setActivityLight(ClusterConsole::Light::idle);
-        });
-    });
-}
+void DXClusterController::flashClusterActivityBulb() { flashBulb(ClusterConsole::Light::cluster); }
 
-void DXClusterController::flashWSJTXHeartbeatBulb()
+void DXClusterController::flashWSJTXHeartbeatBulb() { flashBulb(ClusterConsole::Light::wsjtx); }
+
+void DXClusterController::flashBulb(ClusterConsole::Light light)
 {
-    onMain([](DXClusterController &self) {
+    onMain([light](DXClusterController &self) {
         if (!self.m_console)
             return;
-        self.m_console->setActivityLight(ClusterConsole::Light::wsjtx);
+        self.m_console->setActivityLight(light);
         self.m_host.onMainQueueAfter(activityFlashMsecs, [guard = QPointer<DXClusterController>(&self)] {
             if (guard && guard->m_console)
                 guard->m_console->setActivityLight(ClusterConsole::Light::idle);
@@ -559,17 +526,15 @@ void DXClusterController::loginTimeoutTimer()
         return;
     ClusterWatchdog::Times times = m_times;
     times.open = true;
-    QString text;
-    switch (ClusterWatchdog::loginTimeout(times, Clock::nowMSecsSinceEpoch())) {
-    case ClusterWatchdog::LoginTimeout::none:
+    const ClusterWatchdog::LoginTimeout timeout = ClusterWatchdog::loginTimeout(times, Clock::nowMSecsSinceEpoch());
+    if (timeout == ClusterWatchdog::LoginTimeout::none)
         return;
-    case ClusterWatchdog::LoginTimeout::noData:
-        text = QStringLiteral("Waited %1 seconds for data, giving up.").arg(ClusterWatchdog::dataTimeoutSeconds, 0, 'f', 0);
-        break;
-    case ClusterWatchdog::LoginTimeout::noLogin:
-        text = QStringLiteral("Waited %1 seconds for login, giving up.").arg(ClusterWatchdog::loginTimeoutSeconds, 0, 'f', 0);
-        break;
-    }
+    // The texts name the limit, not the time measured.
+    const bool noData = timeout == ClusterWatchdog::LoginTimeout::noData;
+    const QString text = QStringLiteral("Waited %1 seconds for %2, giving up.")
+                             .arg(noData ? ClusterWatchdog::dataTimeoutSeconds : ClusterWatchdog::loginTimeoutSeconds, 0,
+                                  'f', 0)
+                             .arg(noData ? QStringLiteral("data") : QStringLiteral("login"));
     showUserStatus(text);
     debugLog(QStringLiteral("DXClusterController:loginTimeoutTimer:%1").arg(text));
     closeTelnetConnection();

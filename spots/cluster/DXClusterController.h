@@ -1,20 +1,20 @@
 #pragma once
 
+#include "spots/cluster/ClusterConsole.h"
 #include "spots/cluster/ClusterControl.h"
 #include "spots/cluster/ClusterLineRouter.h"
 #include "spots/cluster/ClusterNodeList.h"
 #include "spots/cluster/ClusterPrompts.h"
 #include "spots/cluster/ClusterWatchdog.h"
+#include "spots/cluster/TelnetConnection.h"
 #include "spots/cluster/TelnetLineFramer.h"
 
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
-#include <QTcpSocket>
 #include <atomic>
 #include <memory>
 
-class ClusterConsole;
 class ClusterLineHandler;
 class ClusterSessionHost;
 class ClusterSettings;
@@ -27,8 +27,8 @@ class QHostInfo;
 // keep-alive and reconnect. Lives on the main thread; the lines of each read
 // are handed on, in order, on the telnet buffer queue.
 //
-// The connection is one QTcpSocket; the host is resolved asynchronously
-// before it is made. Everything the session sends goes through sendTelnet,
+// The connection is one TelnetConnection (a QTcpSocket); the host is
+// resolved asynchronously before it is made. Everything the session sends goes through sendTelnet,
 // which queues all of it in the socket.
 class DXClusterController : public QObject, public ClusterControl
 {
@@ -107,7 +107,7 @@ private:
     void discardSocket();
     void openCompleted();
     void readAvailable();
-    void socketError(QAbstractSocket::SocketError error);
+    void socketError(const QString &description);
     void endEncountered();
     void floodDetected();
     void login();
@@ -119,6 +119,7 @@ private:
     ClusterLineRouter::Outputs routerOutputs();
     void dispatchBatch(const QStringList &lines, const QString &partial);
     void onMain(std::function<void(DXClusterController &)> job);
+    void flashBulb(ClusterConsole::Light light);
 
     ClusterSettings &m_settings;
     ClusterSessionHost &m_host;
@@ -129,7 +130,7 @@ private:
     ClusterNodeList m_nodeList;
     int m_selectedNode = 0;
 
-    QPointer<QTcpSocket> m_socket;
+    QPointer<TelnetConnection> m_socket;
     // Counts opens and closes: a host answer or delayed reply of an earlier
     // attempt finds it changed and does nothing.
     quint64 m_attempt = 0;
