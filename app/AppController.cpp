@@ -13,6 +13,8 @@
 #include "app/AppWatchedCalls.h"
 #include "app/AppRig.h"
 #include "spots/views/WatchedCallsController.h"
+#include "spots/cluster/DXClusterController.h"
+#include "app/AppCluster.h"
 #include "app/AppStationLocation.h"
 #include "station/LocationsWindow.h"
 #include "station/StationGeolocation.h"
@@ -128,6 +130,9 @@ AppController::AppController(QObject *parent)
     controllers().watchedCalls = &m_watchedCalls->controller();
     // The rig controller with its window and mode mapping, unless handed in.
     m_rig = std::make_unique<AppRig>(*this);
+    // The program's own cluster session, unless a controller is handed in later.
+    m_cluster = std::make_unique<AppCluster>(*this);
+    controllers().cluster = &m_cluster->controller();
     // The program's own maps, unless a controller is handed in later.
     m_maps = std::make_unique<AppMaps>(*this);
     controllers().maps = &m_maps->controller();
@@ -283,6 +288,9 @@ AppController::~AppController()
         controllers().watchedCalls = nullptr;
     m_watchedCalls.reset();
     m_rig.reset();
+    if (m_cluster && controllers().cluster == static_cast<ClusterControl *>(&m_cluster->controller()))
+        controllers().cluster = nullptr;
+    m_cluster.reset();
     if (m_maps && controllers().maps == static_cast<MapsControl *>(&m_maps->controller()))
         controllers().maps = nullptr;
     m_maps.reset();

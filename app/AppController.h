@@ -29,6 +29,7 @@ class AppEntryPanel;
 class AppMapStatus;
 class AppPeerServer;
 class AppSpotPosting;
+class AppCluster;
 class AppWatchedCalls;
 class AppRig;
 class AppMaps;
@@ -611,6 +612,7 @@ private:
     std::unique_ptr<AppSpotPosting> m_spotPosting;
     std::unique_ptr<AppWatchedCalls> m_watchedCalls;
     std::unique_ptr<AppRig> m_rig;
+    std::unique_ptr<AppCluster> m_cluster;
     std::unique_ptr<AppMaps> m_maps;
     std::unique_ptr<AppSetUpOperations> m_setUp;
     std::unique_ptr<AppLogCommands> m_logCommands;

@@ -9,6 +9,7 @@
 #include "app/ViewSettings.h"
 #include "log/exchange/AdifSettings.h"
 #include "reference/ReferenceSettings.h"
+#include "spots/cluster/ClusterSettings.h"
 #include "spots/intake/SpotSettings.h"
 
 // The delegate's settings, one object per area. Logic reads and writes these;
@@ -21,6 +22,7 @@ struct AppSettings
     ReferenceSettings reference;
     StationSettings station;
     SpotSettings spots;
+    ClusterSettings cluster;
     ViewSettings views;
     ClockSettings clock;
     UpdateSettings updates;

@@ -150,6 +150,8 @@ void AppUpdatesHost::loadCountries()
 
 void AppUpdatesHost::loadSigPrefixes() { orNull<NullClusterControl>(m_app.controllers().cluster).loadSigPrefixes(); }
 
+void AppUpdatesHost::loadDXClusters() { orNull<NullClusterControl>(m_app.controllers().cluster).loadDXClusters(); }
+
 void AppUpdatesHost::loadCQZONEAwards() { orNull<NullAwardsControl>(m_app.controllers().awards).loadCQZONEAwards(); }
 
 void AppUpdatesHost::loadDXCCAwards() { orNull<NullAwardsControl>(m_app.controllers().awards).loadDXCCAwards(); }

@@ -10,8 +10,7 @@ class UpdateSettings;
 // folders and flags, the update check box, and the reloads of refreshed files
 // by the controllers that own them. A controller not part of the program yet
 // answers through its null stand-in; the file is still saved and loaded at the
-// next start. The delegate's own DX-cluster list has no reader yet, so
-// loadDXClusters keeps the base class's do-nothing default.
+// next start.
 class AppUpdatesHost : public ProgramUpdatesHost
 {
 public:
@@ -59,6 +58,7 @@ public:
     void loadGeoloc() override;
     void loadRejectedPrefixes() override;
     void loadSigPrefixes() override;
+    void loadDXClusters() override;
     void loadCQZONEAwards() override;
     void loadDXCCAwards() override;
     void loadPropagationURLs() override;

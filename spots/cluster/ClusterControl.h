@@ -34,4 +34,11 @@ public:
     // into the spot pipeline on the cluster's own queues.
     virtual void processExternalClusterSpot(const QVariantMap &spot) = 0;
     virtual void processExternalClusterLine(const QVariantMap &line) = 0;
+    // Re-reads the node list ("dxclusters.dat") after the update run
+    // refreshed it.
+    virtual void loadDXClusters() = 0;
+    // The activity light: blue for a spot line taken, green for a WSJT-X
+    // heartbeat; any thread.
+    virtual void flashClusterActivityBulb() = 0;
+    virtual void flashWSJTXHeartbeatBulb() = 0;
 };

@@ -22,4 +22,7 @@ public:
     void findAction() override {}
     void processExternalClusterSpot(const QVariantMap &) override {}
     void processExternalClusterLine(const QVariantMap &) override {}
+    void loadDXClusters() override {}
+    void flashClusterActivityBulb() override {}
+    void flashWSJTXHeartbeatBulb() override {}
 };

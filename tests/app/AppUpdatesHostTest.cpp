@@ -65,13 +65,14 @@ TEST(AppUpdatesHost, ReloadsReachTheControllersThatOwnTheLists)
     AppUpdatesHost host(app);
     host.loadCountries();
     host.loadSigPrefixes();
+    host.loadDXClusters();
     host.loadCQZONEAwards();
     host.loadDXCCAwards();
     host.loadPropagationURLs();
     host.loadIotaAwards();
     host.loadCustomerList();
     EXPECT_EQ(calls.names(),
-              (QStringList{"maps.arrangeCountryLabels", "cluster.loadSigPrefixes", "awards.loadCQZONEAwards", "awards.loadDXCCAwards",
+              (QStringList{"maps.arrangeCountryLabels", "cluster.loadSigPrefixes", "cluster.loadDXClusters", "awards.loadCQZONEAwards", "awards.loadDXCCAwards",
                            "maps.loadPropagationURLs", "awards.loadIotaAwards", "spotTable.loadCustomerList"}));
     app.controllers() = ControllerSet();
 }

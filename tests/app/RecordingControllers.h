@@ -78,6 +78,7 @@ struct RecordingClusterControl : NullClusterControl
     void reconnectTimer() override { calls.add(QStringLiteral("cluster.reconnectTimer")); }
     void shutDown() override { calls.add(QStringLiteral("cluster.shutDown")); }
     void loadSigPrefixes() override { calls.add(QStringLiteral("cluster.loadSigPrefixes")); }
+    void loadDXClusters() override { calls.add(QStringLiteral("cluster.loadDXClusters")); }
     QString telnetCallSignAnswer{};
     QString telnetCallSign() const override { return telnetCallSignAnswer; }
     bool loggedInAnswer{};

@@ -1,0 +1,71 @@
+#include "spots/cluster/ClusterNodeList.h"
+
+#include "core/ClusterParsers.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+QString ClusterNodeList::findFile(const QStringList &folders)
+{
+    for (const QString &folder : folders) {
+        if (folder.isEmpty())
+            continue;
+        const QFileInfo info(folder + QLatin1Char('/') + QLatin1String(fileName));
+        if (info.isFile() && info.isReadable())
+            return info.filePath();
+    }
+    return QString();
+}
+
+void ClusterNodeList::clear()
+{
+    m_titles = QStringList{QString::fromLatin1(placeholderTitle)};
+    m_records.clear();
+    m_dictionary.clear();
+    m_fileTime = QDateTime();
+}
+
+void ClusterNodeList::load(const QString &path)
+{
+    clear();
+    QFile file(path);
+    if (path.isEmpty() || file.size() > largestFile || !file.open(QIODevice::ReadOnly))
+        return;
+    const QString text = QString::fromUtf8(file.readAll());
+    loadText(text);
+    m_fileTime = QFileInfo(path).lastModified();
+}
+
+void ClusterNodeList::loadText(const QString &text)
+{
+    clear();
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        line.remove(QLatin1Char('\r'));
+        if (line.size() < shortestLine)
+            continue;
+        m_titles.append(line);
+        DXCluster node;
+        if (!ClusterParsers::decomposeClusterName(line, &node.callSign, &node.hostName, &node.portNumber))
+            continue;
+        m_records.append(node);
+        m_dictionary.insert(node.hostName.toUpper(), node);
+    }
+}
+
+QString ClusterNodeList::versionText() const
+{
+    if (!m_fileTime.isValid())
+        return QString();
+    return QLocale::c().toString(m_fileTime.toLocalTime(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+int ClusterNodeList::indexForNodeCall(const QString &nodeCall) const
+{
+    if (nodeCall.isEmpty())
+        return 0;
+    for (qsizetype i = 1; i < m_titles.size(); ++i)
+        if (m_titles.at(i).contains(nodeCall, Qt::CaseInsensitive))
+            return int(i);
+    return 0;
+}
