@@ -11,7 +11,6 @@
 #include "spots/intake/ClusterParserHost.h"
 
 #include <QLatin1StringView>
-#include <QTimeZone>
 #include <algorithm>
 #include <array>
 
@@ -230,17 +229,17 @@ void QBClusterParser::takeTime(DXSpotObject &spot, const QString &line, const QD
     int hour = clock.hour();
     int minute = clock.minute();
     ClusterParsers::clusterZulu(line, &hour, &minute);
-    const QDateTime date(day, QTime(hour, minute, clock.second()), QTimeZone::utc());
-    const QString paddedCall = StringToolkit::padTo(spot.combinedCallsign, loggedCallWidth);
+    const QDateTime date(day, QTime(hour, minute, clock.second()), Qt::UTC);
+    const auto paddedCall = [&spot] { return StringToolkit::padTo(spot.combinedCallsign, loggedCallWidth); };
     if (!date.isValid()) {
-        debugLog(QStringLiteral("parseDxclusterString:[%1] missing Timestamp:stringToParse:[%2]").arg(paddedCall, line));
+        debugLog(QStringLiteral("parseDxclusterString:[%1] missing Timestamp:stringToParse:[%2]").arg(paddedCall(), line));
         spot.timestamp = now;
         return;
     }
     const qint64 ahead = now.msecsTo(date) / 1000;
     if (now.msecsTo(date) > futureToleranceSeconds * 1000) {
         debugLog(QStringLiteral("parseDxclusterString:spot:[%1] Future Timestamp: [%2] is %3 from now, setting to now: [%4]")
-                     .arg(paddedCall, loggedUtcText(date), stringFromTimeInterval(now, double(ahead)), loggedUtcText(now)));
+                     .arg(paddedCall(), loggedUtcText(date), stringFromTimeInterval(now, double(ahead)), loggedUtcText(now)));
         spot.timestamp = now;
         return;
     }

@@ -64,8 +64,8 @@ double splitDecimalValue(QStringView digitsAndDots)
     return LenientNumber::leadingDouble(latin);
 }
 
-// A joined keyword and value ("UP5", "5UP", "DWN2", "2DOWN"): the value
-// part, or an empty view when the token is no such form.
+// A keyword joined to its value ("5UP", "DWN2", "2DOWN"; "UP5" is tried
+// before these): the value part and direction, or matched false.
 struct JoinedForm
 {
     QStringView value;
