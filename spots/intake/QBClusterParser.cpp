@@ -3,7 +3,6 @@
 #include "core/ClusterParsers.h"
 #include "core/DateTimeHelpers.h"
 #include "core/LenientNumber.h"
-#include "core/LogFieldRules.h"
 #include "core/ModeAndBandTables.h"
 #include "core/StringToolkit.h"
 #include "platform/Clock.h"
@@ -57,12 +56,31 @@ double frequencyKilohertz(QStringView window)
 
 QString callWithoutSpaces(QStringView window)
 {
-    QString result;
-    result.reserve(window.size());
+    QString result(window.size(), Qt::Uninitialized);
+    QChar *out = result.data();
     for (QChar c : window)
         if (c != u' ')
-            result.append(c);
+            *out++ = c;
+    result.truncate(out - result.constData());
     return result;
+}
+
+// A control character is line noise, never part of a call; a call holding
+// one would go on to the look-ups and the log.
+bool holdsLineNoise(const QString &call)
+{
+    return std::any_of(call.cbegin(), call.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u < 0x20 || (u >= 0x7f && u < 0xa0);
+    });
+}
+
+bool marksASkimmer(QStringView spotter)
+{
+    for (qsizetype i = 0; i + 1 < spotter.size(); ++i)
+        if (spotter.at(i) == u'-' && spotter.at(i + 1) == u'#')
+            return true;
+    return false;
 }
 
 // Runs of spaces become one; whitespace and line ends at both ends go.
@@ -74,14 +92,15 @@ QString squashedComment(QStringView window)
         ++first;
     while (end > first && isCommentBlank(window.at(end - 1)))
         --end;
-    QString result;
-    result.reserve(end - first);
+    QString result(end - first, Qt::Uninitialized);
+    QChar *out = result.data();
     for (qsizetype i = first; i < end; ++i) {
         const QChar c = window.at(i);
-        if (c == u' ' && result.endsWith(u' '))
+        if (c == u' ' && out != result.constData() && out[-1] == u' ')
             continue;
-        result.append(c);
+        *out++ = c;
     }
+    result.truncate(out - result.constData());
     return result;
 }
 
@@ -94,9 +113,10 @@ QString skimmerModeOf(QStringView comment)
         while (end < comment.size() && !QBClusterParser::isTokenSeparator(comment.at(end)))
             ++end;
         const QStringView word = comment.mid(start, end - start);
-        for (QLatin1StringView mode : skimmerModes)
-            if (word.compare(mode, Qt::CaseInsensitive) == 0)
-                return QString(mode);
+        if (word.size() >= 2 && word.size() <= 6)
+            for (QLatin1StringView mode : skimmerModes)
+                if (word.compare(mode, Qt::CaseInsensitive) == 0)
+                    return QString(mode);
         start = end + 1;
     }
     return QString();
@@ -160,7 +180,7 @@ bool QBClusterParser::parseDxclusterString(const QString &line, DXSpotObject *sp
     if (colon < 0)
         return false;
     spot->dxde = spotterWindow.left(colon).toString();
-    spot->dxde_skimmer = spot->dxde.contains(QLatin1StringView("-#"));
+    spot->dxde_skimmer = marksASkimmer(spot->dxde);
 
     const double megahertz = frequencyKilohertz(text.mid(frequencyColumn, frequencyWidth)) / 1000.0;
     if (!(megahertz > smallestFrequencyMhz))
@@ -168,9 +188,7 @@ bool QBClusterParser::parseDxclusterString(const QString &line, DXSpotObject *sp
     spot->megahertz = megahertz;
 
     const QString call = callWithoutSpaces(text.mid(callColumn, callWidth));
-    // A control character is line noise, never part of a call; such a call
-    // would reach the look-ups and the log.
-    if (call.isEmpty() || std::any_of(call.cbegin(), call.cend(), [](QChar c) { return c.category() == QChar::Other_Control; }))
+    if (call.isEmpty() || holdsLineNoise(call))
         return false;
     spot->loadSpotWithCall(call);
 
@@ -209,7 +227,10 @@ void QBClusterParser::takeBandAndMode(DXSpotObject &spot) const
 
 void QBClusterParser::takeSplit(DXSpotObject &spot) const
 {
-    const double defaultSplit = LogFieldRules::isRSTMode(spot.mode) ? 0.001 : 0.005;
+    // Every mode but phone takes an RST report and a 1 kHz split by default;
+    // mode_type already holds the mode's class.
+    constexpr quint32 phone = 2;
+    const double defaultSplit = !spot.mode.isEmpty() && spot.mode_type != phone ? 0.001 : 0.005;
     double lower = 0.0;
     double upper = 0.0;
     m_host.getBandLimits(spot.band, &lower, &upper);

@@ -27,27 +27,55 @@ Tokens splitTokensOf(QStringView comment)
     return tokens;
 }
 
+// Keywords are plain ASCII: folding ASCII letters alone compares them
+// without case, and far faster than a full Unicode comparison.
+char16_t foldedAscii(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
+}
+
+bool sameIgnoringAsciiCase(QStringView text, QLatin1StringView keyword)
+{
+    if (text.size() != keyword.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (foldedAscii(text.at(i)) != foldedAscii(QChar(keyword.at(i))))
+            return false;
+    return true;
+}
+
 bool isKeyword(QStringView token, const char *keyword)
 {
-    return token.compare(QLatin1StringView(keyword), Qt::CaseInsensitive) == 0;
+    return sameIgnoringAsciiCase(token, QLatin1StringView(keyword));
 }
 
 bool tokenStartsWith(QStringView token, const char *keyword)
 {
-    return token.startsWith(QLatin1StringView(keyword), Qt::CaseInsensitive);
+    const QLatin1StringView word(keyword);
+    return token.size() >= word.size() && sameIgnoringAsciiCase(token.left(word.size()), word);
 }
 
 bool tokenEndsWith(QStringView token, const char *keyword)
 {
-    return token.endsWith(QLatin1StringView(keyword), Qt::CaseInsensitive);
+    const QLatin1StringView word(keyword);
+    return token.size() >= word.size() && sameIgnoringAsciiCase(token.right(word.size()), word);
 }
 
 // Offsets given in hertz ("UP 1500 HZ"), but not a frequency in kHz or MHz.
 bool commentCountsHertz(QStringView comment)
 {
-    return comment.contains(QLatin1StringView("hz"), Qt::CaseInsensitive)
-        && !comment.contains(QLatin1StringView("khz"), Qt::CaseInsensitive)
-        && !comment.contains(QLatin1StringView("mhz"), Qt::CaseInsensitive);
+    const auto lower = foldedAscii;
+    bool hertz = false;
+    for (qsizetype i = 0; i + 1 < comment.size(); ++i) {
+        if (lower(comment.at(i)) != u'h' || lower(comment.at(i + 1)) != u'z')
+            continue;
+        const char16_t before = i > 0 ? lower(comment.at(i - 1)) : u' ';
+        if (before == u'k' || before == u'm')
+            return false;
+        hertz = true;
+    }
+    return hertz;
 }
 
 bool isSplitNumberText(QStringView value)
