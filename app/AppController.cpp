@@ -5,6 +5,7 @@
 #include "app/AppController.h"
 
 #include "app/AppCallStack.h"
+#include "app/AppClusterParserHost.h"
 #include "app/AppEntryPanel.h"
 #include "app/AppLogCommands.h"
 #include "app/AppMapStatus.h"
@@ -53,6 +54,7 @@
 #include "app/ShutdownSequence.h"
 #include "app/StartupSequence.h"
 #include "app/AppSpotStore.h"
+#include "spots/intake/QBClusterParser.h"
 #include "spots/intake/SpotStore.h"
 #include "app/SystemEvents.h"
 #include "updates/UpdateProgressPanel.h"
@@ -111,6 +113,8 @@ AppController::AppController(QObject *parent)
     m_startup = std::make_unique<StartupSequence>(*this);
     m_shutdown = std::make_unique<ShutdownSequence>(*this);
     m_logHost = std::make_unique<AppLogHost>(*this);
+    m_clusterParserHost = std::make_unique<AppClusterParserHost>(*this);
+    m_clusterParser = std::make_unique<QBClusterParser>(*m_clusterParserHost);
     m_qsoDataSource = std::make_unique<QSODataSource>(m_logHost.get());
     m_qsoDataSource->setStatusHost(m_logHost.get());
     m_logHost->attach(*m_qsoDataSource);

@@ -39,6 +39,8 @@ class AppLogCommands;
 class AppSetUpOperations;
 class AppStationLocation;
 class AppSpotStore;
+class AppClusterParserHost;
+class QBClusterParser;
 class Placemark;
 class user_location;
 class AppFolders;
@@ -388,6 +390,9 @@ public:
     // another was set before. Null until then.
     void createSpotStore();
     AppSpotStore *spotStore() const { return m_spotStore.get(); }
+    // The program's one cluster line parser, over the operator's band plan and
+    // the rig's mode numbers; made with the delegate and kept for the run.
+    const QBClusterParser &clusterParser() const { return *m_clusterParser; }
     // Applies a station profile; false when it has no call.
     bool changeLocation(const user_location &profile);
     // Brings the locations window to the front.
@@ -607,6 +612,8 @@ private:
     std::unique_ptr<QSODataSource> m_qsoDataSource;
     std::unique_ptr<AppStationLocation> m_stationLocation;
     std::unique_ptr<AppSpotStore> m_spotStore;
+    std::unique_ptr<AppClusterParserHost> m_clusterParserHost;
+    std::unique_ptr<QBClusterParser> m_clusterParser;
     std::unique_ptr<AppEntryPanel> m_entryPanel;
     std::unique_ptr<AppCallStack> m_callStack;
     std::unique_ptr<AppSpotPosting> m_spotPosting;

@@ -2,7 +2,9 @@
 
 #include "core/CallSign.h"
 #include "core/GreatCircle.h"
+#include "core/StringToolkit.h"
 #include "platform/KeyedArchive.h"
+#include "records/QSOObject.h"
 
 #include <QCborArray>
 #include <QDateTime>
@@ -89,6 +91,42 @@ public:
         }
         field = points;
     }
+    void bytes(const char *key, QByteArray &field)
+    {
+        if (m_out)
+            return void(m_out->insert(QLatin1String(key), field));
+        const QCborValue value = read(key);
+        if (value.isByteArray())
+            field = value.toByteArray();
+        else
+            m_ok = m_ok && isAbsent(value);
+    }
+    void point(const char *key, QPointF &field)
+    {
+        if (m_out)
+            return void(m_out->insert(QLatin1String(key), QCborArray{field.x(), field.y()}));
+        const QCborValue value = read(key);
+        const QCborArray xy = value.toArray();
+        if (value.isArray() && xy.size() == 2 && isNumber(xy.at(0)) && isNumber(xy.at(1)))
+            field = QPointF(xy.at(0).toDouble(), xy.at(1).toDouble());
+        else
+            m_ok = m_ok && isAbsent(value);
+    }
+    // An empty lookup record is written as null, so a new spot's archive
+    // stays small; null reads back as the record still to be made.
+    void record(const char *key, std::shared_ptr<QSOObject> &field)
+    {
+        if (m_out)
+            return void(m_out->insert(QLatin1String(key), field ? QCborValue(field->encodeWithCoder()) : QCborValue()));
+        const QCborValue value = read(key);
+        if (isAbsent(value))
+            return;
+        std::optional<QSOObject> qso = QSOObject::initWithCoder(value);
+        if (qso)
+            field = std::make_shared<QSOObject>(std::move(*qso));
+        else
+            m_ok = false;
+    }
     template <typename Integer>
     void integer(const char *key, Integer &field)
     {
@@ -104,6 +142,7 @@ public:
 private:
     QCborValue read(const char *key) const { return m_in->value(QLatin1String(key)); }
     static bool isAbsent(const QCborValue &value) { return value.isUndefined() || value.isNull(); }
+    static bool isNumber(const QCborValue &value) { return value.isDouble() || value.isInteger(); }
 
     QCborMap *m_out = nullptr;
     const QCborMap *m_in = nullptr;
@@ -185,6 +224,19 @@ void archiveFields(DXSpotObject &spot, SpotArchiver &archiver)
     archiver.text("sota", spot.sota);
     archiver.text("wwff", spot.wwff);
     archiver.segments("greatCircleSegments", spot.greatCircleSegments);
+    archiver.record("spot_qso", spot.spot_qso);
+    archiver.integer("delta_hz", spot.delta_hz);
+    archiver.integer("snr", spot.snr);
+    archiver.date("received_stamp", spot.received_stamp);
+    archiver.bytes("reply", spot.reply);
+    archiver.text("reportingGrid", spot.reportingGrid);
+    archiver.integer("reporting_dxcc_id", spot.reporting_dxcc_id);
+    archiver.integer("reporter_locator", spot.reporter_locator);
+    archiver.flag("vlmr_customer", spot.vlmr_customer);
+    archiver.text("wca", spot.wca);
+    archiver.text("dci", spot.dci);
+    archiver.text("alarms", spot.alarms);
+    archiver.point("bandPosition", spot.bandPosition);
 }
 
 QString withoutSkimmerMarks(QString spotter)
@@ -227,6 +279,133 @@ bool DXSpotObject::duplicatesSpot(const DXSpotObject &other, bool ignoreTime) co
     return std::llabs(timestamp.msecsTo(other.timestamp)) < 5000;
 }
 
+bool DXSpotObject::similarSpot(const DXSpotObject &other) const
+{
+    return std::fabs(megahertz - other.megahertz) < 0.0001 && combinedCallsign == other.combinedCallsign;
+}
+
+bool DXSpotObject::exactSpot(const DXSpotObject &other) const
+{
+    return origin == other.origin && combinedCallsign.compare(other.combinedCallsign, Qt::CaseInsensitive) == 0
+        && native_numeric_mode == other.native_numeric_mode && megahertz == other.megahertz
+        && qsx_megahertz == other.qsx_megahertz && dxde == other.dxde && timestamp == other.timestamp;
+}
+
+int DXSpotObject::compareTimes(const DXSpotObject &other) const
+{
+    if (!timestamp.isValid())
+        return other.timestamp.isValid() ? 1 : 0;
+    if (!other.timestamp.isValid())
+        return -1;
+    if (timestamp == other.timestamp)
+        return 0;
+    return timestamp > other.timestamp ? -1 : 1;
+}
+
+int DXSpotObject::compareTimesReversed(const DXSpotObject &other) const
+{
+    return -compareTimes(other);
+}
+
+double DXSpotObject::distanceFromSpot(const DXSpotObject &other) const
+{
+    double bearing = 0.0;
+    double distance = 0.0;
+    bearing_Distance(bearing, distance, longitude, latitude, other.longitude, other.latitude);
+    return distance;
+}
+
+void DXSpotObject::addSpotNote(const QString &note)
+{
+    if (note.isEmpty())
+        return;
+    comments = comments.isEmpty() ? note : StringToolkit::addWithOptionalCommaIfNotRedundant(comments, note);
+}
+
+void DXSpotObject::addAlarmType(const QString &type)
+{
+    if (alarms.isEmpty())
+        alarms = type;
+    else if (!alarms.contains(type))
+        alarms = StringToolkit::addWithOptionalComma(alarms, type);
+}
+
+void DXSpotObject::addSpotQSOComment(const QString &comment)
+{
+    if (comment.isEmpty())
+        return;
+    QSOObject &record = spotQSO();
+    const QString current = record.comments();
+    record.setComments(current.isEmpty() ? comment
+                                         : StringToolkit::addWithOptionalCommaIfNotRedundant(current, comment));
+}
+
+QSOObject &DXSpotObject::spotQSO()
+{
+    if (!spot_qso) {
+        spot_qso = std::make_shared<QSOObject>();
+        spot_qso->setCall(combinedCallsign);
+    }
+    return *spot_qso;
+}
+
+ColouredText DXSpotObject::wsjtComments(quint32 wholeMessage, quint32 negativeReport, quint32 positiveReport) const
+{
+    ColouredText result{comments, {}};
+    const bool message = comments.startsWith(QLatin1String("CQ")) || comments.startsWith(QLatin1String("QRZ"))
+                      || comments.startsWith(QLatin1String("DE"));
+    if (!message)
+        return result;
+    result.colour(0, comments.size(), wholeMessage);
+    const qsizetype minus = comments.indexOf(u'-');
+    if (minus >= 0) {
+        // Only a weak report is marked; a deep one reads as noise.
+        if (snr >= -9 && snr <= 0)
+            result.colour(minus, comments.size() - minus, negativeReport);
+        return result;
+    }
+    const qsizetype plus = comments.indexOf(u'+');
+    if (plus >= 0 && snr >= 0)
+        result.colour(plus, comments.size() - plus, positiveReport);
+    return result;
+}
+
+ColouredText DXSpotObject::qsl_via_attributed_string(quint32 clusterFlag, quint32 listMember) const
+{
+    ColouredText result{qsl_via, {}};
+    if (qsl_via.isEmpty() || (!lotw && !eqsl_ag && dxcluster_flags == 0))
+        return result;
+    const QString lotwWord = QStringLiteral("LoTW");
+    const QString eqslWord = QStringLiteral("eQSL_AG");
+    if (lotw) {
+        qsizetype at = qsl_via.indexOf(lotwWord);
+        if (at < 0)
+            at = qsl_via.indexOf(lotwWord, 0, Qt::CaseInsensitive);
+        if (at >= 0)
+            result.colour(at, lotwWord.size(), listMember);
+    }
+    if (eqsl_ag) {
+        const qsizetype at = qsl_via.indexOf(eqslWord);
+        if (at >= 0)
+            result.colour(at, eqslWord.size(), listMember);
+    }
+    if (dxcluster_flags != 0) {
+        const qsizetype at = qsl_via.indexOf(lotwWord, 0, Qt::CaseInsensitive);
+        if (at >= 0)
+            result.colour(at, lotwWord.size(), clusterFlag);
+    }
+    return result;
+}
+
+DXSpotObject DXSpotObject::copy() const
+{
+    DXSpotObject result = *this;
+    result.labelRect2D = QRectF();
+    if (spot_qso)
+        result.spot_qso = std::make_shared<QSOObject>(spot_qso->copy());
+    return result;
+}
+
 void DXSpotObject::calculateSegments()
 {
     if (!fromSpotSource() || locator == 0)
@@ -262,7 +441,8 @@ void DXSpotObject::calculateSegments()
 
 QSet<QString> DXSpotObject::archiveClasses()
 {
-    return {QString::fromLatin1(archiveClassName), QString::fromLatin1(greatCircleSegment::archiveClassName)};
+    return {QString::fromLatin1(archiveClassName), QString::fromLatin1(greatCircleSegment::archiveClassName),
+            QSOObject::archiveClassName()};
 }
 
 QCborMap DXSpotObject::encodeWithCoder() const

@@ -1,11 +1,15 @@
 #pragma once
 
 #include "core/GreatCircleSegment.h"
+#include "records/ColouredText.h"
 #include "records/SpotWorkedStatus.h"
 
+#include <QByteArray>
 #include <QCborMap>
 #include <QCborValue>
 #include <QDateTime>
+#include <QPointF>
+#include <QRectF>
 #include <QSet>
 #include <QString>
 #include <memory>
@@ -59,6 +63,34 @@ public:
     void calculateSegments();
     // Origins 1 to 3: spots a cluster, an outside program or a decoder sent.
     bool fromSpotSource() const { return origin >= OriginTelnet && origin <= OriginWSJTX; }
+    // The same call (case matters) within 0.0001 MHz; nothing else compared.
+    bool similarSpot(const DXSpotObject &other) const;
+    // Every identifying field the same: origin, call (any case), native mode,
+    // frequency and split exactly, spotter and time stamp.
+    bool exactSpot(const DXSpotObject &other) const;
+    // Newest first (-1 when this spot sorts before other, 1 after, 0 same
+    // time); a spot without a time stamp sorts last.
+    int compareTimes(const DXSpotObject &other) const;
+    // The mirror: oldest first, spots without a time stamp first.
+    int compareTimesReversed(const DXSpotObject &other) const;
+    // Great-circle distance in km between the two spots' positions.
+    double distanceFromSpot(const DXSpotObject &other) const;
+    // Appends to the comments, the alarm kinds or the lookup record's
+    // comments; a text already there is not added twice.
+    void addSpotNote(const QString &note);
+    void addAlarmType(const QString &type);
+    void addSpotQSOComment(const QString &comment);
+    // The lookup record, made empty for the call on first use.
+    QSOObject &spotQSO();
+    // The comments of a decode ("CQ", "QRZ", "DE" ...) in wholeMessage, with
+    // its report in negativeReport or positiveReport; other comments plain.
+    ColouredText wsjtComments(quint32 wholeMessage, quint32 negativeReport, quint32 positiveReport) const;
+    // qsl_via with "LoTW" and "eQSL_AG" in listMember for the member lists,
+    // and "LoTW" in clusterFlag when the cluster line flagged the call.
+    ColouredText qsl_via_attributed_string(quint32 clusterFlag, quint32 listMember) const;
+    // A copy that owns its own lookup record and has no 2D-map label; the
+    // C++ copy shares spot_qso, as the list copies share their records.
+    DXSpotObject copy() const;
 
     qint16 origin = OriginUnknown;
     // Where the spot's position came from: 0 none, 1 base, 2 country,
@@ -92,9 +124,10 @@ public:
     // The park and SKCC member number the spot names.
     QString pota;
     QString skcc;
-    // A call-area digit written after the call ("K1ABC/3"); untouched
-    // unless the call split finds one.
-    qint64 numeric_suffix = 0;
+    // A call-area digit written after the call ("K1ABC/3");
+    // noNumericSuffix unless the call split finds one.
+    static constexpr qint64 noNumericSuffix = 2147483647;
+    qint64 numeric_suffix = noNumericSuffix;
     double megahertz = 0.0;
     // The split frequency the comment announces, 0 when none.
     double qsx_megahertz = 0.0;
@@ -123,17 +156,43 @@ public:
     quint32 native_numeric_mode = 0;
     bool eqsl_ag = false;
     bool portable = false;
-    bool bandsLabelVisible = false;
+    bool bandsLabelVisible = true;
     bool dxde_vlmr_customer = false;
     bool alarm_raised = false;
     bool alarm_hidden = false;
     bool workedBandAndMode = false;
     QDateTime timestamp;
-    // The record a callbook lookup of the call filled (not archived).
+    // The record a callbook lookup of the call filled; null stands for an
+    // empty record, made on first use so that a new spot stays cheap.
     std::shared_ptr<QSOObject> spot_qso;
 
+    // Audio offset (Hz) and signal-to-noise ratio (dB) of a decode.
+    quint32 delta_hz = 0;
+    static constexpr qint32 unknownSnr = -20;
+    qint32 snr = unknownSnr;
+    // When the cluster line came in.
+    QDateTime received_stamp;
+    // The decode's datagram, kept for a Reply.
+    QByteArray reply;
+    // The spotter's grid square and DXCC entity number.
+    QString reportingGrid;
+    qint32 reporting_dxcc_id = 0;
+    // Reserved: always 0, kept in archives and copies.
+    qint16 reporter_locator = 0;
+    // The spotted call is a known user of this program.
+    bool vlmr_customer = false;
+    // The WCA castle and DCI references the spot names.
+    QString wca;
+    QString dci;
+    // Comma list of the alarm kinds this spot raised.
+    QString alarms;
+    // The label's place on the band map, and on the 2D map (never archived
+    // or copied: the map lays its labels out anew).
+    QPointF bandPosition;
+    QRectF labelRect2D;
+
     // Keyed-archive form: one object of class archiveClassName whose keys are
-    // the field names.
+    // the field names, every field but labelRect2D.
     static constexpr auto archiveClassName = "DXSpotObject";
     // What an archive of spots may hold.
     static QSet<QString> archiveClasses();

@@ -1,5 +1,8 @@
 #include "records/DXSpotObject.h"
 
+#include "platform/KeyedArchive.h"
+#include "records/QSOObject.h"
+
 #include <QTimeZone>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -112,6 +115,236 @@ TEST(SpotRecord, StoreFieldsSurviveTheArchive)
     EXPECT_EQ(restored->sota, spot.sota);
     EXPECT_EQ(restored->wwff, spot.wwff);
     EXPECT_EQ(restored->greatCircleSegments, spot.greatCircleSegments);
+}
+
+} // namespace
+
+namespace {
+
+constexpr quint32 kWhole = 0xff000001;
+constexpr quint32 kNegative = 0xff000002;
+constexpr quint32 kPositive = 0xff000003;
+
+TEST(SpotRecord, NewSpotHasTheRecordsInitialValues)
+{
+    const DXSpotObject spot;
+    EXPECT_EQ(spot.numeric_suffix, 2147483647);
+    EXPECT_EQ(spot.minutesFromGMT, 32767);
+    EXPECT_EQ(spot.snr, -20);
+    EXPECT_TRUE(spot.bandsLabelVisible);
+    EXPECT_TRUE(spot.alarms.isEmpty());
+    EXPECT_TRUE(spot.qsl_via.isEmpty());
+    EXPECT_TRUE(spot.comments.isEmpty());
+    EXPECT_TRUE(spot.greatCircleSegments.isEmpty());
+    EXPECT_FALSE(spot.spot_qso) << "made on first use, so a new spot stays cheap";
+    DXSpotObject named;
+    named.loadSpotWithCall(QStringLiteral("K1ABC"));
+    EXPECT_EQ(named.spotQSO().call(), QStringLiteral("K1ABC"));
+    EXPECT_TRUE(named.spotQSO().comments().isEmpty());
+}
+
+TEST(SpotRecord, SimilarAndExactSpots)
+{
+    const DXSpotObject spot = telnetSpot(QStringLiteral("K1ABC"), 14.025, QStringLiteral("W3LPL"), 0);
+    DXSpotObject lower = spot;
+    lower.combinedCallsign = QStringLiteral("k1abc");
+    EXPECT_FALSE(spot.similarSpot(lower)) << "similar spots compare calls with case";
+    DXSpotObject elsewhere = telnetSpot(QStringLiteral("K1ABC"), 14.02505, QStringLiteral("N1XX"), 600);
+    elsewhere.origin = DXSpotObject::OriginSchedule;
+    EXPECT_TRUE(spot.similarSpot(elsewhere));
+
+    EXPECT_TRUE(spot.exactSpot(lower)) << "exact spots compare calls without case";
+    DXSpotObject later = spot;
+    later.timestamp = spot.timestamp.addSecs(1);
+    EXPECT_FALSE(spot.exactSpot(later));
+    DXSpotObject moved = spot;
+    moved.megahertz = 14.02501;
+    EXPECT_FALSE(spot.exactSpot(moved));
+}
+
+TEST(SpotRecord, TimeComparatorsPutSpotsWithoutTimeAtTheEnds)
+{
+    const DXSpotObject older = telnetSpot(QStringLiteral("K1ABC"), 14.025, QStringLiteral("W3LPL"), 0);
+    const DXSpotObject newer = telnetSpot(QStringLiteral("K1ABC"), 14.025, QStringLiteral("W3LPL"), 60);
+    DXSpotObject timeless;
+    EXPECT_EQ(newer.compareTimes(older), -1);
+    EXPECT_EQ(older.compareTimes(newer), 1);
+    EXPECT_EQ(older.compareTimes(older), 0);
+    EXPECT_EQ(timeless.compareTimes(older), 1);
+    EXPECT_EQ(older.compareTimes(timeless), -1);
+    EXPECT_EQ(newer.compareTimesReversed(older), 1);
+    EXPECT_EQ(timeless.compareTimesReversed(older), -1);
+    EXPECT_EQ(older.compareTimesReversed(timeless), 1);
+}
+
+TEST(SpotRecord, DistanceBetweenSpotsIsTheGreatCircle)
+{
+    DXSpotObject london;
+    london.latitude = 51.5;
+    london.longitude = -0.12;
+    DXSpotObject paris;
+    paris.latitude = 48.86;
+    paris.longitude = 2.35;
+    EXPECT_NEAR(london.distanceFromSpot(paris), 343.0, 3.0);
+    EXPECT_NEAR(paris.distanceFromSpot(london), london.distanceFromSpot(paris), 1e-9);
+}
+
+TEST(SpotRecord, NotesAlarmsAndLookupCommentsAreAddedOnce)
+{
+    DXSpotObject spot;
+    spot.addSpotNote(QString());
+    EXPECT_TRUE(spot.comments.isEmpty());
+    spot.addSpotNote(QStringLiteral("Cabo Verde"));
+    spot.addSpotNote(QStringLiteral("cabo verde"));
+    spot.addSpotNote(QStringLiteral("IOTA AF-086"));
+    EXPECT_EQ(spot.comments, QStringLiteral("Cabo Verde, IOTA AF-086"));
+
+    spot.addAlarmType(QStringLiteral("DXCC"));
+    spot.addAlarmType(QStringLiteral("DXCC"));
+    spot.addAlarmType(QStringLiteral("dxcc"));
+    EXPECT_EQ(spot.alarms, QStringLiteral("DXCC, dxcc")) << "alarm kinds compare with case";
+
+    spot.addSpotQSOComment(QStringLiteral("QRV 20m"));
+    spot.addSpotQSOComment(QStringLiteral("qrv 20M"));
+    spot.addSpotQSOComment(QStringLiteral("CW only"));
+    EXPECT_EQ(spot.spotQSO().comments(), QStringLiteral("QRV 20m, CW only"));
+}
+
+TEST(SpotRecord, DecodeCommentsColourTheMessageAndAWeakReport)
+{
+    DXSpotObject spot;
+    spot.comments = QStringLiteral("CQ K1ABC FN42");
+    ColouredText text = spot.wsjtComments(kWhole, kNegative, kPositive);
+    EXPECT_EQ(text.text, spot.comments);
+    EXPECT_EQ(text.runs, (QList<ColouredText::Run>{{0, 13, kWhole}}));
+
+    spot.comments = QStringLiteral("DE K1ABC -12");
+    spot.snr = -12;
+    EXPECT_EQ(spot.wsjtComments(kWhole, kNegative, kPositive).runs, (QList<ColouredText::Run>{{0, 12, kWhole}}));
+    spot.snr = -5;
+    EXPECT_EQ(spot.wsjtComments(kWhole, kNegative, kPositive).runs,
+              (QList<ColouredText::Run>{{0, 12, kWhole}, {9, 3, kNegative}}));
+
+    spot.comments = QStringLiteral("QRZ K1ABC +03");
+    spot.snr = 3;
+    EXPECT_EQ(spot.wsjtComments(kWhole, kNegative, kPositive).runs,
+              (QList<ColouredText::Run>{{0, 13, kWhole}, {10, 3, kPositive}}));
+
+    spot.comments = QStringLiteral("K1ABC W1AW -05");
+    EXPECT_TRUE(spot.wsjtComments(kWhole, kNegative, kPositive).runs.isEmpty()) << "no message start";
+}
+
+TEST(SpotRecord, QslRouteColoursListMembershipAndTheClusterFlagLast)
+{
+    DXSpotObject spot;
+    spot.qsl_via = QStringLiteral("via LOTW, eQSL_AG");
+    EXPECT_TRUE(spot.qsl_via_attributed_string(kWhole, kNegative).runs.isEmpty()) << "no flag set";
+    spot.lotw = true;
+    spot.eqsl_ag = true;
+    EXPECT_EQ(spot.qsl_via_attributed_string(kWhole, kNegative).runs,
+              (QList<ColouredText::Run>{{4, 4, kNegative}, {10, 7, kNegative}}));
+    spot.dxcluster_flags = 1;
+    EXPECT_EQ(spot.qsl_via_attributed_string(kWhole, kNegative).runs.last(), (ColouredText::Run{4, 4, kWhole}));
+}
+
+DXSpotObject everyFieldSet()
+{
+    DXSpotObject spot = telnetSpot(QStringLiteral("K1ABC"), 14.025, QStringLiteral("W3LPL"), 0);
+    spot.bandConfirmedMap = 0x10;
+    spot.cq_zone = QStringLiteral("5");
+    spot.itu_zone = QStringLiteral("8");
+    spot.source = QStringLiteral("W3LPL-2");
+    spot.snr = 0;
+    spot.delta_hz = 1234;
+    spot.received_stamp = kStamp.addSecs(2);
+    spot.worked = kStamp.addDays(-30);
+    spot.reply = QByteArray("\x00\x01datagram", 10);
+    spot.reportingGrid = QStringLiteral("FM19");
+    spot.reporting_dxcc_id = 291;
+    spot.vlmr_customer = true;
+    spot.wca = QStringLiteral("F-00123");
+    spot.dci = QStringLiteral("DCI 123");
+    spot.alarms = QStringLiteral("DXCC");
+    spot.bandPosition = QPointF(12.5, 80.0);
+    spot.labelRect2D = QRectF(1, 2, 3, 4);
+    spot.numeric_suffix = 3;
+    spot.minutesFromGMT = -300;
+    spot.addSpotQSOComment(QStringLiteral("from the callbook"));
+    return spot;
+}
+
+TEST(SpotRecord, ArchiveHoldsEveryFieldButTheMapLabel)
+{
+    const DXSpotObject spot = everyFieldSet();
+    const QCborMap archive = spot.encodeWithCoder();
+    QStringList keys;
+    for (auto it = archive.begin(); it != archive.end(); ++it)
+        if (it.key().toString() != QLatin1String("$class"))
+            keys.append(it.key().toString());
+    EXPECT_EQ(keys.size(), 86) << keys.join(u',').toStdString();
+    EXPECT_FALSE(keys.contains(QStringLiteral("labelRect2D")));
+
+    const QByteArray bytes = KeyedArchive::encode(archive);
+    const QCborValue decoded = KeyedArchive::decode(bytes, DXSpotObject::archiveClasses());
+    const std::optional<DXSpotObject> restored = DXSpotObject::initWithCoder(decoded);
+    ASSERT_TRUE(restored.has_value());
+    EXPECT_EQ(restored->snr, 0);
+    EXPECT_EQ(restored->delta_hz, 1234u);
+    EXPECT_EQ(restored->received_stamp, spot.received_stamp);
+    EXPECT_EQ(restored->reply, spot.reply);
+    EXPECT_EQ(restored->reportingGrid, spot.reportingGrid);
+    EXPECT_EQ(restored->reporting_dxcc_id, 291);
+    EXPECT_TRUE(restored->vlmr_customer);
+    EXPECT_EQ(restored->wca, spot.wca);
+    EXPECT_EQ(restored->dci, spot.dci);
+    EXPECT_EQ(restored->alarms, spot.alarms);
+    EXPECT_EQ(restored->bandPosition, spot.bandPosition);
+    EXPECT_EQ(restored->labelRect2D, QRectF());
+    EXPECT_EQ(restored->numeric_suffix, 3);
+    EXPECT_EQ(restored->minutesFromGMT, -300);
+    EXPECT_EQ(restored->bandConfirmedMap, 0x10u);
+    ASSERT_TRUE(restored->spot_qso);
+    EXPECT_EQ(restored->spot_qso->comments(), QStringLiteral("from the callbook"));
+}
+
+TEST(SpotRecord, MissingArchiveKeysKeepTheInitialValues)
+{
+    // An archive from before a field existed must not turn "unknown" into a
+    // real value: minutesFromGMT 0 would be UTC, snr 0 a real report.
+    QCborMap archive = DXSpotObject().encodeWithCoder();
+    for (const char *key : {"snr", "minutesFromGMT", "numeric_suffix", "bandsLabelVisible", "spot_qso"})
+        archive.remove(QLatin1String(key));
+    const std::optional<DXSpotObject> restored = DXSpotObject::initWithCoder(archive);
+    ASSERT_TRUE(restored.has_value());
+    EXPECT_EQ(restored->snr, -20);
+    EXPECT_EQ(restored->minutesFromGMT, 32767);
+    EXPECT_EQ(restored->numeric_suffix, 2147483647);
+    EXPECT_TRUE(restored->bandsLabelVisible);
+
+    QCborMap wrongKind = archive;
+    wrongKind.insert(QStringLiteral("bandPosition"), QStringLiteral("12,80"));
+    EXPECT_FALSE(DXSpotObject::initWithCoder(wrongKind).has_value());
+}
+
+TEST(SpotRecord, CopyOwnsItsLookupRecordAndCarriesEveryFieldButTheMapLabel)
+{
+    const DXSpotObject spot = everyFieldSet();
+    const DXSpotObject copy = spot.copy();
+    EXPECT_EQ(copy.bandConfirmedMap, 0x10u);
+    EXPECT_EQ(copy.cq_zone, spot.cq_zone);
+    EXPECT_EQ(copy.itu_zone, spot.itu_zone);
+    EXPECT_EQ(copy.source, spot.source);
+    EXPECT_EQ(copy.reply, spot.reply);
+    EXPECT_EQ(copy.bandPosition, spot.bandPosition);
+    EXPECT_EQ(copy.labelRect2D, QRectF());
+    EXPECT_EQ(copy.encodeWithCoder(), spot.encodeWithCoder());
+    ASSERT_TRUE(copy.spot_qso);
+    EXPECT_NE(copy.spot_qso, spot.spot_qso);
+    copy.spot_qso->setComments(QStringLiteral("changed"));
+    EXPECT_EQ(spot.spot_qso->comments(), QStringLiteral("from the callbook"));
+
+    const DXSpotObject listCopy = spot; // the list copies share the record
+    EXPECT_EQ(listCopy.spot_qso, spot.spot_qso);
 }
 
 } // namespace

@@ -61,6 +61,7 @@ TEST(CombinedCallSplit, RulesDecideTheSpotsPartsAndTheResolutionItsEntity)
                            {QStringLiteral("FR5AB/G"), glorioso},
                            {QStringLiteral("K1ABC/3"), usa},
                            {QStringLiteral("K1ABC/P"), usa}};
+    constexpr qint64 none = DXSpotObject::noNumericSuffix;
     const struct Case
     {
         const char *call;
@@ -70,17 +71,17 @@ TEST(CombinedCallSplit, RulesDecideTheSpotsPartsAndTheResolutionItsEntity)
         bool portable;
         qint64 numericSuffix;
     } cases[] = {
-        {"K1ABC", usa, "K1ABC", "", false, 0},
-        {"EA8/K1ABC/P", canaries, "K1ABC", "EA8", true, 0},
+        {"K1ABC", usa, "K1ABC", "", false, none},
+        {"EA8/K1ABC/P", canaries, "K1ABC", "EA8", true, none},
         // A country suffix of the base call: no longer a prefix, not portable.
-        {"FR5AB/G", glorioso, "FR5AB", "", false, 0},
+        {"FR5AB/G", glorioso, "FR5AB", "", false, none},
         // A call-area digit that is no prefix.
         {"K1ABC/3", usa, "K1ABC", "", false, 3},
         // At sea or in the air: never portable, no entity.
-        {"K1ABC/MM", nullptr, "K1ABC", "MM", false, 0},
-        {"K1ABC/AM", nullptr, "K1ABC", "AM", false, 0},
+        {"K1ABC/MM", nullptr, "K1ABC", "MM", false, none},
+        {"K1ABC/AM", nullptr, "K1ABC", "AM", false, none},
         // A mark without entity is passed over.
-        {"K1ABC/P", usa, "K1ABC", "", false, 0},
+        {"K1ABC/P", usa, "K1ABC", "", false, none},
     };
     for (const Case &c : cases) {
         DXSpotObject spot;

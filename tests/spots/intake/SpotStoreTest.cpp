@@ -1,8 +1,11 @@
 #include "tests/spots/intake/FakeSpotStoreHost.h"
+#include "tests/spots/intake/FakeClusterParserHost.h"
 
+#include "core/ModeAndBandTables.h"
 #include "platform/Clock.h"
 #include "platform/DispatchQueue.h"
 #include "platform/NamedLock.h"
+#include "spots/intake/QBClusterParser.h"
 #include "spots/intake/SpotSettings.h"
 #include "spots/intake/SpotStore.h"
 #include "tests/support/LogCapture.h"
@@ -375,6 +378,26 @@ TEST_F(SpotStoreTest, AgeChangeAgesAtOnceAndRedisplays)
     EXPECT_EQ(host.count(QStringLiteral("reloadClusterSpotsData")), 1);
     EXPECT_DOUBLE_EQ(SpotStore::ageHoursPopup(QStringLiteral("8 Hours")), 8.0);
     EXPECT_DOUBLE_EQ(SpotStore::ageHoursPopup(QString()), 1.0);
+}
+
+} // namespace
+
+namespace {
+
+// The road of a cluster line: the parser's spot goes into the store as it
+// is and on to the watched-call tracker's hook.
+TEST_F(SpotStoreTest, ParsedClusterLineIsStoredAndHandedOn)
+{
+    buildModeAndBandTables();
+    const FakeClusterParserHost parserHost;
+    const QBClusterParser parser(parserHost);
+    const QString line = QStringLiteral("DX de W3LPL:     14025.0  K1ABC        UP 2                           1159Z FN20");
+    const std::shared_ptr<DXSpotObject> spot = parser.parseLine(line, DXSpotObject::OriginTelnet);
+    ASSERT_TRUE(spot);
+    add(spot);
+    EXPECT_EQ(stored(), QStringList{QStringLiteral("K1ABC")});
+    EXPECT_TRUE(host.calls().contains(QStringLiteral("spotStored:K1ABC")));
+    EXPECT_EQ(store->tryGetFullSpotsArraySnapShot()->first(), spot) << "the list holds the parsed record itself";
 }
 
 } // namespace

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "records/DXSpotObject.h"
+
+#include <QString>
+#include <QStringView>
+#include <memory>
+
+class ClusterParserHost;
+
+// Turns one DX-cluster "DX de" line into a spot record. The line is read by
+// fixed column windows (spotter, frequency in kHz, call, comment, cluster
+// flag, time), never split into words, so a comment full of colons or digits
+// cannot shift the other fields. One parser serves the whole run and any
+// number of threads at once: it keeps no state between lines.
+//
+// Time comes from the program's Clock, taken once per line.
+class QBClusterParser
+{
+public:
+    explicit QBClusterParser(const ClusterParserHost &host);
+
+    // The spot of one cluster line, filled and ready for the intake, or null
+    // when the line is no spot. The entry the cluster session calls.
+    std::shared_ptr<DXSpotObject> parseLine(const QString &line, qint16 spotOrigin) const;
+    // Fills the spot from the line; false when the line is refused, and then
+    // the spot may be partly written and is to be dropped.
+    bool parseDxclusterString(const QString &line, DXSpotObject *spot, qint16 spotOrigin) const;
+
+    // The listening frequency a comment announces ("UP 2", "QSX 14.195",
+    // "DOWN5" ...), inside the band limits; false, nothing written, when none.
+    bool parseQSX(const QString &comments, double spotMhz, double bandLowerLimit, double bandUpperLimit,
+                  double defSplitMHzRel, double *qsxMhzPtr) const;
+    // One value beside a split keyword: an offset in kHz (or Hz when
+    // isHertz), or an absolute frequency in kHz or MHz.
+    bool parseSplitValue(QStringView value, double spotMhz, bool addValue, bool isHertz,
+                         double *splitMhzPtr) const;
+
+    // Award references in the comment; references are not read yet, so the
+    // spot is left as it is.
+    void parseSigs(const QString &comments, DXSpotObject *spot, bool debug) const;
+
+    // The separators of a comment's words: space , _ : ; ! ?
+    static bool isTokenSeparator(QChar c);
+
+    // The spotted call as the time log lines show it.
+    static constexpr int loggedCallWidth = 10;
+    // A spot line is at least this long; anything shorter is a fragment.
+    static constexpr int minimumLineLength = 75;
+
+private:
+    void takeBandAndMode(DXSpotObject &spot) const;
+    void takeSplit(DXSpotObject &spot) const;
+    static void takeTime(DXSpotObject &spot, const QString &line, const QDateTime &now);
+
+    const ClusterParserHost &m_host;
+};
