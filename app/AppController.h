@@ -54,6 +54,7 @@ class QRectF;
 class QSLPictures;
 class HeartBeat;
 class AwardsRecalculation;
+class AppAwards;
 class AwardSource;
 class DetachedWindows;
 class InterfaceModeWatcher;
@@ -610,6 +611,7 @@ private:
     std::unique_ptr<AppSpotPosting> m_spotPosting;
     std::unique_ptr<AppWatchedCalls> m_watchedCalls;
     std::unique_ptr<AppMaps> m_maps;
+    std::unique_ptr<AppAwards> m_awards;
     std::unique_ptr<AppSetUpOperations> m_setUp;
     std::unique_ptr<AppLogCommands> m_logCommands;
     std::unique_ptr<AppUpdatesHost> m_updatesHost;

@@ -1,4 +1,5 @@
 #include "awards/AwardsDXCCDataSource.h"
+#include "awards/AwardTableModel.h"
 #include "awards/AwardsHost.h"
 #include "awards/DxccListFile.h"
 #include "core/ModeAndBandTables.h"
@@ -20,8 +21,18 @@ public:
     QString dataFolder;
     QList<std::pair<QString, QString>> notifications;
     bool busy = false;
+    // Turns busy once asked this many more times (a log busy mid-pass).
+    mutable int busyAfterAsks = -1;
+    QList<QSet<QString>> selectedCalls;
+    int deselections = 0;
+    int mainTab = -1;
 
-    bool dataBaseBusy() const override { return busy; }
+    bool dataBaseBusy() const override
+    {
+        if (busyAfterAsks >= 0 && busyAfterAsks-- == 0)
+            return true;
+        return busy;
+    }
     bool dataBaseOpen() const override { return true; }
     bool shuttingDown() const override { return false; }
     std::optional<QSOList> getFullLogSnapShot() const override
@@ -41,9 +52,9 @@ public:
     QColor unConfirmedColor() const override { return Qt::red; }
     QColor defaultTableTextColor() const override { return Qt::black; }
     QImage flagImage(const QString &, const QString &) override { return {}; }
-    void deselectAllQSOs() override {}
-    void selectConfirmedCallsInLog(const QSet<QString> &) override {}
-    void setMainTab(int) override {}
+    void deselectAllQSOs() override { ++deselections; }
+    void selectConfirmedCallsInLog(const QSet<QString> &calls) override { selectedCalls.append(calls); }
+    void setMainTab(int index) override { mainTab = index; }
     void loadDXCCPopupFromArray(const QStringList &) override {}
     void setAwardSummary(int, const QString &) override {}
 };
@@ -221,6 +232,82 @@ TEST_F(DxccAwardTest, ReportOfANeverWorkedEntityInBothForms)
     EXPECT_FALSE(AwardsDXCCDataSource::writeReport(*table, QStringLiteral("/nonexistent/dir/r.txt"),
                                                    DxccReport::Form::TabSeparated)
                      .isEmpty());
+}
+
+TEST_F(DxccAwardTest, DeletedEntitiesWithTheHideAndCurrentOptions)
+{
+    host.log = {qso(2, "20M", "CW", QString(), utc(1990, 1, 1)), qso(1, "20M")};
+    Preferences().setBool(QStringLiteral("awards_dxcc_ignore_deleted_entities"), true);
+    AwardsDXCCDataSource hiding(host);
+    ASSERT_TRUE(hiding.loadDXCCAwardsNow());
+    pass(hiding);
+    table = hiding.table();
+    EXPECT_EQ(table->shown.size(), 2);
+    EXPECT_EQ(table->forNumber(2)->dxcc_status, 1); // hidden, yet its status is set
+    EXPECT_TRUE(hiding.totalsText().startsWith(QStringLiteral("1 out of 2 worked, 0 confirmed. DXCC Challenge: 001/000")));
+
+    Preferences().setBool(QStringLiteral("awards_dxcc_ignore_deleted_entities"), false);
+    Preferences().setBool(QStringLiteral("awards_current_dxccs_only"), true);
+    AwardsDXCCDataSource current(host);
+    ASSERT_TRUE(current.loadDXCCAwardsNow());
+    pass(current);
+    EXPECT_EQ(row(current, 2).worked, 0);
+    EXPECT_EQ(table->shown.size(), 4);
+}
+
+TEST_F(DxccAwardTest, PassCutShortOrRefusedStoresNoTotals)
+{
+    host.log = {qso(1, "20M"), qso(291, "20M"), qso(1, "40M")};
+    AwardsDXCCDataSource source(host);
+    source.fillInDXCCStats(nullptr); // before the load: still busy
+    EXPECT_EQ(source.table()->rows.size(), 0);
+    ASSERT_TRUE(source.loadDXCCAwardsNow());
+    host.busyAfterAsks = 2; // the refusal test and the first contact, then busy
+    pass(source);
+    EXPECT_EQ(row(source, 291).worked, 1); // the contact in hand still counts
+    EXPECT_EQ(row(source, 1).worked, 1);
+    EXPECT_FALSE(Preferences().contains(QStringLiteral("awards_dxcc_worked")));
+    EXPECT_TRUE(source.idle());
+}
+
+TEST_F(DxccAwardTest, TableColoursSortingAndSelectInLog)
+{
+    host.log = {qso(1, "20M", "CW", "L"), qso(291, "20M")};
+    host.log[1]->setQsl_sent(QStringLiteral("Y"));
+    AwardsDXCCDataSource source(host);
+    ASSERT_TRUE(source.loadDXCCAwardsNow());
+    pass(source);
+    AwardTableModel &model = source.model();
+    ASSERT_EQ(model.rowCount(), 4);
+    const int id = model.columnOf(QStringLiteral("dxcc_id"));
+    const int name = model.columnOf(QStringLiteral("dxcc_name"));
+    EXPECT_EQ(model.index(0, id).data().toString(), QStringLiteral("001"));
+    EXPECT_EQ(model.index(0, name).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::green));
+    model.sort(model.columnOf(QStringLiteral("dxcc_id")), Qt::DescendingOrder);
+    EXPECT_EQ(model.index(0, id).data().toString(), QStringLiteral("291"));
+    EXPECT_EQ(model.index(0, name).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    EXPECT_EQ(model.index(2, model.columnOf(QStringLiteral("end_date"))).data().toString(), QStringLiteral("2000-01-01"));
+    EXPECT_EQ(model.headerData(model.columnOf(QStringLiteral("bands_worked")), Qt::Horizontal, Qt::ToolTipRole),
+              QStringLiteral("Challenge Bands Worked"));
+
+    EXPECT_FALSE(source.selectInLog({}));
+    EXPECT_EQ(host.deselections, 0);
+    EXPECT_TRUE(source.selectInLogEnabled(0));
+    EXPECT_FALSE(source.selectInLogEnabled(1));
+    EXPECT_TRUE(source.selectInLog({0}));
+    EXPECT_EQ(host.deselections, 1);
+    ASSERT_EQ(host.selectedCalls.size(), 1);
+    EXPECT_EQ(host.selectedCalls.at(0), QSet<QString>{QStringLiteral("K291")});
+    EXPECT_EQ(host.mainTab, 9);
+}
+
+TEST_F(DxccAwardTest, IdleIsClaimedOnce)
+{
+    AwardsDXCCDataSource source(host);
+    ASSERT_TRUE(source.loadDXCCAwardsNow());
+    EXPECT_TRUE(source.claimIdle());
+    EXPECT_FALSE(source.claimIdle());
+    source.setIdle(true);
 }
 
 } // namespace
