@@ -17,12 +17,43 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+// The DXCC table as the recalculation's DXCC source while it is the
+// controller set's award tables; a controller handed in in its place (a
+// test's fake) answers alone, and this source then counts as idle.
+class AppAwards::DxccSource : public AwardSource
+{
+public:
+    DxccSource(AppController &app, AwardsController &controller)
+        : m_app(app)
+        , m_controller(controller)
+    {
+    }
+    bool idle() const override { return !current() || m_controller.dxccSource()->idle(); }
+    void fillInStats() override
+    {
+        if (current())
+            m_controller.dxccSource()->fillInStats();
+    }
+    void reloadData() override
+    {
+        if (current())
+            m_controller.dxccSource()->reloadData();
+    }
+
+private:
+    bool current() const { return m_app.controllers().awards == &m_controller; }
+
+    AppController &m_app;
+    AwardsController &m_controller;
+};
+
 AppAwards::AppAwards(AppController &app)
     : m_app(app)
     , m_controller(std::make_unique<AwardsController>(*this))
+    , m_dxccSource(std::make_unique<DxccSource>(app, *m_controller))
 {
     AwardSources sources = m_app.awardsRecalculation().sources();
-    sources.dxcc = m_controller->dxccSource();
+    sources.dxcc = m_dxccSource.get();
     m_app.awardsRecalculation().setSources(sources);
 }
 
@@ -32,7 +63,7 @@ void AppAwards::detach()
 {
     AwardsRecalculation &recalculation = m_app.awardsRecalculation();
     AwardSources sources = recalculation.sources();
-    if (sources.dxcc != m_controller->dxccSource())
+    if (sources.dxcc != m_dxccSource.get())
         return;
     // A run under way still counts into the DXCC table.
     recalculation.waitUntilFinished(60000);

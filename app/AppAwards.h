@@ -44,6 +44,8 @@ public:
     void setAwardSummary(int award, const QString &text) override;
 
 private:
+    class DxccSource;
     AppController &m_app;
     std::unique_ptr<AwardsController> m_controller;
+    std::unique_ptr<DxccSource> m_dxccSource;
 };

@@ -22,6 +22,8 @@ AwardTableController::~AwardTableController() = default;
 
 void AwardTableController::createModel() { m_model = new AwardTableModel(*this, columns(), this); }
 
+void AwardTableController::reloadData() { m_model->reload(); }
+
 bool AwardTableController::claimIdle()
 {
     // The test and the set are one step: two threads asking at once cannot

@@ -61,6 +61,8 @@ public:
     bool claimIdle();
 
     void fillInStats() override { fillInAwardStats(nullptr); }
+    // A colour changed: the table draws again; main thread.
+    void reloadData() override;
     // One counting pass on the calling thread; sender is the control that
     // asked for it (a search field gets the focus back), or null.
     void fillInAwardStats(QObject *sender);

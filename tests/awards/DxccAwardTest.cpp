@@ -1,14 +1,19 @@
 #include "awards/AwardsDXCCDataSource.h"
 #include "awards/AwardTableModel.h"
 #include "awards/AwardsHost.h"
+#include "awards/DxccAwardPanel.h"
 #include "awards/DxccListFile.h"
 #include "core/ModeAndBandTables.h"
 #include "platform/Preferences.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/TestWait.h"
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QLabel>
+#include <QTableView>
 #include <QFile>
 #include <QTimeZone>
 
@@ -299,6 +304,44 @@ TEST_F(DxccAwardTest, TableColoursSortingAndSelectInLog)
     ASSERT_EQ(host.selectedCalls.size(), 1);
     EXPECT_EQ(host.selectedCalls.at(0), QSet<QString>{QStringLiteral("K291")});
     EXPECT_EQ(host.mainTab, 9);
+}
+
+TEST_F(DxccAwardTest, PanelShowsOptionsAndWritesTheReport)
+{
+    host.log = {qso(1, "20M")};
+    Preferences().setBool(QStringLiteral("awards_all_bands_valid"), true);
+    AwardsDXCCDataSource source(host);
+    ASSERT_TRUE(source.loadDXCCAwardsNow());
+    DxccAwardPanel panel(source);
+    QCheckBox *allBands = panel.optionBox(QStringLiteral("allBandsButton"));
+    ASSERT_TRUE(allBands);
+    EXPECT_TRUE(allBands->isChecked());
+    EXPECT_EQ(allBands->toolTip(), QStringLiteral("Show all bands, not just valid DXCC bands"));
+    ASSERT_TRUE(panel.reportButton());
+    // Unticking the box stores the option and counts again.
+    allBands->setChecked(false);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Preferences().boolValue(QStringLiteral("awards_all_bands_valid"), true));
+    EXPECT_EQ(allBands->toolTip(), QStringLiteral("Only 160, 80, 40, 30, 20, 17, 15, 12, 10 and 6 meter bands qualify"));
+    EXPECT_EQ(panel.totalsField()->text(), QStringLiteral("1 out of 4 worked, 0 confirmed. DXCC Challenge: 001/000"));
+    EXPECT_EQ(panel.table()->model()->rowCount(), 4);
+
+    const QString path = host.dataFolder + QStringLiteral("/report.csv");
+    QString error = QStringLiteral("not called");
+    source.dxccReport(path, DxccReport::Form::CommaSeparated, [&error](const QString &text) { error = text; });
+    ASSERT_TRUE(TestWait::until([&error] { return error != QStringLiteral("not called"); }));
+    EXPECT_TRUE(error.isEmpty());
+    QFile report(path);
+    ASSERT_TRUE(report.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(report.readAll()).split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 6); // header, four entities, the final line end
+    EXPECT_TRUE(lines.at(1).startsWith(QStringLiteral("1,\"Canada\",1,0,0,\"20M\"")));
+
+    error = QStringLiteral("not called");
+    source.dxccReport(QStringLiteral("/nonexistent/dir/report.csv"), DxccReport::Form::CommaSeparated,
+                      [&error](const QString &text) { error = text; });
+    ASSERT_TRUE(TestWait::until([&error] { return error != QStringLiteral("not called"); }));
+    EXPECT_FALSE(error.isEmpty());
 }
 
 TEST_F(DxccAwardTest, IdleIsClaimedOnce)
