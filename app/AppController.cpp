@@ -29,6 +29,8 @@
 #include "app/AppSettings.h"
 #include "app/AppUpdatesHost.h"
 #include "platform/desktop/DesktopNotifier.h"
+#include "app/AppAwards.h"
+#include "awards/AwardsController.h"
 #include "awards/AwardsRecalculation.h"
 #include "app/EscapeKeyWatcher.h"
 #include "pictures/FlagImages.h"
@@ -142,6 +144,10 @@ AppController::AppController(QObject *parent)
     controllers().maps = &m_maps->controller();
     connectMainTabs();
     m_maps->addToMainWindow(*m_mainTabs, *m_mainWindow);
+    // The program's own award tables, unless a controller is handed in later.
+    m_awards = std::make_unique<AppAwards>(*this);
+    controllers().awards = &m_awards->controller();
+    m_awards->addToMainTabs(*m_mainTabs);
     m_setUp->addControls(m_prefsWindow->prefsTabView(), m_mainWindow.get());
     createProgramUpdates();
     createPeerServer();
@@ -271,6 +277,8 @@ AppController::~AppController()
         m_spotStore.reset();
     }
     // An award run reads the log and the reference data, which go below.
+    if (m_awards)
+        m_awards->detach();
     m_awardsRecalculation.reset();
     m_sotaAwardSource.reset();
     shutDownObservers();
@@ -295,6 +303,9 @@ AppController::~AppController()
     if (m_cluster && controllers().cluster == static_cast<ClusterControl *>(&m_cluster->controller()))
         controllers().cluster = nullptr;
     m_cluster.reset();
+    if (m_awards && controllers().awards == static_cast<AwardsControl *>(&m_awards->controller()))
+        controllers().awards = nullptr;
+    m_awards.reset();
     if (m_maps && controllers().maps == static_cast<MapsControl *>(&m_maps->controller()))
         controllers().maps = nullptr;
     m_maps.reset();

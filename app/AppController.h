@@ -58,6 +58,7 @@ class QRectF;
 class QSLPictures;
 class HeartBeat;
 class AwardsRecalculation;
+class AppAwards;
 class AwardSource;
 class DetachedWindows;
 class InterfaceModeWatcher;
@@ -621,6 +622,7 @@ private:
     std::unique_ptr<AppRig> m_rig;
     std::unique_ptr<AppCluster> m_cluster;
     std::unique_ptr<AppMaps> m_maps;
+    std::unique_ptr<AppAwards> m_awards;
     std::unique_ptr<AppSetUpOperations> m_setUp;
     std::unique_ptr<AppLogCommands> m_logCommands;
     std::unique_ptr<AppUpdatesHost> m_updatesHost;

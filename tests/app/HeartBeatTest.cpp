@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "app/PreferencesController.h"
 #include "app/PrefsWindowController.h"
+#include "awards/AwardsRecalculation.h"
 #include "platform/Clock.h"
 #include "platform/DispatchQueue.h"
 #include "tests/support/LogCapture.h"
@@ -305,6 +306,12 @@ TEST_F(HeartBeatFixture, DatabaseChangedSkipsRunningRecalculations)
     controller.controllers().awards = &awards;
     controller.controllers().bands = &bands;
     controller.controllers().watchedCalls = &watchedCalls;
+    // The recording awards stand in for the program's own tables, so their
+    // DXCC source leaves the recalculation: with no source a run waits for
+    // no log.
+    AwardSources sources = controller.awardsRecalculation().sources();
+    sources.dxcc = nullptr;
+    controller.awardsRecalculation().setSources(sources);
 
     controller.databaseChanged(QStringLiteral("openDBThread"));
     controller.queues().dbChanged->drain(TestWait::limit);

@@ -122,6 +122,11 @@ TEST_F(StartupFixture, StartsTheExistingControllersInTheirOrderWithTheLogLast)
         QStringLiteral("startControllers: startRadioController"),
         // The detached-view steps log whether or not their windows exist.
         QStringLiteral("startControllers: handle detached Log: NO"),
+        // The program's own award tables are there from the start.
+        QStringLiteral("startControllers: Load DXCC Awards"),
+        QStringLiteral("startControllers: Load IOTA Awards"),
+        QStringLiteral("startControllers: Load CQ Zone Awards"),
+        QStringLiteral("startControllers: Load State Awards"),
         QStringLiteral("startControllers: Open QBGeolocController"),
         QStringLiteral("startControllers: startLookupController"),
         // The program's own maps are there from the start.

@@ -1,0 +1,155 @@
+#include "app/AppAwards.h"
+
+#include "app/AppController.h"
+#include "app/AppEntryPanel.h"
+#include "app/DetachedWindows.h"
+#include "app/MainTabs.h"
+#include "awards/AwardsController.h"
+#include "awards/AwardsDXCCDataSource.h"
+#include "awards/AwardsRecalculation.h"
+#include "awards/DxccAwardPanel.h"
+#include "log/entry/LookupController.h"
+#include "log/store/QSODataSource.h"
+#include "log/window/NullLogWindowControl.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+// The DXCC table as the recalculation's DXCC source while it is the
+// controller set's award tables; a controller handed in in its place (a
+// test's fake) answers alone, and this source then counts as idle.
+class AppAwards::DxccSource : public AwardSource
+{
+public:
+    DxccSource(AppController &app, AwardsController &controller)
+        : m_app(app)
+        , m_controller(controller)
+    {
+    }
+    bool idle() const override { return !current() || m_controller.dxccSource()->idle(); }
+    void fillInStats() override
+    {
+        if (current())
+            m_controller.dxccSource()->fillInStats();
+    }
+    void reloadData() override
+    {
+        if (current())
+            m_controller.dxccSource()->reloadData();
+    }
+
+private:
+    bool current() const { return m_app.controllers().awards == &m_controller; }
+
+    AppController &m_app;
+    AwardsController &m_controller;
+};
+
+AppAwards::AppAwards(AppController &app)
+    : m_app(app)
+    , m_controller(std::make_unique<AwardsController>(*this))
+    , m_dxccSource(std::make_unique<DxccSource>(app, *m_controller))
+{
+    AwardSources sources = m_app.awardsRecalculation().sources();
+    sources.dxcc = m_dxccSource.get();
+    m_app.awardsRecalculation().setSources(sources);
+}
+
+AppAwards::~AppAwards() = default;
+
+void AppAwards::detach()
+{
+    AwardsRecalculation &recalculation = m_app.awardsRecalculation();
+    AwardSources sources = recalculation.sources();
+    if (sources.dxcc != m_dxccSource.get())
+        return;
+    // A run under way still counts into the DXCC table.
+    recalculation.waitUntilFinished(60000);
+    sources.dxcc = nullptr;
+    recalculation.setSources(sources);
+}
+
+void AppAwards::addToMainTabs(MainTabs &tabs)
+{
+    QWidget *page = tabs.awardsTabView() ? tabs.awardsTabView()->widget(MainTabs::DXCCAward) : nullptr;
+    if (!page)
+        return;
+    if (!page->layout()) {
+        auto *layout = new QVBoxLayout(page);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    auto *panel = new DxccAwardPanel(m_controller->dxcc(), page);
+    page->layout()->addWidget(panel);
+    m_controller->setFindHandler(MainTabs::DXCCAward, [panel] { panel->findAction(); });
+}
+
+bool AppAwards::dataBaseBusy() const
+{
+    const QSODataSource *log = m_app.qsoDataSource();
+    return log && log->dataBaseBusy();
+}
+
+bool AppAwards::dataBaseOpen() const
+{
+    const QSODataSource *log = m_app.qsoDataSource();
+    return log && log->dataBaseOpen();
+}
+
+bool AppAwards::shuttingDown() const { return m_app.shuttingDown(); }
+std::optional<QSOList> AppAwards::getFullLogSnapShot() const { return m_app.getFullLogSnapShot(); }
+bool AppAwards::checkAwardGains() const { return m_app.checkAwardGains(); }
+
+bool AppAwards::useFuzzyModes() const
+{
+    const QSODataSource *log = m_app.qsoDataSource();
+    return log && log->useFuzzyModes();
+}
+
+QString AppAwards::dataPath() const { return m_app.dataPath(); }
+QString AppAwards::shippedDataFilesPath() const { return m_app.shippedDataFilesPath(); }
+QString AppAwards::getDXCCPrefixList(int dxcc) const { return m_app.getDXCCPrefixList(dxcc); }
+
+void AppAwards::showNotificationWithTitle(const QString &title, const QString &text)
+{
+    m_app.showNotificationWithTitle(title, text);
+}
+
+QColor AppAwards::confirmedColor() const { return m_app.confirmedColor(); }
+QColor AppAwards::unConfirmedColor() const { return m_app.unConfirmedColor(); }
+QColor AppAwards::defaultTableTextColor() const { return m_app.defaultTableTextColor(); }
+
+// The entity list's own flag first (its emoji or text), then the program's
+// flag pictures.
+QImage AppAwards::flagImage(const QString &country, const QString &callSign)
+{
+    const QImage own = m_controller->dxcc().flagForISO(country);
+    return own.isNull() ? m_app.flagImage(country, callSign) : own;
+}
+
+void AppAwards::deselectAllQSOs() { orNull<NullLogWindowControl>(m_app.controllers().logWindow).deselectAllQSOs(); }
+void AppAwards::selectConfirmedCallsInLog(const QSet<QString> &calls) { m_app.selectConfirmedCallsInLog(calls); }
+void AppAwards::setMainTab(int index) { m_app.setMainTab(index); }
+
+void AppAwards::loadDXCCPopupFromArray(const QStringList &names)
+{
+    if (AppEntryPanel *entry = m_app.entryPanel(); entry && entry->lookupController())
+        entry->lookupController()->loadDXCCPopupFromArray(names);
+}
+
+void AppAwards::setAwardSummary(int award, const QString &text)
+{
+    // The summaries beside the log, in the log panel's order of its fields.
+    static const int fieldOfAward[] = {0, 2, 3, 1, 4};
+    if (award < 0 || award > 4)
+        return;
+    QWidget *log = m_app.mainTabs().panelView(MainTabs::LogPage);
+    if (!log)
+        return;
+    const char *name = DetachedWindows::logAwardFieldNames()[fieldOfAward[award]];
+    if (auto *label = log->findChild<QLabel *>(QLatin1String(name)))
+        label->setText(text);
+    else if (auto *field = log->findChild<QLineEdit *>(QLatin1String(name)))
+        field->setText(text);
+}

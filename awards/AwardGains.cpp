@@ -1,0 +1,44 @@
+#include "awards/AwardGains.h"
+
+#include "platform/DebugLog.h"
+#include "platform/Preferences.h"
+
+AwardWords AwardWords::dxcc()
+{
+    return {QStringLiteral("awards_dxcc_worked"),
+            QStringLiteral("awards_dxcc_confirmed"),
+            QStringLiteral("DXCC: ..."),
+            QStringLiteral("Award totals changed: DXCC worked %1/%2 confirmed: %3/%4"),
+            QStringLiteral("DXCC Worked"),
+            QStringLiteral("Congratulations! your DXCC worked count has increased from %1 to %2"),
+            QStringLiteral("DXCC Confirmed"),
+            QStringLiteral("Congratulations! your DXCC confirmed count has increased from %1 to %2")};
+}
+
+AwardGains::AwardGains(AwardWords words, Notify notify)
+    : m_words(std::move(words))
+    , m_notify(std::move(notify))
+{
+}
+
+AwardTotals AwardGains::savedTotals(const Preferences &prefs) const
+{
+    return {prefs.intValue(m_words.workedKey, 0), prefs.intValue(m_words.confirmedKey, 0)};
+}
+
+void AwardGains::check(Preferences &prefs, const AwardTotals &now) const
+{
+    // Before the first stored totals there is nothing to compare with.
+    if (prefs.contains(m_words.workedKey) && prefs.contains(m_words.confirmedKey)) {
+        const AwardTotals saved = savedTotals(prefs);
+        if (saved.worked != now.worked || saved.confirmed != now.confirmed) {
+            debugLog(m_words.changeLine.arg(saved.worked).arg(now.worked).arg(saved.confirmed).arg(now.confirmed));
+            if (now.worked > saved.worked && m_notify)
+                m_notify(m_words.workedTitle, m_words.workedText.arg(saved.worked).arg(now.worked));
+            if (now.confirmed > saved.confirmed && m_notify)
+                m_notify(m_words.confirmedTitle, m_words.confirmedText.arg(saved.confirmed).arg(now.confirmed));
+        }
+    }
+    prefs.setInt(m_words.workedKey, now.worked);
+    prefs.setInt(m_words.confirmedKey, now.confirmed);
+}
