@@ -6,6 +6,8 @@
 #include "app/MainWindow.h"
 #include "app/PreferencesController.h"
 #include "platform/DispatchQueue.h"
+#include "app/ControllerSet.h"
+#include "spots/cluster/ClusterSpotHandOff.h"
 #include "spots/cluster/DXClusterController.h"
 
 AppCluster::AppCluster(AppController &app)
@@ -13,9 +15,17 @@ AppCluster::AppCluster(AppController &app)
     , m_controller(std::make_unique<DXClusterController>(app.settings().cluster, *this))
 {
     m_controller->setConsole(this);
+    m_spotHandOff = std::make_unique<ClusterSpotHandOff>(
+        app.clusterParser(), [&app] { return app.controllers().spotStore; }, *m_controller);
+    m_controller->setLineHandler(m_spotHandOff.get());
 }
 
-AppCluster::~AppCluster() = default;
+AppCluster::~AppCluster()
+{
+    // The session drains its buffer queue as it goes, and those batches still
+    // hand spots on: it goes before the hand-off.
+    m_controller.reset();
+}
 
 QString AppCluster::stationCallSign() const
 {

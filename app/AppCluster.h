@@ -6,6 +6,7 @@
 #include <memory>
 
 class AppController;
+class ClusterSpotHandOff;
 class DXClusterController;
 
 // The delegate's side of the DX cluster session: the controller, made at
@@ -13,7 +14,7 @@ class DXClusterController;
 // notifications and the main window's title it asks for. Until the cluster
 // window is part of the program, the session's own reports (not the node's
 // lines) go to the main window's status line, so the operator sees it connect,
-// log in and drop.
+// log in and drop. The node's spot lines are parsed and go to the spot store.
 class AppCluster : public ClusterSessionHost, public ClusterConsole
 {
 public:
@@ -36,4 +37,5 @@ public:
 private:
     AppController &m_app;
     std::unique_ptr<DXClusterController> m_controller;
+    std::unique_ptr<ClusterSpotHandOff> m_spotHandOff;
 };
