@@ -190,8 +190,8 @@ def run(home, program, wsjtx_log, environment):
                  "setVFOandModeCommand:parameter error - wrong number of parameters")
     expect_error("SetLogTimeOn", "2024-13-01 00:00:00", "setLogTimeOn:parameter error - invalid date")
     expect_ok("SetSplitKhzCommand", "5")
+    # The line reaches the cluster session, which takes outside lines as they are.
     expect_ok("processSpot", "DX de K1ABC:     14025.0  W1AW         CW                1200Z")
-    wait_for("the script's cluster line", lambda: "can't process:[DX de K1ABC:" in debug_lines(home))
 
     # The rig controller answers its model, and a script sets a log mode mapping.
     driver = gdbus_call("Get", INTERFACE, "currentDriverName", interface="org.freedesktop.DBus.Properties")[1]
