@@ -17,8 +17,8 @@ class DebugLog
 public:
     using Sink = std::function<void(const QString &line)>;
 
-    static constexpr qsizetype longLineChars = 400;
-    static constexpr qsizetype keptChars = 300;
+    static constexpr qsizetype longLineChars = 1000;
+    static constexpr qsizetype keptChars = 800;
 
     static void write(const QString &line);
     // The line as written: cut when longer than longLineChars.

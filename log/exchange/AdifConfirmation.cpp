@@ -148,7 +148,8 @@ void AdifConfirmation::queuePass(const QString &path, EmptyFile empty, std::func
             return;
         QString refusal;
         const std::optional<AdifFileRecords> file = AdifRecordSplitter::adifRecordsInFile(path, &refusal);
-        Outcome outcome;
+        // A file without a record is applied whole: there was nothing in it.
+        bool applied = refusal.isEmpty();
         if (!holdsRecords(file)) {
             if (!refusal.isEmpty())
                 tellConfirmationUser(QStringLiteral("Confirm with ADIF File"), refusal);
@@ -157,11 +158,12 @@ void AdifConfirmation::queuePass(const QString &path, EmptyFile empty, std::func
             else
                 m_dataSource.showStatusText(QStringLiteral("No ADIF confirmed Log entries"));
         } else {
-            outcome = confirmWithAdifThread(*file, path);
+            const Outcome outcome = confirmWithAdifThread(*file, path);
+            applied = outcome.ran && !outcome.cancelled;
         }
         // After the pass's own end step, which is queued first.
         if (finished)
-            onMainQueue([finished, applied = outcome.ran && !outcome.cancelled] { finished(applied); });
+            onMainQueue([finished, applied] { finished(applied); });
     });
 }
 

@@ -71,7 +71,8 @@ public:
     // was taken and its pass queued; the file is read by the pass, off the
     // main thread. A missing file, or one that is no regular file or too
     // large, is refused at once; an empty or unreadable one is told to the
-    // user by the pass, which then calls finished with false.
+    // user by the pass, which then calls finished: true for an empty one
+    // (nothing to apply), false for one that could not be read.
     bool confirmAdif(const QString &path);
     // The same; when a pass was queued, finished is called on the main queue
     // after it, with true when the pass applied the whole file (it ran and

@@ -419,12 +419,13 @@ TEST_F(StartupFixture, QuitDuringAnImportsWritingLeavesTheLogAsItWasAndTheNextSt
               QStringLiteral("0"));
     EXPECT_EQ(SqliteCli::run(logFile, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("'ok'"));
 
-    const qsizetype alertsBefore = alerts.alerts().size();
+    // The ended program took its alert presenter with it.
+    RecordingAlertPresenter nextStart{0};
     controller = std::make_unique<AppController>();
     controller->setTerminateHandler([this](int status) { exitStatus = status; });
     DispatchQueue::main()->drain(TestWait::limit);
     QStringList told;
-    for (const UserAlert &alert : alerts.alerts().mid(alertsBefore))
+    for (const UserAlert &alert : nextStart.alerts())
         if (alert.message == QLatin1String("Import Stopped"))
             told.append(alert.informativeText);
     ASSERT_EQ(told.size(), 1);

@@ -73,7 +73,7 @@ TEST(DebugLogTest, LongLinesAreCutAndNameTheirLength)
     DebugLog::setEchoToStandardError(echo);
     ASSERT_EQ(log.lines().size(), 2);
     const QString cut = log.lines().first();
-    EXPECT_LT(cut.size(), 400);
+    EXPECT_LT(cut.size(), 900);
     EXPECT_TRUE(cut.startsWith(QStringLiteral("ImportADIFCommand:Error parsing ADIF:[xxx")));
     EXPECT_TRUE(cut.endsWith(QStringLiteral("[cut: the line held %1 characters]").arg(text.size() + 39))) << qPrintable(cut);
     EXPECT_EQ(log.lines().last(), fits);
