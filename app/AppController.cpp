@@ -291,6 +291,12 @@ AppController::~AppController()
         // The log jobs reach into the log commands, which go first.
         m_qsoDataSource->queues().deleteQSOs->drain(std::chrono::seconds(30));
         m_qsoDataSource->queues().merge->drain(std::chrono::seconds(30));
+        setShuttingDown();
+        // The file jobs read with the log commands' reader and report to
+        // them: they end (told to stop by the quit) before those go.
+        for (const DispatchQueuePtr &queue : {m_qsoDataSource->queues().import, m_qsoDataSource->queues().exportLog,
+                                              m_qsoDataSource->queues().confirm, m_qsoDataSource->queues().index})
+            queue->drain(std::chrono::seconds(30));
     }
     m_undoStack->clear();
     if (m_setUp && controllers().utcClock == static_cast<UtcClockControl *>(m_setUp->utcWindowController()))
@@ -511,11 +517,14 @@ bool AppController::suggestItuZone() const
 
 // A damaged list in the data folder was set aside for the shipped one: the
 // operator hears of it once, on the status line (the reason is in the log).
-void AppController::shippedListInUse(const QString &fileName, const QString &)
+// The status line's changing text would hide this notice at once at start:
+// it keeps a place of its own there for the rest of the run.
+void AppController::shippedListInUse(const QString &fileName, const QString &reason)
 {
+    debugLog(QStringLiteral("shippedListInUse:%1 (%2)").arg(fileName, reason));
     DispatchQueue::main()->async([guard = QPointer<AppController>(this), fileName] {
         if (guard && guard->m_mainWindow)
-            guard->m_mainWindow->setStatusText(
+            guard->m_mainWindow->addDataFileNotice(
                 QStringLiteral("%1 in the data folder is damaged: the shipped list is in use").arg(fileName));
     });
 }

@@ -81,6 +81,9 @@ void AppController::updateMainWindowTitle()
 
 bool AppController::checkForCancelAlert(const QString &message)
 {
+    // Quitting stops every job as Escape would, without an alert nobody will see.
+    if (shuttingDown())
+        return true;
     if (!m_escapeKeyWatcher || !m_escapeKeyWatcher->takeEscapePress())
         return false;
     UserAlert alert;

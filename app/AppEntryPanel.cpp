@@ -191,6 +191,10 @@ AppEntryPanel::~AppEntryPanel()
 const BandPlanLookup *AppEntryPanel::bandPlanLookup() const { return m_bandPlan.get(); }
 QString AppEntryPanel::bandPlansPath() const { return m_app.paths().bandPlansPath; }
 QString AppEntryPanel::shippedDataFilesPath() const { return m_app.shippedDataFilesPath(); }
+void AppEntryPanel::shippedPlanInUse(const QString &fileName, const QString &reason)
+{
+    m_app.shippedListInUse(fileName, reason);
+}
 bool AppEntryPanel::radioHasModeString(const QString &mode) const { return m_app.radioHasModeString(mode); }
 QColor AppEntryPanel::defaultTableTextColor() const { return m_app.defaultTableTextColor(); }
 

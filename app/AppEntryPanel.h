@@ -170,6 +170,7 @@ public:
     // BandPlanHost (logPath and beep are the panel's)
     QString bandPlansPath() const override;
     QString shippedDataFilesPath() const override;
+    void shippedPlanInUse(const QString &fileName, const QString &reason) override;
     bool radioHasModeString(const QString &mode) const override;
     QColor defaultTableTextColor() const override;
 

@@ -86,6 +86,9 @@ void AppFolders::redirectConsoleLogToDocumentFolder()
     std::fflush(stderr);
     if (std::freopen(QFile::encodeName(m_paths.debugLogFilePath).constData(), "a+", stderr)) {
         std::setvbuf(stderr, nullptr, _IOLBF, 0);
+        // A run that logs a flood (a script sending large texts over and
+        // over) must not fill the disk.
+        DebugLog::setRotation(m_paths.debugLogFilePath, debugLogRotateBytes, debugLogKeptFiles);
         debugLog(QStringLiteral("stderr redirected to %1").arg(m_paths.debugLogFilePath));
         return;
     }

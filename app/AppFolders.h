@@ -15,6 +15,10 @@
 class AppFolders
 {
 public:
+    // The run's debug log is renamed at this size; this many files are kept.
+    static constexpr qint64 debugLogRotateBytes = 10LL * 1024 * 1024;
+    static constexpr int debugLogKeptFiles = 5;
+
     // The caches whose files are named after a key (a call sign or a place).
     enum class CacheKind {
         DarkSkyWeather,

@@ -206,12 +206,18 @@ bool AppLogFacade::logString(const QString &line)
 
 QVariantMap AppLogFacade::fieldMap(const QSOObject &qso)
 {
+    // Made once: a script's read of a large log asks for every name per contact.
+    static const QStringList textFieldNames = [] {
+        QStringList names;
+        for (int field = 0; field < QSOObject::loggedTextFieldCount; ++field)
+            names.append(QSOObject::textFieldName(QSOObject::TextField(field)));
+        return names;
+    }();
     QVariantMap map;
     for (int field = 0; field < QSOObject::loggedTextFieldCount; ++field) {
-        const auto textField = QSOObject::TextField(field);
-        const QString value = qso.text(textField);
+        const QString value = qso.text(QSOObject::TextField(field));
         if (!value.isEmpty())
-            map.insert(QSOObject::textFieldName(textField), value);
+            map.insert(textFieldNames.at(field), value);
     }
     if (qso.qso_start().isValid())
         map.insert(QStringLiteral("qso_start"), DateTimeHelpers::adifDateSeconds(qso.qso_start()));

@@ -63,6 +63,10 @@ MainWindow::MainWindow(QWidget *parent)
     statusBar()->addWidget(m_statusLine, 1);
     m_versionField->setObjectName(QStringLiteral("vlmr_version"));
     m_myCallSignTextField->setObjectName(QStringLiteral("my_call_sign"));
+    m_dataFileNotice = new QLabel(this);
+    m_dataFileNotice->setObjectName(QStringLiteral("data_file_notice"));
+    m_dataFileNotice->hide();
+    statusBar()->addPermanentWidget(m_dataFileNotice);
     statusBar()->addPermanentWidget(m_myCallSignTextField);
     statusBar()->addPermanentWidget(m_versionField);
     statusBar()->addPermanentWidget(m_prefsGearButton);
@@ -168,6 +172,17 @@ void MainWindow::placeDividerForTheLog()
 }
 
 void MainWindow::setStatusText(const QString &text) { m_statusLine->setText(text); }
+
+void MainWindow::addDataFileNotice(const QString &text)
+{
+    QStringList notices = m_dataFileNotice->text().isEmpty() ? QStringList()
+                                                              : m_dataFileNotice->text().split(QStringLiteral(" · "));
+    if (notices.contains(text))
+        return;
+    notices.append(text);
+    m_dataFileNotice->setText(notices.join(QStringLiteral(" · ")));
+    m_dataFileNotice->show();
+}
 
 QString MainWindow::statusText() const { return m_statusLine->text(); }
 

@@ -53,6 +53,10 @@ public:
     bool restoreSplitterState(const QByteArray &state);
 
     void setStatusText(const QString &text);
+    // A notice that stays in the status bar for the rest of the run (a data
+    // file refused); each file is named once.
+    void addDataFileNotice(const QString &text);
+    QLabel *dataFileNotice() const { return m_dataFileNotice; }
     QString statusText() const;
     QLabel *versionField() const { return m_versionField; }
     // The station's own call sign.
@@ -89,6 +93,7 @@ private:
     QTabWidget *m_tabs;
     QLabel *m_statusLine;
     QLabel *m_versionField;
+    QLabel *m_dataFileNotice;
     QLabel *m_myCallSignTextField;
     std::function<bool()> m_closeGuard;
     QToolBar *m_toolbar = nullptr;

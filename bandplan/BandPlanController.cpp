@@ -20,6 +20,8 @@ namespace {
 
 // Fewer segments than this is no usable plan.
 constexpr int minimumSegments = 12;
+// Far more than any plan: a larger file is junk and read no further.
+constexpr qint64 maxPlanFileBytes = 4 * 1024 * 1024;
 const QString unknown = QStringLiteral("???");
 
 // The comparison of one table column, for the stable sort.
@@ -111,6 +113,26 @@ QString BandPlanController::readPlanFile(const QString &name, QByteArray *text)
     return {};
 }
 
+// A plan file that is empty, cut or junk gives way to the program's own copy
+// of the same plan, when that one reads well; the operator is told.
+BandPlanFile::Contents BandPlanController::shippedPlanInstead(const QString &name, const BandPlanFile::Contents &refused)
+{
+    if (m_host.shippedDataFilesPath().isEmpty())
+        return refused;
+    QFile shipped(m_host.shippedDataFilesPath() + QStringLiteral("/%1.dat").arg(name));
+    if (!shipped.open(QIODevice::ReadOnly))
+        return refused;
+    BandPlanFile::Contents contents = BandPlanFile::read(shipped.read(maxPlanFileBytes));
+    if (contents.segments.size() < minimumSegments || contents.segments.size() <= refused.segments.size())
+        return refused;
+    const QString fileName = QStringLiteral("%1.dat").arg(name);
+    const QString reason = QStringLiteral("%1 usable segments, %2 refused").arg(refused.segments.size()).arg(refused.refused.size());
+    debugLog(QStringLiteral("LookupController:loadBandPlan:%1 of the band-plan folder refused (%2), the shipped copy is used")
+                 .arg(fileName, reason));
+    m_host.shippedPlanInUse(fileName, reason);
+    return contents;
+}
+
 void BandPlanController::loadBandPlan(const QString &name)
 {
     warnOffMainThread("loadBandPlan");
@@ -128,6 +150,8 @@ void BandPlanController::loadBandPlan(const QString &name)
     for (const QString &line : std::as_const(contents.refused))
         debugLog(QStringLiteral("LookupController:loadBandPlan:skipped a segment with an impossible edge:[%1]")
                      .arg(line));
+    if (contents.segments.size() < minimumSegments && name != customTitle())
+        contents = shippedPlanInstead(name, contents);
     // The limits follow the file's order; the table's order comes after.
     auto plan = std::make_shared<BandPlanSnapshot>(contents.segments);
     m_bandPlanArray = contents.segments;

@@ -2,6 +2,7 @@
 
 #include "core/BandPlanLookup.h"
 #include "core/Setting.h"
+#include "bandplan/BandPlanFile.h"
 #include "bandplan/BandPlanSnapshot.h"
 
 #include <QHash>
@@ -107,6 +108,7 @@ signals:
 
 private:
     QString readPlanFile(const QString &name, QByteArray *text);
+    BandPlanFile::Contents shippedPlanInstead(const QString &name, const BandPlanFile::Contents &refused);
     void publish(std::shared_ptr<const BandPlanSnapshot> plan);
     void republishSegments();
     void setPlanText(const QString &text);

@@ -97,7 +97,9 @@ BandPlanFile::Contents BandPlanFile::read(const QByteArray &text)
             continue;
         if (fields.size() > 1)
             segment.upperLimit = hertzFieldToMegahertz(fields.at(1));
-        if (!edgeAcceptable(segment.lowerLimit) || !edgeAcceptable(segment.upperLimit)) {
+        // A segment has a width: a missing or lower upper edge is junk, not a plan.
+        if (!edgeAcceptable(segment.lowerLimit) || !edgeAcceptable(segment.upperLimit)
+            || segment.upperLimit <= segment.lowerLimit) {
             contents.refused.append(line.left(80));
             continue;
         }

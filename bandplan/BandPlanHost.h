@@ -26,6 +26,13 @@ public:
         Q_UNUSED(mode);
         return false;
     }
+    // The plan's file was refused and the program's own copy is used: told
+    // where the operator keeps seeing it (the status line).
+    virtual void shippedPlanInUse(const QString &fileName, const QString &reason)
+    {
+        Q_UNUSED(fileName);
+        Q_UNUSED(reason);
+    }
     // The text colour of the application's tables.
     virtual QColor defaultTableTextColor() const { return QPalette().color(QPalette::Text); }
 };

@@ -213,9 +213,10 @@ void PeerServerController::serverDidAcceptData(Server *, const QByteArray &data)
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = decoder.decode(data);
     if (decoder.hasError() || text.isEmpty()) {
-        debugLog(QStringLiteral("AppController:Server did accept data %1 (%2 bytes)")
-                     .arg(QString::fromLatin1(data.left(loggedBytesLimit).toHex(' ')))
-                     .arg(data.size()));
+        // The length first: the debug log cuts a long line.
+        debugLog(QStringLiteral("AppController:Server did accept data (%1 bytes) %2")
+                     .arg(data.size())
+                     .arg(QString::fromLatin1(data.left(loggedBytesLimit).toHex(' '))));
         return;
     }
     static const Client clients[] = {

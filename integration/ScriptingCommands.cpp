@@ -1,5 +1,7 @@
 #include "integration/ScriptingCommands.h"
 
+#include <algorithm>
+
 #include "core/DateTimeHelpers.h"
 #include "core/LenientNumber.h"
 #include "integration/ScriptingCommandHost.h"
@@ -103,8 +105,13 @@ ScriptResult ScriptingCommands::ExportADIFCommand(const QVariant &direct)
     const QString text = direct.toString();
     debugLog(QStringLiteral("ExportADIFCommand:directParameter:[%1]").arg(text));
     const QStringList parts = text.split(QLatin1Char(','));
-    for (qsizetype index = 0; index < parts.size(); ++index)
+    // The command takes four parameters at most: a text of many commas
+    // must not write a line for each.
+    constexpr qsizetype loggedParts = 4;
+    for (qsizetype index = 0; index < std::min(parts.size(), loggedParts); ++index)
         debugLog(QStringLiteral("ExportADIFCommand: %1 [%2]").arg(index).arg(parts.at(index)));
+    if (parts.size() > loggedParts)
+        debugLog(QStringLiteral("ExportADIFCommand: %1 more parameters not used").arg(parts.size() - loggedParts));
 
     const QString path = expandTilde(parts.at(0));
     QDateTime startDate;

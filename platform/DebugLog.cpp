@@ -1,5 +1,9 @@
 #include "platform/DebugLog.h"
 
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -13,6 +17,10 @@ struct DebugLogState
     std::map<int, DebugLog::Sink> sinks;
     int nextHandle = 1;
     bool echoToStandardError = true;
+    QString rotatedPath;
+    qint64 rotateAt = 0;
+    int keptFiles = 1;
+    qint64 written = 0;
 };
 
 DebugLogState &state()
@@ -21,19 +29,58 @@ DebugLogState &state()
     return *instance;
 }
 
+QString rotatedName(const QString &path, int number)
+{
+    return number == 0 ? path : QStringLiteral("%1.%2").arg(path).arg(number);
+}
+
+// Under the log's lock: the oldest file goes, the others move up one, and
+// standard error starts the path afresh.
+void rotate(DebugLogState &log)
+{
+    std::fflush(stderr);
+    QFile::remove(rotatedName(log.rotatedPath, log.keptFiles - 1));
+    for (int number = log.keptFiles - 2; number >= 0; --number)
+        QFile::rename(rotatedName(log.rotatedPath, number), rotatedName(log.rotatedPath, number + 1));
+    if (std::freopen(QFile::encodeName(log.rotatedPath).constData(), "a", stderr))
+        std::setvbuf(stderr, nullptr, _IOLBF, 0);
+    log.written = 0;
+}
+
 } // namespace
 
-void DebugLog::write(const QString &line)
+void DebugLog::write(const QString &text)
 {
+    const QString line = shortened(text);
     DebugLogState &log = state();
     // Recursive, so a sink that itself logs cannot deadlock the program.
     std::lock_guard<std::recursive_mutex> guard(log.mutex);
     if (log.echoToStandardError) {
         const QByteArray bytes = line.toLocal8Bit() + '\n';
+        if (log.rotateAt > 0 && log.written > 0 && log.written + bytes.size() > log.rotateAt)
+            rotate(log);
         std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+        log.written += bytes.size();
     }
     for (const auto &[handle, sink] : log.sinks)
         sink(line);
+}
+
+QString DebugLog::shortened(const QString &line)
+{
+    if (line.size() <= longLineChars)
+        return line;
+    return line.left(keptChars) + QStringLiteral("… [cut: the line held %1 characters]").arg(line.size());
+}
+
+void DebugLog::setRotation(const QString &path, qint64 maxBytes, int keptFiles)
+{
+    DebugLogState &log = state();
+    std::lock_guard<std::recursive_mutex> guard(log.mutex);
+    log.rotatedPath = path;
+    log.rotateAt = path.isEmpty() ? 0 : maxBytes;
+    log.keptFiles = std::max(keptFiles, 1);
+    log.written = QFileInfo(path).size();
 }
 
 int DebugLog::addSink(Sink sink)

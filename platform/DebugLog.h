@@ -7,12 +7,27 @@
 // text that starts with the class or method name and a colon. Lines go to every
 // registered sink (the per-run log file, a test capture) and, while no file sink
 // is set, to standard error.
+//
+// A line longer than longLineChars (it quotes outside input: a script's text,
+// a damaged file) keeps its first keptChars characters and names its full
+// length. The file standard error was sent to (setRotation) is renamed at
+// maxBytes, keeping the newest keptFiles files of the run.
 class DebugLog
 {
 public:
     using Sink = std::function<void(const QString &line)>;
 
+    static constexpr qsizetype longLineChars = 1000;
+    static constexpr qsizetype keptChars = 800;
+
     static void write(const QString &line);
+    // The line as written: cut when longer than longLineChars.
+    static QString shortened(const QString &line);
+
+    // Standard error now writes to path: from here on it is renamed to
+    // path.1 (path.1 to path.2 …) once maxBytes were written, and a new file
+    // begins; keptFiles files are kept in all. A maxBytes of 0 stops it.
+    static void setRotation(const QString &path, qint64 maxBytes, int keptFiles);
 
     // Returns a handle for removeSink. Sinks are called under the log's own
     // lock, one line at a time, so they need no locking of their own.

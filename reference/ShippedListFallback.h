@@ -10,8 +10,9 @@
 
 // The choice between the data folder's copy of a list and the copy shipped
 // with the program. The data folder's copy is used when it reads well; when
-// it is refused (unreadable, not text, no usable line) or holds far fewer
-// records than the shipped copy (a truncated download), the shipped copy is
+// it is refused (unreadable, not text, no usable line) or holds fewer than
+// leastSharePercent of the shipped copy's records (a truncated download:
+// an update adds records far more often than it drops a tenth), the shipped copy is
 // read instead and the caller's notice runs with the reason, so that a
 // damaged update never leaves a list empty while a good one is at hand.
 template <typename List>
@@ -23,9 +24,9 @@ public:
     using Counter = std::function<qsizetype(const List &)>;
     using Notice = std::function<void(const QString &fileName, const QString &reason)>;
 
-    // A data-folder list with fewer than this share of the shipped list's
+    // A data-folder list with less than this share of the shipped list's
     // records (and of its bytes) counts as cut off.
-    static constexpr int farSmallerDivisor = 2;
+    static constexpr int leastSharePercent = 90;
 
     static std::optional<List> load(const ReferenceDataHost &host, const QString &fileName, const Reader &read,
                                     const Counter &count, const Notice &notice)
@@ -36,7 +37,7 @@ public:
             return shipped.isEmpty() ? std::nullopt : read(shipped);
 
         std::optional<List> list = read(updated);
-        if (shipped.isEmpty() || (list && !farSmallerInBytes(updated, shipped)))
+        if (shipped.isEmpty() || (list && !smallerThanShare(QFileInfo(updated).size(), QFileInfo(shipped).size())))
             return list;
         std::optional<List> shippedList = read(shipped);
         if (!shippedList)
@@ -44,7 +45,7 @@ public:
         QString reason;
         if (!list) {
             reason = QStringLiteral("the data folder's copy could not be read");
-        } else if (count(*list) * farSmallerDivisor < count(*shippedList)) {
+        } else if (smallerThanShare(count(*list), count(*shippedList))) {
             reason = QStringLiteral("the data folder's copy holds %1 records, the shipped copy %2")
                          .arg(count(*list))
                          .arg(count(*shippedList));
@@ -56,8 +57,8 @@ public:
     }
 
 private:
-    static bool farSmallerInBytes(const QString &updated, const QString &shipped)
+    static bool smallerThanShare(qint64 updated, qint64 shipped)
     {
-        return QFileInfo(updated).size() * farSmallerDivisor < QFileInfo(shipped).size();
+        return updated * 100 < shipped * leastSharePercent;
     }
 };

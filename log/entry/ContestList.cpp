@@ -3,6 +3,7 @@
 #include "platform/DebugLog.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 namespace {
 
@@ -51,36 +52,46 @@ QStringList ContestList::parse(const QByteArray &text)
     return names;
 }
 
-QString ContestList::firstReadableList(const QStringList &folders)
+QString ContestList::refusedText(const QByteArray &text)
 {
+    if (text.contains('\0'))
+        return QStringLiteral("it holds NUL bytes");
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString decoded = utf8(text);
+    if (utf8.hasError())
+        return QStringLiteral("it is not UTF-8 text");
+    if (parse(text).isEmpty())
+        return QStringLiteral("it holds no contest");
+    return {};
+}
+
+QStringList ContestList::load(const QStringList &folders, QString *usedPath)
+{
+    if (usedPath)
+        usedPath->clear();
     for (const QString &folder : folders) {
         if (folder.isEmpty())
             continue;
         const QString path = folder.endsWith(QLatin1Char('/')) ? folder + fileName()
                                                                : folder + QLatin1Char('/') + fileName();
         QFile file(path);
-        if (file.open(QIODevice::ReadOnly))
-            return path;
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        if (file.size() > maxFileBytes)
+            debugLog(QStringLiteral("loadContests:%1 is %2 bytes; only the first %3 are read")
+                         .arg(path)
+                         .arg(file.size())
+                         .arg(maxFileBytes));
+        const QByteArray text = file.read(maxFileBytes);
+        // A damaged list gives way to the next folder's (in the end the
+        // shipped one) rather than filling the choices with junk.
+        if (const QString refused = refusedText(text); !refused.isEmpty()) {
+            debugLog(QStringLiteral("loadContests:%1 refused (%2), the next list is used").arg(path, refused));
+            continue;
+        }
+        if (usedPath)
+            *usedPath = path;
+        return parse(text);
     }
-    return QString();
-}
-
-QStringList ContestList::load(const QStringList &folders, QString *usedPath)
-{
-    const QString path = firstReadableList(folders);
-    if (usedPath)
-        *usedPath = path;
-    if (path.isEmpty())
-        return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        debugLog(QStringLiteral("loadContests:cannot read %1: %2").arg(path, file.errorString()));
-        return {};
-    }
-    if (file.size() > maxFileBytes)
-        debugLog(QStringLiteral("loadContests:%1 is %2 bytes; only the first %3 are read")
-                     .arg(path)
-                     .arg(file.size())
-                     .arg(maxFileBytes));
-    return parse(file.read(maxFileBytes));
+    return {};
 }

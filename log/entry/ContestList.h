@@ -20,9 +20,11 @@ public:
     // leading control characters skipped, any other control character (a NUL)
     // removed; a line left without text adds nothing.
     static QStringList parse(const QByteArray &text);
-    // The first readable list of the folders, in order (an empty folder is
-    // passed over); empty when none is readable.
-    static QString firstReadableList(const QStringList &folders);
-    // The names of that list; none when no list is readable.
+    // Why a list's text is no contest list (NUL bytes, not UTF-8, no name);
+    // empty when it is one.
+    static QString refusedText(const QByteArray &text);
+    // The names of the first readable list of the folders, in order, that
+    // is a contest list (an empty folder is passed over, a refused list is
+    // logged); none when no list is.
     static QStringList load(const QStringList &folders, QString *usedPath = nullptr);
 };

@@ -24,6 +24,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <optional>
 #include <thread>
@@ -117,38 +118,52 @@ bool AdifConfirmation::confirmAdif(const QString &path, std::function<void(bool 
         tellConfirmationUser(QStringLiteral("File does not exist"), path, UserAlert::Style::Critical);
         return false;
     }
-    const std::optional<AdifFileRecords> file = AdifRecordSplitter::adifRecordsInFile(path);
-    if (!holdsRecords(file)) {
-        m_dataSource.showStatusText(QStringLiteral("No ADIF confirmed Log entries"));
+    if (const QString refused = AdifRecordSplitter::refusedFile(path); !refused.isEmpty()) {
+        debugLog(QStringLiteral("confirmAdif:refused:%1").arg(refused));
+        tellConfirmationUser(QStringLiteral("Confirm with ADIF File"), refused);
         return false;
     }
-    queuePass(*file, path, std::move(finished));
+    queuePass(path, EmptyFile::StatusText, std::move(finished));
     return true;
 }
 
 bool AdifConfirmation::confirmWithAdifFile(const QString &path)
 {
     debugLog(QStringLiteral("QSODataSource:confirmWithAdif[%1]").arg(path));
-    const std::optional<AdifFileRecords> file = AdifRecordSplitter::adifRecordsInFile(path);
-    if (!holdsRecords(file)) {
-        tellConfirmationUser(QStringLiteral("Confirm with ADIF File"), QStringLiteral("Invalid or Empty ADIF file"));
+    if (const QString refused = AdifRecordSplitter::refusedFile(path); !refused.isEmpty()) {
+        tellConfirmationUser(QStringLiteral("Confirm with ADIF File"), refused);
         return false;
     }
-    queuePass(*file, path);
+    queuePass(path, EmptyFile::Alert);
     return true;
 }
 
-void AdifConfirmation::queuePass(const AdifFileRecords &records, const QString &path,
-                                 std::function<void(bool applied)> finished)
+// The file is read on the confirm queue: a large one must not hold up the
+// window, and the file may still change between the look and the read.
+void AdifConfirmation::queuePass(const QString &path, EmptyFile empty, std::function<void(bool applied)> finished)
 {
-    m_dataSource.queues().confirm->async([this, alive = std::weak_ptr<int>(m_alive), records, path,
+    m_dataSource.queues().confirm->async([this, alive = std::weak_ptr<int>(m_alive), path, empty,
                                           finished = std::move(finished)] {
         if (!alive.lock())
             return;
-        const Outcome outcome = confirmWithAdifThread(records, path);
+        QString refusal;
+        const std::optional<AdifFileRecords> file = AdifRecordSplitter::adifRecordsInFile(path, &refusal);
+        // A file without a record is applied whole: there was nothing in it.
+        bool applied = refusal.isEmpty();
+        if (!holdsRecords(file)) {
+            if (!refusal.isEmpty())
+                tellConfirmationUser(QStringLiteral("Confirm with ADIF File"), refusal);
+            else if (empty == EmptyFile::Alert)
+                tellConfirmationUser(QStringLiteral("Confirm with ADIF File"), QStringLiteral("Invalid or Empty ADIF file"));
+            else
+                m_dataSource.showStatusText(QStringLiteral("No ADIF confirmed Log entries"));
+        } else {
+            const Outcome outcome = confirmWithAdifThread(*file, path);
+            applied = outcome.ran && !outcome.cancelled;
+        }
         // After the pass's own end step, which is queued first.
         if (finished)
-            onMainQueue([finished, applied = outcome.ran && !outcome.cancelled] { finished(applied); });
+            onMainQueue([finished, applied] { finished(applied); });
     });
 }
 
@@ -188,13 +203,13 @@ AdifConfirmation::Outcome AdifConfirmation::confirmWithAdifThread(const AdifFile
     pass->log.emplace(m_dataSource.getFullLogArrayPointer());
 
     const QList<QByteArrayView> records = file.recordsWithFields();
-    const std::vector<std::optional<QSOObject>> parsed = readRecords(records, pass->readPass);
+    const std::vector<std::optional<QSOObject>> parsed = readRecords(records, pass->readPass, outcome.cancelled);
     pass->toSave.reserve(records.size());
     pass->toSelect.reserve(records.size());
     const QString logName = m_dataSource.getDBFileName();
     JobProgress progress;
     JobProgress flushes(std::chrono::milliseconds(250));
-    for (qsizetype index = 0; index < records.size(); ++index) {
+    for (qsizetype index = 0; index < records.size() && !outcome.cancelled; ++index) {
         const bool stop = m_host.checkForCancelAlert(QStringLiteral("Stopped Confirming with the ADIF File"));
         QString error;
         const std::optional<QSOObject> &qso = parsed[size_t(index)];
@@ -260,15 +275,20 @@ void AdifConfirmation::writeReportHeader(Pass &pass, const QString &path)
 // The records read before the matching, by a few threads at once for a large
 // report, each over its own stretch with its own reading state. What the
 // text says of itself (its creator) is in its first record, read into pass.
+// Escape, or the program's end, stops every reader after the record in hand.
 std::vector<std::optional<QSOObject>> AdifConfirmation::readRecords(const QList<QByteArrayView> &records,
-                                                                    AdifReadPass &pass)
+                                                                    AdifReadPass &pass, bool &cancelled)
 {
+    std::atomic_bool stopped{false};
     const qsizetype count = records.size();
     std::vector<std::optional<QSOObject>> parsed(static_cast<size_t>(count));
     const int readers = count < parallelReadFrom ? 1 : std::clamp(QThread::idealThreadCount(), 1, maxReaders);
     const auto readStretch = [&](int part, AdifReadPass &readPass) {
         const AdifRecordReader reader(&m_adifHost);
-        for (qsizetype index = count * part / readers; index < count * (part + 1) / readers; ++index) {
+        for (qsizetype index = count * part / readers;
+             index < count * (part + 1) / readers && !stopped.load(std::memory_order_relaxed); ++index) {
+            if (m_host.checkForCancelAlert(QStringLiteral("Stopped Confirming with the ADIF File")))
+                stopped = true;
             const QByteArrayView record = records.at(index);
             if (record.trimmed().isEmpty()) {
                 debugLog(QStringLiteral("confirmAdifQSO:zero length QSO"));
@@ -288,6 +308,7 @@ std::vector<std::optional<QSOObject>> AdifConfirmation::readRecords(const QList<
     readStretch(0, pass);
     for (std::thread &helper : helpers)
         helper.join();
+    cancelled = stopped.load();
     return parsed;
 }
 

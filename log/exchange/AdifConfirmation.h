@@ -67,8 +67,12 @@ public:
     AdifConfirmation(const AdifConfirmation &) = delete;
     AdifConfirmation &operator=(const AdifConfirmation &) = delete;
 
-    // The downloads' and scripts' way in (main thread): true when a pass was
-    // queued; a missing, empty or unreadable file is told to the user.
+    // The downloads' and scripts' way in (main thread): true when the file
+    // was taken and its pass queued; the file is read by the pass, off the
+    // main thread. A missing file, or one that is no regular file or too
+    // large, is refused at once; an empty or unreadable one is told to the
+    // user by the pass, which then calls finished: true for an empty one
+    // (nothing to apply), false for one that could not be read.
     bool confirmAdif(const QString &path);
     // The same; when a pass was queued, finished is called on the main queue
     // after it, with true when the pass applied the whole file (it ran and
@@ -90,9 +94,11 @@ public:
 
 private:
     struct Pass;
-    void queuePass(const AdifFileRecords &records, const QString &path,
-                   std::function<void(bool applied)> finished = {});
-    std::vector<std::optional<QSOObject>> readRecords(const QList<QByteArrayView> &records, AdifReadPass &pass);
+    // What a file without a record is told with.
+    enum class EmptyFile { StatusText, Alert };
+    void queuePass(const QString &path, EmptyFile empty, std::function<void(bool applied)> finished = {});
+    std::vector<std::optional<QSOObject>> readRecords(const QList<QByteArrayView> &records, AdifReadPass &pass,
+                                                      bool &cancelled);
     int confirmAdifQSO(const QSOObject &qso, double minutes, Pass &pass, QString *error);
     int saveConfirmed(QSOList &toSave, quint64 columns, const LogBusyToken &token);
     void writeReportHeader(Pass &pass, const QString &path);

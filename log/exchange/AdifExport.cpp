@@ -19,9 +19,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 #include <QTimeZone>
 
 namespace {
+
+bool waitsForAReader(const QString &path)
+{
+    struct stat status;
+    return ::stat(QFile::encodeName(path).constData(), &status) == 0
+           && (S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode));
+}
 
 constexpr auto kExportReadyTimeout = std::chrono::seconds(5);
 
@@ -116,6 +125,10 @@ QString AdifExport::refusedTarget(const QString &path) const
     const QFileInfo info(path);
     if (info.isDir())
         return QStringLiteral("%1 is a folder, not a file.").arg(path);
+    // Opening a FIFO for writing waits until some program reads it: the
+    // export would never start, nor end.
+    if (waitsForAReader(path))
+        return QStringLiteral("%1 is a pipe or socket, not a file.").arg(path);
     const QString open = m_dataSource.dbname();
     if (!open.isEmpty() && exportCanonicalPath(open) == exportCanonicalPath(path))
         return QStringLiteral("%1 is the open log file.").arg(path);

@@ -55,6 +55,7 @@ AdifImport::AdifImport(QSODataSource &dataSource, RecordCompletionHost &adifHost
     , m_host(host)
     , m_settings(settings)
 {
+    tellStoppedAtLastQuit();
 }
 
 AdifImport::~AdifImport() = default;
@@ -97,10 +98,12 @@ void AdifImport::queueFileImport(const QString &path, bool withAddress, bool rej
     m_dataSource.queues().import->async([this, alive = std::weak_ptr<int>(m_alive), path, withAddress, rejectDupes] {
         if (!alive.lock())
             return;
-        const std::optional<AdifFileRecords> file = AdifRecordSplitter::adifRecordsInFile(path);
+        QString refusal;
+        const std::optional<AdifFileRecords> file = AdifRecordSplitter::adifRecordsInFile(path, &refusal);
         if (!file || file->recordsWithFields().isEmpty()) {
-            m_dataSource.showStatusText(QStringLiteral("Invalid or Empty ADIF file"));
-            tellImportUser(QStringLiteral("Import ADIF File"), QStringLiteral("Invalid or Empty ADIF file"));
+            const QString why = refusal.isEmpty() ? QStringLiteral("Invalid or Empty ADIF file") : refusal;
+            m_dataSource.showStatusText(why);
+            tellImportUser(QStringLiteral("Import ADIF File"), why);
             return;
         }
         importAdifThread(*file, withAddress, rejectDupes);
@@ -301,11 +304,22 @@ int AdifImport::loadPass(const QSOList &readList, const LogBusyToken &token, Out
                                                 .arg(formatName));
             if (stop) {
                 outcome.cancelled = true;
+                // Part of an import must not outlive the program's end unseen:
+                // none of it is kept.
+                outcome.stoppedByQuit = m_dataSource.shuttingDown();
+                if (outcome.stoppedByQuit)
+                    return false;
                 break;
             }
         }
         return true;
     });
+    if (outcome.stoppedByQuit) {
+        debugLog(QStringLiteral("importAdifThread:stopped by the program's end, %1 additions rolled back").arg(added.size()));
+        takeOutOfLog(added);
+        rememberStoppedByQuit(readList.size(), formatName);
+        return 0;
+    }
     if (!committed) {
         outcome.writeFailed = true;
         const QString error = database->lastErrorMessage();
@@ -322,6 +336,25 @@ int AdifImport::loadPass(const QSOList &readList, const LogBusyToken &token, Out
                            .arg(failedAdditions)
                            .arg(m_dataSource.dbname(), database->lastErrorMessage()));
     return int(added.size());
+}
+
+void AdifImport::rememberStoppedByQuit(qsizetype count, const QString &formatName)
+{
+    m_settings.importStoppedByQuit.set(
+        QStringLiteral("The import of %1 QSOs from the %2 file into %3 was stopped when Vellumar quit. None of them were "
+                       "saved: the log is as it was before the import. Please import the file again.")
+            .arg(count)
+            .arg(formatName, m_dataSource.dbname()));
+}
+
+void AdifImport::tellStoppedAtLastQuit()
+{
+    const QString notice = m_settings.importStoppedByQuit.value();
+    if (notice.isEmpty())
+        return;
+    m_settings.importStoppedByQuit.set(QString());
+    debugLog(QStringLiteral("AdifImport:%1").arg(notice));
+    onMainQueue([notice] { tellImportUser(QStringLiteral("Import Stopped"), notice); });
 }
 
 // The rolled-back contacts leave the in-memory log and its index sets.

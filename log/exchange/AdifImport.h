@@ -54,6 +54,7 @@ public:
         int loadedCount = 0;
         bool cancelled = false;
         bool writeFailed = false; // the additions could not be written: none kept
+        bool stoppedByQuit = false; // the program ended during the additions: none kept
     };
 
     // The settings keep the panel's choices of each import; they must
@@ -85,7 +86,8 @@ public:
 
     // Adds the contacts through the log's additions in one transaction, under
     // the job's mark; polls Escape per contact. The number added; a failed
-    // commit adds none and is told to the user. Also serves the ADX, the
+    // commit adds none and is told to the user. Escape keeps the contacts
+    // added so far; the program's end keeps none and says so at the next start. Also serves the ADX, the
     // tab-separated and the SOTA imports, whose format names its texts.
     int loadPass(const QSOList &readList, const LogBusyToken &token, Outcome &outcome,
                  const QString &formatName = QStringLiteral("ADIF"));
@@ -94,6 +96,8 @@ private:
     void queueFileImport(const QString &path, bool withAddress, bool rejectDupes);
     QSOList readPass(const QList<QByteArrayView> &records, bool withAddress, Outcome &outcome);
     void takeOutOfLog(const QSOList &rolledBack);
+    void rememberStoppedByQuit(qsizetype count, const QString &formatName);
+    void tellStoppedAtLastQuit();
     void finishOnMainQueue(const Outcome &outcome);
     void onMainQueue(std::function<void()> job) const;
 

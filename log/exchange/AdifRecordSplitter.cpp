@@ -4,6 +4,7 @@
 #include "platform/DebugLog.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstring>
 
@@ -107,14 +108,35 @@ std::optional<QStringList> AdifRecordSplitter::adifRecordsInString(const QString
     return records;
 }
 
-std::optional<AdifFileRecords> AdifRecordSplitter::adifRecordsInFile(const QString &path)
+QString AdifRecordSplitter::refusedFile(const QString &path)
 {
+    const QFileInfo info(path);
+    if (!info.exists())
+        return QStringLiteral("%1 does not exist.").arg(path);
+    if (!info.isFile())
+        return QStringLiteral("%1 is not a regular file and was not read.").arg(path);
+    if (info.size() > maxFileBytes)
+        return QStringLiteral("%1 is larger than %2 MB and was not read.").arg(path).arg(maxFileBytes / (1024 * 1024));
+    return {};
+}
+
+std::optional<AdifFileRecords> AdifRecordSplitter::adifRecordsInFile(const QString &path, QString *refusal)
+{
+    QString refused = refusedFile(path);
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        debugLog(QStringLiteral("adifRecordsInFile:error:[%1]").arg(file.errorString()));
+    if (refused.isEmpty() && !file.open(QIODevice::ReadOnly))
+        refused = file.errorString();
+    // A file that grew after the look above is still read no further than the limit.
+    const QByteArray bytes = refused.isEmpty() ? file.read(maxFileBytes + 1) : QByteArray();
+    if (refused.isEmpty() && bytes.size() > maxFileBytes)
+        refused = QStringLiteral("%1 is larger than %2 MB and was not read.").arg(path).arg(maxFileBytes / (1024 * 1024));
+    if (!refused.isEmpty()) {
+        debugLog(QStringLiteral("adifRecordsInFile:error:[%1]").arg(refused));
+        if (refusal)
+            *refusal = refused;
         return std::nullopt;
     }
-    std::optional<AdifFileRecords> records = adifRecordsInData(file.readAll());
+    std::optional<AdifFileRecords> records = adifRecordsInData(bytes);
     if (!records)
         debugLog(QStringLiteral("adifRecordsInFile:components: [0] no ADIF records in [%1]").arg(path));
     return records;

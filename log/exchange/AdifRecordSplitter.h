@@ -45,9 +45,17 @@ private:
 class AdifRecordSplitter
 {
 public:
+    // Larger files are refused rather than read whole.
+    static constexpr qint64 maxFileBytes = 256LL * 1024 * 1024;
+
+    // Why the file named by the user or a script is not read, empty when it
+    // may be: only a regular file up to maxFileBytes is (a FIFO would block
+    // the reader, a device never ends). Looks at the file without opening it.
+    static QString refusedFile(const QString &path);
     // A file that is not UTF-8 is decoded by the shared 8-bit code-page
-    // fallback first; the records are ready for AdifFieldTokenizer.
-    static std::optional<AdifFileRecords> adifRecordsInFile(const QString &path);
+    // fallback first; the records are ready for AdifFieldTokenizer. A file
+    // refused by refusedFile is not opened: its reason goes to *refusal.
+    static std::optional<AdifFileRecords> adifRecordsInFile(const QString &path, QString *refusal = nullptr);
     // The same for a file's bytes already read.
     static std::optional<AdifFileRecords> adifRecordsInData(const QByteArray &bytes);
     static std::optional<QStringList> adifRecordsInString(const QString &text);

@@ -19,4 +19,6 @@ public:
     Setting<bool> skipIgnore{*this, "skip_adif_ignore", false};
     // The IOTA confirmation panel's box: lines without a match are added.
     Setting<bool> iotaLogMissing{*this, "iota_log_missing", false};
+    // What an import stopped by the program's end left undone, told at the next start.
+    Setting<QString> importStoppedByQuit{*this, "import_stopped_by_quit", QString()};
 };

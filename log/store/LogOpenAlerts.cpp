@@ -43,6 +43,16 @@ UserAlert LogOpenAlerts::notAVellumarLog(const QString &path)
                        .arg(shown(path)));
 }
 
+UserAlert LogOpenAlerts::damagedLog(const QString &path, const QString &reason)
+{
+    const QFileInfo info(path);
+    return warning(QStringLiteral("The log file is damaged"),
+                   QStringLiteral("%1 is damaged: its contacts could not be read (%2). The backups made before each "
+                                  "update of the log are kept in %3, named %4.v…_backup….sql: open one of them from the "
+                                  "File menu, or restore the log from your own backup.")
+                       .arg(shown(path), reason, shown(info.absolutePath()), info.completeBaseName()));
+}
+
 UserAlert LogOpenAlerts::cannotBeUpdated(const QString &path, int version, const QString &reason,
                                          const QString &advice)
 {

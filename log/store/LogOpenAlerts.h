@@ -11,6 +11,9 @@ class LogOpenAlerts
 public:
     static UserAlert newerVersion(const QString &path, int version);
     static UserAlert notAVellumarLog(const QString &path);
+    // A log whose contacts cannot be read (a damaged page): where its
+    // backups are, so the operator can go back to one.
+    static UserAlert damagedLog(const QString &path, const QString &reason);
     // reason: what stops the update ("its folder cannot be written, so the
     // log cannot be updated"); advice: what the operator can change.
     static UserAlert cannotBeUpdated(const QString &path, int version, const QString &reason, const QString &advice);

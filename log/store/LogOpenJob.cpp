@@ -216,8 +216,9 @@ bool LogOpenJob::primaryKey()
     });
     if (!read) {
         debugLog(QStringLiteral("DB Error:initWithPrimaryKey"));
-        m_source.onMainQueue([source = &m_source, path = m_path] { source->logFileInitError(path); });
         const QString message = m_database->lastErrorMessage();
+        UserAlertPresenter::present(LogOpenAlerts::damagedLog(
+            m_path, message.isEmpty() ? QStringLiteral("the file may be damaged") : message));
         return failed(message.isEmpty() ? QStringLiteral("the contacts of the log could not be read, the file may be damaged")
                                         : message);
     }

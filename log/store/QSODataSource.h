@@ -234,14 +234,18 @@ public:
     void openDB(const QString &path);
     void openDBSync(const QString &path);
     void closeDB();
-    // Program end: closes the log and keeps it busy for good.
-    void shutDown();
+    // Program end: waits up to jobStopWait for the job that holds the log
+    // (told to stop by the shut-down) to end, then closes the log and keeps
+    // it busy for good. A job still running then can no longer write.
+    void shutDown(std::chrono::milliseconds jobStopWait = defaultJobStopWait);
+    static constexpr std::chrono::milliseconds defaultJobStopWait{8000};
+    // True once the program is ending: a job that stops then says so at the next start.
+    bool shuttingDown() const;
     // Main thread: the file holds a log of this program (version 1 to 9).
     bool validLogFile(const QString &path);
     // Main thread for the alert, else a notification: the log is open and idle.
     bool dbAvailableWithAlert();
     void alertDBOpenFailure(const QString &message);
-    void logFileInitError(const QString &path);
     QString getDBFileName() const;
     int db_version() const { return m_open.dbVersion.load(); }
     QDateTime oldestQSOInLog() const;

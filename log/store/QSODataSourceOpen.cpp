@@ -277,12 +277,24 @@ void QSODataSource::closeDB()
     emit closed(path);
 }
 
-void QSODataSource::shutDown()
+void QSODataSource::shutDown(std::chrono::milliseconds jobStopWait)
 {
+    // A job cut off in the middle of its transaction would leave part of its
+    // work behind: the job, told to stop, rolls back and gives the mark back.
+    if (dataBaseBusy() && !m_busy.isSetForGood()) {
+        debugLog(QStringLiteral("QSODataSource:shutDown:waiting for the running job to stop"));
+        if (!lockDatabaseWithin(jobStopWait))
+            debugLog(QStringLiteral("QSODataSource:shutDown:the running job did not stop in time"));
+    }
     lockDatabaseForGood();
     debugLog(QStringLiteral("QSODataSource:shutDown"));
     closeDB();
     onMainQueue([this] { emit closedForGood(); });
+}
+
+bool QSODataSource::shuttingDown() const
+{
+    return LogStatusRules::orDefault(m_open.statusHost).shuttingDown();
 }
 
 bool QSODataSource::validLogFile(const QString &path)
@@ -343,11 +355,6 @@ bool QSODataSource::dbAvailableWithAlert()
 void QSODataSource::alertDBOpenFailure(const QString &message)
 {
     alertUser(QStringLiteral("Error Opening the Database"), QStringLiteral("%1: %2").arg(dbname(), message));
-}
-
-void QSODataSource::logFileInitError(const QString &path)
-{
-    alertUser(QStringLiteral("Log File Init error"), QStringLiteral("Unable to init this log:[%1]").arg(path));
 }
 
 QString QSODataSource::getDBFileName() const

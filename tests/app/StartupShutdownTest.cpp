@@ -1,10 +1,16 @@
 #include "app/AppController.h"
 #include "app/AppSettings.h"
+#include "app/AppLogCommands.h"
 #include "app/AppWatchedCalls.h"
 #include "app/DetachedWindows.h"
 #include "app/MainWindow.h"
 #include "app/PrefsWindowController.h"
+#include "log/commands/AdifFileCommands.h"
+#include "log/exchange/AdifConfirmation.h"
+#include "log/exchange/AdifImport.h"
+#include "log/exchange/AdifSettings.h"
 #include "log/store/QSODataSource.h"
+#include "log/store/QSOSchema.h"
 #include "platform/DispatchQueue.h"
 #include "platform/NamedLock.h"
 #include "platform/Preferences.h"
@@ -14,9 +20,12 @@
 #include "tests/support/AppTestSupport.h"
 #include "tests/app/RecordingControllers.h"
 #include "tests/support/LogCapture.h"
+#include "tests/log/store/SqliteCli.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/TestWait.h"
 
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -380,6 +389,89 @@ TEST_F(StartupFixture, TheFallbackWaitsForTheLogCloseToFinish)
     EXPECT_TRUE(capture.contains(QStringLiteral("applicationShouldTerminate:waiting for the log file to close")));
     EXPECT_FALSE(logOpenAtExit) << "the program ended before the log file was closed";
     controller->queues().shutdown->drain(TestWait::limit);
+}
+
+// An ADIF file of count contacts, each with its own call and minute.
+QString writeAdifFile(const QString &name, int count)
+{
+    QByteArray text("<ADIF_VER:5>3.1.4<EOH>\n");
+    for (int index = 0; index < count; ++index) {
+        const QByteArray call = "K" + QByteArray::number(index) + "AA";
+        const QByteArray time = QByteArray::number(index / 60 % 24 * 100 + index % 60).rightJustified(4, '0') + "00";
+        const QByteArray day = QByteArray::number(20200101 + index / 1440);
+        text += "<CALL:" + QByteArray::number(call.size()) + ">" + call + "<QSO_DATE:8>" + day + "<TIME_ON:6>" + time
+                + "<FREQ:6>14.074<MODE:3>FT8<EOR>\n";
+    }
+    const QString path = TestEnvironment::makeTempDir(QStringLiteral("quit_during_job")) + QLatin1Char('/') + name;
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+    return path;
+}
+
+// Quit while an import writes: the job is told to stop and rolls back, the log
+// is closed only after it, and the next start says what happened.
+TEST_F(StartupFixture, QuitDuringAnImportsWritingLeavesTheLogAsItWasAndTheNextStartSaysSo)
+{
+    startAndOpenTheLog();
+    QSODataSource *log = controller->qsoDataSource();
+    const QString logFile = log->dbname();
+    const QString path = writeAdifFile(QStringLiteral("many.adi"), 6000);
+    controller->logCommands()->adif().adifImport().importAdifFile(path, AdifImport::Options());
+    ASSERT_TRUE(TestWait::until([&] { return !log->getFullLogArrayPointer().isEmpty(); }));
+    controller->quitRequested();
+    ASSERT_TRUE(waitForExit(TestWait::limitMs));
+    controller.reset();
+    EXPECT_EQ(SqliteCli::run(logFile, QStringLiteral("SELECT count(*) FROM %1;").arg(QSOSchema::currentTableName())),
+              QStringLiteral("0"));
+    EXPECT_EQ(SqliteCli::run(logFile, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("'ok'"));
+
+    // The ended program took its alert presenter with it.
+    RecordingAlertPresenter nextStart{0};
+    controller = std::make_unique<AppController>();
+    controller->setTerminateHandler([this](int status) { exitStatus = status; });
+    DispatchQueue::main()->drain(TestWait::limit);
+    QStringList told;
+    for (const UserAlert &alert : nextStart.alerts())
+        if (alert.message == QLatin1String("Import Stopped"))
+            told.append(alert.informativeText);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told.first().startsWith(QStringLiteral("The import of 6000 QSOs from the ADIF file into %1 was stopped when "
+                                                       "Vellumar quit. None of them were saved")
+                                            .arg(logFile)))
+        << qPrintable(told.first());
+    EXPECT_TRUE(AdifSettings().importStoppedByQuit.value().isEmpty()) << "told once";
+}
+
+// Quit while a confirmation reads its file: the readers stop and the program
+// ends without freeing what they still use.
+TEST_F(StartupFixture, QuitWhileAConfirmationReadsItsFileEndsCleanly)
+{
+    startAndOpenTheLog();
+    const QString logFile = controller->qsoDataSource()->dbname();
+    const QString path = writeAdifFile(QStringLiteral("report.adi"), 20000);
+    ASSERT_TRUE(controller->logCommands()->adif().adifConfirmation().confirmAdif(path));
+    controller->quitRequested();
+    ASSERT_TRUE(waitForExit(TestWait::limitMs));
+    controller.reset();
+    EXPECT_EQ(SqliteCli::run(logFile, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("'ok'"));
+}
+
+// The start's own status texts come after a refused data file is noticed:
+// the notice keeps its place in the status bar and in the debug log.
+TEST_F(StartupFixture, ARefusedDataFileStaysNoticedThroughTheStart)
+{
+    LogCapture log;
+    controller->shippedListInUse(QStringLiteral("dxcclist.dat"), QStringLiteral("the data folder's copy holds 10 records"));
+    controller->shippedListInUse(QStringLiteral("USA.dat"), QStringLiteral("0 usable segments, 334 refused"));
+    controller->shippedListInUse(QStringLiteral("dxcclist.dat"), QStringLiteral("again"));
+    startAndOpenTheLog();
+    controller->mainWindow()->setStatusText(QStringLiteral("Read 0 Records"));
+    const QLabel *notice = controller->mainWindow()->dataFileNotice();
+    EXPECT_FALSE(notice->isHidden());
+    EXPECT_EQ(notice->text(), QStringLiteral("dxcclist.dat in the data folder is damaged: the shipped list is in use · "
+                                             "USA.dat in the data folder is damaged: the shipped list is in use"));
+    EXPECT_TRUE(log.contains(QStringLiteral("shippedListInUse:USA.dat (0 usable segments, 334 refused)")));
 }
 
 TEST_F(StartupFixture, AFullScreenMapRefusesTheQuit)

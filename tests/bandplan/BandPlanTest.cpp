@@ -60,8 +60,13 @@ public:
     void beep() override { ++beeps; }
     bool radioHasModeString(const QString &mode) const override { return radioModes.contains(mode); }
     QColor defaultTableTextColor() const override { return QColor(Qt::darkBlue); }
+    void shippedPlanInUse(const QString &fileName, const QString &reason) override
+    {
+        shippedNotices.append(fileName + " | " + reason);
+    }
     QString plans, shipped, log;
     QStringList radioModes;
+    QStringList shippedNotices;
     int beeps = 0;
 };
 
@@ -220,6 +225,40 @@ TEST_F(BandPlanFixture, MissingPlanFallsBackToTheProgramsCopyThenAlerts)
     EXPECT_TRUE(plan->bandPlanArray().isEmpty());
     EXPECT_EQ(plan->frequencyToBand(14.2), "???");
     EXPECT_EQ(alertsShown().size(), 1);
+}
+
+// An empty, cut or junk plan in the band-plan folder is never used as it is
+// (junk once gave hundreds of zero-width segments): the program's own copy
+// serves and the operator is told; without one the plan is invalid as before.
+TEST_F(BandPlanFixture, DamagedPlanGivesWayToTheProgramsCopy)
+{
+    writeFile(host.shipped + "/USA.dat", planOf(13));
+    QByteArray junk;
+    for (int i = 1; i <= 334; ++i)
+        junk += QByteArray::number(i) + "\x01\xfe junk\n";
+    const struct
+    {
+        const char *name;
+        QByteArray text;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"cut", planOf(13).left(planOf(13).size() / 3)},
+        {"junk", junk},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        host.shippedNotices.clear();
+        LogCapture log;
+        load("USA", c.text);
+        EXPECT_EQ(plan->bandPlanArray().size(), 13);
+        EXPECT_EQ(plan->frequencyToBand(14.2), "20M");
+        for (const BandPlan &segment : plan->bandPlanArray())
+            EXPECT_GT(segment.upperLimit, segment.lowerLimit);
+        ASSERT_EQ(host.shippedNotices.size(), 1);
+        EXPECT_TRUE(host.shippedNotices.first().startsWith("USA.dat | ")) << qPrintable(host.shippedNotices.first());
+        EXPECT_TRUE(log.contains("LookupController:loadBandPlan:USA.dat of the band-plan folder refused ("));
+    }
+    EXPECT_TRUE(alertsShown().isEmpty());
 }
 
 TEST_F(BandPlanFixture, NoShippedFolderLeavesTheAlertToTheProgramsOwnCheck)

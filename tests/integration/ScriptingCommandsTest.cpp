@@ -157,6 +157,10 @@ TEST_F(ScriptingCommandsTest, ExportReadsPathDatesAndStampFlag)
     EXPECT_TRUE(host.start.isValid());
 
     LogCapture log;
+    // A text of many commas writes a line for each parameter the command takes, not for each comma.
+    commands.ExportADIFCommand(QVariant(QStringLiteral("/tmp/a.adi") + QString(100000, QLatin1Char(','))));
+    EXPECT_EQ(log.count(QStringLiteral("ExportADIFCommand: ")), 5);
+    EXPECT_TRUE(log.contains(QStringLiteral("ExportADIFCommand: 99997 more parameters not used")));
     EXPECT_EQ(commands.ExportADIFCommand(QVariant(7)).errorText,
               QStringLiteral("exportADIFCommand:Expected 1 2, 3 or 4 parameters separated by commas"));
     EXPECT_TRUE(log.contains(QStringLiteral("ExportADIFCommand: Expected String parameter, got int")));

@@ -2,7 +2,15 @@
 
 #include "tests/support/LogCapture.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <thread>
 #include <vector>
@@ -50,4 +58,58 @@ TEST(DebugLogTest, SinkThatLogsDoesNotDeadlock)
     debugLog(QStringLiteral("DebugLogTest:outer"));
     DebugLog::removeSink(handle);
     EXPECT_TRUE(log.contains(QStringLiteral("DebugLogTest:from a sink")));
+}
+
+// A script's 10 MB text is quoted by a few hundred characters and its length.
+TEST(DebugLogTest, LongLinesAreCutAndNameTheirLength)
+{
+    LogCapture log;
+    const bool echo = DebugLog::echoesToStandardError();
+    DebugLog::setEchoToStandardError(false);
+    const QString text(10 * 1024 * 1024, QLatin1Char('x'));
+    debugLog(QStringLiteral("ImportADIFCommand:Error parsing ADIF:[%1]").arg(text));
+    const QString fits = QStringLiteral("DebugLogTest:") + QString(DebugLog::longLineChars - 13, QLatin1Char('y'));
+    debugLog(fits);
+    DebugLog::setEchoToStandardError(echo);
+    ASSERT_EQ(log.lines().size(), 2);
+    const QString cut = log.lines().first();
+    EXPECT_LT(cut.size(), 900);
+    EXPECT_TRUE(cut.startsWith(QStringLiteral("ImportADIFCommand:Error parsing ADIF:[xxx")));
+    EXPECT_TRUE(cut.endsWith(QStringLiteral("[cut: the line held %1 characters]").arg(text.size() + 39))) << qPrintable(cut);
+    EXPECT_EQ(log.lines().last(), fits);
+}
+
+// The run's file is renamed at its size, so a flood fills no disk: five files
+// at most, each near the limit. Run in a child, whose standard error is free
+// to be sent to a file.
+TEST(DebugLogTest, TheFileRotatesAtItsSizeKeepingTheNewestFiles)
+{
+    const QString folder = QDir::temp().filePath(QStringLiteral("vlmr-debuglog-%1").arg(QCoreApplication::applicationPid()));
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/run.txt");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!std::freopen(QFile::encodeName(path).constData(), "a", stderr))
+            _exit(2);
+        DebugLog::setEchoToStandardError(true);
+        DebugLog::setRotation(path, 10 * 1024, 5);
+        for (int i = 0; i < 2000; ++i)
+            debugLog(QStringLiteral("DebugLogTest:flood line %1 ").arg(i) + QString(60, QLatin1Char('z')));
+        std::fflush(stderr);
+        _exit(0);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(files, (QStringList{QStringLiteral("run.txt"), QStringLiteral("run.txt.1"), QStringLiteral("run.txt.2"),
+                                  QStringLiteral("run.txt.3"), QStringLiteral("run.txt.4")}));
+    for (const QString &name : files)
+        EXPECT_LE(QFileInfo(folder + QLatin1Char('/') + name).size(), 10 * 1024) << qPrintable(name);
+    QFile newest(path);
+    ASSERT_TRUE(newest.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(newest.readAll().trimmed().endsWith("DebugLogTest:flood line 1999 " + QByteArray(60, 'z')));
+    QDir(folder).removeRecursively();
 }

@@ -134,6 +134,9 @@ TEST(DxccListLoadingTest, DamagedDataFolderListGivesWayToTheShippedOne)
     } cases[] = {
         {"garbage", QByteArray("\x1f\x8b\x08 not a list at all \x00\xff", 24).repeated(2000), "could not be read"},
         {"cut off", shippedBytes.left(shippedBytes.indexOf('\n', 8000) + 1), "records, the shipped copy"},
+        // Cut at 60%: most calls still resolve, but VK2 and PY2 lose their country.
+        {"cut off at 60%", shippedBytes.left(shippedBytes.indexOf('\n', shippedBytes.size() * 6 / 10) + 1),
+         "records, the shipped copy"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -148,6 +151,8 @@ TEST(DxccListLoadingTest, DamagedDataFolderListGivesWayToTheShippedOne)
         const DxccPtr germany = controller.getDXCCFromCombinedCall(QStringLiteral("DL1ABC"));
         ASSERT_TRUE(germany);
         EXPECT_EQ(germany->dxcc_numeric, 230);
+        for (const char *call : {"VK2ABC", "PY2ABC"})
+            EXPECT_TRUE(controller.getDXCCFromCombinedCall(QString::fromLatin1(call))) << call;
         ASSERT_EQ(host.shippedNotices().size(), 1);
         EXPECT_TRUE(host.shippedNotices().first().startsWith(QStringLiteral("dxcclist.dat | ")));
         EXPECT_TRUE(host.shippedNotices().first().contains(QLatin1String(c.reason))) << qPrintable(host.shippedNotices().first());

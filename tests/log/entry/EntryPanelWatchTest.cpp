@@ -196,6 +196,16 @@ TEST_F(EntryPanelWatchTest, LogFolderListHidesTheDataFolderList)
     EXPECT_EQ(ContestList::load({QString(), QStringLiteral("/nonexistent"), shipped}),
               QStringList{QStringLiteral("SHIPPED")});
     EXPECT_TRUE(ContestList::load({QStringLiteral("/nonexistent")}).isEmpty());
+
+    // A damaged list is passed over: junk never becomes contest names.
+    for (const QByteArray &damaged : {QByteArray(), QByteArray("\n\r\n"), QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),
+                                      QByteArray("\xff\xfe\xfa junk\tx\n")}) {
+        SCOPED_TRACE(damaged.toHex().toStdString());
+        writeFile(data + QStringLiteral("/contest_id.dat"), damaged);
+        QString used;
+        EXPECT_EQ(ContestList::load({data, shipped}, &used), QStringList{QStringLiteral("SHIPPED")});
+        EXPECT_EQ(used, shipped + QStringLiteral("/contest_id.dat"));
+    }
 }
 
 TEST(ContestList, LinesGiveTheirNameBeforeTheTab)

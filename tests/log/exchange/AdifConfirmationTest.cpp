@@ -1,6 +1,10 @@
 #include "log/exchange/AdifRecordSplitter.h"
 #include "tests/log/exchange/AdifJobFixture.h"
 
+#include <QFile>
+
+#include <sys/stat.h>
+
 namespace {
 
 const QString kLotwHeader = QStringLiteral("ARRL Logbook of the World Status Report\n<PROGRAMID:4>LoTW\n<EOH>\n");
@@ -147,7 +151,8 @@ TEST_F(AdifConfirmationTest, NoFreeReportNumberIsTold)
 
 TEST_F(AdifConfirmationTest, BadFilesAndAClosedLogAreTold)
 {
-    EXPECT_FALSE(confirmation->confirmWithAdifFile(writeFile(QStringLiteral("empty.adi"), QByteArray())));
+    // Taken, read off the main thread, and found empty there.
+    EXPECT_TRUE(confirmation->confirmWithAdifFile(writeFile(QStringLiteral("empty.adi"), QByteArray())));
     drainJobs();
     EXPECT_EQ(alertTexts(), QStringList{QStringLiteral("Confirm with ADIF File | Invalid or Empty ADIF file")});
     alerts.clear();
@@ -161,6 +166,43 @@ TEST_F(AdifConfirmationTest, BadFilesAndAClosedLogAreTold)
     EXPECT_FALSE(outcome.ran);
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_EQ(alerts.first().message, QStringLiteral("Confirm with ADIF File"));
+}
+
+// A path a script names may be anything: what is no regular file or is too
+// large is refused at once, before it is opened (a FIFO would wait for a
+// writer, /dev/zero never ends), by the confirmation and the import alike.
+TEST_F(AdifConfirmationTest, WhatIsNoRegularFileOrTooLargeIsRefusedUnopened)
+{
+    const QString fifo = folder + QStringLiteral("/pipe.adi");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString huge = writeFile(QStringLiteral("huge.adi"), QByteArray());
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.resize(2LL * 1024 * 1024 * 1024)); // sparse: no disk space taken
+    }
+    const struct
+    {
+        QString path;
+        QString reason;
+    } cases[] = {
+        {QStringLiteral("/dev/zero"), QStringLiteral("/dev/zero is not a regular file and was not read.")},
+        {fifo, QStringLiteral("%1 is not a regular file and was not read.").arg(fifo)},
+        {folder, QStringLiteral("%1 is not a regular file and was not read.").arg(folder)},
+        {huge, QStringLiteral("%1 is larger than 256 MB and was not read.").arg(huge)},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(qPrintable(test.path));
+        alerts.clear();
+        EXPECT_FALSE(confirmation->confirmAdif(test.path));
+        EXPECT_FALSE(confirmation->confirmWithAdifFile(test.path));
+        drainJobs();
+        EXPECT_EQ(alertTexts(), QStringList(2, QStringLiteral("Confirm with ADIF File | ") + test.reason));
+        QString refusal;
+        EXPECT_FALSE(AdifRecordSplitter::adifRecordsInFile(test.path, &refusal));
+        EXPECT_EQ(refusal, test.reason);
+    }
+    EXPECT_FALSE(confirmation->confirmWithAdifRunning());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 
 #include <QTimeZone>
+#include <sys/stat.h>
 #include "tests/log/exchange/AdifJobFixture.h"
 
 namespace {
@@ -128,7 +129,10 @@ TEST_F(AdifExportTest, ScriptedExportRefusesBadTargetsAndEmptySelections)
     EXPECT_EQ(host.notifications().last(), QStringLiteral("Vellumar ADIF Export | No QSOs selected for export"));
 
     jobHost.selected = source->getQualifiedLogArrayPointer();
-    for (const QString &target : {logPath, folder, folder + QStringLiteral("/no/such/folder/x.adi")}) {
+    // A FIFO would hold the export until a reader came.
+    const QString fifo = folder + QStringLiteral("/pipe.adi");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString &target : {logPath, folder, folder + QStringLiteral("/no/such/folder/x.adi"), fifo}) {
         SCOPED_TRACE(target.toStdString());
         adifExport->exportADIFTo(target, {}, {}, true);
         drainJobs();
