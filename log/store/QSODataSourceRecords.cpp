@@ -5,6 +5,7 @@
 #include "log/store/LogStoreHost.h"
 #include "log/store/QSODatabase.h"
 #include "log/store/QSORowMapping.h"
+#include "platform/Clock.h"
 #include "platform/DebugLog.h"
 
 #include <cmath>
@@ -80,6 +81,10 @@ bool QSODataSource::addRecord(const QSORecord &qso, bool sortAndReloadTable, con
         return false;
     }
     appendToLists(qso);
+    if (ownToken)
+        publishShownSnapshot(dataFromFindArray());
+    else
+        publishJobAddition();
     releaseOwnToken();
     if (sortAndReloadTable)
         afterAddOnMainQueue(qso);
@@ -99,10 +104,12 @@ void QSODataSource::appendToLists(const QSORecord &qso)
         else
             debugLog(QStringLiteral("addRecord:timed out waiting for log_sets_lock"));
         NamedLockGuard arrayLock(m_qsoArrayLock, "addRecord", lockDeadline());
-        if (arrayLock)
+        if (arrayLock) {
             m_qsoArray.append(qso);
-        else
+            logChanged();
+        } else {
             debugLog(QStringLiteral("addRecord:timed out waiting for _qso_array_lock"));
+        }
     }
     if (dataFromFindArray()) {
         NamedLockGuard findLock(m_findArrayLock, "addRecord", lockDeadline());
@@ -111,6 +118,20 @@ void QSODataSource::appendToLists(const QSORecord &qso)
         else
             debugLog(QStringLiteral("addRecord:timed out waiting for _find_array_lock"));
     }
+}
+
+void QSODataSource::publishJobAddition()
+{
+    m_additionsUnpublished = true;
+    const qint64 sinceLast = Clock::nowMSecsSinceEpoch() - m_lastPublishMSecs.load();
+    if (sinceLast >= shownRepublishInterval.count() || sinceLast < 0)
+        publishPendingAdditions();
+}
+
+void QSODataSource::publishPendingAdditions()
+{
+    if (!m_additionsUnpublished.exchange(false))
+        return;
     publishShownSnapshot(dataFromFindArray());
 }
 
@@ -187,6 +208,8 @@ int QSODataSource::writeQSOs(QSOList &qsos, const QString &caller, const LogBusy
         debugLog(QStringLiteral("writeQSOsToDisk:%1: no QSOs to save").arg(caller));
         return 0;
     }
+    // The records were edited in place before they came here, written or not.
+    logChanged();
     const bool ownToken = !m_busy.isHeldBy(heldBy);
     const LogBusyToken token = ownToken ? m_busy.tryAcquire() : heldBy;
     if (!token) {

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "log/window/LogCallIndex.h"
 #include "log/window/LogSearchFilter.h"
 #include "records/QSOList.h"
 
 #include <QSet>
 #include <QString>
+
+#include <optional>
+#include <vector>
 
 class QSODataSource;
 
@@ -15,6 +19,9 @@ class QSODataSource;
 // list's lock: while another thread holds one the search says to try again.
 // The store's busy mark is taken for the hand-over and only its own token is
 // given back; a search while the log is closed, busy or empty does nothing.
+// A call search keeps the snapshot it searched and an index of its calls,
+// and reuses both until the log changes (the store's log generation moves),
+// so the next letters typed into the call field cost no copy of the log.
 class LogSearch
 {
 public:
@@ -38,13 +45,29 @@ public:
     Outcome findCallInLog(const LogSearchCriteria &criteria);
     // The upper-case calls of the last search result.
     const QSet<QString> &filteredCallsInLogSet() const { return m_filteredCalls; }
+    // Drops the kept snapshot and its call index (the log is closing).
+    void forgetKeptSnapshot() { m_kept.reset(); }
 
     // "N of M QSOs (K call[s]) in <file>".
     static QString statusText(qsizetype count, qsizetype total, int calls, const QString &fileName);
 
 private:
-    static QSOList matchingContacts(const LogSearchFilter &filter, const QSOList &snapshot);
+    // The contacts that pass among all of the snapshot's, or among those at
+    // the positions (ascending) when given.
+    static QSOList matchingContacts(const LogSearchFilter &filter, const QSOList &snapshot,
+                                    const std::vector<qint32> *positions = nullptr);
+    // The whole log as of now: the kept one while the log has not changed.
+    // Nothing when the log is empty or (lockHeld set) its lock is held now.
+    std::optional<QSOList> fullLogSnapshot(bool keepForCalls, bool *lockHeld);
 
     QSODataSource &m_log;
     QSet<QString> m_filteredCalls;
+    // The snapshot of the last call search, its generation and call index.
+    struct KeptSnapshot
+    {
+        quint64 generation = 0;
+        QSOList log;
+        LogCallIndex calls;
+    };
+    std::optional<KeptSnapshot> m_kept;
 };
