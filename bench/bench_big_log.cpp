@@ -7,7 +7,9 @@
 //  - BM_OpenMillion: opening a 1,000,000-contact log against the sqlite3
 //    program printing the same table to /dev/null, and the resident memory
 //    the open log takes per contact.
-//  - BM_SearchMillion: the log search of a call in 1,000,000 contacts.
+//  - BM_SearchMillion: the log search of a call in 1,000,000 contacts (one
+//    call, then "K1" in many); first_search_ms is the first search after the
+//    log changed, which tests every contact while the calls are indexed.
 // "ratio" is the job's median over the anchor's; per_record_us lets the
 // sizes be compared for linear growth.
 
@@ -266,6 +268,14 @@ void BM_SearchMillion(benchmark::State &state)
     LogSearch search(source);
     LogSearchCriteria criteria;
     criteria.callText = state.range(0) ? QStringLiteral("K1") : QStringLiteral("DL1AB");
+    // The first search after a change of the log tests every contact while a
+    // helper indexes the calls; the letters typed after it go by the index.
+    QElapsedTimer first;
+    first.start();
+    if (search.findCallInLog(criteria).kind != LogSearch::Outcome::Shown)
+        qFatal("the search did not run");
+    state.counters["first_search_ms"] = msecsOf(first);
+    search.finishCallIndex();
     qsizetype found = 0;
     for (auto _ : state) {
         const LogSearch::Outcome outcome = search.findCallInLog(criteria);

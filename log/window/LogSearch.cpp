@@ -53,16 +53,43 @@ QSOList LogSearch::matchingContacts(const LogSearchFilter &filter, const QSOList
 std::optional<QSOList> LogSearch::fullLogSnapshot(bool keepForCalls, bool *lockHeld)
 {
     *lockHeld = false;
-    // Read before the copy: a change made meanwhile leaves the kept copy
-    // marked older than it is, so it is only made again once too often.
+    takeBuiltIndex(false);
+    // Read before the copy: a change made meanwhile leaves the copy marked
+    // older than it is, so it is only indexed again once too often.
     const quint64 generation = m_log.logGeneration();
     if (keepForCalls && m_kept && m_kept->generation == generation)
         return m_kept->log;
     m_kept.reset();
     std::optional<QSOList> snapshot = m_log.tryGetFullLogSnapShot(lockHeld);
-    if (snapshot && keepForCalls)
-        m_kept = KeptSnapshot{generation, *snapshot, LogCallIndex(*snapshot)};
+    if (snapshot && keepForCalls && !m_building.valid())
+        m_building = std::async(std::launch::async, [generation, log = *snapshot] {
+            return KeptSnapshot{generation, log, LogCallIndex(log)};
+        });
     return snapshot;
+}
+
+void LogSearch::takeBuiltIndex(bool wait)
+{
+    if (!m_building.valid())
+        return;
+    if (!wait && m_building.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
+    KeptSnapshot built = m_building.get();
+    if (built.generation == m_log.logGeneration())
+        m_kept = std::move(built);
+}
+
+void LogSearch::forgetKeptSnapshot()
+{
+    m_kept.reset();
+    // One still being built is dropped once it is done: its generation is past.
+    takeBuiltIndex(false);
+    m_kept.reset();
+}
+
+void LogSearch::finishCallIndex()
+{
+    takeBuiltIndex(true);
 }
 
 LogSearch::LogSearch(QSODataSource &log)
@@ -100,7 +127,7 @@ LogSearch::Outcome LogSearch::findCallInLog(const LogSearchCriteria &criteria)
     QSOList found;
     QSet<QString> calls;
     if (!filter.passesEverything()) {
-        if (byCall && m_kept) {
+        if (byCall && m_kept && m_kept->log.constData() == snapshot->constData()) {
             const std::vector<qint32> candidates =
                 m_kept->calls.positionsWhere([&filter](const QString &call) { return filter.callTextPasses(call); });
             found = matchingContacts(filter, *snapshot, &candidates);

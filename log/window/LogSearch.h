@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QString>
 
+#include <future>
 #include <optional>
 #include <vector>
 
@@ -19,9 +20,11 @@ class QSODataSource;
 // list's lock: while another thread holds one the search says to try again.
 // The store's busy mark is taken for the hand-over and only its own token is
 // given back; a search while the log is closed, busy or empty does nothing.
-// A call search keeps the snapshot it searched and an index of its calls,
-// and reuses both until the log changes (the store's log generation moves),
-// so the next letters typed into the call field cost no copy of the log.
+// A call search on a log that changed since the last one tests every
+// contact and meanwhile has a helper thread index the calls of its snapshot;
+// the searches after it use that snapshot and index until the log changes
+// again (the store's log generation moves), so the next letters typed into
+// the call field cost no copy of the log and test only distinct calls.
 class LogSearch
 {
 public:
@@ -46,7 +49,9 @@ public:
     // The upper-case calls of the last search result.
     const QSet<QString> &filteredCallsInLogSet() const { return m_filteredCalls; }
     // Drops the kept snapshot and its call index (the log is closing).
-    void forgetKeptSnapshot() { m_kept.reset(); }
+    void forgetKeptSnapshot();
+    // Waits for the call index being built, if any (for measurements).
+    void finishCallIndex();
 
     // "N of M QSOs (K call[s]) in <file>".
     static QString statusText(qsizetype count, qsizetype total, int calls, const QString &fileName);
@@ -70,4 +75,6 @@ private:
         LogCallIndex calls;
     };
     std::optional<KeptSnapshot> m_kept;
+    std::future<KeptSnapshot> m_building;
+    void takeBuiltIndex(bool wait);
 };

@@ -250,7 +250,7 @@ TEST(LogSearchTest, ABigLogSearchedInPartsKeepsTheLogsOrder)
     EXPECT_FALSE(log.dataBaseBusy());
 }
 
-// A call search keeps its copy of the log and an index of the calls between
+// A call search keeps a copy of the log and an index of its calls between
 // searches: what changes the log (a contact added or removed, a call edited
 // and written) is found by the next search all the same.
 TEST(LogSearchTest, CallSearchesFollowTheLogsChanges)
@@ -268,12 +268,20 @@ TEST(LogSearchTest, CallSearchesFollowTheLogsChanges)
     LogSearch search(log);
     LogSearchCriteria criteria;
     criteria.callText = QStringLiteral("k1");
-    const auto shownCalls = [&] {
+    const auto searchedCalls = [&] {
         EXPECT_EQ(search.findCallInLog(criteria).kind, LogSearch::Outcome::Shown);
         QStringList calls;
         for (const QSORecord &qso : *log.shownLogSnapshot())
             calls << qso->call();
         return calls;
+    };
+    // The first search after a change tests every contact; the one after
+    // it goes by the call index: both find the same.
+    const auto shownCalls = [&] {
+        const QStringList everyContact = searchedCalls();
+        search.finishCallIndex();
+        EXPECT_EQ(searchedCalls(), everyContact) << "by the call index";
+        return everyContact;
     };
     EXPECT_EQ(shownCalls(), (QStringList{"K1AA", "k1cc", "K1AA"}));
     EXPECT_EQ(shownCalls(), (QStringList{"K1AA", "k1cc", "K1AA"})) << "again on the kept copy";
