@@ -167,7 +167,7 @@ public:
     // that holds the busy mark passes its token; anyone else waits for the
     // mark up to the lock deadline. A job's additions reach the shown
     // snapshot together: at most every shownRepublishInterval (program
-    // clock) while it runs
+    // clock; once more for every further 100,000 contacts shown) while it runs
     // and all of them when it gives its token back (unlockDatabase), so a
     // job of n contacts copies the log a bounded number of times, not n.
     bool addRecord(const QSORecord &qso, bool sortAndReloadTable, const LogBusyToken &heldBy = {});

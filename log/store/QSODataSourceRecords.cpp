@@ -8,12 +8,14 @@
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr qsizetype kLogEachRecordUpTo = 99;
 constexpr qsizetype kShowProgressFrom = 5001;
+constexpr qint64 kContactsPerRepublishStep = 100000;
 
 QString coordinate(double value)
 {
@@ -123,8 +125,11 @@ void QSODataSource::appendToLists(const QSORecord &qso)
 void QSODataSource::publishJobAddition()
 {
     m_additionsUnpublished = true;
+    // A copy costs in proportion to the log: on a big log the copies come
+    // further apart, so they stay a small share of the job however big it is.
+    const qint64 steps = std::max<qint64>(1, shownLogSnapshot()->size() / kContactsPerRepublishStep);
     const qint64 sinceLast = Clock::nowMSecsSinceEpoch() - m_lastPublishMSecs.load();
-    if (sinceLast >= shownRepublishInterval.count() || sinceLast < 0)
+    if (sinceLast >= shownRepublishInterval.count() * steps || sinceLast < 0)
         publishPendingAdditions();
 }
 
