@@ -65,15 +65,20 @@ void LogMaintenance::createDBFileCopySelected(const QString &path, const QSOList
 void LogMaintenance::copyIntoNewLog(const QString &path, const QSOList &selected)
 {
     debugLog(QStringLiteral("createDBFileCopySelected:[%1] copy %2 QSOs").arg(path).arg(selected.size()));
+    // Under one token the copies reach the shown list together at its hand-
+    // back, not one copy of the growing log per contact.
+    const LogBusyToken token = m_dataSource.lockDatabaseWithin(m_dataSource.lockDeadline());
     for (const QSORecord &qso : selected) {
         if (qso->primaryKey() == 0) {
             debugLog(QStringLiteral("createDBFileCopySelected:skipping NULL primary Key for call:[%1]").arg(qso->call()));
             continue;
         }
         emit m_dataSource.statusChanged(QStringLiteral("Copying %1").arg(qso->call()));
-        if (!m_dataSource.addRecord(qso, false))
+        if (!m_dataSource.addRecord(qso, false, token))
             break;
     }
+    if (token)
+        m_dataSource.unlockDatabase(token);
     emit m_dataSource.recordsChanged();
     m_dataSource.databaseChanged(QStringLiteral("createDBFileCopySelected"));
     const qsizetype records = m_dataSource.getFullLogArrayPointer().size();

@@ -140,6 +140,7 @@ bool QSODataSource::replaceLog(QSOList records, LogIndexSets sets)
     records.detach();
     swapIndexSets(std::move(sets));
     m_qsoArray = std::move(records);
+    logChanged();
     setsLock.unlock();
     publishShownSnapshot(false);
     return true;
@@ -157,6 +158,8 @@ LogBusyToken QSODataSource::lockDatabaseWithin(std::chrono::milliseconds timeout
 
 bool QSODataSource::unlockDatabase(const LogBusyToken &token)
 {
+    if (m_busy.isHeldBy(token))
+        publishPendingAdditions();
     if (m_busy.release(token))
         return true;
     if (!m_busy.isSetForGood())
@@ -304,6 +307,7 @@ void QSODataSource::publishShownSnapshot(bool findArray)
 
 void QSODataSource::setShownSnapshot(ShownSnapshot snapshot)
 {
+    m_lastPublishMSecs = Clock::nowMSecsSinceEpoch();
     std::lock_guard lock(m_shownMutex);
     m_shownSnapshot = std::move(snapshot);
 }
@@ -386,6 +390,8 @@ bool QSODataSource::sortShownList(bool findArray, bool withoutWaiting)
             return false; // changed meanwhile: the caller tries again
         else
             std::stable_sort(list.begin(), list.end(), byDescriptors);
+        if (!findArray)
+            logChanged();
     }
     publishShownSnapshot(findArray);
     return true;

@@ -128,6 +128,11 @@ public:
     // locks, so the log table reads it on the main thread.
     using ShownSnapshot = std::shared_ptr<const QSOList>;
     ShownSnapshot shownLogSnapshot() const;
+    // A number that changes whenever the whole log's list changes (a contact
+    // added or removed, the list put in another order) or records are
+    // written back after an edit: a reader that keeps something built from
+    // a snapshot (a search index) builds it again when the number moved.
+    quint64 logGeneration() const { return m_logGeneration.load(); }
 
     // The order the shown lists keep ("comes before"); empty: no order, the
     // lists stay as they are. The log window sets it from its sort keys.
@@ -160,8 +165,16 @@ public:
 
     // Stores a new contact in the file, the index sets and the log. A job
     // that holds the busy mark passes its token; anyone else waits for the
-    // mark up to the lock deadline.
+    // mark up to the lock deadline. A job's additions reach the shown
+    // snapshot together: at most every shownRepublishInterval (program
+    // clock; once more for every further 100,000 contacts shown) while it runs
+    // and all of them when it gives its token back (unlockDatabase), so a
+    // job of n contacts copies the log a bounded number of times, not n.
     bool addRecord(const QSORecord &qso, bool sortAndReloadTable, const LogBusyToken &heldBy = {});
+    static constexpr std::chrono::milliseconds shownRepublishInterval{250};
+    // Publishes the additions a job made so far, now (the job's token hand-
+    // back does it too).
+    void publishPendingAdditions();
     // Distance from the own station to the worked one, cut to one decimal.
     void calculateDistance(QSOObject &qso) const;
     static double cutToOneDecimal(double distance);
@@ -336,6 +349,9 @@ private:
     // call it holding no lock but that one.
     void publishShownSnapshot(bool findArray);
     void setShownSnapshot(ShownSnapshot snapshot);
+    // A job's addition: the shown snapshot waits for the job's end unless the
+    // last one is older than shownRepublishInterval.
+    void publishJobAddition();
     bool sortShownList(bool findArray, bool withoutWaiting);
     void scanNoteFolder();
 
@@ -379,6 +395,10 @@ private:
     LogOpenState m_open;
     mutable std::mutex m_shownMutex; // held only to copy or swap the pointer
     ShownSnapshot m_shownSnapshot = std::make_shared<const QSOList>();
+    std::atomic_bool m_additionsUnpublished{false};
+    std::atomic<quint64> m_logGeneration{0};
+    void logChanged() { m_logGeneration.fetch_add(1); }
+    std::atomic<qint64> m_lastPublishMSecs{0}; // program clock
     mutable std::mutex m_orderMutex;
     RecordOrder m_recordOrder; // under m_orderMutex
 };

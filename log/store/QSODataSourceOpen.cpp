@@ -228,10 +228,12 @@ void QSODataSource::closeDB()
         return;
     {
         NamedLockGuard arrayLock(m_qsoArrayLock, "closeDB", lockDeadline());
-        if (arrayLock)
+        if (arrayLock) {
             m_qsoArray.clear();
-        else
+            logChanged();
+        } else {
             debugLog(QStringLiteral("closeDB:time out trying to empty qso_array"));
+        }
     }
     publishShownSnapshot(false);
     {

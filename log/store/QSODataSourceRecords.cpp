@@ -5,14 +5,17 @@
 #include "log/store/LogStoreHost.h"
 #include "log/store/QSODatabase.h"
 #include "log/store/QSORowMapping.h"
+#include "platform/Clock.h"
 #include "platform/DebugLog.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 constexpr qsizetype kLogEachRecordUpTo = 99;
 constexpr qsizetype kShowProgressFrom = 5001;
+constexpr qint64 kContactsPerRepublishStep = 100000;
 
 QString coordinate(double value)
 {
@@ -80,6 +83,10 @@ bool QSODataSource::addRecord(const QSORecord &qso, bool sortAndReloadTable, con
         return false;
     }
     appendToLists(qso);
+    if (ownToken)
+        publishShownSnapshot(dataFromFindArray());
+    else
+        publishJobAddition();
     releaseOwnToken();
     if (sortAndReloadTable)
         afterAddOnMainQueue(qso);
@@ -99,10 +106,12 @@ void QSODataSource::appendToLists(const QSORecord &qso)
         else
             debugLog(QStringLiteral("addRecord:timed out waiting for log_sets_lock"));
         NamedLockGuard arrayLock(m_qsoArrayLock, "addRecord", lockDeadline());
-        if (arrayLock)
+        if (arrayLock) {
             m_qsoArray.append(qso);
-        else
+            logChanged();
+        } else {
             debugLog(QStringLiteral("addRecord:timed out waiting for _qso_array_lock"));
+        }
     }
     if (dataFromFindArray()) {
         NamedLockGuard findLock(m_findArrayLock, "addRecord", lockDeadline());
@@ -111,6 +120,23 @@ void QSODataSource::appendToLists(const QSORecord &qso)
         else
             debugLog(QStringLiteral("addRecord:timed out waiting for _find_array_lock"));
     }
+}
+
+void QSODataSource::publishJobAddition()
+{
+    m_additionsUnpublished = true;
+    // A copy costs in proportion to the log: on a big log the copies come
+    // further apart, so they stay a small share of the job however big it is.
+    const qint64 steps = std::max<qint64>(1, shownLogSnapshot()->size() / kContactsPerRepublishStep);
+    const qint64 sinceLast = Clock::nowMSecsSinceEpoch() - m_lastPublishMSecs.load();
+    if (sinceLast >= shownRepublishInterval.count() * steps || sinceLast < 0)
+        publishPendingAdditions();
+}
+
+void QSODataSource::publishPendingAdditions()
+{
+    if (!m_additionsUnpublished.exchange(false))
+        return;
     publishShownSnapshot(dataFromFindArray());
 }
 
@@ -187,6 +213,8 @@ int QSODataSource::writeQSOs(QSOList &qsos, const QString &caller, const LogBusy
         debugLog(QStringLiteral("writeQSOsToDisk:%1: no QSOs to save").arg(caller));
         return 0;
     }
+    // The records were edited in place before they came here, written or not.
+    logChanged();
     const bool ownToken = !m_busy.isHeldBy(heldBy);
     const LogBusyToken token = ownToken ? m_busy.tryAcquire() : heldBy;
     if (!token) {

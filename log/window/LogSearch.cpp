@@ -19,19 +19,20 @@ constexpr int maxSearchThreads = 4;
 // is cut into consecutive parts tested side by side, each with a copy of the
 // filter of its own; the contacts are only read, as every snapshot reader
 // reads them.
-QSOList LogSearch::matchingContacts(const LogSearchFilter &filter, const QSOList &snapshot)
+QSOList LogSearch::matchingContacts(const LogSearchFilter &filter, const QSOList &snapshot,
+                                    const std::vector<qint32> *positions)
 {
-    const qsizetype total = snapshot.size();
+    const qsizetype total = positions ? qsizetype(positions->size()) : snapshot.size();
     const int hardware = int(std::max(1u, std::thread::hardware_concurrency()));
     const int parts = int(std::clamp<qsizetype>(total / contactsPerThread, 1, std::min(hardware, maxSearchThreads)));
     std::vector<QSOList> results(parts);
-    const auto testPart = [&snapshot, &results, &filter, total, parts](int part) {
+    const auto testPart = [&snapshot, &results, &filter, positions, total, parts](int part) {
         const LogSearchFilter own(filter);
         const qsizetype begin = total * part / parts;
         const qsizetype end = total * (part + 1) / parts;
         QSOList &passed = results[part];
         for (qsizetype index = begin; index < end; ++index) {
-            const QSORecord &qso = snapshot.at(index);
+            const QSORecord &qso = snapshot.at(positions ? qsizetype((*positions)[size_t(index)]) : index);
             if (own.matches(*qso))
                 passed.append(qso);
         }
@@ -47,6 +48,48 @@ QSOList LogSearch::matchingContacts(const LogSearchFilter &filter, const QSOList
     for (int part = 1; part < parts; ++part)
         found.append(results[part]);
     return found;
+}
+
+std::optional<QSOList> LogSearch::fullLogSnapshot(bool keepForCalls, bool *lockHeld)
+{
+    *lockHeld = false;
+    takeBuiltIndex(false);
+    // Read before the copy: a change made meanwhile leaves the copy marked
+    // older than it is, so it is only indexed again once too often.
+    const quint64 generation = m_log.logGeneration();
+    if (keepForCalls && m_kept && m_kept->generation == generation)
+        return m_kept->log;
+    m_kept.reset();
+    std::optional<QSOList> snapshot = m_log.tryGetFullLogSnapShot(lockHeld);
+    if (snapshot && keepForCalls && !m_building.valid())
+        m_building = std::async(std::launch::async, [generation, log = *snapshot] {
+            return KeptSnapshot{generation, log, LogCallIndex(log)};
+        });
+    return snapshot;
+}
+
+void LogSearch::takeBuiltIndex(bool wait)
+{
+    if (!m_building.valid())
+        return;
+    if (!wait && m_building.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+        return;
+    KeptSnapshot built = m_building.get();
+    if (built.generation == m_log.logGeneration())
+        m_kept = std::move(built);
+}
+
+void LogSearch::forgetKeptSnapshot()
+{
+    m_kept.reset();
+    // One still being built is dropped once it is done: its generation is past.
+    takeBuiltIndex(false);
+    m_kept.reset();
+}
+
+void LogSearch::finishCallIndex()
+{
+    takeBuiltIndex(true);
 }
 
 LogSearch::LogSearch(QSODataSource &log)
@@ -73,7 +116,8 @@ LogSearch::Outcome LogSearch::findCallInLog(const LogSearchCriteria &criteria)
         return outcome;
     }
     bool lockHeld = false;
-    const std::optional<QSOList> snapshot = m_log.tryGetFullLogSnapShot(&lockHeld);
+    const bool byCall = filter.testsCallTextOnly();
+    const std::optional<QSOList> snapshot = fullLogSnapshot(byCall, &lockHeld);
     if (!snapshot) {
         if (lockHeld)
             outcome.kind = Outcome::TryAgain;
@@ -83,7 +127,13 @@ LogSearch::Outcome LogSearch::findCallInLog(const LogSearchCriteria &criteria)
     QSOList found;
     QSet<QString> calls;
     if (!filter.passesEverything()) {
-        found = matchingContacts(filter, *snapshot);
+        if (byCall && m_kept && m_kept->log.constData() == snapshot->constData()) {
+            const std::vector<qint32> candidates =
+                m_kept->calls.positionsWhere([&filter](const QString &call) { return filter.callTextPasses(call); });
+            found = matchingContacts(filter, *snapshot, &candidates);
+        } else {
+            found = matchingContacts(filter, *snapshot);
+        }
         for (const QSORecord &qso : std::as_const(found))
             calls.insert(qso->call().toUpper());
         if (const QSODataSource::RecordOrder order = m_log.recordOrder())

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "log/window/LogCallIndex.h"
 #include "log/window/LogSearchFilter.h"
 #include "records/QSOList.h"
 
 #include <QSet>
 #include <QString>
+
+#include <future>
+#include <optional>
+#include <vector>
 
 class QSODataSource;
 
@@ -15,6 +20,11 @@ class QSODataSource;
 // list's lock: while another thread holds one the search says to try again.
 // The store's busy mark is taken for the hand-over and only its own token is
 // given back; a search while the log is closed, busy or empty does nothing.
+// A call search on a log that changed since the last one tests every
+// contact and meanwhile has a helper thread index the calls of its snapshot;
+// the searches after it use that snapshot and index until the log changes
+// again (the store's log generation moves), so the next letters typed into
+// the call field cost no copy of the log and test only distinct calls.
 class LogSearch
 {
 public:
@@ -38,13 +48,33 @@ public:
     Outcome findCallInLog(const LogSearchCriteria &criteria);
     // The upper-case calls of the last search result.
     const QSet<QString> &filteredCallsInLogSet() const { return m_filteredCalls; }
+    // Drops the kept snapshot and its call index (the log is closing).
+    void forgetKeptSnapshot();
+    // Waits for the call index being built, if any (for measurements).
+    void finishCallIndex();
 
     // "N of M QSOs (K call[s]) in <file>".
     static QString statusText(qsizetype count, qsizetype total, int calls, const QString &fileName);
 
 private:
-    static QSOList matchingContacts(const LogSearchFilter &filter, const QSOList &snapshot);
+    // The contacts that pass among all of the snapshot's, or among those at
+    // the positions (ascending) when given.
+    static QSOList matchingContacts(const LogSearchFilter &filter, const QSOList &snapshot,
+                                    const std::vector<qint32> *positions = nullptr);
+    // The whole log as of now: the kept one while the log has not changed.
+    // Nothing when the log is empty or (lockHeld set) its lock is held now.
+    std::optional<QSOList> fullLogSnapshot(bool keepForCalls, bool *lockHeld);
 
     QSODataSource &m_log;
     QSet<QString> m_filteredCalls;
+    // The snapshot of the last call search, its generation and call index.
+    struct KeptSnapshot
+    {
+        quint64 generation = 0;
+        QSOList log;
+        LogCallIndex calls;
+    };
+    std::optional<KeptSnapshot> m_kept;
+    std::future<KeptSnapshot> m_building;
+    void takeBuiltIndex(bool wait);
 };

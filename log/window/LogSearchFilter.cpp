@@ -172,6 +172,18 @@ bool LogSearchFilter::matches(const QSOObject &qso) const
            && (m_confirmationAll || confirmationFilterPasses(m_confirmation, qso));
 }
 
+bool LogSearchFilter::testsCallTextOnly() const
+{
+    return m_callCategory == CallSign && !m_call.isEmpty() && !m_callIsFellowUsers;
+}
+
+bool LogSearchFilter::callTextPasses(const QString &call) const
+{
+    if (m_exactCall)
+        return !call.isEmpty() && call.compare(m_call, Qt::CaseInsensitive) == 0;
+    return containsText(call, m_call);
+}
+
 bool LogSearchFilter::callPasses(const QSOObject &qso) const
 {
     if (m_callCategory == DateRange)

@@ -74,6 +74,12 @@ public:
     // Every contact passes: nothing typed, the pop-up on "All" and no date range.
     bool passesEverything() const { return m_passesEverything; }
     bool matches(const QSOObject &qso) const;
+    // Whether the call test reads nothing but the contact's call (a call-sign
+    // search with text): then callTextPasses tells for a call text what
+    // matches() tells of every contact with that call, and a search can
+    // test each distinct call once instead of each contact.
+    bool testsCallTextOnly() const;
+    bool callTextPasses(const QString &call) const;
 
     // What the search could not read as the operator meant it (letters where
     // a number belongs, a date range that ends before it starts); empty when

@@ -93,6 +93,9 @@ QLayout *LogTablePanel::buildSearchRow()
     m_searchFields = new LogSearchFields(this);
     row->addWidget(m_searchFields);
     m_search = std::make_unique<LogSearch>(m_dataSource);
+    // The search's kept copy of a log would keep that log's contacts in memory.
+    connect(&m_dataSource, &QSODataSource::opening, this, [this] { m_search->forgetKeptSnapshot(); });
+    connect(&m_dataSource, &QSODataSource::closed, this, [this] { m_search->forgetKeptSnapshot(); });
     LogCellEditor::Host host;
     host.kmDistance = [this] { return m_display->kmDistance(); };
     host.beep = [this] {

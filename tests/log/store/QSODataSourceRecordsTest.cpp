@@ -1,5 +1,6 @@
 #include "core/GreatCircle.h"
 #include "core/GridSquare.h"
+#include "platform/Clock.h"
 #include "log/store/QSOSortDescriptor.h"
 #include "tests/log/store/HeldLock.h"
 #include "tests/log/store/QSODataSourceFixture.h"
@@ -220,6 +221,48 @@ TEST_F(RecordsTest, DistanceIsMeasuredFromTheStationOrTheOwnGrid)
     noPosition.setDistance(5);
     source->calculateDistance(noPosition);
     EXPECT_EQ(noPosition.distance(), 0) << "unreadable grid";
+}
+
+// A job's additions reach the shown list together, not one copy of the log
+// per contact: the table sees them at the job's end, or once the last copy
+// is older than the interval, and a plain add shows at once.
+TEST_F(RecordsTest, JobAdditionsReachTheShownListOncePerIntervalAndAtTheEnd)
+{
+    ManualClock clock(QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC));
+    ASSERT_TRUE(source->addRecord(contact(QStringLiteral("W1AW")), false));
+    EXPECT_EQ(source->shownLogSnapshot()->size(), 1) << "an add outside a job shows at once";
+
+    const LogBusyToken job = source->lockDatabase();
+    ASSERT_TRUE(job);
+    const quint64 before = source->logGeneration();
+    for (const char *call : {"K1ABC", "K2ABC", "K3ABC"})
+        ASSERT_TRUE(source->addRecord(contact(QLatin1String(call)), false, job));
+    EXPECT_EQ(source->shownLogSnapshot()->size(), 1);
+    EXPECT_EQ(source->getFullLogArrayPointer().size(), 4) << "the live log has them all";
+    EXPECT_NE(source->logGeneration(), before);
+
+    clock.advanceMSecs(QSODataSource::shownRepublishInterval.count());
+    ASSERT_TRUE(source->addRecord(contact(QStringLiteral("K4ABC")), false, job));
+    EXPECT_EQ(source->shownLogSnapshot()->size(), 5) << "progress once the interval has passed";
+    ASSERT_TRUE(source->addRecord(contact(QStringLiteral("K5ABC")), false, job));
+    EXPECT_EQ(source->shownLogSnapshot()->size(), 5);
+
+    EXPECT_TRUE(source->unlockDatabase(job));
+    EXPECT_EQ(source->shownLogSnapshot()->size(), 6) << "the job's end shows the rest";
+}
+
+// The search result shown takes a job's additions at the job's end too.
+TEST_F(RecordsTest, JobAdditionsReachTheShownSearchResultAtTheEnd)
+{
+    ManualClock clock(QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC));
+    source->setFindArray({});
+    const LogBusyToken job = source->lockDatabase();
+    ASSERT_TRUE(job);
+    ASSERT_TRUE(source->addRecord(contact(QStringLiteral("K1ABC")), false, job));
+    EXPECT_TRUE(source->shownLogSnapshot()->isEmpty());
+    EXPECT_TRUE(source->unlockDatabase(job));
+    ASSERT_EQ(source->shownLogSnapshot()->size(), 1);
+    EXPECT_EQ(source->shownLogSnapshot()->first()->call(), QStringLiteral("K1ABC"));
 }
 
 } // namespace

@@ -250,6 +250,59 @@ TEST(LogSearchTest, ABigLogSearchedInPartsKeepsTheLogsOrder)
     EXPECT_FALSE(log.dataBaseBusy());
 }
 
+// A call search keeps a copy of the log and an index of its calls between
+// searches: what changes the log (a contact added or removed, a call edited
+// and written) is found by the next search all the same.
+TEST(LogSearchTest, CallSearchesFollowTheLogsChanges)
+{
+    NullLogStoreHost host;
+    QSODataSource log(&host);
+    const auto named = [](const char *call) {
+        QSOObject qso;
+        qso.setCall(QString::fromLatin1(call));
+        return makeQSORecord(std::move(qso));
+    };
+    QSOList records{named("K1AA"), named("W2BB"), named("k1cc"), named("W2DD"), named("K1AA")};
+    ASSERT_TRUE(log.replaceLog(records, LogIndexSets()));
+    log.setDataBaseOpen(true);
+    LogSearch search(log);
+    LogSearchCriteria criteria;
+    criteria.callText = QStringLiteral("k1");
+    const auto searchedCalls = [&] {
+        EXPECT_EQ(search.findCallInLog(criteria).kind, LogSearch::Outcome::Shown);
+        QStringList calls;
+        for (const QSORecord &qso : *log.shownLogSnapshot())
+            calls << qso->call();
+        return calls;
+    };
+    // The first search after a change tests every contact; the one after
+    // it goes by the call index: both find the same.
+    const auto shownCalls = [&] {
+        const QStringList everyContact = searchedCalls();
+        search.finishCallIndex();
+        EXPECT_EQ(searchedCalls(), everyContact) << "by the call index";
+        return everyContact;
+    };
+    EXPECT_EQ(shownCalls(), (QStringList{"K1AA", "k1cc", "K1AA"}));
+    EXPECT_EQ(shownCalls(), (QStringList{"K1AA", "k1cc", "K1AA"})) << "again on the kept copy";
+
+    records.at(1)->setCall(QStringLiteral("K1BB"));
+    QSOList edited{records.at(1)};
+    log.writeQSOsToDisk(edited, QStringLiteral("test"));
+    EXPECT_EQ(shownCalls(), (QStringList{"K1AA", "K1BB", "k1cc", "K1AA"})) << "an edited call";
+
+    records.removeAt(0);
+    records.append(named("AK1Z"));
+    ASSERT_TRUE(log.replaceLog(records, LogIndexSets()));
+    EXPECT_EQ(shownCalls(), (QStringList{"K1BB", "k1cc", "K1AA", "AK1Z"})) << "removed and added";
+
+    criteria.callText = QStringLiteral("K1AA");
+    criteria.exactCallSearch = true;
+    EXPECT_EQ(shownCalls(), (QStringList{"K1AA"}));
+    criteria.callText = QStringLiteral("k1cc");
+    EXPECT_EQ(shownCalls(), (QStringList{"k1cc"})) << "an exact call ignores case";
+}
+
 // ---- The log window on a log file made with the sqlite3 program ----
 
 using EditDisplay = PlainLogTableDisplay;

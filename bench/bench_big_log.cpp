@@ -1,0 +1,301 @@
+// Big logs, each cost beside its anchor measured in the same run:
+//  - BM_ImportIntoFreshLog/N: N generated ADIF records imported into a fresh
+//    log (cut, read, entity and band, duplicate review, added in one
+//    transaction), against `sqlite3 .import` of the same N rows as CSV into a
+//    fresh copy of the empty log. 10,000 and 100,000 run by default;
+//    1,000,000 is its own case (--benchmark_filter=ImportIntoFreshLog/1000000).
+//  - BM_OpenMillion: opening a 1,000,000-contact log against the sqlite3
+//    program printing the same table to /dev/null, and the resident memory
+//    the open log takes per contact.
+//  - BM_SearchMillion: the log search of a call in 1,000,000 contacts (one
+//    call, then "K1" in many); first_search_ms is the first search after the
+//    log changed, which tests every contact while the calls are indexed.
+// "ratio" is the job's median over the anchor's; per_record_us lets the
+// sizes be compared for linear growth.
+
+#include "bench/BenchImportHosts.h"
+#include "bench/BenchLogGenerator.h"
+#include "core/ModeAndBandTables.h"
+#include "log/exchange/AdifFieldWriter.h"
+#include "log/exchange/AdifImport.h"
+#include "log/exchange/AdifRecordSplitter.h"
+#include "log/exchange/AdifRecordWriter.h"
+#include "log/exchange/AdifSettings.h"
+#include "log/store/QSODataSource.h"
+#include "log/store/QSODatabase.h"
+#include "log/store/QSOSchema.h"
+#include "log/window/LogSearch.h"
+#include "platform/DebugLog.h"
+#include "platform/DispatchQueue.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <unistd.h>
+
+namespace {
+
+constexpr int millionContacts = 1000000;
+
+QString tableName()
+{
+    return QSOSchema::currentTableName();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+double msecsOf(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1.0e6;
+}
+
+void runSqlite(const QStringList &arguments, const QString &output = QProcess::nullDevice())
+{
+    QProcess sqlite;
+    sqlite.setStandardOutputFile(output);
+    sqlite.start(QStringLiteral("sqlite3"), arguments);
+    if (!sqlite.waitForFinished(1800000) || sqlite.exitCode() != 0)
+        qFatal("sqlite3 failed: %s", sqlite.readAllStandardError().constData());
+}
+
+void createEmptyLog(const QString &path)
+{
+    QFile::remove(path);
+    QSODatabase database;
+    if (!database.open(path) || !database.createLogTable())
+        qFatal("cannot create the benchmark log");
+    database.close();
+}
+
+void writeLog(const QString &path, int count)
+{
+    createEmptyLog(path);
+    QSODatabase database;
+    if (!database.open(path))
+        qFatal("cannot open the benchmark log");
+    LogGenerator generator;
+    const bool written = database.runInTransaction([&] {
+        for (int index = 0; index < count; ++index) {
+            QSOObject qso = generator.contact(index);
+            if (!database.insertRecord(qso))
+                return false;
+        }
+        return true;
+    });
+    if (!written)
+        qFatal("cannot write the benchmark log");
+    database.close();
+}
+
+void writeAdif(const QString &path, RecordCompletionHost &host, int count)
+{
+    LogGenerator generator;
+    QByteArray text;
+    AdifFieldWriter::appendHeader(text, QStringLiteral("1.0"));
+    const AdifRecordWriter writer(&host);
+    for (int index = 0; index < count; ++index) {
+        const QSOObject qso = generator.contact(index);
+        writer.appendAdifQSO(text, qso, false);
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+        qFatal("cannot write the benchmark ADIF file");
+}
+
+void freshCopy(const QString &from, const QString &to)
+{
+    QFile::remove(to);
+    if (!QFile::copy(from, to))
+        qFatal("cannot copy the benchmark log");
+}
+
+void openLog(QSODataSource &source, const QString &path, qsizetype expected)
+{
+    source.openDBSync(path);
+    DispatchQueue::main()->drain();
+    source.queues().updateDB->drain();
+    source.queues().index->drain();
+    if (!source.dataBaseOpen() || source.getFullLogArrayPointer().size() != expected)
+        qFatal("the benchmark log did not open whole");
+}
+
+void closeLog(std::unique_ptr<QSODataSource> &source)
+{
+    source->queues().index->drain();
+    DispatchQueue::main()->drain();
+    source->closeDB();
+    source.reset();
+    DispatchQueue::main()->drain();
+}
+
+double residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields.at(1).toDouble() * double(sysconf(_SC_PAGESIZE)) : 0;
+}
+
+void BM_ImportIntoFreshLog(benchmark::State &state)
+{
+    DebugLog::setEchoToStandardError(false);
+    buildModeAndBandTables();
+    const int count = int(state.range(0));
+    BenchLogHost host;
+    BenchAdifHost adifHost;
+    BenchJobHost jobHost(host.folder());
+    AdifSettings adifSettings;
+    const QString empty = host.folder() + QStringLiteral("/empty.sql");
+    const QString work = host.folder() + QStringLiteral("/work.sql");
+    const QString adif = host.folder() + QStringLiteral("/import.adi");
+    const QString csv = host.folder() + QStringLiteral("/import.csv");
+    createEmptyLog(empty);
+    writeAdif(adif, adifHost, count);
+
+    std::vector<double> importMSecs;
+    std::vector<double> cliMSecs;
+    bool csvWritten = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        freshCopy(empty, work);
+        auto source = std::make_unique<QSODataSource>(&host);
+        openLog(*source, work, 0);
+        AdifImport import(*source, adifHost, jobHost, adifSettings);
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        const std::optional<AdifFileRecords> records = AdifRecordSplitter::adifRecordsInFile(adif);
+        const AdifImport::Outcome outcome = import.importAdifThread(*records, false, true);
+        importMSecs.push_back(msecsOf(timer));
+        state.PauseTiming();
+        if (outcome.loadedCount <= 0 || outcome.loadedCount > count)
+            qFatal("the import added %d of %d", outcome.loadedCount, count);
+        closeLog(source);
+        if (!csvWritten) {
+            runSqlite({QStringLiteral("-csv"), work, QStringLiteral("SELECT * FROM %1").arg(tableName())}, csv);
+            csvWritten = true;
+        }
+        freshCopy(empty, work);
+        QElapsedTimer cli;
+        cli.start();
+        runSqlite({work, QStringLiteral(".import --csv '%1' %2").arg(csv, tableName())});
+        cliMSecs.push_back(msecsOf(cli));
+        state.ResumeTiming();
+    }
+    state.counters["records"] = count;
+    state.counters["sqlite3_import_ms"] = median(cliMSecs);
+    state.counters["import_ms"] = median(importMSecs);
+    state.counters["per_record_us"] = median(importMSecs) * 1000.0 / count;
+    state.counters["ratio"] = median(importMSecs) / median(cliMSecs);
+}
+BENCHMARK(BM_ImportIntoFreshLog)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The million-record import takes minutes to prepare and run: asked for by name.
+void BM_ImportIntoFreshLogMillion(benchmark::State &state)
+{
+    BM_ImportIntoFreshLog(state);
+}
+BENCHMARK(BM_ImportIntoFreshLogMillion)->Arg(millionContacts)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+struct MillionLog
+{
+    BenchLogHost host;
+    QString path = host.folder() + QStringLiteral("/million.sql");
+    MillionLog() { writeLog(path, millionContacts); }
+};
+
+void BM_OpenMillion(benchmark::State &state)
+{
+    DebugLog::setEchoToStandardError(false);
+    MillionLog log;
+    runSqlite({log.path, QStringLiteral("SELECT * FROM %1").arg(tableName())}); // into the page cache
+
+    auto source = std::make_unique<QSODataSource>(&log.host);
+    // The first open into a fresh controller shows what the log costs in memory.
+    const double residentBefore = residentBytes();
+    openLog(*source, log.path, millionContacts);
+    const double residentPerContact = (residentBytes() - residentBefore) / millionContacts;
+
+    std::vector<double> openMSecs;
+    std::vector<double> cliMSecs;
+    for (auto _ : state) {
+        state.PauseTiming();
+        source->closeDB();
+        DispatchQueue::main()->drain();
+        QElapsedTimer cli;
+        cli.start();
+        runSqlite({log.path, QStringLiteral("SELECT * FROM %1").arg(tableName())});
+        cliMSecs.push_back(msecsOf(cli));
+        state.ResumeTiming();
+        QElapsedTimer timer;
+        timer.start();
+        openLog(*source, log.path, millionContacts);
+        openMSecs.push_back(msecsOf(timer));
+    }
+    state.counters["sqlite3_cli_ms"] = median(cliMSecs);
+    state.counters["open_ms"] = median(openMSecs);
+    state.counters["ratio"] = median(openMSecs) / median(cliMSecs);
+    state.counters["rss_bytes_per_contact"] = residentPerContact;
+    closeLog(source);
+}
+BENCHMARK(BM_OpenMillion)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SearchMillion(benchmark::State &state)
+{
+    DebugLog::setEchoToStandardError(false);
+    buildModeAndBandTables();
+    BenchLogHost host;
+    QSODataSource source(&host);
+    LogGenerator generator;
+    QSOList records;
+    records.reserve(millionContacts);
+    for (int index = 0; index < millionContacts; ++index)
+        records.append(makeQSORecord(generator.contact(index)));
+    if (!source.replaceLog(records, LogIndexSets::build(records, QDateTime::currentMSecsSinceEpoch())))
+        qFatal("cannot load the benchmark log");
+    records.clear();
+    source.setDataBaseOpen(true);
+    LogSearch search(source);
+    LogSearchCriteria criteria;
+    criteria.callText = state.range(0) ? QStringLiteral("K1") : QStringLiteral("DL1AB");
+    // The first search after a change of the log tests every contact while a
+    // helper indexes the calls; the letters typed after it go by the index.
+    QElapsedTimer first;
+    first.start();
+    if (search.findCallInLog(criteria).kind != LogSearch::Outcome::Shown)
+        qFatal("the search did not run");
+    state.counters["first_search_ms"] = msecsOf(first);
+    search.finishCallIndex();
+    qsizetype found = 0;
+    for (auto _ : state) {
+        const LogSearch::Outcome outcome = search.findCallInLog(criteria);
+        if (outcome.kind != LogSearch::Outcome::Shown)
+            qFatal("the search did not run");
+        found = outcome.count;
+    }
+    state.counters["contacts"] = millionContacts;
+    state.counters["found"] = double(found);
+    state.counters["target_ms"] = 50;
+}
+BENCHMARK(BM_SearchMillion)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
