@@ -163,6 +163,11 @@ function(vellumar_test name)
   target_compile_options(${name} PRIVATE -O0)
   vellumar_pch_owners()
   target_precompile_headers(${name} REUSE_FROM vlmr_test_pch)
+  # AUTOMOC's collection file is empty where the tests keep their Q_OBJECT
+  # classes in .cpp files (as they do): loading the precompiled header alone
+  # costs seconds for each test program, for a file with nothing in it.
+  set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp"
+    TARGET_DIRECTORY ${name} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   vellumar_unity_batches(${name} "${sources}")
   target_compile_definitions(${name} PRIVATE
     VELLUMAR_SOURCE_DIR="${PROJECT_SOURCE_DIR}"

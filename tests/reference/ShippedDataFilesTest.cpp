@@ -1,6 +1,7 @@
 // The shipped lists are exactly what the converter makes of the country file.
 
 #include "tests/reference/ReferenceTestSupport.h"
+#include "tests/support/PythonTestServer.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestWait.h"
 
@@ -26,7 +27,7 @@ TEST(ShippedDataFilesTest, ListsAreTheConvertersOutput)
         GTEST_SKIP() << countryFile << " is not installed (package hamradio-files)";
     const QString output = TestEnvironment::makeTempDir("converter");
     QProcess converter;
-    converter.start(QStringLiteral("python3"),
+    converter.start(PythonTestServer::interpreter(),
                     {TestEnvironment::sourceDir() + "/scripts/make-dxcclist.py", QString::fromLatin1(countryFile), output});
     ASSERT_TRUE(converter.waitForFinished(TestWait::limitMs));
     ASSERT_EQ(converter.exitCode(), 0) << converter.readAllStandardError().constData();

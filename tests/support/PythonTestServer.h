@@ -13,9 +13,12 @@
 class PythonTestServer
 {
 public:
+    // The python interpreter the fakes and converters run on.
+    static QString interpreter();
+
     PythonTestServer(const QString &script, const QStringList &arguments = {})
     {
-        m_process.start(QStringLiteral("python3"),
+        m_process.start(interpreter(),
                         QStringList{TestEnvironment::sourceDir() + QStringLiteral("/tests/") + script} + arguments);
         if (m_process.waitForStarted(TestWait::limitMs) && m_process.waitForReadyRead(TestWait::limitMs))
             m_port = m_process.readLine().trimmed().toInt();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/updates/FakeUpdateServer.h"
+#include "tests/support/PythonTestServer.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestWait.h"
 
@@ -24,7 +25,7 @@ public:
         : m_folder(TestEnvironment::makeTempDir(folderTag))
     {
         QFile(script()).open(QIODevice::WriteOnly);
-        m_process.start(QStringLiteral("python3"),
+        m_process.start(PythonTestServer::interpreter(),
                         QStringList{TestEnvironment::sourceDir() + QStringLiteral("/tests/log/online/") + pythonFile,
                                     tls.serverCertificate, tls.serverKey, script(), requestsFile()}
                             + extraArguments);
