@@ -82,9 +82,10 @@ void AwardsRecalculation::recalculateAwardsThread()
     const AwardSources s = sources();
     if (!s.dxcc && !s.cqZone && !s.vucc && !s.state && !s.iota && !s.sota)
         return;
-    if (m_services.isLogBusyTimeout && m_services.isLogBusyTimeout(logWaitSeconds))
-        return;
+    // An empty or closed log has nothing to count: no use waiting for it.
     if (!m_services.logEmpty || m_services.logEmpty())
+        return;
+    if (m_services.isLogBusyTimeout && m_services.isLogBusyTimeout(logWaitSeconds))
         return;
     // Only one caller may start a run.
     bool expected = false;
