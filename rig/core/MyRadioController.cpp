@@ -12,6 +12,7 @@
 #include "rig/core/RigWindow.h"
 
 #include <QFileInfo>
+#include <QLocale>
 
 namespace {
 
@@ -46,6 +47,8 @@ MyRadioController::MyRadioController(Services services, QObject *parent)
         m_services.reloadClusterSpotsData,
     });
     m_window = std::make_unique<RigWindow>(*m_modeMapping);
+    observePopUps();
+    fillKeyerFontPopup();
     addRadioModesToPopup();
     loadLampsAndSound();
     setPollingDisabled(true);
@@ -143,7 +146,24 @@ void MyRadioController::startCWTimer()
 
 QString MyRadioController::dateString() const
 {
-    return Clock::nowUtc().toString(QStringLiteral("HH:mm:ss.zzz"));
+    return QLocale::c().toString(Clock::nowUtc(), QStringLiteral("HH:mm:ss.zzz"));
+}
+
+QString MyRadioController::cwMacroUTC_HMS() const
+{
+    return QLocale::c().toString(Clock::nowUtc(), QStringLiteral("HH:mm:ss"));
+}
+
+QString MyRadioController::cwMacroUTC_HM() const
+{
+    return QLocale::c().toString(Clock::nowUtc(), QStringLiteral("HHmm"));
+}
+
+void MyRadioController::fillKeyerFontPopup()
+{
+    m_window->settingsPanel()->setPopupTitles(QStringLiteral("keyer_font_size_string"),
+                                              {QStringLiteral("10"), QStringLiteral("12"), QStringLiteral("14"),
+                                               QStringLiteral("16"), QStringLiteral("18"), QStringLiteral("20")});
 }
 
 void MyRadioController::showWindow()
@@ -158,6 +178,10 @@ void MyRadioController::showWindow()
 void MyRadioController::startRadioController()
 {
     m_started.store(true);
+    loadControlsForRadioPortType();
+    scanPTTPorts();
+    scanEchoPorts();
+    m_window->settingsPanel()->showPortName(m_prefs);
     applyControlRules();
 }
 

@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QImage>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
 #include <atomic>
@@ -21,6 +22,9 @@
 
 class LogModeMappingDataSource;
 class NamedLock;
+class PopUpButton;
+class QAction;
+class QWidget;
 class RigServices;
 class RigWindow;
 
@@ -28,7 +32,9 @@ class RigWindow;
 // queues and state, and the rig window. Construction leaves the radio closed
 // and polling suspended; opening belongs to its start. The work is cut by
 // concern: construction here, modes in MyRadioControllerModes.cpp, the
-// preferences and the model selection in MyRadioControllerPrefs.cpp.
+// preferences and the model selection in MyRadioControllerPrefs.cpp, the
+// port lists in MyRadioControllerPorts.cpp and the window-level handlers in
+// MyRadioControllerWindows.cpp.
 class MyRadioController : public QObject, public RigControl
 {
     Q_OBJECT
@@ -45,6 +51,10 @@ public:
         // Where the lamps ("green_ball.png" ...) and the "sounds" folder are.
         QString shippedDataFolder;
         QString versionString;
+        // Alerts take the main window's appearance; none: no parent.
+        std::function<QWidget *()> mainWindow;
+        // Where the serial device nodes are.
+        QString devRoot = QStringLiteral("/dev");
     };
 
     struct Queues
@@ -71,6 +81,11 @@ public:
     QImage lamp(const QString &name) const { return m_lamps.value(name); }
     QDateTime constructionTime() const { return m_constructed; }
     QString dateString() const;
+    // The times CW macros send, in UTC: "HH:mm:ss" and "HHmm".
+    QString cwMacroUTC_HMS() const;
+    QString cwMacroUTC_HM() const;
+    // The keyer's font size, from the keyer font pop-up.
+    int cwFontSize() const { return m_cwFontSize; }
     QString versionString() const { return m_services.versionString; }
     RigWindow *window() const { return m_window.get(); }
     void showWindow();
@@ -95,6 +110,29 @@ public:
     // The settings actions: the driver or the port type changed.
     void radioDriverChanged();
     void radioPortTypeChanged();
+
+    // ---- Port lists ----
+    // Fills the port pop-up with the ports of the selected port type.
+    void loadControlsForRadioPortType();
+    void scanRadioPorts();
+    void scanPTTPorts();
+    void scanEchoPorts();
+
+    // ---- Window-level handlers ----
+    bool darkWindows() const { return m_darkWindows; }
+    void darkWindowsChanged(bool dark) override;
+    // A modal alert with one "OK" button; the caller is on the main thread.
+    void alertOnMainThread(const QString &text);
+    // The keyer window and the radio-set table window are made by their own
+    // parts; they hand them here so closing them resets their buttons.
+    void setKeyerWindow(QWidget *window);
+    void setRadioSetTableWindow(QWidget *window, QAction *menuItem, std::function<void(bool dark)> applyAppearance);
+    void windowWillClose(QWidget *window);
+    void popUpButtonWillPopUp(PopUpButton *popup);
+    // Whether rig control was on when the computer went to sleep.
+    bool wasConnected() const { return was_connected; }
+    void receiveSleepNote(const QString &note) override;
+    void receiveWakeNote(const QString &note) override;
 
     // ---- Modes ----
     bool radioHasMode(int mode) const;
@@ -165,8 +203,15 @@ public:
     int sweepCycles() const override { return 0; }
     int vfoCenterScanCycles() const override { return 0; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     RigServices &rigServices() const;
+    void fillKeyerFontPopup();
+    void observePopUps();
+    void storeOwnKey(const QString &key);
+    QStringList serialPorts() const;
     void createQueuesAndLocks();
     void setInitialState();
     void createFormatters();
@@ -241,4 +286,13 @@ private:
     QBMegahertzFormatter m_megahertzFormatterHz;
     QHash<QString, QImage> m_lamps;
     QString m_comErrorSound;
+
+    int m_cwFontSize = 12;
+    bool m_darkWindows = false;
+    bool was_connected = false;
+    // Held as objects so this header needs no widget classes.
+    QPointer<QObject> m_keyerWindow;
+    QPointer<QObject> m_radioSetTableWindow;
+    QPointer<QObject> m_radioSetTableMenuItem;
+    std::function<void(bool)> m_applyRadioSetTableAppearance;
 };

@@ -8,22 +8,7 @@
 #include "rig/core/RigSettingsRules.h"
 #include "rig/core/RigWindow.h"
 
-#include <QDir>
 #include <QPointer>
-
-namespace {
-
-// Device nodes a USB or serial adapter shows up as.
-QStringList serialPortNames()
-{
-    QStringList names;
-    const QStringList patterns{QStringLiteral("ttyUSB*"), QStringLiteral("ttyACM*")};
-    for (const QString &node : QDir(QStringLiteral("/dev")).entryList(patterns, QDir::System, QDir::Name))
-        names.append(QStringLiteral("/dev/") + node);
-    return names;
-}
-
-} // namespace
 
 void MyRadioController::connectSettingsPanel()
 {
@@ -31,16 +16,34 @@ void MyRadioController::connectSettingsPanel()
     connect(panel, &RigSettingsPanel::driverChanged, this, &MyRadioController::radioDriverChanged);
     connect(panel, &RigSettingsPanel::portTypeChanged, this, &MyRadioController::radioPortTypeChanged);
     connect(panel, &RigSettingsPanel::settingChanged, this, &MyRadioController::saveRadioPrefs);
+    connect(panel, &RigSettingsPanel::ownKeyChanged, this, &MyRadioController::storeOwnKey);
 }
 
+// A control whose key the settings' save leaves alone stores it at once.
+void MyRadioController::storeOwnKey(const QString &key)
+{
+    m_window->settingsPanel()->collectPrefs(m_prefs);
+    Preferences prefs;
+    m_prefs.writeKey(prefs, key);
+    if (key == QLatin1String("keyer_font_size_string"))
+        m_cwFontSize = m_window->settingsPanel()->popupTitle(key).toInt();
+}
+
+// The radio sets come first; the controls then show the preferences, which
+// saving keeps equal to the current set. Each port list is scanned before
+// its stored name is chosen in it.
 void MyRadioController::readRadioPrefs()
 {
+    rigServices().loadRadioSets();
     Preferences prefs;
     m_prefs.read(prefs);
     RigSettingsPanel *panel = m_window->settingsPanel();
-    if (m_prefs.portType() == RigPreferences::Serial)
-        panel->setPortNames(serialPortNames());
+    panel->selectPortType(m_prefs.portType());
+    loadControlsForRadioPortType();
+    scanPTTPorts();
+    scanEchoPorts();
     panel->showPrefs(m_prefs);
+    m_cwFontSize = panel->popupTitle(QStringLiteral("keyer_font_size_string")).toInt();
     selectRadioDriver(m_prefs.driverName());
     m_debug.store(m_prefs.boolValue(QStringLiteral("debug_state")));
     m_window->showRigControlOn(m_prefs.rigControlOn());
@@ -101,8 +104,13 @@ void MyRadioController::radioDriverChanged()
 void MyRadioController::radioPortTypeChanged()
 {
     RigSettingsPanel *panel = m_window->settingsPanel();
-    if (panel->selectedPortType() == RigPreferences::Serial)
-        panel->setPortNames(serialPortNames());
+    const int type = panel->selectedPortType();
+    loadControlsForRadioPortType();
+    RigPreferences shown = m_prefs;
+    shown.set(QStringLiteral("radioport_type"), type);
+    shown.set(QString::fromLatin1(RigPreferences::portNamePseudoKey),
+              Preferences().stringValue(RigPreferences::portNameKey(type), QString()));
+    panel->showPortName(shown);
     getRadioCapabilities();
     saveRadioPrefs();
 }

@@ -12,6 +12,9 @@ public:
     void portsChanged(bool, const QStringList &) override {}
     void updateSymLinks() override {}
     void shutDown() override {}
+    void receiveSleepNote(const QString &) override {}
+    void receiveWakeNote(const QString &) override {}
+    void darkWindowsChanged(bool) override {}
     QString radioNameToLog() const override { return QString(); }
     double stationPower() const override { return 0.0; }
     QString modeToString(int) const override { return QString(); }

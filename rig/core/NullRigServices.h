@@ -3,7 +3,7 @@
 #include "rig/core/RigServices.h"
 
 // The rig services before their parts are built: no discovery, no CW, no
-// radio sets, no port router.
+// radio sets, no port router, no TCI servers, no keyer.
 class NullRigServices : public RigServices
 {
 public:
@@ -14,4 +14,8 @@ public:
     void readIcomFilterWidths() override {}
     void updateSymLinks() override {}
     bool routerFifosExist() const override { return false; }
+    void loadRadioSets() override {}
+    QStringList routerPortNames() override { return {}; }
+    QStringList tciServerNames() override { return {}; }
+    void toggleKeyerOpenButton() override {}
 };

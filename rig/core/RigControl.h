@@ -24,6 +24,11 @@ public:
     // Refreshes the friendly links to the serial ports.
     virtual void updateSymLinks() = 0;
     virtual void shutDown() = 0;
+    // The computer is about to sleep or has woken; the note names the event.
+    virtual void receiveSleepNote(const QString &note) = 0;
+    virtual void receiveWakeNote(const QString &note) = 0;
+    // The dark-window preference changed.
+    virtual void darkWindowsChanged(bool dark) = 0;
     // The radio's name for a new contact.
     virtual QString radioNameToLog() const = 0;
     // The transmit power for a new contact, in watts.

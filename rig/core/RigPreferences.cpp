@@ -139,30 +139,36 @@ void RigPreferences::read(const Preferences &prefs)
 void RigPreferences::write(Preferences &prefs) const
 {
     for (const Key &k : keys()) {
-        const QString name = QString::fromLatin1(k.name);
-        if (!k.savedBySave || !m_values.contains(name))
-            continue;
-        QString stored = name;
-        if (name == QLatin1String(portNamePseudoKey)) {
-            stored = portNameKey(portType());
-            if (portType() == Serial && !rigControlOn())
-                continue;
-        }
-        const QVariant value = m_values.value(name);
-        switch (k.kind) {
-        case Kind::Bool:
-            prefs.setBool(stored, value.toBool());
-            break;
-        case Kind::Int:
-            prefs.setInt(stored, value.toInt());
-            break;
-        case Kind::Number:
-            prefs.setDouble(stored, value.toDouble());
-            break;
-        default:
-            prefs.setString(stored, value.toString());
-            break;
-        }
+        if (k.savedBySave)
+            writeKey(prefs, QString::fromLatin1(k.name));
+    }
+}
+
+void RigPreferences::writeKey(Preferences &prefs, const QString &name) const
+{
+    const Key *k = key(name);
+    if (!k || !m_values.contains(name))
+        return;
+    QString stored = name;
+    if (name == QLatin1String(portNamePseudoKey)) {
+        stored = portNameKey(portType());
+        if (portType() == Serial && !rigControlOn())
+            return;
+    }
+    const QVariant value = m_values.value(name);
+    switch (k->kind) {
+    case Kind::Bool:
+        prefs.setBool(stored, value.toBool());
+        break;
+    case Kind::Int:
+        prefs.setInt(stored, value.toInt());
+        break;
+    case Kind::Number:
+        prefs.setDouble(stored, value.toDouble());
+        break;
+    default:
+        prefs.setString(stored, value.toString());
+        break;
     }
 }
 

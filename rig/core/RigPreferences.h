@@ -42,6 +42,8 @@ public:
     // Writes the keys saving writes; the serial port name only while rig
     // control is on, so a closed port never overwrites the operator's choice.
     void write(Preferences &prefs) const;
+    // Writes one key; for the keys whose own control stores them.
+    void writeKey(Preferences &prefs, const QString &name) const;
 
     QVariant value(const QString &name) const { return m_values.value(name); }
     bool has(const QString &name) const { return m_values.contains(name); }

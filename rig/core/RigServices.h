@@ -1,11 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // What construction and the settings ask of the parts of rig control built
 // elsewhere: SDR discovery, the CW fetch job, the radio sets, the Icom filter
-// widths, the serial links and the port router. NullRigServices answers
-// until those parts arrive.
+// widths, the serial links, the port router, the TCI servers and the keyer.
+// NullRigServices answers until those parts arrive.
 class RigServices
 {
 public:
@@ -24,4 +25,12 @@ public:
     virtual void updateSymLinks() = 0;
     // The port router's FIFOs exist, so the router port type can be chosen.
     virtual bool routerFifosExist() const = 0;
+    // Loads the radio sets; the preferences are read after them.
+    virtual void loadRadioSets() = 0;
+    // The devices the port router offers, for the port pop-up of its type.
+    virtual QStringList routerPortNames() = 0;
+    // The known TCI servers, for the port pop-up of the TCI type.
+    virtual QStringList tciServerNames() = 0;
+    // The keyer window closed: the keyer follows its button, now off.
+    virtual void toggleKeyerOpenButton() = 0;
 };

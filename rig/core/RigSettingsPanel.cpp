@@ -17,9 +17,9 @@ namespace {
 // Keys read for the keyer window or kept without a control.
 bool hasNoControlHere(const QString &key)
 {
-    static const QStringList keys{"radio_command_delay", "cw_speed",         "keyer_repeat_interval",
-                                  "keyer_font_size_string", "cw_dit_interval", "adaptive_poll_enabled_hidden",
-                                  "cw_typeahead",        "cw_typeahead_filter_string"};
+    static const QStringList keys{"radio_command_delay",          "cw_speed",     "keyer_repeat_interval",
+                                  "cw_dit_interval",              "cw_typeahead", "cw_typeahead_filter_string",
+                                  "adaptive_poll_enabled_hidden"};
     return keys.contains(key);
 }
 
@@ -56,6 +56,7 @@ const QHash<QString, QString> &labels()
         {"set_time_string", "Set radio clock:"},
         {"echo_format", "Echo format:"},
         {"echo_baud", "Echo baud rate:"},
+        {"keyer_font_size_string", "Keyer font size:"},
     };
     return map;
 }
@@ -116,8 +117,6 @@ QStringList RigSettingsPanel::popupTitles(const QString &key)
         {"set_time_string", {"Don't set", "Set to UTC", "Set to local time"}},
         {"echo_format", {"None", "Icom", "Kenwood", "Yaesu"}},
         {"echo_baud", {"4800", "9600", "19200", "38400"}},
-        {"radio_ptt_port_name", {"None"}},
-        {"echo_port_name", {"None"}},
     };
     return lists.value(key);
 }
@@ -151,11 +150,26 @@ void RigSettingsPanel::addControl(const RigPreferences::Key &key)
         control = makeField(name);
     }
     control->setObjectName(name);
+    if (!key.savedBySave)
+        connectOwnStore(control, name);
     m_controls.insert(name, control);
     if (qobject_cast<QCheckBox *>(control))
         m_form->addRow(QString(), control);
     else
         m_form->addRow(labels().value(name, name), control);
+}
+
+// Saving the settings leaves these keys alone: the control's own action
+// stores its key.
+void RigSettingsPanel::connectOwnStore(QWidget *control, const QString &key)
+{
+    auto emitKey = [this, key] { emit ownKeyChanged(key); };
+    if (auto *box = qobject_cast<QCheckBox *>(control))
+        connect(box, &QCheckBox::clicked, this, emitKey);
+    else if (auto *list = qobject_cast<QComboBox *>(control))
+        connect(list, &QComboBox::activated, this, emitKey);
+    else if (auto *field = qobject_cast<QLineEdit *>(control))
+        connect(field, &QLineEdit::editingFinished, this, emitKey);
 }
 
 QWidget *RigSettingsPanel::makeCheckBox(const QString &key)
@@ -235,13 +249,40 @@ void RigSettingsPanel::selectDriverType(int type) { m_driver->setCurrentIndex(ty
 
 int RigSettingsPanel::selectedPortType() const { return m_portType->currentIndex(); }
 
+void RigSettingsPanel::selectPortType(int portType) { m_portType->setCurrentIndex(portType); }
+
 void RigSettingsPanel::setPortNames(const QStringList &names)
 {
+    // A name the new list lacks belongs to another port type or to a device
+    // that has gone; the stored name is shown again by showPortName.
     const QString current = m_portName->currentText();
     m_portName->clear();
     m_portName->addItems(names);
-    if (!current.isEmpty())
-        m_portName->setCurrentText(current);
+    const int index = m_portName->findText(current);
+    m_portName->setCurrentIndex(index >= 0 ? index : (names.isEmpty() ? -1 : 0));
+}
+
+QComboBox *RigSettingsPanel::popup(const QString &key) const
+{
+    return qobject_cast<QComboBox *>(m_controls.value(key));
+}
+
+QString RigSettingsPanel::popupTitle(const QString &key) const
+{
+    const QComboBox *list = popup(key);
+    return list ? list->currentText() : QString();
+}
+
+void RigSettingsPanel::setPopupTitles(const QString &key, const QStringList &titles)
+{
+    QComboBox *list = popup(key);
+    if (!list)
+        return;
+    const QString current = list->currentText();
+    list->clear();
+    list->addItems(titles);
+    const int index = list->findText(current);
+    list->setCurrentIndex(index >= 0 ? index : 0);
 }
 
 void RigSettingsPanel::showPrefs(const RigPreferences &prefs)

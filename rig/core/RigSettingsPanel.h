@@ -42,21 +42,32 @@ public:
     int selectedDriverType() const;
     void selectDriverType(int type);
     int selectedPortType() const;
+    void selectPortType(int portType);
     void setPortNames(const QStringList &names);
+    // Shows the port name the preferences hold for their port type.
+    void showPortName(const RigPreferences &prefs);
+    // The pop-up bound to a key; none when the key has no pop-up here.
+    QComboBox *popup(const QString &key) const;
+    // The title a key's pop-up shows; empty when it has none.
+    QString popupTitle(const QString &key) const;
+    // Refills a pop-up, keeping the title it showed when the new list has it.
+    void setPopupTitles(const QString &key, const QStringList &titles);
 
 signals:
     void driverChanged();
     void portTypeChanged();
     // Any other setting the operator changed.
     void settingChanged();
+    // A control whose key the settings' save leaves alone changed.
+    void ownKeyChanged(const QString &key);
 
 private:
     void addControl(const RigPreferences::Key &key);
     QWidget *makeCheckBox(const QString &key);
     QWidget *makePopup(const QString &key, const QStringList &titles);
     QWidget *makeField(const QString &key);
+    void connectOwnStore(QWidget *control, const QString &key);
     void addPortControls();
-    void showPortName(const RigPreferences &prefs);
     static QStringList popupTitles(const QString &key);
 
     QFormLayout *m_form = nullptr;

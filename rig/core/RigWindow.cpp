@@ -1,6 +1,7 @@
 #include "rig/core/RigWindow.h"
 
 #include "rig/core/LogModeMappingView.h"
+#include "rig/core/PopUpButton.h"
 #include "rig/core/RigSettingsPanel.h"
 
 #include <QComboBox>
@@ -43,9 +44,22 @@ RigWindow::RigWindow(LogModeMappingDataSource &modeMapping, QWidget *parent)
     m_visualScan->setPopupMode(QToolButton::InstantPopup);
     m_visualScan->hide();
 
+    m_split = new PopUpButton(this);
+    m_split->setObjectName(QStringLiteral("splitPopUp"));
+    for (const char *split : {"Off", "1 kHz", "2 kHz", "3 kHz", "5 kHz", "10 kHz", "Other"})
+        m_split->addItem(tr(split));
+    // Split is offered once a radio that has it is connected.
+    m_split->setEnabled(false);
+    m_keyer = makeToggleButton(QStringLiteral("keyerButton"), tr("Keyer"));
+    m_poll = makeToggleButton(QStringLiteral("pollButton"), tr("Poll"));
+    m_echo = makeToggleButton(QStringLiteral("echoButton"), tr("Echo"));
+    m_secondReceiver = makeToggleButton(QStringLiteral("secondReceiverButton"), tr("Sub RX"));
+    m_editRadioSet = makeToggleButton(QStringLiteral("editRadioSetButton"), tr("Edit Radio Sets"));
+
     auto *status = new QFormLayout;
     status->addRow(tr("Frequency:"), m_frequency);
     status->addRow(tr("Mode:"), m_modes);
+    status->addRow(tr("Split:"), m_split);
     status->addRow(tr("Connected:"), m_connected);
     status->addRow(QString(), m_visualScan);
 
@@ -58,6 +72,16 @@ RigWindow::RigWindow(LogModeMappingDataSource &modeMapping, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(status);
     layout->addWidget(m_tabs);
+}
+
+QToolButton *RigWindow::makeToggleButton(const QString &name, const QString &title)
+{
+    auto *button = new QToolButton(this);
+    button->setObjectName(name);
+    button->setText(title);
+    button->setCheckable(true);
+    button->hide();
+    return button;
 }
 
 void RigWindow::setModeNames(const QStringList &englishNames)

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class LogModeMappingDataSource;
+class PopUpButton;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -32,6 +33,15 @@ public:
     // Hidden until the visual band scan is offered; its menu holds the spans.
     QToolButton *visualScanButton() const { return m_visualScan; }
     QMenu *visualScanMenu() const { return m_visualScanMenu; }
+    // Off, the five fixed splits and the radio's other split (item 6).
+    PopUpButton *splitPopUp() const { return m_split; }
+    // Toggle buttons whose jobs come with the keyer, the poll, the echo port,
+    // the second receiver and the radio-set table: hidden until then.
+    QToolButton *keyerButton() const { return m_keyer; }
+    QToolButton *pollButton() const { return m_poll; }
+    QToolButton *echoButton() const { return m_echo; }
+    QToolButton *secondReceiverButton() const { return m_secondReceiver; }
+    QToolButton *editRadioSetButton() const { return m_editRadioSet; }
 
     // The mode pop-up shows the English names translated and keeps the
     // English name as each item's data.
@@ -41,12 +51,20 @@ public:
     void showRigControlOn(bool on);
 
 private:
+    QToolButton *makeToggleButton(const QString &name, const QString &title);
+
     QLineEdit *m_frequency = nullptr;
     QComboBox *m_modes = nullptr;
     QLabel *m_connected = nullptr;
     QTabWidget *m_tabs = nullptr;
     QToolButton *m_visualScan = nullptr;
     QMenu *m_visualScanMenu = nullptr;
+    PopUpButton *m_split = nullptr;
+    QToolButton *m_keyer = nullptr;
+    QToolButton *m_poll = nullptr;
+    QToolButton *m_echo = nullptr;
+    QToolButton *m_secondReceiver = nullptr;
+    QToolButton *m_editRadioSet = nullptr;
     RigSettingsPanel *m_settings = nullptr;
     LogModeMappingView *m_modeMapping = nullptr;
 };

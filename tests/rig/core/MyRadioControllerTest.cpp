@@ -1,8 +1,10 @@
 #include "rig/core/MyRadioController.h"
 
+#include "platform/Clock.h"
 #include "platform/NamedLock.h"
 #include "rig/core/LogModeMappingDataSource.h"
 #include "rig/core/LogModeMappingView.h"
+#include "rig/core/PopUpButton.h"
 #include "rig/core/RigSettingsPanel.h"
 #include "rig/core/RigWindow.h"
 #include "tests/rig/core/RigTestSupport.h"
@@ -10,8 +12,13 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestWait.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTableView>
@@ -31,9 +38,20 @@ protected:
 
     std::unique_ptr<MyRadioController> make()
     {
-        return std::make_unique<MyRadioController>(MyRadioController::Services{
+        MyRadioController::Services rigServices{
             &services, [this] { return dataDir; }, [this] { return dataDir; }, [] {},
-            TestEnvironment::sourceDir() + QStringLiteral("/data_files"), QStringLiteral("1.0")});
+            TestEnvironment::sourceDir() + QStringLiteral("/data_files"), QStringLiteral("1.0")};
+        rigServices.mainWindow = [this] { return &mainWindow; };
+        rigServices.devRoot = dataDir + QStringLiteral("/dev");
+        return std::make_unique<MyRadioController>(std::move(rigServices));
+    }
+
+    // A device node stand-in under the test's /dev.
+    void addDevice(const QString &name)
+    {
+        QDir().mkpath(dataDir + QStringLiteral("/dev"));
+        QFile file(dataDir + QStringLiteral("/dev/") + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
 
     // saveRadioPrefs lands on the main queue.
@@ -41,6 +59,7 @@ protected:
 
     RecordingRigServices services;
     QString dataDir;
+    QWidget mainWindow;
 };
 
 } // namespace
@@ -197,4 +216,162 @@ TEST_F(MyRadioControllerTest, VisualScanSpansAreReadyButHidden)
     EXPECT_EQ(spans.first()->text(), QStringLiteral("0: 20 kHz (in steps of 100 Hz)"));
     EXPECT_EQ(spans.last()->text(), QStringLiteral("6: 2 MHz (in steps of 10 kHz)"));
     EXPECT_FALSE(rig->window()->visualScanButton()->isVisibleTo(rig->window()));
+}
+
+TEST_F(MyRadioControllerTest, RadioSetsLoadBeforeThePreferences)
+{
+    auto rig = make();
+    const QStringList calls = services.calls();
+    EXPECT_LT(calls.indexOf(QStringLiteral("updateSymLinks")), calls.indexOf(QStringLiteral("loadRadioSets")));
+    EXPECT_LT(calls.indexOf(QStringLiteral("loadRadioSets")), calls.indexOf(QStringLiteral("readIcomFilterWidths")));
+}
+
+TEST_F(MyRadioControllerTest, KeyerFontPopupKeepsItsOwnKey)
+{
+    auto rig = make();
+    QComboBox *fonts = rig->window()->settingsPanel()->popup(QStringLiteral("keyer_font_size_string"));
+    ASSERT_NE(fonts, nullptr);
+    EXPECT_EQ(fonts->count(), 6);
+    EXPECT_EQ(fonts->itemText(0), QStringLiteral("10"));
+    EXPECT_EQ(fonts->itemText(5), QStringLiteral("20"));
+    EXPECT_EQ(fonts->currentText(), QStringLiteral("12")) << "the second item without a preference";
+    EXPECT_EQ(rig->cwFontSize(), 12);
+    fonts->setCurrentIndex(3);
+    emit fonts->activated(3);
+    EXPECT_EQ(rig->cwFontSize(), 16);
+    EXPECT_EQ(Preferences().stringValue(QStringLiteral("keyer_font_size_string")), QStringLiteral("16"));
+    EXPECT_EQ(make()->cwFontSize(), 16);
+}
+
+TEST_F(MyRadioControllerTest, TimeFormatsAreUtc)
+{
+    ManualClock clock(QDateTime(QDate(2026, 3, 9), QTime(7, 5, 9, 42), Qt::UTC));
+    auto rig = make();
+    EXPECT_EQ(rig->dateString(), QStringLiteral("07:05:09.042"));
+    EXPECT_EQ(rig->cwMacroUTC_HMS(), QStringLiteral("07:05:09"));
+    EXPECT_EQ(rig->cwMacroUTC_HM(), QStringLiteral("0705"));
+}
+
+TEST_F(MyRadioControllerTest, PortListsOfferStableNamesThenVirtualPorts)
+{
+    addDevice(QStringLiteral("ttyUSB0"));
+    addDevice(QStringLiteral("ttyACM1"));
+    addDevice(QStringLiteral("ttyS0"));
+    QDir().mkpath(dataDir + QStringLiteral("/dev/serial/by-id"));
+    const QString stable = dataDir + QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_A1B2-if00-port0");
+    ASSERT_TRUE(QFile::link(dataDir + QStringLiteral("/dev/ttyUSB0"), stable));
+    ASSERT_TRUE(QFile::link(dataDir + QStringLiteral("/dev/ttyUSB9"),
+                            dataDir + QStringLiteral("/dev/serial/by-id/usb-gone-if00")));
+    Preferences().setString(QStringLiteral("qb_virtual_serial_port"), QStringLiteral(" /dev/pts/7 , ,/dev/pts/8"));
+    auto rig = make();
+    RigSettingsPanel *panel = rig->window()->settingsPanel();
+    const QStringList expected{stable, dataDir + QStringLiteral("/dev/ttyACM1"), QStringLiteral("/dev/pts/7"),
+                               QStringLiteral("/dev/pts/8")};
+    QStringList shown;
+    for (int i = 0; i < panel->radioPortNamePopUp()->count(); ++i)
+        shown.append(panel->radioPortNamePopUp()->itemText(i));
+    EXPECT_EQ(shown, expected);
+    for (const char *key : {"radio_ptt_port_name", "echo_port_name"}) {
+        QComboBox *popup = panel->popup(QString::fromLatin1(key));
+        ASSERT_EQ(popup->count(), expected.size()) << key;
+        EXPECT_EQ(popup->itemText(0), stable) << key;
+    }
+}
+
+TEST_F(MyRadioControllerTest, PortListFollowsThePortType)
+{
+    services.tciServers = {QStringLiteral("ws://127.0.0.1:40001")};
+    services.routerPorts = {QStringLiteral("microKEYER")};
+    Preferences().setInt(QStringLiteral("radioport_type"), 3);
+    Preferences().setString(QStringLiteral("sunsdr_tci_port_name"), QStringLiteral("ws://127.0.0.1:40001"));
+    auto rig = make();
+    RigSettingsPanel *panel = rig->window()->settingsPanel();
+    EXPECT_EQ(panel->radioPortNamePopUp()->count(), 1);
+    EXPECT_EQ(panel->radioPortNamePopUp()->currentText(), QStringLiteral("ws://127.0.0.1:40001"));
+    panel->radioPortTypePopUp()->setCurrentIndex(1);
+    emit panel->radioPortTypePopUp()->activated(1);
+    EXPECT_EQ(panel->radioPortNamePopUp()->itemText(0), QStringLiteral("microKEYER"));
+    EXPECT_EQ(panel->radioPortNamePopUp()->count(), 1);
+}
+
+TEST_F(MyRadioControllerTest, PttAndEchoPortChoicesAreStoredByTheirOwnControls)
+{
+    addDevice(QStringLiteral("ttyUSB0"));
+    addDevice(QStringLiteral("ttyUSB1"));
+    auto rig = make();
+    QComboBox *echo = rig->window()->settingsPanel()->popup(QStringLiteral("echo_port_name"));
+    echo->setCurrentIndex(1);
+    emit echo->activated(1);
+    EXPECT_EQ(Preferences().stringValue(QStringLiteral("echo_port_name")), dataDir + QStringLiteral("/dev/ttyUSB1"));
+    EXPECT_EQ(make()->window()->settingsPanel()->popup(QStringLiteral("echo_port_name"))->currentIndex(), 1);
+}
+
+TEST_F(MyRadioControllerTest, SplitPopUpShowsOtherWhenOpened)
+{
+    auto rig = make();
+    PopUpButton *split = rig->window()->splitPopUp();
+    ASSERT_EQ(split->count(), 7);
+    split->setItemText(6, QStringLiteral("12.5 kHz"));
+    split->showPopup();
+    EXPECT_EQ(split->itemText(6), QStringLiteral("Other"));
+    split->hidePopup();
+}
+
+TEST_F(MyRadioControllerTest, ClosingTheKeyerOrRadioSetWindowResetsItsButton)
+{
+    auto rig = make();
+    QWidget keyer;
+    QWidget radioSets;
+    QAction tableItem;
+    QList<bool> appearances;
+    rig->setKeyerWindow(&keyer);
+    rig->setRadioSetTableWindow(&radioSets, &tableItem, [&](bool dark) { appearances.append(dark); });
+    rig->window()->keyerButton()->setChecked(true);
+    rig->window()->editRadioSetButton()->setChecked(true);
+    tableItem.setEnabled(false);
+    keyer.show();
+    keyer.close();
+    EXPECT_FALSE(rig->window()->keyerButton()->isChecked());
+    EXPECT_TRUE(services.calls().contains(QStringLiteral("toggleKeyerOpenButton")));
+    EXPECT_TRUE(rig->window()->editRadioSetButton()->isChecked()) << "only the keyer's button";
+    radioSets.show();
+    radioSets.close();
+    EXPECT_FALSE(rig->window()->editRadioSetButton()->isChecked());
+    EXPECT_TRUE(tableItem.isEnabled());
+    rig->darkWindowsChanged(true);
+    EXPECT_TRUE(rig->darkWindows());
+    EXPECT_EQ(appearances, (QList<bool>{false, true}));
+}
+
+TEST_F(MyRadioControllerTest, AlertShowsTheTextWithOneButton)
+{
+    auto rig = make();
+    QString shown;
+    int buttons = 0;
+    QWidget *parent = nullptr;
+    QTimer::singleShot(0, [&] {
+        auto *alert = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_NE(alert, nullptr);
+        shown = alert->text();
+        buttons = alert->buttons().size();
+        parent = alert->parentWidget();
+        alert->accept();
+    });
+    rig->alertOnMainThread(QStringLiteral("Invalid Radio Port Name Selected."));
+    EXPECT_EQ(shown, QStringLiteral("Invalid Radio Port Name Selected."));
+    EXPECT_EQ(buttons, 1);
+    EXPECT_EQ(parent, &mainWindow);
+}
+
+TEST_F(MyRadioControllerTest, SleepNotesWhetherRigControlWasOn)
+{
+    Preferences().setBool(QStringLiteral("vfo_enabled_state"), true);
+    auto rig = make();
+    LogCapture log;
+    rig->receiveSleepNote(QStringLiteral("sleep"));
+    rig->receiveWakeNote(QStringLiteral("wake"));
+    EXPECT_TRUE(rig->wasConnected());
+    EXPECT_EQ(log.lines(), (QStringList{QStringLiteral("RadioController:receiveSleepNote: sleep"),
+                                        QStringLiteral("RadioController:receiveWakeNote: wake")}));
+    EXPECT_FALSE(rig->portIsOpen()) << "sleep closes nothing";
 }

@@ -20,6 +20,8 @@ class RecordingRigServices : public RigServices
 public:
     bool flexRadiosInSets = false;
     bool routerFifos = false;
+    QStringList routerPorts;
+    QStringList tciServers;
     std::atomic<int> cwFetches{0};
 
     QStringList calls() const
@@ -38,6 +40,10 @@ public:
     void readIcomFilterWidths() override { add(QStringLiteral("readIcomFilterWidths")); }
     void updateSymLinks() override { add(QStringLiteral("updateSymLinks")); }
     bool routerFifosExist() const override { return routerFifos; }
+    void loadRadioSets() override { add(QStringLiteral("loadRadioSets")); }
+    QStringList routerPortNames() override { return routerPorts; }
+    QStringList tciServerNames() override { return tciServers; }
+    void toggleKeyerOpenButton() override { add(QStringLiteral("toggleKeyerOpenButton")); }
 
 private:
     void add(const QString &call)
