@@ -25,6 +25,7 @@
 #include "app/SystemEvents.h"
 #include "core/widgets/DesktopQueries.h"
 #include "maps/NullMapsControl.h"
+#include "rig/core/NullRigControl.h"
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
 
@@ -275,6 +276,7 @@ void AppController::createWindowAppearance()
         }
         orNull<NullBandsControl>(controllers().bands).darkWindowsChanged(dark);
         orNull<NullWatchedCallsControl>(controllers().watchedCalls).darkWindowsChanged(dark);
+        orNull<NullRigControl>(controllers().rig).darkWindowsChanged(dark);
     };
     services.redrawTables = [this] { redrawTables(); };
     services.redrawMaps = [this] { redrawMaps(); };

@@ -21,7 +21,9 @@ AppRig::AppRig(AppController &app) : m_app(app)
         [&app] { orNull<NullSpotTableControl>(app.controllers().spotTable).reloadClusterSpotsData(); },
         AppFolders::shippedDataFilesPath(),
         QCoreApplication::applicationVersion(),
+        [&app]() -> QWidget * { return app.mainWindow(); },
     });
+    m_controller->darkWindowsChanged(app.darkWindows());
     ControllerSet &k = app.controllers();
     if (!k.rig)
         k.rig = m_controller.get();

@@ -181,11 +181,13 @@ void SystemEvents::shutDownObservers()
 void SystemEvents::systemWillSleep()
 {
     debugLog(QStringLiteral("AppController:systemWillSleep"));
+    orNull<NullRigControl>(m_app.controllers().rig).receiveSleepNote(QStringLiteral("PrepareForSleep(true)"));
 }
 
 void SystemEvents::systemDidWake()
 {
     debugLog(QStringLiteral("AppController:systemDidWake"));
+    orNull<NullRigControl>(m_app.controllers().rig).receiveWakeNote(QStringLiteral("PrepareForSleep(false)"));
 }
 
 // ---- Maps, station tool tips, locations ----

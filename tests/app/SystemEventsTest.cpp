@@ -229,7 +229,9 @@ TEST(SystemEvents, ActivationAndSleep)
     controller.systemWillSleep();
     controller.systemDidWake();
     EXPECT_EQ(log.lines(), (QStringList{QStringLiteral("AppController:systemWillSleep"),
-                                        QStringLiteral("AppController:systemDidWake")}));
+                                        QStringLiteral("RadioController:receiveSleepNote: PrepareForSleep(true)"),
+                                        QStringLiteral("AppController:systemDidWake"),
+                                        QStringLiteral("RadioController:receiveWakeNote: PrepareForSleep(false)")}));
 }
 
 TEST(SystemEvents, ToolbarAndGearButtonTakeTurns)
