@@ -21,7 +21,8 @@ AlertSpeech::AlertSpeech(AlertSpeaker &speaker, Setting<QString> &selectedVoice,
 AlertSpeech::~AlertSpeech()
 {
     m_destroying = true;
-    if (m_queue)
+    // Jobs still queued see the flag and end at once; none may outlive this.
+    if (m_queue && m_queue->pendingJobs() > 0)
         m_queue->drain();
 }
 
