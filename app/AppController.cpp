@@ -125,7 +125,7 @@ AppController::AppController(QObject *parent)
     m_stationLocation = std::make_unique<AppStationLocation>(*this);
     m_stationLocation->connectStationPanel();
     createEntryPanel();
-    m_setUp = std::make_unique<AppSetUpOperations>(*m_settings);
+    m_setUp = std::make_unique<AppSetUpOperations>(*m_settings, [this] { return shuttingDown(); });
     m_callStack = std::make_unique<AppCallStack>(*this);
     m_logCommands = std::make_unique<AppLogCommands>(*this);
     // The Logbook tab's window, unless a controller is handed in later.
@@ -542,6 +542,11 @@ void AppController::terminate(int status)
     }
     std::fflush(stderr);
     std::exit(status);
+}
+
+void AppController::queueSpeechString(const QString &text)
+{
+    m_setUp->alertSpeech().queueSpeechString(text);
 }
 
 void AppController::playDingSound()

@@ -212,6 +212,8 @@ public:
     AppSetUpOperations *setUpOperations() const;
     // The ding of a finished log job, when the sounds are switched on.
     void playDingSound();
+    // Speaks the text after what is being spoken; returns at once, any thread.
+    void queueSpeechString(const QString &text);
 
     // ReferenceDataHost and GeolocHost.
     QString dataPath() const override;
@@ -424,6 +426,7 @@ public:
     void setDXpeditionTimeInterval() override;
     void setWatchedCallsWindowFloating(bool floating) override;
     void ageSpotsPopupChanged() override;
+    void playSystemSound(int index) override;
     void loadPopupFromStackObjectArray(const QList<StackObject> *entries) override;
     void readLocationPrefs() override;
     void setSnapshotMenuItemsEnabled(bool twoD, bool threeD) override;

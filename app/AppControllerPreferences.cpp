@@ -4,6 +4,7 @@
 
 #include "app/AppCallStack.h"
 #include "app/AppRuntime.h"
+#include "app/AppSetUpOperations.h"
 #include "log/entry/CallStack.h"
 #include "app/HeartBeat.h"
 #include "app/AppStationLocation.h"
@@ -34,6 +35,12 @@ void AppController::setWatchedCallsWindowFloating(bool floating)
 void AppController::ageSpotsPopupChanged()
 {
     orNull<NullSpotStoreControl>(m_runtime->controllers.spotStore).ageSpotsPopupChanged();
+}
+
+void AppController::playSystemSound(int index)
+{
+    if (m_setUp)
+        m_setUp->alertSounds().playSystemSound(index);
 }
 
 void AppController::loadPopupFromStackObjectArray(const QList<StackObject> *entries)

@@ -244,14 +244,18 @@ void AppEntryPanel::playSound(const QString &name)
         setUp->sounds().playSound(name);
 }
 
-int AppEntryPanel::systemSoundIndex(const QString &) const
+int AppEntryPanel::systemSoundIndex(const QString &title) const
 {
-    return -1;
+    AppSetUpOperations *setUp = m_app.setUpOperations();
+    return setUp ? setUp->alertSounds().systemSoundIndex(title) : -1;
 }
 
-void AppEntryPanel::playSystemSound(int)
+void AppEntryPanel::playSystemSound(int index)
 {
-    QApplication::beep();
+    if (AppSetUpOperations *setUp = m_app.setUpOperations())
+        setUp->alertSounds().playSystemSound(index);
+    else
+        QApplication::beep();
 }
 
 QString AppEntryPanel::thumbnailImageForQSO(const QSOObject &qso)

@@ -27,9 +27,11 @@ bool checkBoxShowing(QAbstractButton *box, const Setting<bool> &setting)
 
 } // namespace
 
-AppSetUpOperations::AppSetUpOperations(AppSettings &settings)
+AppSetUpOperations::AppSetUpOperations(AppSettings &settings, std::function<bool()> shuttingDown)
     : m_settings(settings)
     , m_speech(settings.general.selectedVoice)
+    , m_alertSounds(m_sounds)
+    , m_alertSpeech(m_speech, settings.general.selectedVoice, std::move(shuttingDown))
     , m_page(new ClockAndSpeechPage)
 {
 }
@@ -82,7 +84,7 @@ void AppSetUpOperations::setUpSpeech()
 {
     m_speech.setUpSpeech(m_page->voicesPopUp);
     QObject::connect(m_page->voicesPopUp, &QComboBox::textActivated, m_page,
-                     [this](const QString &voice) { m_speech.voiceChosen(voice); });
+                     [this](const QString &title) { m_alertSpeech.voicesPopUpChanged(title); });
 }
 
 void AppSetUpOperations::initUTCClock()

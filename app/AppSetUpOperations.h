@@ -3,6 +3,8 @@
 #include "app/AppFormatters.h"
 #include "app/AppSounds.h"
 #include "app/SpeechSetUp.h"
+#include "spots/intake/AlertSounds.h"
+#include "spots/intake/AlertSpeech.h"
 
 #include <QString>
 #include <functional>
@@ -16,7 +18,7 @@ class QTabWidget;
 class UTC_WindowController;
 
 // The delegate's set-up operations of waking that have state of their own:
-// its sounds, the speech voice, the UTC clock with its settings, the WSJT-X
+// its sounds and alarm sounds, the speech voice and spoken alerts, the UTC clock with its settings, the WSJT-X
 // debug box, the frame names of its windows, and the shared formatters and
 // calendars. Main thread.
 class AppSetUpOperations
@@ -30,8 +32,9 @@ public:
     static constexpr const char *detachedLogFrameName = "vellumar_detached_log_window_frame";
     static constexpr const char *detachedBandsFrameName = "vellumar_detached_bands_window_frame";
 
-    // The settings must outlive the operations.
-    explicit AppSetUpOperations(AppSettings &settings);
+    // The settings must outlive the operations; no text is spoken once
+    // shuttingDown answers true.
+    explicit AppSetUpOperations(AppSettings &settings, std::function<bool()> shuttingDown = {});
     ~AppSetUpOperations();
 
     // The page of the clock, speech and WSJT-X settings joins the
@@ -44,6 +47,8 @@ public:
     void setUpWsjtDebugBox(std::function<void(bool)> listenerDebug = {});
     void setWsjtDebug(bool on);
     void setUpSpeech();
+    // The alarm sound pop-up's list, in its order.
+    void setAlarmSounds(const QList<AlertSounds::Sound> &sounds) { m_alertSounds.setSounds(sounds); }
     void initUTCClock();
     // The clock settings' show box and the View menu item: stored, then shown.
     void setClockVisible(bool visible);
@@ -57,6 +62,8 @@ public:
 
     AppSounds &sounds() { return m_sounds; }
     SpeechSetUp &speech() { return m_speech; }
+    AlertSounds &alertSounds() { return m_alertSounds; }
+    AlertSpeech &alertSpeech() { return m_alertSpeech; }
     UTC_WindowController *utcWindowController() const { return m_utcWindowController.get(); }
     ClockAndSpeechPage *page() const { return m_page; }
     const AppFormatters &formatters() const { return m_formatters; }
@@ -67,6 +74,8 @@ private:
     AppSettings &m_settings;
     AppSounds m_sounds;
     SpeechSetUp m_speech;
+    AlertSounds m_alertSounds;
+    AlertSpeech m_alertSpeech; // after the speech it speaks through
     AppFormatters m_formatters;
     std::unique_ptr<UTC_WindowController> m_utcWindowController;
     ClockAndSpeechPage *m_page = nullptr;

@@ -1,6 +1,11 @@
 #include "app/AppSounds.h"
 
+#include "platform/DebugLog.h"
+
+#include <QApplication>
+#include <QAudioOutput>
 #include <QFileInfo>
+#include <QMediaPlayer>
 #include <QSoundEffect>
 #include <QUrl>
 
@@ -74,4 +79,35 @@ void AppSounds::playSound(const QString &name)
     if (!sound.effect)
         sound.effect = readIn(sound.path);
     sound.effect->play();
+}
+
+bool AppSounds::playFile(const QString &path)
+{
+    const QFileInfo file(path);
+    if (!file.isFile() || !file.isReadable())
+        return false;
+    if (m_playListener) {
+        m_playListener(path);
+        return true;
+    }
+    if (!m_alarmPlayer) {
+        m_alarmOutput = std::make_unique<QAudioOutput>();
+        m_alarmPlayer = std::make_unique<QMediaPlayer>();
+        m_alarmPlayer->setAudioOutput(m_alarmOutput.get());
+        // A file that turns out unplayable is only known once it is read.
+        QObject::connect(m_alarmPlayer.get(), &QMediaPlayer::errorOccurred, m_alarmPlayer.get(),
+                         [this](QMediaPlayer::Error, const QString &message) {
+                             debugLog(QStringLiteral("playSystemSound:error [%1]").arg(message));
+                             beep();
+                         });
+    }
+    m_alarmPlayer->stop();
+    m_alarmPlayer->setSource(QUrl::fromLocalFile(file.absoluteFilePath()));
+    m_alarmPlayer->play();
+    return true;
+}
+
+void AppSounds::beep()
+{
+    QApplication::beep();
 }

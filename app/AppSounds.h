@@ -1,10 +1,14 @@
 #pragma once
 
+#include "spots/intake/AlertSoundPlayer.h"
+
 #include <QString>
 #include <functional>
 #include <map>
 #include <memory>
 
+class QAudioOutput;
+class QMediaPlayer;
 class QSoundEffect;
 
 // Every named sound of the program, from the "sounds" folder of the shipped
@@ -13,14 +17,15 @@ class QSoundEffect;
 // "log", "clublogok" and "clublogerror". A sound plays only when its "wav"
 // file was found at loading; one without a file stays silent. Whether the
 // user's sound setting lets a sound play is each caller's question, asked
-// where the caller has always asked it. Main thread.
-class AppSounds
+// where the caller has always asked it. It also plays the alarm sounds the
+// operator picks from the desktop's and the user's sound folders. Main thread.
+class AppSounds : public AlertSoundPlayer
 {
 public:
     using PlayListener = std::function<void(const QString &name)>;
 
     AppSounds();
-    ~AppSounds();
+    ~AppSounds() override;
 
     // Finds each sound's file in the folder. The stack's, the jobs' and the
     // snapshot's sounds are read in at once; the entry panel's wait for their
@@ -44,6 +49,11 @@ public:
     void playDingSound() { playSound(QStringLiteral("ding")); }
     void playCameraShutterSound() { playSound(QStringLiteral("camera_shutter")); }
 
+    // An alarm sound file of any format the media backend reads (the
+    // desktop theme's are Ogg); false when the file cannot be read.
+    bool playFile(const QString &path) override;
+    void beep() override;
+
     // Tests hear what would play: with a listener set, a sound whose file
     // was found goes to the listener instead of the speakers.
     void setPlayListener(PlayListener listener) { m_playListener = std::move(listener); }
@@ -59,5 +69,8 @@ private:
     static std::unique_ptr<QSoundEffect> readIn(const QString &path);
 
     std::map<QString, Sound> m_sounds; // only the sounds whose file was found
+    // One alarm sound at a time; made at the first alarm.
+    std::unique_ptr<QAudioOutput> m_alarmOutput;
+    std::unique_ptr<QMediaPlayer> m_alarmPlayer;
     PlayListener m_playListener;
 };

@@ -229,9 +229,14 @@ void PreferencesController::connectActions()
         updateAgeHours();
         m_services.ageSpotsPopupChanged();
     });
-    connect(c.alarmSoundPopUp, &QComboBox::activated, this, [this] {
-        m_settings.general.alarmSoundTitle.set(m_window.controls().alarmSoundPopUp->currentText());
-    });
+    connect(c.alarmSoundPopUp, &QComboBox::activated, this, &PreferencesController::alarmSoundChanged);
+}
+
+// The operator hears the sound chosen before it is kept.
+void PreferencesController::alarmSoundChanged(int index)
+{
+    m_services.playSystemSound(index);
+    m_settings.general.alarmSoundTitle.set(m_window.controls().alarmSoundPopUp->itemText(index));
 }
 
 void PreferencesController::storeColorOnChange(int role)

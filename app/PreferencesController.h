@@ -91,6 +91,7 @@ signals:
     void colorsChanged(bool tableColors);
 
 private:
+    void alarmSoundChanged(int index);
     // A check box and its setting; spot switches load after the station block.
     struct SwitchBinding
     {

@@ -22,6 +22,8 @@ public:
     virtual void setWatchedCallsWindowFloating(bool floating) = 0;
     // The spot age changed: the stored spots age at once.
     virtual void ageSpotsPopupChanged() = 0;
+    // Plays the alarm sound at the pop-up's index (a beep outside the list).
+    virtual void playSystemSound(int index) = 0;
     // Rebuilds the frequency-stack pop-up; null when no list is stored.
     virtual void loadPopupFromStackObjectArray(const QList<StackObject> *entries) = 0;
     virtual void readLocationPrefs() = 0;

@@ -27,8 +27,7 @@ void SpeechSetUp::setUpSpeech(QComboBox *voicesPopUp)
                 voicesPopUp->addItem(shortName);
         }
     }
-    if (!QTextToSpeech::availableEngines().isEmpty())
-        m_speech = std::make_unique<QTextToSpeech>();
+    createSynthesizer();
     m_selectedVoice = m_selectedVoiceSetting.value();
     if (m_selectedVoice.isEmpty() && m_speech)
         m_selectedVoice = m_speech->voice().name();
@@ -41,13 +40,51 @@ void SpeechSetUp::setUpSpeech(QComboBox *voicesPopUp)
     applyVoice();
 }
 
-void SpeechSetUp::voiceChosen(const QString &voiceName)
+void SpeechSetUp::createSynthesizer()
 {
-    if (voiceName.isEmpty())
+    m_speaking = false;
+    m_speech.reset();
+    if (QTextToSpeech::availableEngines().isEmpty()) {
+        debugLog(QStringLiteral("setUpSpeech:no speech engine installed"));
         return;
-    m_selectedVoice = voiceName;
-    m_selectedVoiceSetting.set(voiceName);
+    }
+    m_speech = std::make_unique<QTextToSpeech>();
+    // Set at once by speak(), so a text queued right after sees it busy
+    // before the engine reports its state.
+    QObject::connect(m_speech.get(), &QTextToSpeech::stateChanged, m_speech.get(),
+                     [this](QTextToSpeech::State state) { m_speaking = state == QTextToSpeech::Speaking; });
+}
+
+void SpeechSetUp::speak(const QString &text)
+{
+    if (!m_speech || m_speech->state() == QTextToSpeech::Error) {
+        debugLog(QStringLiteral("speak:no synthesizer, not spoken [%1]").arg(text.left(80)));
+        return;
+    }
+    // An empty text starts no speech, so nothing would ever end the wait.
+    if (text.trimmed().isEmpty())
+        return;
+    m_speaking = true;
+    m_speech->say(text);
+    if (m_speech->state() == QTextToSpeech::Error)
+        m_speaking = false;
+}
+
+QString SpeechSetUp::voiceIdentifierNamed(const QString &name) const
+{
+    // A voice's identifier is its name.
+    return SpeechVoices::installedVoiceIdentifiers().contains(name) ? name : QString();
+}
+
+void SpeechSetUp::useVoiceAndDemonstrate(const QString &voiceIdentifier)
+{
+    createSynthesizer();
+    m_selectedVoice = voiceIdentifier;
+    if (m_selectedVoice.isEmpty() && m_speech)
+        m_selectedVoice = m_speech->voice().name();
     applyVoice();
+    if (m_speech)
+        speak(QStringLiteral("Hello, my name is %1.").arg(m_speech->voice().name()));
 }
 
 // Voices are listed per locale; the synthesizer takes the locale of the
@@ -57,6 +94,7 @@ void SpeechSetUp::applyVoice()
     if (!m_speech || m_selectedVoice.isEmpty() || m_speech->state() == QTextToSpeech::Error)
         return;
     const QList<QLocale> locales = m_speech->availableLocales();
+    const QLocale startLocale = m_speech->locale();
     for (const QLocale &locale : locales) {
         m_speech->setLocale(locale);
         for (const QVoice &voice : m_speech->availableVoices()) {
@@ -66,4 +104,6 @@ void SpeechSetUp::applyVoice()
             }
         }
     }
+    m_speech->setLocale(startLocale);
+    debugLog(QStringLiteral("setUpSpeech:no voice [%1], the default voice speaks").arg(m_selectedVoice));
 }

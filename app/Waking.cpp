@@ -32,6 +32,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QSettings>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTabWidget>
@@ -148,6 +149,7 @@ void Waking::initVarsAndContainers()
     queues.update = appQueue("update");
     queues.dbChanged = appQueue("db_changed");
     queues.speech = appQueue("speech");
+    m_app.setUpOperations()->alertSpeech().setSpeechQueue(queues.speech);
     queues.cache = appQueue("cache");
     queues.spotIndex = appQueue("spot_index");
     queues.spotStore = appQueue("spot_store");
@@ -255,10 +257,20 @@ void Waking::loadAlarmSounds()
     const QString userSounds = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
                                + QStringLiteral("/sounds");
     sounds.append(SoundList::soundsInFolder(userSounds));
+    // A folder that is missing or closed only leaves its sounds out of the list.
+    for (const QString &folder : {SoundList::systemSoundsFolder(), userSounds}) {
+        const QFileInfo info(folder);
+        if (!info.isDir() || !info.isReadable())
+            debugLog(QStringLiteral("loadAlarmSounds:no readable sound folder [%1]").arg(folder));
+    }
     QList<std::pair<QString, QString>> namesAndPaths;
-    for (const SoundList::Sound &sound : sounds)
+    QList<AlertSounds::Sound> alarmSounds;
+    for (const SoundList::Sound &sound : sounds) {
         namesAndPaths.append({sound.name, sound.path});
+        alarmSounds.append({sound.name, sound.path});
+    }
     m_app.prefsWindow()->setAlarmSounds(namesAndPaths);
+    m_app.setUpOperations()->setAlarmSounds(alarmSounds);
 }
 
 bool Waking::resetKeysHeld(Qt::KeyboardModifiers modifiers)

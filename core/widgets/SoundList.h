@@ -3,8 +3,8 @@
 #include <QList>
 #include <QString>
 
-// The sounds of the desktop's sound theme. No part of the program plays from
-// this list yet; a sound is played by handing its file to Qt Multimedia.
+// The sounds of the desktop's sound theme. With the user's own they make the
+// alarm sound list; a sound is played by handing its file to Qt Multimedia.
 class SoundList
 {
 public:

@@ -30,6 +30,7 @@ public:
     void setDXpeditionTimeInterval() override { ++intervalUpdates; }
     void setWatchedCallsWindowFloating(bool floating) override { watchedFloating = floating; }
     void ageSpotsPopupChanged() override { ++ageingRuns; }
+    void playSystemSound(int index) override { soundsPlayed.append(index); }
     void loadPopupFromStackObjectArray(const QList<StackObject> *entries) override
     {
         stackLoaded = true;
@@ -44,6 +45,7 @@ public:
     QList<std::pair<double, double>> positions;
     int intervalUpdates = 0;
     int ageingRuns = 0;
+    QList<int> soundsPlayed;
     std::optional<bool> watchedFloating;
     bool stackLoaded = false;
     std::optional<QList<StackObject>> stack;
@@ -383,6 +385,7 @@ TEST_F(PreferencesControllerTest, TheSoundSwitchIsOneSettingForTheEntryPanelAndT
     c().alarmSoundPopUp->addItems({QStringLiteral("Glass"), QStringLiteral("Ping")});
     c().alarmSoundPopUp->setCurrentIndex(1);
     emit c().alarmSoundPopUp->activated(1);
+    EXPECT_EQ(services.soundsPlayed, QList<int>{1});
     EXPECT_EQ(panel.alarmSoundTitle(), QStringLiteral("Ping"));
 }
 

@@ -289,6 +289,51 @@ TEST(AppSounds, ThePanelAndTheProgramPlayThroughTheOneService)
     clearPreferenceStore();
 }
 
+// The alarm sounds the operator picks play through the one service too: from
+// the entry panel by title, from the Spots page's pop-up when chosen.
+TEST(AppSounds, TheChosenAlarmSoundPlaysFromThePanelAndTheSpotsPage)
+{
+    clearPreferenceStore();
+    RecordingAlertPresenter alerts{1};
+    const QString folder = TestEnvironment::makeTempDir(QStringLiteral("alarm_sounds"));
+    const QString glass = folder + QStringLiteral("/Glass.wav");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELLUMAR_SOURCE_DIR "/data_files/sounds/ding.wav"), glass));
+    AppController controller;
+    AppSounds &sounds = controller.setUpOperations()->sounds();
+    QStringList played;
+    sounds.setPlayListener([&](const QString &path) { played.append(path); });
+    const QString missing = folder + QStringLiteral("/gone.wav");
+    controller.setUpOperations()->setAlarmSounds({{QStringLiteral("gone"), missing}, {QStringLiteral("Glass"), glass}});
+
+    AppEntryPanel *panel = controller.entryPanel();
+    panel->playSystemSound(panel->systemSoundIndex(QStringLiteral("Glass")));
+    EXPECT_EQ(played, QStringList{glass});
+
+    LogCapture debug;
+    controller.playSystemSound(0); // the file went: a beep and a line say so
+    EXPECT_TRUE(debug.contains(QStringLiteral("playSystemSound:cannot play [%1]").arg(missing)));
+    EXPECT_EQ(played, QStringList{glass});
+    clearPreferenceStore();
+}
+
+// The voices pop-up keeps the identifier of the voice chosen, empty when no
+// installed voice has the title.
+TEST(SpeechSetUp, AVoiceChosenInThePopUpIsKeptByItsIdentifier)
+{
+    clearPreferenceStore();
+    AppSettings settings;
+    settings.general.selectedVoice.set(QStringLiteral("an old voice"));
+    AppSetUpOperations setUp(settings);
+    setUp.setUpSpeech();
+    LogCapture debug;
+    emit setUp.page()->voicesPopUp->textActivated(QString());
+    EXPECT_EQ(settings.general.selectedVoice.value(), QStringLiteral("an old voice"));
+    emit setUp.page()->voicesPopUp->textActivated(QStringLiteral("no such voice"));
+    EXPECT_EQ(settings.general.selectedVoice.value(), QString());
+    EXPECT_TRUE(debug.contains(QStringLiteral("voicesPopUpChanged:selectedVoiceID:[]")));
+    clearPreferenceStore();
+}
+
 TEST(AppFormatters, DistancesAndKilohertz)
 {
     const std::pair<double, const char *> distances[] = {

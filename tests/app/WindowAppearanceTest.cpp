@@ -25,6 +25,7 @@ public:
     void setDXpeditionTimeInterval() override {}
     void setWatchedCallsWindowFloating(bool) override {}
     void ageSpotsPopupChanged() override {}
+    void playSystemSound(int) override {}
     void loadPopupFromStackObjectArray(const QList<StackObject> *) override {}
     void readLocationPrefs() override {}
     void setSnapshotMenuItemsEnabled(bool, bool) override {}

@@ -49,6 +49,8 @@ TEST_F(AlarmSpotListTest, RepeatsAreFoundWithinTheirWindowEitherWay)
         {"9 minutes earlier (a future stamp), wide window", -9 * minute, true, 20, 1, true},
         {"another band", 0, true, 40, 1, false},
         {"another mode class", 0, true, 20, 2, false},
+        {"400 s later, wide window", 400000, true, 20, 1, true},
+        {"400 s later, narrow window", 400000, false, 20, 1, false},
         {"0.4 s later, narrow window", 400, false, 20, 1, true},
         {"0.6 s later, narrow window", 600, false, 20, 1, false},
     };

@@ -250,6 +250,20 @@ TEST_F(WatchedCallRefreshTest, AStoredSpotRaisesTheAlarmOnlyWhenOnAndItsBandAndM
     EXPECT_EQ(host.actions, QStringList{QStringLiteral("alarm:17 cw")});
 }
 
+TEST_F(WatchedCallRefreshTest, AContactInOneModeClassLeavesTheOtherClassAlarming)
+{
+    host.log = {contact(QStringLiteral("3Y0J"), QStringLiteral("20M"), QStringLiteral("CW"), 3, 14.02)};
+    host.store.qualified = SpotsArray{
+        spot(QStringLiteral("3Y0J"), QStringLiteral("20M"), QStringLiteral("CW"), DXSpotObject::OriginTelnet, 2,
+             QStringLiteral("20 cw")),
+        spot(QStringLiteral("3Y0J"), QStringLiteral("20M"), QStringLiteral("SSB"), DXSpotObject::OriginTelnet, 1,
+             QStringLiteral("20 ssb"))};
+    tracker.refreshWatchedCalls();
+    const SpotsArray spots = *host.store.qualified;
+    EXPECT_FALSE(tracker.callAlarm(*spots.at(0)));
+    EXPECT_TRUE(tracker.callAlarm(*spots.at(1)));
+}
+
 TEST_F(WatchedCallRefreshTest, ClosedLogOrStoreTimeOutLeaveWhatTheRulesSay)
 {
     const DXSpotPtr unworked = host.store.qualified->at(1);

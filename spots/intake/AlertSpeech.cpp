@@ -1,0 +1,63 @@
+#include "spots/intake/AlertSpeech.h"
+
+#include "platform/DebugLog.h"
+#include "spots/intake/AlertSpeaker.h"
+
+#include <thread>
+
+namespace {
+constexpr std::chrono::milliseconds speakerPollStep{10};
+} // namespace
+
+AlertSpeech::AlertSpeech(AlertSpeaker &speaker, Setting<QString> &selectedVoice, std::function<bool()> shuttingDown,
+                         Pause pause)
+    : m_speaker(speaker)
+    , m_selectedVoice(selectedVoice)
+    , m_shuttingDown(std::move(shuttingDown))
+    , m_pause(pause ? std::move(pause) : Pause([](std::chrono::milliseconds step) { std::this_thread::sleep_for(step); }))
+{
+}
+
+AlertSpeech::~AlertSpeech()
+{
+    m_destroying = true;
+    // Jobs still queued see the flag and end at once; none may outlive this.
+    if (m_queue && m_queue->pendingJobs() > 0)
+        m_queue->drain();
+}
+
+bool AlertSpeech::stopping() const
+{
+    return m_destroying || (m_shuttingDown && m_shuttingDown());
+}
+
+void AlertSpeech::queueSpeechString(const QString &text)
+{
+    if (!m_queue)
+        m_queue = DispatchQueue::createSerial(QLatin1String(speechQueueLabel));
+    m_queue->async([this, text] { speakInBackground(text); });
+}
+
+void AlertSpeech::speakInBackground(const QString &text)
+{
+    while (!stopping() && m_speaker.isSpeaking())
+        m_pause(speakerPollStep);
+    if (stopping())
+        return;
+    // Handed over before the next text looks at the speaker, so that text
+    // waits for this one.
+    DispatchQueue::main()->sync([this, &text] {
+        if (!stopping())
+            m_speaker.speak(text);
+    });
+}
+
+void AlertSpeech::voicesPopUpChanged(const QString &title)
+{
+    if (title.isEmpty())
+        return;
+    const QString voiceID = m_speaker.voiceIdentifierNamed(title);
+    debugLog(QStringLiteral("voicesPopUpChanged:selectedVoiceID:[%1]").arg(voiceID));
+    m_selectedVoice.set(voiceID);
+    m_speaker.useVoiceAndDemonstrate(voiceID);
+}
