@@ -7,8 +7,16 @@
 #include "app/PreferencesController.h"
 #include "platform/DispatchQueue.h"
 #include "app/ControllerSet.h"
+#include "app/MainTabs.h"
+#include "spots/cluster/ClusterConsoleWindow.h"
 #include "spots/cluster/ClusterSpotHandOff.h"
 #include "spots/cluster/DXClusterController.h"
+#include "spots/intake/NullSpotStoreControl.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 AppCluster::AppCluster(AppController &app)
     : m_app(app)
@@ -20,8 +28,30 @@ AppCluster::AppCluster(AppController &app)
     m_controller->setLineHandler(m_spotHandOff.get());
 }
 
+void AppCluster::addToMainTabs(MainTabs &tabs, MainWindow &window)
+{
+    QWidget *page = tabs.DXClusterTabView() ? tabs.DXClusterTabView()->widget(MainTabs::ClusterConsolePage) : nullptr;
+    if (!page)
+        return;
+    if (!page->layout()) {
+        auto *layout = new QVBoxLayout(page);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    m_window = new ClusterConsoleWindow(*m_controller, m_app.settings().cluster, *this, page);
+    page->layout()->addWidget(m_window);
+    m_controller->setConsole(m_window);
+    if (QMenu *view = window.viewMenu()) {
+        QMenu *cluster = view->addMenu(QStringLiteral("DX Cluster"));
+        cluster->addAction(m_window->autoTuneMenuItem());
+        cluster->addAction(m_window->autoLookupMenuItem());
+    }
+}
+
 AppCluster::~AppCluster()
 {
+    // The window lives on in the main window a little longer; the session
+    // must not call it meanwhile.
+    m_controller->setConsole(nullptr);
     // The session drains its buffer queue as it goes, and those batches still
     // hand spots on: it goes before the hand-off.
     m_controller.reset();
@@ -60,3 +90,36 @@ void AppCluster::appendText(const ClusterDisplayLine &line)
     if (MainWindow *window = m_app.mainWindow())
         window->setStatusText(line.text.trimmed());
 }
+
+const QBClusterParser &AppCluster::clusterParser() const { return m_app.clusterParser(); }
+
+void AppCluster::lookupSpotNow(const std::shared_ptr<DXSpotObject> &spot)
+{
+    m_app.requestLookup(spot, false, false);
+}
+
+void AppCluster::queueTuneWithSpot(const std::shared_ptr<DXSpotObject> &spot) { m_app.queueTuneWithSpot(spot); }
+
+void AppCluster::clusterSpot(const QString &call) { m_app.clusterSpot(call); }
+
+void AppCluster::autoRotateToLatitude(double latitude, double longitude, const QString &band)
+{
+    m_app.autoRotateToLatitude(latitude, longitude, band);
+}
+
+void AppCluster::showMainStatus(const QString &text)
+{
+    if (MainWindow *window = m_app.mainWindow())
+        window->setStatusText(text);
+}
+
+std::optional<SpotsArray> AppCluster::tryQualifiedSpots()
+{
+    return orNull<NullSpotStoreControl>(m_app.controllers().spotStore).tryGetQualifiedSpotsArraySnapShot();
+}
+
+void AppCluster::beep() { QApplication::beep(); }
+
+bool AppCluster::clusterTabShown() const { return m_app.mainTabs().dxclusterPanelActive(MainTabs::ClusterConsolePage); }
+
+QStringList AppCluster::commandListFolders() const { return nodeListFolders(); }

@@ -1,29 +1,39 @@
 #pragma once
 
 #include "spots/cluster/ClusterConsole.h"
+#include "spots/cluster/ClusterConsoleWindow.h"
 #include "spots/cluster/ClusterSessionHost.h"
+#include "spots/cluster/ClusterWindowHost.h"
+
+#include <QPointer>
 
 #include <memory>
 
 class AppController;
 class ClusterSpotHandOff;
 class DXClusterController;
+class MainTabs;
+class MainWindow;
 
 // The delegate's side of the DX cluster session: the controller, made at
 // start and kept for the run, with the folders, the station call, the
-// notifications and the main window's title it asks for. Until the cluster
-// window is part of the program, the session's own reports (not the node's
-// lines) go to the main window's status line, so the operator sees it connect,
-// log in and drop. The node's spot lines are parsed and go to the spot store.
-class AppCluster : public ClusterSessionHost, public ClusterConsole
+// notifications and the main window's title it asks for, and its window on
+// the DX Clusters page's "Cluster" sub-tab. Until the window is added, the
+// session's own reports go to the main window's status line. The node's spot
+// lines are parsed and go to the spot store.
+class AppCluster : public ClusterSessionHost, public ClusterConsole, public ClusterWindowHost
 {
 public:
     explicit AppCluster(AppController &app);
     ~AppCluster() override;
 
     DXClusterController &controller() const { return *m_controller; }
+    // The window goes on the "Cluster" sub-tab and becomes the session's
+    // console; its auto-tune and auto-lookup items join the View menu.
+    void addToMainTabs(MainTabs &tabs, MainWindow &window);
+    ClusterConsoleWindow *window() const { return m_window; }
 
-    // ClusterSessionHost
+    // ClusterSessionHost and ClusterWindowHost
     QString stationCallSign() const override;
     QStringList nodeListFolders() const override;
     bool shuttingDown() const override;
@@ -34,8 +44,21 @@ public:
     // ClusterConsole
     void appendText(const ClusterDisplayLine &line) override;
 
+    // ClusterWindowHost
+    const QBClusterParser &clusterParser() const override;
+    void lookupSpotNow(const std::shared_ptr<DXSpotObject> &spot) override;
+    void queueTuneWithSpot(const std::shared_ptr<DXSpotObject> &spot) override;
+    void clusterSpot(const QString &call) override;
+    void autoRotateToLatitude(double latitude, double longitude, const QString &band) override;
+    void showMainStatus(const QString &text) override;
+    std::optional<SpotsArray> tryQualifiedSpots() override;
+    void beep() override;
+    bool clusterTabShown() const override;
+    QStringList commandListFolders() const override;
+
 private:
     AppController &m_app;
+    QPointer<ClusterConsoleWindow> m_window;
     std::unique_ptr<DXClusterController> m_controller;
     std::unique_ptr<ClusterSpotHandOff> m_spotHandOff;
 };

@@ -144,6 +144,7 @@ AppController::AppController(QObject *parent)
     controllers().maps = &m_maps->controller();
     connectMainTabs();
     m_maps->addToMainWindow(*m_mainTabs, *m_mainWindow);
+    m_cluster->addToMainTabs(*m_mainTabs, *m_mainWindow);
     // The program's own award tables, unless a controller is handed in later.
     m_awards = std::make_unique<AppAwards>(*this);
     controllers().awards = &m_awards->controller();

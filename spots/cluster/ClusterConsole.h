@@ -43,4 +43,9 @@ public:
     virtual void setActivityLight(Light light) { Q_UNUSED(light); }
     // Once a second: the scrolling indicator blinks while text is selected.
     virtual void updateScrollingIndicator() {}
+    // At start, after the node list: the command list and the preferences.
+    virtual void startClusterWindow() {}
+    // The "Cluster" sub-tab is shown; the Find command while it is shown.
+    virtual void selectedPanel() {}
+    virtual void findAction() {}
 };

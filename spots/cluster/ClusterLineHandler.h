@@ -30,4 +30,8 @@ public:
     // On the main thread: the call sign went out (the WWV panel may ask for
     // a forecast).
     virtual void sessionLoggedIn() {}
+    // Every 3 s on the sampler queue, from the session's start: the spot rate.
+    virtual void sampleSpotProcessing() {}
+    // Hourly on the main thread, the first at once: the WWV check.
+    virtual void wwvTimer() {}
 };

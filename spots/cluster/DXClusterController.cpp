@@ -2,6 +2,7 @@
 
 #include "core/ClusterParsers.h"
 #include "platform/Clock.h"
+#include "core/DispatchTimers.h"
 #include "platform/DebugLog.h"
 #include "platform/DispatchQueue.h"
 #include "platform/Keychain.h"
@@ -39,6 +40,9 @@ QString utcTimeOfDay()
     return Clock::nowUtc().toString(QStringLiteral("HH:mm:ss"));
 }
 
+constexpr std::uint64_t sampleIntervalNs = 3'000'000'000ULL;
+constexpr std::uint64_t wwvIntervalNs = 3600'000'000'000ULL;
+
 } // namespace
 
 DXClusterController::DXClusterController(ClusterSettings &settings, ClusterSessionHost &host, QObject *parent)
@@ -46,13 +50,27 @@ DXClusterController::DXClusterController(ClusterSettings &settings, ClusterSessi
     , m_settings(settings)
     , m_host(host)
     , m_bufferQueue(DispatchQueue::createSerial(QString::fromLatin1(bufferQueueLabel)))
+    , m_workedSpotQueue(DispatchQueue::createSerial(QString::fromLatin1(workedSpotQueueLabel)))
+    , m_externalQueue(DispatchQueue::createSerial(QString::fromLatin1(externalQueueLabel)))
+    , m_sampleQueue(DispatchQueue::createSerial(QString::fromLatin1(sampleQueueLabel)))
     , m_router(m_prompts, routerOutputs())
 {
     m_times.lastKeepAliveMessageTime = std::numeric_limits<qint64>::min() / 2;
+    // The window's ping field counts from its next change on.
+    m_settings.pingMinutes.onChanged(this, [this](const QString &) { m_pingMinutes = m_settings.pingMinutesValue(); });
+    m_wwvTimer = qb_create_dispatch_timer(wwvIntervalNs, wwvIntervalNs / 10, DispatchQueue::main(),
+                                          [guard = QPointer<DXClusterController>(this)] {
+                                              if (guard && guard->m_lineHandler)
+                                                  guard->m_lineHandler->wwvTimer();
+                                          });
 }
 
 DXClusterController::~DXClusterController()
 {
+    for (const DispatchTimerPtr &timer : {m_wwvTimer, m_sampleTimer})
+        if (timer)
+            timer->cancel();
+    m_sampleQueue->drain();
     discardSocket();
     // Batches still queued reach into the router and the prompts.
     m_bufferQueue->drain();
@@ -70,8 +88,30 @@ void DXClusterController::setLineHandler(ClusterLineHandler *handler)
 
 void DXClusterController::startClusterController()
 {
-    m_pingMinutes = m_settings.pingMinutesValue();
     loadDXClusters();
+    if (m_console)
+        m_console->startClusterWindow();
+    m_pingMinutes = m_settings.pingMinutesValue();
+    if (!m_sampleTimer) {
+        // The handler is set before the start and kept for the run.
+        ClusterLineHandler *handler = m_lineHandler;
+        m_sampleTimer = qb_create_dispatch_timer(sampleIntervalNs, sampleIntervalNs / 10, m_sampleQueue, [handler] {
+            if (handler)
+                handler->sampleSpotProcessing();
+        });
+    }
+}
+
+void DXClusterController::selectedPanel()
+{
+    if (m_console)
+        m_console->selectedPanel();
+}
+
+void DXClusterController::findAction()
+{
+    if (m_console)
+        m_console->findAction();
 }
 
 // Read at each login, not at start: the keychain is only asked when a node
@@ -131,6 +171,7 @@ void DXClusterController::changedConnect(bool on)
 
 void DXClusterController::shutDown()
 {
+    debugLog(QStringLiteral("DXCLusterController:shutDown"));
     closeTelnetConnection();
     m_bufferQueue->drain();
 }

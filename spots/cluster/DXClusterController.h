@@ -9,6 +9,8 @@
 #include "spots/cluster/TelnetConnection.h"
 #include "spots/cluster/TelnetLineFramer.h"
 
+#include "platform/DispatchTimer.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
@@ -37,6 +39,9 @@ class DXClusterController : public QObject, public ClusterControl
 public:
     static constexpr const char *notificationTitle = "Vellumar DXCluster";
     static constexpr const char *bufferQueueLabel = "com.quenbrysoftware.vlmr_dxcluster_telnet_buffer_queue";
+    static constexpr const char *workedSpotQueueLabel = "com.quenbrysoftware.vlmr_dxcluster_worked_spot_queue";
+    static constexpr const char *externalQueueLabel = "com.quenbrysoftware.vlmr_dxcluster_external_dxcluster_queue";
+    static constexpr const char *sampleQueueLabel = "com.quenbrysoftware.vlmr_dxcluster_test_spot_monitor_queue";
     // A read asks for at most this much; a read this size is a full buffer.
     static constexpr qint64 readBufferSize = 16383;
     // Full-buffer reads of one connection that mark a flood.
@@ -61,8 +66,8 @@ public:
     void sendClusterSpot(const QString &line) override;
     bool loggedIn() const override { return m_loggedInToCluster; }
     void loadSigPrefixes() override {}
-    void selectedPanel() override {}
-    void findAction() override {}
+    void selectedPanel() override;
+    void findAction() override;
     void processExternalClusterSpot(const QVariantMap &) override {}
     void processExternalClusterLine(const QVariantMap &) override {}
     void loadDXClusters() override;
@@ -94,6 +99,9 @@ public:
     const ClusterPrompts &prompts() const { return m_prompts; }
     // The queue every batch of lines is processed on (tests drain it).
     const std::shared_ptr<DispatchQueue> &telnetBufferQueue() const { return m_bufferQueue; }
+    // The spot intake's queues: spot enrichment, and lines from other programs.
+    const std::shared_ptr<DispatchQueue> &workedSpotQueue() const { return m_workedSpotQueue; }
+    const std::shared_ptr<DispatchQueue> &externalClusterQueue() const { return m_externalQueue; }
 
     // One read of the stream, as the socket delivered it.
     void handleRead(const QByteArray &bytes);
@@ -126,6 +134,11 @@ private:
     ClusterConsole *m_console = nullptr;
     ClusterLineHandler *m_lineHandler = nullptr;
     std::shared_ptr<DispatchQueue> m_bufferQueue;
+    std::shared_ptr<DispatchQueue> m_workedSpotQueue;
+    std::shared_ptr<DispatchQueue> m_externalQueue;
+    std::shared_ptr<DispatchQueue> m_sampleQueue;
+    DispatchTimerPtr m_wwvTimer;
+    DispatchTimerPtr m_sampleTimer;
 
     ClusterNodeList m_nodeList;
     int m_selectedNode = 0;

@@ -106,6 +106,8 @@ SpotsArray SpotStore::copyOfSpots() const { return SpotsArray(m_spots.cbegin(), 
 // shows are the master list.
 std::optional<SpotsArray> SpotStore::getQualifiedSpotsArraySnapShot() { return getFullSpotsArraySnapShot(); }
 
+std::optional<SpotsArray> SpotStore::tryGetQualifiedSpotsArraySnapShot() { return tryGetFullSpotsArraySnapShot(); }
+
 bool SpotStore::withSpotsArrayLock(std::chrono::milliseconds deadline, const std::function<void()> &work)
 {
     NamedLockGuard guard(m_locks.spots, "withSpotsArrayLock", deadline);

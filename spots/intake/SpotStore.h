@@ -54,6 +54,7 @@ public:
     std::optional<SpotsArray> tryGetFullSpotsArraySnapShot() override;
     std::optional<SpotsArray> getFullSpotsArraySnapShot() override;
     std::optional<SpotsArray> getQualifiedSpotsArraySnapShot() override;
+    std::optional<SpotsArray> tryGetQualifiedSpotsArraySnapShot() override;
     bool withSpotsArrayLock(std::chrono::milliseconds deadline, const std::function<void()> &work) override;
     std::shared_ptr<DXSpotObject> spotOnFrequency(double megahertz) override;
     bool duplicateAlarm(const std::shared_ptr<DXSpotObject> &spot, bool allDupes) override;

@@ -40,6 +40,9 @@ public:
     // first, as a copy of the list (the same spot records): nothing when no
     // spot qualifies or the master array's lock is not had within 10 s.
     virtual std::optional<SpotsArray> getQualifiedSpotsArraySnapShot() = 0;
+    // The qualified spots taken without waiting, for the GUI thread: nothing
+    // while another queue holds the master array's lock.
+    virtual std::optional<SpotsArray> tryGetQualifiedSpotsArraySnapShot() { return tryGetFullSpotsArraySnapShot(); }
     // Runs work while holding the master array's lock (dx_spots_array_lock),
     // waiting for it up to the deadline; false, with work not run, on
     // time-out. Whoever writes a field of stored spots (the watched calls'
