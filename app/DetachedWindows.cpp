@@ -4,6 +4,7 @@
 #include "app/GeneralSettings.h"
 #include "app/MainTabs.h"
 #include "app/ViewSettings.h"
+#include "log/window/LogTablePanel.h"
 #include "maps/NullMapsControl.h"
 #include "platform/DebugLog.h"
 #include "records/DXSpotObject.h"
@@ -98,10 +99,7 @@ const char *const DetachedWindows::bandSearchFieldName = "log_band_search_field"
 
 const std::array<const char *, 5> &DetachedWindows::logAwardFieldNames()
 {
-    static const std::array<const char *, 5> names = {"logAwardDXCCTextField", "logAwardIOTATextField",
-                                                      "logAwardWASTextField", "logAwardWAZTextField",
-                                                      "logAwardVUCCTextField"};
-    return names;
+    return LogTablePanel::awardSummaryFieldNames();
 }
 
 DetachedWindows::NarrowLogFields DetachedWindows::narrowLogFieldsHidden(int width)

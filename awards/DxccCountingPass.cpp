@@ -6,9 +6,11 @@
 #include "records/QSOObject.h"
 
 #include <QDate>
+#include <QVarLengthArray>
 #include <QTimeZone>
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -26,14 +28,37 @@ void addConfirmationWords(QString &text, qint32 bits)
         text = StringToolkit::addWithOptionalCommaIfNotRedundant(text, QStringLiteral("CardC"));
 }
 
-void addMode(QString &list, const QString &mode)
+// The mode texts a row's list has already been tested against. Lists only
+// grow, so a text tested once stays contained: the case-insensitive search of
+// the row's list then runs once per distinct text, not once per contact.
+class ModesSeen
 {
-    if (!mode.isEmpty() && !list.contains(mode, Qt::CaseInsensitive))
-        list = StringToolkit::addWithOptionalCommaIfNotRedundant(list, mode);
-}
+public:
+    void add(QString &list, QStringView mode)
+    {
+        if (mode.isEmpty() || std::find(m_seen.cbegin(), m_seen.cend(), mode) != m_seen.cend())
+            return;
+        const QString text = mode.toString();
+        m_seen.append(text);
+        if (!list.contains(text, Qt::CaseInsensitive))
+            list = StringToolkit::addWithOptionalCommaIfNotRedundant(list, text);
+    }
+
+private:
+    QVarLengthArray<QString, 6> m_seen;
+};
+
+// What a pass remembers per row beside the row itself.
+struct RowMemo
+{
+    ModesSeen modesWorked;
+    ModesSeen modesConfirmed;
+    qint32 confirmationBits = 0;
+};
 
 // Band numbers per receive band text: the log repeats a handful of bands, so
-// the upper-casing and the table look-up happen once per text.
+// the upper-casing and the table look-up happen once per text, and the texts
+// are compared in place rather than copied.
 class BandNumbers
 {
 public:
@@ -44,16 +69,55 @@ public:
         if (qso.emeQSO())
             return emeBand;
         const QString band = qso.band_rx();
-        const auto it = m_numbers.constFind(band);
-        if (it != m_numbers.cend())
-            return it.value();
-        const int number = bandToInteger(band.toUpper());
-        m_numbers.insert(band, number);
-        return number;
+        if (m_last >= 0 && m_texts.at(m_last) == band)
+            return m_numbers.at(m_last);
+        for (int index = 0; index < m_texts.size(); ++index) {
+            if (m_texts.at(index) == band) {
+                m_last = index;
+                return m_numbers.at(index);
+            }
+        }
+        m_texts.append(band);
+        m_numbers.append(bandToInteger(band.toUpper()));
+        m_last = int(m_texts.size()) - 1;
+        return m_numbers.at(m_last);
     }
 
 private:
-    QHash<QString, int> m_numbers;
+    QList<QString> m_texts;
+    QList<int> m_numbers;
+    int m_last = -1;
+};
+
+// Entity number to row index: a flat array over the numbers in use (they are
+// small), with the dictionary behind it for any that are not.
+class EntityRows
+{
+public:
+    explicit EntityRows(const QHash<qint32, int> &byNumber)
+        : m_byNumber(byNumber)
+    {
+        for (auto it = byNumber.cbegin(); it != byNumber.cend(); ++it) {
+            if (it.key() < 0 || it.key() >= flatLimit)
+                continue;
+            if (it.key() >= qsizetype(m_flat.size()))
+                m_flat.resize(it.key() + 1, -1);
+            m_flat[it.key()] = it.value();
+        }
+    }
+    int of(qint32 number) const
+    {
+        if (number >= 0 && number < qsizetype(m_flat.size()))
+            return m_flat[number];
+        if (number >= 0 && number < flatLimit)
+            return -1;
+        return m_byNumber.value(number, -1);
+    }
+
+private:
+    static constexpr qint32 flatLimit = 1 << 16;
+    const QHash<qint32, int> &m_byNumber;
+    std::vector<int> m_flat;
 };
 
 qint64 countedTime(const QSOObject &qso)
@@ -64,6 +128,65 @@ qint64 countedTime(const QSOObject &qso)
     const QDateTime done = qso.qso_done();
     return done.isValid() ? done.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
 }
+
+// Counts one contact after another into the rows of a fresh table.
+class Counter
+{
+public:
+    Counter(DxccTable &table, const DxccCountingPass::Inputs &inputs)
+        : m_table(table)
+        , m_inputs(inputs)
+        , m_entities(table.byNumber)
+        , m_memos(table.rows.size())
+    {
+    }
+
+    void add(const QSOObject &qso, int bandNumber)
+    {
+        const int index = m_entities.of(qso.dxcc_id());
+        if (index < 0)
+            return;
+        dxcc_award &row = m_table.rows[index];
+        if (row.provisional)
+            return;
+        if (m_inputs.options.currentOnly ? row.deleted : !row.validForMSecs(countedTime(qso)))
+            return;
+        const bool confirmed = qso.qslReceivedStatus();
+        if (row.dxcc_status == 0)
+            row.dxcc_status = 1;
+        if (confirmed)
+            row.dxcc_status = 2;
+        if (!m_inputs.search.isEmpty() && !m_inputs.search.matches(qso))
+            return;
+        RowMemo &memo = m_memos[index];
+        const quint32 bit = Bands::bitForBandNumber(bandNumber);
+        const QString mode = qso.mode();
+        ++row.worked;
+        row.bandWorkedMap |= bit;
+        memo.modesWorked.add(row.modes_worked, mode);
+        if (qso.qslSentStatus())
+            ++row.sent;
+        if (confirmed) {
+            ++row.received;
+            row.bandConfirmedMap |= bit;
+            memo.modesConfirmed.add(row.modes_confirmed, mode);
+            // Words once added stay, so only bits not met before can add one.
+            const qint32 newBits = qso.confirmed_by() & ~memo.confirmationBits;
+            if (newBits) {
+                memo.confirmationBits |= newBits;
+                addConfirmationWords(row.confirmed_by, newBits);
+            }
+        }
+        if (row.worked < callsKept)
+            row.calls.insert(qso.call());
+    }
+
+private:
+    DxccTable &m_table;
+    const DxccCountingPass::Inputs &m_inputs;
+    const EntityRows m_entities;
+    std::vector<RowMemo> m_memos;
+};
 
 } // namespace
 
@@ -120,8 +243,9 @@ DxccCountingPass::Result DxccCountingPass::count(const DxccTable &list, const QS
     const QDateTime yearEnd(QDate(inputs.year + 1, 1, 1), QTime(0, 0), QTimeZone::systemTimeZone());
     const qint64 yearFrom = yearStart.toMSecsSinceEpoch();
     const qint64 yearTo = yearEnd.toMSecsSinceEpoch();
-    BandNumbers bands;
     if (snapshot) {
+        BandNumbers bands;
+        Counter counter(result.table, inputs);
         for (const QSORecord &record : *snapshot) {
             if (inputs.cutShort && inputs.cutShort()) {
                 result.cutShort = true;
@@ -137,7 +261,7 @@ DxccCountingPass::Result DxccCountingPass::count(const DxccTable &list, const QS
                 if (at < yearFrom || at >= yearTo)
                     continue;
             }
-            countQso(result.table, qso, inputs, bandNumber);
+            counter.add(qso, bandNumber);
             if (result.cutShort)
                 break;
         }
@@ -145,39 +269,6 @@ DxccCountingPass::Result DxccCountingPass::count(const DxccTable &list, const QS
     fillTotals(result.table, inputs);
     sortShown(result.table, inputs.sort);
     return result;
-}
-
-void DxccCountingPass::countQso(DxccTable &table, const QSOObject &qso, const Inputs &inputs, int bandNumber)
-{
-    const auto it = table.byNumber.constFind(qso.dxcc_id());
-    if (it == table.byNumber.cend())
-        return;
-    dxcc_award &row = table.rows[it.value()];
-    if (row.provisional)
-        return;
-    if (inputs.options.currentOnly ? row.deleted : !row.validForMSecs(countedTime(qso)))
-        return;
-    const bool confirmed = qso.qslReceivedStatus();
-    if (row.dxcc_status == 0)
-        row.dxcc_status = 1;
-    if (confirmed)
-        row.dxcc_status = 2;
-    if (!inputs.search.isEmpty() && !inputs.search.matches(qso))
-        return;
-    const quint32 bit = Bands::bitForBandNumber(bandNumber);
-    ++row.worked;
-    row.bandWorkedMap |= bit;
-    addMode(row.modes_worked, qso.mode());
-    if (qso.qslSentStatus())
-        ++row.sent;
-    if (confirmed) {
-        ++row.received;
-        row.bandConfirmedMap |= bit;
-        addMode(row.modes_confirmed, qso.mode());
-        addConfirmationWords(row.confirmed_by, qso.confirmed_by());
-    }
-    if (row.worked < callsKept)
-        row.calls.insert(qso.call());
 }
 
 void DxccCountingPass::fillTotals(DxccTable &table, const Inputs &inputs)

@@ -55,6 +55,5 @@ public:
     static void sortShown(DxccTable &table, const DxccSortOrder &order);
 
 private:
-    static void countQso(DxccTable &table, const QSOObject &qso, const Inputs &inputs, int bandNumber);
     static void fillTotals(DxccTable &table, const Inputs &inputs);
 };

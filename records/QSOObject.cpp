@@ -65,9 +65,12 @@ constexpr ConfirmationToken confirmationTokens[] = {
     {QSOObject::ConfirmedByReceiveQsl, "Receive QSL"},
 };
 
-bool equalsIgnoringCase(const QString &text, const char *other)
+// Without a QString of `other`: the checks below run per contact in award
+// passes over the whole log.
+bool equalsIgnoringCase(QStringView text, const char *other)
 {
-    return StringToolkit::isEqualToString(text, QLatin1String(other), true);
+    const QLatin1String wanted(other);
+    return !wanted.isEmpty() && text.compare(wanted, Qt::CaseInsensitive) == 0;
 }
 
 int orderOf(qint64 mine, qint64 theirs)
@@ -195,13 +198,15 @@ bool QSOObject::ignoreForAwards() const
 
 bool QSOObject::satelliteQSO() const
 {
-    const QString name = satellite().trimmed();
-    return !name.isEmpty() && !equalsIgnoringCase(name, "eme");
+    const QString name = satellite();
+    const QStringView trimmed = QStringView(name).trimmed();
+    return !trimmed.isEmpty() && !equalsIgnoringCase(trimmed, "eme");
 }
 
 bool QSOObject::emeQSO() const
 {
-    return equalsIgnoringCase(satellite().trimmed(), "eme");
+    const QString name = satellite();
+    return equalsIgnoringCase(QStringView(name).trimmed(), "eme");
 }
 
 bool QSOObject::validQSORecord() const

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QList>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -24,6 +25,7 @@ class QMenu;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QHBoxLayout;
 class QLayout;
 class QMenu;
 class QPushButton;
@@ -151,6 +153,9 @@ public:
     QPushButton *reloadButton() const { return m_reloadButton; }
     QPushButton *showSelectedButton() const { return m_showSelectedButton; }
     QComboBox *unconfirmedSearchButton() const { return m_unconfirmedSearchButton; }
+    // The award totals shown beside the log (DXCC, IOTA, WAS, WAZ, VUCC, in
+    // that order), found by name: the award tables fill them after each pass.
+    static const std::array<const char *, 5> &awardSummaryFieldNames();
     QCheckBox *leadingZerosButton() const { return m_leadingZerosButton; }
     LogColumnBoxes *columnBoxes() const { return m_columnBoxes; }
     void readColumnPrefs();
@@ -210,6 +215,7 @@ signals:
 
 private:
     QLayout *buildControls();
+    void addAwardSummaryFields(QHBoxLayout *row);
     void buildContextMenu();
     void runContextMenuItem(int position);
     void sortShownList();

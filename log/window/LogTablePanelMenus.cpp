@@ -18,6 +18,7 @@
 #include <QFontDialog>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QStyle>
@@ -73,6 +74,24 @@ constexpr const char *confirmationFilterTitles[] = {
 
 } // namespace
 
+const std::array<const char *, 5> &LogTablePanel::awardSummaryFieldNames()
+{
+    static const std::array<const char *, 5> names = {"logAwardDXCCTextField", "logAwardIOTATextField",
+                                                      "logAwardWASTextField", "logAwardWAZTextField",
+                                                      "logAwardVUCCTextField"};
+    return names;
+}
+
+void LogTablePanel::addAwardSummaryFields(QHBoxLayout *row)
+{
+    for (const char *name : awardSummaryFieldNames()) {
+        auto *field = new QLabel(this);
+        field->setObjectName(QLatin1String(name));
+        field->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        row->addWidget(field);
+    }
+}
+
 QLayout *LogTablePanel::buildControls()
 {
     auto *row = new QHBoxLayout;
@@ -112,6 +131,7 @@ QLayout *LogTablePanel::buildControls()
     connect(m_unconfirmedSearchButton, &QComboBox::activated, this,
             [this](int index) { emit confirmationFilterChanged(m_unconfirmedSearchButton->itemText(index)); });
     row->addWidget(m_unconfirmedSearchButton);
+    addAwardSummaryFields(row);
 
     m_leadingZerosButton = new QCheckBox(QStringLiteral("Leading Zeros"), this);
     m_leadingZerosButton->setObjectName(QStringLiteral("log_leading_zeros_button"));
