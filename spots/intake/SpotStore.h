@@ -72,9 +72,9 @@ public:
     // this, a load of a larger file (6 MiB).
     static constexpr qsizetype progressPanelSpots = 3000;
     static constexpr qint64 progressPanelBytes = 6291456;
-    // A larger session file is refused unread: a full day's list of the
-    // biggest spots takes well under it.
-    static constexpr qint64 maxSessionSpotsBytes = 96LL * 1024 * 1024;
+    // A larger session file is refused unread (the archive reader's own
+    // limit): a full day's list of cluster spots takes about 140 MiB.
+    static constexpr qint64 maxSessionSpotsBytes = 256LL * 1024 * 1024;
     // How long after a load the worked status is recomputed.
     static constexpr std::chrono::milliseconds sessionSpotsRecalculationDelay{1000};
 

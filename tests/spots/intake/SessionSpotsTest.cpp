@@ -145,7 +145,9 @@ TEST_F(SessionSpotsTest, UnusableFileKeepsTheList)
         {"not a list", [&] { ASSERT_TRUE(encodeObject(QCborValue(QStringLiteral("spots")), sessionFile())); },
          QStringLiteral("loadSessionSpots: ")},
         {"foreign object", [&] { ASSERT_TRUE(encodeObject(QCborArray{notASpot}, sessionFile())); }, QString()},
-        {"100 MB", [&] { resizeFile(100LL * 1024 * 1024); }, QStringLiteral("loadSessionSpots: ")},
+        {"100 MB", [&] { resizeFile(100LL * 1024 * 1024); }, QStringLiteral("decode")},
+        {"larger than any session", [&] { resizeFile(SpotStore::maxSessionSpotsBytes + 1); },
+         QStringLiteral("loadSessionSpots: ")},
     };
     restart();
     fill({makeSpot(QStringLiteral("G3XYZ"), DXSpotObject::OriginTelnet)});
