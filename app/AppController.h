@@ -83,6 +83,7 @@ class ShutdownSequence;
 struct ShutdownStep;
 class StartupSequence;
 class SystemEvents;
+class UpdateProgress;
 class UpdateProgressPanel;
 class Waking;
 
@@ -146,6 +147,9 @@ public:
 
     // ---- The parts, windows and shared run state ----
     MainWindow *mainWindow() const;
+    // The small panel that shows the progress of long work (updates,
+    // session spots); null before the delegate wakes.
+    UpdateProgress *progressPanel() const;
     PrefsWindowController *prefsWindow() const;
     PreferencesController *preferences() const;
     // The settings logic reads and writes; the preferences window shows them.

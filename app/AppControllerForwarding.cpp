@@ -2,6 +2,8 @@
 // handed to the part that does the work.
 
 #include "app/AppController.h"
+
+#include "updates/UpdateProgressPanel.h"
 #include "pictures/QSLPictures.h"
 
 #include "app/AppFolders.h"
@@ -19,6 +21,7 @@
 #include "reference/QBDXCCController.h"
 
 MainWindow *AppController::mainWindow() const { return m_mainWindow.get(); }
+UpdateProgress *AppController::progressPanel() const { return m_updateProgressPanel.get(); }
 PrefsWindowController *AppController::prefsWindow() const { return m_prefsWindow.get(); }
 PreferencesController *AppController::preferences() const { return m_preferences.get(); }
 AppSettings &AppController::settings() const { return *m_settings; }

@@ -5,6 +5,7 @@
 #include "app/AppSettings.h"
 #include "app/HeartBeat.h"
 #include "app/MainTabs.h"
+#include "app/MainWindow.h"
 #include "pictures/QSLPictures.h"
 #include "maps/NullMapsControl.h"
 #include "sdr/radio/NullSdrSpotsControl.h"
@@ -14,6 +15,7 @@
 #include "spots/intake/SpotStore.h"
 #include "spots/views/NullBandsControl.h"
 #include "spots/views/NullSpotTableControl.h"
+#include "updates/UpdateProgress.h"
 
 AppSpotStore::AppSpotStore(AppController &app)
     : m_app(app)
@@ -111,12 +113,15 @@ void AppSpotStore::reloadShownSpotViews()
 
 // The spot becomes the last spot, which the maps show when they come
 // forward; the map panels on screen show it now, and the status line
-// describes it.
+// describes it. A skimmer spot stays off the maps while the 2D map hides
+// skimmers.
 void AppSpotStore::showSpotAllPanels(const std::shared_ptr<DXSpotObject> &spot)
 {
     m_app.setLastSpot(spot);
     m_app.mapStatus().line().displaySpotStatus(spot);
     MapsControl &maps = orNull<NullMapsControl>(m_app.controllers().maps);
+    if (spot && spot->dxde_skimmer && !maps.showSkimmers())
+        return;
     for (const int map : {AppController::TwoDMap, AppController::ThreeDMap, AppController::WebMap}) {
         if (m_app.mainTabs().mapPanelActive(map))
             maps.showLastSpot(map);
@@ -149,4 +154,68 @@ void AppSpotStore::sendSpotToPanadapters(const std::shared_ptr<DXSpotObject> &sp
 void AppSpotStore::spotStored(const std::shared_ptr<DXSpotObject> &spot)
 {
     m_app.watchedCallsSpotStored(spot);
+}
+
+QString AppSpotStore::dataPath() const { return m_app.dataPath(); }
+QString AppSpotStore::shippedDataFilesPath() const { return m_app.shippedDataFilesPath(); }
+void AppSpotStore::setRegisteredUsersSet(const QSet<QString> &users) { m_app.setRegisteredUsersSet(users); }
+
+void AppSpotStore::showProgressPanel(const QString &text)
+{
+    if (UpdateProgress *panel = m_app.progressPanel()) {
+        panel->setStatusText(text);
+        panel->showProgress();
+    }
+}
+
+void AppSpotStore::hideProgressPanel()
+{
+    if (UpdateProgress *panel = m_app.progressPanel())
+        panel->hideProgress();
+    if (MainWindow *window = m_app.mainWindow()) {
+        window->raise();
+        window->activateWindow();
+    }
+}
+
+void AppSpotStore::databaseChangedAfter(std::chrono::milliseconds delay, const QString &sender)
+{
+    AppController *app = &m_app;
+    DispatchQueue::main()->after(delay, [flags = m_app.runFlags(), app, sender] {
+        if (!flags->gone && !app->shuttingDown())
+            app->databaseChanged(sender);
+    });
+}
+
+void AppSpotStore::reloadTables() { m_app.reloadTables(); }
+
+// With the lookup spots gone the feeds are resent; with every spot gone they
+// are emptied (a TCI radio is then given what is left, the own station).
+void AppSpotStore::spotsCleared(bool allSpots)
+{
+    const SpotSettings &spots = m_app.settings().spots;
+    SdrSpotsControl &sdrSpots = orNull<NullSdrSpotsControl>(m_app.controllers().sdrSpots);
+    const bool qbsdr = spots.quenbrySdrSpots.value() && m_app.quenbrySDRRunning();
+    const bool flex = spots.smartSdrSpots.value() && sdrSpots.flexOpenForSpots();
+    const bool sunSdr = spots.sunSdrSpots.value() && sdrSpots.sunSDROpenForSpots();
+    if (!allSpots) {
+        if (m_app.quenbrySDRRunning()) {
+            if (spots.quenbrySdrSpots.value())
+                sdrSpots.reloadqbsdrSpots();
+            sdrSpots.bandPlanNotification();
+        }
+        if (flex)
+            sdrSpots.reloadSmartSDRSpots();
+        if (sunSdr)
+            sdrSpots.resetSunSDRSpots();
+        return;
+    }
+    if (qbsdr)
+        sdrSpots.resetQbsdrSpotsNotification();
+    if (flex)
+        sdrSpots.resetSmartSDRSpots();
+    if (sunSdr) {
+        sdrSpots.resetSunSDRSpots();
+        sdrSpots.reloadSunSDRSpots();
+    }
 }

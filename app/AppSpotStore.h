@@ -42,6 +42,14 @@ public:
     bool spotQualifiesForPanadapter(const std::shared_ptr<DXSpotObject> &spot) override;
     void sendSpotToPanadapters(const std::shared_ptr<DXSpotObject> &spot) override;
     void spotStored(const std::shared_ptr<DXSpotObject> &spot) override;
+    QString dataPath() const override;
+    QString shippedDataFilesPath() const override;
+    void setRegisteredUsersSet(const QSet<QString> &users) override;
+    void showProgressPanel(const QString &text) override;
+    void hideProgressPanel() override;
+    void databaseChangedAfter(std::chrono::milliseconds delay, const QString &sender) override;
+    void reloadTables() override;
+    void spotsCleared(bool allSpots) override;
 
 private:
     AppController &m_app;

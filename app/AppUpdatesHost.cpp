@@ -11,7 +11,7 @@
 #include "log/entry/LookupController.h"
 #include "maps/NullMapsControl.h"
 #include "spots/cluster/NullClusterControl.h"
-#include "spots/views/NullSpotTableControl.h"
+#include "spots/intake/NullSpotStoreControl.h"
 #include "app/PrefsWindowController.h"
 #include "platform/DispatchQueue.h"
 #include "reference/QBDXCCController.h"
@@ -164,7 +164,7 @@ void AppUpdatesHost::fillInIotaStats() { m_app.fillInIotaStats(); }
 
 void AppUpdatesHost::loadCustomerList()
 {
-    orNull<NullSpotTableControl>(m_app.controllers().spotTable).loadCustomerList();
+    orNull<NullSpotStoreControl>(m_app.controllers().spotStore).loadCustomerList();
 }
 
 void AppUpdatesHost::loadGeoloc()

@@ -363,7 +363,7 @@ void StartupSequence::startControllers()
         {QStringLiteral("startControllers: startupModeMapping"), QStringLiteral("Vellumar startupModeMapping"),
          whenPresent(k.modeMapping, &ModeMappingControl::startupModeMapping)},
         {QStringLiteral("startControllers: load vlmr list"), {},
-         whenPresent(k.spotTable, &SpotTableControl::loadCustomerList)},
+         whenPresent(k.spotStore, &SpotStoreControl::loadCustomerList)},
         {QStringLiteral("startControllers: loadSessionSpots"), QStringLiteral("Vellumar loadSessionSpots"),
          whenPresent(k.spotStore, &SpotStoreControl::loadSessionSpots)},
         {QStringLiteral("startControllers: startupHistoryController"),

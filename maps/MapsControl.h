@@ -63,6 +63,8 @@ public:
     virtual void setMapStatusText(const QString &text, bool richText) = 0;
     // The map's "show log" box: logged contacts are drawn and offered.
     virtual bool showLogOnMap() const = 0;
+    // The 2D map's "Skimmers" box: skimmer spots are shown on the maps.
+    virtual bool showSkimmers() const = 0;
     // The 2D map centres on the spot.
     virtual void scrollToSpot(const DXSpotObject &spot) = 0;
     // The 2D map or the globe covers a whole display; the window it uses

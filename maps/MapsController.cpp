@@ -183,6 +183,12 @@ bool MapsController::showLogOnMap() const
     return view ? view->showLogOnMap() : m_settings.showLog.value();
 }
 
+bool MapsController::showSkimmers() const
+{
+    MapViewController *view = mapViewController();
+    return view ? view->showSkimmers() : m_settings.showSkimmers.value();
+}
+
 void MapsController::scrollToSpot(const DXSpotObject &spot)
 {
     if (MapViewController *view = mapViewController())

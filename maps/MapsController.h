@@ -55,6 +55,7 @@ public:
     double mapStatusFieldWidth() const override;
     void setMapStatusText(const QString &text, bool richText) override;
     bool showLogOnMap() const override;
+    bool showSkimmers() const override;
     void scrollToSpot(const DXSpotObject &spot) override;
     void enterFullScreenMapMode(int map) override;
     QWidget *fullScreenWindow() const override;

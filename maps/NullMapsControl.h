@@ -37,6 +37,7 @@ public:
     double mapStatusFieldWidth() const override { return 0.0; }
     void setMapStatusText(const QString &, bool) override {}
     bool showLogOnMap() const override { return false; }
+    bool showSkimmers() const override { return true; }
     void scrollToSpot(const DXSpotObject &) override {}
     void enterFullScreenMapMode(int) override {}
     QWidget *fullScreenWindow() const override { return nullptr; }

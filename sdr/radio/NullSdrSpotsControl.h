@@ -13,6 +13,9 @@ public:
     void reloadSmartSDRSpots() override {}
     void reloadqbsdrSpots() override {}
     void bandPlanNotification() override {}
+    void resetSmartSDRSpots() override {}
+    void resetSunSDRSpots() override {}
+    void resetQbsdrSpotsNotification() override {}
     bool spotQualifiesForPanadapter(const std::shared_ptr<DXSpotObject> &) override { return false; }
     void sendqbsdrSpot(const std::shared_ptr<DXSpotObject> &) override {}
     void sendSmartSDRSpot(const std::shared_ptr<DXSpotObject> &) override {}

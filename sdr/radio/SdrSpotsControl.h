@@ -20,6 +20,11 @@ public:
     virtual void reloadSmartSDRSpots() = 0;
     virtual void reloadqbsdrSpots() = 0;
     virtual void bandPlanNotification() = 0;
+    // Every spot leaves the FlexRadio panadapter, the TCI panadapter, the
+    // maker's SDR application.
+    virtual void resetSmartSDRSpots() = 0;
+    virtual void resetSunSDRSpots() = 0;
+    virtual void resetQbsdrSpotsNotification() = 0;
     // The panadapters' filter of a new spot.
     virtual bool spotQualifiesForPanadapter(const std::shared_ptr<DXSpotObject> &spot) = 0;
     // One new spot to the maker's SDR application, a FlexRadio panadapter,

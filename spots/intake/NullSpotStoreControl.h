@@ -27,4 +27,9 @@ public:
     bool duplicateAlarm(const std::shared_ptr<DXSpotObject> &, bool) override { return false; }
     void displayModifiedSpotsListOnMainQueue(const std::shared_ptr<DXSpotObject> &) override {}
     void ageSpotsPopupChanged() override {}
+    void loadCustomerList() override {}
+    void clearLookupSpots() override {}
+    void clearAllSpots() override {}
+    void hideAllAlarms() override {}
+    double calculateDistanceFromMe(double, double) override { return 0.0; }
 };

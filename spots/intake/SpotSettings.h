@@ -24,4 +24,8 @@ public:
     Setting<QString> watchedTimeInterval{*this, "vlmr_watched_time_interval", QString()};
     Setting<bool> watchedAlarm{*this, "vlmr_watched_alarm", false};
     Setting<bool> watchedFloating{*this, "vlmr_watched_floating", false};
+    // The key that opens the fellow-user file ("geobase.dtx"); only its first
+    // 32 bytes are used. It ships with no value: until one is set, the file
+    // stays closed and no spot is flagged as a fellow user's.
+    Setting<QString> customerListKey{*this, "vlmr_customer_list_key", QString()};
 };

@@ -339,21 +339,6 @@ bool SpotStore::duplicateAlarm(const std::shared_ptr<DXSpotObject> &spot, bool a
     return m_alarmSpots.duplicateAlarm(spot, allDupes);
 }
 
-// ---- Session spots ----
-
-// The session spots file is not kept yet: nothing to restore, and the save
-// only tells the shut-down that it is done, after the stores already queued.
-void SpotStore::loadSessionSpots() {}
-
-void SpotStore::saveSessionsSpots()
-{
-    if (!m_queues.store) {
-        m_host.setSessionSpotsSaved(true);
-        return;
-    }
-    m_queues.store->async([this] { m_host.setSessionSpotsSaved(true); });
-}
-
 // ---- Redisplay ----
 
 void SpotStore::displayModifiedSpotsListOnMainQueue(const std::shared_ptr<DXSpotObject> &spot)

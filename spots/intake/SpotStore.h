@@ -20,7 +20,8 @@ class SpotStoreHost;
 // pop-up names (lookup spots only when "age_lookup_spots" is on); the list
 // is also capped. The spot index is rebuilt on the spot-index queue after
 // every redisplay. Every lock is taken with a deadline (10 s) and a
-// time-out is logged and skipped, never waited out.
+// time-out is logged and skipped, never waited out. The list outlives the
+// run in the session spots file, written at shut-down and read at start-up.
 //
 // Writers of the list (store, ageing, the station spot) run on the
 // spot-store queue; readers take copies under the lock from any thread, the
@@ -60,6 +61,23 @@ public:
     bool duplicateAlarm(const std::shared_ptr<DXSpotObject> &spot, bool allDupes) override;
     void displayModifiedSpotsListOnMainQueue(const std::shared_ptr<DXSpotObject> &spot) override;
     void ageSpotsPopupChanged() override;
+    void loadCustomerList() override;
+    void clearLookupSpots() override;
+    void clearAllSpots() override;
+    void hideAllAlarms() override;
+    double calculateDistanceFromMe(double latitude, double longitude) override;
+
+    // The session spots file in the data folder.
+    static constexpr auto sessionSpotsFileName = "dxcluster_spots_033.plist";
+    // Longer work shows the progress panel: a save of more spots than
+    // this, a load of a larger file (6 MiB).
+    static constexpr qsizetype progressPanelSpots = 3000;
+    static constexpr qint64 progressPanelBytes = 6291456;
+    // A larger session file is refused unread (the archive reader's own
+    // limit): a full day's list of cluster spots takes about 140 MiB.
+    static constexpr qint64 maxSessionSpotsBytes = 256LL * 1024 * 1024;
+    // How long after a load the worked status is recomputed.
+    static constexpr std::chrono::milliseconds sessionSpotsRecalculationDelay{1000};
 
     // One ageing pass (on the spot-store queue): the number of spots removed.
     int removeAgedSpots();
@@ -94,6 +112,16 @@ private:
     void redisplayOnMain(const std::shared_ptr<DXSpotObject> &spot);
     void newSpotFollowUp(const std::shared_ptr<DXSpotObject> &spot);
     void rebuildSpotIndex();
+    QString sessionSpotsPath() const;
+    void writeSessionSpots();
+    void readSessionSpots();
+    std::optional<SpotsArray> decodeSessionSpots(const QString &path) const;
+    void showProgressPanelOnMain(const QString &text);
+    void hideProgressPanelOnMain();
+    void keepOnlySpots(const char *command, const std::function<bool(const DXSpotObject &)> &keep);
+    void afterClearOrHide(std::optional<bool> clearedAllSpots);
+    // Runs on main while the store is alive.
+    void onMain(std::function<void(SpotStore &)> job);
     void publishCount() { m_count = m_spots.size(); }
     SpotsArray copyOfSpots() const;
 

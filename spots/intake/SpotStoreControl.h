@@ -63,4 +63,17 @@ public:
     virtual void displayModifiedSpotsListOnMainQueue(const std::shared_ptr<DXSpotObject> &spot) = 0;
     // The spot age changed: the spots are aged at once. Any thread.
     virtual void ageSpotsPopupChanged() = 0;
+    // Reloads the fellow users' base calls from "geobase.dtx"; a missing,
+    // empty or unreadable file keeps the set as it was. Any thread.
+    virtual void loadCustomerList() = 0;
+    // The clear and hide commands, run on the spot-store queue so no spot
+    // stored meanwhile is lost; the views reload on the main queue. Clearing
+    // the lookup spots drops those of clicked lines, "DX de" lookups,
+    // schedules, contact updates and logged contacts; clearing all spots keeps
+    // only the own-station marker; hiding the alarms hides every raised one.
+    virtual void clearLookupSpots() = 0;
+    virtual void clearAllSpots() = 0;
+    virtual void hideAllAlarms() = 0;
+    // Great-circle distance (km) from our station to a position in degrees.
+    virtual double calculateDistanceFromMe(double latitude, double longitude) = 0;
 };

@@ -4,7 +4,9 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QSet>
 #include <QStringList>
+#include <chrono>
 #include <memory>
 
 class DXSpotObject;
@@ -46,6 +48,12 @@ public:
     virtual void setSpotIndex(const SpotIndexSets &sets) = 0;
     // The store finished saving the session's spots.
     virtual void setSessionSpotsSaved(bool saved) = 0;
+    // The data folder (the session spots file, the data-file updates) and
+    // the data_files folder shipped with the program.
+    virtual QString dataPath() const = 0;
+    virtual QString shippedDataFilesPath() const = 0;
+    // The fellow users' base calls, swapped in whole.
+    virtual void setRegisteredUsersSet(const QSet<QString> &users) = 0;
 
     // ---- Main ----
     // The redisplay, in the order the store calls them: the 2D map, the
@@ -63,4 +71,17 @@ public:
     virtual bool spotQualifiesForPanadapter(const std::shared_ptr<DXSpotObject> &spot) = 0;
     virtual void sendSpotToPanadapters(const std::shared_ptr<DXSpotObject> &spot) = 0;
     virtual void spotStored(const std::shared_ptr<DXSpotObject> &spot) = 0;
+    // The progress panel of a long session-spots load or save: shown with
+    // its text and bar in front, then hidden with the main window brought
+    // back to the front.
+    virtual void showProgressPanel(const QString &text) = 0;
+    virtual void hideProgressPanel() = 0;
+    // The log's worked status of the stored spots is recomputed once the
+    // delay has passed (restored spots were worked against another log).
+    virtual void databaseChangedAfter(std::chrono::milliseconds delay, const QString &sender) = 0;
+    // After a clear or hide command: every spot view reloads.
+    virtual void reloadTables() = 0;
+    // After a clear command the panadapter feeds catch up: the lookup spots
+    // are gone (the feeds are resent), or every spot is (they are reset).
+    virtual void spotsCleared(bool allSpots) = 0;
 };

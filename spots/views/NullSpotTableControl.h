@@ -8,7 +8,6 @@ class NullSpotTableControl : public SpotTableControl
 {
 public:
     void startClusterTable() override {}
-    void loadCustomerList() override {}
     void oneSecondTimer() override {}
     void displayModifiedSpotsListOnMainQueue() override {}
     void shutDown() override {}

@@ -14,8 +14,6 @@ public:
     virtual ~SpotTableControl() = default;
 
     virtual void startClusterTable() = 0;
-    // The list of Vellumar users the table marks.
-    virtual void loadCustomerList() = 0;
     virtual void oneSecondTimer() = 0;
     // Redisplays after the spot store aged spots out.
     virtual void displayModifiedSpotsListOnMainQueue() = 0;

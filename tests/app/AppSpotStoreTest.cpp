@@ -1,5 +1,6 @@
 #include "app/AppController.h"
 #include "app/AppMapStatus.h"
+#include "app/AppSettings.h"
 #include "app/AppSpotStore.h"
 #include "platform/desktop/LauncherBadge.h"
 #include "platform/Clock.h"
@@ -110,6 +111,43 @@ TEST(AppSpotStore, AlarmCountWaitsForNoLock)
     holder.join();
     EXPECT_TRUE(TestWait::until([&] { return shown->labels.last() == QStringLiteral("2"); }));
     settle(controller);
+}
+
+// Hiding every alarm takes the count on the task bar away; clearing all
+// spots empties the open panadapters, a TCI radio then getting what is left.
+TEST(AppSpotStore, HideAndClearReachTheBadgeAndTheFeeds)
+{
+    AppController controller;
+    controller.initVarsAndContainers();
+    auto badge = std::make_unique<RecordingBadge>();
+    RecordingBadge *shown = badge.get();
+    controller.mapStatus().setLauncherBadge(std::move(badge));
+    CallRecorder calls;
+    RecordingSdrSpotsControl sdrSpots(calls);
+    sdrSpots.flexOpenForSpotsAnswer = true;
+    sdrSpots.sunSDROpenForSpotsAnswer = true;
+    ControllerScope scope(controller);
+    controller.controllers().sdrSpots = &sdrSpots;
+    controller.settings().spots.smartSdrSpots.set(true);
+    controller.settings().spots.sunSdrSpots.set(true);
+
+    controller.addSpotToList(alarmedSpot(QStringLiteral("K1ABC")), false);
+    controller.addSpotToList(alarmedSpot(QStringLiteral("G3XYZ")), false);
+    settle(controller);
+    ASSERT_EQ(shown->labels.last(), QStringLiteral("2"));
+
+    SpotStore &store = controller.spotStore()->store();
+    store.hideAllAlarms();
+    settle(controller);
+    EXPECT_EQ(shown->labels.last(), QString()) << "no alarm left to count";
+
+    calls.clear();
+    store.clearAllSpots();
+    settle(controller);
+    EXPECT_EQ(controller.spotStore()->store().getFullSpotsArrayCount(), 0);
+    EXPECT_EQ(calls.names().filter(QStringLiteral("sdrSpots.")),
+              (QStringList{QStringLiteral("sdrSpots.resetSmartSDRSpots"), QStringLiteral("sdrSpots.resetSunSDRSpots"),
+                           QStringLiteral("sdrSpots.reloadSunSDRSpots")}));
 }
 
 } // namespace

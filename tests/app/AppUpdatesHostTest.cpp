@@ -56,11 +56,11 @@ TEST(AppUpdatesHost, ReloadsReachTheControllersThatOwnTheLists)
     RecordingClusterControl cluster(calls);
     RecordingMapsControl maps(calls);
     RecordingAwardsControl awards(calls);
-    RecordingSpotTableControl spotTable(calls);
+    RecordingSpotStoreControl spotStore(calls);
     app.controllers().cluster = &cluster;
     app.controllers().maps = &maps;
     app.controllers().awards = &awards;
-    app.controllers().spotTable = &spotTable;
+    app.controllers().spotStore = &spotStore;
 
     AppUpdatesHost host(app);
     host.loadCountries();
@@ -73,7 +73,7 @@ TEST(AppUpdatesHost, ReloadsReachTheControllersThatOwnTheLists)
     host.loadCustomerList();
     EXPECT_EQ(calls.names(),
               (QStringList{"maps.arrangeCountryLabels", "cluster.loadSigPrefixes", "cluster.loadDXClusters", "awards.loadCQZONEAwards", "awards.loadDXCCAwards",
-                           "maps.loadPropagationURLs", "awards.loadIotaAwards", "spotTable.loadCustomerList"}));
+                           "maps.loadPropagationURLs", "awards.loadIotaAwards", "spotStore.loadCustomerList"}));
     app.controllers() = ControllerSet();
 }
 

@@ -91,7 +91,6 @@ struct RecordingSpotTableControl : NullSpotTableControl
     explicit RecordingSpotTableControl(CallRecorder &recorder) : calls(recorder) {}
     CallRecorder &calls;
     void startClusterTable() override { calls.add(QStringLiteral("spotTable.startClusterTable")); }
-    void loadCustomerList() override { calls.add(QStringLiteral("spotTable.loadCustomerList")); }
     void oneSecondTimer() override { calls.add(QStringLiteral("spotTable.oneSecondTimer")); }
     void displayModifiedSpotsListOnMainQueue() override { calls.add(QStringLiteral("spotTable.displayModifiedSpotsListOnMainQueue")); }
     void shutDown() override { calls.add(QStringLiteral("spotTable.shutDown")); }
@@ -131,6 +130,7 @@ struct RecordingSpotStoreControl : NullSpotStoreControl
     void ageAlarms() override { calls.add(QStringLiteral("spotStore.ageAlarms")); }
     void loadSessionSpots() override { calls.add(QStringLiteral("spotStore.loadSessionSpots")); }
     void saveSessionsSpots() override { calls.add(QStringLiteral("spotStore.saveSessionsSpots")); }
+    void loadCustomerList() override { calls.add(QStringLiteral("spotStore.loadCustomerList")); }
     void addSpotToList(const std::shared_ptr<DXSpotObject> &spot, bool display) override
     {
         calls.add(QStringLiteral("spotStore.addSpotToList:%1:%2").arg(spot->combinedCallsign).arg(display));
@@ -162,6 +162,9 @@ struct RecordingSdrSpotsControl : NullSdrSpotsControl
     void reloadSmartSDRSpots() override { calls.add(QStringLiteral("sdrSpots.reloadSmartSDRSpots")); }
     void reloadqbsdrSpots() override { calls.add(QStringLiteral("sdrSpots.reloadqbsdrSpots")); }
     void bandPlanNotification() override { calls.add(QStringLiteral("sdrSpots.bandPlanNotification")); }
+    void resetSmartSDRSpots() override { calls.add(QStringLiteral("sdrSpots.resetSmartSDRSpots")); }
+    void resetSunSDRSpots() override { calls.add(QStringLiteral("sdrSpots.resetSunSDRSpots")); }
+    void resetQbsdrSpotsNotification() override { calls.add(QStringLiteral("sdrSpots.resetQbsdrSpotsNotification")); }
 };
 
 struct RecordingMapsControl : NullMapsControl

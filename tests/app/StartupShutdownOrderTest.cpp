@@ -215,7 +215,7 @@ TEST(StartupShutdownOrder, EveryControllerStartsAndStopsInTheFixedOrderWithTheSa
                   QStringLiteral("bands.startBandsController"),     QStringLiteral("bands.handleDetachedBands:1"),
                   QStringLiteral("qslCard.drawQSL"),                QStringLiteral("spotTable.startClusterTable"),
                   QStringLiteral("logWindow.startReportDataSource"), QStringLiteral("modeMapping.startupModeMapping"),
-                  QStringLiteral("spotTable.loadCustomerList"),     QStringLiteral("spotStore.loadSessionSpots"),
+                  QStringLiteral("spotStore.loadCustomerList"),     QStringLiteral("spotStore.loadSessionSpots"),
                   QStringLiteral("spotHistory.startupHistoryController"),
                   QStringLiteral("cluster.startClusterController"), QStringLiteral("logWindow.logSelectedPanel"),
                   QStringLiteral("updateChecks.scheduleMidnightAction"),

@@ -150,6 +150,8 @@ TEST_F(StartupFixture, StartsTheExistingControllersInTheirOrderWithTheLogLast)
         QStringLiteral("startControllers: startReportDataSource"),
         // The rig controller's mode mapping is there from the start.
         QStringLiteral("startControllers: startupModeMapping"),
+        // The spot store keeps the fellow users' list and the session spots.
+        QStringLiteral("startControllers: load vlmr list"),
         QStringLiteral("startControllers: loadSessionSpots"),
         QStringLiteral("startControllers: startClusterController"),
         QStringLiteral("startControllers: startQSODataSource"),
@@ -179,6 +181,7 @@ TEST_F(StartupFixture, StartsTheExistingControllersInTheirOrderWithTheLogLast)
     EXPECT_EQ(started, (QStringList{QStringLiteral("rig.startRadioController"),
                                     QStringLiteral("bands.startBandsController"),
                                     QStringLiteral("bands.handleDetachedBands:0"),
+                                    QStringLiteral("spotStore.loadCustomerList"),
                                     QStringLiteral("spotStore.loadSessionSpots"),
                                     QStringLiteral("cluster.startClusterController"),
                                     QStringLiteral("cluster.openCluster"),

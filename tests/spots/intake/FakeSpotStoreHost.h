@@ -48,6 +48,8 @@ public:
     QStringList picturesInUse;
     std::atomic<bool> calculationRunning{false};
     std::atomic<bool> sessionSpotsSaved{false};
+    QString dataFolder;
+    QString shippedFolder;
     bool qualifiesForTable = true;
     bool qualifiesForPanadapter = true;
 
@@ -83,6 +85,28 @@ public:
     bool spotQualifiesForPanadapter(const std::shared_ptr<DXSpotObject> &) override { return qualifiesForPanadapter; }
     void sendSpotToPanadapters(const std::shared_ptr<DXSpotObject> &spot) override { add("panadapters", spot); }
     void spotStored(const std::shared_ptr<DXSpotObject> &spot) override { add("spotStored", spot); }
+    QString dataPath() const override { return dataFolder; }
+    QString shippedDataFilesPath() const override { return shippedFolder; }
+    void setRegisteredUsersSet(const QSet<QString> &users) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_users = users;
+        m_calls.append(QStringLiteral("registeredUsers"));
+    }
+    QSet<QString> registeredUsers() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_users;
+    }
+    void showProgressPanel(const QString &text) override { add(qPrintable(QStringLiteral("showProgress:") + text)); }
+    void hideProgressPanel() override { add("hideProgress"); }
+    // The delay is recorded, not waited out.
+    void databaseChangedAfter(std::chrono::milliseconds delay, const QString &sender) override
+    {
+        add(qPrintable(QStringLiteral("databaseChanged:%1@%2ms").arg(sender).arg(delay.count())));
+    }
+    void reloadTables() override { add("reloadTables"); }
+    void spotsCleared(bool allSpots) override { add(allSpots ? "spotsCleared:all" : "spotsCleared:lookup"); }
 
 private:
     void add(const char *name, const std::shared_ptr<DXSpotObject> &spot = nullptr)
@@ -96,4 +120,5 @@ private:
     QStringList m_calls;
     SpotIndexSets m_index;
     QStringList m_purged;
+    QSet<QString> m_users;
 };
