@@ -2,6 +2,7 @@
 
 #include "core/RejectedPrefixes.h"
 #include "log/store/LogBusyToken.h"
+#include "log/store/QSOFieldMapCache.h"
 #include "records/QSOList.h"
 #include "reference/bearing.h"
 #include "reference/call_geoloc.h"
@@ -209,4 +210,5 @@ private:
     std::function<void()> m_logWaitPause;
     mutable std::mutex m_qsoArrayMutex;
     QSOList m_qsoArray;
+    mutable QSOFieldMapCache m_fieldMapCache;
 };

@@ -20,6 +20,7 @@
 #include "log/exchange/AdifImport.h"
 #include "log/exchange/TabSeparatedLog.h"
 #include "log/store/QSODataSource.h"
+#include "log/store/QSOFieldMapCache.h"
 #include "platform/DebugLog.h"
 #include "platform/DispatchQueue.h"
 #include "platform/NamedLock.h"
@@ -206,52 +207,23 @@ bool AppLogFacade::logString(const QString &line)
 
 QVariantMap AppLogFacade::fieldMap(const QSOObject &qso)
 {
-    // Made once: a script's read of a large log asks for every name per contact.
-    static const QStringList textFieldNames = [] {
-        QStringList names;
-        for (int field = 0; field < QSOObject::loggedTextFieldCount; ++field)
-            names.append(QSOObject::textFieldName(QSOObject::TextField(field)));
-        return names;
-    }();
-    QVariantMap map;
-    for (int field = 0; field < QSOObject::loggedTextFieldCount; ++field) {
-        const QString value = qso.text(QSOObject::TextField(field));
-        if (!value.isEmpty())
-            map.insert(textFieldNames.at(field), value);
-    }
-    if (qso.qso_start().isValid())
-        map.insert(QStringLiteral("qso_start"), DateTimeHelpers::adifDateSeconds(qso.qso_start()));
-    if (qso.qso_done().isValid())
-        map.insert(QStringLiteral("qso_done"), DateTimeHelpers::adifDateSeconds(qso.qso_done()));
-    map.insert(QStringLiteral("rx_frequency"), qso.rx_frequency());
-    map.insert(QStringLiteral("tx_frequency"), qso.tx_frequency());
-    map.insert(QStringLiteral("power"), qso.power());
-    map.insert(QStringLiteral("dxcc_id"), qso.dxcc_id());
-    map.insert(QStringLiteral("latitude"), qso.latitude());
-    map.insert(QStringLiteral("longitude"), qso.longitude());
-    map.insert(QStringLiteral("srx_numeric"), qso.srx_numeric());
-    map.insert(QStringLiteral("stx_numeric"), qso.stx_numeric());
-    map.insert(QStringLiteral("confirmed_by"), qso.confirmed_by());
-    return map;
+    return QSOFieldMapCache::fieldMap(qso);
 }
 
 QList<QVariantMap> AppLogFacade::qsoArrayFieldMaps() const
 {
     const QSOList shown = qso_array();
-    QList<QVariantMap> maps;
     QSODataSource *log = m_app.qsoDataSource();
-    if (!log || shown.isEmpty())
-        return maps;
-    // Writers change logged contacts only under the log's lock: the fields
-    // are read under it, and the script gets copies, never the records.
-    NamedLockGuard guard(log->qso_array_lock(), "qso_array");
-    if (!guard) {
-        debugLog(QStringLiteral("qso_array:log busy, no contacts given"));
-        return maps;
+    if (!log || shown.isEmpty()) {
+        m_fieldMapCache.clear();
+        return {};
     }
-    maps.reserve(shown.size());
-    for (const QSORecord &qso : shown)
-        if (qso)
-            maps.append(fieldMap(*qso));
-    return maps;
+    // The script gets copies of the fields, never the records; kept from
+    // the last read while nothing in the log changed.
+    std::optional<QList<QVariantMap>> maps = m_fieldMapCache.fieldMaps(*log, shown);
+    if (!maps) {
+        debugLog(QStringLiteral("qso_array:log busy, no contacts given"));
+        return {};
+    }
+    return *std::move(maps);
 }

@@ -18,7 +18,17 @@ std::optional<QString> ExchangeTextFile::readText(const QString &path, QString *
         *failure = QStringLiteral("%1 is larger than %2 MB and was not read.").arg(path).arg(maxFileBytes / (1024 * 1024));
         return std::nullopt;
     }
-    const QByteArray bytes = file.read(maxFileBytes + 1);
+    // Read in pieces: asking for the whole limit at once reserves it, however
+    // small the file, and a file that grows while read stops one past the limit.
+    constexpr qint64 chunkBytes = 1024 * 1024;
+    QByteArray bytes;
+    bytes.reserve(qsizetype(std::min<qint64>(file.size(), maxFileBytes)));
+    while (bytes.size() <= maxFileBytes) {
+        const QByteArray chunk = file.read(std::min<qint64>(chunkBytes, maxFileBytes + 1 - bytes.size()));
+        if (chunk.isEmpty())
+            break;
+        bytes.append(chunk);
+    }
     if (file.error() != QFileDevice::NoError) {
         *failure = QStringLiteral("%1 could not be read: %2").arg(path, file.errorString());
         return std::nullopt;

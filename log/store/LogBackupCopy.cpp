@@ -1,5 +1,6 @@
 #include "log/store/LogBackupCopy.h"
 
+#include "log/store/LogBackupCheck.h"
 #include "log/store/QSOSqlStatement.h"
 #include "platform/DebugLog.h"
 
@@ -81,6 +82,12 @@ QString LogBackupCopy::make(int version, QString *error)
     removeStaleCopies(m_logPath);
 
     if (inWriteAheadLogMode(m_db)) {
+        {
+            const ReadLock lock(m_db);
+            const QString existing = lock.held() ? backupHoldingTheLog(root, version) : QString();
+            if (!existing.isEmpty())
+                return existing;
+        }
         // Part of the log may still be in its write-ahead file: SQLite copies it.
         if (!copyThroughSqlite(temporary, error)) {
             QFile::remove(temporary);
@@ -100,11 +107,14 @@ QString LogBackupCopy::make(int version, QString *error)
         *error = QStringLiteral("%1 could not be read").arg(m_logPath);
         return {};
     }
-    const QString existing = identicalBackup(root, version, logHash, logSize);
+    QString existing = identicalBackup(root, version, logHash, logSize);
     if (!existing.isEmpty()) {
         debugLog(QStringLiteral("backup_db:[%1] already holds this log, no new copy made").arg(existing));
         return existing;
     }
+    existing = backupHoldingTheLog(root, version);
+    if (!existing.isEmpty())
+        return existing;
     QByteArray copiedHash;
     if (!copyBytes(temporary, &copiedHash, error)) {
         QFile::remove(temporary);
@@ -124,18 +134,42 @@ QString LogBackupCopy::make(int version, QString *error)
 
 QString LogBackupCopy::identicalBackup(const QString &root, int version, const QByteArray &logHash, qint64 logSize) const
 {
+    for (const QString &path : backupsOfVersion(root, version)) {
+        QByteArray hash;
+        if (QFileInfo(path).size() == logSize && hashOfFile(path, &hash, nullptr) && hash == logHash)
+            return path;
+    }
+    return {};
+}
+
+QStringList LogBackupCopy::backupsOfVersion(const QString &root, int version) const
+{
     const QDir folder = QFileInfo(m_logPath).absoluteDir();
+    const QString log = QFileInfo(m_logPath).canonicalFilePath();
+    QStringList paths;
     for (int attempt = 1; attempt <= kBackupAttempts; ++attempt) {
-        const QString path = folder.filePath(backupFileName(root, version, attempt));
-        const QFileInfo info(path);
+        const QFileInfo info(folder.filePath(backupFileName(root, version, attempt)));
         if (!info.exists())
             break;
         // A log opened from one of its backups is no backup of itself.
-        if (info.canonicalFilePath() == QFileInfo(m_logPath).canonicalFilePath())
-            continue;
-        QByteArray hash;
-        if (info.size() == logSize && hashOfFile(path, &hash, nullptr) && hash == logHash)
+        if (info.canonicalFilePath() != log)
+            paths.append(info.filePath());
+    }
+    return paths;
+}
+
+QString LogBackupCopy::backupHoldingTheLog(const QString &root, int version) const
+{
+    // Rolling back a step a killed run left behind can leave the log's bytes
+    // other than its backup's while every row is the same: a whole backup of
+    // the same rows is kept, one cut short or damaged is made again.
+    LogBackupCheck check(m_db);
+    for (const QString &path : backupsOfVersion(root, version)) {
+        if (check.holdsTheLog(path)) {
+            debugLog(QStringLiteral("backup_db:[%1] is whole and holds every row of this log, no new copy made")
+                         .arg(path));
             return path;
+        }
     }
     return {};
 }

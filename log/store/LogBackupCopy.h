@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 struct sqlite3;
@@ -10,8 +11,8 @@ struct sqlite3;
 // numbered backup name only once it is complete and matches the log, so a
 // process killed while copying never leaves an empty or partial backup
 // behind; the temporary copy it leaves is removed at the next open. A log
-// that already has a backup of the same version holding exactly its bytes
-// gets no second copy.
+// that already has a whole backup of the same version holding its bytes, or
+// every one of its rows, gets no second copy.
 class LogBackupCopy
 {
 public:
@@ -35,6 +36,8 @@ public:
     static QString temporaryFileName(const QString &root, int version);
 
 private:
+    QStringList backupsOfVersion(const QString &root, int version) const;
+    QString backupHoldingTheLog(const QString &root, int version) const;
     QString identicalBackup(const QString &root, int version, const QByteArray &logHash, qint64 logSize) const;
     bool copyBytes(const QString &target, QByteArray *hash, QString *error);
     bool copyThroughSqlite(const QString &target, QString *error);

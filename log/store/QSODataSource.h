@@ -133,6 +133,9 @@ public:
     // written back after an edit: a reader that keeps something built from
     // a snapshot (a search index) builds it again when the number moved.
     quint64 logGeneration() const { return m_logGeneration.load(); }
+    // For an edit that changes a logged record in place and writes it
+    // without writeQSOsToDisk: called after the change, under the list's lock.
+    void recordEditedInPlace() { logChanged(); }
 
     // The order the shown lists keep ("comes before"); empty: no order, the
     // lists stay as they are. The log window sets it from its sort keys.

@@ -131,13 +131,16 @@ bool QslStamping::stampOne(const QSORecord &qso, int kind, const QString &stamp,
         }
         oldText = qso->text(field);
         qso->setText(field, StringToolkit::addWithOptionalCommaIfNotRedundant(oldText, stamp));
+        m_log.recordEditedInPlace();
     }
     if (QSORowMapping::updateDatabaseVerbose(*qso, false))
         return true;
     debugLog(QStringLiteral("tagQSLSentReceived:updateDatabase error for %1").arg(qso->call()));
     NamedLockGuard lock(m_log.qso_array_lock(), "tagQSLSentReceived", m_log.lockDeadline());
-    if (lock)
+    if (lock) {
         qso->setText(field, oldText);
+        m_log.recordEditedInPlace();
+    }
     *failedWrite = true;
     return false;
 }

@@ -233,6 +233,48 @@ TEST_F(UpgradeFaultTest, FailedStepKeepsOneBackupAndSqlitesReason)
     EXPECT_FALSE(log.contains(QStringLiteral("Your Log will be updated")));
 }
 
+// A start after a kill finds a backup of the version it is about to update.
+// A whole one holding every row of the log is kept even when its bytes differ
+// (SQLite wrote the pages back in another layout); one cut short is no backup
+// and is made again under the next number.
+TEST_F(UpgradeFaultTest, WholeBackupOfTheSameVersionIsNotMadeAgain)
+{
+    struct Case
+    {
+        const char *name;
+        bool cutShort;
+        QStringList versionFiveBackups;
+    };
+    const QList<Case> cases = {
+        {"whole", false, {QStringLiteral("Vellumar.v005_backup001.sql")}},
+        {"cut short", true, {QStringLiteral("Vellumar.v005_backup001.sql"), QStringLiteral("Vellumar.v005_backup002.sql")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const QByteArray original = fileHash(logPath);
+        const QString planted = folder + QStringLiteral("/Vellumar.v005_backup001.sql");
+        bool ok = false;
+        SqliteCli::run(logPath, QStringLiteral("VACUUM INTO '%1';").arg(planted), &ok);
+        ASSERT_TRUE(ok);
+        ASSERT_NE(fileHash(planted), fileHash(logPath));
+        if (c.cutShort) {
+            QFile file(planted);
+            ASSERT_TRUE(file.resize(file.size() / 2));
+        }
+        QSODatabase db;
+        ASSERT_TRUE(db.open(logPath));
+        EXPECT_TRUE(db.upgrade(5));
+        db.close();
+        expectOriginalRowsAt(QStringLiteral("qso_table_v008"));
+        EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.v005_backup*")}, QDir::Files), c.versionFiveBackups);
+        if (c.cutShort) {
+            EXPECT_EQ(fileHash(folder + QStringLiteral("/Vellumar.v005_backup002.sql")), original);
+        }
+        EXPECT_EQ(QDir(folder).entryList({QStringLiteral("*.v00[67]_backup*")}, QDir::Files).size(), 2);
+    }
+}
+
 // The child half of the next test: stops part-way through the first backup
 // copy, says so, and waits to be killed.
 TEST(UpgradeKilledChild, CopiesUntilKilled)

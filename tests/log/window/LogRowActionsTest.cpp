@@ -170,9 +170,11 @@ TEST_F(LogRowActionsFileTest, TheSameCardStampTwiceOnOneDayLeavesTheFieldUnchang
 {
     select({QStringLiteral("K1ABC")});
     const QString stamp = QslStamping::cardStamp(QDateTime::currentDateTimeUtc());
+    const quint64 generation = log->logGeneration();
     actions->tagSendQSL();
     waitForStamping();
     EXPECT_EQ(record(QStringLiteral("K1ABC"))->qsl_sent(), QStringLiteral("LoTW, ") + stamp);
+    EXPECT_NE(log->logGeneration(), generation) << "what is built from the records is built again";
     actions->tagSendQSL();
     waitForStamping();
     EXPECT_EQ(record(QStringLiteral("K1ABC"))->qsl_sent(), QStringLiteral("LoTW, ") + stamp);
