@@ -5,12 +5,56 @@ set(_program "${VELLUMAR_SUITES_PROGRAM}")
 set(_name "${VELLUMAR_SUITES_NAME}")
 
 function(_vellumar_suite_test test_name)
+  set(labels "${VELLUMAR_SUITES_LABELS}")
+  if(_slow)
+    list(APPEND labels slow)
+  endif()
   add_test("${test_name}" ${ARGN})
   set_tests_properties("${test_name}" PROPERTIES
-    LABELS "${VELLUMAR_SUITES_LABELS}"
+    LABELS "${labels}"
     TIMEOUT "${VELLUMAR_SUITES_TIMEOUT}"
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
     WORKING_DIRECTORY "${VELLUMAR_SUITES_WORKING_DIRECTORY}")
+endfunction()
+
+# Adds the tests of one suite: one test, or as many as it is split into, each
+# naming its share of the cases in its filter.
+function(_vellumar_add_suite suite cases)
+  # list(FIND), not IN_LIST: ctest reads this file under the old policies.
+  list(FIND VELLUMAR_SUITES_SLOW "${suite}" found)
+  set(_slow OFF)
+  if(found GREATER -1)
+    set(_slow ON)
+  endif()
+  set(entries 1)
+  foreach(split IN LISTS VELLUMAR_SUITES_SPLIT)
+    if(split MATCHES "^(.+)=([0-9]+)$" AND CMAKE_MATCH_1 STREQUAL suite)
+      set(entries ${CMAKE_MATCH_2})
+    endif()
+  endforeach()
+  list(LENGTH cases count)
+  if(entries GREATER count)
+    set(entries ${count})
+  endif()
+  if(entries LESS 2)
+    _vellumar_suite_test("${_name}:${suite}" "${_program}" "--gtest_filter=${suite}.*")
+    return()
+  endif()
+  math(EXPR last "${entries} - 1")
+  foreach(part RANGE ${last})
+    set(filter)
+    set(index 0)
+    foreach(case IN LISTS cases)
+      math(EXPR share "${index} % ${entries}")
+      if(share EQUAL part)
+        list(APPEND filter "${suite}.${case}")
+      endif()
+      math(EXPR index "${index} + 1")
+    endforeach()
+    list(JOIN filter ":" filter)
+    math(EXPR number "${part} + 1")
+    _vellumar_suite_test("${_name}:${suite}/part${number}" "${_program}" "--gtest_filter=${filter}")
+  endforeach()
 endfunction()
 
 if(NOT EXISTS "${_program}")
@@ -39,12 +83,23 @@ else()
 endif()
 
 # Suite lines stand at the start of a line and end with a dot (a typed
-# suite adds a "# TypeParam" comment); case lines are indented.
+# suite adds a "# TypeParam" comment); case lines are indented (a
+# parameterised case adds a "# GetParam()" comment).
 string(REPLACE ";" "," _listing "${_listing}")
 string(REPLACE "\n" ";" _lines "${_listing}")
+set(_suite "")
+set(_cases)
 foreach(_line IN LISTS _lines)
   if(_line MATCHES "^([A-Za-z_][A-Za-z0-9_/]*)\\.( +#.*)?$")
+    if(_suite)
+      _vellumar_add_suite("${_suite}" "${_cases}")
+    endif()
     set(_suite "${CMAKE_MATCH_1}")
-    _vellumar_suite_test("${_name}:${_suite}" "${_program}" "--gtest_filter=${_suite}.*")
+    set(_cases)
+  elseif(_line MATCHES "^ +([^ ]+)( +#.*)?$")
+    list(APPEND _cases "${CMAKE_MATCH_1}")
   endif()
 endforeach()
+if(_suite)
+  _vellumar_add_suite("${_suite}" "${_cases}")
+endif()

@@ -27,7 +27,30 @@ set(VELLUMAR_SUITES_NAME [==[${name}]==])
 set(VELLUMAR_SUITES_LABELS [==[${ARG_LABELS}]==])
 set(VELLUMAR_SUITES_TIMEOUT [==[${ARG_TIMEOUT}]==])
 set(VELLUMAR_SUITES_WORKING_DIRECTORY [==[${CMAKE_CURRENT_BINARY_DIR}]==])
+set(VELLUMAR_SUITES_SPLIT [==[$<TARGET_PROPERTY:${name},VELLUMAR_SPLIT_SUITES>]==])
+set(VELLUMAR_SUITES_SLOW [==[$<TARGET_PROPERTY:${name},VELLUMAR_SLOW_SUITES>]==])
 include([==[${VELLUMAR_SUITES_SCRIPT}]==])
 ")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${include_file}")
+endfunction()
+
+# vellumar_split_test_suite(<program target> <suite> <entries>)
+# Runs a suite as several CTest tests, its cases dealt out in turn, so that a
+# suite of many slow cases (each starting the whole program, say) spreads
+# over the cores instead of holding one for long. Every case still runs: the
+# cases are read from the program's listing as the suites are.
+function(vellumar_split_test_suite name suite entries)
+  if(TARGET ${name})
+    set_property(TARGET ${name} APPEND PROPERTY VELLUMAR_SPLIT_SUITES "${suite}=${entries}")
+  endif()
+endfunction()
+
+# vellumar_slow_test_suites(<program target> <suite>...)
+# Labels suites `slow`: they are slow because of the work they check (files of
+# megabytes), not because they wait. They still run in every scripts/test run;
+# the label exempts them from the time each other entry must keep within.
+function(vellumar_slow_test_suites name)
+  if(TARGET ${name})
+    set_property(TARGET ${name} APPEND PROPERTY VELLUMAR_SLOW_SUITES ${ARGN})
+  endif()
 endfunction()

@@ -368,18 +368,21 @@ TEST_F(StartupFixture, TheFallbackWaitsForTheLogCloseToFinish)
     controller->controllers().rotor = &rotor;
     startAndOpenTheLog();
     QSODataSource *log = controller->qsoDataSource();
-    // The close has to empty the in-memory log: held here, it waits for the lock.
+    LogCapture capture;
+    // The close has to empty the in-memory log: held here, it waits for the
+    // lock until the fallback has fired and says it waits for the close.
     std::atomic<bool> held{false};
     std::thread holder([&] {
         log->qso_array_lock().lock("test");
         held = true;
         TestWait::until([&] { return inRotor.load(); });
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        TestWait::until([&] {
+            return capture.contains(QStringLiteral("applicationShouldTerminate:waiting for the log file to close"));
+        });
         log->qso_array_lock().unlock();
     });
     while (!held)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    LogCapture capture;
     std::atomic<bool> logOpenAtExit{true};
     controller->setTerminateHandler([&](int status) {
         logOpenAtExit = log->dataBaseOpen() || !capture.contains(QStringLiteral("closeDB: "));

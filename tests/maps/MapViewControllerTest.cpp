@@ -144,9 +144,10 @@ TEST_F(MapView, ActiveLoadsThePictureOfThePopUpAndQuietDropsIt)
     EXPECT_DOUBLE_EQ(view->projection().focusLongitude(), 75.0);
     EXPECT_TRUE(view->timersRunning());
 
-    // The composite is built once, not at every paint.
+    // The composite is built once, not at every paint. The build is done when
+    // its count has risen on the main thread, after the picture is stored.
     view->repaint();
-    ASSERT_TRUE(TestWait::until([this] { return view->hasComposite(); }));
+    ASSERT_TRUE(TestWait::until([this] { return view->hasComposite() && view->compositeBuilds() > 0; }));
     const int builds = view->compositeBuilds();
     view->repaint();
     view->repaint();
@@ -341,6 +342,10 @@ TEST_F(MapView, NoRotorLineWithoutARotor)
 {
     maps->twoDPanel()->show();
     activate();
+    // The composite is built off the main thread and drawn once stored: every
+    // picture compared is drawn over the same built composite.
+    view->repaint();
+    ASSERT_TRUE(TestWait::until([this] { return view->hasComposite() && view->compositeBuilds() > 0; }));
     const auto drawnWith = [this](double azimuth) {
         host.azimuth = azimuth;
         view->update();
