@@ -296,8 +296,16 @@ TEST(ParksAndSummitsTest, SummitsLoadWithBadPositionsCounted)
     controller.setLogSnapshotSource(&log);
     EXPECT_EQ(controller.getSummit(QStringLiteral("W1/HA-001")), nullptr);
     LogCapture lines;
+    // The load's queue is held until the idle flag has been read, so the
+    // check does not race a load that finishes at once.
+    std::atomic<bool> hold{true};
+    controller.queue(QBDXCCController::LoaderQueue::Summits)->async([&hold] {
+        while (hold)
+            std::this_thread::yield();
+    });
     controller.loadSummits();
     EXPECT_FALSE(controller.sotaAwardsIdle());
+    hold = false;
     ReferenceTest::drainAll(controller);
     EXPECT_TRUE(controller.sotaAwardsIdle());
     EXPECT_TRUE(lines.hasLineStartingWith(QStringLiteral(
