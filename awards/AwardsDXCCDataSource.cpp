@@ -436,7 +436,10 @@ void AwardsDXCCDataSource::dxccReport(const QString &path, DxccReport::Form form
     QPointer<AwardsDXCCDataSource> self(this);
     DispatchQueue::global()->async([self, shown, path, form, done = std::move(done)] {
         const QString error = writeReport(*shown, path, form);
-        if (self && done)
-            QMetaObject::invokeMethod(self, [done, error] { done(error); }, Qt::QueuedConnection);
+        // The source may be gone by then: asked on the main queue, where it dies.
+        DispatchQueue::main()->async([self, done, error] {
+            if (self && done)
+                done(error);
+        });
     });
 }

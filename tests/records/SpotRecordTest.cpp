@@ -258,7 +258,7 @@ DXSpotObject everyFieldSet()
     spot.delta_hz = 1234;
     spot.received_stamp = kStamp.addSecs(2);
     spot.worked = kStamp.addDays(-30);
-    spot.reply = QByteArray("\x00\x01datagram", 10);
+    spot.reply = QByteArray("\x00\x01" "datagram", 10);
     spot.reportingGrid = QStringLiteral("FM19");
     spot.reporting_dxcc_id = 291;
     spot.vlmr_customer = true;
