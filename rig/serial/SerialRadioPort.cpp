@@ -68,7 +68,8 @@ bool SerialRadioPort::sendRadioCommand(const PString &command)
     if (m_settings.debug)
         logTraffic(">>", command);
     const bool sent = writeAll(command.bytes());
-    m_timing.pause(m_settings.commandDelaySeconds);
+    if (m_settings.commandDelaySeconds > 0)
+        m_timing.pause(m_settings.commandDelaySeconds);
     return sent;
 }
 
