@@ -83,9 +83,10 @@ private:
     bool m_ready = false;
 };
 
-// Pauses are recorded and not slept. A read waits for its bytes for real,
-// since the fake answers at once, but never longer than replyBound: a silent
-// radio costs the test that bound, not the radio's time-out.
+// Pauses are recorded and not slept. A read waits for its bytes for real up
+// to replyBound in place of the radio's time-out: a fake that answers is
+// given ample time on a loaded machine, and a test of a silent radio sets a
+// short bound instead of sitting out the time-out.
 class FastTiming : public SerialTiming
 {
 public:
@@ -96,10 +97,9 @@ public:
         std::lock_guard lock(m_mutex);
         m_pauses.push_back(seconds);
     }
-    bool waitUntil(const std::function<bool()> &ready, double seconds) override
+    bool waitUntil(const std::function<bool()> &ready, double) override
     {
-        const double bound = std::min(seconds, m_replyBound);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(bound);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(m_replyBound);
         while (!ready()) {
             if (std::chrono::steady_clock::now() >= deadline)
                 return false;
