@@ -73,7 +73,8 @@ void RadioReadChannel::run(int fd, int wakeFd)
             deliver(chunk.data(), int(got));
             continue;
         }
-        if (got < 0 && (errno == EAGAIN || errno == EINTR))
+        const bool hungUp = watched[0].revents & (POLLHUP | POLLERR);
+        if (got < 0 && (errno == EAGAIN || errno == EINTR) && !hungUp)
             continue;
         if (got < 0)
             debugLog(QStringLiteral("processSerialReadChannel Radio: error:[%1]").arg(QString::fromLocal8Bit(std::strerror(errno))));

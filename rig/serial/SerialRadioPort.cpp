@@ -38,6 +38,7 @@ bool SerialRadioPort::open(const QString &path, int baud, int stopBitsIndex, boo
         return false;
     radio_serial_fd = fd;
     m_portName = path;
+    m_reportedGone = false;
     const QString node = QFileInfo(path).canonicalFilePath();
     m_openedNode = node.isEmpty() ? path : node;
     m_channel.startSerialReadChannel(fd);
@@ -104,7 +105,9 @@ int SerialRadioPort::readRadioResponse(PString &buffer, int count, int timeoutSi
     auto collect = [&] {
         const QByteArray bytes = m_channel.take(wanted - buffer.count());
         buffer.append(reinterpret_cast<const std::uint8_t *>(bytes.constData()), int(bytes.size()));
-        return buffer.count() >= wanted;
+        // A port whose device has gone will send nothing more: no use
+        // sitting out the time-out.
+        return buffer.count() >= wanted || (m_channel.hasEnded() && m_channel.bufferedCount() == 0);
     };
     if (timeoutSixtieths <= 0)
         collect();
@@ -112,6 +115,10 @@ int SerialRadioPort::readRadioResponse(PString &buffer, int count, int timeoutSi
         m_timing.waitUntil(collect, timeoutSixtieths / 60.0);
     if (m_settings.debug && buffer.count() > 0)
         logTraffic("<<", buffer);
+    if (m_channel.hasEnded() && !m_reportedGone) {
+        m_reportedGone = true;
+        debugLog(QStringLiteral("readRadioResponse: the radio port %1 has closed; no reply can arrive").arg(m_portName));
+    }
     return buffer.count();
 }
 

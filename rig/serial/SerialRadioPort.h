@@ -86,4 +86,5 @@ private:
     QString m_portName;
     QString m_openedNode;
     std::atomic<bool> m_rigControlOn{true};
+    bool m_reportedGone = false;
 };

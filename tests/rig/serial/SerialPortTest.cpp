@@ -115,8 +115,10 @@ TEST_F(RadioPortOnPty, FarEndClosingMidExchangeEndsTheChannel)
     port.sendRadioCommand(PString::fromBytes(QByteArray("ID;")));
     ASSERT_TRUE(radio->waitForCommands(1));
     radio.reset();
-    timing.setReplyBound(0.2);
+    pty.hangUp();
     PString reply;
-    EXPECT_EQ(port.readRadioResponse(reply, 6, 180), 0);
+    // No reply can come: the reader says so instead of waiting out the bound.
+    EXPECT_TRUE(TestWait::until([&] { return port.readRadioResponse(reply, 6, 180) == 0 && log.contains(QStringLiteral("has closed")); }));
+    EXPECT_TRUE(log.contains(QStringLiteral("readRadioResponse: the radio port %1 has closed; no reply can arrive").arg(pty.near())));
     port.close(false);
 }

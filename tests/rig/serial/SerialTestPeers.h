@@ -28,8 +28,14 @@ public:
         m_ready = m_socat.waitForStarted(TestWait::limitMs)
             && TestWait::until([this] { return QFileInfo::exists(near()) && QFileInfo::exists(far()); });
     }
-    ~PtyPair()
+    ~PtyPair() { hangUp(); }
+    // Ends socat, so both pseudo-terminals lose their far side, as a USB
+    // adapter pulled out mid-exchange does. (A fake closing its own end is
+    // not enough: socat waits for that end to be opened again.)
+    void hangUp()
     {
+        if (m_socat.state() == QProcess::NotRunning)
+            return;
         m_socat.terminate();
         if (!m_socat.waitForFinished(5000))
             m_socat.kill();
