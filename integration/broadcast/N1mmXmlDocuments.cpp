@@ -6,12 +6,18 @@
 
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
-// A frequency in 10 Hz units, cut toward zero as the radio's own display is.
+// A frequency in 10 Hz units, cut toward zero to a 32-bit number (a value
+// beyond its range stops at the limit rather than wrapping).
 QString tensOfHertzTruncated(double megahertz)
 {
-    return QString::number(qint32(megahertz * 100000.0));
+    const double tens = std::clamp(megahertz * 100000.0, double(std::numeric_limits<qint32>::min()),
+                                   double(std::numeric_limits<qint32>::max()));
+    return QString::number(qint32(tens));
 }
 
 // Starts a document with its root element; standalone documents declare it.
