@@ -6,6 +6,7 @@
 
 #include "app/AppCallStack.h"
 #include "app/AppClusterParserHost.h"
+#include "app/AppBroadcasts.h"
 #include "app/AppEntryPanel.h"
 #include "app/AppLogCommands.h"
 #include "app/AppMapStatus.h"
@@ -104,6 +105,7 @@ AppController::AppController(QObject *parent)
     m_notifier = std::make_unique<DesktopNotifier>();
     m_waking = std::make_unique<Waking>(*this);
     m_systemEvents = std::make_unique<SystemEvents>(*this);
+    m_broadcasts = std::make_unique<AppBroadcasts>(*this);
     observeEveryWindowClose(m_prefsWindow.get(),
                             [prefs = m_prefsWindow.get()](QWidget *window) { prefs->windowWillClose(window); });
     m_heartBeat = std::make_unique<HeartBeat>(*this);
@@ -218,6 +220,7 @@ void AppController::createPeerServer()
 }
 
 AppPeerServer &AppController::peerServer() const { return *m_peerServer; }
+AppBroadcasts &AppController::broadcasts() const { return *m_broadcasts; }
 
 void AppController::radioReport(double megahertz, const QString &band, const QString &mode, const QString &power,
                                 bool debug)

@@ -24,6 +24,7 @@
 #include <optional>
 #include <vector>
 
+class AppBroadcasts;
 class AppCallStack;
 class AppEntryPanel;
 class AppMapStatus;
@@ -136,6 +137,8 @@ public:
     AppIntegration &integration();
     // The peer server for the companion programs and its services table.
     AppPeerServer &peerServer() const;
+    // The UDP text and contest-logger broadcasts.
+    AppBroadcasts &broadcasts() const;
     // The radio's displayed state changed (the rig controller, after each
     // status update that changed its window; all empty when its driver
     // stops): a radio report for the connected peer.
@@ -611,6 +614,7 @@ private:
     std::unique_ptr<DesktopNotifier> m_notifier;
     std::unique_ptr<Waking> m_waking;
     std::unique_ptr<SystemEvents> m_systemEvents;
+    std::unique_ptr<AppBroadcasts> m_broadcasts;
     std::unique_ptr<HeartBeat> m_heartBeat;
     std::unique_ptr<AwardsRecalculation> m_awardsRecalculation;
     std::unique_ptr<AwardSource> m_sotaAwardSource;

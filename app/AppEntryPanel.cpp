@@ -1,5 +1,6 @@
 #include "app/AppEntryPanel.h"
 
+#include "app/AppBroadcasts.h"
 #include "app/AppController.h"
 #include "app/AppBulkEdit.h"
 #include "app/AppCallbookUpdate.h"
@@ -67,7 +68,7 @@ AppEntryPanel::AppEntryPanel(AppController &app)
                                                       app.settings().views.customBandPlanPath))
     , m_onlineLogbooks(std::make_unique<AppOnlineLogbooks>(app, *m_settings))
     , m_controller(std::make_unique<LookupController>(LookupController::Services{
-          this, app.qsoDataSource(), m_settings.get(), m_onlineLogbooks.get(), nullptr, m_bandPlan.get(), this,
+          this, app.qsoDataSource(), m_settings.get(), m_onlineLogbooks.get(), &app.broadcasts(), m_bandPlan.get(), this,
           &m_app.stationLocation().geoCoder(), &app.settings().station, radioInPlace(app)}))
 {
     // frequencyToBand everywhere answers from this plan from now on.

@@ -187,6 +187,7 @@ public:
     std::optional<ParkAnswer> park(const QString &reference) override;
     QString distanceString(double kilometres) const override;
     void composeLookupReport(const DXSpotObject &spot) override;
+    void udpLookupReport(const DXSpotObject &spot) override;
     QString mappedModeForString(const QString &mode) const override;
     DxccPtr splitCallAndGetDXCC(DXSpotObject &spot, const QString &call) override;
     bool spotQualifiesForTable(const DXSpotObject &spot) override;

@@ -1,5 +1,6 @@
 #include "app/AppEntryPanel.h"
 
+#include "app/AppBroadcasts.h"
 #include "app/AppController.h"
 #include "app/AppLogHost.h"
 #include "app/AppOnlineLogbooks.h"
@@ -122,6 +123,7 @@ QString AppEntryPanel::distanceString(double kilometres) const
 }
 
 void AppEntryPanel::composeLookupReport(const DXSpotObject &spot) { m_app.composeLookupReport(spot); }
+void AppEntryPanel::udpLookupReport(const DXSpotObject &spot) { m_app.broadcasts().udpLookupReport(spot); }
 
 QString AppEntryPanel::mappedModeForString(const QString &mode) const
 {

@@ -1,5 +1,6 @@
 #include "app/AppRigFacade.h"
 
+#include "app/AppBroadcasts.h"
 #include "app/AppController.h"
 #include "awards/NullAwardsControl.h"
 #include "core/GreatCircle.h"
@@ -95,8 +96,11 @@ void AppRigFacade::queueFrequencyAndModeString(double megahertz, const QString &
 
 void AppRigFacade::queueTuneWithSpot(const std::shared_ptr<DXSpotObject> &spot)
 {
-    if (spot && spot->megahertz > 0.0)
-        queueFrequencyAndModeString(spot->megahertz, spot->mode);
+    if (!spot || spot->megahertz <= 0.0)
+        return;
+    // Listeners hear where the radio goes before it is told.
+    m_app.broadcasts().reports().spotTuneReport(*spot);
+    queueFrequencyAndModeString(spot->megahertz, spot->mode);
 }
 
 void AppRigFacade::queueSplitkHz(double kilohertz)

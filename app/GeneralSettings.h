@@ -49,4 +49,8 @@ public:
     // broadcasts; a stored port outside 1..65535 leaves the default.
     Setting<int> vlmrUdpPort{*this, "vlmr_udp_port", 9932};
     Setting<int> n1mmRadioPort{*this, "n1mm_radio_port", 12060};
+    // A broadcast address the operator typed into the preferences store; a
+    // valid one replaces the chosen interface's. No window shows it, so it
+    // is read from the store each time.
+    Setting<QString> broadcastIpAddress{*this, "broadcast_ip_address", QString(), SettingReads::fromStore};
 };

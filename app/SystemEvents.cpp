@@ -4,6 +4,8 @@
 #include "app/SystemEvents.h"
 
 #include "app/AppController.h"
+#include "app/AppBroadcasts.h"
+#include "integration/broadcast/BroadcastAddress.h"
 
 #include "maps/NullMapsControl.h"
 #include "reference/NullStationReferenceNames.h"
@@ -72,10 +74,13 @@ void SystemEvents::portsChanged(bool added, const QStringList &devices)
 
 // ---- Network reachability ----
 
-bool SystemEvents::readNetInterface(const char *caller)
+bool SystemEvents::readNetInterface(const char *caller, bool logEntries, NetInterfaceAddresses addresses)
 {
-    NetInterfaceAddresses addresses;
-    const bool usable = NetworkReachability::getNetInterface(&addresses);
+    const Setting<QString> &user = m_app.settings().general.broadcastIpAddress;
+    const QString userBroadcast = BroadcastAddress::userBroadcastAddress(user.isStored(), user.value());
+    const bool usable = NetworkReachability::getNetInterface(&addresses, userBroadcast, logEntries);
+    if (usable)
+        m_app.broadcasts().interfaceChosen(addresses);
     {
         std::lock_guard<std::mutex> lock(m_netInterfaceMutex);
         m_netInterface = addresses;
@@ -99,6 +104,12 @@ void SystemEvents::stopNetNotifications()
 {
     if (m_reachability)
         m_reachability->stop();
+}
+
+NetInterfaceAddresses SystemEvents::chooseNetInterface(const char *caller, const NetInterfaceAddresses &start)
+{
+    readNetInterface(caller, true, start);
+    return netInterfaceAddresses();
 }
 
 NetInterfaceAddresses SystemEvents::netInterfaceAddresses() const

@@ -37,6 +37,9 @@ public:
     void networkStatus(quint32 flags);
     bool networkIsReachable() const { return m_networkIsReachable.load(); }
     NetInterfaceAddresses netInterfaceAddresses() const;
+    // Runs the interface choice with every qualifying interface logged,
+    // starting from the given addresses, and keeps the result.
+    NetInterfaceAddresses chooseNetInterface(const char *caller, const NetInterfaceAddresses &start);
 
     void startNotifications();
     void applicationDidBecomeActive();
@@ -64,8 +67,9 @@ public:
     static double longitudeRangeForLocation(double horizontalAccuracyMetres, double latitude);
 
 private:
-    // Stores the broadcast interface's addresses; answers whether there is one.
-    bool readNetInterface(const char *caller);
+    // Stores the broadcast interface's addresses and hands a chosen broadcast
+    // address to the broadcasts; answers whether there is one.
+    bool readNetInterface(const char *caller, bool logEntries = false, NetInterfaceAddresses addresses = {});
 
     AppController &m_app;
     std::unique_ptr<WindowEventFilter> m_windowEventFilter;

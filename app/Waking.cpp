@@ -3,6 +3,7 @@
 
 #include "app/Waking.h"
 
+#include "app/AppBroadcasts.h"
 #include "app/AppController.h"
 #include "app/AppFolders.h"
 #include "app/AppRunFlags.h"
@@ -243,6 +244,7 @@ void Waking::setUpComms()
     const GeneralSettings &general = m_app.settings().general;
     m_vlmrUdpPort = portInRange(general.vlmrUdpPort);
     m_n1mmUdpRadioPort = portInRange(general.n1mmRadioPort);
+    m_app.broadcasts().loadSwitches();
 }
 
 void Waking::setUpAppearance()

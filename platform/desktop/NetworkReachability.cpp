@@ -6,6 +6,14 @@
 #include <QNetworkInterface>
 #include <QTimer>
 
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <ifaddrs.h>
+#include <mutex>
+#include <net/if.h>
+#include <netinet/in.h>
+
 NetworkReachability::NetworkReachability(QObject *parent)
     : QObject(parent)
 {
@@ -84,26 +92,108 @@ QString NetworkReachability::flagsText(quint32 flags)
     return text;
 }
 
-bool NetworkReachability::getNetInterface(NetInterfaceAddresses *addresses)
+namespace {
+
+std::mutex listerMutex;
+NetworkReachability::InterfaceLister &interfaceLister()
 {
-    const auto wanted = QNetworkInterface::IsUp | QNetworkInterface::IsRunning | QNetworkInterface::CanBroadcast;
-    const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
-    for (const QNetworkInterface &interface : interfaces) {
-        if ((interface.flags() & wanted) != wanted || interface.flags().testFlag(QNetworkInterface::IsLoopBack))
-            continue;
-        for (const QNetworkAddressEntry &entry : interface.addressEntries()) {
-            if (entry.ip().protocol() != QAbstractSocket::IPv4Protocol || entry.broadcast().isNull())
-                continue;
-            if (addresses) {
-                addresses->address = entry.ip().toString();
-                addresses->mask = entry.netmask().toString();
-                addresses->broadcast = entry.broadcast().toString();
-            }
-            return true;
-        }
+    static NetworkReachability::InterfaceLister lister;
+    return lister;
+}
+
+bool qualifies(const NetInterfaceEntry &entry)
+{
+    const unsigned int wanted = IFF_UP | IFF_RUNNING | IFF_BROADCAST;
+    return (entry.flags & wanted) == wanted && (entry.flags & IFF_LOOPBACK) == 0;
+}
+
+QString dottedAddress(const sockaddr *address, const char *what)
+{
+    if (!address || address->sa_family != AF_INET)
+        return QString();
+    char text[INET_ADDRSTRLEN] = {};
+    if (!inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in *>(address)->sin_addr, text, sizeof text)) {
+        const int error = errno;
+        debugLog(QStringLiteral("getNetInterface:inet_ntop for %1 address failed, Error:[%2 - %3]")
+                     .arg(QLatin1String(what)).arg(error).arg(QString::fromLocal8Bit(strerror(error))));
+        return QString();
     }
-    debugLog(QStringLiteral("getNetInterface:No broadcast interface found"));
-    return false;
+    return QString::fromLatin1(text);
+}
+
+} // namespace
+
+std::optional<QList<NetInterfaceEntry>> NetworkReachability::systemInterfaces()
+{
+    ifaddrs *list = nullptr;
+    if (getifaddrs(&list) != 0) {
+        const int error = errno;
+        debugLog(QStringLiteral("getNetInterface:getifaddrs failed, Error:[%1 - %2]")
+                     .arg(error).arg(QString::fromLocal8Bit(strerror(error))));
+        return std::nullopt;
+    }
+    QList<NetInterfaceEntry> entries;
+    for (const ifaddrs *item = list; item; item = item->ifa_next) {
+        if (!item->ifa_addr || item->ifa_addr->sa_family != AF_INET)
+            continue;
+        NetInterfaceEntry entry;
+        entry.name = item->ifa_name ? QString::fromLocal8Bit(item->ifa_name) : QString();
+        entry.flags = item->ifa_flags;
+        entry.address = dottedAddress(item->ifa_addr, "host");
+        entry.mask = dottedAddress(item->ifa_netmask, "mask");
+        if (item->ifa_flags & IFF_BROADCAST)
+            entry.broadcast = dottedAddress(item->ifa_broadaddr, "broadcast");
+        entries.append(entry);
+    }
+    freeifaddrs(list);
+    return entries;
+}
+
+void NetworkReachability::setInterfaceLister(InterfaceLister lister)
+{
+    std::lock_guard lock(listerMutex);
+    interfaceLister() = std::move(lister);
+}
+
+bool NetworkReachability::getNetInterface(NetInterfaceAddresses *addresses, const QString &userBroadcast,
+                                          bool logEntries)
+{
+    if (!addresses) {
+        debugLog(QStringLiteral("getNetInterface:missing parameter"));
+        return false;
+    }
+    InterfaceLister lister;
+    {
+        std::lock_guard lock(listerMutex);
+        lister = interfaceLister();
+    }
+    const std::optional<QList<NetInterfaceEntry>> entries = lister ? lister() : systemInterfaces();
+    if (!entries)
+        return false;
+    const NetInterfaceEntry *chosen = nullptr;
+    for (const NetInterfaceEntry &entry : *entries) {
+        if (!qualifies(entry))
+            continue;
+        const bool first = !chosen;
+        if (first) {
+            chosen = &entry;
+            addresses->address = entry.address;
+            addresses->mask = entry.mask;
+            addresses->broadcast = userBroadcast.isEmpty() ? entry.broadcast : userBroadcast;
+        }
+        if (logEntries)
+            debugLog(QStringLiteral("getNetInterface:%1  ip: %2, subnet mask: %3, broadcast: %4 %5")
+                         .arg(entry.name, entry.address, entry.mask, entry.broadcast,
+                              first ? QStringLiteral("\u2713") : QString()));
+    }
+    if (chosen && chosen->address.startsWith(QLatin1String("169.254.")))
+        debugLog(QStringLiteral("getNetInterface:APIPA:[%1] [%2] [%3] [%4]\nThe link-local address or Automatic "
+                                "Private IP Addressing (APIPA) is used if a machine connected in a DHCP environment "
+                                "is unable to acquire an IP address from the DHCP sever.")
+                     .arg(chosen->name, chosen->address, chosen->mask, addresses->broadcast));
+    if (!chosen || chosen->address.isEmpty())
+        debugLog(QStringLiteral("getNetInterface:No broadcast interface found"));
+    return chosen != nullptr;
 }
 
 bool NetworkReachability::anyInterfaceUp()

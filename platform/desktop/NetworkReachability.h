@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
+#include <functional>
+#include <optional>
 
 class QTimer;
 
@@ -9,6 +12,17 @@ class QTimer;
 // broadcasts go out on.
 struct NetInterfaceAddresses
 {
+    QString address;
+    QString mask;
+    QString broadcast;
+};
+
+// One IPv4 address of an interface as the system lists it: its name, its
+// IFF_ flags and its addresses as dotted texts (empty when not given).
+struct NetInterfaceEntry
+{
+    QString name;
+    unsigned int flags = 0;
     QString address;
     QString mask;
     QString broadcast;
@@ -37,9 +51,19 @@ public:
     // 32 binary digits, most significant first, a blank after each eight.
     static QString flagsText(quint32 flags);
 
-    // The first interface that is up, can broadcast and has an IPv4 address;
-    // false when there is none.
-    static bool getNetInterface(NetInterfaceAddresses *addresses);
+    // Chooses the first IPv4 interface that is up, running and can broadcast
+    // (loopback never) and writes its addresses; a valid userBroadcast, when
+    // given, replaces its broadcast address. With logEntries every qualifying
+    // interface is logged, the chosen one marked. False when no interface
+    // qualifies (or none could be listed).
+    static bool getNetInterface(NetInterfaceAddresses *addresses, const QString &userBroadcast = QString(),
+                                bool logEntries = false);
+    // The system's IPv4 interface addresses; nothing when they cannot be read.
+    static std::optional<QList<NetInterfaceEntry>> systemInterfaces();
+    // Replaces the system's list in the choice above (tests aim the broadcasts
+    // at an address of their own); an empty function restores the system's.
+    using InterfaceLister = std::function<std::optional<QList<NetInterfaceEntry>>()>;
+    static void setInterfaceLister(InterfaceLister lister);
     // Whether an interface other than loopback is up with an address.
     static bool anyInterfaceUp();
 

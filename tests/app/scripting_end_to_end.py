@@ -2,8 +2,11 @@
 """A script drives the running program as a user's script would: over the
 session bus with gdbus. Runs inside dbus-run-session with a fresh HOME.
 
-Usage: scripting_end_to_end.py <program> <wsjtx_log.adi>
+Usage: scripting_end_to_end.py <program> <wsjtx_log.adi> [<packetwatch> <contestwatch>]
 The program is started as given (scripts/run by hand, the built binary in CI).
+With the two listener tools, both broadcasts are on and aimed at
+127.255.255.255: the tools and socat must hear the lookup and the logged
+contact.
 """
 import os
 import re
@@ -98,21 +101,62 @@ def array_key(contact):
 
 def main():
     program, wsjtx_log = sys.argv[1], sys.argv[2]
+    tools = sys.argv[3:5]
     home = tempfile.mkdtemp(prefix="vellumar-e2e-")
     environment = dict(os.environ, HOME=home, XDG_CONFIG_HOME=home + "/.config",
                        XDG_DATA_HOME=home + "/.local/share", XDG_CACHE_HOME=home + "/.cache",
                        XDG_STATE_HOME=home + "/.local/state", QT_QPA_PLATFORM="offscreen")
     os.environ.update(environment)
+    listeners = start_listeners(home, tools, environment) if tools else None
     running = subprocess.Popen([program], env=environment)
     try:
         run(home, program, wsjtx_log, environment)
+        if listeners:
+            expect_broadcasts(listeners)
     finally:
         running.send_signal(signal.SIGTERM)
         try:
             running.wait(timeout=120)
         except subprocess.TimeoutExpired:
             running.kill()
+        for process, _ in (listeners or {}).values():
+            process.kill()
+            process.wait()
     print("end-to-end scripting: passed")
+
+
+def start_listeners(home, tools, environment):
+    """Both broadcasts on, aimed at this computer; packetwatch, contestwatch and
+    socat listening, each writing what it hears to a file of its own."""
+    config = os.path.join(environment["XDG_CONFIG_HOME"], "quenbrysoftware")
+    os.makedirs(config, exist_ok=True)
+    with open(os.path.join(config, "Vellumar.conf"), "w") as handle:
+        handle.write("[General]\nsend_udp_broadcasts_1=1\nsend_udp_n1mm_broadcasts_1=1\n"
+                     "broadcast_ip_address=127.255.255.255\n")
+    listeners = {}
+    for name, command in (("packetwatch", [tools[0]]), ("contestwatch", [tools[1]]),
+                          ("socat", ["socat", "-u", "UDP-RECV:9932,reuseaddr", "-"])):
+        path = os.path.join(home, name + ".txt")
+        handle = open(path, "wb")
+        output = {"stdout": handle} if name == "socat" else {"stderr": handle}
+        listeners[name] = (subprocess.Popen(command, env=environment, **output), path)
+    for name in ("packetwatch", "contestwatch"):
+        wait_for(name + " to listen", lambda: "UDP Packet Listener started" in heard(listeners, name))
+    return listeners
+
+
+def heard(listeners, name):
+    with open(listeners[name][1], errors="replace") as handle:
+        return handle.read()
+
+
+def expect_broadcasts(listeners):
+    for name in ("packetwatch", "socat"):
+        for report in ("[Lookup Report:Call:W1AW,", "[Log Report:Call:W1AW,"):
+            wait_for("%s to hear %s" % (name, report), lambda: report in heard(listeners, name))
+    wait_for("contestwatch to show the contactinfo",
+             lambda: re.search(r"<contactinfo>\s*(<[^>]*>[^<]*</[^>]*>\s*)*<call>W1AW</call>",
+                               heard(listeners, "contestwatch")))
 
 
 def files_under(home, wanted):

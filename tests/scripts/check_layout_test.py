@@ -41,6 +41,11 @@ FIXTURE = {
     "app/Composer.cpp": '#include "app/MainWindow.h"\n#include "spots/Spot.h"\n'
                         '#include "log/entry/Completion.h"\n#include <QApplication>\n',
     "app/main.cpp": '#include "app/Composer.h"\n',
+    # A small program of its own: its main.cpp composes its window.
+    "tools/watch/CMakeLists.txt": "vellumar_library(vlmr_watch QT Widgets EXCLUDE main.cpp)\n"
+                                  "add_executable(watch main.cpp)\n",
+    "tools/watch/WatchWindow.h": "#include <QWidget>\n",
+    "tools/watch/main.cpp": '#include "tools/watch/WatchWindow.h"\n#include <QApplication>\n',
     "tests/log/store/RecordTest.cpp": '#include "app/MainWindow.h"\n#include <QWidget>\n',
     "build-debug/app/moc_Composer.cpp": '#include "app/MainWindow.h"\n',
 }
@@ -83,7 +88,7 @@ class CheckLayoutTest(unittest.TestCase):
     def test_clean_tree_passes(self):
         result = self.check()
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-        self.assertRegex(result.stdout, r"layout: 5 folders, \d+ include lines checked, "
+        self.assertRegex(result.stdout, r"layout: 6 folders, \d+ include lines checked, "
                                         r"0 declared exceptions, OK")
 
     def test_each_planted_fault_is_named(self):
@@ -94,6 +99,9 @@ class CheckLayoutTest(unittest.TestCase):
             ("log/store/Record.cpp", '#include "spots/Spot.h"', "cycle log <-> spots"),
             ("log/entry/Completion.cpp", "#include <QLineEdit>", "widgets log/entry/Completion.cpp"),
             ("spots/Spot.h", "#include <QtWidgets/QComboBox>", "widgets spots/Spot.h"),
+            # Only a program's own main.cpp composes windows.
+            ("tools/watch/Reader.cpp", "#include <QApplication>", "widgets tools/watch/Reader.cpp"),
+            ("log/entry/main.cpp", "#include <QApplication>", "widgets log/entry/main.cpp"),
         ]
         for path, include_line, key in faults:
             with self.subTest(key=key):
