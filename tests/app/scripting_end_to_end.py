@@ -107,6 +107,11 @@ def main():
                        XDG_DATA_HOME=home + "/.local/share", XDG_CACHE_HOME=home + "/.cache",
                        XDG_STATE_HOME=home + "/.local/state", QT_QPA_PLATFORM="offscreen")
     os.environ.update(environment)
+    if tools and not has_broadcast_interface():
+        # The program sends only after it has chosen an interface to send
+        # through, and a machine with loopback alone offers none.
+        print("end-to-end scripting: no broadcast-capable interface here; the broadcasts are not checked")
+        tools = []
     listeners = start_listeners(home, tools, environment) if tools else None
     running = subprocess.Popen([program], env=environment)
     try:
@@ -123,6 +128,37 @@ def main():
             process.kill()
             process.wait()
     print("end-to-end scripting: passed")
+
+
+def has_broadcast_interface():
+    """Whether an interface is up, running, broadcast-capable, not loopback
+    and has an IPv4 address: the program's rule for the one it sends through."""
+    import fcntl
+    import socket
+    import struct
+    wanted = 0x1 | 0x2  # IFF_UP, IFF_BROADCAST
+    loopback = 0x8
+    try:
+        names = os.listdir("/sys/class/net")
+    except OSError:
+        return False
+    probe = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    try:
+        for name in names:
+            try:
+                with open("/sys/class/net/%s/flags" % name) as handle:
+                    flags = int(handle.read().strip(), 16)
+                with open("/sys/class/net/%s/operstate" % name) as handle:
+                    running = handle.read().strip() in ("up", "unknown")
+                if flags & wanted != wanted or flags & loopback or not running:
+                    continue
+                fcntl.ioctl(probe.fileno(), 0x8915, struct.pack("256s", name.encode()[:15]))  # SIOCGIFADDR
+                return True
+            except (OSError, ValueError):
+                continue
+    finally:
+        probe.close()
+    return False
 
 
 def start_listeners(home, tools, environment):
