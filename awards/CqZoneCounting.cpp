@@ -40,8 +40,13 @@ CqZoneCounting::Result CqZoneCounting::count(const CqZoneTable &list, const QSOL
     result.hadQsos = snapshot && !snapshot->isEmpty();
     const AwardCounting::CalendarYear year(inputs.marathonYear);
     std::vector<qint32> seenBits(result.table.rows.size(), 0);
+    AwardCounting::BandTexts bands;
+    AwardCounting::QslTexts qsls;
     result.cutShort = AwardCounting::visit(snapshot, inputs.cutShort, [&](const QSOObject &qso) {
-        if (qso.ignoreForAwards() || !AwardCounting::legalBandForAward(qso.band_rx()))
+        if (!bands.of(qso.band_rx()).legalForAward)
+            return;
+        const AwardCounting::QslFacts qsl = qsls.of(qso);
+        if (qsl.ignoreForAwards)
             return;
         if (inputs.marathonYear != 0 && !year.contains(qso.qso_start()))
             return;
@@ -53,7 +58,7 @@ CqZoneCounting::Result CqZoneCounting::count(const CqZoneTable &list, const QSOL
             return;
         if (!inputs.search.isEmpty() && !inputs.search.matches(qso))
             return;
-        AwardCounting::countContact(result.table.rows[it.value()], qso, seenBits[it.value()]);
+        AwardCounting::countContact(result.table.rows[it.value()], qso, qsl, seenBits[it.value()]);
     });
     result.table.countTotals();
     sort(result.table, inputs.sort);

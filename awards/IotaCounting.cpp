@@ -136,11 +136,14 @@ IotaCounting::Result IotaCounting::count(const IotaTable &list, const QSOList *s
     std::vector<qint32> seenBits(result.table.rows.size(), 0);
     // References repeat through a log; each text is upper-cased once.
     QHash<QString, int> rowOfText;
+    AwardCounting::BandTexts bands;
+    AwardCounting::QslTexts qsls;
     result.cutShort = AwardCounting::visit(snapshot, inputs.cutShort, [&](const QSOObject &qso) {
         const QString reference = qso.iota();
-        if (reference.isEmpty() || qso.ignoreForAwards())
+        if (reference.isEmpty() || !bands.of(qso.band_rx()).legalForAward)
             return;
-        if (!AwardCounting::legalBandForAward(qso.band_rx()))
+        const AwardCounting::QslFacts qsl = qsls.of(qso);
+        if (qsl.ignoreForAwards)
             return;
         auto known = rowOfText.constFind(reference);
         if (known == rowOfText.cend())
@@ -150,7 +153,7 @@ IotaCounting::Result IotaCounting::count(const IotaTable &list, const QSOList *s
             return;
         if (!inputs.search.isEmpty() && !inputs.search.matches(qso))
             return;
-        AwardCounting::countContact(result.table.rows[position], qso, seenBits[position]);
+        AwardCounting::countContact(result.table.rows[position], qso, qsl, seenBits[position]);
     });
     result.table.countTotals();
     sort(result.table, inputs.sort);

@@ -4,7 +4,6 @@
 #include "awards/AwardListFile.h"
 #include "core/Bands.h"
 #include "core/GridSquare.h"
-#include "core/ModeAndBandTables.h"
 
 #include <QVarLengthArray>
 
@@ -14,15 +13,6 @@
 namespace {
 
 constexpr double nearbyKilometres = 80.0;
-
-int stateBandNumberOf(const QSOObject &qso)
-{
-    if (qso.satelliteQSO())
-        return AwardCounting::satelliteBandNumber;
-    if (qso.emeQSO())
-        return AwardCounting::emeBandNumber;
-    return bandToInteger(qso.band_rx().toUpper());
-}
 
 // The rows a contact's state counts for: those with its abbreviation
 // (ignoring case) that belong to its entity, and for the District of
@@ -37,18 +27,19 @@ public:
         for (int position = 0; position < table.rows.size(); ++position)
             m_byUpperAbbreviation.insert(table.rows.at(position).abbreviation.toUpper(), position);
     }
+    // The entity is one of 291, 6 and 110.
     const QVarLengthArray<int, 2> &of(const QString &state, qint32 dxcc)
     {
-        const QString key = state + QLatin1Char('\x1f') + QString::number(dxcc);
-        auto it = m_cache.find(key);
-        if (it != m_cache.end())
+        QHash<QString, QVarLengthArray<int, 2>> &cache = m_cache[dxcc == 291 ? 0 : dxcc == 6 ? 1 : 2];
+        auto it = cache.find(state);
+        if (it != cache.end())
             return it.value();
         const QString upper = state.toUpper();
         QVarLengthArray<int, 2> rows;
         addRows(rows, upper, dxcc);
         if (upper == QLatin1String("DC") && dxcc == 291)
             addRows(rows, QStringLiteral("MD"), dxcc);
-        return m_cache.insert(key, rows).value();
+        return cache.insert(state, rows).value();
     }
 
 private:
@@ -63,7 +54,7 @@ private:
 
     const StateTable &m_table;
     QMultiHash<QString, int> m_byUpperAbbreviation;
-    QHash<QString, QVarLengthArray<int, 2>> m_cache;
+    QHash<QString, QVarLengthArray<int, 2>> m_cache[3];
 };
 
 } // namespace
@@ -136,6 +127,8 @@ StateCounting::Result StateCounting::count(const StateTable &list, const QSOList
         row.resetValues();
     result.hadQsos = snapshot && !snapshot->isEmpty();
     StateRows stateRows(result.table);
+    AwardCounting::BandTexts bands;
+    AwardCounting::QslTexts qsls;
     std::vector<qint32> seenBits(result.table.rows.size(), 0);
     result.cutShort = AwardCounting::visit(snapshot, inputs.cutShort, [&](const QSOObject &qso) {
         const qint32 dxcc = qso.dxcc_id();
@@ -147,17 +140,17 @@ StateCounting::Result StateCounting::count(const StateTable &list, const QSOList
         if (inputs.stationLatitudeLongitude
             && !locationsMatch(qso, inputs.stationLatitudeLongitude->first, inputs.stationLatitudeLongitude->second))
             return;
-        if (qso.ignoreForAwards() || !legalBandForAward(qso.band_rx(), inputs.anyBand))
+        const AwardCounting::QslFacts qsl = qsls.of(qso);
+        if (qsl.ignoreForAwards || !(inputs.anyBand || bands.of(qso.band_rx()).legalForAward))
             return;
         if (!inputs.search.isEmpty() && !inputs.search.matches(qso))
             return;
-        const quint32 bit = Bands::bitForBandNumber(stateBandNumberOf(qso));
-        const bool confirmed = qso.qslReceivedStatus();
+        const quint32 bit = Bands::bitForBandNumber(AwardCounting::bandNumberOf(qso, bands));
         for (int position : stateRows.of(state, dxcc)) {
             state_award &row = result.table.rows[position];
-            AwardCounting::countContact(row, qso, seenBits[position]);
+            AwardCounting::countContact(row, qso, qsl, seenBits[position]);
             row.bandWorkedMap |= bit;
-            if (confirmed)
+            if (qsl.received)
                 row.bandConfirmedMap |= bit;
         }
     });
