@@ -202,7 +202,9 @@ TEST_F(IotaAwardTest, PassAskedDuringALoadRunsWhenTheLoadEnds)
     AwardsIotaDataSource source(host);
     source.loadIotaAwards();
     source.fillInIotaStatsWhenLoaded();
-    ASSERT_TRUE(TestWait::until([&] { return source.idle() && source.fastIotaStatus(QStringLiteral("EU-005")) == 1; }));
+    // The pass's totals reach the main thread once it is done with the table.
+    ASSERT_TRUE(TestWait::until([&] { return host.summaries.value(3) == QLatin1String("IOTA: 001/000"); }));
+    EXPECT_EQ(source.fastIotaStatus(QStringLiteral("EU-005")), 1);
 }
 
 TEST_F(IotaAwardTest, XmlRecordReadsReferenceNameAndPrefixes)
