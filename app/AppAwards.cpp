@@ -5,7 +5,10 @@
 #include "app/DetachedWindows.h"
 #include "app/MainTabs.h"
 #include "awards/AwardsController.h"
+#include "awards/AwardsCQZONEDataSource.h"
 #include "awards/AwardsDXCCDataSource.h"
+#include "awards/AwardsIotaDataSource.h"
+#include "awards/AwardsStateDataSource.h"
 #include "awards/AwardsRecalculation.h"
 #include "awards/DxccAwardPanel.h"
 #include "log/entry/LookupController.h"
@@ -17,27 +20,29 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-// The DXCC table as the recalculation's DXCC source while it is the
-// controller set's award tables; a controller handed in in its place (a
-// test's fake) answers alone, and this source then counts as idle.
-class AppAwards::DxccSource : public AwardSource
+// An award table as the recalculation's source for its award while its
+// controller is the controller set's award tables; a controller handed in
+// in its place (a test's fake) answers alone, and this source then counts
+// as idle.
+class AppAwards::TableSource : public AwardSource
 {
 public:
-    DxccSource(AppController &app, AwardsController &controller)
+    TableSource(AppController &app, AwardsController &controller, AwardSource &table)
         : m_app(app)
         , m_controller(controller)
+        , m_table(table)
     {
     }
-    bool idle() const override { return !current() || m_controller.dxccSource()->idle(); }
+    bool idle() const override { return !current() || m_table.idle(); }
     void fillInStats() override
     {
         if (current())
-            m_controller.dxccSource()->fillInStats();
+            m_table.fillInStats();
     }
     void reloadData() override
     {
         if (current())
-            m_controller.dxccSource()->reloadData();
+            m_table.reloadData();
     }
 
 private:
@@ -45,15 +50,22 @@ private:
 
     AppController &m_app;
     AwardsController &m_controller;
+    AwardSource &m_table;
 };
 
 AppAwards::AppAwards(AppController &app)
     : m_app(app)
     , m_controller(std::make_unique<AwardsController>(*this))
-    , m_dxccSource(std::make_unique<DxccSource>(app, *m_controller))
+    , m_dxccSource(std::make_unique<TableSource>(app, *m_controller, *m_controller->dxccSource()))
+    , m_stateSource(std::make_unique<TableSource>(app, *m_controller, m_controller->state()))
+    , m_cqZoneSource(std::make_unique<TableSource>(app, *m_controller, m_controller->cqZone()))
+    , m_iotaSource(std::make_unique<TableSource>(app, *m_controller, m_controller->iota()))
 {
     AwardSources sources = m_app.awardsRecalculation().sources();
     sources.dxcc = m_dxccSource.get();
+    sources.state = m_stateSource.get();
+    sources.cqZone = m_cqZoneSource.get();
+    sources.iota = m_iotaSource.get();
     m_app.awardsRecalculation().setSources(sources);
 }
 
@@ -65,24 +77,37 @@ void AppAwards::detach()
     AwardSources sources = recalculation.sources();
     if (sources.dxcc != m_dxccSource.get())
         return;
-    // A run under way still counts into the DXCC table.
+    // A run under way still counts into the award tables.
     recalculation.waitUntilFinished(60000);
     sources.dxcc = nullptr;
+    sources.state = nullptr;
+    sources.cqZone = nullptr;
+    sources.iota = nullptr;
     recalculation.setSources(sources);
 }
 
 void AppAwards::addToMainTabs(MainTabs &tabs)
 {
-    QWidget *page = tabs.awardsTabView() ? tabs.awardsTabView()->widget(MainTabs::DXCCAward) : nullptr;
-    if (!page)
+    addPanel(tabs, MainTabs::DXCCAward, new DxccAwardPanel(m_controller->dxcc()));
+    addPanel(tabs, MainTabs::WASAward, new AwardTablePanel(m_controller->state()));
+    addPanel(tabs, MainTabs::CQZonesAward, new AwardTablePanel(m_controller->cqZone()));
+    addPanel(tabs, MainTabs::IOTAAward, new AwardTablePanel(m_controller->iota()));
+}
+
+void AppAwards::addPanel(MainTabs &tabs, int awardsPage, AwardTablePanel *panel)
+{
+    QWidget *page = tabs.awardsTabView() ? tabs.awardsTabView()->widget(awardsPage) : nullptr;
+    if (!page) {
+        delete panel;
         return;
+    }
     if (!page->layout()) {
         auto *layout = new QVBoxLayout(page);
         layout->setContentsMargins(0, 0, 0, 0);
     }
-    auto *panel = new DxccAwardPanel(m_controller->dxcc(), page);
+    panel->setParent(page);
     page->layout()->addWidget(panel);
-    m_controller->setFindHandler(MainTabs::DXCCAward, [panel] { panel->findAction(); });
+    m_controller->setFindHandler(awardsPage, [panel] { panel->findAction(); });
 }
 
 bool AppAwards::dataBaseBusy() const
@@ -110,6 +135,8 @@ bool AppAwards::useFuzzyModes() const
 QString AppAwards::dataPath() const { return m_app.dataPath(); }
 QString AppAwards::shippedDataFilesPath() const { return m_app.shippedDataFilesPath(); }
 QString AppAwards::getDXCCPrefixList(int dxcc) const { return m_app.getDXCCPrefixList(dxcc); }
+double AppAwards::stationLatitude() const { return m_app.stationLatitude(); }
+double AppAwards::stationLongitude() const { return m_app.stationLongitude(); }
 
 void AppAwards::showNotificationWithTitle(const QString &title, const QString &text)
 {

@@ -5,12 +5,14 @@
 #include <memory>
 
 class AppController;
+class AwardTablePanel;
 class AwardsController;
 class MainTabs;
 
 // The delegate's side of the award tables: makes the awards controller,
-// hands it to the controller set and the recalculation, places the DXCC
-// table on the awards page's DXCC tab, and answers what the tables ask.
+// hands it to the controller set and the recalculation, places the DXCC,
+// WAS, CQ-zone and IOTA tables on the awards page's tabs, and answers what
+// the tables ask.
 class AppAwards : public AwardsHost
 {
 public:
@@ -32,6 +34,8 @@ public:
     QString dataPath() const override;
     QString shippedDataFilesPath() const override;
     QString getDXCCPrefixList(int dxcc) const override;
+    double stationLatitude() const override;
+    double stationLongitude() const override;
     void showNotificationWithTitle(const QString &title, const QString &text) override;
     QColor confirmedColor() const override;
     QColor unConfirmedColor() const override;
@@ -44,8 +48,13 @@ public:
     void setAwardSummary(int award, const QString &text) override;
 
 private:
-    class DxccSource;
+    class TableSource;
+    void addPanel(MainTabs &tabs, int awardsPage, AwardTablePanel *panel);
+
     AppController &m_app;
     std::unique_ptr<AwardsController> m_controller;
-    std::unique_ptr<DxccSource> m_dxccSource;
+    std::unique_ptr<TableSource> m_dxccSource;
+    std::unique_ptr<TableSource> m_stateSource;
+    std::unique_ptr<TableSource> m_cqZoneSource;
+    std::unique_ptr<TableSource> m_iotaSource;
 };

@@ -1,5 +1,6 @@
 #include "app/AppLogCommands.h"
 
+#include "awards/NullAwardsControl.h"
 #include "log/commands/AdifFileCommands.h"
 #include "log/commands/ExchangeFileCommands.h"
 #include "records/DXSpotObject.h"
@@ -92,6 +93,9 @@ public:
         QBDXCCController *dxcc = app.dxccController();
         sources.dxccName = LogCheckReport::entityNames(dxcc ? dxcc->dxccSnapshot() : nullptr);
         sources.iotaExists = [&app](const QString &reference) { return app.getIota(reference).has_value(); };
+        sources.validUSStateAbbreviation = [&app](const QString &state, int dxcc) {
+            return orNull<NullAwardsControl>(app.controllers().awards).validUSStateAbbreviation(state, dxcc);
+        };
         sources.summitExists = [&app](const QString &reference) { return bool(app.getSummit(reference)); };
         sources.parkExists = [&app](const QString &reference) { return bool(app.getPark(reference)); };
         return sources;

@@ -15,6 +15,45 @@ AwardWords AwardWords::dxcc()
             QStringLiteral("Congratulations! your DXCC confirmed count has increased from %1 to %2")};
 }
 
+namespace {
+
+// The words of an award whose texts differ only in its name.
+AwardWords wordsFor(const QString &keyName, const QString &summaryName, const QString &lineName,
+                    const QString &countName)
+{
+    return {QStringLiteral("awards_%1_worked").arg(keyName),
+            QStringLiteral("awards_%1_confirmed").arg(keyName),
+            QStringLiteral("%1: ...").arg(summaryName),
+            QStringLiteral("Award totals changed: %1 worked %2/%3 confirmed: %4/%5").arg(lineName, QStringLiteral("%1"),
+                                                                                        QStringLiteral("%2"),
+                                                                                        QStringLiteral("%3"),
+                                                                                        QStringLiteral("%4")),
+            QStringLiteral("%1 Worked").arg(countName),
+            QStringLiteral("Congratulations! your %1 worked count has increased from %2 to %3")
+                .arg(countName, QStringLiteral("%1"), QStringLiteral("%2")),
+            QStringLiteral("%1 Confirmed").arg(countName),
+            QStringLiteral("Congratulations! your %1 confirmed count has increased from %2 to %3")
+                .arg(countName, QStringLiteral("%1"), QStringLiteral("%2"))};
+}
+
+} // namespace
+
+AwardWords AwardWords::state()
+{
+    return wordsFor(QStringLiteral("state"), QStringLiteral("WAS"), QStringLiteral("STATE"), QStringLiteral("STATES"));
+}
+
+AwardWords AwardWords::cqZone()
+{
+    return wordsFor(QStringLiteral("cqzone"), QStringLiteral("WAZ"), QStringLiteral("CQ Zone"),
+                    QStringLiteral("CQ Zones"));
+}
+
+AwardWords AwardWords::iota()
+{
+    return wordsFor(QStringLiteral("iota"), QStringLiteral("IOTA"), QStringLiteral("IOTA"), QStringLiteral("IOTA"));
+}
+
 AwardGains::AwardGains(AwardWords words, Notify notify)
     : m_words(std::move(words))
     , m_notify(std::move(notify))

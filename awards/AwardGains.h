@@ -20,6 +20,9 @@ struct AwardWords
     QString confirmedText;
 
     static AwardWords dxcc();
+    static AwardWords state();
+    static AwardWords cqZone();
+    static AwardWords iota();
 };
 
 // The totals a pass ended with, and whether they may be compared with the

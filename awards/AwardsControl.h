@@ -6,18 +6,31 @@
 #include <QString>
 #include <optional>
 
-// An IOTA reference of the IOTA award list.
+// An island group of the IOTA award list, with its counts of the last pass.
 struct IotaAward
 {
     QString iota_id;
     QString iota_name;
+    // The list's comment for the group, and its DXCC entity as written.
+    QString iota_prefix;
+    QString dxcc_num;
+    qint32 worked = 0;
+    qint32 sent = 0;
+    qint32 received = 0;
+    QString confirmed_by;
 };
 
-// A CQ zone of the CQ-zone award list, with its worked status.
+// A CQ zone of the CQ-zone award list, with its worked status (0 not
+// worked, 1 worked, 2 confirmed) and its counts of the last pass.
 struct CqZoneAward
 {
     int zone = 0;
     quint32 status = 0;
+    QString name;
+    QString prefixes;
+    qint32 worked = 0;
+    qint32 sent = 0;
+    qint32 received = 0;
 };
 
 // A grid square of the VUCC award table, with its worked status.
@@ -65,6 +78,9 @@ public:
     // empty text is neither.
     virtual bool validUSStateName(const QString &text) const = 0;
     virtual bool validUSStateAbbreviation(const QString &text) const = 0;
+    // The abbreviation also belongs to the entity (HI 110, AK 6, the others
+    // and DC 291).
+    virtual bool validUSStateAbbreviation(const QString &text, int dxcc) const = 0;
     virtual QString stateNameToAbbreviation(const QString &name) const = 0;
     virtual std::optional<CqZoneAward> findCQZone(int zone) const = 0;
     // VUCC: the rows, the grid-to-status dictionary, the VUCC-only option.

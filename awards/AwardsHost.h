@@ -31,6 +31,9 @@ public:
     virtual QString dataPath() const = 0;
     virtual QString shippedDataFilesPath() const = 0;
     virtual QString getDXCCPrefixList(int dxcc) const = 0;
+    // The station's own position in degrees (north and east positive).
+    virtual double stationLatitude() const = 0;
+    virtual double stationLongitude() const = 0;
 
     // Main thread.
     virtual void showNotificationWithTitle(const QString &title, const QString &text) = 0;

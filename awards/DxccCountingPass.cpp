@@ -1,5 +1,7 @@
 #include "awards/DxccCountingPass.h"
 
+#include "awards/AwardCounting.h"
+
 #include "core/Bands.h"
 #include "core/ModeAndBandTables.h"
 #include "core/StringToolkit.h"
@@ -16,17 +18,7 @@ namespace {
 
 constexpr int satelliteBand = 32;
 constexpr int emeBand = 33;
-constexpr int callsKept = 50;
-
-void addConfirmationWords(QString &text, qint32 bits)
-{
-    if (bits & QSOObject::ConfirmedByLotw)
-        text = StringToolkit::addWithOptionalCommaIfNotRedundant(text, QStringLiteral("LoTW"));
-    if (bits & QSOObject::ConfirmedByEqsl)
-        text = StringToolkit::addWithOptionalCommaIfNotRedundant(text, QStringLiteral("eQSL"));
-    if (bits & QSOObject::ConfirmedByCard)
-        text = StringToolkit::addWithOptionalCommaIfNotRedundant(text, QStringLiteral("CardC"));
-}
+constexpr int callsKept = AwardCounting::callsKept;
 
 // The mode texts a row's list has already been tested against. Lists only
 // grow, so a text tested once stays contained: the case-insensitive search of
@@ -174,7 +166,7 @@ public:
             const qint32 newBits = qso.confirmed_by() & ~memo.confirmationBits;
             if (newBits) {
                 memo.confirmationBits |= newBits;
-                addConfirmationWords(row.confirmed_by, newBits);
+                AwardCounting::addConfirmationWords(row.confirmed_by, newBits);
             }
         }
         if (row.worked < callsKept)

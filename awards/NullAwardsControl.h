@@ -23,6 +23,13 @@ public:
     {
         return UsStateNames::validUSStateAbbreviation(text);
     }
+    bool validUSStateAbbreviation(const QString &text, int dxcc) const override
+    {
+        if (!UsStateNames::validUSStateAbbreviation(text))
+            return false;
+        const QString upper = text.toUpper();
+        return dxcc == (upper == QLatin1String("HI") ? 110 : upper == QLatin1String("AK") ? 6 : 291);
+    }
     QString stateNameToAbbreviation(const QString &name) const override
     {
         return UsStateNames::stateNameToAbbreviation(name);

@@ -115,9 +115,13 @@ void LogCheckReport::write(QIODevice &out, const QSOList &qsos, const QString &r
         return prefix(call, date)
                + QStringLiteral("DXCC %1 name:%2, should be %3\n").arg(id).arg(qso.dxcc_country(), listed);
     });
-    writeSection(out, QStringLiteral("US State Abbreviation Check:"), qsos, [](const QSOObject &qso, const QString &call, const QString &date) {
+    writeSection(out, QStringLiteral("US State Abbreviation Check:"), qsos, [&](const QSOObject &qso, const QString &call, const QString &date) {
         const int id = qso.dxcc_id();
-        if ((id != 6 && id != 110 && id != 291) || qso.state().isEmpty() || validUSStateAbbreviation(qso.state(), id))
+        const auto valid = [&](const QString &state) {
+            return sources.validUSStateAbbreviation ? sources.validUSStateAbbreviation(state, id)
+                                                    : validUSStateAbbreviation(state, id);
+        };
+        if ((id != 6 && id != 110 && id != 291) || qso.state().isEmpty() || valid(qso.state()))
             return QString();
         return prefix(call, date) + QStringLiteral("Invalid State Abbreviation:%1 for dxcc:%2\n").arg(qso.state()).arg(id);
     });

@@ -25,6 +25,9 @@ public:
         std::function<bool(const QString &reference)> iotaExists;
         std::function<bool(const QString &reference)> summitExists;
         std::function<bool(const QString &reference)> parkExists;
+        // The state award list's test of an abbreviation for an entity;
+        // empty uses the fixed list of the fifty states and DC.
+        std::function<bool(const QString &state, int dxcc)> validUSStateAbbreviation;
     };
 
     // The entity names of a published prefix list, the list that named the

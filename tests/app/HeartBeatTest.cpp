@@ -307,10 +307,9 @@ TEST_F(HeartBeatFixture, DatabaseChangedSkipsRunningRecalculations)
     controller.controllers().bands = &bands;
     controller.controllers().watchedCalls = &watchedCalls;
     // The recording awards stand in for the program's own tables, so their
-    // DXCC source leaves the recalculation: with no source a run waits for
-    // no log.
+    // sources leave the recalculation: with no source a run waits for no log.
     AwardSources sources = controller.awardsRecalculation().sources();
-    sources.dxcc = nullptr;
+    sources.dxcc = sources.state = sources.cqZone = sources.iota = nullptr;
     controller.awardsRecalculation().setSources(sources);
 
     controller.databaseChanged(QStringLiteral("openDBThread"));

@@ -1,6 +1,6 @@
 #include "awards/AwardsDXCCDataSource.h"
 #include "awards/AwardTableModel.h"
-#include "awards/AwardsHost.h"
+#include "tests/awards/FakeAwardsHost.h"
 #include "awards/DxccAwardPanel.h"
 #include "awards/DxccListFile.h"
 #include "core/ModeAndBandTables.h"
@@ -18,51 +18,6 @@
 #include <QTimeZone>
 
 namespace {
-
-class FakeAwardsHost : public AwardsHost
-{
-public:
-    QSOList log;
-    QString dataFolder;
-    QList<std::pair<QString, QString>> notifications;
-    bool busy = false;
-    // Turns busy once asked this many more times (a log busy mid-pass).
-    mutable int busyAfterAsks = -1;
-    QList<QSet<QString>> selectedCalls;
-    int deselections = 0;
-    int mainTab = -1;
-
-    bool dataBaseBusy() const override
-    {
-        if (busyAfterAsks >= 0 && busyAfterAsks-- == 0)
-            return true;
-        return busy;
-    }
-    bool dataBaseOpen() const override { return true; }
-    bool shuttingDown() const override { return false; }
-    std::optional<QSOList> getFullLogSnapShot() const override
-    {
-        return log.isEmpty() ? std::nullopt : std::optional<QSOList>(log);
-    }
-    bool checkAwardGains() const override { return true; }
-    bool useFuzzyModes() const override { return false; }
-    QString dataPath() const override { return dataFolder; }
-    QString shippedDataFilesPath() const override { return dataFolder + QStringLiteral("/none"); }
-    QString getDXCCPrefixList(int) const override { return QStringLiteral("K"); }
-    void showNotificationWithTitle(const QString &title, const QString &text) override
-    {
-        notifications.append({title, text});
-    }
-    QColor confirmedColor() const override { return Qt::green; }
-    QColor unConfirmedColor() const override { return Qt::red; }
-    QColor defaultTableTextColor() const override { return Qt::black; }
-    QImage flagImage(const QString &, const QString &) override { return {}; }
-    void deselectAllQSOs() override { ++deselections; }
-    void selectConfirmedCallsInLog(const QSet<QString> &calls) override { selectedCalls.append(calls); }
-    void setMainTab(int index) override { mainTab = index; }
-    void loadDXCCPopupFromArray(const QStringList &) override {}
-    void setAwardSummary(int, const QString &) override {}
-};
 
 QDateTime utc(int year, int month, int day) { return QDateTime(QDate(year, month, day), QTime(0, 0), QTimeZone::utc()); }
 

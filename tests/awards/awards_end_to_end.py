@@ -6,6 +6,7 @@ service owns org.freedesktop.Notifications on that bus.
 
 Usage: awards_end_to_end.py <program>
 """
+import json
 import os
 import signal
 import subprocess
@@ -21,18 +22,29 @@ PATH = "/Scripting"
 INTERFACE = "com.quenbrysoftware.Vellumar.Scripting"
 LIMIT = 60.0  # seconds: generous, for a loaded two-core machine
 
-# (call, band, frequency, mode, entity, confirmed). Hand-counted: England,
-# Australia, France (2M counts for the entity) and Germany are worked, Germany
-# confirmed; Japan's only contact is on 60M, which counts only with all bands.
+# (call, band, frequency, mode, entity, confirmed, award fields). Hand-counted:
+# England, Australia, France (2M counts for the entity), Germany and Hawaii are
+# worked, Germany and Hawaii confirmed; Japan's only contact is on 60M, which
+# counts only with all bands (and never for WAZ or IOTA).
 GENERATED_LOG = [
-    ("G3AAA", "20M", "14.025", "CW", 223, False),
-    ("G3AAA", "40M", "7.150", "SSB", 223, False),
-    ("JA1AAA", "60M", "5.354", "CW", 339, False),
-    ("VK2AAA", "15M", "21.025", "CW", 150, False),
-    ("F5AAA", "2M", "145.500", "FM", 227, False),
-    ("DL1AAA", "20M", "14.074", "FT8", 230, True),
+    ("G3AAA", "20M", "14.025", "CW", 223, False, {"CQZ": "14", "IOTA": "EU-005"}),
+    ("G3AAA", "40M", "7.150", "SSB", 223, False, {"CQZ": "14", "IOTA": "eu-005"}),
+    ("JA1AAA", "60M", "5.354", "CW", 339, False, {"CQZ": "25", "IOTA": "AS-007"}),
+    ("VK2AAA", "15M", "21.025", "CW", 150, False, {"CQZ": "30", "IOTA": "OC-001"}),
+    ("F5AAA", "2M", "145.500", "FM", 227, False, {"CQZ": "14"}),
+    ("DL1AAA", "20M", "14.074", "FT8", 230, True, {"CQZ": "14"}),
+    ("KH6AAA", "20M", "14.030", "CW", 110, True, {"CQZ": "31", "STATE": "HI"}),
 ]
-WORKED, CONFIRMED = 4, 1
+WORKED, CONFIRMED = 5, 2
+# (worked, confirmed) per award: zones 14, 30 and 31, 14 and 31 confirmed;
+# islands EU-005 and OC-001 of the list below; Hawaii, confirmed.
+AWARD_TOTALS = {"cqzone": (3, 2), "iota": (2, 0), "state": (1, 1)}
+IOTA_LIST = {"content": [
+    {"refno": "EU-005", "name": "Great Britain", "dxcc_num": "223"},
+    {"refno": "OC-001", "name": "Australia", "dxcc_num": "150"},
+    {"refno": "AS-007", "name": "Honshu", "dxcc_num": "339"},
+    {"refno": "NA-001", "name": "Unworked", "dxcc_num": "1"},
+]}
 
 
 def fail(message):
@@ -72,12 +84,14 @@ def adif_field(name, value):
     return "<%s:%d>%s " % (name, len(value), value)
 
 
-def adif_record(index, call, band, frequency, mode, entity, confirmed):
+def adif_record(index, call, band, frequency, mode, entity, confirmed, award_fields):
     record = (adif_field("CALL", call) + adif_field("QSO_DATE", "20240101")
               + adif_field("TIME_ON", "%02d0000" % index) + adif_field("BAND", band)
               + adif_field("FREQ", frequency) + adif_field("MODE", mode) + adif_field("DXCC", str(entity)))
     if confirmed:
         record += adif_field("QSL_RCVD", "Y")
+    for name, value in award_fields.items():
+        record += adif_field(name, value)
     return record + "<eor>"
 
 
@@ -95,13 +109,14 @@ def debug_lines(home):
     return text
 
 
-def stored_totals(home):
-    """The DXCC totals the gains check stored in the preferences, or None."""
+def stored_totals(home, award="dxcc"):
+    """The award's totals the gains check stored in the preferences, or None."""
+    worked, confirmed = "awards_%s_worked" % award, "awards_%s_confirmed" % award
     for path in files_under(home, lambda folder, name: name.endswith(".conf")):
         with open(path, errors="replace") as handle:
             values = dict(line.strip().split("=", 1) for line in handle if "=" in line)
-        if "awards_dxcc_worked" in values and "awards_dxcc_confirmed" in values:
-            return int(values["awards_dxcc_worked"]), int(values["awards_dxcc_confirmed"])
+        if worked in values and confirmed in values:
+            return int(values[worked]), int(values[confirmed])
     return None
 
 
@@ -111,6 +126,11 @@ def main():
     environment = dict(os.environ, HOME=home, XDG_CONFIG_HOME=home + "/.config",
                        XDG_DATA_HOME=home + "/.local/share", XDG_CACHE_HOME=home + "/.cache",
                        XDG_STATE_HOME=home + "/.local/state", QT_QPA_PLATFORM="offscreen")
+    # The IOTA list is not shipped: the data folder holds a small one.
+    data_folder = os.path.join(home, ".local/share/quenbrysoftware/Vellumar/data_files")
+    os.makedirs(data_folder)
+    with open(os.path.join(data_folder, "fulllist.json"), "w") as handle:
+        json.dump(IOTA_LIST, handle)
     recorder = NotificationRecorder()
     recorder.start()
     recorder.wait_until_owned()
@@ -134,6 +154,8 @@ def run(home, recorder):
         expect_ok("ImportADIFCommand", adif_record(index, *contact))
     wait_for("the generated log counted (%d worked, %d confirmed)" % (WORKED, CONFIRMED),
              lambda: stored_totals(home) == (WORKED, CONFIRMED))
+    for award, totals in AWARD_TOTALS.items():
+        wait_for("the %s table counted %s" % (award, totals), lambda award=award, totals=totals: stored_totals(home, award) == totals)
     before = len(recorder.recorded())
 
     # A contact with a new entity, entered and logged as the operator would.

@@ -1,0 +1,100 @@
+#include "awards/AwardCounting.h"
+
+#include "core/LogFieldRules.h"
+#include "core/ModeAndBandTables.h"
+#include "core/StringToolkit.h"
+
+#include <QTimeZone>
+
+void AwardCounting::addConfirmationWords(QString &text, qint32 bits)
+{
+    if (bits & QSOObject::ConfirmedByLotw)
+        text = StringToolkit::addWithOptionalCommaIfNotRedundant(text, QStringLiteral("LoTW"));
+    if (bits & QSOObject::ConfirmedByEqsl)
+        text = StringToolkit::addWithOptionalCommaIfNotRedundant(text, QStringLiteral("eQSL"));
+    if (bits & QSOObject::ConfirmedByCard)
+        text = StringToolkit::addWithOptionalCommaIfNotRedundant(text, QStringLiteral("CardC"));
+}
+
+bool AwardCounting::legalBandForAward(const QString &band)
+{
+    return !StringToolkit::hasPrefixCaseInsensitive(band, QStringLiteral("60M"));
+}
+
+bool AwardCounting::visit(const QSOList *snapshot, const std::function<bool()> &cutShort,
+                          const std::function<void(const QSOObject &)> &visitor)
+{
+    if (!snapshot)
+        return false;
+    for (const QSORecord &record : *snapshot) {
+        // The contact in hand still counts when the log turns busy.
+        const bool stop = cutShort && cutShort();
+        visitor(*record);
+        if (stop)
+            return true;
+    }
+    return false;
+}
+
+AwardCounting::CalendarYear::CalendarYear(int year)
+    : m_from(QDateTime(QDate(year, 1, 1), QTime(0, 0), QTimeZone::systemTimeZone()).toMSecsSinceEpoch())
+    , m_to(QDateTime(QDate(year + 1, 1, 1), QTime(0, 0), QTimeZone::systemTimeZone()).toMSecsSinceEpoch())
+{
+}
+
+bool AwardCounting::CalendarYear::contains(const QDateTime &start) const
+{
+    if (!start.isValid())
+        return false;
+    const qint64 at = start.toMSecsSinceEpoch();
+    return at >= m_from && at < m_to;
+}
+
+const AwardCounting::BandTexts::Facts &AwardCounting::BandTexts::of(const QString &band)
+{
+    if (m_last >= 0 && m_texts.at(m_last) == band)
+        return m_facts.at(m_last);
+    for (int index = 0; index < m_texts.size(); ++index) {
+        if (m_texts.at(index) == band) {
+            m_last = index;
+            return m_facts.at(index);
+        }
+    }
+    m_texts.append(band);
+    m_facts.append({bandToInteger(band.toUpper()), legalBandForAward(band)});
+    m_last = int(m_texts.size()) - 1;
+    return m_facts.at(m_last);
+}
+
+int AwardCounting::bandNumberOf(const QSOObject &qso, BandTexts &bands)
+{
+    if (qso.satelliteQSO())
+        return satelliteBandNumber;
+    if (qso.emeQSO())
+        return emeBandNumber;
+    return bands.of(qso.band_rx()).number;
+}
+
+const AwardCounting::QslTexts::TextFacts &AwardCounting::QslTexts::Cache::of(const QString &text)
+{
+    if (last >= 0 && texts.at(last) == text)
+        return facts.at(last);
+    for (int index = 0; index < texts.size(); ++index) {
+        if (texts.at(index) == text) {
+            last = index;
+            return facts.at(index);
+        }
+    }
+    texts.append(text);
+    facts.append({LogFieldRules::qslStatus(text), LogFieldRules::ignoreQsl(text),
+                  text.compare(QLatin1String("R"), Qt::CaseInsensitive) == 0});
+    last = int(texts.size()) - 1;
+    return facts.at(last);
+}
+
+AwardCounting::QslFacts AwardCounting::QslTexts::of(const QSOObject &qso)
+{
+    const TextFacts &sent = m_sent.of(qso.qsl_sent());
+    const TextFacts &received = m_received.of(qso.qsl_received());
+    return {sent.ignore || received.ignore, sent.positive || received.requested, received.positive};
+}
