@@ -156,6 +156,12 @@ void SpotFilterPanel::showFilters()
     m_workedToday->setChecked(state.rejectCallsOnBandToday);
     if (!m_rejectedCallsField->hasFocus())
         m_rejectedCallsField->setText(state.rejectedCallsString);
+    // What the text was read as, so a long list or a mistyped piece shows.
+    m_rejectedCallsField->setToolTip(state.rejectCalls
+                                         ? QStringLiteral("Rejected: %1 calls, spotters or countries; %2 frequencies")
+                                               .arg(state.rejectedCalls.size())
+                                               .arg(state.rejectedFreqs.size())
+                                         : QStringLiteral("Rejected calls are off"));
     m_localDistanceField->setText(m_source.localDistanceText());
     m_unitLabel->setText(m_source.unitLabel());
     m_local->setToolTip(m_source.localButtonToolTip());

@@ -10,6 +10,16 @@ namespace {
 // The local distance the field shows before one is saved, in the unit in force.
 constexpr double unsavedLocalDistance = 1000.0;
 
+// Each write goes to the preference file at once: only changed values are
+// written, so a click costs one write, not thirty. An absent key reads as
+// its default, so leaving it absent keeps the same value.
+template <typename T>
+void storeIfChanged(Setting<T> &setting, const T &value)
+{
+    if (setting.value() != value)
+        setting.set(value);
+}
+
 } // namespace
 
 SpotFilterState SpotFilterState::fromSettings(SpotFilterSettings &settings)
@@ -41,26 +51,27 @@ SpotFilterState SpotFilterState::fromSettings(SpotFilterSettings &settings)
     return state;
 }
 
+
 void SpotFilterState::save(SpotFilterSettings &settings) const
 {
     const auto bandSettings = settings.bands();
     for (int band = 0; band < bandCount; ++band)
-        bandSettings[band]->set(bands[band]);
-    settings.followBand.set(clusterBandFiltersFollowRadio);
-    settings.onlyCq.set(onlyCq);
-    settings.phone.set(phone);
-    settings.cw.set(cw);
-    settings.data.set(data);
-    settings.local.set(local);
-    settings.worked.set(worked);
-    settings.confirmed.set(confirmed);
-    settings.ignoreBand.set(ignoreBand);
-    settings.rejectCalls.set(rejectCalls);
-    settings.rejectedCallsText.set(rejectedCallsString);
-    settings.rejectCallsOnBandToday.set(rejectCallsOnBandToday);
-    settings.localDistanceKm.set(localDistanceKm);
-    settings.bandPrefsSaved.set(true);
-    settings.modePrefsSaved.set(true);
+        storeIfChanged(*bandSettings[band], bands[band]);
+    storeIfChanged(settings.followBand, clusterBandFiltersFollowRadio);
+    storeIfChanged(settings.onlyCq, onlyCq);
+    storeIfChanged(settings.phone, phone);
+    storeIfChanged(settings.cw, cw);
+    storeIfChanged(settings.data, data);
+    storeIfChanged(settings.local, local);
+    storeIfChanged(settings.worked, worked);
+    storeIfChanged(settings.confirmed, confirmed);
+    storeIfChanged(settings.ignoreBand, ignoreBand);
+    storeIfChanged(settings.rejectCalls, rejectCalls);
+    storeIfChanged(settings.rejectedCallsText, rejectedCallsString);
+    storeIfChanged(settings.rejectCallsOnBandToday, rejectCallsOnBandToday);
+    storeIfChanged(settings.localDistanceKm, localDistanceKm);
+    storeIfChanged(settings.bandPrefsSaved, true);
+    storeIfChanged(settings.modePrefsSaved, true);
 }
 
 void SpotFilterState::reloadRejectedCalls()

@@ -69,6 +69,18 @@ TEST(SpotFilterPanel, ControlsShowAndChangeTheFilters)
     settle(source);
     EXPECT_EQ(settings.rejectedCallsText.value(), QStringLiteral("k1abc, 14.025"));
     EXPECT_TRUE(source.filterState().rejectedCalls.contains(QStringLiteral("K1ABC")));
+    EXPECT_EQ(panel.rejectedCallsField()->toolTip(),
+              QStringLiteral("Rejected: 1 calls, spotters or countries; 1 frequencies"));
+
+    // A 10 kB list is kept whole and read whole.
+    QStringList calls;
+    for (int i = 0; calls.join(QStringLiteral(", ")).size() < 10240; ++i)
+        calls.append(QStringLiteral("K%1ZZ").arg(i));
+    panel.rejectedCallsField()->setText(calls.join(QStringLiteral(", ")));
+    emit panel.rejectedCallsField()->editingFinished();
+    settle(source);
+    EXPECT_EQ(settings.rejectedCallsText.value(), calls.join(QStringLiteral(", ")));
+    EXPECT_EQ(source.filterState().rejectedCalls.size(), calls.size());
 
     const QList<QAction *> categories = panel.searchMenuButton()->menu()->actions();
     ASSERT_EQ(categories.size(), 12);
