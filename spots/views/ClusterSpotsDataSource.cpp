@@ -38,10 +38,12 @@ ClusterSpotsDataSource::ClusterSpotsDataSource(SpotTableHost &host, SpotFilterSe
 
 ClusterSpotsDataSource::~ClusterSpotsDataSource()
 {
+    // A queued filter job reaches into the controller: it stops at once
+    // and ends before the controller goes; its hand-offs to the main queue
+    // then find the controller gone.
     m_shuttingDown = true;
-    m_alive.reset();
-    // A queued filter job reaches into the controller.
     m_filterQueue->drain(std::chrono::seconds(30));
+    m_alive.reset();
 }
 
 void ClusterSpotsDataSource::onMain(std::function<void(ClusterSpotsDataSource &)> job)
