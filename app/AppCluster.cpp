@@ -12,6 +12,7 @@
 #include "spots/cluster/ClusterSpotHandOff.h"
 #include "spots/cluster/DXClusterController.h"
 #include "spots/intake/NullSpotStoreControl.h"
+#include "spots/intake/QBClusterParser.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -82,6 +83,8 @@ void AppCluster::onMainQueueAfter(int msecs, std::function<void()> job)
 {
     DispatchQueue::main()->after(std::chrono::milliseconds(msecs), std::move(job));
 }
+
+void AppCluster::loadSigPrefixes() { m_app.clusterParser().loadSigPrefixes(); }
 
 void AppCluster::appendText(const ClusterDisplayLine &line)
 {

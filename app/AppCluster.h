@@ -40,6 +40,7 @@ public:
     void postNotification(const QString &title, const QString &text) override;
     void updateMainWindowTitle() override;
     void onMainQueueAfter(int msecs, std::function<void()> job) override;
+    void loadSigPrefixes() override;
 
     // ClusterConsole
     void appendText(const ClusterDisplayLine &line) override;

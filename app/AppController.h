@@ -398,9 +398,12 @@ public:
     // another was set before. Null until then.
     void createSpotStore();
     AppSpotStore *spotStore() const { return m_spotStore.get(); }
-    // The program's one cluster line parser, over the operator's band plan and
-    // the rig's mode numbers; made with the delegate and kept for the run.
+    // The program's one cluster line parser, over the operator's band plan,
+    // the rig's mode numbers and the reference lists; made with the delegate
+    // and kept for the run. Its sig prefix table is reloaded through the
+    // cluster session.
     const QBClusterParser &clusterParser() const { return *m_clusterParser; }
+    QBClusterParser &clusterParser() { return *m_clusterParser; }
     // Applies a station profile; false when it has no call.
     bool changeLocation(const user_location &profile);
     // Brings the locations window to the front.

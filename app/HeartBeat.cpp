@@ -300,8 +300,9 @@ void HeartBeat::databaseChanged(const QString &caller)
     if (!queues.dbChanged)
         return;
     const ControllerSet &k = m_app.controllers();
-    if (!m_app.awardsCalculationRunning())
-        queues.dbChanged->async([&app = m_app] { app.recalculateAwardsThread(); });
+    // Asked even while a run counts: the recalculation keeps the call for one
+    // more run after it, so this change is counted too.
+    queues.dbChanged->async([&app = m_app] { app.recalculateAwardsThread(); });
     if (!m_bandMapCalculationRunning && k.bands) {
         const QString tagged = caller + QStringLiteral("/databaseChanged");
         queues.dbChanged->async([bands = k.bands, tagged] { bands->calculateAllBandsWorkedMaps(tagged); });

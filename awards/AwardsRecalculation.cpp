@@ -26,6 +26,10 @@ struct AwardsRecalculation::State
     std::atomic<bool> running{false};
     // Runs whose jobs are queued or running (the flag may also be set by hand).
     std::atomic<int> activeRuns{0};
+    // A recalculation was asked for while a run counted.
+    std::atomic<bool> again{false};
+    // Set at destruction: no run starts another.
+    std::atomic<bool> closing{false};
 };
 
 AwardsRecalculation::AwardsRecalculation(Services services)
@@ -36,6 +40,7 @@ AwardsRecalculation::AwardsRecalculation(Services services)
 
 AwardsRecalculation::~AwardsRecalculation()
 {
+    m_state->closing = true;
     if (!waitUntilFinished(destructionWaitMs))
         debugLog(QStringLiteral("AwardsRecalculation:an award run is still under way at the end"));
 }
@@ -76,8 +81,12 @@ bool AwardsRecalculation::awardsCalculating() const
 
 void AwardsRecalculation::recalculateAwardsThread()
 {
-    if (m_state->running)
+    // A run under way may already have counted past the change that calls:
+    // the run after it takes that change in.
+    if (m_state->running) {
+        m_state->again = true;
         return;
+    }
     // Without any source there is nothing to compute, nor to wait for.
     const AwardSources s = sources();
     if (!s.dxcc && !s.cqZone && !s.vucc && !s.state && !s.iota && !s.sota)
@@ -89,8 +98,10 @@ void AwardsRecalculation::recalculateAwardsThread()
         return;
     // Only one caller may start a run.
     bool expected = false;
-    if (!m_state->running.compare_exchange_strong(expected, true))
+    if (!m_state->running.compare_exchange_strong(expected, true)) {
+        m_state->again = true;
         return;
+    }
     ++m_state->activeRuns;
     AwardSource *const inOrder[] = {s.dxcc, s.cqZone, s.vucc, s.state, s.iota, s.sota};
     const DispatchQueuePtr queue = m_services.groupedAwards;
@@ -99,16 +110,32 @@ void AwardsRecalculation::recalculateAwardsThread()
     std::shared_ptr<State> state = m_state;
     const auto busy = m_services.isLogBusyTimeout;
     for (AwardSource *source : inOrder) {
-        queue->async([source, remaining, state, busy, queue] {
+        queue->async([this, source, remaining, state, busy, queue] {
             if (source && !(busy && busy(logWaitSeconds)) && source->idle())
                 source->fillInStats();
             if (remaining->fetch_sub(1) == 1)
-                queue->async([state] {
-                    state->running = false;
-                    --state->activeRuns;
+                queue->async([this, state] {
+                    // The destructor waits for activeRuns before it lets go
+                    // of this; past its limit only the state is touched.
+                    if (state->closing) {
+                        state->running = false;
+                        --state->activeRuns;
+                        return;
+                    }
+                    finishRun();
                 });
         });
     }
+}
+
+void AwardsRecalculation::finishRun()
+{
+    m_state->running = false;
+    // The next run counts before this one is let go of, so the destructor
+    // still waits for it.
+    if (m_state->again.exchange(false))
+        recalculateAwardsThread();
+    --m_state->activeRuns;
 }
 
 void AwardsRecalculation::reloadAwardsTableData()

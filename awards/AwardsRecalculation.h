@@ -33,8 +33,9 @@ public:
     void setSources(const AwardSources &sources);
     AwardSources sources() const;
 
-    // Starts a recalculation unless one runs, the log stays busy or is empty;
-    // returns at once after queueing the work.
+    // Starts a recalculation unless the log stays busy or is empty; returns
+    // at once after queueing the work. A call while a run counts is kept for
+    // one more run after it, so a change made meanwhile is never left out.
     void recalculateAwardsThread();
     // Whether any award computation is under way: the run itself or any of
     // the DXCC, CQ-zone, VUCC, state and IOTA sources.
@@ -48,6 +49,9 @@ public:
 
 private:
     struct State;
+    // The last job of a run: ends it, and starts the run a call during it asked for.
+    void finishRun();
+
     Services m_services;
     std::shared_ptr<State> m_state;
 };

@@ -185,7 +185,11 @@ void MyRadioController::startRadioController()
     applyControlRules();
 }
 
-void MyRadioController::updateSymLinks() { rigServices().updateSymLinks(); }
+void MyRadioController::updateSymLinks()
+{
+    rigServices().updateSymLinks();
+    rescanPortPopUps();
+}
 
 void MyRadioController::shutDown()
 {

@@ -117,6 +117,9 @@ public:
     void scanRadioPorts();
     void scanPTTPorts();
     void scanEchoPorts();
+    // Rescans every serial port pop-up: Linux names USB radios by their
+    // stable /dev/serial/by-id links, so no links of our own are made.
+    void rescanPortPopUps();
 
     // ---- Window-level handlers ----
     bool darkWindows() const { return m_darkWindows; }
@@ -141,7 +144,7 @@ public:
     // RigControl
     void startRadioController() override;
     void heartbeat() override {}
-    void portsChanged(bool, const QStringList &) override {}
+    void portsChanged(bool added, const QStringList &devices) override;
     void updateSymLinks() override;
     void shutDown() override;
     QString radioNameToLog() const override;
@@ -212,6 +215,7 @@ private:
     void observePopUps();
     void storeOwnKey(const QString &key);
     QStringList serialPorts() const;
+    void restorePortSelection(const QString &key, const char *what);
     void createQueuesAndLocks();
     void setInitialState();
     void createFormatters();

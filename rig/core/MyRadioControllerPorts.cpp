@@ -50,3 +50,40 @@ void MyRadioController::scanEchoPorts()
 {
     m_window->settingsPanel()->setPopupTitles(QStringLiteral("echo_port_name"), serialPorts());
 }
+
+void MyRadioController::rescanPortPopUps()
+{
+    const int portType = m_window->settingsPanel()->selectedPortType();
+    if (portType != RigPreferences::FlexRadio && portType != RigPreferences::TciServer)
+        scanRadioPorts();
+    scanPTTPorts();
+    scanEchoPorts();
+}
+
+// The watcher names devices by their nodes (/dev/ttyUSB0); the pop-ups
+// name them by their stable links, which vanish with the device, so a
+// rescan is what shows the change. Stopping and reopening the radio whose
+// port went and came back belongs to the connection's own code, which knows
+// the node the open port resolved to.
+void MyRadioController::portsChanged(bool added, const QStringList &devices)
+{
+    rescanPortPopUps();
+    for (const QString &device : devices)
+        debugLog(QStringLiteral("RadioController:portsChanged: port %1 %2")
+                     .arg(device, added ? QStringLiteral("Added.") : QStringLiteral("Removed.")));
+    if (m_window->settingsPanel()->selectedPortType() != RigPreferences::FlexRadio)
+        restorePortSelection(QStringLiteral("radio_serial_port_name"), "Radio");
+    restorePortSelection(QStringLiteral("radio_ptt_port_name"), "PTT");
+    restorePortSelection(QStringLiteral("echo_port_name"), "Echo");
+}
+
+void MyRadioController::restorePortSelection(const QString &key, const char *what)
+{
+    const QString saved = Preferences().stringValue(key, QString());
+    if (m_window->settingsPanel()->selectPopupTitle(key, saved)) {
+        debugLog(QStringLiteral("RadioController:portsChanged: Restore %1 Port Selection:[%2]").arg(QLatin1String(what), saved));
+    } else {
+        debugLog(QStringLiteral("RadioController:portsChanged: Could not restore Restore %1 Port Selection:[%2]")
+                     .arg(QLatin1String(what), saved));
+    }
+}

@@ -285,6 +285,16 @@ void RigSettingsPanel::setPopupTitles(const QString &key, const QStringList &tit
     list->setCurrentIndex(index >= 0 ? index : 0);
 }
 
+bool RigSettingsPanel::selectPopupTitle(const QString &key, const QString &title)
+{
+    QComboBox *list = key == QLatin1String("radio_serial_port_name") ? m_portName : popup(key);
+    const int index = list && !title.isEmpty() ? list->findText(title) : -1;
+    if (index < 0)
+        return false;
+    list->setCurrentIndex(index);
+    return true;
+}
+
 void RigSettingsPanel::showPrefs(const RigPreferences &prefs)
 {
     for (auto it = m_controls.cbegin(); it != m_controls.cend(); ++it) {

@@ -52,6 +52,9 @@ public:
     QString popupTitle(const QString &key) const;
     // Refills a pop-up, keeping the title it showed when the new list has it.
     void setPopupTitles(const QString &key, const QStringList &titles);
+    // Selects the title in a key's pop-up ("radio_serial_port_name": the
+    // port pop-up); false when the pop-up does not hold it.
+    bool selectPopupTitle(const QString &key, const QString &title);
 
 signals:
     void driverChanged();

@@ -24,4 +24,8 @@ public:
     // Runs the job on the main thread after the delay (the login and
     // password replies wait a second after their prompt).
     virtual void onMainQueueAfter(int msecs, std::function<void()> job) = 0;
+    // Rebuilds the line parser's sig prefix table ("sig_prefixes.dat"); the
+    // session reloads it at its start, once the data folder is known, and
+    // after a data-file update. Any thread.
+    virtual void loadSigPrefixes() {}
 };

@@ -88,6 +88,8 @@ void DXClusterController::setLineHandler(ClusterLineHandler *handler)
 
 void DXClusterController::startClusterController()
 {
+    // The parser's table was built before the delegate knew its data folder.
+    loadSigPrefixes();
     loadDXClusters();
     if (m_console)
         m_console->startClusterWindow();
@@ -101,6 +103,8 @@ void DXClusterController::startClusterController()
         });
     }
 }
+
+void DXClusterController::loadSigPrefixes() { m_host.loadSigPrefixes(); }
 
 void DXClusterController::selectedPanel()
 {

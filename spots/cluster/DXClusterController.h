@@ -65,7 +65,7 @@ public:
     QString telnetCallSign() const override { return m_telnetCallSign; }
     void sendClusterSpot(const QString &line) override;
     bool loggedIn() const override { return m_loggedInToCluster; }
-    void loadSigPrefixes() override {}
+    void loadSigPrefixes() override;
     void selectedPanel() override;
     void findAction() override;
     void processExternalClusterSpot(const QVariantMap &) override {}

@@ -141,7 +141,7 @@ QString loggedUtcText(const QDateTime &date)
 
 } // namespace
 
-QBClusterParser::QBClusterParser(const ClusterParserHost &host) : m_host(host) {}
+QBClusterParser::QBClusterParser(const ClusterParserHost &host) : m_host(host) { loadSigPrefixes(); }
 
 bool QBClusterParser::isTokenSeparator(QChar c)
 {
@@ -265,11 +265,4 @@ void QBClusterParser::takeTime(DXSpotObject &spot, const QString &line, const QD
         return;
     }
     spot.timestamp = date;
-}
-
-void QBClusterParser::parseSigs(const QString &comments, DXSpotObject *spot, bool debug) const
-{
-    Q_UNUSED(comments);
-    Q_UNUSED(spot);
-    Q_UNUSED(debug);
 }

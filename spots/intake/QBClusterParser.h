@@ -1,6 +1,8 @@
 #pragma once
 
 #include "records/DXSpotObject.h"
+#include "reference/PublishedValue.h"
+#include "spots/intake/SigPrefixTable.h"
 
 #include <QString>
 #include <QStringView>
@@ -12,12 +14,15 @@ class ClusterParserHost;
 // fixed column windows (spotter, frequency in kHz, call, comment, cluster
 // flag, time), never split into words, so a comment full of colons or digits
 // cannot shift the other fields. One parser serves the whole run and any
-// number of threads at once: it keeps no state between lines.
+// number of threads at once: it keeps no state between lines, only the sig
+// prefix table by which award references are known, which a reload builds
+// aside and swaps in whole while parses go on.
 //
 // Time comes from the program's Clock, taken once per line.
 class QBClusterParser
 {
 public:
+    // The sig prefix table is loaded before the constructor returns.
     explicit QBClusterParser(const ClusterParserHost &host);
 
     // The spot of one cluster line, filled and ready for the intake, or null
@@ -36,9 +41,18 @@ public:
     bool parseSplitValue(QStringView value, double spotMhz, bool addValue, bool isHertz,
                          double *splitMhzPtr) const;
 
-    // Award references in the comment; references are not read yet, so the
-    // spot is left as it is.
+    // Award references in the comment (IOTA, SOTA, POTA, WWFF, WCA, DCI) into
+    // their spot fields, with a summit's or park's position; a field already
+    // filled is kept. debug is not consulted.
     void parseSigs(const QString &comments, DXSpotObject *spot, bool debug) const;
+
+    // Rebuilds the sig prefix table from "sig_prefixes.dat" (data folder,
+    // then the shipped data files), else from the built-in table; a read
+    // error also tells the operator.
+    void loadSigPrefixes();
+    // The built-in table in place of the current one.
+    void factorySigPrefixes();
+    SigPrefixTable sigPrefixes() const { return *m_sigPrefixes.load(); }
 
     // The separators of a comment's words: space , _ : ; ! ?
     static bool isTokenSeparator(QChar c);
@@ -52,6 +66,10 @@ private:
     void takeBandAndMode(DXSpotObject &spot) const;
     void takeSplit(DXSpotObject &spot) const;
     static void takeTime(DXSpotObject &spot, const QString &line, const QDateTime &now);
+    void takeSummitPosition(DXSpotObject &spot) const;
+    void takeParkPosition(DXSpotObject &spot) const;
+    QStringList builtInCountryCodes() const;
 
     const ClusterParserHost &m_host;
+    PublishedValue<SigPrefixTable> m_sigPrefixes;
 };

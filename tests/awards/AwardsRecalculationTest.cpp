@@ -107,7 +107,7 @@ TEST_F(AwardsRecalculationTest, AnEmptyOrBusyLogStartsNothing)
     EXPECT_FALSE(recalculation.awardsCalculating());
 }
 
-TEST_F(AwardsRecalculationTest, SixRunSideBySideAndASecondCallStartsNothing)
+TEST_F(AwardsRecalculationTest, SixRunSideBySideAndCallsDuringTheRunGiveOneMoreRunAfterIt)
 {
     for (HeldSource *source : all())
         source->hold();
@@ -119,13 +119,20 @@ TEST_F(AwardsRecalculationTest, SixRunSideBySideAndASecondCallStartsNothing)
 
     const int waitsBefore = logWaits;
     recalculation.recalculateAwardsThread();
+    recalculation.recalculateAwardsThread();
     EXPECT_EQ(logWaits, waitsBefore) << "a call during a run returns before waiting for the log";
+    EXPECT_EQ(totalRuns(), 6) << "nothing starts beside the run under way";
 
+    // The change behind those calls may have come after a source had
+    // counted: one more run, not two, follows.
     for (HeldSource *source : all())
         source->release();
     ASSERT_TRUE(recalculation.waitUntilFinished(20000));
     EXPECT_FALSE(recalculation.awardsCalculating());
-    EXPECT_EQ(totalRuns(), 6);
+    EXPECT_EQ(totalRuns(), 12);
+    recalculation.recalculateAwardsThread();
+    ASSERT_TRUE(recalculation.waitUntilFinished(20000));
+    EXPECT_EQ(totalRuns(), 18) << "a call after the runs starts a run of its own";
 }
 
 TEST_F(AwardsRecalculationTest, ABusySourceIsSkippedWhileTheOtherFiveCompute)

@@ -375,3 +375,26 @@ TEST_F(MyRadioControllerTest, SleepNotesWhetherRigControlWasOn)
                                         QStringLiteral("RadioController:receiveWakeNote: wake")}));
     EXPECT_FALSE(rig->portIsOpen()) << "sleep closes nothing";
 }
+
+TEST_F(MyRadioControllerTest, HotPlugRescansThePopUpsAndRestoresTheSavedChoices)
+{
+    addDevice(QStringLiteral("ttyUSB0"));
+    const QString later = dataDir + QStringLiteral("/dev/ttyACM0");
+    Preferences().setString(QStringLiteral("echo_port_name"), later);
+    auto rig = make();
+    RigSettingsPanel *panel = rig->window()->settingsPanel();
+    EXPECT_EQ(panel->radioPortNamePopUp()->findText(later), -1);
+
+    LogCapture log;
+    addDevice(QStringLiteral("ttyACM0"));
+    rig->portsChanged(true, {QStringLiteral("/dev/ttyACM0")});
+    EXPECT_GE(panel->radioPortNamePopUp()->findText(later), 0);
+    EXPECT_EQ(panel->popup(QStringLiteral("echo_port_name"))->currentText(), later);
+    EXPECT_TRUE(log.contains(QStringLiteral("RadioController:portsChanged: port /dev/ttyACM0 Added.")));
+    EXPECT_TRUE(log.contains(QStringLiteral("RadioController:portsChanged: Restore Echo Port Selection:[%1]").arg(later)));
+    EXPECT_TRUE(log.contains(QStringLiteral("RadioController:portsChanged: Could not restore Restore PTT Port Selection:[]")));
+
+    QFile::remove(later);
+    rig->updateSymLinks();
+    EXPECT_EQ(panel->radioPortNamePopUp()->findText(later), -1) << "start-up and hot-plug rescan the lists";
+}

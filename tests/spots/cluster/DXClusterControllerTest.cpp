@@ -330,6 +330,11 @@ TEST_F(DXClusterControllerTest, KeepAliveSilenceCloseAndReconnect)
     controller->openTelnetConnection();
     ASSERT_TRUE(loginPromptAnswered(*controller));
     ASSERT_TRUE(TestWait::until([&] { return spots.spots == 3; }));
+    // The node's last line must be in before the clock moves: one read late
+    // would count as heard after the silence began.
+    ASSERT_TRUE(TestWait::until([&] {
+        return console.received.contains(QStringLiteral("To ALL de G4ABC: Anyone heard the 6m beacon from Zürich?"));
+    }));
 
     clock.advanceSeconds(10 * 60 + 1);
     controller->reconnectTimer();

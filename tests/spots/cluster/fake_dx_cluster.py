@@ -17,6 +17,9 @@ and CR NUL line ends as telnet sends them.
   --record FILE    appends every line received, one per line, to FILE
                    (the password as <password:N>, N its length; an empty
                    line as <empty>)
+  --replay FILE    after the login sends FILE's lines (recorded node
+                   traffic, e.g. reference_spots.txt beside this script)
+                   in place of the usual traffic
 
 Stops on SIGTERM or when killed; each connection is served on its own thread.
 """
@@ -72,6 +75,16 @@ def send(conn, data, slow):
         time.sleep(0.05)
 
 
+def send_traffic(conn, call, slow):
+    text = "\r\n".join(line.format(call=call) for line in TRAFFIC) + "\r\n"
+    data = text.encode("utf-8").replace(b"\r\n", b"\r\0\n", 2)
+    # The announcement's "ü" is cut between two sends.
+    cut = data.index("ü".encode()) + 1
+    send(conn, data[:cut], slow)
+    time.sleep(0.05)
+    send(conn, data[cut:], slow)
+
+
 def serve(conn, args):
     with conn:
         if args.mode == "silent":
@@ -98,13 +111,11 @@ def serve(conn, args):
                     conn.sendall(burst)
             except OSError:
                 return
-        text = "\r\n".join(line.format(call=call) for line in TRAFFIC) + "\r\n"
-        data = text.encode("utf-8").replace(b"\r\n", b"\r\0\n", 2)
-        # The announcement's "ü" is cut between two sends.
-        cut = data.index("ü".encode()) + 1
-        send(conn, data[:cut], slow)
-        time.sleep(0.05)
-        send(conn, data[cut:], slow)
+        if args.replay:
+            with open(args.replay, encoding="utf-8") as recorded:
+                send(conn, "".join(line.rstrip("\r\n") + "\r\n" for line in recorded).encode("utf-8"), slow)
+        else:
+            send_traffic(conn, call, slow)
         while True:
             line = read_line(conn)
             if line is None:
@@ -120,6 +131,7 @@ def main():
     parser.add_argument("--mode", default="normal", choices=["normal", "slow", "flood", "silent"])
     parser.add_argument("--password", action="store_true")
     parser.add_argument("--record", default="")
+    parser.add_argument("--replay", default="")
     parser.add_argument("--port", type=int, default=0)
     args = parser.parse_args()
     server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)

@@ -1,0 +1,81 @@
+#include "rig/serial/SerialRadioPort.h"
+#include "rig/serial/SerialTiming.h"
+
+#include "platform/DebugLog.h"
+
+namespace {
+
+constexpr std::uint8_t preamble = 0xFE;
+constexpr std::uint8_t controller = 0xE0;
+constexpr std::uint8_t endOfMessage = 0xFD;
+constexpr std::uint8_t readTransceiverId = 0x19;
+
+} // namespace
+
+PString SerialRadioPort::icomFrame(std::uint8_t address, std::initializer_list<std::uint8_t> body)
+{
+    QByteArray bytes;
+    bytes.append(char(preamble)).append(char(preamble)).append(char(address)).append(char(controller));
+    for (std::uint8_t byte : body)
+        bytes.append(char(byte));
+    bytes.append(char(endOfMessage));
+    return PString::fromBytes(bytes);
+}
+
+bool SerialRadioPort::sendIcomRadioCommand(const PString &frame)
+{
+    if (!sendRadioCommand(frame))
+        return false;
+    // On a one-wire CI-V bus every frame comes back as it was sent.
+    if (m_settings.icomEchoReadBack) {
+        PString echo;
+        readRadioResponse(echo, frame.count(), ReadTimeout::halfSecond);
+    }
+    return true;
+}
+
+bool SerialRadioPort::readAndCheckIcomFlag(PString &buffer, std::uint8_t command, int size, int timeoutSixtieths)
+{
+    if (readRadioResponse(buffer, size, timeoutSixtieths) != size || size < 6)
+        return false;
+    return buffer.at(0) == preamble && buffer.at(1) == preamble && buffer.at(2) == controller
+        && buffer.at(3) == m_settings.icomAddress && buffer.at(4) == command && buffer.at(size - 1) == endOfMessage;
+}
+
+bool SerialRadioPort::icomIDMatch(std::uint8_t address)
+{
+    if (!rigControlOn())
+        return false;
+    const std::uint8_t saved = m_settings.icomAddress;
+    m_settings.icomAddress = address;
+    sendIcomRadioCommand(icomFrame(address, {readTransceiverId, 0x00}));
+    PString reply;
+    const bool valid = readAndCheckIcomFlag(reply, readTransceiverId, 8, ReadTimeout::halfSecond);
+    m_settings.icomAddress = saved;
+    if (!valid) {
+        debugLog(QStringLiteral("Icom Radio ID not available"));
+        return false;
+    }
+    const std::uint8_t id = reply.at(6);
+    const bool matches = id == address;
+    const QString hexId = QString::number(id, 16).toUpper();
+    const QString hexAddress = QString::number(address, 16).toUpper();
+    debugLog(matches ? QStringLiteral("Icom Radio ID: %1 hex, matches CI-V address: %2 hex").arg(hexId, hexAddress)
+                     : QStringLiteral("Icom Radio ID: %1 hex, does not match CI-V address: %2 hex").arg(hexId, hexAddress));
+    return matches;
+}
+
+bool SerialRadioPort::yaesuCommand_d4(std::uint8_t opcode, std::uint8_t parameter)
+{
+    return sendRadioCommand(PString::fromBytes({0x00, 0x00, 0x00, parameter, opcode}));
+}
+
+bool SerialRadioPort::yaesuCommand_d1(std::uint8_t opcode, std::uint8_t parameter)
+{
+    return sendRadioCommand(PString::fromBytes({parameter, 0x00, 0x00, 0x00, opcode}));
+}
+
+int SerialRadioPort::AORRead(PString &buffer, int count, int timeoutSixtieths)
+{
+    return readRadioResponse(buffer, count, timeoutSixtieths);
+}

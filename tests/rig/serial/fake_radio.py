@@ -1,0 +1,110 @@
+#!/usr/bin/env python3
+"""A radio on the far end of a pseudo-terminal, for the serial tests.
+
+fake_radio.py text PATH LOG [--answer CMD=REPLY]... [--hangup-on CMD]
+    A Kenwood, Elecraft or Yaesu text radio: commands end with ';' and each
+    known command gets its reply; unknown ones get none.
+fake_radio.py icom PATH LOG ADDRESS IDBYTE
+    An Icom CI-V radio at ADDRESS (hex) whose identification byte is IDBYTE.
+fake_radio.py noise PATH LOG COUNT
+    Sends COUNT bytes of noise when the first byte arrives.
+
+Every command received is appended to LOG, one per line (text as is, CI-V
+frames in hex), and "ready" is printed once PATH is open.
+"""
+import os
+import sys
+import termios
+import tty
+
+
+def open_port(path):
+    fd = os.open(path, os.O_RDWR | os.O_NOCTTY)
+    tty.setraw(fd)
+    attributes = termios.tcgetattr(fd)
+    attributes[3] &= ~termios.ECHO
+    termios.tcsetattr(fd, termios.TCSANOW, attributes)
+    return fd
+
+
+def record(log, text):
+    with open(log, "a") as out:
+        out.write(text + "\n")
+
+
+def reads(fd):
+    while True:
+        try:
+            chunk = os.read(fd, 1024)
+        except OSError:
+            return
+        if not chunk:
+            return
+        yield chunk
+
+
+def run_text(fd, log, options):
+    answers = {}
+    hangup = None
+    i = 0
+    while i < len(options):
+        if options[i] == "--answer":
+            command, _, reply = options[i + 1].partition("=")
+            answers[command] = reply
+        elif options[i] == "--hangup-on":
+            hangup = options[i + 1]
+        i += 2
+    pending = b""
+    for chunk in reads(fd):
+        pending += chunk
+        while b";" in pending:
+            command, _, pending = pending.partition(b";")
+            text = command.decode("latin-1") + ";"
+            record(log, text)
+            if text == hangup:
+                os.close(fd)
+                return
+            if text in answers:
+                os.write(fd, answers[text].encode("latin-1"))
+
+
+def run_icom(fd, log, address, ident):
+    pending = b""
+    for chunk in reads(fd):
+        pending += chunk
+        while b"\xfd" in pending:
+            frame, _, pending = pending.partition(b"\xfd")
+            frame += b"\xfd"
+            record(log, frame.hex(" ").upper())
+            if len(frame) < 6 or frame[0:2] != b"\xfe\xfe" or frame[2] != address:
+                continue
+            head = bytes([0xFE, 0xFE, 0xE0, address])
+            body = frame[4:-1]
+            if body == b"\x19\x00":
+                os.write(fd, head + bytes([0x19, 0x00, ident, 0xFD]))
+            elif body == b"\x04":
+                os.write(fd, head + bytes([0x04, 0x01, 0x02, 0xFD]))
+            else:
+                os.write(fd, head + bytes([0xFB, 0xFD]))
+
+
+def run_noise(fd, log, count):
+    for chunk in reads(fd):
+        record(log, chunk.decode("latin-1"))
+        os.write(fd, bytes((i * 37 + 11) % 256 for i in range(count)))
+
+
+def main():
+    kind, path, log = sys.argv[1:4]
+    fd = open_port(path)
+    print("ready", flush=True)
+    if kind == "text":
+        run_text(fd, log, sys.argv[4:])
+    elif kind == "icom":
+        run_icom(fd, log, int(sys.argv[4], 16), int(sys.argv[5], 16))
+    elif kind == "noise":
+        run_noise(fd, log, int(sys.argv[4]))
+
+
+if __name__ == "__main__":
+    main()
