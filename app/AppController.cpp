@@ -12,8 +12,10 @@
 #include "app/AppMapStatus.h"
 #include "app/AppSetUpOperations.h"
 #include "app/AppSpotPosting.h"
+#include "app/AppSpotTable.h"
 #include "app/AppWatchedCalls.h"
 #include "app/AppRig.h"
+#include "spots/views/ClusterSpotsDataSource.h"
 #include "spots/views/WatchedCallsController.h"
 #include "spots/cluster/DXClusterController.h"
 #include "app/AppCluster.h"
@@ -147,6 +149,10 @@ AppController::AppController(QObject *parent)
     connectMainTabs();
     m_maps->addToMainWindow(*m_mainTabs, *m_mainWindow);
     m_cluster->addToMainTabs(*m_mainTabs, *m_mainWindow);
+    // The program's own spot table, unless a controller is handed in later.
+    m_spotTable = std::make_unique<AppSpotTable>(*this);
+    controllers().spotTable = &m_spotTable->controller();
+    m_spotTable->addToMainTabs(*m_mainTabs);
     // The program's own award tables, unless a controller is handed in later.
     m_awards = std::make_unique<AppAwards>(*this);
     controllers().awards = &m_awards->controller();
@@ -309,6 +315,9 @@ AppController::~AppController()
         && controllers().watchedCalls == static_cast<WatchedCallsControl *>(&m_watchedCalls->controller()))
         controllers().watchedCalls = nullptr;
     m_watchedCalls.reset();
+    if (m_spotTable && controllers().spotTable == static_cast<SpotTableControl *>(&m_spotTable->controller()))
+        controllers().spotTable = nullptr;
+    m_spotTable.reset();
     m_rig.reset();
     if (m_cluster && controllers().cluster == static_cast<ClusterControl *>(&m_cluster->controller()))
         controllers().cluster = nullptr;

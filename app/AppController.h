@@ -34,6 +34,7 @@ class AppCluster;
 class AppWatchedCalls;
 class AppRig;
 class AppMaps;
+class AppSpotTable;
 class AppIntegration;
 class LaunchRequests;
 class AppLogCommands;
@@ -636,6 +637,7 @@ private:
     std::unique_ptr<AppRig> m_rig;
     std::unique_ptr<AppCluster> m_cluster;
     std::unique_ptr<AppMaps> m_maps;
+    std::unique_ptr<AppSpotTable> m_spotTable;
     std::unique_ptr<AppAwards> m_awards;
     std::unique_ptr<AppSetUpOperations> m_setUp;
     std::unique_ptr<AppLogCommands> m_logCommands;

@@ -135,10 +135,9 @@ DxccPtr AppEntryPanel::splitCallAndGetDXCC(DXSpotObject &spot, const QString &ca
     return CombinedCallSplit::splitCallAndGetDXCC(spot, call, *this);
 }
 
-bool AppEntryPanel::spotQualifiesForTable(const DXSpotObject &)
+bool AppEntryPanel::spotQualifiesForTable(const DXSpotObject &spot)
 {
-    // No spot table filters yet: every spot qualifies.
-    return true;
+    return m_app.spotQualifiesForTable(spot);
 }
 
 void AppEntryPanel::checkSpotAlarms(const DXSpotObject &spot)

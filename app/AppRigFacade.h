@@ -136,6 +136,10 @@ public:
     // The spot store's hook, on the main thread after each stored spot: the
     // watched calls refresh and raise their alarm for a new band and mode.
     void watchedCallsSpotStored(const std::shared_ptr<DXSpotObject> &spot);
+    // The spot table's filters: whether the spot would be shown, and whether
+    // the band boxes follow the radio's band. Any thread.
+    bool spotQualifiesForTable(const DXSpotObject &spot) const;
+    bool clusterBandFiltersFollowRadio() const;
     // Stores the IOTA reference whose area holds the spot's position into the
     // spot; no (and nothing changed) for a spot without a usable position or
     // outside every IOTA area.

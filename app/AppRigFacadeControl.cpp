@@ -14,6 +14,7 @@
 #include "sdr/radio/NullSdrSpotsControl.h"
 #include "spots/cluster/NullClusterControl.h"
 #include "spots/intake/SpotSettings.h"
+#include "spots/views/NullSpotTableControl.h"
 #include "spots/views/NullWatchedCallsControl.h"
 
 namespace {
@@ -157,4 +158,14 @@ void AppRigFacade::refreshWatchedCalls()
 void AppRigFacade::watchedCallsSpotStored(const std::shared_ptr<DXSpotObject> &spot)
 {
     orNull<NullWatchedCallsControl>(m_app.controllers().watchedCalls).spotStored(spot);
+}
+
+bool AppRigFacade::spotQualifiesForTable(const DXSpotObject &spot) const
+{
+    return orNull<NullSpotTableControl>(m_app.controllers().spotTable).spotQualifiesForTable(spot);
+}
+
+bool AppRigFacade::clusterBandFiltersFollowRadio() const
+{
+    return orNull<NullSpotTableControl>(m_app.controllers().spotTable).clusterBandFiltersFollowRadio();
 }

@@ -11,6 +11,7 @@
 #include "reference/ReferenceSettings.h"
 #include "spots/cluster/ClusterSettings.h"
 #include "spots/intake/SpotSettings.h"
+#include "spots/views/SpotFilterSettings.h"
 
 // The delegate's settings, one object per area. Logic reads and writes these;
 // the preferences window binds its controls to them.
@@ -22,6 +23,7 @@ struct AppSettings
     ReferenceSettings reference;
     StationSettings station;
     SpotSettings spots;
+    SpotFilterSettings spotFilters;
     ClusterSettings cluster;
     ViewSettings views;
     ClockSettings clock;

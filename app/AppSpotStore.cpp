@@ -10,6 +10,7 @@
 #include "maps/NullMapsControl.h"
 #include "sdr/radio/NullSdrSpotsControl.h"
 #include "records/DXSpotObject.h"
+#include "spots/intake/FilteredSpotList.h"
 #include "spots/intake/NullSpotHistoryControl.h"
 #include "spots/intake/SpotSettings.h"
 #include "spots/intake/SpotStore.h"
@@ -159,6 +160,12 @@ void AppSpotStore::spotStored(const std::shared_ptr<DXSpotObject> &spot)
 QString AppSpotStore::dataPath() const { return m_app.dataPath(); }
 QString AppSpotStore::shippedDataFilesPath() const { return m_app.shippedDataFilesPath(); }
 void AppSpotStore::setRegisteredUsersSet(const QSet<QString> &users) { m_app.setRegisteredUsersSet(users); }
+
+// The spot table's list, when the table in place keeps one.
+FilteredSpotList *AppSpotStore::filteredSpotList()
+{
+    return dynamic_cast<FilteredSpotList *>(m_app.controllers().spotTable);
+}
 
 void AppSpotStore::showProgressPanel(const QString &text)
 {

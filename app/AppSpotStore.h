@@ -45,6 +45,7 @@ public:
     QString dataPath() const override;
     QString shippedDataFilesPath() const override;
     void setRegisteredUsersSet(const QSet<QString> &users) override;
+    FilteredSpotList *filteredSpotList() override;
     void showProgressPanel(const QString &text) override;
     void hideProgressPanel() override;
     void databaseChangedAfter(std::chrono::milliseconds delay, const QString &sender) override;

@@ -62,11 +62,7 @@ SpotStoreControl &AppWatchedCalls::spotStore()
     return orNull<NullSpotStoreControl>(m_app.controllers().spotStore);
 }
 
-bool AppWatchedCalls::spotQualifiesForTable(const DXSpotObject &spot)
-{
-    AppEntryPanel *panel = m_app.entryPanel();
-    return panel && panel->spotQualifiesForTable(spot);
-}
+bool AppWatchedCalls::spotQualifiesForTable(const DXSpotObject &spot) { return m_app.spotQualifiesForTable(spot); }
 
 void AppWatchedCalls::requestLookup(const DXSpotPtr &spot) { m_app.requestLookup(spot, false, false); }
 

@@ -15,6 +15,8 @@ public:
     void appendStationSpot(const std::shared_ptr<DXSpotObject> &) override {}
     std::optional<SpotsArray> tryGetFullSpotsArraySnapShot() override { return SpotsArray(); }
     std::optional<SpotsArray> getQualifiedSpotsArraySnapShot() override { return std::nullopt; }
+    qsizetype getFullSpotsArrayCount() const override { return 0; }
+    qsizetype getQualifiedSpotsArrayCount() const override { return 0; }
     // No store, no lock to wait for.
     bool withSpotsArrayLock(std::chrono::milliseconds, const std::function<void()> &work) override
     {

@@ -6,6 +6,7 @@
 #include "platform/DebugLog.h"
 #include "platform/NamedLock.h"
 #include "records/DXSpotObject.h"
+#include "spots/intake/FilteredSpotList.h"
 #include "spots/intake/SpotSettings.h"
 #include "spots/intake/SpotStoreHost.h"
 
@@ -102,11 +103,32 @@ std::optional<SpotsArray> SpotStore::getFullSpotsArraySnapShot()
 // reads that buffer.
 SpotsArray SpotStore::copyOfSpots() const { return SpotsArray(m_spots.cbegin(), m_spots.cend()); }
 
-// The spot table keeps no filtered list of its own yet, so the spots it
-// shows are the master list.
-std::optional<SpotsArray> SpotStore::getQualifiedSpotsArraySnapShot() { return getFullSpotsArraySnapShot(); }
+// While the spot table filters, the spots it shows are its own list;
+// otherwise they are the master list.
+std::optional<SpotsArray> SpotStore::getQualifiedSpotsArraySnapShot()
+{
+    FilteredSpotList *filtered = m_host.filteredSpotList();
+    if (!filtered || !filtered->dataFromFindArray())
+        return getFullSpotsArraySnapShot();
+    std::optional<SpotsArray> spots = filtered->findSpotsArraySnapShot(m_deadline);
+    if (spots && spots->isEmpty())
+        return std::nullopt;
+    return spots;
+}
 
-std::optional<SpotsArray> SpotStore::tryGetQualifiedSpotsArraySnapShot() { return tryGetFullSpotsArraySnapShot(); }
+std::optional<SpotsArray> SpotStore::tryGetQualifiedSpotsArraySnapShot()
+{
+    FilteredSpotList *filtered = m_host.filteredSpotList();
+    if (!filtered || !filtered->dataFromFindArray())
+        return tryGetFullSpotsArraySnapShot();
+    return filtered->findSpotsArraySnapShot(std::chrono::milliseconds(0));
+}
+
+qsizetype SpotStore::getQualifiedSpotsArrayCount() const
+{
+    FilteredSpotList *filtered = m_host.filteredSpotList();
+    return filtered && filtered->dataFromFindArray() ? filtered->findSpotsArrayCount() : m_count.load();
+}
 
 bool SpotStore::withSpotsArrayLock(std::chrono::milliseconds deadline, const std::function<void()> &work)
 {

@@ -56,6 +56,8 @@ public:
     std::optional<SpotsArray> getFullSpotsArraySnapShot() override;
     std::optional<SpotsArray> getQualifiedSpotsArraySnapShot() override;
     std::optional<SpotsArray> tryGetQualifiedSpotsArraySnapShot() override;
+    qsizetype getFullSpotsArrayCount() const override { return m_count.load(); }
+    qsizetype getQualifiedSpotsArrayCount() const override;
     bool withSpotsArrayLock(std::chrono::milliseconds deadline, const std::function<void()> &work) override;
     std::shared_ptr<DXSpotObject> spotOnFrequency(double megahertz) override;
     bool duplicateAlarm(const std::shared_ptr<DXSpotObject> &spot, bool allDupes) override;
@@ -86,8 +88,6 @@ public:
     // Queues a rebuild of the spot index (nothing while the list is empty).
     void createSpotIndex();
 
-    // The number of stored spots, read without the lock.
-    qsizetype getFullSpotsArrayCount() const { return m_count.load(); }
     // Stored spots younger than a minute at the last ageing pass.
     int spots_per_minute() const { return m_spotsPerMinute.load(); }
     // Whether a stored spot has the base call (its picture is in use).

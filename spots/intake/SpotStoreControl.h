@@ -36,13 +36,18 @@ public:
     // another queue holds the array's lock. Any thread; the GUI thread asks
     // this one and keeps its last answer.
     virtual std::optional<SpotsArray> tryGetFullSpotsArraySnapShot() = 0;
-    // The spots the spot table shows (those passing its filter), newest
-    // first, as a copy of the list (the same spot records): nothing when no
-    // spot qualifies or the master array's lock is not had within 10 s.
+    // The spots the spot table shows (those passing its filter) as a copy of
+    // the list (the same spot records): the table's filtered list while it
+    // shows one, else the master list, newest first. Nothing when no spot
+    // qualifies or the list's lock is not had within 10 s.
     virtual std::optional<SpotsArray> getQualifiedSpotsArraySnapShot() = 0;
     // The qualified spots taken without waiting, for the GUI thread: nothing
-    // while another queue holds the master array's lock.
+    // while another queue holds the list's lock.
     virtual std::optional<SpotsArray> tryGetQualifiedSpotsArraySnapShot() { return tryGetFullSpotsArraySnapShot(); }
+    // The number of spots stored, and of those the spot table shows; both
+    // read without a lock. Any thread.
+    virtual qsizetype getFullSpotsArrayCount() const = 0;
+    virtual qsizetype getQualifiedSpotsArrayCount() const = 0;
     // Runs work while holding the master array's lock (dx_spots_array_lock),
     // waiting for it up to the deadline; false, with work not run, on
     // time-out. Whoever writes a field of stored spots (the watched calls'

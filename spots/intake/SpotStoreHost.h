@@ -2,6 +2,8 @@
 
 #include "spots/intake/SpotIndexSets.h"
 
+class FilteredSpotList;
+
 #include <QDateTime>
 #include <QString>
 #include <QSet>
@@ -54,6 +56,9 @@ public:
     virtual QString shippedDataFilesPath() const = 0;
     // The fellow users' base calls, swapped in whole.
     virtual void setRegisteredUsersSet(const QSet<QString> &users) = 0;
+    // The spot table's filtered list, which the qualified forms answer while
+    // the table shows it; null while there is no spot table.
+    virtual FilteredSpotList *filteredSpotList() { return nullptr; }
 
     // ---- Main ----
     // The redisplay, in the order the store calls them: the 2D map, the

@@ -20,4 +20,6 @@ public:
     std::shared_ptr<DXSpotObject> selectedSpot() const override { return nullptr; }
     // No filters: every spot qualifies.
     bool spotQualifiesForTable(const std::shared_ptr<DXSpotObject> &) override { return true; }
+    bool spotQualifiesForTable(const DXSpotObject &) const override { return true; }
+    bool clusterBandFiltersFollowRadio() const override { return false; }
 };

@@ -35,4 +35,8 @@ public:
     virtual std::shared_ptr<DXSpotObject> selectedSpot() const = 0;
     // The table's filters: whether the spot would be shown; any thread.
     virtual bool spotQualifiesForTable(const std::shared_ptr<DXSpotObject> &spot) = 0;
+    // The same for a spot held by value (a copy of a stored one).
+    virtual bool spotQualifiesForTable(const DXSpotObject &spot) const = 0;
+    // The band boxes follow the radio's band; any thread.
+    virtual bool clusterBandFiltersFollowRadio() const = 0;
 };

@@ -106,6 +106,9 @@ public:
         add(qPrintable(QStringLiteral("databaseChanged:%1@%2ms").arg(sender).arg(delay.count())));
     }
     void reloadTables() override { add("reloadTables"); }
+    FilteredSpotList *filteredSpotList() override { return filtered; }
+    // The spot table's list, when a test hands one.
+    FilteredSpotList *filtered = nullptr;
     void spotsCleared(bool allSpots) override { add(allSpots ? "spotsCleared:all" : "spotsCleared:lookup"); }
 
 private:

@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/DispatchQueue.h"
 #include "platform/NamedLock.h"
+#include "spots/intake/FilteredSpotList.h"
 #include "spots/intake/QBClusterParser.h"
 #include "spots/intake/SpotSettings.h"
 #include "spots/intake/SpotStore.h"
@@ -324,6 +325,49 @@ TEST_F(SpotStoreTest, SnapshotsOfAnEmptyStoreAndTheSpotOnAFrequency)
     EXPECT_EQ(store->spotOnFrequency(14.0252)->combinedCallsign, QStringLiteral("NEWER"));
     EXPECT_EQ(store->spotOnFrequency(14.0244)->combinedCallsign, QStringLiteral("OLDER"));
     EXPECT_EQ(store->spotOnFrequency(14.0235), nullptr);
+}
+
+namespace {
+
+// The spot table's list as the store's qualified forms read it.
+struct TableList : FilteredSpotList
+{
+    bool dataFromFindArray() const override { return filtering; }
+    std::optional<SpotsArray> findSpotsArraySnapShot(std::chrono::milliseconds deadline) override
+    {
+        lastDeadline = deadline;
+        return spots;
+    }
+    qsizetype findSpotsArrayCount() const override { return spots.size(); }
+    bool filtering = false;
+    SpotsArray spots;
+    std::chrono::milliseconds lastDeadline{-1};
+};
+
+} // namespace
+
+// While the table filters, the qualified forms answer its list (the GUI
+// thread's form without waiting); otherwise the master list.
+TEST_F(SpotStoreTest, QualifiedFormsFollowTheSpotTable)
+{
+    TableList table;
+    host.filtered = &table;
+    add(makeSpot(QStringLiteral("SHOWN"), DXSpotObject::OriginTelnet, 60));
+    add(makeSpot(QStringLiteral("HIDDEN"), DXSpotObject::OriginTelnet, 30));
+    table.spots = {store->getFullSpotsArraySnapShot()->last()};
+    EXPECT_EQ(callsOf(store->getQualifiedSpotsArraySnapShot()).size(), 2);
+    EXPECT_EQ(store->getQualifiedSpotsArrayCount(), 2);
+
+    table.filtering = true;
+    EXPECT_EQ(callsOf(store->getQualifiedSpotsArraySnapShot()), QStringList{QStringLiteral("SHOWN")});
+    EXPECT_EQ(table.lastDeadline, NamedLock::defaultDeadline);
+    EXPECT_EQ(callsOf(store->tryGetQualifiedSpotsArraySnapShot()), QStringList{QStringLiteral("SHOWN")});
+    EXPECT_EQ(table.lastDeadline.count(), 0);
+    EXPECT_EQ(store->getQualifiedSpotsArrayCount(), 1);
+    EXPECT_EQ(store->getFullSpotsArrayCount(), 2);
+    table.spots.clear();
+    EXPECT_FALSE(store->getQualifiedSpotsArraySnapShot().has_value()) << "no spot qualifies";
+    host.filtered = nullptr;
 }
 
 TEST_F(SpotStoreTest, IndexHoldsTheStoredReferencesAndWaitsForTheWorkedMaps)
