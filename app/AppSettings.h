@@ -11,6 +11,7 @@
 #include "reference/ReferenceSettings.h"
 #include "spots/cluster/ClusterSettings.h"
 #include "spots/intake/SpotSettings.h"
+#include "integration/wsjtx/WsjtSettings.h"
 
 // The delegate's settings, one object per area. Logic reads and writes these;
 // the preferences window binds its controls to them.
@@ -27,4 +28,5 @@ struct AppSettings
     ClockSettings clock;
     UpdateSettings updates;
     LogWindowSettings logWindow;
+    WsjtSettings wsjt;
 };
