@@ -87,7 +87,9 @@ QDateTime WsjtByteReader::readDateTime()
     const quint8 timeSpec = readUInt8();
     if (timeSpec == 2)
         readInt32();
-    if (m_failed)
+    // A day number no calendar date has (past the year 9999) reads as no
+    // date; the field is still stepped over.
+    if (m_failed || julianDay < 0 || julianDay > lastJulianDay)
         return {};
     const double seconds = secondsSince1970(julianDay, milliseconds);
     return QDateTime::fromMSecsSinceEpoch(qint64(seconds * 1000.0), QTimeZone::utc());

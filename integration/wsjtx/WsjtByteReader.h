@@ -17,6 +17,8 @@ class WsjtByteReader
 {
 public:
     static constexpr quint32 nullStringLength = 0xFFFFFFFFu;
+    // 31 December 9999.
+    static constexpr qint64 lastJulianDay = 5373484;
 
     explicit WsjtByteReader(const QByteArray &bytes, qsizetype position = 0);
 

@@ -66,3 +66,14 @@ TEST(WsjtByteReaderTest, DateTimeIsMidnightOfTheJulianDayPlusMilliseconds)
     EXPECT_TRUE(reader.ok());
     EXPECT_EQ(when, QDateTime(QDate(2024, 1, 1), QTime(1, 0, 0, 500), QTimeZone::utc()));
 }
+
+TEST(WsjtByteReaderTest, DayNumberOfNoCalendarDateReadsAsNoDateAndTheWalkGoesOn)
+{
+    for (const qint64 day : {qint64(-1), qint64(5373485), qint64(0x7FFFFFFFFFFFFFFF)}) {
+        const QByteArray bytes = WsjtDatagramBuilder().dateTime(day, 1000).string("next").bytes();
+        WsjtByteReader reader(bytes);
+        EXPECT_FALSE(reader.readDateTime().isValid()) << day;
+        EXPECT_EQ(reader.readString(), QStringLiteral("next")) << day;
+        EXPECT_TRUE(reader.ok()) << day;
+    }
+}
