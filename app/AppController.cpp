@@ -50,6 +50,9 @@
 #include "app/ScriptingBus.h"
 #include "app/AppIntegration.h"
 #include "app/AppPeerServer.h"
+#include "app/AppWsjtListener.h"
+#include "app/ClockAndSpeechPage.h"
+#include "integration/wsjtx/ListenersController.h"
 #include "integration/PeerLookupReport.h"
 #include "integration/NullPeerServerControl.h"
 #include "integration/PeerServerController.h"
@@ -160,6 +163,7 @@ AppController::AppController(QObject *parent)
     m_setUp->addControls(m_prefsWindow->prefsTabView(), m_mainWindow.get());
     createProgramUpdates();
     createPeerServer();
+    createWsjtListener();
     m_escapeKeyWatcher = std::make_unique<EscapeKeyWatcher>();
     if (QCoreApplication::instance())
         QCoreApplication::instance()->installEventFilter(m_escapeKeyWatcher.get());
@@ -227,6 +231,23 @@ void AppController::createPeerServer()
 
 AppPeerServer &AppController::peerServer() const { return *m_peerServer; }
 AppBroadcasts &AppController::broadcasts() const { return *m_broadcasts; }
+
+// The WSJT-X listener; it opens when launching has finished, if its box is on.
+void AppController::createWsjtListener()
+{
+    m_wsjtListener = std::make_unique<AppWsjtListener>(*this);
+    m_wsjtListener->attach(m_prefsWindow->controls().UDPWSJTBroadcastsCheckbox,
+                           m_setUp && m_setUp->page() ? m_setUp->page()->wsjtLogAdifCheckBox : nullptr);
+    m_runtime->controllers.listeners = &m_wsjtListener->controller();
+}
+
+AppWsjtListener *AppController::wsjtListener() const { return m_wsjtListener.get(); }
+
+void AppController::wsjtxReply(const std::shared_ptr<DXSpotObject> &spot)
+{
+    if (m_wsjtListener)
+        m_wsjtListener->wsjtxReply(spot);
+}
 
 void AppController::radioReport(double megahertz, const QString &band, const QString &mode, const QString &power,
                                 bool debug)
@@ -315,6 +336,8 @@ AppController::~AppController()
         && controllers().watchedCalls == static_cast<WatchedCallsControl *>(&m_watchedCalls->controller()))
         controllers().watchedCalls = nullptr;
     m_watchedCalls.reset();
+    // Its Heartbeats flash the cluster window's light: it goes first.
+    m_wsjtListener.reset();
     if (m_spotTable && controllers().spotTable == static_cast<SpotTableControl *>(&m_spotTable->controller()))
         controllers().spotTable = nullptr;
     m_spotTable.reset();

@@ -29,6 +29,7 @@ class AppCallStack;
 class AppEntryPanel;
 class AppMapStatus;
 class AppPeerServer;
+class AppWsjtListener;
 class AppSpotPosting;
 class AppCluster;
 class AppWatchedCalls;
@@ -140,6 +141,9 @@ public:
     AppPeerServer &peerServer() const;
     // The UDP text and contest-logger broadcasts.
     AppBroadcasts &broadcasts() const;
+    AppWsjtListener *wsjtListener() const;
+    // Answers a WSJT-X spot with a Reply to the instance that decoded it.
+    void wsjtxReply(const std::shared_ptr<DXSpotObject> &spot);
     // The radio's displayed state changed (the rig controller, after each
     // status update that changed its window; all empty when its driver
     // stops): a radio report for the connected peer.
@@ -590,6 +594,7 @@ private:
     void createPictures();
     void createProgramUpdates();
     void createPeerServer();
+    void createWsjtListener();
     void connectMainWindow();
     void installAlertPresenters();
     void restoreMainWindowFrame();
@@ -649,6 +654,7 @@ private:
     bool m_installedPresenters = false;
     std::unique_ptr<AppIntegration> m_integration;
     std::unique_ptr<AppPeerServer> m_peerServer;
+    std::unique_ptr<AppWsjtListener> m_wsjtListener;
     std::unique_ptr<ScriptingBus> m_scriptingBus;
     std::unique_ptr<LaunchRequests> m_launchRequests;
     // Made at first use; shared only so this header needs no definition.

@@ -80,6 +80,17 @@ void AppSetUpOperations::setWsjtDebug(bool on)
         m_listenerDebug(on);
 }
 
+void AppSetUpOperations::setWsjtDebugState(bool on)
+{
+    const QString state = on ? QStringLiteral("YES") : QStringLiteral("NO");
+    if (m_page->wsjtDebugCheckBox->isChecked() == on) {
+        debugLog(QStringLiteral("setDebugState:WSJT:%1 (already set)").arg(state));
+        return;
+    }
+    debugLog(QStringLiteral("setDebugState:WSJT:%1").arg(state));
+    setWsjtDebug(on);
+}
+
 void AppSetUpOperations::setUpSpeech()
 {
     m_speech.setUpSpeech(m_page->voicesPopUp);

@@ -46,6 +46,9 @@ public:
     // listener, once there is one.
     void setUpWsjtDebugBox(std::function<void(bool)> listenerDebug = {});
     void setWsjtDebug(bool on);
+    // The debug switch set from code (the debug log grew too large): logged,
+    // and left alone when the box already has that state.
+    void setWsjtDebugState(bool on);
     void setUpSpeech();
     // The alarm sound pop-up's list, in its order.
     void setAlarmSounds(const QList<AlertSounds::Sound> &sounds) { m_alertSounds.setSounds(sounds); }

@@ -12,6 +12,7 @@
 #include "spots/cluster/ClusterSettings.h"
 #include "spots/intake/SpotSettings.h"
 #include "spots/views/SpotFilterSettings.h"
+#include "integration/wsjtx/WsjtSettings.h"
 
 // The delegate's settings, one object per area. Logic reads and writes these;
 // the preferences window binds its controls to them.
@@ -29,4 +30,5 @@ struct AppSettings
     ClockSettings clock;
     UpdateSettings updates;
     LogWindowSettings logWindow;
+    WsjtSettings wsjt;
 };

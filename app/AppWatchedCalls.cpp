@@ -34,6 +34,8 @@ AppWatchedCalls::~AppWatchedCalls()
     delete m_windowMenuItem.data();
 }
 
+void AppWatchedCalls::wsjtxReply(const DXSpotPtr &spot) { m_app.wsjtxReply(spot); }
+
 bool AppWatchedCalls::logOpenAndNotBusy() const { return m_app.dataBaseOpen() && !m_app.dataBaseBusy(); }
 
 bool AppWatchedCalls::controllersStarted() const { return m_app.controllersStarted(); }

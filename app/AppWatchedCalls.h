@@ -33,6 +33,7 @@ public:
     void queueTuneWithSpot(const DXSpotPtr &spot) override;
     void setMainStatusText(const QString &text) override;
     void beep() override;
+    void wsjtxReply(const DXSpotPtr &spot) override;
 
 private:
     AppController &m_app;

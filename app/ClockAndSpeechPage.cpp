@@ -14,6 +14,7 @@ ClockAndSpeechPage::ClockAndSpeechPage(QWidget *parent)
     , showUTCClockButton(new QCheckBox(QStringLiteral("Show the UTC clock"), this))
     , voicesPopUp(new QComboBox(this))
     , wsjtDebugCheckBox(new QCheckBox(QStringLiteral("WSJT-X debug output"), this))
+    , wsjtLogAdifCheckBox(new QCheckBox(QStringLiteral("Log contacts from WSJT-X Logged ADIF messages"), this))
 {
     setObjectName(QStringLiteral("clock_and_speech_page"));
     utcFontPopup->setObjectName(QStringLiteral("utc_clock_font"));
@@ -22,6 +23,9 @@ ClockAndSpeechPage::ClockAndSpeechPage(QWidget *parent)
     showUTCClockButton->setObjectName(QStringLiteral("utc_panel_visible"));
     voicesPopUp->setObjectName(QStringLiteral("selected_voice"));
     wsjtDebugCheckBox->setObjectName(QStringLiteral("wsjt_debug"));
+    wsjtLogAdifCheckBox->setObjectName(QStringLiteral("wsjt_log_adif"));
+    wsjtLogAdifCheckBox->setToolTip(
+        QStringLiteral("On: contacts come from the Logged ADIF message; off: from the QSO Logged message"));
 
     auto *clock = new QGroupBox(QStringLiteral("UTC Clock"), this);
     auto *clockLayout = new QFormLayout(clock);
@@ -37,6 +41,7 @@ ClockAndSpeechPage::ClockAndSpeechPage(QWidget *parent)
     auto *wsjt = new QGroupBox(QStringLiteral("WSJT-X"), this);
     auto *wsjtLayout = new QVBoxLayout(wsjt);
     wsjtLayout->addWidget(wsjtDebugCheckBox);
+    wsjtLayout->addWidget(wsjtLogAdifCheckBox);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(clock);

@@ -21,4 +21,5 @@ public:
     QCheckBox *showUTCClockButton = nullptr;
     QComboBox *voicesPopUp = nullptr;
     QCheckBox *wsjtDebugCheckBox = nullptr;
+    QCheckBox *wsjtLogAdifCheckBox = nullptr;
 };

@@ -5,6 +5,7 @@
 
 #include "app/AppBroadcasts.h"
 #include "app/AppController.h"
+#include "app/AppWsjtListener.h"
 #include "app/AppFolders.h"
 #include "app/AppRunFlags.h"
 #include "app/HeartBeat.h"
@@ -238,9 +239,12 @@ int Waking::portInRange(const Setting<int> &port)
 void Waking::setUpComms()
 {
     debugLog(QStringLiteral("setUpComms"));
-    m_app.setUpOperations()->setUpWsjtDebugBox();
     AppSetUpOperations *setUp = m_app.setUpOperations();
-    m_app.registerDebugSwitch(QStringLiteral("wsjt"), [setUp](bool on) { setUp->setWsjtDebug(on); });
+    setUp->setUpWsjtDebugBox([this](bool on) {
+        if (AppWsjtListener *listener = m_app.wsjtListener())
+            listener->setDebug(on);
+    });
+    m_app.registerDebugSwitch(QStringLiteral("wsjt"), [setUp](bool on) { setUp->setWsjtDebugState(on); });
     const GeneralSettings &general = m_app.settings().general;
     m_vlmrUdpPort = portInRange(general.vlmrUdpPort);
     m_n1mmUdpRadioPort = portInRange(general.n1mmRadioPort);

@@ -34,8 +34,8 @@ public:
     virtual void queueTuneWithSpot(const DXSpotPtr &spot) = 0;
     virtual void setMainStatusText(const QString &text) = 0;
     virtual void beep() = 0;
-    // Answers a WSJT-X station's call through WSJT-X. No reply path yet:
-    // nothing is sent.
+    // Answers a WSJT-X station's call through WSJT-X (a host without a
+    // listener sends nothing).
     virtual void wsjtxReply(const DXSpotPtr &spot) { (void)spot; }
     // The entry panel's watched-call alarm. No alarm yet: nothing is raised.
     virtual void dxpeditionAlarm(const DXSpotPtr &spot) { (void)spot; }

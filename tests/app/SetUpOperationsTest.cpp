@@ -375,9 +375,14 @@ TEST(WsjtDebugBox, FollowsItsSettingAndTheDebugLogGuard)
     QList<bool> told;
     setUp.setUpWsjtDebugBox([&told](bool on) { told.append(on); });
     EXPECT_TRUE(setUp.page()->wsjtDebugCheckBox->isChecked());
-    setUp.setWsjtDebug(false); // the debug log grew too large
+    LogCapture log;
+    setUp.setWsjtDebugState(false); // the debug log grew too large
     EXPECT_FALSE(setUp.page()->wsjtDebugCheckBox->isChecked());
     EXPECT_FALSE(Preferences().boolValue(QStringLiteral("wsjt_debug"), true));
     EXPECT_EQ(told, QList<bool>({true, false}));
+    setUp.setWsjtDebugState(false);
+    EXPECT_EQ(log.lines().filter(QStringLiteral("setDebugState:WSJT:")),
+              (QStringList{QStringLiteral("setDebugState:WSJT:NO"), QStringLiteral("setDebugState:WSJT:NO (already set)")}));
+    EXPECT_EQ(told.size(), 2);
     clearPreferenceStore();
 }

@@ -1,0 +1,70 @@
+#include "app/AppWsjtListener.h"
+
+#include "app/AppController.h"
+#include "app/AppSettings.h"
+#include "app/ControllerSet.h"
+#include "app/MainWindow.h"
+#include "integration/wsjtx/ListenersController.h"
+#include "spots/cluster/NullClusterControl.h"
+
+#include <QCheckBox>
+
+AppWsjtListener::AppWsjtListener(AppController &app)
+    : m_app(app)
+    , m_controller(std::make_unique<ListenersController>(app.settings().wsjt, *this))
+{
+    m_controller->decoder().setDebug(app.settings().general.wsjtDebug.value());
+}
+
+AppWsjtListener::~AppWsjtListener()
+{
+    if (m_app.controllers().listeners == m_controller.get())
+        m_app.controllers().listeners = nullptr;
+}
+
+void AppWsjtListener::attach(QCheckBox *listenBox, QCheckBox *logAdifBox)
+{
+    m_listenBox = listenBox;
+    AppSettings &settings = m_app.settings();
+    if (listenBox) {
+        QObject::connect(listenBox, &QCheckBox::clicked, listenBox, [this, &settings](bool on) {
+            settings.general.wsjtUdpBroadcasts.set(on);
+            m_controller->UDPWSJTBroadcastsCheckboxChanged(on);
+        });
+    }
+    if (logAdifBox) {
+        logAdifBox->setChecked(settings.wsjt.logAdif.value());
+        QObject::connect(logAdifBox, &QCheckBox::clicked, logAdifBox, [this, &settings](bool on) {
+            settings.wsjt.logAdif.set(on);
+            m_controller->wsjtLogAdifCheckBoxChanged(on);
+        });
+    }
+}
+
+void AppWsjtListener::setDebug(bool on) { m_controller->wsjtDebugCheckBoxChanged(on); }
+
+void AppWsjtListener::wsjtxReply(const DXSpotPtr &spot)
+{
+    if (spot)
+        m_controller->decoder().wsjtxReply(*spot);
+}
+
+void AppWsjtListener::wsjtxHeartbeat()
+{
+    // The cluster controller takes the flash to the main thread itself.
+    orNull<NullClusterControl>(m_app.controllers().cluster).flashWSJTXHeartbeatBulb();
+}
+
+bool AppWsjtListener::wsjtListenBoxOn() const { return m_app.settings().general.wsjtUdpBroadcasts.value(); }
+
+void AppWsjtListener::setWsjtListenToolTip(const QString &text)
+{
+    if (m_listenBox)
+        m_listenBox->setToolTip(text);
+}
+
+void AppWsjtListener::wsjtListenFailed(const QString &text)
+{
+    if (MainWindow *window = m_app.mainWindow())
+        window->setStatusText(text);
+}

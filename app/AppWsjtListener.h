@@ -1,0 +1,41 @@
+#pragma once
+
+#include "integration/wsjtx/ListenersHost.h"
+#include "records/DXSpotObject.h"
+
+#include <QPointer>
+#include <memory>
+
+class AppController;
+class ListenersController;
+class QCheckBox;
+
+// The delegate's side of the network listeners: owns the listeners'
+// controller (the WSJT-X listener), sets it in ControllerSet::listeners,
+// drives it from the listen and log-ADIF boxes and the debug switch, shows
+// its tool tip and failures, and flashes the cluster window's WSJT-X light on
+// each Heartbeat. Main thread, apart from the Heartbeat.
+class AppWsjtListener : public ListenersHost
+{
+public:
+    explicit AppWsjtListener(AppController &app);
+    ~AppWsjtListener() override;
+
+    ListenersController &controller() const { return *m_controller; }
+    // The preferences' listen box and the WSJT-X page's log-ADIF box.
+    void attach(QCheckBox *listenBox, QCheckBox *logAdifBox);
+    void setDebug(bool on);
+    // Answers a WSJT-X spot through the instance that decoded it.
+    void wsjtxReply(const DXSpotPtr &spot);
+
+    // ListenersHost
+    void wsjtxHeartbeat() override;
+    bool wsjtListenBoxOn() const override;
+    void setWsjtListenToolTip(const QString &text) override;
+    void wsjtListenFailed(const QString &text) override;
+
+private:
+    AppController &m_app;
+    std::unique_ptr<ListenersController> m_controller;
+    QPointer<QCheckBox> m_listenBox;
+};
