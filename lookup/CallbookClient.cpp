@@ -44,30 +44,35 @@ void CallbookClient::sendRequest(const SpotRecord &spot, const QString &call, co
                     followUp, qsoToUpdate};
     m_dispatcher.countInternetLookup();
     m_dispatcher.lookupQueue()->async([this, alive = std::weak_ptr<int>(m_alive), request] {
-        if (!alive.lock())
+        const auto living = alive.lock();
+        if (!living)
             return;
         const qint64 start = m_dispatcher.startRoundTripTimer();
+        // The completion comes on the session's queue: it goes on to the main
+        // queue, where the client lives and dies, before touching the client.
         m_dispatcher.session().dataTask(QNetworkRequest(request.url),
                                         [this, alive, request, start](const URLSession::Reply &reply) {
-            if (!alive.lock())
-                return;
-            m_dispatcher.endRoundTripTimer(start);
-            if (!reply.ok()) {
-                debugLog(QStringLiteral("%1:urlstr:[%2] error:[%3]")
-                             .arg(entryName(), request.shownUrl(), SecretRedaction::withoutSecrets(reply.error)));
-                m_dispatcher.secondaryLookUp(request.spot, serviceIndex());
-            }
-            m_dispatcher.onMainQueue([this, alive, request, reply] {
-                if (!alive.lock())
-                    return;
-                m_dispatcher.host().stopProgressAnimation();
-                if (reply.ok())
-                    replyArrived(request, reply.data);
-                else
-                    transportFailed(request, reply.error);
+            DispatchQueue::main()->async([this, alive, request, start, reply] {
+                if (alive.lock())
+                    finishRequest(request, start, reply);
             });
         });
     });
+}
+
+void CallbookClient::finishRequest(const Request &request, qint64 start, const URLSession::Reply &reply)
+{
+    m_dispatcher.endRoundTripTimer(start);
+    if (!reply.ok()) {
+        debugLog(QStringLiteral("%1:urlstr:[%2] error:[%3]")
+                     .arg(entryName(), request.shownUrl(), SecretRedaction::withoutSecrets(reply.error)));
+        m_dispatcher.secondaryLookUp(request.spot, serviceIndex());
+    }
+    m_dispatcher.host().stopProgressAnimation();
+    if (reply.ok())
+        replyArrived(request, reply.data);
+    else
+        transportFailed(request, reply.error);
 }
 
 void CallbookClient::transportFailed(const Request &request, const QString &error)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lookup/LookupHost.h"
+#include "platform/URLSession.h"
 
 #include <QByteArray>
 #include <QString>
@@ -52,6 +53,8 @@ protected:
 
 private:
     struct Request;
+    // Main queue: the round trip, the fallback after a transport error, then the answer.
+    void finishRequest(const Request &request, qint64 start, const URLSession::Reply &reply);
     void transportFailed(const Request &request, const QString &error);
     void replyArrived(const Request &request, const QByteArray &reply);
 
