@@ -9,6 +9,7 @@
 #include "log/entry/EntryPanelSettings.h"
 #include "log/entry/LookupController.h"
 #include "log/entry/LookupControllerResources.h"
+#include "platform/DispatchQueue.h"
 #include "platform/Preferences.h"
 #include "records/DXSpotObject.h"
 #include "records/QSOObject.h"
@@ -48,37 +49,48 @@ AppLookup::AppLookup(AppController &app, LookupController &controller, const Ent
     m_lookups = std::make_unique<CallbookLookups>(
         *this, LookupDispatcher::Resources{resources.queue(LookupQueue::lookup_lookup), &resources.qb_session(),
                                            &resources.callsNotFound()});
+    takeChoices();
+    QObject::connect(&controller.prefs(), &EntryPanelPreferences::loaded, &controller, [this] { takeChoices(); });
+    QObject::connect(&controller.prefs(), &EntryPanelPreferences::choicesChanged, &controller,
+                     [this] { takeChoices(); });
+    QObject::connect(&settings, &SettingsGroup::changed, &controller, [this] { takeChoices(); });
 }
 
 AppLookup::~AppLookup() = default;
 
 // ---- Settings ----
 
-qint64 AppLookup::primaryServiceIndex() const { return m_controller.prefs().primaryLookUpServiceIndex(); }
-qint64 AppLookup::secondaryServiceIndex() const { return m_controller.prefs().secondaryLookUpServiceIndex(); }
-
-QString AppLookup::username(qint64 service) const
-{
-    switch (service) {
-    case LookupService::QrzXml: return m_settings.text(PanelText::qrzUsername);
-    case LookupService::QRZCQ: return m_settings.text(PanelText::qrzCQUsername);
-    case LookupService::HamQTH: return m_settings.text(PanelText::hamQTHUsername);
-    case LookupService::HamCall: return m_settings.text(PanelText::hamCallUsername);
-    default: return QString();
-    }
-}
-
-QString AppLookup::password(qint64 service) const
+void AppLookup::takeChoices()
 {
     const EntryPanelPreferences &prefs = m_controller.prefs();
-    switch (service) {
-    case LookupService::QrzXml: return prefs.secret(QStringLiteral("lookupservice_qrzpassword"));
-    case LookupService::QRZCQ: return prefs.secret(QStringLiteral("lookupservice_qrzcqpassword"));
-    case LookupService::HamQTH: return prefs.secret(QStringLiteral("lookupservice_hamqthpassword"));
-    case LookupService::HamCall: return prefs.secret(QStringLiteral("lookupservice_hamcallpassword"));
-    default: return QString();
-    }
+    Choices taken;
+    taken.primary = prefs.primaryLookUpServiceIndex();
+    taken.secondary = prefs.secondaryLookUpServiceIndex();
+    taken.usernames = {{LookupService::QrzXml, m_settings.text(PanelText::qrzUsername)},
+                       {LookupService::QRZCQ, m_settings.text(PanelText::qrzCQUsername)},
+                       {LookupService::HamQTH, m_settings.text(PanelText::hamQTHUsername)},
+                       {LookupService::HamCall, m_settings.text(PanelText::hamCallUsername)}};
+    taken.passwords = {{LookupService::QrzXml, prefs.secret(QStringLiteral("lookupservice_qrzpassword"))},
+                       {LookupService::QRZCQ, prefs.secret(QStringLiteral("lookupservice_qrzcqpassword"))},
+                       {LookupService::HamQTH, prefs.secret(QStringLiteral("lookupservice_hamqthpassword"))},
+                       {LookupService::HamCall, prefs.secret(QStringLiteral("lookupservice_hamcallpassword"))}};
+    std::lock_guard lock(m_choicesMutex);
+    m_choices = std::move(taken);
 }
+
+AppLookup::Choices AppLookup::choices() const
+{
+    // A password typed a moment ago is taken at the next lookup from the panel.
+    if (DispatchQueue::isMainThread())
+        const_cast<AppLookup *>(this)->takeChoices();
+    std::lock_guard lock(m_choicesMutex);
+    return m_choices;
+}
+
+qint64 AppLookup::primaryServiceIndex() const { return choices().primary; }
+qint64 AppLookup::secondaryServiceIndex() const { return choices().secondary; }
+QString AppLookup::username(qint64 service) const { return choices().usernames.value(service); }
+QString AppLookup::password(qint64 service) const { return choices().passwords.value(service); }
 
 bool AppLookup::includeCwop() const { return m_controller.includeCwop(); }
 bool AppLookup::suggestCq() const { return m_controller.suggestCqZone(); }

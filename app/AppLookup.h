@@ -3,8 +3,10 @@
 #include "lookup/CallbookLookups.h"
 #include "lookup/LookupHost.h"
 
+#include <QHash>
 #include <QString>
 #include <memory>
+#include <mutex>
 
 class AppController;
 class AppCallbookUpdate;
@@ -83,10 +85,25 @@ public:
     void followUpEndedWithoutAnswer(FollowUp followUp) override;
 
 private:
+    // The callbook choices and credentials, copied on the main thread when
+    // the panel's preferences load or change: the dispatcher reads them on
+    // the lookup queue, and the preferences are the main thread's.
+    struct Choices
+    {
+        qint64 primary = 0;
+        qint64 secondary = 0;
+        QHash<qint64, QString> usernames;
+        QHash<qint64, QString> passwords;
+    };
+    void takeChoices();
+    Choices choices() const;
+
     AppController &m_app;
     LookupController &m_controller;
     const EntryPanelSettings &m_settings;
     AppCallbookUpdate *m_callbookUpdate = nullptr;
     QString m_roundTrip;
     std::unique_ptr<CallbookLookups> m_lookups;
+    mutable std::mutex m_choicesMutex;
+    Choices m_choices;
 };
