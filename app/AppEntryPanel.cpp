@@ -183,6 +183,9 @@ AppEntryPanel::~AppEntryPanel()
     // The clients go before the sessions and queues of the panel they use.
     m_onlineLogbooks.reset();
     m_bulkEdit.reset();
+    // Lookups still on the lookup queue finish before the update they answer goes.
+    m_lookup->setCallbookUpdate(nullptr);
+    m_controller->resources().queue(LookupQueue::lookup_lookup)->sync([] {});
     m_callbookUpdate.reset();
     m_lookup.reset();
     delete m_prefsPage;
