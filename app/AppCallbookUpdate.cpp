@@ -2,6 +2,10 @@
 
 #include "app/AppController.h"
 #include "app/AppLogCommands.h"
+#include "app/AppLookup.h"
+#include "platform/Clock.h"
+#include "records/DXSpotObject.h"
+#include "records/QSOObject.h"
 #include "log/window/LogTablePanel.h"
 #include "core/UserAlert.h"
 #include "log/entry/EntryPanelPreferences.h"
@@ -139,11 +143,16 @@ void AppCallbookUpdate::startFollowUpLookup(const QSORecord &qso, int service, i
         lookupQueue->async([this, alive, qso, service, followUp] {
             if (!alive.lock())
                 return;
-            // No callbook service answers follow-up lookups yet: the contact
-            // is counted as checked and left as it is.
-            debugLog(QStringLiteral("doLookupToLogObjectFromSpot: no answer from call book %1 for %2")
-                         .arg(EntryPanelPreferences::callBookIndexToName(service), qso->call()));
-            m_update->lookupEndedWithoutAnswer(CallbookUpdate::FollowUp(followUp));
+            if (!m_lookup || !qso) {
+                m_update->lookupEndedWithoutAnswer(CallbookUpdate::FollowUp(followUp));
+                return;
+            }
+            auto spot = std::make_shared<DXSpotObject>();
+            spot->spot_qso = std::make_shared<QSOObject>();
+            spot->loadSpotWithCall(qso->call());
+            spot->timestamp = Clock::nowUtc();
+            spot->origin = DXSpotObject::OriginQSOUpdate;
+            m_lookup->dispatcher().doLookupToLogObjectFromSpot(spot, service, true, FollowUp(followUp), qso);
         });
     });
 }

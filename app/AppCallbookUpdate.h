@@ -6,6 +6,7 @@
 #include <memory>
 
 class AppController;
+class AppLookup;
 class EntryPanelSettings;
 class LogTablePanel;
 class LookupController;
@@ -17,8 +18,8 @@ class QMenu;
 // the entry panel's "lookup_update" queue. Answers its questions from the
 // panel, the delegate's placemark cache and reference lists. Main thread.
 //
-// Until the callbook service arrives, each follow-up lookup ends without an
-// answer, so the update counts the contacts as checked and changes none.
+// Each follow-up lookup goes through the callbook dispatcher (AppLookup),
+// cache allowed, and answers the update through it.
 class AppCallbookUpdate : public CallbookUpdateHost
 {
 public:
@@ -29,6 +30,8 @@ public:
     // The menu command: checks the log and the selection, then starts.
     void updateSelectedQSOs();
     CallbookUpdate &update() { return *m_update; }
+    // The dispatcher the follow-ups go through; without one each ends unanswered.
+    void setLookup(AppLookup *lookup) { m_lookup = lookup; }
     // A contact another program has logged: its follow-up lookup now, and
     // three seconds later the save of what the lookup completed; then
     // (main thread) with the number written.
@@ -60,6 +63,7 @@ private:
     LookupController &m_controller;
     const EntryPanelSettings &m_settings;
     std::unique_ptr<CallbookUpdate> m_update;
+    AppLookup *m_lookup = nullptr;
     QAction *m_menuItem = nullptr;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

@@ -4,6 +4,7 @@
 #include "app/AppController.h"
 #include "app/AppBulkEdit.h"
 #include "app/AppCallbookUpdate.h"
+#include "app/AppLookup.h"
 #include "app/AppOnlineLogbooks.h"
 #include "app/AppSettings.h"
 #include "app/ViewSettings.h"
@@ -97,7 +98,10 @@ AppEntryPanel::AppEntryPanel(AppController &app)
     m_onlineLogbooks->start(*m_controller, m_prefsPage);
     m_bulkEdit = std::make_unique<AppBulkEdit>(app, *m_recordCompletion,
                                                m_controller->resources().queue(LookupQueue::lookup_mark_selected));
+    m_lookup = std::make_unique<AppLookup>(app, *m_controller, *m_settings);
     m_callbookUpdate = std::make_unique<AppCallbookUpdate>(app, *m_controller, *m_settings);
+    m_callbookUpdate->setLookup(m_lookup.get());
+    m_lookup->setCallbookUpdate(m_callbookUpdate.get());
     m_callbookUpdate->addMenuItem(app.mainWindow()->logMenu());
     m_bulkEdit->addMenuItem(app.mainWindow()->logMenu());
     app.observeEveryWindowClose(m_controller.get(), [this](QWidget *) {
@@ -180,7 +184,11 @@ AppEntryPanel::~AppEntryPanel()
     // The clients go before the sessions and queues of the panel they use.
     m_onlineLogbooks.reset();
     m_bulkEdit.reset();
+    // Lookups still on the lookup queue finish before the update they answer goes.
+    m_lookup->setCallbookUpdate(nullptr);
+    m_controller->resources().queue(LookupQueue::lookup_lookup)->sync([] {});
     m_callbookUpdate.reset();
+    m_lookup.reset();
     delete m_prefsPage;
     delete m_view;
     m_controller.reset();
@@ -247,59 +255,36 @@ void AppEntryPanel::setAllowLocalWeather(bool allowed)
 
 void AppEntryPanel::lookUpTypedCall()
 {
-    const QString call = CallSign::cleanUpCall(m_controller->text(EntryField::callSignTextField));
-    if (call.isEmpty() || !CallSign::legalQBCallSignString(call))
-        return;
-    completeWithoutCallbook(spotForCall(call));
+    m_lookup->entryPoints().lookupCallSign(true);
 }
 
 void AppEntryPanel::lookupThisCall(const QString &call)
 {
-    const QString cleaned = CallSign::cleanUpCall(call);
-    if (cleaned.isEmpty() || !CallSign::legalQBCallSignString(cleaned))
-        return;
-    // As if typed: the call goes into both tabs' call fields, on the main
-    // queue whatever thread asks (scripts, links, other programs).
-    const std::shared_ptr<AppRunFlags> flags = m_app.runFlags();
-    DispatchQueue::main()->async([this, flags, cleaned] {
-        if (flags->gone)
-            return;
-        if (m_controller) {
-            m_controller->setText(EntryField::callSignTextField, cleaned);
-            m_controller->setText(EntryField::contestCallSignTextField, cleaned);
-        }
-        if (MainWindow *window = m_app.mainWindow())
-            window->setStatusText(QStringLiteral("lookup %1").arg(cleaned));
-        completeWithoutCallbook(spotForCall(cleaned));
-    });
+    m_lookup->entryPoints().lookupThisCall(CallSign::cleanUpCall(call));
 }
 
-void AppEntryPanel::lookupSpot(const SpotRecord &spot, bool)
+void AppEntryPanel::lookupSpot(const SpotRecord &spot, bool allowCache)
 {
-    if (!spot || spot->combinedCallsign.isEmpty())
-        return;
-    if (!spot->spot_qso) {
-        spot->spot_qso = std::make_shared<QSOObject>();
-        spot->spot_qso->setCall(spot->combinedCallsign);
-    }
-    completeWithoutCallbook(spot);
+    m_lookup->entryPoints().lookupSpot(spot, allowCache);
 }
 
-AppEntryPanel::SpotRecord AppEntryPanel::spotForCall(const QString &call)
+void AppEntryPanel::delayedLookup(const SpotRecord &spot, bool allowCache)
 {
-    auto spot = std::make_shared<DXSpotObject>();
-    spot->timestamp = Clock::nowUtc();
-    auto record = std::make_shared<QSOObject>();
-    record->setCall(call);
-    if (const DxccPtr entity = splitCallAndGetDXCC(*spot, call)) {
-        record->setDxcc_id(entity->dxcc_numeric);
-        record->setDxcc_country(entity->dxccEntity);
-    }
-    spot->spot_qso = record;
-    return spot;
+    m_lookup->entryPoints().delayedLookup(spot, allowCache);
 }
 
-void AppEntryPanel::completeWithoutCallbook(const SpotRecord &spot)
+void AppEntryPanel::lookUpReporter(const SpotRecord &spot)
 {
-    m_controller->completeOnLookupQueue(spot);
+    if (spot)
+        m_lookup->entryPoints().lookUpReporter(*spot);
 }
+
+bool AppEntryPanel::cacheOnlyLookupFromSpot(const SpotRecord &spot, const QString &baseCallSign, double age,
+                                            bool display, int followUp, const std::shared_ptr<QSOObject> &qsoToUpdate)
+{
+    return m_lookup->dispatcher().cacheOnlyLookupFromSpot(spot, baseCallSign, age, display, FollowUp(followUp),
+                                                          qsoToUpdate);
+}
+
+void AppEntryPanel::lookUpPrevious() { m_lookup->entryPoints().lookUpPrevious(); }
+void AppEntryPanel::lookupDXde() { m_lookup->entryPoints().lookupDXde(); }

@@ -16,6 +16,7 @@
 class AppController;
 class AppBulkEdit;
 class AppCallbookUpdate;
+class AppLookup;
 class AppOnlineLogbooks;
 class AppPictureCaptions;
 class GeoCoder;
@@ -86,10 +87,14 @@ public:
     // The delegate's forwarder: the panel's quick geolocation of the spot.
     bool fastGeoLocateSpot(const SpotRecord &spot, const QString &zip, const QString &city, const QString &state,
                            const QString &dxccCountry) override;
-    // Until the callbooks arrive a lookup has no callbook: the typed or asked
-    // call's spot is completed from what the program knows, stored and shown.
+    // The lookups go through the callbook dispatcher (AppLookup).
     void lookupThisCall(const QString &call) override;
     void lookupSpot(const SpotRecord &spot, bool allowCache) override;
+    void delayedLookup(const SpotRecord &spot, bool allowCache) override;
+    void lookUpReporter(const SpotRecord &spot) override;
+    bool cacheOnlyLookupFromSpot(const SpotRecord &spot, const QString &baseCallSign, double age, bool display,
+                                 int followUp, const std::shared_ptr<QSOObject> &qsoToUpdate) override;
+    AppLookup *lookup() const { return m_lookup.get(); }
 
     // EntryPanelControl: the panel's answers the delegate passes on.
     void logIt(const QString &caller) override;
@@ -134,8 +139,7 @@ public:
     // cluster line. Nothing while the pictures are switched off.
     void showStationPicture(const QString &baseCall, const QString &combinedCall, const QString &entity,
                             const QString &imageUrl, bool clickedClusterLine);
-    // Until the callbook lookups arrive: the call the operator typed in the
-    // DX tab is looked up without a callbook.
+    // The call the operator finished typing is looked up (no cache).
     void lookUpTypedCall();
 
     // LookupControllerHost
@@ -154,6 +158,8 @@ public:
     QString dataPath() const override;
     void showPreviousContacts(const QString &call) override;
     void lookUpPanelCall(const QString &call) override;
+    void lookUpPrevious() override;
+    void lookupDXde() override;
     bool kmDistance() const override;
     void goToBeam() override;
     void goToReverse() override;
@@ -247,10 +253,6 @@ public:
 private:
     void setUpCompletionWindows();
     void setUpSpeedLog();
-    // A spot of the call, its entity and zones filled, with an empty lookup record.
-    SpotRecord spotForCall(const QString &call);
-    // The lookup without a callbook, on the panel's lookup queue.
-    void completeWithoutCallbook(const SpotRecord &spot);
 
     AppController &m_app;
     std::unique_ptr<RecordCompletionService> m_recordCompletion;
@@ -259,6 +261,7 @@ private:
     // Made before the controller, whose after-log actions upload through it.
     std::unique_ptr<AppOnlineLogbooks> m_onlineLogbooks;
     std::unique_ptr<AppBulkEdit> m_bulkEdit;
+    std::unique_ptr<AppLookup> m_lookup;
     std::unique_ptr<AppCallbookUpdate> m_callbookUpdate;
     std::unique_ptr<LookupController> m_controller;
     std::unique_ptr<CompletionSettings> m_completionSettings;

@@ -61,6 +61,11 @@ CacheFolder cacheFolder(AppFolders::CacheKind kind)
     case AppFolders::CacheKind::ApplePlaceMark: return {&AppFolderPaths::appleGeoPath, ".plist"};
     case AppFolders::CacheKind::GeonamesTimeZone: return {&AppFolderPaths::geoNamesPath, ".json"};
     case AppFolders::CacheKind::EarthtoolsTimeZone: return {&AppFolderPaths::earthToolsPath, ".xml"};
+    case AppFolders::CacheKind::QrzXml: return {&AppFolderPaths::qrzXMLPath, ".xml"};
+    case AppFolders::CacheKind::QrzCQXml: return {&AppFolderPaths::qrzCQXMLPath, ".xml"};
+    case AppFolders::CacheKind::HamQTHXml: return {&AppFolderPaths::hamQTHXMLPath, ".xml"};
+    case AppFolders::CacheKind::HamCall: return {&AppFolderPaths::hamCallPath, ".dat"};
+    case AppFolders::CacheKind::TarnlicXml: return {&AppFolderPaths::tarnlicXMLPath, ".xml"};
     }
     return {&AppFolderPaths::dataCachePath, ""};
 }

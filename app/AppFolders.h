@@ -19,7 +19,8 @@ public:
     static constexpr qint64 debugLogRotateBytes = 10LL * 1024 * 1024;
     static constexpr int debugLogKeptFiles = 5;
 
-    // The caches whose files are named after a key (a call sign or a place).
+    // The caches whose files are named after a key (a call sign or a place),
+    // the five callbooks' reply caches among them.
     enum class CacheKind {
         DarkSkyWeather,
         OpenWeather,
@@ -28,6 +29,11 @@ public:
         ApplePlaceMark,
         GeonamesTimeZone,
         EarthtoolsTimeZone,
+        QrzXml,
+        QrzCQXml,
+        HamQTHXml,
+        HamCall,
+        TarnlicXml,
     };
     using Notify = std::function<void(const QString &title, const QString &informativeText)>;
 

@@ -1,5 +1,6 @@
 #include "pictures/QSLPictures.h"
 
+#include "core/SecretRedaction.h"
 #include "core/AppFolderPaths.h"
 #include "core/CacheFiles.h"
 #include "core/CachePurger.h"
@@ -117,7 +118,7 @@ QImage QSLPictures::decodeWebImageData(const QByteArray &data, const QString &ba
                                        const QString &)
 {
     if (data.isEmpty()) {
-        debugLog(QStringLiteral("decodeWebImageData:%1 no image data imageUrl:[%2] ").arg(baseCall, imageUrl));
+        debugLog(QStringLiteral("decodeWebImageData:%1 no image data imageUrl:[%2] ").arg(baseCall, SecretRedaction::withoutSecrets(imageUrl)));
         return QImage();
     }
     bool tooLarge = false;
@@ -127,7 +128,7 @@ QImage QSLPictures::decodeWebImageData(const QByteArray &data, const QString &ba
         debugLog(QStringLiteral("decodeWebImageData:%1 file not written: image too large (%2 bytes) imageUrl:[%3]")
                      .arg(baseCall)
                      .arg(data.size())
-                     .arg(imageUrl));
+                     .arg(SecretRedaction::withoutSecrets(imageUrl)));
         return QImage();
     }
     if (cutShort) {
@@ -156,9 +157,9 @@ QImage QSLPictures::decodeWebImageData(const QByteArray &data, const QString &ba
     if (text.contains(QLatin1String("<Error>")))
         debugLog(QStringLiteral("decodeWebImageData:%1 no image, error:[%2] imageUrl:[%3]")
                      .arg(baseCall, pictureTextBetween(text, QStringLiteral("<Message>"), QStringLiteral("</Message>")),
-                          imageUrl));
+                          SecretRedaction::withoutSecrets(imageUrl)));
     else
-        debugLog(QStringLiteral("decodeWebImageData:%1 [no image] imageUrl:[%2] ").arg(baseCall, imageUrl));
+        debugLog(QStringLiteral("decodeWebImageData:%1 [no image] imageUrl:[%2] ").arg(baseCall, SecretRedaction::withoutSecrets(imageUrl)));
     return QImage();
 }
 

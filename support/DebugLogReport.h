@@ -6,7 +6,7 @@
 // The text of the problem report made from the debug log: the request for a
 // description, the debug log (its head and tail when it is too large to
 // mail) and the station's call. Passwords, keys and session addresses are
-// taken out before anything leaves the program. Plain logic, any thread.
+// taken out (SecretRedaction) before anything leaves the program. Plain logic, any thread.
 class DebugLogReport
 {
 public:
@@ -21,7 +21,4 @@ public:
     static QString shortened(const QString &debugLog);
     // The whole report text.
     static QString reportText(const QString &debugLog, const QString &stationCall);
-    // Values of passwords, keys, tokens and session addresses ("?s=")
-    // replaced by "<removed>".
-    static QString withoutSecrets(const QString &text);
 };

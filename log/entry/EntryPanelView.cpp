@@ -166,7 +166,7 @@ QWidget *EntryPanelView::buildFurnitureRow()
     layout->addWidget(m_dxProgress);
     layout->addWidget(m_contestProgress);
     connect(m_dupButton, &QPushButton::clicked, m_controller, &LookupController::dupButtonPressed);
-    connect(m_showPreviousButton, &QPushButton::clicked, m_controller, &LookupController::dupButtonPressed);
+    connect(m_showPreviousButton, &QPushButton::clicked, m_controller, &LookupController::showPreviousButtonPressed);
     return row;
 }
 
@@ -532,6 +532,9 @@ QCheckBox *EntryPanelView::makeCheckBox(const QString &title, int which)
 
 bool EntryPanelView::eventFilter(QObject *watched, QEvent *event)
 {
+    // The spotter field works as the DX-de button: a click looks its call up.
+    if (event->type() == QEvent::MouseButtonRelease && watched == lineEdit(Field::dxdeButton))
+        m_controller->dxdeButtonPressed();
     if (event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         m_focusOutMovement = reason == Qt::TabFocusReason       ? LookupController::tabMovement

@@ -263,6 +263,9 @@ public:
     QColor contestCallColor() const;
     // The light was pressed: the log shows the earlier contacts of the call.
     void dupButtonPressed();
+    // The show-previous button and a click on the spotter field.
+    void showPreviousButtonPressed();
+    void dxdeButtonPressed();
     // The look-up button: the active tab's call is looked up; an empty call does nothing.
     void lookupButtonPressed();
     // The beam and reverse-beam buttons turn the rotor toward the station being logged.

@@ -64,6 +64,10 @@ public:
     virtual void showPreviousContacts(const QString &call) { Q_UNUSED(call); }
     // The panel's look-up button: the call is looked up as if the operator had typed it.
     virtual void lookUpPanelCall(const QString &call) { Q_UNUSED(call); }
+    // The show-previous button: the active call looked up, then its earlier contacts.
+    virtual void lookUpPrevious() {}
+    // A click on the spotter (DX-de) field: the call it shows is looked up.
+    virtual void lookupDXde() {}
     // The beam buttons: the rotor turns toward the station being logged, by
     // the short path or the long one.
     // Distances in kilometres (else miles), as the delegate shows them.

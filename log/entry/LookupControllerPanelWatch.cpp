@@ -101,6 +101,16 @@ void LookupController::dupButtonPressed()
     m_services.host->showPreviousContacts(activeCallSign());
 }
 
+void LookupController::showPreviousButtonPressed()
+{
+    m_services.host->lookUpPrevious();
+}
+
+void LookupController::dxdeButtonPressed()
+{
+    m_services.host->lookupDXde();
+}
+
 void LookupController::lookupButtonPressed()
 {
     const QString call = activeCallSign();

@@ -41,6 +41,12 @@ void SharedTextSet::insert(const QString &text)
     m_texts.insert(text);
 }
 
+void SharedTextSet::remove(const QString &text)
+{
+    std::lock_guard lock(m_mutex);
+    m_texts.remove(text);
+}
+
 bool SharedTextSet::contains(const QString &text) const
 {
     std::lock_guard lock(m_mutex);

@@ -41,6 +41,7 @@ class SharedTextSet
 {
 public:
     void insert(const QString &text);
+    void remove(const QString &text);
     bool contains(const QString &text) const;
     void clear();
     QSet<QString> snapshot() const;

@@ -1,5 +1,6 @@
 #include "log/entry/PictureCaptionActions.h"
 
+#include "core/SecretRedaction.h"
 #include "core/CallSign.h"
 #include "core/OpenableAddress.h"
 #include "log/entry/PictureCaptionHost.h"
@@ -70,7 +71,7 @@ void PictureCaptionActions::gotoRadioConnectionHelp()
 void PictureCaptionActions::openAddress(const QString &address, const QString &what)
 {
     if (!openableAddress(address)) {
-        debugLog(QStringLiteral("openUrlWithString:refused:[%1]").arg(address));
+        debugLog(QStringLiteral("openUrlWithString:refused:[%1]").arg(SecretRedaction::withoutSecrets(address)));
         m_host.tellUser(QStringLiteral("The %1 \"%2\" is not opened: only http, https and mailto addresses are.")
                             .arg(what, address));
         return;

@@ -1,5 +1,6 @@
 #include "log/entry/StationPictures.h"
 
+#include "core/SecretRedaction.h"
 #include "core/ThreadChecks.h"
 #include "log/entry/StationPicturesHost.h"
 #include "platform/DebugLog.h"
@@ -119,9 +120,9 @@ void StationPictures::download(const QString &baseCall, const QString &combinedC
     else
         reply = m_fetch(url);
     if (!reply.error.isEmpty()) {
-        debugLog(QStringLiteral("showQslPicForCall:%1 error:[%2] imageUrl:[%3] ").arg(baseCall, reply.error, imageUrl));
+        debugLog(QStringLiteral("showQslPicForCall:%1 error:[%2] imageUrl:[%3] ").arg(baseCall, reply.error, SecretRedaction::withoutSecrets(imageUrl)));
     } else if (reply.data.isEmpty()) {
-        debugLog(QStringLiteral("showQslPicForCall:%1 error:[No Data] imageUrl:[%2] ").arg(baseCall, imageUrl));
+        debugLog(QStringLiteral("showQslPicForCall:%1 error:[No Data] imageUrl:[%2] ").arg(baseCall, SecretRedaction::withoutSecrets(imageUrl)));
     } else {
         image = m_host->decodeWebImageData(reply.data, baseCall, combinedCall, cachePath, imageUrl, caption, country);
         if (!image.isNull())

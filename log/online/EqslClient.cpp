@@ -1,5 +1,6 @@
 #include "log/online/EqslClient.h"
 
+#include "core/SecretRedaction.h"
 #include "core/DateStamps.h"
 #include "core/DateTimeHelpers.h"
 #include "core/StringToolkit.h"
@@ -361,7 +362,7 @@ void EqslClient::judgeInbox(const QString &text)
 {
     if (text.isEmpty()) {
         debugLog(QStringLiteral("downloadeQSLReport:nothing returned by urlString:[%1]")
-                     .arg(m_download->inboxPage.toString()));
+                     .arg(SecretRedaction::withoutSecrets(m_download->inboxPage.toString())));
         showDownloadText(QStringLiteral("Error:No data received"), true);
         endDownload();
         return;

@@ -47,7 +47,7 @@ TEST(AppEntryPanelCompletionTest, DelegateForwardsQuickGeolocationToTheEntryPane
     EXPECT_FALSE(controller.fastGeoLocateSpot(nullptr, QString(), QString(), QString(), QString()));
 }
 
-TEST(AppEntryPanelCompletionTest, DelegateShowsALoggedContactAndTheTypedCallThroughTheSpotStore)
+TEST(AppEntryPanelCompletionTest, DelegateShowsALoggedContactAndSendsTheTypedCallToTheDispatcher)
 {
     RecordingAlertPresenter alerts{1};
     AppController controller;
@@ -75,10 +75,15 @@ TEST(AppEntryPanelCompletionTest, DelegateShowsALoggedContactAndTheTypedCallThro
     ASSERT_TRUE(TestWait::until([&] { return !panel->localTime().isEmpty(); }));
     EXPECT_TRUE(panel->localTime().endsWith(QStringLiteral("-0400.")));
 
+    // The typed call goes through the callbook dispatcher, which without the
+    // reference lists loaded finds no entity for it and says so.
     calls.clear();
     controller.lookupThisCall(QStringLiteral("g3xyz"));
-    ASSERT_TRUE(TestWait::until([&] { return shown == 2; }));
-    EXPECT_EQ(calls.names(), QStringList{QStringLiteral("spotStore.addSpotToList:G3XYZ:0")});
+    ASSERT_TRUE(TestWait::until(
+        [&] { return panel->text(EntryField::notesTextField) == QStringLiteral("Invalid Prefix or DXCC"); }));
+    EXPECT_EQ(panel->text(EntryField::callSignTextField), QStringLiteral("G3XYZ"));
+    EXPECT_EQ(panel->text(EntryField::contestCallSignTextField), QStringLiteral("G3XYZ"));
+    EXPECT_TRUE(calls.names().isEmpty());
 }
 
 TEST(AppEntryPanelCompletionTest, StationDisplaySideNeverWaitsForTheVuccTableAndTypedGridsPlaceTheStation)

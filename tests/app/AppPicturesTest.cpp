@@ -43,12 +43,12 @@ TEST_F(AppPicturesFixture, PanelWellsMenuCommandAndNotificationPictureAreWired)
     EXPECT_TRUE(controller.mainWindow()->findChild<PictureWell *>(QStringLiteral("imageView2")));
     EXPECT_TRUE(panel->view()->findChild<PictureWell *>(QStringLiteral("imageView")));
 
-    // The call the operator typed is looked up without a callbook and shown
-    // with its station's picture, here the flag.
-    QLineEdit *call = panel->view()->lineEdit(EntryField::callSignTextField);
-    call->setText(QStringLiteral("K1ABC"));
-    panel->lookupController()->operatorEdited(EntryField::callSignTextField, QStringLiteral("K1ABC"));
-    emit call->editingFinished();
+    // A station shown in the panel comes with its picture, here the flag.
+    // (A typed call needs the reference lists to name its entity before the
+    // dispatcher shows it; this test loads none.)
+    auto shown = std::make_shared<QSOObject>();
+    shown->setCall(QStringLiteral("K1ABC"));
+    controller.displayQSO(shown);
     ASSERT_TRUE(TestWait::until([&] { return !panel->stationPictures()->well(0).image.isNull(); }));
     EXPECT_TRUE(panel->stationPictures()->well(0).caption.startsWith(QStringLiteral("K1ABC")));
 

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTest>
 
 using Field = EntryField;
 using Switch = EntryPanelSettings::Switch;
@@ -170,6 +171,18 @@ TEST_F(EntryPanelViewTest, FieldsAreWideEnoughForTheirLongestValue)
                   edit->fontMetrics().horizontalAdvance(QStringLiteral("Tristan da Cunha & Gough Islands")))
             << edit->objectName().toStdString();
     }
+}
+
+TEST_F(EntryPanelViewTest, ShowPreviousAndAClickOnTheSpotterFieldGoToTheLookups)
+{
+    controller->awakeFromNib(QStringLiteral("1"));
+    EntryPanelView view(controller.get(), settings.get());
+    view.show();
+    controller->setDuplicateLight(true);
+    ASSERT_TRUE(view.showPreviousButton()->isEnabled());
+    view.showPreviousButton()->click();
+    QTest::mouseClick(view.lineEdit(Field::dxdeButton), Qt::LeftButton);
+    EXPECT_EQ(host.lookedUp, (QStringList{QStringLiteral("previous"), QStringLiteral("dxde")}));
 }
 
 } // namespace

@@ -75,6 +75,8 @@ public:
     QColor linksColor() const override { return QColor(Qt::blue); }
     void updateMainWindowTitle() override { ++titleUpdates; }
     void lookUpPanelCall(const QString &call) override { lookedUp.append(call); }
+    void lookUpPrevious() override { lookedUp.append(QStringLiteral("previous")); }
+    void lookupDXde() override { lookedUp.append(QStringLiteral("dxde")); }
     void goToBeam() override { beamTurns.append(QStringLiteral("short")); }
     void goToReverse() override { beamTurns.append(QStringLiteral("long")); }
     std::optional<ReferencePlace> parkPlace(const QString &reference) override

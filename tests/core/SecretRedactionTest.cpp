@@ -1,0 +1,19 @@
+#include "core/SecretRedaction.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(SecretRedaction, AddressesLoseTheirSecrets)
+{
+    const QString text = SecretRedaction::withoutSecrets(
+        QStringLiteral("https://h/x?username=k1abc;password=hunter2 https://h/?s=ab12&callsign=K1ABC "
+                       "https://h/?id=1&api_key=zz9"));
+    EXPECT_FALSE(text.contains(QStringLiteral("hunter2")));
+    EXPECT_FALSE(text.contains(QStringLiteral("ab12")));
+    EXPECT_FALSE(text.contains(QStringLiteral("zz9")));
+    EXPECT_TRUE(text.contains(QStringLiteral("callsign=K1ABC")));
+    EXPECT_TRUE(text.contains(QStringLiteral("username=k1abc")));
+}
+
+} // namespace
