@@ -47,6 +47,7 @@
 #include "app/ScriptingBus.h"
 #include "app/AppIntegration.h"
 #include "app/AppPeerServer.h"
+#include "app/AppSdrDiscovery.h"
 #include "integration/PeerLookupReport.h"
 #include "integration/NullPeerServerControl.h"
 #include "integration/PeerServerController.h"
@@ -136,6 +137,7 @@ AppController::AppController(QObject *parent)
     controllers().watchedCalls = &m_watchedCalls->controller();
     // The rig controller with its window and mode mapping, unless handed in.
     m_rig = std::make_unique<AppRig>(*this);
+    m_sdrDiscovery = std::make_unique<AppSdrDiscovery>();
     // The program's own cluster session, unless a controller is handed in later.
     m_cluster = std::make_unique<AppCluster>(*this);
     controllers().cluster = &m_cluster->controller();
@@ -307,6 +309,7 @@ AppController::~AppController()
         controllers().watchedCalls = nullptr;
     m_watchedCalls.reset();
     m_rig.reset();
+    m_sdrDiscovery.reset();
     if (m_cluster && controllers().cluster == static_cast<ClusterControl *>(&m_cluster->controller()))
         controllers().cluster = nullptr;
     m_cluster.reset();

@@ -32,6 +32,7 @@ class AppSpotPosting;
 class AppCluster;
 class AppWatchedCalls;
 class AppRig;
+class AppSdrDiscovery;
 class AppMaps;
 class AppIntegration;
 class LaunchRequests;
@@ -202,6 +203,8 @@ public:
     bool updatingFiles() const;
     void setUpdatingFiles(bool updating);
     ProgramUpdates *programUpdates() const;
+    // Discovery of networked SDR radios, started with the rig controller.
+    AppSdrDiscovery &sdrDiscovery() const { return *m_sdrDiscovery; }
     QSODataSource *qsoDataSource() const;
     AppLogHost *logHost() const;
     AppEntryPanel *entryPanel() const;
@@ -627,6 +630,7 @@ private:
     std::unique_ptr<AppSpotPosting> m_spotPosting;
     std::unique_ptr<AppWatchedCalls> m_watchedCalls;
     std::unique_ptr<AppRig> m_rig;
+    std::unique_ptr<AppSdrDiscovery> m_sdrDiscovery;
     std::unique_ptr<AppCluster> m_cluster;
     std::unique_ptr<AppMaps> m_maps;
     std::unique_ptr<AppAwards> m_awards;
