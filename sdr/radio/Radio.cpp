@@ -68,14 +68,14 @@ void Radio::setConnectionState(int state) { connectionState.store(state); }
 
 void Radio::startConnecting(const QString &ip, quint16 port)
 {
-    // Socket events hold the Radio weakly: one released meanwhile hears nothing.
+    // Socket events hold the Radio weakly, and only on the radio queue: the
+    // socket's own thread never holds it, so it never ends the Radio there.
     const std::weak_ptr<Radio> weak = weak_from_this();
-    const auto onRadioQueue = [weak](auto job) {
-        if (const std::shared_ptr<Radio> radio = weak.lock())
-            radio->m_radioRunQueue->async([weak, job] {
-                if (const std::shared_ptr<Radio> alive = weak.lock(); alive && !alive->m_closed.load())
-                    job(*alive);
-            });
+    const auto onRadioQueue = [weak, queue = m_radioRunQueue](auto job) {
+        queue->async([weak, job] {
+            if (const std::shared_ptr<Radio> alive = weak.lock(); alive && !alive->m_closed.load())
+                job(*alive);
+        });
     };
     RadioSocket::Handlers handlers;
     handlers.connected = [onRadioQueue](const QString &host, quint16 peerPort) {
