@@ -19,7 +19,7 @@ public:
 
 // The firmware facts of the connected radio that sub-objects choose their
 // commands and frame layouts by; copied from its discovered-radio record.
-struct RadioCapabilities
+struct RadioLinkCapabilities
 {
     double fversion = 0.0;
     double pversion = 0.0;
@@ -48,7 +48,7 @@ public:
     // radio queue. Answers the command's sequence number.
     virtual std::uint32_t commandToRadio(const QString &command, ReplyHandler onReply) = 0;
 
-    virtual RadioCapabilities radioCapabilities() const = 0;
+    virtual RadioLinkCapabilities radioLinkCapabilities() const = 0;
     // This client's handle as the radio writes it ("0x…"), empty until known.
     virtual QString clientHandle() const = 0;
     virtual int debugLogLevel() const = 0;

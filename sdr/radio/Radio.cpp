@@ -218,7 +218,7 @@ Radio::ReplyHandler Radio::takeReplyHandler(std::uint32_t sequence)
     return m_responseCallbacks.take(sequence);
 }
 
-RadioCapabilities Radio::radioCapabilities() const
+RadioLinkCapabilities Radio::radioLinkCapabilities() const
 {
     if (!m_radioInstance)
         return {};

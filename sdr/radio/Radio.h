@@ -73,7 +73,7 @@ public:
     // RadioLink
     void commandToRadio(const QString &command) override;
     std::uint32_t commandToRadio(const QString &command, ReplyHandler onReply) override;
-    RadioCapabilities radioCapabilities() const override;
+    RadioLinkCapabilities radioLinkCapabilities() const override;
     QString clientHandle() const override { return RadioStateModel::clientHandle(); }
     int debugLogLevel() const override { return m_debugLogLevel.load(); }
     DispatchQueuePtr radioRunQueue() const override { return m_radioRunQueue; }

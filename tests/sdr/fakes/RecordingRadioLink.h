@@ -28,7 +28,7 @@ public:
         m_replyHandlers[m_nextSequence] = std::move(onReply);
         return m_nextSequence++;
     }
-    RadioCapabilities radioCapabilities() const override { return capabilities; }
+    RadioLinkCapabilities radioLinkCapabilities() const override { return capabilities; }
     QString clientHandle() const override { return handle; }
     int debugLogLevel() const override { return logLevel; }
     DispatchQueuePtr radioRunQueue() const override { return m_queue; }
@@ -75,7 +75,7 @@ public:
         return true;
     }
 
-    RadioCapabilities capabilities;
+    RadioLinkCapabilities capabilities;
     QString handle;
     int logLevel = 0;
 

@@ -181,8 +181,8 @@ TEST(RadioTest, ANewRadiosStateHoldsItsStartingValues)
         EXPECT_FALSE(radio->rfPowerLevel().has_value()) << "status values are absent until reported";
         for (int slot = -1; slot <= RadioLink::sliceSlotCount; ++slot)
             EXPECT_FALSE(radio->sliceAt(slot)) << slot;
-        EXPECT_DOUBLE_EQ(radio->radioCapabilities().fversion, 3.3);
-        EXPECT_TRUE(radio->radioCapabilities().supportsNewPan);
+        EXPECT_DOUBLE_EQ(radio->radioLinkCapabilities().fversion, 3.3);
+        EXPECT_TRUE(radio->radioLinkCapabilities().supportsNewPan);
         radio->close();
     }
 }
