@@ -50,6 +50,7 @@
 #include "app/ScriptingBus.h"
 #include "app/AppIntegration.h"
 #include "app/AppPeerServer.h"
+#include "app/AppSdrDiscovery.h"
 #include "app/AppWsjtListener.h"
 #include "app/ClockAndSpeechPage.h"
 #include "integration/wsjtx/ListenersController.h"
@@ -143,6 +144,7 @@ AppController::AppController(QObject *parent)
     controllers().watchedCalls = &m_watchedCalls->controller();
     // The rig controller with its window and mode mapping, unless handed in.
     m_rig = std::make_unique<AppRig>(*this);
+    m_sdrDiscovery = std::make_unique<AppSdrDiscovery>();
     // The program's own cluster session, unless a controller is handed in later.
     m_cluster = std::make_unique<AppCluster>(*this);
     controllers().cluster = &m_cluster->controller();
@@ -342,6 +344,7 @@ AppController::~AppController()
         controllers().spotTable = nullptr;
     m_spotTable.reset();
     m_rig.reset();
+    m_sdrDiscovery.reset();
     if (m_cluster && controllers().cluster == static_cast<ClusterControl *>(&m_cluster->controller()))
         controllers().cluster = nullptr;
     m_cluster.reset();

@@ -34,6 +34,7 @@ class AppSpotPosting;
 class AppCluster;
 class AppWatchedCalls;
 class AppRig;
+class AppSdrDiscovery;
 class AppMaps;
 class AppSpotTable;
 class AppIntegration;
@@ -210,6 +211,8 @@ public:
     bool updatingFiles() const;
     void setUpdatingFiles(bool updating);
     ProgramUpdates *programUpdates() const;
+    // Discovery of networked SDR radios, started with the rig controller.
+    AppSdrDiscovery &sdrDiscovery() const { return *m_sdrDiscovery; }
     QSODataSource *qsoDataSource() const;
     AppLogHost *logHost() const;
     AppEntryPanel *entryPanel() const;
@@ -640,6 +643,7 @@ private:
     std::unique_ptr<AppSpotPosting> m_spotPosting;
     std::unique_ptr<AppWatchedCalls> m_watchedCalls;
     std::unique_ptr<AppRig> m_rig;
+    std::unique_ptr<AppSdrDiscovery> m_sdrDiscovery;
     std::unique_ptr<AppCluster> m_cluster;
     std::unique_ptr<AppMaps> m_maps;
     std::unique_ptr<AppSpotTable> m_spotTable;

@@ -4,6 +4,7 @@
 #include "app/ShutdownSequence.h"
 
 #include "app/AppController.h"
+#include "app/AppSdrDiscovery.h"
 #include "app/AppRunFlags.h"
 
 #include "app/DetachedWindowsControl.h"
@@ -134,7 +135,12 @@ std::vector<ShutdownStep> ShutdownSequence::shutDownSteps()
     // The fixed order of the stop. A controller joins it with one row.
     return {
         {QStringLiteral("spot history"), whenPresent(k.spotHistory, &SpotHistoryControl::shutDown)},
-        {QStringLiteral("rig"), whenPresent(k.rig, &RigControl::shutDown)},
+        {QStringLiteral("rig"),
+         [this, rig = k.rig] {
+             if (rig)
+                 rig->shutDown();
+             m_app.sdrDiscovery().close();
+         }},
         {QStringLiteral("rotor"), whenPresent(k.rotor, &RotorControl::shutDown)},
         {QStringLiteral("log"), [this] { closeLogForShutDown(); }},
         {QStringLiteral("spot table"), whenPresent(k.spotTable, &SpotTableControl::shutDown)},

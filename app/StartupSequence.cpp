@@ -4,6 +4,7 @@
 #include "app/StartupSequence.h"
 
 #include "app/AppController.h"
+#include "app/AppSdrDiscovery.h"
 #include "app/AppLogCommands.h"
 #include "app/AppRunFlags.h"
 #include "app/HeartBeat.h"
@@ -315,6 +316,8 @@ void StartupSequence::startControllers()
          [this] { startDxccController(); }},
         {QStringLiteral("startControllers: startRadioController"), QStringLiteral("Vellumar startRadioController"),
          whenPresent(k.rig, &RigControl::startRadioController)},
+        // The FlexRadio list the rig's radio port chooses from.
+        {{}, {}, [this] { m_app.sdrDiscovery().start(); }},
         {QStringLiteral("startControllers: startRotorController"), QStringLiteral("Vellumar startRotorController"),
          whenPresent(k.rotor, &RotorControl::startRotorController)},
         {detachedLine("Log", views.displayDetachedLog), {},

@@ -1,4 +1,5 @@
 #include "app/AppController.h"
+#include "app/AppSdrDiscovery.h"
 #include "app/AppSettings.h"
 #include "app/AppLogCommands.h"
 #include "app/AppWatchedCalls.h"
@@ -15,6 +16,7 @@
 #include "platform/NamedLock.h"
 #include "platform/Preferences.h"
 #include "records/DXSpotObject.h"
+#include "sdr/radio/RadioFactory.h"
 #include "spots/views/WatchedCallTracker.h"
 #include "spots/views/WatchedCallsController.h"
 #include "tests/support/AppTestSupport.h"
@@ -261,7 +263,10 @@ TEST_F(StartupFixture, QuitStopsTheControllersInOrderThenEnds)
     k.qslCard = &qslCard;
     k.utcClock = &utcClock;
     k.detachedWindows = &detachedWindows;
+    // Discovery on a port of its own, so parallel runs never meet.
+    RadioFactory::setDiscoveryPortForTests(0);
     startAndOpenTheLog();
+    EXPECT_TRUE(controller->sdrDiscovery().radioFactory()) << "FlexRadio discovery runs from the start";
     // Only the stop is of interest here. The cluster opens once a background
     // wait has seen the controllers start: on a loaded machine that comes late.
     controller->stopHeartbeatTimer();
@@ -277,6 +282,8 @@ TEST_F(StartupFixture, QuitStopsTheControllersInOrderThenEnds)
     EXPECT_TRUE(controller->shuttingDown());
     ASSERT_TRUE(waitForExit(TestWait::limitMs));
     EXPECT_EQ(exitStatus, 0);
+    EXPECT_FALSE(controller->sdrDiscovery().radioFactory()) << "closed with the rig";
+    RadioFactory::setDiscoveryPortForTests(std::nullopt);
     EXPECT_EQ(calls.names(),
               (QStringList{QStringLiteral("spotHistory.shutDown"), QStringLiteral("rig.shutDown"),
                            QStringLiteral("rotor.shutDown"), QStringLiteral("spotTable.shutDown"),

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+
+class RadioFactory;
+
+// The delegate's side of SDR radio discovery: listens for networked
+// FlexRadios from the start of the run, so the list of discovered radios is
+// ready when the rig's FlexRadio port looks, and stops listening at shut-down.
+// With no radio on the network it costs one idle UDP socket and a
+// one-second check of an empty table.
+class AppSdrDiscovery
+{
+public:
+    AppSdrDiscovery();
+    ~AppSdrDiscovery();
+    AppSdrDiscovery(const AppSdrDiscovery &) = delete;
+    AppSdrDiscovery &operator=(const AppSdrDiscovery &) = delete;
+
+    // Starts discovery once; without the discovery port the program runs on
+    // without it (the factory has logged why).
+    void start();
+    // May be called from any thread: the listening ends on the main thread.
+    void close();
+    // The running discovery, or nullptr.
+    RadioFactory *radioFactory() const { return m_factory.get(); }
+
+private:
+    std::unique_ptr<RadioFactory> m_factory;
+};

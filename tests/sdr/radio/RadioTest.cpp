@@ -1,0 +1,225 @@
+#include "sdr/radio/Radio.h"
+
+#include "platform/DispatchQueue.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/PythonTestServer.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/TestWait.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTcpServer>
+#include <gtest/gtest.h>
+
+class RecordingDelegate : public RadioDelegate
+{
+public:
+    void radioConnectionStateChange(Radio &, int state) override
+    {
+        EXPECT_TRUE(DispatchQueue::isMainThread());
+        states.push_back(state);
+    }
+    std::vector<int> states;
+};
+
+namespace {
+
+std::shared_ptr<RadioInstance> discovered(const QString &model = QStringLiteral("FLEX-6600"))
+{
+    auto record = std::make_shared<RadioInstance>(QStringLiteral("127.0.0.1"), 4992, model,
+                                                  QStringLiteral("A-B-C-D"), QStringLiteral("C-D"));
+    record->applyVersion(QStringLiteral("3.3.28.0"));
+    return record;
+}
+
+quint16 closedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    return server.serverPort();
+}
+
+} // namespace
+
+// A Radio on the fake radio, with the lines handed to the line dispatch.
+class RadioOnFakeTest : public ::testing::Test
+{
+protected:
+    void connectTo(const PythonTestServer &fake)
+    {
+        ASSERT_TRUE(fake.isRunning());
+        radio = Radio::create(discovered(), QStringLiteral("127.0.0.1"), quint16(fake.port()), delegate,
+                              QStringLiteral("Vellumar"));
+        ASSERT_TRUE(radio);
+        radio->setStreamParser([this](const QString &line) {
+            EXPECT_TRUE(radio->radioRunQueue()->isCurrent());
+            std::lock_guard lock(mutex);
+            lines << line;
+        });
+    }
+    QStringList parsedLines()
+    {
+        std::lock_guard lock(mutex);
+        return lines;
+    }
+    void TearDown() override
+    {
+        if (radio)
+            radio->close();
+    }
+
+    std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+    std::shared_ptr<Radio> radio;
+    std::mutex mutex;
+    QStringList lines;
+};
+
+TEST_F(RadioOnFakeTest, LinesReachTheDispatchWithoutNulsOrLineFeed)
+{
+    const QString record = TestEnvironment::makeTempDir(QStringLiteral("radio")) + QStringLiteral("/received.txt");
+    PythonTestServer fake(QStringLiteral("sdr/fakes/fake_flex_radio.py"),
+                          {QStringLiteral("--record"), record,
+                           QStringLiteral("--line"), QStringLiteral("V1.4.0.0\\n\\0\\0S0|radio slices=4\\r\\n"),
+                           QStringLiteral("--line"), QStringLiteral("\\n\\0\\n"),
+                           QStringLiteral("--line"), QStringLiteral("S0|bad \\xff\\xfe\\n"),
+                           QStringLiteral("--line"), QStringLiteral("R1|0|\\nS0|radio nickname=Z\\xc3"),
+                           QStringLiteral("--line"), QStringLiteral("\\xbcrich\\n")});
+    LogCapture log;
+    connectTo(fake);
+    ASSERT_TRUE(TestWait::until([&] { return parsedLines().size() == 4; }));
+    EXPECT_EQ(parsedLines(), (QStringList{QStringLiteral("V1.4.0.0"), QStringLiteral("S0|radio slices=4\r"),
+                                          QStringLiteral("R1|0|"), QStringLiteral("S0|radio nickname=Zürich")}));
+    EXPECT_TRUE(log.contains(QStringLiteral("Radio:dropped a line that is not UTF-8:[53 30 7c 62 61 64 20 ff fe 0a]")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Radio:initializeRadio")));
+    ASSERT_TRUE(TestWait::until([&] { return !delegate->states.empty(); }));
+    EXPECT_EQ(delegate->states.front(), Radio::Connected);
+
+    radio->commandToRadio(QStringLiteral("info"));
+    bool replied = false;
+    const std::uint32_t sequence =
+        radio->commandToRadio(QStringLiteral("version"), [&](std::uint32_t, const QString &) { replied = true; });
+    ASSERT_TRUE(TestWait::until([&] {
+        QFile file(record);
+        return file.open(QIODevice::ReadOnly) && file.readAll().count('\n') == 2;
+    }));
+    QFile file(record);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList received = QString::fromUtf8(file.readAll()).trimmed().split(QLatin1Char('\n'));
+    EXPECT_EQ(received.at(0), QStringLiteral("c%1|info").arg(sequence - 1));
+    EXPECT_EQ(received.at(1), QStringLiteral("c%1|version").arg(sequence));
+    const RadioLink::ReplyHandler handler = radio->takeReplyHandler(sequence);
+    ASSERT_TRUE(handler);
+    handler(sequence, QStringLiteral("R%1|0|").arg(sequence));
+    EXPECT_TRUE(replied);
+    EXPECT_FALSE(radio->takeReplyHandler(sequence)) << "a handler is taken once";
+}
+
+TEST_F(RadioOnFakeTest, ARadioClosingMidLineIsState9AndTheCutLineIsLogged)
+{
+    PythonTestServer fake(QStringLiteral("sdr/fakes/fake_flex_radio.py"),
+                          {QStringLiteral("--line"), QStringLiteral("S0|radio slices=4\\nS0|radio cut"),
+                           QStringLiteral("--close-after-script")});
+    LogCapture log;
+    connectTo(fake);
+    ASSERT_TRUE(TestWait::until([&] { return delegate->states.size() == 2; }));
+    EXPECT_EQ(delegate->states, (std::vector<int>{Radio::Connected, Radio::ClosedByRadio}));
+    EXPECT_EQ(Radio::radioConnectionState(), Radio::ClosedByRadio);
+    EXPECT_EQ(parsedLines(), QStringList{QStringLiteral("S0|radio slices=4")});
+    EXPECT_TRUE(log.contains(QStringLiteral("line cut off by the disconnection, not parsed:[S0|radio cut]")));
+    EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("Radio:socketDidDisconnect:err.code:")));
+}
+
+TEST_F(RadioOnFakeTest, CloseTellsTheDelegateZeroOnceAndNothingFollows)
+{
+    PythonTestServer fake(QStringLiteral("sdr/fakes/fake_flex_radio.py"));
+    connectTo(fake);
+    ASSERT_TRUE(TestWait::until([&] { return delegate->states.size() == 1; }));
+    radio->close();
+    EXPECT_EQ(Radio::radioConnectionState(), Radio::Disconnected);
+    ASSERT_TRUE(TestWait::until([&] { return delegate->states.size() == 2; }));
+    EXPECT_EQ(delegate->states.back(), Radio::Disconnected);
+    radio->close();
+    radio->radioRunQueue()->drain();
+    ASSERT_TRUE(DispatchQueue::main()->drain());
+    EXPECT_EQ(delegate->states.size(), 2u);
+}
+
+TEST(RadioTest, ARefusedConnectionIsState6)
+{
+    auto delegate = std::make_shared<RecordingDelegate>();
+    LogCapture log;
+    const auto radio = Radio::create(discovered(), QStringLiteral("127.0.0.1"), closedPort(), delegate,
+                                     QStringLiteral("Vellumar"));
+    ASSERT_TRUE(radio);
+    ASSERT_TRUE(TestWait::until([&] { return !delegate->states.empty(); }));
+    EXPECT_EQ(delegate->states, std::vector<int>{Radio::DisconnectedAfterError});
+    EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("Radio:socketDidDisconnect:err.code:")));
+}
+
+TEST(RadioTest, AnAddressThatIsNoHostGivesNoRadio)
+{
+    LogCapture log;
+    for (const QString &address : {QString(), QStringLiteral("radio.example"), QStringLiteral("300.1.2.3")}) {
+        EXPECT_FALSE(Radio::create(discovered(), address, 4992, {}, QStringLiteral("Vellumar"))) << address.toStdString();
+        EXPECT_EQ(Radio::radioConnectionState(), Radio::Disconnected);
+    }
+    EXPECT_TRUE(log.contains(QStringLiteral("Radio:Error connecting to [C-D] ip:[radio.example] port:[4992]")));
+}
+
+TEST(RadioTest, ANewRadiosStateHoldsItsStartingValues)
+{
+    for (const auto &[model, ports] :
+         {std::pair{"FLEX-6700", "ANT1,ANT2,RX_A,RX_B,XVTR"}, {"FLEX-6300", "ANT1,ANT2,XVTR"},
+          {"FLEX-6600", "ANT1,ANT2,RX_A,XVTR"}, {"", "ANT1,ANT2,RX_A,XVTR"}}) {
+        const auto radio = Radio::create(discovered(QString::fromLatin1(model)), QStringLiteral("127.0.0.1"),
+                                         closedPort(), {}, QStringLiteral("Vellumar"));
+        ASSERT_TRUE(radio);
+        EXPECT_EQ(radio->rxAntennaPorts().join(QLatin1Char(',')), QString::fromLatin1(ports)) << model;
+        EXPECT_EQ(radio->txAntennaPorts().join(QLatin1Char(',')), QStringLiteral("ANT1,ANT2,XVTR"));
+        EXPECT_EQ(radio->tunePowerLevel(), 10);
+        EXPECT_EQ(radio->syncActiveSlice(), true);
+        EXPECT_FALSE(radio->rfPowerLevel().has_value()) << "status values are absent until reported";
+        for (int slot = -1; slot <= RadioLink::sliceSlotCount; ++slot)
+            EXPECT_FALSE(radio->sliceAt(slot)) << slot;
+        EXPECT_DOUBLE_EQ(radio->radioLinkCapabilities().fversion, 3.3);
+        EXPECT_TRUE(radio->radioLinkCapabilities().supportsNewPan);
+        radio->close();
+    }
+}
+
+TEST(RadioTest, SettersAnnounceAroundTheStoreOnTheCallersThread)
+{
+    const auto radio = Radio::create(discovered(), QStringLiteral("127.0.0.1"), closedPort(), {},
+                                     QStringLiteral("Vellumar"));
+    ASSERT_TRUE(radio);
+    QStringList heard;
+    QObject::connect(radio.get(), &RadioStateModel::propertyWillChange, [&](const QString &name) {
+        heard << QStringLiteral("will:") + name + QLatin1Char(':')
+                     + QString::number(radio->rfPowerLevel().value_or(-1));
+    });
+    QObject::connect(radio.get(), &RadioStateModel::propertyDidChange, [&](const QString &name) {
+        heard << QStringLiteral("did:") + name + QLatin1Char(':')
+                     + QString::number(radio->rfPowerLevel().value_or(-1));
+    });
+    radio->setRfPowerLevel(50);
+    EXPECT_EQ(heard, (QStringList{QStringLiteral("will:rfPowerLevel:-1"), QStringLiteral("did:rfPowerLevel:50")}));
+
+    radio->setApiHandle(QStringLiteral("5A1B2C3D"));
+    EXPECT_EQ(radio->clientHandle(), QStringLiteral("0x5A1B2C3D"));
+    radio->setInterlockState(RadioStateModel::InterlockTransmitting);
+    radio->setGlobalProfiles(QStringList{QStringLiteral("Default")});
+    EXPECT_EQ(radio->interlockState(), 5);
+    EXPECT_EQ(radio->globalProfiles(), QStringList{QStringLiteral("Default")});
+    radio->setInterlockState(std::nullopt);
+    EXPECT_FALSE(radio->interlockState().has_value());
+
+    struct Slice : RadioLinkSlice
+    {
+    };
+    const auto slice = std::make_shared<Slice>();
+    radio->setSliceAt(3, slice);
+    radio->setSliceAt(8, slice);
+    EXPECT_EQ(radio->sliceAt(3), slice);
+    EXPECT_FALSE(radio->sliceAt(8));
+    radio->close();
+}
