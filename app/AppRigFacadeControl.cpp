@@ -120,8 +120,12 @@ void AppRigFacade::setLogMode(const QString &mode)
 
 void AppRigFacade::processExternalClusterSpot(const QVariantMap &spot)
 {
-    if (ClusterControl *cluster = m_app.controllers().cluster)
+    if (ClusterControl *cluster = m_app.controllers().cluster) {
+        debugLog(QStringLiteral("processExternalClusterSpot:[%1] source:[%2]")
+                     .arg(spot.value(QStringLiteral("combinedCallsign")).toString(),
+                          spot.value(QStringLiteral("source")).toString()));
         cluster->processExternalClusterSpot(spot);
+    }
     else
         debugLog(QStringLiteral("processExternalClusterSpot:parser not started yet can't process:[%1]")
                      .arg(spot.value(QStringLiteral("combinedCallsign")).toString()));
@@ -129,8 +133,12 @@ void AppRigFacade::processExternalClusterSpot(const QVariantMap &spot)
 
 void AppRigFacade::processExternalClusterLine(const QVariantMap &line)
 {
-    if (ClusterControl *cluster = m_app.controllers().cluster)
+    if (ClusterControl *cluster = m_app.controllers().cluster) {
+        debugLog(QStringLiteral("processExternalClusterLine:[%1] source:[%2]")
+                     .arg(line.value(QStringLiteral("line")).toString(),
+                          line.value(QStringLiteral("source")).toString()));
         cluster->processExternalClusterLine(line);
+    }
     else
         debugLog(QStringLiteral("processExternalClusterLine:parser not started yet can't process:[%1]")
                      .arg(line.value(QStringLiteral("line")).toString()));

@@ -5,6 +5,7 @@
 #include "integration/ScriptingCommands.h"
 #include "platform/DebugLog.h"
 
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QDBusMetaType>
@@ -103,6 +104,12 @@ QString ScriptingBus::activeCallSign() const
 {
     queryKey("activeCallSign");
     return m_app.activeCallSign();
+}
+
+QString ScriptingBus::version() const
+{
+    const QString version = QCoreApplication::applicationVersion();
+    return version.isEmpty() ? QStringLiteral(VELLUMAR_VERSION) : version;
 }
 
 #define VLMR_SCRIPT_COMMAND(slot, command)                                                                        \

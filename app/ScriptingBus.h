@@ -9,7 +9,7 @@
 class AppController;
 struct ScriptResult;
 
-// The scripting suite on the session bus: the ten application properties
+// The scripting suite on the session bus: the application properties
 // the delegate serves (each read first refreshes the delegate's qso_array, as
 // a key query does) and the 27 commands. Each command takes its direct
 // parameter as a variant, so a script may hand any type; a refused parameter
@@ -30,6 +30,9 @@ class ScriptingBus : public QObject, protected QDBusContext
     Q_PROPERTY(QString currentPower READ currentPower)
     Q_PROPERTY(double currentPowerMultiplier READ currentPowerMultiplier)
     Q_PROPERTY(QString activeCallSign READ activeCallSign)
+    // The program's version text, which spotrelay reads to choose how it
+    // hands cluster lines over.
+    Q_PROPERTY(QString version READ version)
 
 public:
     static const QString scriptingPath;
@@ -53,6 +56,7 @@ public:
     QString currentPower() const;
     double currentPowerMultiplier() const;
     QString activeCallSign() const;
+    QString version() const;
 
 public slots:
     Q_SCRIPTABLE void LogQSOCommand();

@@ -85,6 +85,8 @@ TEST(ScriptingBus, ScriptsReadTheRadioAndRunTheCommands)
     EXPECT_EQ(script.property("currentFrequency").toString(), QStringLiteral("14.07400"));
     EXPECT_EQ(script.property("radioConnected").toBool(), true);
     EXPECT_EQ(script.property("currentDriverName").toString(), QStringLiteral("Dummy"));
+    // spotrelay reads it to choose how it hands cluster lines over.
+    EXPECT_EQ(script.property("version").toString(), QStringLiteral(VELLUMAR_VERSION));
     EXPECT_TRUE(script.property("qso_array").isValid()) << "no log open: an empty array";
     EXPECT_FALSE(script.property("stationCallSign").isValid()) << "not a scripting key";
 

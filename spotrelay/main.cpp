@@ -1,0 +1,36 @@
+// spotrelay: keeps one cluster node and three web spot services, and hands
+// every spot to the running main program.
+
+#include "spotrelay/AppDelegate.h"
+#include "spotrelay/DBusVellumarLink.h"
+#include "spotrelay/SpotRelayDebugLog.h"
+#include "spotrelay/SpotRelayWindow.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("quenbrysoftware"));
+    QCoreApplication::setApplicationName(QStringLiteral("spotrelay"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VELLUMAR_VERSION));
+    const QString debugLogFilePath = SpotRelayDebugLog::redirect();
+
+    DBusVellumarLink link;
+    AppDelegate delegate(link);
+    SpotRelayWindow window;
+    window.setDebugLogFilePath(debugLogFilePath);
+    QObject::connect(&delegate, &AppDelegate::echo, &window, &SpotRelayWindow::appendText);
+    QObject::connect(&delegate, &AppDelegate::settingsLoaded, &window, &SpotRelayWindow::showSettings);
+    QObject::connect(&delegate, &AppDelegate::connectedChanged, &window, &SpotRelayWindow::setConnected);
+    QObject::connect(&delegate, &AppDelegate::vellumarRunning, &window, &SpotRelayWindow::setVellumarRunning);
+    QObject::connect(&window, &SpotRelayWindow::settingsEdited, &delegate,
+                     [&](bool save) { delegate.settingsEdited(window.settings(delegate.settings()), save); });
+    QObject::connect(&window, &SpotRelayWindow::connectedPressed, &delegate, &AppDelegate::connectedPressed);
+    QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate,
+                     &AppDelegate::applicationWillTerminate);
+
+    window.show();
+    delegate.applicationDidFinishLaunching();
+    return application.exec();
+}
