@@ -1,48 +1,13 @@
 // Vellumar: the station logging program.
 
 #include "app/AppController.h"
+#include "platform/TerminationSignals.h"
 
 #include <QApplication>
-#include <QSocketNotifier>
 #include <QTimer>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/socket.h>
-#include <unistd.h>
-
-namespace {
-
-int terminationSignalPipe[2] = {-1, -1};
-
-void onTerminationSignal(int)
-{
-    const char signalled = 1;
-    [[maybe_unused]] const ssize_t written = ::write(terminationSignalPipe[0], &signalled, 1);
-}
-
-// SIGTERM and SIGINT ask to quit as the menu does, so the controllers stop
-// in order and the log file is closed.
-void watchTerminationSignals(AppController &controller)
-{
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, terminationSignalPipe) != 0)
-        return;
-    auto *notifier = new QSocketNotifier(terminationSignalPipe[1], QSocketNotifier::Read, &controller);
-    QObject::connect(notifier, &QSocketNotifier::activated, &controller, [&controller] {
-        char signalled = 0;
-        [[maybe_unused]] const ssize_t read = ::read(terminationSignalPipe[1], &signalled, 1);
-        controller.quitRequested();
-    });
-    struct sigaction action = {};
-    action.sa_handler = onTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -63,7 +28,9 @@ int main(int argc, char **argv)
         QMetaObject::invokeMethod(
             QCoreApplication::instance(), [status] { QCoreApplication::exit(status); }, Qt::QueuedConnection);
     });
-    watchTerminationSignals(controller);
+    // SIGTERM and SIGINT ask to quit as the menu does, so the controllers
+    // stop in order and the log file is closed.
+    TerminationSignals::watch(&controller, [&controller] { controller.quitRequested(); });
     if (controller.start()) {
         // What the desktop hands over at start ("vellumar file.adi",
         // "vellumar vlmr://tune?freq=7.030"): after the launch has begun, so

@@ -93,7 +93,9 @@ void TelnetClusterClient::closeTelnetConnection()
     emit echo(QStringLiteral("closeTelnetConnection"));
     if (QTcpSocket *socket = std::exchange(m_socket, nullptr)) {
         socket->disconnect(this);
-        // What was written ("quit") still leaves before the socket goes.
+        // What was written ("quit") leaves now: at the program's end no event
+        // loop is left to send it later.
+        socket->flush();
         socket->disconnectFromHost();
         socket->deleteLater();
     }

@@ -1,6 +1,7 @@
 // spotrelay: keeps one cluster node and three web spot services, and hands
 // every spot to the running main program.
 
+#include "platform/TerminationSignals.h"
 #include "spotrelay/AppDelegate.h"
 #include "spotrelay/DBusVellumarLink.h"
 #include "spotrelay/SpotRelayDebugLog.h"
@@ -29,6 +30,10 @@ int main(int argc, char *argv[])
     QObject::connect(&window, &SpotRelayWindow::connectedPressed, &delegate, &AppDelegate::connectedPressed);
     QObject::connect(&application, &QCoreApplication::aboutToQuit, &delegate,
                      &AppDelegate::applicationWillTerminate);
+
+    // A logout or kill ends the run as Quit does, so the settings are saved
+    // and the node hears "quit".
+    TerminationSignals::watch(&application, [] { QCoreApplication::quit(); });
 
     window.show();
     delegate.applicationDidFinishLaunching();

@@ -154,6 +154,10 @@ def main():
             fail("spotrelay wrote no debug log beside the main program's")
         if "appIsRunning:Vellumar Version" not in debug_text(home):
             fail("spotrelay did not see the main program")
+        # A logout's SIGTERM ends spotrelay as Quit does: the node hears "quit".
+        stop(relay)
+        relay = None
+        wait_for("spotrelay's quit to the node after SIGTERM", lambda: b"quit" in node.received.lower())
     finally:
         if relay:
             stop(relay)
