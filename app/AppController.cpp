@@ -14,6 +14,7 @@
 #include "app/AppSpotPosting.h"
 #include "app/AppWatchedCalls.h"
 #include "app/AppRig.h"
+#include "app/AppRotor.h"
 #include "spots/views/WatchedCallsController.h"
 #include "spots/cluster/DXClusterController.h"
 #include "app/AppCluster.h"
@@ -138,6 +139,8 @@ AppController::AppController(QObject *parent)
     controllers().watchedCalls = &m_watchedCalls->controller();
     // The rig controller with its window and mode mapping, unless handed in.
     m_rig = std::make_unique<AppRig>(*this);
+    // The rotor controller with its panel and Rotor page, unless handed in.
+    m_rotor = std::make_unique<AppRotor>(*this);
     // The program's own cluster session, unless a controller is handed in later.
     m_cluster = std::make_unique<AppCluster>(*this);
     controllers().cluster = &m_cluster->controller();
@@ -310,6 +313,7 @@ AppController::~AppController()
         controllers().watchedCalls = nullptr;
     m_watchedCalls.reset();
     m_rig.reset();
+    m_rotor.reset();
     if (m_cluster && controllers().cluster == static_cast<ClusterControl *>(&m_cluster->controller()))
         controllers().cluster = nullptr;
     m_cluster.reset();

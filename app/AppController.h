@@ -33,6 +33,7 @@ class AppSpotPosting;
 class AppCluster;
 class AppWatchedCalls;
 class AppRig;
+class AppRotor;
 class AppMaps;
 class AppIntegration;
 class LaunchRequests;
@@ -634,6 +635,7 @@ private:
     std::unique_ptr<AppSpotPosting> m_spotPosting;
     std::unique_ptr<AppWatchedCalls> m_watchedCalls;
     std::unique_ptr<AppRig> m_rig;
+    std::unique_ptr<AppRotor> m_rotor;
     std::unique_ptr<AppCluster> m_cluster;
     std::unique_ptr<AppMaps> m_maps;
     std::unique_ptr<AppAwards> m_awards;

@@ -143,6 +143,12 @@ void MainWindow::setEntryPanel(QWidget *panel)
     m_splitter->setStretchFactor(1, 1);
 }
 
+void MainWindow::setRadioRotorView(QWidget *view)
+{
+    m_splitter->addWidget(view);
+    m_splitter->setStretchFactor(m_splitter->indexOf(view), 0);
+}
+
 QByteArray MainWindow::splitterState() const { return m_splitter->saveState(); }
 
 bool MainWindow::restoreSplitterState(const QByteArray &state)
