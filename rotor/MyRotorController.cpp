@@ -385,8 +385,8 @@ void MyRotorController::shutDown()
 
 void MyRotorController::onMain(std::function<void()> job)
 {
-    DispatchQueue::main()->async([self = QPointer<MyRotorController>(this), job = std::move(job)] {
-        if (self)
+    DispatchQueue::main()->async([alive = std::weak_ptr<bool>(m_alive), job = std::move(job)] {
+        if (alive.lock())
             job();
     });
 }
