@@ -38,6 +38,11 @@ AppRotor::AppRotor(AppController &app) : m_app(app), m_settings(std::make_unique
     QObject::connect(m_controller.get(), &MyRotorController::beamControlsChanged, m_controller.get(),
                      [this](bool enabled) { enableBeamControls(enabled); });
     enableBeamControls(false);
+    // A runaway debug log switches the rotor's verbose lines off with the rest.
+    app.registerDebugSwitch(QStringLiteral("rotor"), [controller = QPointer<MyRotorController>(m_controller.get())](bool on) {
+        if (controller)
+            controller->setDebugState(on);
+    });
 }
 
 AppRotor::~AppRotor()
