@@ -45,9 +45,10 @@ MyRotorController::MyRotorController(Services services, QObject *parent)
 MyRotorController::~MyRotorController()
 {
     m_alive.reset();
+    // The open/close queue sets the timer up: it is cancelled once that queue is idle.
+    m_openCloseQueue->drain();
     if (m_readBackTimer)
         m_readBackTimer->cancel();
-    m_openCloseQueue->drain();
     m_gotoQueue->drain();
     m_readBackQueue->drain();
     m_link.stopRotorReadChannel();

@@ -54,9 +54,11 @@ void MyRotorController::startRotorSerialDriver(const QString &port)
 void MyRotorController::startDriver()
 {
     const int driver = m_driverIndex.load();
-    after(startUpDelaySeconds, DispatchQueue::global(DispatchQueue::Priority::Background), [this, driver] {
+    // On the open/close queue, so a close queued meanwhile runs before or
+    // after the start-up exchange, never in the middle of it.
+    after(startUpDelaySeconds, m_openCloseQueue, [this, driver] {
         initRotorController(driver);
-        m_openCloseQueue->async([this] { startReadBackTimer(); });
+        startReadBackTimer();
     });
     if (m_link.portType() != RotorLink::serialPort)
         onMain([this] {
