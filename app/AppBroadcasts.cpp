@@ -7,6 +7,7 @@
 #include "app/Waking.h"
 #include "integration/broadcast/BroadcastAddress.h"
 #include "rig/core/NullRigControl.h"
+#include "rotor/RotorControl.h"
 
 #include <QCheckBox>
 
@@ -14,8 +15,10 @@ AppBroadcasts::AppBroadcasts(AppController &app)
     : m_app(app)
     , m_reports(BroadcastReports::Sources{
           [&app] { return orNull<NullRigControl>(app.controllers().rig).debug(); },
-          // No rotor controller has a debug switch of its own yet.
-          [] { return false; },
+          [&app] {
+              const RotorControl *rotor = app.controllers().rotor;
+              return rotor && rotor->debug();
+          },
           [&app] { return app.settings().station.callSign.value(); },
           [] { return BroadcastAddress::macName(); },
       })

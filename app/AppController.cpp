@@ -16,6 +16,7 @@
 #include "app/AppWatchedCalls.h"
 #include "app/AppRig.h"
 #include "spots/views/ClusterSpotsDataSource.h"
+#include "app/AppRotor.h"
 #include "spots/views/WatchedCallsController.h"
 #include "spots/cluster/DXClusterController.h"
 #include "app/AppCluster.h"
@@ -145,6 +146,8 @@ AppController::AppController(QObject *parent)
     // The rig controller with its window and mode mapping, unless handed in.
     m_rig = std::make_unique<AppRig>(*this);
     m_sdrDiscovery = std::make_unique<AppSdrDiscovery>();
+    // The rotor controller with its panel and Rotor page, unless handed in.
+    m_rotor = std::make_unique<AppRotor>(*this);
     // The program's own cluster session, unless a controller is handed in later.
     m_cluster = std::make_unique<AppCluster>(*this);
     controllers().cluster = &m_cluster->controller();
@@ -345,6 +348,7 @@ AppController::~AppController()
     m_spotTable.reset();
     m_rig.reset();
     m_sdrDiscovery.reset();
+    m_rotor.reset();
     if (m_cluster && controllers().cluster == static_cast<ClusterControl *>(&m_cluster->controller()))
         controllers().cluster = nullptr;
     m_cluster.reset();

@@ -35,6 +35,7 @@ class AppCluster;
 class AppWatchedCalls;
 class AppRig;
 class AppSdrDiscovery;
+class AppRotor;
 class AppMaps;
 class AppSpotTable;
 class AppIntegration;
@@ -644,6 +645,7 @@ private:
     std::unique_ptr<AppWatchedCalls> m_watchedCalls;
     std::unique_ptr<AppRig> m_rig;
     std::unique_ptr<AppSdrDiscovery> m_sdrDiscovery;
+    std::unique_ptr<AppRotor> m_rotor;
     std::unique_ptr<AppCluster> m_cluster;
     std::unique_ptr<AppMaps> m_maps;
     std::unique_ptr<AppSpotTable> m_spotTable;

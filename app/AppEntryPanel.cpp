@@ -76,8 +76,7 @@ AppEntryPanel::AppEntryPanel(AppController &app)
     BandPlanLookup::install(m_bandPlan.get());
     m_view = new EntryPanelView(m_controller.get(), m_settings.get());
     m_view->setBandPlanPanel(new BandPlanPanel(m_bandPlan.get()));
-    // Nothing turns an antenna yet: the buttons stay off rather than do
-    // nothing, until a rotor controller is built to take them.
+    // The buttons stay off until a rotor is connected (AppRotor enables them).
     m_view->beamButton()->setEnabled(false);
     m_view->reverseBeamButton()->setEnabled(false);
     app.mainWindow()->setEntryPanel(m_view);

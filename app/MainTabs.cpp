@@ -102,6 +102,12 @@ void MainTabs::buildPages()
     m_vfoRotatorTabView->hide();
 }
 
+void MainTabs::addRadioRotorPanel(QWidget *panel, const QString &title)
+{
+    m_vfoRotatorTabView->addTab(panel, title);
+    m_vfoRotatorTabView->show();
+}
+
 QWidget *MainTabs::addPage(int page, const QString &label)
 {
     QWidget *content = mainTabsViewWithLayout(m_mainTabView, QString());

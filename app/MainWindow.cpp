@@ -143,6 +143,18 @@ void MainWindow::setEntryPanel(QWidget *panel)
     m_splitter->setStretchFactor(1, 1);
 }
 
+void MainWindow::setRadioRotorView(QWidget *view)
+{
+    // Below the entry panel, in its scrolled column, so the log table keeps
+    // its height and the divided view its two sides.
+    auto *scroller = qobject_cast<QScrollArea *>(m_entryScroller);
+    QWidget *panel = scroller ? scroller->widget() : nullptr;
+    if (auto *column = panel ? qobject_cast<QBoxLayout *>(panel->layout()) : nullptr)
+        column->addWidget(view);
+    else
+        m_splitter->addWidget(view);
+}
+
 QByteArray MainWindow::splitterState() const { return m_splitter->saveState(); }
 
 bool MainWindow::restoreSplitterState(const QByteArray &state)

@@ -47,6 +47,8 @@ public:
     // The entry panel stands above the tabs, whichever page they show, with
     // a divider between them the operator moves.
     void setEntryPanel(QWidget *panel);
+    // The radio and rotor tab view, below the entry panel.
+    void setRadioRotorView(QWidget *view);
     // Where the divider stands, for the next start; a state that does not
     // fit (none stored, another layout) leaves the built-in position.
     QByteArray splitterState() const;

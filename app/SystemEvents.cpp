@@ -193,12 +193,14 @@ void SystemEvents::systemWillSleep()
 {
     debugLog(QStringLiteral("AppController:systemWillSleep"));
     orNull<NullRigControl>(m_app.controllers().rig).receiveSleepNote(QStringLiteral("PrepareForSleep(true)"));
+    orNull<NullRotorControl>(m_app.controllers().rotor).receiveSleepNote(QStringLiteral("PrepareForSleep(true)"));
 }
 
 void SystemEvents::systemDidWake()
 {
     debugLog(QStringLiteral("AppController:systemDidWake"));
     orNull<NullRigControl>(m_app.controllers().rig).receiveWakeNote(QStringLiteral("PrepareForSleep(false)"));
+    orNull<NullRotorControl>(m_app.controllers().rotor).receiveWakeNote(QStringLiteral("PrepareForSleep(false)"));
 }
 
 // ---- Maps, station tool tips, locations ----

@@ -11,10 +11,13 @@ public:
     void openBearingHUD() override {}
     void portsChanged(bool, const QStringList &) override {}
     void shutDown() override {}
+    void receiveSleepNote(const QString &) override {}
+    void receiveWakeNote(const QString &) override {}
     void autoRotateToLatitude(double, double, const QString &) override {}
     void gotoBeamHeading(double, bool, double, const QString &) override {}
     double rotorReadbackAzimuth() const override { return noReadbackAzimuth; }
     void setDebugState(bool) override {}
+    bool debug() const override { return false; }
     void displayHUDCompass(double, double, double, const QString &) override {}
     void displayHUDRotor(double, double) override {}
 };

@@ -16,6 +16,10 @@ public:
     virtual void openBearingHUD() = 0;
     virtual void portsChanged(bool added, const QStringList &devices) = 0;
     virtual void shutDown() = 0;
+    // The system is about to sleep / has woken: a rotor that was on is
+    // closed and opened again.
+    virtual void receiveSleepNote(const QString &note) = 0;
+    virtual void receiveWakeNote(const QString &note) = 0;
 
     // Turns the beam toward the position when auto-rotate is on for the band.
     virtual void autoRotateToLatitude(double latitude, double longitude, const QString &band) = 0;
@@ -27,6 +31,8 @@ public:
     virtual double rotorReadbackAzimuth() const = 0;
     static constexpr double noReadbackAzimuth = 2147483647.0;
     virtual void setDebugState(bool on) = 0;
+    // The rotor's debug switch (verbose log lines, the UDP reports' log line).
+    virtual bool debug() const = 0;
     // The compass heads-up display: the beam heading with its title, and the
     // rotor's read-back (stored, redrawn on the main queue).
     virtual void displayHUDCompass(double azimuth, double elevation, double distance, const QString &title) = 0;

@@ -131,6 +131,8 @@ TEST_F(StartupFixture, StartsTheExistingControllersInTheirOrderWithTheLogLast)
         QStringLiteral("startControllers: startHeartbeatTimer"),
         QStringLiteral("startControllers: Open QBDXCCController"),
         QStringLiteral("startControllers: startRadioController"),
+        // The program's own rotor controller is there from the start.
+        QStringLiteral("startControllers: startRotorController"),
         // The detached-view steps log whether or not their windows exist.
         QStringLiteral("startControllers: handle detached Log: NO"),
         // The program's own award tables are there from the start.

@@ -230,8 +230,10 @@ TEST(SystemEvents, ActivationAndSleep)
     controller.systemDidWake();
     EXPECT_EQ(log.lines(), (QStringList{QStringLiteral("AppController:systemWillSleep"),
                                         QStringLiteral("RadioController:receiveSleepNote: PrepareForSleep(true)"),
+                                        QStringLiteral("RotorController:receiveSleepNote: PrepareForSleep(true), connected:NO"),
                                         QStringLiteral("AppController:systemDidWake"),
-                                        QStringLiteral("RadioController:receiveWakeNote: PrepareForSleep(false)")}));
+                                        QStringLiteral("RadioController:receiveWakeNote: PrepareForSleep(false)"),
+                                        QStringLiteral("RotorController:receiveWakeNote: PrepareForSleep(false), connected:NO")}));
 }
 
 TEST(SystemEvents, ToolbarAndGearButtonTakeTurns)

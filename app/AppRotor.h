@@ -1,0 +1,50 @@
+#pragma once
+
+#include "rotor/RotorHost.h"
+
+#include <QPointer>
+#include <memory>
+
+class AppController;
+class MyRotorController;
+class QAction;
+class RotorPanel;
+class RotorPrefsPage;
+class RotorSettings;
+
+// The delegate's side of the rotor controller: makes it with its settings,
+// sets it in the controller set, puts the rotor panel in the radio and rotor
+// tab view and the Rotor page in the preferences window, ties the entry
+// panel's beam buttons and the Rotor menu to it, and answers its host calls
+// (compass and maps, UDP reports, notifications).
+class AppRotor : public RotorHost
+{
+public:
+    explicit AppRotor(AppController &app);
+    ~AppRotor() override;
+
+    MyRotorController &controller() const { return *m_controller; }
+
+    void displayRotor(double azimuth, double elevation) override;
+    void udpRotorStatusReport(const QString &status) override;
+    void udpRotorReport(double bearing, bool longPath, double distance) override;
+    void showNotification(const QString &title, const QString &informativeText) override;
+
+    // The preferences window's Rotor page is its fourth: the problem report
+    // pictures it as "rotor settings.png".
+    static constexpr int prefsPageIndex = 3;
+
+private:
+    void addToMainWindow();
+    void addMenuItems();
+    void enableBeamControls(bool enabled);
+
+    AppController &m_app;
+    std::unique_ptr<RotorSettings> m_settings;
+    std::unique_ptr<MyRotorController> m_controller;
+    QPointer<RotorPanel> m_panel;
+    QPointer<RotorPrefsPage> m_prefsPage;
+    QPointer<QAction> beam_menu_item;
+    QPointer<QAction> long_path_menu_item;
+    QPointer<QAction> beam_stop_menu_item;
+};
