@@ -2,41 +2,110 @@
 
 #include "app/AppController.h"
 #include "app/AppFolders.h"
+#include "app/AppSetUpOperations.h"
+#include "app/AppSettings.h"
+#include "app/AppSounds.h"
 #include "app/ControllerSet.h"
 #include "app/MainWindow.h"
+#include "platform/DispatchQueue.h"
+#include "platform/Preferences.h"
 #include "rig/core/LogModeMappingDataSource.h"
 #include "rig/core/MyRadioController.h"
 #include "rig/core/NullRigControl.h"
+#include "rig/core/NullRigServices.h"
+#include "rig/serial/PortRouter.h"
+#include "rig/serial/RadioConnectionChecks.h"
+#include "rig/serial/SerialRadioLink.h"
 #include "spots/views/NullSpotTableControl.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMenu>
 
+namespace {
+
+// The port router is offered while its FIFOs exist; the other parts of rig
+// control built elsewhere answer as null objects until they arrive.
+class RouterRigServices : public NullRigServices
+{
+public:
+    explicit RouterRigServices(PortRouter &router) : m_router(router) {}
+    bool routerFifosExist() const override { return m_router.routerFifosExist(); }
+    QStringList routerPortNames() override { return m_router.scanRouterPorts(); }
+
+private:
+    PortRouter &m_router;
+};
+
+} // namespace
+
 AppRig::AppRig(AppController &app) : m_app(app)
 {
-    m_controller = std::make_unique<MyRadioController>(MyRadioController::Services{
-        nullptr,
+    PortRouter::Hooks hooks;
+    // The router's hooks reach the controller, which is made after it.
+    auto rig = std::make_shared<MyRadioController *>(nullptr);
+    m_rigHandle = rig;
+    hooks.pipeBroken = [rig] {
+        if (*rig)
+            (*rig)->routerPipeBroken();
+    };
+    hooks.pollingDisabled = [rig] { return !*rig || (*rig)->pollingDisabled(); };
+    m_router = std::make_unique<PortRouter>(
+        Preferences().stringValue(QString::fromLatin1(routerFolderKey), QStringLiteral("/tmp")), std::move(hooks));
+    m_services = std::make_unique<RouterRigServices>(*m_router);
+    MyRadioController::Services services{
+        m_services.get(),
         [&app] { return app.paths().dataPath; },
         [&app] { return app.paths().logPath; },
         [&app] { orNull<NullSpotTableControl>(app.controllers().spotTable).reloadClusterSpotsData(); },
         AppFolders::shippedDataFilesPath(),
         QCoreApplication::applicationVersion(),
         [&app]() -> QWidget * { return app.mainWindow(); },
-    });
+    };
+    services.notify = [&app](const QString &title, const QString &text) {
+        app.showNotificationWithTitle(title, text);
+    };
+    services.beep = [] { QApplication::beep(); };
+    services.playSound = [&app](const QString &path) {
+        if (AppSetUpOperations *setUp = app.setUpOperations())
+            setUp->sounds().playFile(path);
+    };
+    services.soundsOn = [&app] { return app.settings().general.sounds.value(); };
+    services.radioReport = [&app](double megahertz, const QString &band, const QString &mode, const QString &power,
+                                  bool debug) {
+        DispatchQueue::main()->async(
+            [&app, megahertz, band, mode, power, debug] { app.radioReport(megahertz, band, mode, power, debug); });
+    };
+    m_controller = std::make_unique<MyRadioController>(std::move(services));
+    *rig = m_controller.get();
+    m_connections = std::make_unique<NullRadioConnectionChecks>();
+    m_link = std::make_unique<SerialRadioLink>(m_controller->serialReadThreadBusy(), *m_connections,
+                                               std::shared_ptr<SerialTiming>(), m_router.get());
+    m_controller->setRadioLink(m_link.get());
     m_controller->darkWindowsChanged(app.darkWindows());
     ControllerSet &k = app.controllers();
     if (!k.rig)
         k.rig = m_controller.get();
     if (!k.modeMapping)
         k.modeMapping = &m_controller->logModeMappingDataSource();
-    if (MainWindow *window = app.mainWindow()) {
-        m_windowMenuItem = window->windowsMenu()->addAction(QStringLiteral("Rig Control"));
-        m_windowMenuItem->setObjectName(QStringLiteral("show_rig_window"));
-        QObject::connect(m_windowMenuItem, &QAction::triggered, m_controller.get(),
-                         [controller = m_controller.get()] { controller->showWindow(); });
-    }
+    addMenuItems();
 }
 
+void AppRig::addMenuItems()
+{
+    MainWindow *window = m_app.mainWindow();
+    if (!window)
+        return;
+    m_windowMenuItem = window->windowsMenu()->addAction(QStringLiteral("Rig Control"));
+    m_windowMenuItem->setObjectName(QStringLiteral("show_rig_window"));
+    QObject::connect(m_windowMenuItem, &QAction::triggered, m_controller.get(),
+                     [controller = m_controller.get()] { controller->showWindow(); });
+    m_radioSetMenuItem = m_controller->radioSetTopMenu();
+    if (m_radioSetMenuItem)
+        window->windowsMenu()->addAction(m_radioSetMenuItem);
+}
+
+// The controller goes first: its queues may still use the transport.
 AppRig::~AppRig()
 {
     ControllerSet &k = m_app.controllers();
@@ -45,4 +114,9 @@ AppRig::~AppRig()
     if (k.modeMapping == static_cast<ModeMappingControl *>(&m_controller->logModeMappingDataSource()))
         k.modeMapping = nullptr;
     delete m_windowMenuItem.data();
+    if (MainWindow *window = m_app.mainWindow(); window && m_radioSetMenuItem)
+        window->windowsMenu()->removeAction(m_radioSetMenuItem);
+    *m_rigHandle = nullptr;
+    m_controller.reset();
+    m_link.reset();
 }

@@ -6,10 +6,15 @@
 
 class AppController;
 class MyRadioController;
+class NullRadioConnectionChecks;
+class PortRouter;
+class RigServices;
+class SerialRadioLink;
 
-// The delegate's side of the rig controller: makes it with its rig window
-// and mode mapping, sets both in the controller set, and adds the Window
-// menu's item that shows the rig window.
+// The delegate's side of the rig controller: makes it with its rig window,
+// mode mapping and radio transport (the serial port and the port router),
+// sets it in the controller set, and adds the Window menu's items that show
+// the rig window and switch the radio sets.
 class AppRig
 {
 public:
@@ -17,9 +22,21 @@ public:
     ~AppRig();
 
     MyRadioController &controller() const { return *m_controller; }
+    PortRouter &portRouter() const { return *m_router; }
+
+    // The folder the port router's FIFOs live in; "/tmp" unless set.
+    static constexpr const char *routerFolderKey = "microham_router_folder";
 
 private:
+    void addMenuItems();
+
     AppController &m_app;
+    std::unique_ptr<PortRouter> m_router;
+    std::unique_ptr<RigServices> m_services;
+    std::unique_ptr<NullRadioConnectionChecks> m_connections;
+    std::shared_ptr<MyRadioController *> m_rigHandle;
     std::unique_ptr<MyRadioController> m_controller;
+    std::unique_ptr<SerialRadioLink> m_link;
     QPointer<QAction> m_windowMenuItem; // in the main window's menu, which may go first
+    QPointer<QAction> m_radioSetMenuItem;
 };

@@ -11,6 +11,8 @@
 #include "rig/core/RigSettingsPanel.h"
 #include "rig/core/RigWindow.h"
 
+#include "rig/core/RadioSetMenu.h"
+
 #include <QFileInfo>
 #include <QLocale>
 
@@ -34,6 +36,8 @@ MyRadioController::MyRadioController(Services services, QObject *parent)
     : QObject(parent)
     , m_services(std::move(services))
     , m_nullServices(std::make_unique<NullRigServices>())
+    , m_nullLink(std::make_unique<NullRadioLink>())
+    , m_radioSets(m_services.radioSetsPath)
 {
     rigServices().startFlexDiscovery(true);
     setInitialState();
@@ -66,6 +70,11 @@ MyRadioController::~MyRadioController()
         m_fetchCWTimer->cancel();
     if (m_queues.fetchCW)
         m_queues.fetchCW->drain(std::chrono::seconds(5));
+    // An open or identification under way uses the controller to its end.
+    _vfo.store(false);
+    link().setRigControlOn(false);
+    if (m_queues.openCloseRadio)
+        m_queues.openCloseRadio->drain(std::chrono::seconds(10));
 }
 
 RigServices &MyRadioController::rigServices() const
@@ -128,7 +137,7 @@ void MyRadioController::loadLampsAndSound()
 // on its own queue, shortly after construction.
 void MyRadioController::scheduleFlexDiscoveryWait()
 {
-    if (!rigServices().anyFlexRadiosInRadioSets())
+    if (!anyFlexRadiosInRadioSets())
         return;
     RigServices *services = &rigServices();
     m_queues.discoverRadio->after(std::chrono::milliseconds(500), [services] {
@@ -173,16 +182,27 @@ void MyRadioController::showWindow()
     m_window->activateWindow();
 }
 
-// No radio is opened yet: starting offers rig control and leaves the port
-// closed.
+// Offers rig control and, when it was left on, opens the radio.
 void MyRadioController::startRadioController()
 {
     m_started.store(true);
+    if (anyFlexRadiosInRadioSets()) {
+        RigServices *services = &rigServices();
+        m_queues.discoverRadio->async(
+            [services] { services->waitOnFlexDiscovery(QStringLiteral("startRadioController"), 1.0); });
+    }
+    debugLog(QStringLiteral("startRadioController:debug_enabled:%1, vfo_enabled:%2, portType:%3, radioDriver:%4")
+                 .arg(debug() ? QStringLiteral("YES") : QStringLiteral("NO"),
+                      m_window->settingsPanel()->isRigControlChecked() ? QStringLiteral("YES")
+                                                                                   : QStringLiteral("NO"),
+                      RigPreferences::portTypeTitle(m_prefs.portType()), m_radioDriverName));
     loadControlsForRadioPortType();
     scanPTTPorts();
     scanEchoPorts();
     m_window->settingsPanel()->showPortName(m_prefs);
     applyControlRules();
+    if (m_window->settingsPanel()->isRigControlChecked())
+        openCloseRadio(QStringLiteral("startRadioController"));
 }
 
 void MyRadioController::updateSymLinks()
@@ -191,20 +211,41 @@ void MyRadioController::updateSymLinks()
     rescanPortPopUps();
 }
 
+// The program ends after this step, so nothing here may be posted for
+// later: the standby, the saves and the close run to their end before it
+// returns.
 void MyRadioController::shutDown()
 {
+    debugLog(QStringLiteral("RadioController:shutDown"));
     app_running = false;
+    m_quitting.store(true);
     if (m_fetchCWTimer)
         m_fetchCWTimer->cancel();
     m_cwTimerRunning = false;
-    // The program ends after this step, so a posted save could never run.
-    if (DispatchQueue::isMainThread())
-        writePrefsNow();
-    else
+    if (!DispatchQueue::isMainThread()) {
         saveRadioPrefs();
+        return;
+    }
+    const bool rigControlOn = _vfo.load();
+    const bool standby = rigControlOn && m_capabilities.mPowerStandBySupported
+                         && m_prefs.boolValue(QStringLiteral("power_standby_on_quit"));
+    // A radio still identifying finishes its try before the close.
+    const int radioType = m_radioType;
+    saveUIToCurrentRadioSet();
+    // The check box keeps saying whether rig control is to open at the next start.
+    writePrefsNow();
+    _vfo.store(false);
+    link().setRigControlOn(false);
+    m_queues.openCloseRadio->sync([this, rigControlOn, standby, radioType] {
+        if (standby)
+            link().setPowerStandby(radioType, true);
+        if (rigControlOn || link().portIsOpen()) {
+            stopRadioDriver();
+            closeRadioPort();
+            closePTTPort();
+        }
+    });
 }
-
-QString MyRadioController::radioNameToLog() const { return QString(); }
 
 double MyRadioController::currentPowerMultiplier() const { return m_prefs.powerMultiplier(); }
 

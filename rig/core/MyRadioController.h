@@ -4,6 +4,8 @@
 #include "platform/DispatchQueue.h"
 #include "platform/DispatchTimer.h"
 #include "rig/core/RadioCapabilities.h"
+#include "rig/core/RadioLink.h"
+#include "rig/core/RadioSetList.h"
 #include "rig/core/RigControl.h"
 #include "rig/core/RigPreferences.h"
 #include "rig/core/RigReport.h"
@@ -19,11 +21,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class LogModeMappingDataSource;
 class NamedLock;
 class PopUpButton;
 class QAction;
+class RadioSetMenu;
 class QWidget;
 class RigServices;
 class RigWindow;
@@ -55,6 +59,28 @@ public:
         std::function<QWidget *()> mainWindow;
         // Where the serial device nodes are.
         QString devRoot = QStringLiteral("/dev");
+        // The radio's transport; none: nothing opens.
+        RadioLink *link = nullptr;
+        // The radio sets' archive file.
+        QString radioSetsPath = RadioSetList::defaultFilePath();
+        // The system notification, the beep, and a sound file played.
+        std::function<void(const QString &title, const QString &text)> notify;
+        std::function<void()> beep;
+        std::function<void(const QString &path)> playSound;
+        // The integration interfaces: the command server's clients are
+        // dropped and the peer hears the radio go quiet when the driver stops.
+        std::function<void()> disconnectDXLabSockets;
+        std::function<void(double megahertz, const QString &band, const QString &mode, const QString &power,
+                           bool debug)>
+            radioReport;
+        // The waits of the open/close queue (identification pacing, standby,
+        // the pause after opening); the real one sleeps.
+        std::function<void(double seconds)> pause;
+        // The poll timer's start, left to the poll loop; none: no poll.
+        std::function<void(double intervalSeconds)> startPollTimer;
+        std::function<void()> stopPollTimer;
+        // The sounds switch of the main window.
+        std::function<bool()> soundsOn;
     };
 
     struct Queues
@@ -134,6 +160,44 @@ public:
     void popUpButtonWillPopUp(PopUpButton *popup);
     // Whether rig control was on when the computer went to sleep.
     bool wasConnected() const { return was_connected; }
+
+    // ---- Connection lifecycle (MyRadioControllerConnection.cpp) ----
+    // Reads the rig-control check box: on opens the port and starts the
+    // driver on the open/close queue, off stops it and closes the port.
+    void openCloseRadio(const QString &caller);
+    void startRadioDriverThread();
+    void startRadioDriver();
+    void stopRadioDriver();
+    void closeRadioPort();
+    void closePTTPort();
+    static constexpr double pauseAfterRadioPortOpen = 0.1;
+    static constexpr int identificationTries = 5;
+    bool rigControlEnabled() const { return _vfo.load(); }
+    bool isPollInProgress() const { return pollInProgress.load(); }
+    bool radioJustOpened() const { return _radioJustOpened.load(); }
+    QString savedPort() const;
+    // A write to the port router found it gone: polling stops and the port
+    // closes in the background.
+    void routerPipeBroken();
+    // Lets app/ hand the transport over once the controller's locks exist.
+    void setRadioLink(RadioLink *link) { m_services.link = link; }
+    // Composes and writes the echo of the radio's frequency and mode.
+    void echoFrequency(std::uint64_t hertz, int nativeMode, bool frequencyChange);
+
+    // ---- Radio sets (MyRadioControllerRadioSets.cpp) ----
+    const RadioSetList &radioSets() const { return m_radioSets; }
+    int currentRadioSetIndex() const { return _currentRadioSetIndex; }
+    bool setRadioPrefsUIFromRadioObject(qint64 setNumber);
+    void saveUIToCurrentRadioSet();
+    bool anyFlexRadiosInRadioSets() const { return m_radioSets.anyFlexRadios(); }
+    void loadRadioSetPopups();
+    void setRadioSetSubmenuSelection(int index);
+    void radioSetChangedToIndex(int index);
+    void changeMenuTitleAtIndex(int index, const QString &customName);
+    // The radio-set menu item whose submenu lists the sets; app/ puts it in
+    // a menu bar.
+    QAction *radioSetTopMenu() const;
+    RadioSetMenu &radioSetMenu() const { return *m_radioSetMenu; }
     void receiveSleepNote(const QString &note) override;
     void receiveWakeNote(const QString &note) override;
 
@@ -150,7 +214,7 @@ public:
     QString radioNameToLog() const override;
     double stationPower() const override { return 0.0; }
     QString modeToString(int mode) const override;
-    bool portIsOpen() const override { return false; }
+    bool portIsOpen() const override;
     bool canTune(double) const override { return false; }
     double getRxFrequency() const override { return m_report.rxMHz; }
     double getTxFrequency() const override { return 0.0; }
@@ -227,9 +291,41 @@ private:
     void applyControlRules();
     void connectSettingsPanel();
     void writePrefsNow();
+    // What a driver start needs of the controls, taken on the main thread
+    // when rig control is switched on; the open/close queue reads its copy.
+    struct DriverStart
+    {
+        RadioLink::PortSettings settings;
+        QString modelName;
+        QString radioName;
+        QString echoFormat;
+        QString echoPortName;
+        int echoBaud = 9600;
+        bool standbyOnQuit = false;
+        bool standbySupported = false;
+    };
+    RadioLink &link() const;
+    void pause(double seconds) const;
+    void onMain(std::function<void()> job);
+    RadioLink::PortSettings currentPortSettings() const;
+    bool openPortOnQueue(const RadioLink::PortSettings &settings);
+    void identifyRadio();
+    void radioIsNotAvailable();
+    void radioBecameAvailable();
+    void showNativeModes();
+    void setRigControlOff();
+    void restoreConnectionAfterHotPlug(bool added, const QStringList &devices);
+    void loadRadioSets();
+    void applyRadioSet(int index, bool reopen);
+    void selectRadioSetInPopUps(int index);
+    void closeKeyerWindowIfVisible();
 
     Services m_services;
     std::unique_ptr<RigServices> m_nullServices;
+    std::unique_ptr<RadioLink> m_nullLink;
+    RadioSetList m_radioSets;
+    int _currentRadioSetIndex = 0;
+    std::unique_ptr<RadioSetMenu> m_radioSetMenu;
     std::unique_ptr<RigWindow> m_window;
     std::unique_ptr<LogModeMappingDataSource> m_modeMapping;
 
@@ -263,7 +359,17 @@ private:
     int failed_polls_since_lastgood_poll = 0;
     int router_thread_read_count = 0;
     int serial_thread_read_count = 0;
-    bool pollInProgress = false;
+    std::atomic<bool> pollInProgress{false};
+    std::atomic<bool> _vfo{false};
+    std::atomic<bool> _radioJustOpened{false};
+    std::atomic<bool> m_quitting{false};
+    QString m_savedPort;
+    DriverStart m_start;   // main thread
+    DriverStart m_running; // open/close queue
+    mutable std::mutex m_echoMutex;
+    QString m_echoFormat;
+    std::uint8_t m_echoIcomAddress = 0;
+    QString m_openedPortName;
     bool modeFrozen = false;
     bool microHamReady = false;
     double mSplitKHz = 0.0;

@@ -75,6 +75,7 @@ void MyRadioController::portsChanged(bool added, const QStringList &devices)
         restorePortSelection(QStringLiteral("radio_serial_port_name"), "Radio");
     restorePortSelection(QStringLiteral("radio_ptt_port_name"), "PTT");
     restorePortSelection(QStringLiteral("echo_port_name"), "Echo");
+    restoreConnectionAfterHotPlug(added, devices);
 }
 
 void MyRadioController::restorePortSelection(const QString &key, const char *what)

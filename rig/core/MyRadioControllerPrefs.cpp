@@ -3,6 +3,7 @@
 #include "platform/DebugLog.h"
 #include "platform/Preferences.h"
 #include "rig/core/RadioModelTable.h"
+#include "rig/core/RadioSetMenu.h"
 #include "rig/core/RigServices.h"
 #include "rig/core/RigSettingsPanel.h"
 #include "rig/core/RigSettingsRules.h"
@@ -15,8 +16,14 @@ void MyRadioController::connectSettingsPanel()
     RigSettingsPanel *panel = m_window->settingsPanel();
     connect(panel, &RigSettingsPanel::driverChanged, this, &MyRadioController::radioDriverChanged);
     connect(panel, &RigSettingsPanel::portTypeChanged, this, &MyRadioController::radioPortTypeChanged);
-    connect(panel, &RigSettingsPanel::settingChanged, this, &MyRadioController::saveRadioPrefs);
+    connect(panel, &RigSettingsPanel::settingChanged, this, [this] {
+        saveUIToCurrentRadioSet();
+        saveRadioPrefs();
+    });
     connect(panel, &RigSettingsPanel::ownKeyChanged, this, &MyRadioController::storeOwnKey);
+    connect(panel, &RigSettingsPanel::rigControlClicked, this, [this] { openCloseRadio(QStringLiteral("vfo_enabled")); });
+    connect(panel, &RigSettingsPanel::radioSetChosen, this, &MyRadioController::radioSetChangedToIndex);
+    connect(m_radioSetMenu.get(), &RadioSetMenu::chosen, this, &MyRadioController::radioSetChangedToIndex);
 }
 
 // A control whose key the settings' save leaves alone stores it at once.
@@ -34,7 +41,7 @@ void MyRadioController::storeOwnKey(const QString &key)
 // its stored name is chosen in it.
 void MyRadioController::readRadioPrefs()
 {
-    rigServices().loadRadioSets();
+    loadRadioSets();
     Preferences prefs;
     m_prefs.read(prefs);
     RigSettingsPanel *panel = m_window->settingsPanel();
@@ -98,6 +105,7 @@ void MyRadioController::applyControlRules()
 void MyRadioController::radioDriverChanged()
 {
     applySelectedDriver();
+    saveUIToCurrentRadioSet();
     saveRadioPrefs();
 }
 
@@ -112,6 +120,7 @@ void MyRadioController::radioPortTypeChanged()
               Preferences().stringValue(RigPreferences::portNameKey(type), QString()));
     panel->showPortName(shown);
     getRadioCapabilities();
+    saveUIToCurrentRadioSet();
     saveRadioPrefs();
 }
 

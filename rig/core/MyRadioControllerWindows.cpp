@@ -100,3 +100,12 @@ void MyRadioController::receiveWakeNote(const QString &note)
 {
     debugLog(QStringLiteral("RadioController:receiveWakeNote: %1").arg(note));
 }
+
+void MyRadioController::closeKeyerWindowIfVisible()
+{
+    auto *keyer = qobject_cast<QWidget *>(m_keyerWindow.data());
+    if (!keyer || !keyer->isVisible())
+        return;
+    debugLog(QStringLiteral("radioSetChangedToIndex:close keyer window"));
+    keyer->close();
+}

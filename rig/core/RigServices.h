@@ -4,7 +4,7 @@
 #include <QStringList>
 
 // What construction and the settings ask of the parts of rig control built
-// elsewhere: SDR discovery, the CW fetch job, the radio sets, the Icom filter
+// elsewhere: SDR discovery, the CW fetch job, the Icom filter
 // widths, the serial links, the port router, the TCI servers and the keyer.
 // NullRigServices answers until those parts arrive.
 class RigServices
@@ -18,15 +18,11 @@ public:
     virtual void waitOnFlexDiscovery(const QString &caller, double seconds) = 0;
     // The job of the 10 ms CW fetch timer, on the CW fetch queue.
     virtual void checkCWAvailableBlock() = 0;
-    // Some radio set uses the port type "FlexRadio SmartSDR".
-    virtual bool anyFlexRadiosInRadioSets() const = 0;
     virtual void readIcomFilterWidths() = 0;
     // Refreshes the friendly links to the serial ports.
     virtual void updateSymLinks() = 0;
     // The port router's FIFOs exist, so the router port type can be chosen.
     virtual bool routerFifosExist() const = 0;
-    // Loads the radio sets; the preferences are read after them.
-    virtual void loadRadioSets() = 0;
     // The devices the port router offers, for the port pop-up of its type.
     virtual QStringList routerPortNames() = 0;
     // The known TCI servers, for the port pop-up of the TCI type.

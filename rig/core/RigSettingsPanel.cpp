@@ -150,6 +150,10 @@ void RigSettingsPanel::addControl(const RigPreferences::Key &key)
         control = makeField(name);
     }
     control->setObjectName(name);
+    if (name == QLatin1String("vfo_enabled_state"))
+        connect(qobject_cast<QCheckBox *>(control), &QCheckBox::clicked, this, &RigSettingsPanel::rigControlClicked);
+    if (name == QLatin1String("radio_settings_set"))
+        connect(qobject_cast<QComboBox *>(control), &QComboBox::activated, this, &RigSettingsPanel::radioSetChosen);
     if (!key.savedBySave)
         connectOwnStore(control, name);
     m_controls.insert(name, control);
@@ -232,6 +236,13 @@ void RigSettingsPanel::addRadioDriverNamesToPopup(QComboBox *popup)
         popup->addItem(QCoreApplication::translate("RadioModelTable", title.toUtf8().constData()), title);
     }
 }
+
+QCheckBox *RigSettingsPanel::checkBox(const QString &key) const
+{
+    return qobject_cast<QCheckBox *>(m_controls.value(key));
+}
+
+QLineEdit *RigSettingsPanel::field(const QString &key) const { return qobject_cast<QLineEdit *>(m_controls.value(key)); }
 
 QCheckBox *RigSettingsPanel::rigControlCheckBox() const
 {
@@ -370,4 +381,89 @@ void RigSettingsPanel::applyRules(const RigSettingsRules &rules)
                        rules.cwMethodItemEnabled[i]);
     }
     setItemEnabled(m_portType, RigPreferences::Router, rules.routerPortTypeEnabled);
+}
+
+bool RigSettingsPanel::isRigControlChecked() const { return rigControlCheckBox()->isChecked(); }
+
+void RigSettingsPanel::setRigControlChecked(bool on) { rigControlCheckBox()->setChecked(on); }
+
+void RigSettingsPanel::setRigControlToolTip(const QString &text) { rigControlCheckBox()->setToolTip(text); }
+
+QString RigSettingsPanel::portNameText() const { return m_portName->currentText(); }
+
+void RigSettingsPanel::setPortNameText(const QString &text) { m_portName->setEditText(text); }
+
+QString RigSettingsPanel::tcpAddressText() const { return m_tcpAddress->text(); }
+
+void RigSettingsPanel::setTcpAddressText(const QString &text) { m_tcpAddress->setText(text); }
+
+QString RigSettingsPanel::portTypeTitle() const { return m_portType->currentText(); }
+
+bool RigSettingsPanel::hasPortTypes() const { return m_portType->count() > 0; }
+
+void RigSettingsPanel::selectPortTypeTitle(const QString &title)
+{
+    const int index = m_portType->findText(title);
+    if (index >= 0)
+        m_portType->setCurrentIndex(index);
+}
+
+bool RigSettingsPanel::hasDrivers() const { return m_driver->count() > 0; }
+
+bool RigSettingsPanel::isChecked(const QString &key) const
+{
+    const QCheckBox *box = checkBox(key);
+    return box && box->isChecked();
+}
+
+void RigSettingsPanel::setChecked(const QString &key, bool on)
+{
+    if (QCheckBox *box = checkBox(key))
+        box->setChecked(on);
+}
+
+QString RigSettingsPanel::fieldText(const QString &key) const
+{
+    const QLineEdit *line = field(key);
+    return line ? line->text() : QString();
+}
+
+void RigSettingsPanel::setFieldText(const QString &key, const QString &text)
+{
+    if (QLineEdit *line = field(key))
+        line->setText(text);
+}
+
+int RigSettingsPanel::popupIndex(const QString &key) const
+{
+    const QComboBox *list = popup(key);
+    return list ? list->currentIndex() : -1;
+}
+
+int RigSettingsPanel::popupCount(const QString &key) const
+{
+    const QComboBox *list = popup(key);
+    return list ? list->count() : 0;
+}
+
+void RigSettingsPanel::setPopupIndex(const QString &key, int index)
+{
+    QComboBox *list = popup(key);
+    if (list && index >= 0 && index < list->count())
+        list->setCurrentIndex(index);
+}
+
+void RigSettingsPanel::setPopupItems(const QString &key, const QStringList &titles)
+{
+    if (QComboBox *list = popup(key)) {
+        list->clear();
+        list->addItems(titles);
+    }
+}
+
+void RigSettingsPanel::setPopupItemText(const QString &key, int index, const QString &title)
+{
+    QComboBox *list = popup(key);
+    if (list && index >= 0 && index < list->count())
+        list->setItemText(index, title);
 }

@@ -48,6 +48,31 @@ public:
     void showPortName(const RigPreferences &prefs);
     // The pop-up bound to a key; none when the key has no pop-up here.
     QComboBox *popup(const QString &key) const;
+    // The check box and the field bound to a key; none when it has none here.
+    QCheckBox *checkBox(const QString &key) const;
+    QLineEdit *field(const QString &key) const;
+    // Plain access for the controller, which keeps no widget types.
+    bool isRigControlChecked() const;
+    void setRigControlChecked(bool on);
+    void setRigControlToolTip(const QString &text);
+    QString portNameText() const;
+    void setPortNameText(const QString &text);
+    QString tcpAddressText() const;
+    void setTcpAddressText(const QString &text);
+    QString portTypeTitle() const;
+    bool hasPortTypes() const;
+    void selectPortTypeTitle(const QString &title);
+    bool hasDrivers() const;
+    bool isChecked(const QString &key) const;
+    void setChecked(const QString &key, bool on);
+    QString fieldText(const QString &key) const;
+    void setFieldText(const QString &key, const QString &text);
+    int popupIndex(const QString &key) const;
+    int popupCount(const QString &key) const;
+    // Ignored outside the pop-up's items.
+    void setPopupIndex(const QString &key, int index);
+    void setPopupItems(const QString &key, const QStringList &titles);
+    void setPopupItemText(const QString &key, int index, const QString &title);
     // The title a key's pop-up shows; empty when it has none.
     QString popupTitle(const QString &key) const;
     // Refills a pop-up, keeping the title it showed when the new list has it.
@@ -63,6 +88,10 @@ signals:
     void settingChanged();
     // A control whose key the settings' save leaves alone changed.
     void ownKeyChanged(const QString &key);
+    // The operator clicked the rig-control check box.
+    void rigControlClicked();
+    // The operator chose a radio set in its pop-up.
+    void radioSetChosen(int index);
 
 private:
     void addControl(const RigPreferences::Key &key);

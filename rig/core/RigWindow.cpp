@@ -30,6 +30,8 @@ RigWindow::RigWindow(LogModeMappingDataSource &modeMapping, QWidget *parent)
     m_frequency->setReadOnly(true);
     m_modes->setObjectName(QStringLiteral("modeDisplayPopUp"));
     m_connected->setObjectName(QStringLiteral("radioConnectedTextField"));
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("radioStatusTextField"));
 
     m_visualScan = new QToolButton(this);
     m_visualScan->setObjectName(QStringLiteral("visualScanButton"));
@@ -61,6 +63,7 @@ RigWindow::RigWindow(LogModeMappingDataSource &modeMapping, QWidget *parent)
     status->addRow(tr("Mode:"), m_modes);
     status->addRow(tr("Split:"), m_split);
     status->addRow(tr("Connected:"), m_connected);
+    status->addRow(tr("Status:"), m_status);
     status->addRow(QString(), m_visualScan);
 
     auto *scroll = new QScrollArea;
@@ -101,3 +104,23 @@ void RigWindow::selectMode(const QString &englishName)
 void RigWindow::showFrequencyText(const QString &text) { m_frequency->setText(text); }
 
 void RigWindow::showRigControlOn(bool on) { m_connected->setText(on ? QStringLiteral("YES") : QStringLiteral("NO")); }
+
+void RigWindow::showStatus(const QString &text)
+{
+    m_status->setText(text);
+    emit statusShown(text);
+}
+
+void RigWindow::showNativeModes(const std::function<bool(int index)> &isNative)
+{
+    QFont plain = m_modes->font();
+    plain.setPointSize(12);
+    QFont bold = plain;
+    bold.setBold(true);
+    for (int index = 0; index < m_modes->count(); ++index) {
+        const bool native = isNative(index);
+        m_modes->setItemData(index, native ? bold : plain, Qt::FontRole);
+        m_modes->setItemData(index, native ? QVariant() : QVariant(QColor(Qt::gray)), Qt::ForegroundRole);
+        m_modes->setItemData(index, int(Qt::AlignCenter), Qt::TextAlignmentRole);
+    }
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <functional>
 #include <QWidget>
 
 class LogModeMappingDataSource;
@@ -49,6 +50,14 @@ public:
     void selectMode(const QString &englishName);
     void showFrequencyText(const QString &text);
     void showRigControlOn(bool on);
+    // The status line: what the connection is doing.
+    void showStatus(const QString &text);
+    // The radio's own modes in bold, the others greyed.
+    void showNativeModes(const std::function<bool(int index)> &isNative);
+    QLabel *statusTextField() const { return m_status; }
+
+signals:
+    void statusShown(const QString &text);
 
 private:
     QToolButton *makeToggleButton(const QString &name, const QString &title);
@@ -56,6 +65,7 @@ private:
     QLineEdit *m_frequency = nullptr;
     QComboBox *m_modes = nullptr;
     QLabel *m_connected = nullptr;
+    QLabel *m_status = nullptr;
     QTabWidget *m_tabs = nullptr;
     QToolButton *m_visualScan = nullptr;
     QMenu *m_visualScanMenu = nullptr;

@@ -47,11 +47,32 @@ bool SerialRadioPort::open(const QString &path, int baud, int stopBitsIndex, boo
     return true;
 }
 
+bool SerialRadioPort::attachChannel(const QString &name, int readFd, int writeFd)
+{
+    if (isOpen())
+        close(false);
+    if (readFd < 0 || writeFd < 0)
+        return false;
+    radio_serial_fd = readFd;
+    m_writeFd = writeFd;
+    m_portName = name;
+    m_openedNode = name;
+    m_reportedGone = false;
+    return m_channel.startSerialReadChannel(readFd);
+}
+
 void SerialRadioPort::close(bool drainFirst)
 {
     if (!isOpen())
         return;
     m_channel.stopSerialReadChannel();
+    if (m_writeFd >= 0) {
+        // The channel's owner closes its descriptors.
+        radio_serial_fd = -1;
+        m_writeFd = -1;
+        m_channel.discard();
+        return;
+    }
     SerialPort::closeSerialPort(radio_serial_fd, QStringLiteral("Radio"), drainFirst, m_settings.debug,
                                 [this](double seconds) { m_timing.pause(seconds); });
     radio_serial_fd = -1;
@@ -76,18 +97,24 @@ bool SerialRadioPort::sendRadioCommand(const PString &command)
 
 bool SerialRadioPort::writeAll(const QByteArray &bytes)
 {
+    const int fd = m_writeFd >= 0 ? m_writeFd : radio_serial_fd;
     qsizetype done = 0;
     while (done < bytes.size()) {
-        const ssize_t wrote = ::write(radio_serial_fd, bytes.constData() + done, std::size_t(bytes.size() - done));
+        const ssize_t wrote = ::write(fd, bytes.constData() + done, std::size_t(bytes.size() - done));
         if (wrote > 0) {
             done += wrote;
             continue;
+        }
+        if (wrote < 0 && errno == EPIPE && m_brokenPipe) {
+            debugLog(QStringLiteral("sendRadioCommand: %1 has no reader").arg(m_portName));
+            m_brokenPipe();
+            return false;
         }
         if (wrote < 0 && errno != EAGAIN && errno != EINTR) {
             debugLog(QStringLiteral("sendRadioCommand: write to %1 failed, Error:[%2]").arg(m_portName).arg(errno));
             return false;
         }
-        pollfd writable{radio_serial_fd, POLLOUT, 0};
+        pollfd writable{fd, POLLOUT, 0};
         if (::poll(&writable, 1, writeDeadlineMs) <= 0) {
             debugLog(QStringLiteral("sendRadioCommand: %1 does not take output").arg(m_portName));
             return false;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 class NamedLock;
 class SerialTiming;
@@ -35,6 +36,11 @@ public:
     // DTR and RTS as asked. False, with errno kept, when the port cannot open.
     bool open(const QString &path, int baud, int stopBitsIndex, bool dtr, bool rts);
     void close(bool drainFirst);
+    // Uses a read and a write descriptor someone else opened and will close
+    // (the port router's radio channel) as the radio's port.
+    bool attachChannel(const QString &name, int readFd, int writeFd);
+    // Called when a write finds the far end gone (EPIPE).
+    void setBrokenPipeHandler(std::function<void()> handler) { m_brokenPipe = std::move(handler); }
     bool isOpen() const { return radio_serial_fd >= 0; }
     int descriptor() const { return radio_serial_fd; }
     // The device node the path led to when the port opened: a
@@ -83,6 +89,9 @@ private:
     RadioReadChannel m_channel;
     Settings m_settings;
     int radio_serial_fd = -1;
+    // The attached channel's write descriptor; -1 for a serial port.
+    int m_writeFd = -1;
+    std::function<void()> m_brokenPipe;
     QString m_portName;
     QString m_openedNode;
     std::atomic<bool> m_rigControlOn{true};

@@ -472,15 +472,22 @@ TEST(MainWindowPages, TheProgramShowsItsPagesMenusAndAppearance)
         // DXpedition Tracker and Rig Control items.
         qsizetype windowItems = 0;
         QAction *rigItem = nullptr;
+        QAction *radioSets = nullptr;
         for (QAction *action : app.mainWindow()->windowsMenu()->actions()) {
             if (action->objectName() == QLatin1String("show_rig_window"))
                 rigItem = action;
+            if (action->objectName() == QLatin1String("radioSetTopMenu"))
+                radioSets = action;
             windowItems += action->objectName() != QLatin1String("bearingPanelMenuItem")
                                    && action->objectName() != QLatin1String("show_dxpedition_tracker")
-                                   && action != rigItem
+                                   && action != rigItem && action != radioSets
                                ? 1
                                : 0;
         }
+        // The radio sets are switched from their submenu.
+        ASSERT_NE(radioSets, nullptr);
+        ASSERT_NE(radioSets->menu(), nullptr);
+        EXPECT_EQ(radioSets->menu()->actions().size(), 16);
         QStringList names;
         for (QAction *action : app.mainWindow()->windowsMenu()->actions())
             names.append(action->objectName() + QLatin1Char('|') + action->text());

@@ -142,11 +142,13 @@ TEST(AppServices, ARecordWithNoRigGetsTheGenericRadioName)
     QSOObject qso;
     qso.setMy_call(QStringLiteral("K1ABC"));
     qso.setPower(5);
+    // The program's rig controller names its radio set's radio, else the
+    // chosen model: the first model while nothing is chosen.
     EXPECT_TRUE(completion.fillInMyStationDetails(&qso));
-    EXPECT_EQ(qso.my_rig(), QStringLiteral("Radio"));
+    EXPECT_EQ(qso.my_rig(), QStringLiteral("Kenwood TS-50"));
     QSOObject logged;
     EXPECT_TRUE(panel.fillInMyStationDetails(&logged));
-    EXPECT_EQ(logged.my_rig(), QStringLiteral("Radio"));
+    EXPECT_EQ(logged.my_rig(), QStringLiteral("Kenwood TS-50"));
     CallRecorder calls;
     RecordingRigControl rig(calls);
     rig.radioNameToLogAnswer = QStringLiteral("FT-991A");

@@ -5,6 +5,7 @@
 #include "rig/core/LogModeMappingDataSource.h"
 #include "rig/core/LogModeMappingView.h"
 #include "rig/core/PopUpButton.h"
+#include "rig/core/RadioSetList.h"
 #include "rig/core/RigSettingsPanel.h"
 #include "rig/core/RigWindow.h"
 #include "tests/rig/core/RigTestSupport.h"
@@ -43,6 +44,7 @@ protected:
             TestEnvironment::sourceDir() + QStringLiteral("/data_files"), QStringLiteral("1.0")};
         rigServices.mainWindow = [this] { return &mainWindow; };
         rigServices.devRoot = dataDir + QStringLiteral("/dev");
+        rigServices.radioSetsPath = dataDir + QStringLiteral("/sets.plist");
         return std::make_unique<MyRadioController>(std::move(rigServices));
     }
 
@@ -95,7 +97,10 @@ TEST_F(MyRadioControllerTest, DiscoveryWaitOnlyForRadioSetsWithFlexRadios)
         rig->queues().discoverRadio->drain();
     }
     EXPECT_FALSE(services.calls().join(QLatin1Char(' ')).contains(QStringLiteral("waitOnFlexDiscovery")));
-    services.flexRadiosInSets = true;
+    RadioSetList sets(dataDir + QStringLiteral("/sets.plist"));
+    sets.load();
+    sets[3].portType = QStringLiteral("flexradio smartsdr");
+    ASSERT_TRUE(sets.save());
     auto rig = make();
     EXPECT_TRUE(TestWait::until([&] { return services.calls().contains(QStringLiteral("waitOnFlexDiscovery:awakeFromNib:1")); }));
 }
@@ -220,10 +225,10 @@ TEST_F(MyRadioControllerTest, VisualScanSpansAreReadyButHidden)
 
 TEST_F(MyRadioControllerTest, RadioSetsLoadBeforeThePreferences)
 {
+    Preferences().setInt(QStringLiteral("radio_settings_set"), 4);
     auto rig = make();
-    const QStringList calls = services.calls();
-    EXPECT_LT(calls.indexOf(QStringLiteral("updateSymLinks")), calls.indexOf(QStringLiteral("loadRadioSets")));
-    EXPECT_LT(calls.indexOf(QStringLiteral("loadRadioSets")), calls.indexOf(QStringLiteral("readIcomFilterWidths")));
+    EXPECT_EQ(rig->currentRadioSetIndex(), 4);
+    EXPECT_EQ(rig->window()->settingsPanel()->popup(QStringLiteral("radio_settings_set"))->currentIndex(), 4);
 }
 
 TEST_F(MyRadioControllerTest, KeyerFontPopupKeepsItsOwnKey)

@@ -18,7 +18,6 @@ inline void clearPreferences()
 class RecordingRigServices : public RigServices
 {
 public:
-    bool flexRadiosInSets = false;
     bool routerFifos = false;
     QStringList routerPorts;
     QStringList tciServers;
@@ -36,11 +35,9 @@ public:
         add(QStringLiteral("waitOnFlexDiscovery:%1:%2").arg(caller).arg(seconds));
     }
     void checkCWAvailableBlock() override { ++cwFetches; }
-    bool anyFlexRadiosInRadioSets() const override { return flexRadiosInSets; }
     void readIcomFilterWidths() override { add(QStringLiteral("readIcomFilterWidths")); }
     void updateSymLinks() override { add(QStringLiteral("updateSymLinks")); }
     bool routerFifosExist() const override { return routerFifos; }
-    void loadRadioSets() override { add(QStringLiteral("loadRadioSets")); }
     QStringList routerPortNames() override { return routerPorts; }
     QStringList tciServerNames() override { return tciServers; }
     void toggleKeyerOpenButton() override { add(QStringLiteral("toggleKeyerOpenButton")); }

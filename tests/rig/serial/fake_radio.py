@@ -2,8 +2,10 @@
 """A radio on the far end of a pseudo-terminal, for the serial tests.
 
 fake_radio.py text PATH LOG [--answer CMD=REPLY]... [--hangup-on CMD]
+                 [--silent-first CMD=N]
     A Kenwood, Elecraft or Yaesu text radio: commands end with ';' and each
-    known command gets its reply; unknown ones get none.
+    known command gets its reply; unknown ones get none. --silent-first
+    leaves the first N of CMD unanswered, as a radio still waking does.
 fake_radio.py icom PATH LOG ADDRESS IDBYTE
     An Icom CI-V radio at ADDRESS (hex) whose identification byte is IDBYTE.
 fake_radio.py noise PATH LOG COUNT
@@ -45,6 +47,7 @@ def reads(fd):
 
 def run_text(fd, log, options):
     answers = {}
+    silent = {}
     hangup = None
     i = 0
     while i < len(options):
@@ -53,6 +56,9 @@ def run_text(fd, log, options):
             answers[command] = reply
         elif options[i] == "--hangup-on":
             hangup = options[i + 1]
+        elif options[i] == "--silent-first":
+            command, _, count = options[i + 1].partition("=")
+            silent[command] = int(count)
         i += 2
     pending = b""
     for chunk in reads(fd):
@@ -64,6 +70,9 @@ def run_text(fd, log, options):
             if text == hangup:
                 os.close(fd)
                 return
+            if silent.get(text, 0) > 0:
+                silent[text] -= 1
+                continue
             if text in answers:
                 os.write(fd, answers[text].encode("latin-1"))
 

@@ -1,0 +1,411 @@
+#include "rig/core/MyRadioController.h"
+
+#include "platform/DebugLog.h"
+#include "platform/DispatchQueue.h"
+#include "rig/core/RadioModeNames.h"
+#include "rig/core/RadioModelTable.h"
+#include "rig/core/RigSettingsPanel.h"
+#include "rig/core/RigWindow.h"
+
+#include <QFileInfo>
+#include <QPointer>
+#include <chrono>
+#include <thread>
+
+namespace {
+
+QString yesNo(bool value) { return value ? QStringLiteral("YES") : QStringLiteral("NO"); }
+
+bool echoIsOff(const QString &format)
+{
+    return format.isEmpty() || format == QLatin1String("Off") || format == QLatin1String("None");
+}
+
+// The router's device answers within a few seconds of being configured.
+constexpr double deviceReadyWaitSeconds = 10.0;
+constexpr double deviceReadyStepSeconds = 0.1;
+constexpr double identificationPaceSeconds = 1.0;
+
+} // namespace
+
+RadioLink &MyRadioController::link() const { return m_services.link ? *m_services.link : *m_nullLink; }
+
+void MyRadioController::pause(double seconds) const
+{
+    if (seconds <= 0.0)
+        return;
+    if (m_services.pause)
+        m_services.pause(seconds);
+    else
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+void MyRadioController::onMain(std::function<void()> job)
+{
+    QPointer<MyRadioController> self(this);
+    DispatchQueue::main()->async([self, job = std::move(job)] {
+        if (self)
+            job();
+    });
+}
+
+QString MyRadioController::savedPort() const { return m_savedPort; }
+
+void MyRadioController::routerPipeBroken()
+{
+    setPollingDisabled(true);
+    m_queues.openCloseRadio->async([this] {
+        stopRadioDriver();
+        closeRadioPort();
+    });
+}
+
+// What the open/close queue needs of the controls, read once on the main
+// thread so the queue never touches a widget.
+RadioLink::PortSettings MyRadioController::currentPortSettings() const
+{
+    RigSettingsPanel *panel = m_window->settingsPanel();
+    RadioLink::PortSettings settings;
+    settings.portType = panel->selectedPortType();
+    settings.portName = panel->portNameText();
+    settings.baud = m_prefs.text(QStringLiteral("radiobaud_name")).toInt();
+    if (settings.baud <= 0)
+        settings.baud = 9600;
+    settings.stopBitsIndex = m_prefs.intValue(QStringLiteral("radioport_stopbits")) == 1 ? 2 : 0;
+    settings.dtr = m_prefs.boolValue(QStringLiteral("dtr_state"));
+    settings.rts = m_prefs.boolValue(QStringLiteral("rts_state"));
+    settings.radioType = m_radioType;
+    bool isHex = false;
+    const uint address = m_prefs.text(QStringLiteral("icom_address")).trimmed().toUInt(&isHex, 16);
+    settings.icomAddress = isHex && address <= 0xFF ? std::uint8_t(address) : std::uint8_t(0x94);
+    settings.requiresIcomEcho = m_prefs.boolValue(QStringLiteral("requires_icom_echo"));
+    settings.enableMKIIDecoding = m_prefs.boolValue(QStringLiteral("decoding_enabled"));
+    settings.commandDelaySeconds = m_prefs.commandDelay();
+    settings.debug = debug();
+    return settings;
+}
+
+void MyRadioController::openCloseRadio(const QString &caller)
+{
+    RigSettingsPanel *panel = m_window->settingsPanel();
+    panel->collectPrefs(m_prefs);
+    if (!panel->isRigControlChecked()) {
+        _vfo.store(false);
+        link().setRigControlOn(false);
+        m_queues.openCloseRadio->async([this] {
+            stopRadioDriver();
+            closeRadioPort();
+            closePTTPort();
+        });
+        return;
+    }
+    m_window->showStatus(tr("Opening..."));
+    const RadioLink::PortSettings settings = currentPortSettings();
+    debugLog(QStringLiteral("openCloseRadio:Open: %1 Radio:%2, debug_enabled:%3, called by: [%4]")
+                 .arg(settings.portName, m_radioDriverName, yesNo(debug()), caller));
+    const bool portByName = settings.portType == RigPreferences::Serial || settings.portType == RigPreferences::Router;
+    if (portByName && settings.portName.isEmpty()) {
+        setRigControlOff();
+        m_window->showStatus(tr("Invalid Radio Port Name Selected."));
+        return;
+    }
+    if (settings.portType == RigPreferences::Rigctld && m_radioType != RadioModelTable::hamlibType) {
+        debugLog(QStringLiteral("openCloseRadio:invalid radio selection:%1 for this radio port type: %2")
+                     .arg(m_radioDriverName, RigPreferences::portTypeTitle(settings.portType)));
+        setRigControlOff();
+        return;
+    }
+    if (!portByName) {
+        // The networked radios open through their own connections.
+        debugLog(QStringLiteral("openCloseRadio: port type %1 has no connection here")
+                     .arg(RigPreferences::portTypeTitle(settings.portType)));
+        setRigControlOff();
+        return;
+    }
+    m_start.settings = settings;
+    m_start.modelName = m_radioDriverName;
+    m_start.radioName = radioNameToLog();
+    m_start.echoFormat = m_prefs.text(QStringLiteral("echo_format"));
+    m_start.echoPortName = m_prefs.text(QStringLiteral("echo_port_name"));
+    m_start.echoBaud = m_prefs.echoBaud();
+    m_start.standbyOnQuit = m_prefs.boolValue(QStringLiteral("power_standby_on_quit"));
+    m_start.standbySupported = m_capabilities.mPowerStandBySupported;
+    {
+        bool isHex = false;
+        const uint echoAddress = m_prefs.text(QStringLiteral("echo_icom_address")).trimmed().toUInt(&isHex, 16);
+        std::lock_guard lock(m_echoMutex);
+        m_echoFormat = m_start.echoFormat;
+        m_echoIcomAddress = isHex && echoAddress <= 0xFF ? std::uint8_t(echoAddress) : std::uint8_t(0);
+    }
+    _vfo.store(true);
+    link().setRigControlOn(true);
+    m_queues.openCloseRadio->async([this, start = m_start] {
+        if (!_vfo.load())
+            return;
+        QString failure;
+        if (!link().openRadioPort(start.settings, &failure)) {
+            debugLog(QStringLiteral("openCloseRadio:Radio serial port %1 open failed.\n%2")
+                         .arg(start.settings.portName, failure));
+            onMain([this, start, failure] {
+                setRigControlOff();
+                m_window->showStatus(tr("Could not open %1: %2").arg(start.settings.portName, failure));
+            });
+            return;
+        }
+        if (start.settings.portType == RigPreferences::Serial)
+            pause(pauseAfterRadioPortOpen);
+        m_running = start;
+        startRadioDriverThread();
+    });
+}
+
+// Runs on the open/close queue with the port open.
+void MyRadioController::startRadioDriverThread()
+{
+    const DriverStart &start = m_running;
+    if (start.settings.portType == RigPreferences::Router) {
+        double waited = 0.0;
+        while (!link().deviceReady() && waited < deviceReadyWaitSeconds) {
+            pause(deviceReadyStepSeconds);
+            waited += deviceReadyStepSeconds;
+        }
+        if (!link().deviceReady())
+            debugLog(QStringLiteral("startRadioDriverThread: waited %1 seconds for microHam").arg(waited, 0, 'f', 1));
+    }
+    startRadioDriver();
+    if (!echoIsOff(start.echoFormat) && link().portIsOpen()) {
+        debugLog(QStringLiteral("startRadioDriverThread:openSerialPort:echo:[%1] %2 baud")
+                     .arg(start.echoPortName)
+                     .arg(start.echoBaud));
+        link().openEchoPort(start.echoPortName, start.echoBaud);
+    }
+}
+
+void MyRadioController::startRadioDriver()
+{
+    const DriverStart &start = m_running;
+    poll_interval_seconds = 1.0;
+    const QString via = RigPreferences::portTypeTitle(start.settings.portType);
+    debugLog(QStringLiteral("startRadioDriver:radio: [%1] port: [%2] [%3] via: [%4]  handshake:[%5] "
+                            "mPowerStandBySupported:[%6] powerStandbyOnQuit:[%7]")
+                 .arg(start.modelName, start.settings.portName, QString::number(start.settings.baud), via,
+                      link().handshakeBits())
+                 .arg(int(start.standbySupported))
+                 .arg(int(start.standbyOnQuit)));
+    setPollingDisabled(true);
+    m_radioModesSupported.store(0);
+    failed_polls_since_lastgood_poll = 0;
+    poll_error_rate = 100.0;
+    _currentBandNumeric = 0;
+    onMain([this] {
+        m_report.VFONumber = '0';
+        m_report.VFOReverse = '0';
+        m_report.splitStatus = '0';
+        m_report.RXTX = '0';
+    });
+    pollInProgress.store(true);
+    double delay = 0.0;
+    if (start.standbySupported && start.standbyOnQuit)
+        delay = link().setPowerStandby(start.settings.radioType, false);
+    pause(delay);
+    identifyRadio();
+}
+
+// Up to five tries, paced at one a second at most; switching rig control
+// off ends the loop after the try under way.
+void MyRadioController::identifyRadio()
+{
+    const DriverStart start = m_running;
+    const QString via = RigPreferences::portTypeTitle(start.settings.portType);
+    link().readUnsolicited();
+    bool available = false;
+    for (int attempt = 1; attempt <= identificationTries; ++attempt) {
+        const auto began = std::chrono::steady_clock::now();
+        debugLog(QStringLiteral("startRadioDriver:is [%1] via [%2] available ?  try:[%3]")
+                     .arg(start.modelName, via)
+                     .arg(attempt));
+        const QString status = tr("Starting %1 driver, tries: %2").arg(start.modelName).arg(attempt);
+        onMain([this, status] { m_window->showStatus(status); });
+        available = link().radioIsAvailable(start.settings.radioType);
+        if (available)
+            break;
+        if (!_vfo.load()) {
+            if (debug())
+                debugLog(QStringLiteral("startRadioDriver:%1 radioIsAvailable Cancelled by user, try:[%2]")
+                             .arg(start.modelName)
+                             .arg(attempt));
+            break;
+        }
+        if (attempt == identificationTries)
+            break;
+        const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+        pause(identificationPaceSeconds - spent);
+    }
+    pollInProgress.store(false);
+    if (available)
+        radioBecameAvailable();
+    else
+        radioIsNotAvailable();
+}
+
+void MyRadioController::radioIsNotAvailable()
+{
+    stopRadioDriver();
+    closeRadioPort();
+    closePTTPort();
+    onMain([this] {
+        debugLog(QStringLiteral("startRadioDriver:Radio is NOT Available."));
+        const bool sounds = m_services.soundsOn && m_services.soundsOn();
+        if (sounds && m_services.playSound && !m_comErrorSound.isEmpty())
+            m_services.playSound(m_comErrorSound);
+    });
+}
+
+void MyRadioController::radioBecameAvailable()
+{
+    const DriverStart start = m_running;
+    _radioJustOpened.store(true);
+    m_radioModesSupported.store(link().radioModesSupported());
+    const QString text = tr("%1 is available.").arg(start.radioName);
+    debugLog(QStringLiteral("startRadioDriver:[%1] via [%2] is available.")
+                 .arg(start.modelName, RigPreferences::portTypeTitle(start.settings.portType)));
+    onMain([this, text, start] {
+        if (m_services.notify)
+            m_services.notify(tr("Radio Available"), text);
+        m_window->showStatus(text);
+        m_window->showRigControlOn(true);
+        showNativeModes();
+        getRadioCapabilities();
+        m_savedPort = start.settings.portName;
+    });
+    setPollingDisabled(false);
+    debugLog(QStringLiteral("startRadioDriver:start poll radio timer"));
+    if (m_services.startPollTimer)
+        m_services.startPollTimer(poll_interval_seconds);
+}
+
+// The radio's own modes in bold, the rest greyed.
+void MyRadioController::showNativeModes()
+{
+    const std::uint64_t mask = m_radioModesSupported.load();
+    _native_modes.clear();
+    for (int index = 0; index < RadioModeNames::count; ++index) {
+        if (RadioModeNames::maskHasModeIndex(mask, index))
+            _native_modes.insert(m_radioModes.value(index));
+    }
+    m_window->showNativeModes([mask](int index) { return RadioModeNames::maskHasModeIndex(mask, index); });
+    if (debug())
+        debugLog(QStringLiteral("startRadioDriver:Start Polling. %1 native modes available").arg(_native_modes.size()));
+}
+
+void MyRadioController::stopRadioDriver()
+{
+    if (m_services.disconnectDXLabSockets)
+        m_services.disconnectDXLabSockets();
+    if (link().echoPortIsOpen())
+        link().closeEchoPort();
+    if (m_services.stopPollTimer) {
+        debugLog(QStringLiteral("stopRadioDriver:stop poll radio timer"));
+        m_services.stopPollTimer();
+    }
+    if (link().portIsOpen()) {
+        if (m_services.radioReport)
+            m_services.radioReport(0.0, QString(), QString(), QString(), false);
+        if (debug())
+            debugLog(QStringLiteral("stopRadioDriver:Send any last radio commands:[%1]").arg(m_running.modelName));
+        link().sendClosingCommands(m_running.settings.radioType);
+    }
+    setPollingDisabled(true);
+    debugLog(QStringLiteral("stopRadioDriver:Stopped Polling."));
+    const QString model = m_running.modelName;
+    const QString radioName = m_running.radioName;
+    onMain([this, model, radioName] {
+        setRigControlOff();
+        const QString text = tr("%1 is NOT Available.").arg(model);
+        m_window->showStatus(text);
+        if (!m_quitting.load() && m_services.notify)
+            m_services.notify(tr("Radio NOT Connected"), tr("%1 is NOT Available.").arg(radioName));
+    });
+}
+
+void MyRadioController::setRigControlOff()
+{
+    _vfo.store(false);
+    link().setRigControlOn(false);
+    RigSettingsPanel *panel = m_window->settingsPanel();
+    panel->setRigControlChecked(false);
+    const QString name = radioNameToLog();
+    panel->setRigControlToolTip(m_radioType < 0 ? tr("Radio NOT Connected") : tr("%1 is NOT Connected").arg(name));
+    m_window->showRigControlOn(false);
+}
+
+void MyRadioController::closeRadioPort()
+{
+    _vfo.store(false);
+    setPollingDisabled(true);
+    onMain([this] { setRigControlOff(); });
+    link().closeRadioPort();
+}
+
+// The separate PTT and keyer port belongs to the keyer, which opens none yet.
+void MyRadioController::closePTTPort()
+{
+    if (ptt_fd < 0)
+        debugLog(QStringLiteral("closePTTPort:port %1 not open").arg(m_prefs.text(QStringLiteral("radio_ptt_port_name"))));
+}
+
+bool MyRadioController::portIsOpen() const
+{
+    const int type = m_prefs.portType();
+    if (type != RigPreferences::Serial && type != RigPreferences::Router)
+        return false;
+    return link().portIsOpen();
+}
+
+void MyRadioController::echoFrequency(std::uint64_t hertz, int nativeMode, bool frequencyChange)
+{
+    if (!app_running)
+        return;
+    QString format;
+    std::uint8_t address = 0;
+    {
+        std::lock_guard lock(m_echoMutex);
+        format = m_echoFormat;
+        address = m_echoIcomAddress;
+    }
+    link().echoFrequency(format, address, hertz, nativeMode, frequencyChange);
+}
+
+// A USB radio that vanishes is stopped; when the same port returns and rig
+// control was on, it is opened again.
+void MyRadioController::restoreConnectionAfterHotPlug(bool added, const QStringList &devices)
+{
+    if (m_window->settingsPanel()->selectedPortType() != RigPreferences::Serial)
+        return;
+    const QString portName = m_window->settingsPanel()->portNameText();
+    for (const QString &device : devices) {
+        if (!added && _vfo.load() && link().usesDevice(device)) {
+            debugLog(QStringLiteral("RadioController:portsChanged: port Removed:[%1] Stopping Radio Driver").arg(device));
+            was_connected = true;
+            // The pop-up has lost the vanished port; the name it was opened by is kept.
+            if (m_savedPort.isEmpty())
+                m_savedPort = portName;
+            m_queues.openCloseRadio->async([this] {
+                stopRadioDriver();
+                closeRadioPort();
+                closePTTPort();
+            });
+            return;
+        }
+        const QString savedNode = QFileInfo(m_savedPort).canonicalFilePath();
+        if (added && was_connected && !m_savedPort.isEmpty() && (device == m_savedPort || device == savedNode)) {
+            debugLog(QStringLiteral("RadioController:portsChanged: port Added:[%1] Starting Radio Driver").arg(device));
+            if (!m_window->settingsPanel()->selectPopupTitle(QStringLiteral("radio_serial_port_name"), m_savedPort))
+                m_window->settingsPanel()->setPortNameText(m_savedPort);
+            m_window->settingsPanel()->setRigControlChecked(true);
+            m_window->showRigControlOn(true);
+            openCloseRadio(QStringLiteral("portsChanged"));
+            return;
+        }
+    }
+}

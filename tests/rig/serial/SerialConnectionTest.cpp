@@ -1,0 +1,106 @@
+#include "platform/DispatchQueue.h"
+#include "platform/NamedLock.h"
+#include "platform/Preferences.h"
+#include "rig/core/MyRadioController.h"
+#include "rig/core/RigSettingsPanel.h"
+#include "rig/core/RigWindow.h"
+#include "rig/serial/RadioConnectionChecks.h"
+#include "rig/serial/SerialPort.h"
+#include "rig/serial/SerialRadioLink.h"
+#include "tests/rig/serial/SerialTestPeers.h"
+#include "tests/support/LogCapture.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QSettings>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray readFar(int fd, int count)
+{
+    QByteArray bytes;
+    TestWait::until([&] {
+        char buffer[256];
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got > 0)
+            bytes.append(buffer, int(got));
+        return bytes.size() >= count;
+    });
+    return bytes;
+}
+
+} // namespace
+
+// The rig controller, the serial transport and a Kenwood TS-2000 fake on
+// the far end of a pty pair: rig control switched on identifies the radio.
+TEST(SerialConnection, ATs2000ThatAnswersOnTheThirdTryIsIdentifiedAndQuitClosesThePort)
+{
+    QSettings(QString::fromLatin1(Preferences::organisation), QString::fromLatin1(Preferences::application)).clear();
+    PtyPair pty;
+    ASSERT_TRUE(pty.isReady());
+    FakeRadio radio(pty, {QStringLiteral("text"), QStringLiteral("--answer"), QStringLiteral("ID;=ID019;"),
+                          QStringLiteral("--silent-first"), QStringLiteral("ID;=2")});
+    ASSERT_TRUE(radio.isReady());
+    const QString dir = TestEnvironment::makeTempDir(QStringLiteral("serial-connection"));
+    QStringList notes;
+    MyRadioController::Services services{nullptr, [dir] { return dir; }, [dir] { return dir; }, [] {},
+                                         TestEnvironment::sourceDir() + QStringLiteral("/data_files"),
+                                         QStringLiteral("1.0")};
+    services.devRoot = dir;
+    services.radioSetsPath = dir + QStringLiteral("/sets.plist");
+    services.pause = [](double) {};
+    services.notify = [&notes](const QString &title, const QString &text) { notes << title + QLatin1Char('|') + text; };
+    MyRadioController rig(std::move(services));
+    NullRadioConnectionChecks connections;
+    // A silent "ID;" is given up after a short bound, not the radio's 3 s.
+    auto timing = std::make_shared<FastTiming>(0.3);
+    SerialRadioLink link(rig.serialReadThreadBusy(), connections, timing);
+    rig.setRadioLink(&link);
+    rig.selectRadioDriver(QStringLiteral("Kenwood TS-2000"));
+    rig.startRadioController();
+    QStringList statuses;
+    QObject::connect(rig.window(), &RigWindow::statusShown, [&statuses](const QString &text) { statuses << text; });
+
+    RigSettingsPanel *panel = rig.window()->settingsPanel();
+    panel->radioPortNamePopUp()->setEditText(pty.near());
+    panel->rigControlCheckBox()->click();
+    ASSERT_TRUE(TestWait::until([&] { return notes.contains(QStringLiteral("Radio Available|Kenwood TS-2000 is available.")); }));
+    EXPECT_EQ(statuses.filter(QStringLiteral("tries")).size(), 3);
+    EXPECT_EQ(radio.log().count(QStringLiteral("ID;")), 3);
+    EXPECT_TRUE(rig.portIsOpen());
+
+    rig.shutDown();
+    EXPECT_FALSE(rig.portIsOpen());
+    EXPECT_FALSE(link.portIsOpen());
+    rig.queues().openCloseRadio->drain();
+    rig.setRadioLink(nullptr);
+}
+
+TEST(SerialConnection, TheEchoPortHearsKenwoodAndIcomEchoesAtMostTenASecond)
+{
+    PtyPair pty;
+    ASSERT_TRUE(pty.isReady());
+    const int far = SerialPort::openSerialPort(pty.far(), 9600, 0, false, false, false);
+    ASSERT_GE(far, 0);
+    NamedLock lock(QStringLiteral("com.quenbrysoftware.vlmr_serialReadThreadBusy"));
+    NullRadioConnectionChecks connections;
+    SerialRadioLink link(lock, connections, std::make_shared<FastTiming>());
+    ASSERT_TRUE(link.openEchoPort(pty.near(), 4800));
+    link.echoFrequency(QStringLiteral("Kenwood"), 0, 14025000, 1, true);
+    EXPECT_EQ(readFar(far, 14), QByteArray("FA00014025000;"));
+    // Within a tenth of a second of the last: dropped.
+    link.echoFrequency(QStringLiteral("Kenwood"), 0, 14026000, 1, true);
+    EXPECT_TRUE(link.sendEchoCommand(QByteArray("X")));
+    EXPECT_EQ(readFar(far, 1), QByteArray("X"));
+
+    EXPECT_TRUE(link.sendEchoCommand(QByteArray::fromHex("FEFE94E0050040071400FD")));
+    EXPECT_EQ(readFar(far, 11), QByteArray::fromHex("FEFE94E0050040071400FD"));
+    link.closeEchoPort();
+    LogCapture log;
+    EXPECT_FALSE(link.sendEchoCommand(QByteArray("FA;")));
+    EXPECT_TRUE(log.contains(QStringLiteral("sendEchoCommand:Echo Serial Port port closed")));
+    ::close(far);
+}
