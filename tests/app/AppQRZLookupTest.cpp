@@ -1,0 +1,54 @@
+// The QRZ XML callbook as the running program holds it: registered with the
+// dispatcher, asking the host the preferences name, filling the entry panel.
+
+#include "app/AppController.h"
+#include "app/AppEntryPanel.h"
+#include "app/AppLookup.h"
+#include "core/ModeAndBandTables.h"
+#include "log/entry/EntryPanelPreferences.h"
+#include "log/entry/EntryPanelSettings.h"
+#include "log/entry/LookupController.h"
+#include "lookup/CallbookClient.h"
+#include "lookup/LookupDispatcher.h"
+#include "platform/DispatchQueue.h"
+#include "platform/Preferences.h"
+#include "records/DXSpotObject.h"
+#include "records/QSOObject.h"
+#include "tests/support/AppTestSupport.h"
+#include "tests/support/PythonTestServer.h"
+#include "tests/support/TestWait.h"
+
+#include <gtest/gtest.h>
+
+TEST(AppQRZLookupTest, AQrzStationFillsTheEntryPanelAndTheAccountStatus)
+{
+    StandardErrorGuard keepStandardError;
+    clearPreferenceStore();
+    buildModeAndBandTables();
+    PythonTestServer server(QStringLiteral("lookup/fake_qrz_server.py"));
+    ASSERT_TRUE(server.isRunning());
+    Preferences().setString(QStringLiteral("lookupservice_qrz_host"),
+                            QStringLiteral("http://127.0.0.1:%1").arg(server.port()));
+    {
+        AppController controller;
+        controller.setTerminateHandler([](int) {});
+        controller.setMachineDiagnosticsEnabled(false);
+        ASSERT_TRUE(controller.start());
+        RecordingAlertPresenter alerts{0};
+        LookupController *panel = controller.entryPanel()->lookupController();
+        CallbookClient *client = controller.entryPanel()->lookup()->dispatcher().client(LookupService::QrzXml);
+        ASSERT_NE(client, nullptr);
+
+        auto spot = std::make_shared<DXSpotObject>();
+        spot->spot_qso = std::make_shared<QSOObject>();
+        spot->loadSpotWithCall(QStringLiteral("K1ABC"));
+        client->lookupFromSpot(spot, QStringLiteral("K1ABC"), QStringLiteral("k1abc"), QStringLiteral("pw"),
+                               FollowUp::interactive, QSORecord());
+        ASSERT_TRUE(TestWait::until(
+            [&] { return panel->text(EntryField::firstNameTextField) == QStringLiteral("Ann"); }));
+        EXPECT_EQ(panel->prefs().sessionKey(EntryPanelPreferences::SessionKey::qrz), QStringLiteral("KEY1"));
+        EXPECT_EQ(panel->prefs().accountStatus().text(QStringLiteral("qrzLookupsTextField")), QStringLiteral("1234"));
+        DispatchQueue::main()->drain();
+    }
+    clearPreferenceStore();
+}
