@@ -18,7 +18,34 @@
 #include "tests/support/PythonTestServer.h"
 #include "tests/support/TestWait.h"
 
+#include <QApplication>
+#include <QDesktopServices>
+#include <QPushButton>
 #include <gtest/gtest.h>
+
+namespace {
+
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QStringList opened;
+
+public slots:
+    void open(const QUrl &url) { opened.append(url.toString()); }
+};
+
+QPushButton *findButton(const QString &name)
+{
+    for (QWidget *widget : QApplication::allWidgets()) {
+        if (widget->objectName() == name)
+            return qobject_cast<QPushButton *>(widget);
+    }
+    return nullptr;
+}
+
+} // namespace
 
 TEST(AppQRZLookupTest, AQrzStationFillsTheEntryPanelAndTheAccountStatus)
 {
@@ -52,3 +79,35 @@ TEST(AppQRZLookupTest, AQrzStationFillsTheEntryPanelAndTheAccountStatus)
     }
     clearPreferenceStore();
 }
+
+TEST(AppQRZLookupTest, TheLookupPagesButtonOpensTheAccountPagesTheMakersListNames)
+{
+    StandardErrorGuard keepStandardError;
+    clearPreferenceStore();
+    buildModeAndBandTables();
+    PythonTestServer server(QStringLiteral("lookup/fake_qrz_server.py"));
+    ASSERT_TRUE(server.isRunning());
+    Preferences().setString(QStringLiteral("update_server_url"),
+                            QStringLiteral("http://127.0.0.1:%1/list2/").arg(server.port()));
+    Preferences().setString(QStringLiteral("lookupservice_qrz_web_host"), QStringLiteral("www.qrz.test"));
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    {
+        AppController controller;
+        controller.setTerminateHandler([](int) {});
+        controller.setMachineDiagnosticsEnabled(false);
+        ASSERT_TRUE(controller.start());
+        RecordingAlertPresenter alerts{0};
+        QPushButton *test = findButton(QStringLiteral("testQRZAccount"));
+        ASSERT_NE(test, nullptr);
+        test->click();
+        ASSERT_TRUE(TestWait::until([&] { return catcher.opened.size() == 2; }));
+        EXPECT_EQ(catcher.opened, QStringList({QStringLiteral("https://www.qrz.test/xcheck?u=1"),
+                                               QStringLiteral("https://www.qrz.test/page/xcheck")}));
+        DispatchQueue::main()->drain();
+    }
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    clearPreferenceStore();
+}
+
+#include "AppQRZLookupTest.moc"
