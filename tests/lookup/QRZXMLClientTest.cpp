@@ -389,6 +389,21 @@ TEST_F(QRZOnline, ARefusalPageOrAStallCachesNothingAndFallsBack)
     EXPECT_TRUE(spot->spot_qso->comments().contains(QStringLiteral("QRZXML:")));
 }
 
+TEST_F(QRZOnline, AKeyRefusedShowsTheServicesErrorAndTheSpotAsItIs)
+{
+    const auto refused = LookupFixture::spotFor(QStringLiteral("K1ABC"));
+    f.client->lookupFromSpot(refused, QStringLiteral("K1ABC"), QStringLiteral("k1abc"), QStringLiteral("wrong"),
+                             FollowUp::interactive, QSORecord());
+    ASSERT_TRUE(TestWait::until([&] { return f.host.displayed == 1; }));
+    drainMainQueue();
+    EXPECT_TRUE(f.qrzHost.sessionKey().isEmpty());
+    EXPECT_EQ(f.qrzHost.fields[QRZHost::Field::error], QStringLiteral("Username/password incorrect"));
+    ASSERT_EQ(f.host.notifications.size(), 1);
+    EXPECT_TRUE(f.host.notifications.first().contains(QStringLiteral("QRZ XML Key")));
+    EXPECT_EQ(asked().size(), 1);
+    EXPECT_EQ(f.lookups.dispatcher().internetLookups(), 0u);
+}
+
 TEST_F(QRZOnline, ACallThatWouldChangeTheQueryIsNeverSent)
 {
     f.qrzHost.setSessionKey(QStringLiteral("KEY1"));
