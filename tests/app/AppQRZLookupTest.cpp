@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -36,11 +37,11 @@ public slots:
     void open(const QUrl &url) { opened.append(url.toString()); }
 };
 
-QPushButton *findButton(const QString &name)
+QWidget *findWidget(const QString &name)
 {
     for (QWidget *widget : QApplication::allWidgets()) {
         if (widget->objectName() == name)
-            return qobject_cast<QPushButton *>(widget);
+            return widget;
     }
     return nullptr;
 }
@@ -66,15 +67,30 @@ TEST(AppQRZLookupTest, AQrzStationFillsTheEntryPanelAndTheAccountStatus)
         CallbookClient *client = controller.entryPanel()->lookup()->dispatcher().client(LookupService::QrzXml);
         ASSERT_NE(client, nullptr);
 
-        auto spot = std::make_shared<DXSpotObject>();
-        spot->spot_qso = std::make_shared<QSOObject>();
-        spot->loadSpotWithCall(QStringLiteral("K1ABC"));
-        client->lookupFromSpot(spot, QStringLiteral("K1ABC"), QStringLiteral("k1abc"), QStringLiteral("pw"),
+        auto newSpot = [] {
+            auto spot = std::make_shared<DXSpotObject>();
+            spot->spot_qso = std::make_shared<QSOObject>();
+            spot->loadSpotWithCall(QStringLiteral("K1ABC"));
+            return spot;
+        };
+        // A key the service no longer knows is dropped, and the page says so.
+        panel->prefs().setSessionKey(EntryPanelPreferences::SessionKey::qrz, QStringLiteral("STALE"));
+        client->lookupFromSpot(newSpot(), QStringLiteral("K1ABC"), QStringLiteral("k1abc"), QStringLiteral("pw"),
+                               FollowUp::interactive, QSORecord());
+        auto *keyField = qobject_cast<QLineEdit *>(
+            findWidget(EntryPanelPreferences::legacyKey(EntryPanelPreferences::SessionKey::qrz)));
+        ASSERT_NE(keyField, nullptr);
+        ASSERT_TRUE(TestWait::until([&] { return keyField->text() == QStringLiteral("Expired"); }));
+        EXPECT_EQ(keyField->echoMode(), QLineEdit::Normal);
+
+        client->lookupFromSpot(newSpot(), QStringLiteral("K1ABC"), QStringLiteral("k1abc"), QStringLiteral("pw"),
                                FollowUp::interactive, QSORecord());
         ASSERT_TRUE(TestWait::until(
             [&] { return panel->text(EntryField::firstNameTextField) == QStringLiteral("Ann"); }));
         EXPECT_EQ(panel->prefs().sessionKey(EntryPanelPreferences::SessionKey::qrz), QStringLiteral("KEY1"));
         EXPECT_EQ(panel->prefs().accountStatus().text(QStringLiteral("qrzLookupsTextField")), QStringLiteral("1234"));
+        EXPECT_EQ(keyField->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(keyField->text(), QStringLiteral("KEY1"));
         DispatchQueue::main()->drain();
     }
     clearPreferenceStore();
@@ -98,7 +114,7 @@ TEST(AppQRZLookupTest, TheLookupPagesButtonOpensTheAccountPagesTheMakersListName
         controller.setMachineDiagnosticsEnabled(false);
         ASSERT_TRUE(controller.start());
         RecordingAlertPresenter alerts{0};
-        QPushButton *test = findButton(QStringLiteral("testQRZAccount"));
+        auto *test = qobject_cast<QPushButton *>(findWidget(QStringLiteral("testQRZAccount")));
         ASSERT_NE(test, nullptr);
         test->click();
         ASSERT_TRUE(TestWait::until([&] { return catcher.opened.size() == 2; }));
