@@ -3,6 +3,7 @@
 #include "app/AppCallbookUpdate.h"
 #include "app/AppController.h"
 #include "app/AppEntryPanel.h"
+#include "app/AppQRZLookup.h"
 #include "app/AppSpotStore.h"
 #include "app/MainWindow.h"
 #include "log/entry/EntryPanelPreferences.h"
@@ -40,7 +41,7 @@ constexpr double placemarkCacheDays = 60.0;
 
 } // namespace
 
-AppLookup::AppLookup(AppController &app, LookupController &controller, const EntryPanelSettings &settings)
+AppLookup::AppLookup(AppController &app, LookupController &controller, EntryPanelSettings &settings)
     : m_app(app)
     , m_controller(controller)
     , m_settings(settings)
@@ -49,6 +50,8 @@ AppLookup::AppLookup(AppController &app, LookupController &controller, const Ent
     m_lookups = std::make_unique<CallbookLookups>(
         *this, LookupDispatcher::Resources{resources.queue(LookupQueue::lookup_lookup), &resources.qb_session(),
                                            &resources.callsNotFound()});
+    m_qrz = std::make_unique<AppQRZLookup>(app, controller, settings);
+    m_qrz->addClientTo(dispatcher(), m_lookups->results());
     takeChoices();
     QObject::connect(&controller.prefs(), &EntryPanelPreferences::loaded, &controller, [this] { takeChoices(); });
     QObject::connect(&controller.prefs(), &EntryPanelPreferences::choicesChanged, &controller,

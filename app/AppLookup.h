@@ -10,6 +10,7 @@
 
 class AppController;
 class AppCallbookUpdate;
+class AppQRZLookup;
 class EntryPanelSettings;
 class LookupController;
 
@@ -21,7 +22,7 @@ class LookupController;
 class AppLookup : public LookupHost
 {
 public:
-    AppLookup(AppController &app, LookupController &controller, const EntryPanelSettings &settings);
+    AppLookup(AppController &app, LookupController &controller, EntryPanelSettings &settings);
     ~AppLookup() override;
 
     CallbookLookups &lookups() { return *m_lookups; }
@@ -103,6 +104,8 @@ private:
     const EntryPanelSettings &m_settings;
     AppCallbookUpdate *m_callbookUpdate = nullptr;
     QString m_roundTrip;
+    // Before the lookups: their clients ask it until they are gone.
+    std::unique_ptr<AppQRZLookup> m_qrz;
     std::unique_ptr<CallbookLookups> m_lookups;
     mutable std::mutex m_choicesMutex;
     Choices m_choices;

@@ -11,8 +11,12 @@ QString SecretRedaction::withoutSecrets(const QString &text)
         QStringLiteral("((?:pass(?:word|wd)?|pwd|api[_-]?key|key|token|secret|session[_-]?key|code)[\"']?\\s*[:=]\\s*[\"']?)"
                        "[^\\s&\"',;<>]+"),
         QRegularExpression::CaseInsensitiveOption);
+    // Callbook replies hand the key over in an element of its own.
+    static const QRegularExpression element(
+        QStringLiteral("(<(?:key|session_id|session_key)>)[^<]+"), QRegularExpression::CaseInsensitiveOption);
     QString cleaned = text;
     cleaned.replace(session, QStringLiteral("\\1<removed>"));
     cleaned.replace(named, QStringLiteral("\\1<removed>"));
+    cleaned.replace(element, QStringLiteral("\\1<removed>"));
     return cleaned;
 }

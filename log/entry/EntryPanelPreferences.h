@@ -1,5 +1,6 @@
 #pragma once
 
+#include "log/entry/CallbookAccountStatus.h"
 #include "station/UploadIdentities.h"
 
 #include <QHash>
@@ -117,6 +118,8 @@ public:
     void setUploadIdentities(const UploadIdentities &identities);
     QString sessionKey(SessionKey which) const;
     void setSessionKey(SessionKey which, const QString &value);
+    // What the callbook services report of the accounts, for the lookup page.
+    CallbookAccountStatus &accountStatus() { return m_accountStatus; }
     // The controls show the choices again (enabling follows the switches).
     void announceChoices() { emit choicesChanged(); }
 
@@ -160,4 +163,5 @@ private:
     mutable std::mutex m_sharedMutex; // guards what the lookup queues touch
     QSet<QString> m_specificAlarmSet;
     QHash<int, QString> m_sessionKeys;
+    CallbookAccountStatus m_accountStatus;
 };

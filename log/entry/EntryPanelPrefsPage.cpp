@@ -10,6 +10,7 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <QTimer>
@@ -229,6 +230,33 @@ QComboBox *EntryPanelPrefsPage::addPopup(QFormLayout *form, const QString &title
     return popup;
 }
 
+// The QRZ XML account as the service last reported it, and its test.
+void EntryPanelPrefsPage::addAccountStatus(QFormLayout *form)
+{
+    const std::pair<const char *, const char *> fields[] = {{"QRZ error", "qrzErrorTextField"},
+                                                            {"QRZ lookups", "qrzLookupsTextField"},
+                                                            {"QRZ subscription expires", "qrzExpiresTextField"},
+                                                            {"QRZ time", "qrzGMTTextField"}};
+    CallbookAccountStatus &status = m_prefs.accountStatus();
+    for (const auto &[title, name] : fields) {
+        auto *label = new QLabel;
+        label->setObjectName(QString::fromLatin1(name));
+        form->addRow(QString::fromLatin1(title), label);
+        const bool isError = label->objectName() == QLatin1String("qrzErrorTextField");
+        m_refreshers.push_back([this, label, isError] {
+            const QString text = m_prefs.accountStatus().text(label->objectName());
+            label->setText(text.isEmpty() && isError ? QStringLiteral("None") : text);
+        });
+    }
+    connect(&status, &CallbookAccountStatus::changed, this, &EntryPanelPrefsPage::refresh);
+    auto *test = new QPushButton(QStringLiteral("Test QRZ Account"));
+    test->setObjectName(QStringLiteral("testQRZAccount"));
+    connect(test, &QPushButton::clicked, this, [this] {
+        m_prefs.accountStatus().requestAccountTest(QStringLiteral("QRZ XML"));
+    });
+    form->addRow(QString(), test);
+}
+
 void EntryPanelPrefsPage::addErrorField(QFormLayout *form, const QString &title, const QString &name)
 {
     auto *label = new QLabel(QStringLiteral("None"));
@@ -292,7 +320,7 @@ QWidget *EntryPanelPrefsPage::buildCallbookPage()
     addText(form, QStringLiteral("QRZ user name"), Text::qrzUsername);
     addSecret(form, QStringLiteral("lookupservice_qrzpassword"));
     addShownText(form, QStringLiteral("QRZ version"), Text::qrzVersion);
-    addErrorField(form, QStringLiteral("QRZ error"));
+    addAccountStatus(form);
     addText(form, QStringLiteral("QRZCQ user name"), Text::qrzCQUsername);
     addSecret(form, QStringLiteral("lookupservice_qrzcqpassword"));
     addShownText(form, QStringLiteral("QRZCQ version"), Text::qrzCQVersion);
@@ -313,7 +341,13 @@ QWidget *EntryPanelPrefsPage::buildCallbookPage()
         field->setEchoMode(QLineEdit::Password);
         field->setReadOnly(true);
         form->addRow(QString::fromLatin1(title), field);
-        m_refreshers.push_back([this, field, which = which] { field->setText(m_prefs.sessionKey(which)); });
+        m_refreshers.push_back([this, field, which = which] {
+            // A key the service dropped reads "Expired", in clear.
+            const bool expired = which == SessionKey::qrz && m_prefs.sessionKey(which).isEmpty()
+                && m_prefs.accountStatus().text(QStringLiteral("qrzKeyTextField")) == QLatin1String("Expired");
+            field->setEchoMode(expired ? QLineEdit::Normal : QLineEdit::Password);
+            field->setText(expired ? QStringLiteral("Expired") : m_prefs.sessionKey(which));
+        });
     }
     addText(form, QStringLiteral("QRZ CD path"), Text::qrzCDCallbookPath);
     addSwitch(form, QStringLiteral("Send lookups to Google Earth"), Switch::sendToGoogleEarth);

@@ -48,6 +48,7 @@ private:
                         const QStringList &items);
     // name: the object name the program finds the field by (none when empty).
     void addErrorField(QFormLayout *form, const QString &title, const QString &name = QString());
+    void addAccountStatus(QFormLayout *form);
     void changed(const QString &key);
 
     LookupController *m_controller;

@@ -16,4 +16,13 @@ TEST(SecretRedaction, AddressesLoseTheirSecrets)
     EXPECT_TRUE(text.contains(QStringLiteral("username=k1abc")));
 }
 
+TEST(SecretRedaction, RepliesLoseTheKeyTheyHandOver)
+{
+    const QString text = SecretRedaction::withoutSecrets(
+        QStringLiteral("<Session><Key>f00dcafe</Key><Count>12</Count></Session><session_id>beef42</session_id>"));
+    EXPECT_FALSE(text.contains(QStringLiteral("f00dcafe")));
+    EXPECT_FALSE(text.contains(QStringLiteral("beef42")));
+    EXPECT_TRUE(text.contains(QStringLiteral("<Count>12</Count>")));
+}
+
 } // namespace
