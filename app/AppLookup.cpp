@@ -1,5 +1,6 @@
 #include "app/AppLookup.h"
 
+#include "app/AppCallbookAccounts.h"
 #include "app/AppCallbookUpdate.h"
 #include "app/AppController.h"
 #include "app/AppEntryPanel.h"
@@ -9,6 +10,8 @@
 #include "log/entry/EntryPanelSettings.h"
 #include "log/entry/LookupController.h"
 #include "log/entry/LookupControllerResources.h"
+#include "lookup/HamQTHClient.h"
+#include "lookup/QRZCQClient.h"
 #include "platform/DispatchQueue.h"
 #include "platform/Preferences.h"
 #include "records/DXSpotObject.h"
@@ -49,6 +52,9 @@ AppLookup::AppLookup(AppController &app, LookupController &controller, const Ent
     m_lookups = std::make_unique<CallbookLookups>(
         *this, LookupDispatcher::Resources{resources.queue(LookupQueue::lookup_lookup), &resources.qb_session(),
                                            &resources.callsNotFound()});
+    m_accounts = std::make_unique<AppCallbookAccounts>(app, controller);
+    dispatcher().addClient(std::make_unique<HamQTHClient>(dispatcher(), m_lookups->results(), *m_accounts));
+    dispatcher().addClient(std::make_unique<QRZCQClient>(dispatcher(), m_lookups->results(), *m_accounts));
     takeChoices();
     QObject::connect(&controller.prefs(), &EntryPanelPreferences::loaded, &controller, [this] { takeChoices(); });
     QObject::connect(&controller.prefs(), &EntryPanelPreferences::choicesChanged, &controller,

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 
+class AppCallbookAccounts;
 class AppController;
 class AppCallbookUpdate;
 class EntryPanelSettings;
@@ -103,6 +104,8 @@ private:
     const EntryPanelSettings &m_settings;
     AppCallbookUpdate *m_callbookUpdate = nullptr;
     QString m_roundTrip;
+    // Before the lookups: the clients that log in use it until they go.
+    std::unique_ptr<AppCallbookAccounts> m_accounts;
     std::unique_ptr<CallbookLookups> m_lookups;
     mutable std::mutex m_choicesMutex;
     Choices m_choices;

@@ -229,6 +229,13 @@ QComboBox *EntryPanelPrefsPage::addPopup(QFormLayout *form, const QString &title
     return popup;
 }
 
+void EntryPanelPrefsPage::addStatusField(QFormLayout *form, const QString &title, const QString &name)
+{
+    auto *label = new QLabel;
+    label->setObjectName(name);
+    form->addRow(title, label);
+}
+
 void EntryPanelPrefsPage::addErrorField(QFormLayout *form, const QString &title, const QString &name)
 {
     auto *label = new QLabel(QStringLiteral("None"));
@@ -296,10 +303,14 @@ QWidget *EntryPanelPrefsPage::buildCallbookPage()
     addText(form, QStringLiteral("QRZCQ user name"), Text::qrzCQUsername);
     addSecret(form, QStringLiteral("lookupservice_qrzcqpassword"));
     addShownText(form, QStringLiteral("QRZCQ version"), Text::qrzCQVersion);
-    addErrorField(form, QStringLiteral("QRZCQ error"));
+    addErrorField(form, QStringLiteral("QRZCQ error"), QStringLiteral("qrzCQErrorTextField"));
+    addStatusField(form, QStringLiteral("QRZCQ lookups"), QStringLiteral("qrzCQLookupsTextField"));
+    addStatusField(form, QStringLiteral("QRZCQ expires"), QStringLiteral("qrzCQExpiresTextField"));
+    addStatusField(form, QStringLiteral("QRZCQ server time"), QStringLiteral("qrzCQGMTTextField"));
     addText(form, QStringLiteral("HamQTH user name"), Text::hamQTHUsername);
     addSecret(form, QStringLiteral("lookupservice_hamqthpassword"));
-    addErrorField(form, QStringLiteral("HamQTH error"));
+    addStatusField(form, QStringLiteral("HamQTH version"), QStringLiteral("hamQTHVersionTextField"));
+    addErrorField(form, QStringLiteral("HamQTH error"), QStringLiteral("hamQTHErrorTextField"));
     addText(form, QStringLiteral("HamCall user name"), Text::hamCallUsername);
     addSecret(form, QStringLiteral("lookupservice_hamcallpassword"));
     addErrorField(form, QStringLiteral("HamCall error"));
@@ -313,7 +324,14 @@ QWidget *EntryPanelPrefsPage::buildCallbookPage()
         field->setEchoMode(QLineEdit::Password);
         field->setReadOnly(true);
         form->addRow(QString::fromLatin1(title), field);
-        m_refreshers.push_back([this, field, which = which] { field->setText(m_prefs.sessionKey(which)); });
+        m_refreshers.push_back([this, field, which = which] {
+            // An expired key reads "Expired" until the next login brings one.
+            const QString key = m_prefs.sessionKey(which);
+            if (!key.isEmpty() || field->echoMode() == QLineEdit::Password) {
+                field->setEchoMode(QLineEdit::Password);
+                field->setText(key);
+            }
+        });
     }
     addText(form, QStringLiteral("QRZ CD path"), Text::qrzCDCallbookPath);
     addSwitch(form, QStringLiteral("Send lookups to Google Earth"), Switch::sendToGoogleEarth);
