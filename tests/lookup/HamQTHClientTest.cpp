@@ -152,6 +152,31 @@ TEST(HamQTHClient, RecordFieldsAndPositions)
     EXPECT_EQ(f.host.stored, 0); // display off: a quiet read shows nothing
 }
 
+TEST(HamQTHClient, ExtrasBecomeCommentsOnlyWhenAskedFor)
+{
+    auto f = fixture();
+    const QByteArray reply = hamQTHReply("<search><qth>Hilltop</qth><adr_city>Springfield</adr_city>"
+                                         "<birth_year>0000</birth_year><lic_year>1990</lic_year><dok>A01</dok>"
+                                         "<continent>NA</continent></search>");
+    for (bool comments : {false, true}) {
+        f.account.comments = comments;
+        const auto spot = LookupFixture::spotFor(QStringLiteral("K1ABC"));
+        EXPECT_TRUE(f.client->hamQTHSentXMLData(spot, reply, QStringLiteral("K1ABC"), false));
+        const QString text = spot->spot_qso->comments();
+        EXPECT_EQ(text.contains(QStringLiteral("QTH:Hilltop")), comments) << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("Lic:1990")), comments) << text.toStdString();
+        EXPECT_EQ(text.contains(QStringLiteral("DOK:A01")), comments) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Born:"))) << text.toStdString();
+        EXPECT_EQ(spot->continent, QStringLiteral("NA"));
+    }
+    // A qth that is the city adds nothing.
+    const auto spot = LookupFixture::spotFor(QStringLiteral("K1ABC"));
+    EXPECT_TRUE(f.client->hamQTHSentXMLData(
+        spot, hamQTHReply("<search><qth>Springfield</qth><adr_city>Springfield</adr_city></search>"),
+        QStringLiteral("K1ABC"), false));
+    EXPECT_FALSE(spot->spot_qso->comments().contains(QStringLiteral("QTH:")));
+}
+
 TEST(HamQTHClient, BadRepliesGiveNoRecordAndALogLine)
 {
     auto f = fixture();
