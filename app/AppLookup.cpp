@@ -1,5 +1,6 @@
 #include "app/AppLookup.h"
 
+#include "app/AppCallbookAccounts.h"
 #include "app/AppCallbookUpdate.h"
 #include "app/AppController.h"
 #include "app/AppEntryPanel.h"
@@ -10,6 +11,8 @@
 #include "log/entry/EntryPanelSettings.h"
 #include "log/entry/LookupController.h"
 #include "log/entry/LookupControllerResources.h"
+#include "lookup/HamQTHClient.h"
+#include "lookup/QRZCQClient.h"
 #include "platform/DispatchQueue.h"
 #include "platform/Preferences.h"
 #include "records/DXSpotObject.h"
@@ -52,6 +55,9 @@ AppLookup::AppLookup(AppController &app, LookupController &controller, EntryPane
                                            &resources.callsNotFound()});
     m_qrz = std::make_unique<AppQRZLookup>(app, controller, settings);
     m_qrz->addClientTo(dispatcher(), m_lookups->results());
+    m_accounts = std::make_unique<AppCallbookAccounts>(app, controller);
+    dispatcher().addClient(std::make_unique<HamQTHClient>(dispatcher(), m_lookups->results(), *m_accounts));
+    dispatcher().addClient(std::make_unique<QRZCQClient>(dispatcher(), m_lookups->results(), *m_accounts));
     takeChoices();
     QObject::connect(&controller.prefs(), &EntryPanelPreferences::loaded, &controller, [this] { takeChoices(); });
     QObject::connect(&controller.prefs(), &EntryPanelPreferences::choicesChanged, &controller,

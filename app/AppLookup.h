@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 
+class AppCallbookAccounts;
 class AppController;
 class AppCallbookUpdate;
 class AppQRZLookup;
@@ -106,6 +107,8 @@ private:
     QString m_roundTrip;
     // Before the lookups: their clients ask it until they are gone.
     std::unique_ptr<AppQRZLookup> m_qrz;
+    // Before the lookups: the clients that log in use it until they go.
+    std::unique_ptr<AppCallbookAccounts> m_accounts;
     std::unique_ptr<CallbookLookups> m_lookups;
     mutable std::mutex m_choicesMutex;
     Choices m_choices;

@@ -60,6 +60,8 @@ void CallbookClient::sendRequest(const SpotRecord &spot, const QString &call, co
     });
 }
 
+void CallbookClient::showTransportError(const QString &, const QString &) {}
+
 void CallbookClient::finishRequest(const Request &request, qint64 start, const URLSession::Reply &reply)
 {
     m_dispatcher.endRoundTripTimer(start);
@@ -81,8 +83,10 @@ void CallbookClient::transportFailed(const Request &request, const QString &erro
     m_dispatcher.lookupErrorForUrl(request.url.toString(), error);
     debugLog(QStringLiteral("%1:didFailWithError:Call:[%2] Requested URL:[%3]\nerror:[%4]")
                  .arg(entryName(), request.call, request.shownUrl(), shownError));
+    showTransportError(request.call, shownError);
     if (!shownError.isEmpty())
-        request.spot->addSpotQSOComment(QStringLiteral("%1:%2").arg(commentTag(), shownError));
+        request.spot->addSpotQSOComment(commentTag().isEmpty() ? shownError
+                                                               : QStringLiteral("%1:%2").arg(commentTag(), shownError));
     m_dispatcher.host().displaySpotOnScreen(request.spot);
     if (isQsoUpdate(request.followUp))
         m_dispatcher.host().followUpEndedWithoutAnswer(request.followUp);

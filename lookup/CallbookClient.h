@@ -31,7 +31,7 @@ public:
     virtual qint64 serviceIndex() const = 0;
     // The entry's name, first word of its log lines ("lookupTarnlicFromSpot").
     virtual QString entryName() const = 0;
-    // The tag of its error comments ("Tarnlic", "QRZXML").
+    // The tag of its error comments ("Tarnlic", "QRZXML"); none adds the bare error.
     virtual QString commentTag() const = 0;
     // The request for the call; the call is URL-encoded by the query.
     virtual QUrl requestUrl(const QString &call, const QString &username, const QString &password) const = 0;
@@ -50,6 +50,9 @@ protected:
     // Steps 1 to 4 of the frame for a ready request.
     void sendRequest(const SpotRecord &spot, const QString &call, const QUrl &url, FollowUp followUp,
                      const QSORecord &qsoToUpdate);
+    // Main queue: a lookup request failed in transport (the error without
+    // secrets); a client with a status field shows it there.
+    virtual void showTransportError(const QString &call, const QString &error);
 
 private:
     struct Request;

@@ -257,6 +257,13 @@ void EntryPanelPrefsPage::addAccountStatus(QFormLayout *form)
     form->addRow(QString(), test);
 }
 
+void EntryPanelPrefsPage::addStatusField(QFormLayout *form, const QString &title, const QString &name)
+{
+    auto *label = new QLabel;
+    label->setObjectName(name);
+    form->addRow(title, label);
+}
+
 void EntryPanelPrefsPage::addErrorField(QFormLayout *form, const QString &title, const QString &name)
 {
     auto *label = new QLabel(QStringLiteral("None"));
@@ -324,10 +331,14 @@ QWidget *EntryPanelPrefsPage::buildCallbookPage()
     addText(form, QStringLiteral("QRZCQ user name"), Text::qrzCQUsername);
     addSecret(form, QStringLiteral("lookupservice_qrzcqpassword"));
     addShownText(form, QStringLiteral("QRZCQ version"), Text::qrzCQVersion);
-    addErrorField(form, QStringLiteral("QRZCQ error"));
+    addErrorField(form, QStringLiteral("QRZCQ error"), QStringLiteral("qrzCQErrorTextField"));
+    addStatusField(form, QStringLiteral("QRZCQ lookups"), QStringLiteral("qrzCQLookupsTextField"));
+    addStatusField(form, QStringLiteral("QRZCQ expires"), QStringLiteral("qrzCQExpiresTextField"));
+    addStatusField(form, QStringLiteral("QRZCQ server time"), QStringLiteral("qrzCQGMTTextField"));
     addText(form, QStringLiteral("HamQTH user name"), Text::hamQTHUsername);
     addSecret(form, QStringLiteral("lookupservice_hamqthpassword"));
-    addErrorField(form, QStringLiteral("HamQTH error"));
+    addStatusField(form, QStringLiteral("HamQTH version"), QStringLiteral("hamQTHVersionTextField"));
+    addErrorField(form, QStringLiteral("HamQTH error"), QStringLiteral("hamQTHErrorTextField"));
     addText(form, QStringLiteral("HamCall user name"), Text::hamCallUsername);
     addSecret(form, QStringLiteral("lookupservice_hamcallpassword"));
     addErrorField(form, QStringLiteral("HamCall error"));
@@ -342,11 +353,18 @@ QWidget *EntryPanelPrefsPage::buildCallbookPage()
         field->setReadOnly(true);
         form->addRow(QString::fromLatin1(title), field);
         m_refreshers.push_back([this, field, which = which] {
-            // A key the service dropped reads "Expired", in clear.
-            const bool expired = which == SessionKey::qrz && m_prefs.sessionKey(which).isEmpty()
+            // A key the service dropped reads "Expired", in clear, until the
+            // next login brings one.
+            const QString key = m_prefs.sessionKey(which);
+            const bool qrzExpired = which == SessionKey::qrz && key.isEmpty()
                 && m_prefs.accountStatus().text(QStringLiteral("qrzKeyTextField")) == QLatin1String("Expired");
-            field->setEchoMode(expired ? QLineEdit::Normal : QLineEdit::Password);
-            field->setText(expired ? QStringLiteral("Expired") : m_prefs.sessionKey(which));
+            if (qrzExpired) {
+                field->setEchoMode(QLineEdit::Normal);
+                field->setText(QStringLiteral("Expired"));
+            } else if (!key.isEmpty() || field->echoMode() == QLineEdit::Password) {
+                field->setEchoMode(QLineEdit::Password);
+                field->setText(key);
+            }
         });
     }
     addText(form, QStringLiteral("QRZ CD path"), Text::qrzCDCallbookPath);

@@ -46,6 +46,8 @@ private:
     void addSecret(QFormLayout *form, const QString &key);
     QComboBox *addPopup(QFormLayout *form, const QString &title, EntryPanelSettings::Popup which,
                         const QStringList &items);
+    // A callbook account's status line, found by the program by its name.
+    void addStatusField(QFormLayout *form, const QString &title, const QString &name);
     // name: the object name the program finds the field by (none when empty).
     void addErrorField(QFormLayout *form, const QString &title, const QString &name = QString());
     void addAccountStatus(QFormLayout *form);

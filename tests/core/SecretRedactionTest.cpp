@@ -25,4 +25,15 @@ TEST(SecretRedaction, RepliesLoseTheKeyTheyHandOver)
     EXPECT_TRUE(text.contains(QStringLiteral("<Count>12</Count>")));
 }
 
+TEST(SecretRedaction, CallbookLoginsAndSessionRepliesLoseTheirSecrets)
+{
+    const QString text = SecretRedaction::withoutSecrets(
+        QStringLiteral("https://h/xml.php?u=k1abc&p=hunter2 https://h/xml.php?id=sess-1&callsign=K1ABC "
+                       "<session_id>sess-2</session_id><Key>key-3</Key>"));
+    for (const char *secret : {"hunter2", "sess-1", "sess-2", "key-3"})
+        EXPECT_FALSE(text.contains(QLatin1String(secret))) << secret;
+    EXPECT_TRUE(text.contains(QStringLiteral("u=k1abc")));
+    EXPECT_TRUE(text.contains(QStringLiteral("callsign=K1ABC")));
+}
+
 } // namespace
