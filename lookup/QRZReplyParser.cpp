@@ -32,7 +32,7 @@ const QHash<QString, QString> &keyReaderMap()
 }
 
 // No callbook reply comes near a megabyte; a larger one is refused unread.
-XMLReaderSAX::Limits replyLimits()
+XMLReaderSAX::Limits qrzReplyLimits()
 {
     XMLReaderSAX::Limits limits;
     limits.maxBytes = ReplyCache::largestReply;
@@ -52,7 +52,7 @@ ReadReply readReply(const QByteArray &reply, const QHash<QString, QString> &map)
 {
     QRZRecord::modelClassDescription();
     QRZSession::modelClassDescription();
-    XMLReaderSAX reader(replyLimits());
+    XMLReaderSAX reader(qrzReplyLimits());
     reader.setModelObjectDictionary(map);
     ReadReply read;
     read.ok = reader.parseXMLData(reply, &read.error);
