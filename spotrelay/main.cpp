@@ -32,8 +32,9 @@ int main(int argc, char *argv[])
                      &AppDelegate::applicationWillTerminate);
 
     // A logout or kill ends the run as Quit does, so the settings are saved
-    // and the node hears "quit".
-    TerminationSignals::watch(&application, [] { QCoreApplication::quit(); });
+    // and the node hears "quit"; no window is closed, so no question is asked
+    // that nobody is left to answer.
+    TerminationSignals::watch(&application, [] { QCoreApplication::exit(0); });
 
     window.show();
     delegate.applicationDidFinishLaunching();
