@@ -50,6 +50,14 @@ protected:
     // Steps 1 to 4 of the frame for a ready request.
     void sendRequest(const SpotRecord &spot, const QString &call, const QUrl &url, FollowUp followUp,
                      const QSORecord &qsoToUpdate);
+    // Main queue. What the operator sees after a transport error (the error
+    // without its secrets): by default the spot as it stands.
+    virtual void showTransportFailure(const SpotRecord &spot, const QString &shownError);
+    // Main queue. What the operator sees after the parse entry refused the
+    // reply, before the fallback: by default what the parse entry showed.
+    virtual void showRefusedReply(const SpotRecord &spot, const QString &call);
+    // The word before the address in the transport-error log line.
+    virtual QString addressLogLabel() const { return QStringLiteral("urlstr"); }
 
 private:
     struct Request;
