@@ -7,12 +7,15 @@
 #include "app/AppQRZLookup.h"
 #include "app/AppSpotStore.h"
 #include "app/MainWindow.h"
+#include "app/PrefsWindowController.h"
 #include "log/entry/EntryPanelPreferences.h"
 #include "log/entry/EntryPanelSettings.h"
 #include "log/entry/LookupController.h"
 #include "log/entry/LookupControllerResources.h"
+#include "lookup/HamCallClient.h"
 #include "lookup/HamQTHClient.h"
 #include "lookup/QRZCQClient.h"
+#include "lookup/TarnlicClient.h"
 #include "platform/DispatchQueue.h"
 #include "platform/Preferences.h"
 #include "records/DXSpotObject.h"
@@ -21,6 +24,7 @@
 #include "spots/intake/SpotStore.h"
 
 #include <QApplication>
+#include <QLabel>
 
 namespace {
 
@@ -41,6 +45,17 @@ QString hostPreferenceKey(qint64 service)
 }
 
 constexpr double placemarkCacheDays = 60.0;
+
+constexpr auto hamCallStatusLine = "hamCallErrorTextField";
+
+// A callbook's status line on the lookup page of the preferences.
+void showLookupPageStatus(AppController &app, const char *lineName, const QString &text)
+{
+    PrefsWindowController *prefs = app.prefsWindow();
+    QWidget *window = prefs ? prefs->window() : nullptr;
+    if (auto *line = window ? window->findChild<QLabel *>(QLatin1String(lineName)) : nullptr)
+        line->setText(text);
+}
 
 } // namespace
 
@@ -63,6 +78,11 @@ AppLookup::AppLookup(AppController &app, LookupController &controller, EntryPane
     QObject::connect(&controller.prefs(), &EntryPanelPreferences::choicesChanged, &controller,
                      [this] { takeChoices(); });
     QObject::connect(&settings, &SettingsGroup::changed, &controller, [this] { takeChoices(); });
+    dispatcher().addClient(std::make_unique<HamCallClient>(
+        dispatcher(), m_lookups->results(),
+        HamCallClient::Settings{[&controller] { return controller.includeComments(); }, controller.agentString(),
+                                [&app](const QString &text) { showLookupPageStatus(app, hamCallStatusLine, text); }}));
+    dispatcher().addClient(std::make_unique<TarnlicClient>(dispatcher(), m_lookups->results()));
 }
 
 AppLookup::~AppLookup() = default;

@@ -66,8 +66,9 @@ void CallbookClient::finishRequest(const Request &request, qint64 start, const U
 {
     m_dispatcher.endRoundTripTimer(start);
     if (!reply.ok()) {
-        debugLog(QStringLiteral("%1:urlstr:[%2] error:[%3]")
-                     .arg(entryName(), request.shownUrl(), SecretRedaction::withoutSecrets(reply.error)));
+        debugLog(QStringLiteral("%1:%2:[%3] error:[%4]")
+                     .arg(entryName(), addressLogLabel(), request.shownUrl(),
+                          SecretRedaction::withoutSecrets(reply.error)));
         m_dispatcher.secondaryLookUp(request.spot, serviceIndex());
     }
     m_dispatcher.host().stopProgressAnimation();
@@ -87,10 +88,17 @@ void CallbookClient::transportFailed(const Request &request, const QString &erro
     if (!shownError.isEmpty())
         request.spot->addSpotQSOComment(commentTag().isEmpty() ? shownError
                                                                : QStringLiteral("%1:%2").arg(commentTag(), shownError));
-    m_dispatcher.host().displaySpotOnScreen(request.spot);
+    showTransportFailure(request.spot, shownError);
     if (isQsoUpdate(request.followUp))
         m_dispatcher.host().followUpEndedWithoutAnswer(request.followUp);
 }
+
+void CallbookClient::showTransportFailure(const SpotRecord &spot, const QString &)
+{
+    m_dispatcher.host().displaySpotOnScreen(spot);
+}
+
+void CallbookClient::showRefusedReply(const SpotRecord &, const QString &) {}
 
 void CallbookClient::replyArrived(const Request &request, const QByteArray &reply)
 {
@@ -103,6 +111,7 @@ void CallbookClient::replyArrived(const Request &request, const QByteArray &repl
             host.followUpAnswered(request.qsoToUpdate, *request.spot->spot_qso, request.followUp);
         return;
     }
+    showRefusedReply(request.spot, request.call);
     if (request.followUp == FollowUp::interactive) {
         m_dispatcher.secondaryLookUp(request.spot, serviceIndex());
     } else if (isQsoUpdate(request.followUp)) {

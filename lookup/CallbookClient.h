@@ -53,6 +53,14 @@ protected:
     // Main queue: a lookup request failed in transport (the error without
     // secrets); a client with a status field shows it there.
     virtual void showTransportError(const QString &call, const QString &error);
+    // Main queue. What the operator sees after a transport error (the error
+    // without its secrets): by default the spot as it stands.
+    virtual void showTransportFailure(const SpotRecord &spot, const QString &shownError);
+    // Main queue. What the operator sees after the parse entry refused the
+    // reply, before the fallback: by default what the parse entry showed.
+    virtual void showRefusedReply(const SpotRecord &spot, const QString &call);
+    // The word before the address in the transport-error log line.
+    virtual QString addressLogLabel() const { return QStringLiteral("urlstr"); }
 
 private:
     struct Request;

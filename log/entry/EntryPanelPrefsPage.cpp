@@ -341,7 +341,7 @@ QWidget *EntryPanelPrefsPage::buildCallbookPage()
     addErrorField(form, QStringLiteral("HamQTH error"), QStringLiteral("hamQTHErrorTextField"));
     addText(form, QStringLiteral("HamCall user name"), Text::hamCallUsername);
     addSecret(form, QStringLiteral("lookupservice_hamcallpassword"));
-    addErrorField(form, QStringLiteral("HamCall error"));
+    addErrorField(form, QStringLiteral("HamCall error"), QStringLiteral("hamCallErrorTextField"));
     // The session keys of this run, masked: they are never stored.
     const std::pair<const char *, SessionKey> sessions[] = {
         {"QRZ session key", SessionKey::qrz}, {"QRZCQ session key", SessionKey::qrzCQ},
