@@ -159,6 +159,8 @@ void LabelsPanel::labelsExport(Qt::KeyboardModifiers modifiers)
     dialog->open();
 }
 
+DymoConfigurationWindow *LabelsPanel::dymoWindow() const { return m_dymoWindow; }
+
 void LabelsPanel::labelsDymoPrint(Qt::KeyboardModifiers modifiers)
 {
     if (modifiers.testFlag(Qt::ControlModifier)) {

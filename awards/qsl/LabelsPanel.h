@@ -28,7 +28,7 @@ public:
     void labelsExport(Qt::KeyboardModifiers modifiers);
     // Ctrl held at the click opens the DYMO configuration window.
     void labelsDymoPrint(Qt::KeyboardModifiers modifiers);
-    DymoConfigurationWindow *dymoWindow() const { return m_dymoWindow; }
+    DymoConfigurationWindow *dymoWindow() const;
 
 private:
     QComboBox *makePopup(const QStringList &titles, const QString &current);

@@ -160,6 +160,8 @@ void ReportDataSource::exportEnded(int written, int total, const QString &failur
     emit exportFinished(failure);
 }
 
+ReportWindow *ReportDataSource::window() const { return m_window; }
+
 ReportWindow &ReportDataSource::ensureWindow()
 {
     if (!m_window)

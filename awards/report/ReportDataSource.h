@@ -54,7 +54,7 @@ public:
 
     ReportTableModel &model() const { return *m_model; }
     QString statusText() const { return m_statusText; }
-    ReportWindow *window() const { return m_window; }
+    ReportWindow *window() const;
     void reloadData();
 
 signals:
