@@ -9,6 +9,8 @@
 #include "app/AppBroadcasts.h"
 #include "app/AppEntryPanel.h"
 #include "app/AppLogCommands.h"
+#include "app/AppReport.h"
+#include "app/AppLabels.h"
 #include "app/AppMapStatus.h"
 #include "app/AppSetUpOperations.h"
 #include "app/AppSpotPosting.h"
@@ -165,6 +167,12 @@ AppController::AppController(QObject *parent)
     m_awards = std::make_unique<AppAwards>(*this);
     controllers().awards = &m_awards->controller();
     m_awards->addToMainTabs(*m_mainTabs);
+    m_report = std::make_unique<AppReport>(*this);
+    m_report->addMenuItem(m_mainWindow->logMenu());
+    // The labels stand in for the card designer, unless one is handed in later.
+    m_labels = std::make_unique<AppLabels>(*this);
+    controllers().qslCard = m_labels.get();
+    m_labels->addToMainTabs(*m_mainTabs);
     m_setUp->addControls(m_prefsWindow->prefsTabView(), m_mainWindow.get());
     createProgramUpdates();
     createPeerServer();
@@ -355,6 +363,10 @@ AppController::~AppController()
     if (m_awards && controllers().awards == static_cast<AwardsControl *>(&m_awards->controller()))
         controllers().awards = nullptr;
     m_awards.reset();
+    m_report.reset();
+    if (m_labels && controllers().qslCard == static_cast<QslCardControl *>(m_labels.get()))
+        controllers().qslCard = nullptr;
+    m_labels.reset();
     if (m_maps && controllers().maps == static_cast<MapsControl *>(&m_maps->controller()))
         controllers().maps = nullptr;
     m_maps.reset();

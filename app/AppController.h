@@ -64,6 +64,8 @@ class QSLPictures;
 class HeartBeat;
 class AwardsRecalculation;
 class AppAwards;
+class AppReport;
+class AppLabels;
 class AwardSource;
 class DetachedWindows;
 class InterfaceModeWatcher;
@@ -224,6 +226,8 @@ public:
     AppWatchedCalls *watchedCallsPart() const;
     // The File and Edit menus' log commands, the log table and the upgrade warning.
     AppLogCommands *logCommands() const;
+    // The report window of the Log menu; none before the main window is built.
+    AppReport *report() const { return m_report.get(); }
     // Sounds, speech, the UTC clock, the WSJT-X debug box, formatters.
     AppSetUpOperations *setUpOperations() const;
     // The ding of a finished log job, when the sounds are switched on.
@@ -650,6 +654,8 @@ private:
     std::unique_ptr<AppMaps> m_maps;
     std::unique_ptr<AppSpotTable> m_spotTable;
     std::unique_ptr<AppAwards> m_awards;
+    std::unique_ptr<AppReport> m_report;
+    std::unique_ptr<AppLabels> m_labels;
     std::unique_ptr<AppSetUpOperations> m_setUp;
     std::unique_ptr<AppLogCommands> m_logCommands;
     std::unique_ptr<AppUpdatesHost> m_updatesHost;

@@ -2,6 +2,8 @@
 // the rest of the program uses.
 
 #include "app/AppController.h"
+#include "app/AppReport.h"
+#include "awards/report/ReportDataSource.h"
 
 #include "app/AppLogCommands.h"
 #include "app/AppRuntime.h"
@@ -302,6 +304,8 @@ void AppController::redrawTables()
     orNull<NullSpotTableControl>(controllers().spotTable).reloadClusterSpotsData();
     orNull<NullSpotHistoryControl>(controllers().spotHistory).reloadHistoryData();
     reloadAwardsTableData();
+    if (m_report)
+        m_report->dataSource().reloadData();
 }
 
 void AppController::redrawMaps()

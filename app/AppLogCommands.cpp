@@ -1,4 +1,6 @@
 #include "app/AppLogCommands.h"
+#include "app/AppReport.h"
+#include "awards/report/ReportDataSource.h"
 
 #include "awards/NullAwardsControl.h"
 #include "log/commands/AdifFileCommands.h"
@@ -235,6 +237,10 @@ void AppLogCommands::addLogWindow()
     services.detachedLogActive = [&app] { return app.settings().views.displayDetachedLog.value(); };
     services.tagQSLSentReceived = [this](int kind, const QString &stamp) {
         m_rowActions->tagQSLSentReceived(kind, stamp);
+    };
+    services.startReportDataSource = [&app] {
+        if (AppReport *report = app.report())
+            report->dataSource().startReportDataSource();
     };
     m_window = std::make_unique<LogWindow>(*m_table, std::move(services));
     m_driver = std::make_unique<LogWindowDriver>(*app.qsoDataSource(), *m_window, app.settings().log);

@@ -120,7 +120,11 @@ void LogWindow::upgradeWarning()
 // table has no mode of its own to enter, and no report source to start.
 void LogWindow::handleDetachedLog(bool) {}
 
-void LogWindow::startReportDataSource() {}
+void LogWindow::startReportDataSource()
+{
+    if (m_services.startReportDataSource)
+        m_services.startReportDataSource();
+}
 
 // The main tabs bring the log page forward and focus the table when it is
 // chosen, so the start leaves the page choice to them.

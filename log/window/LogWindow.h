@@ -39,6 +39,8 @@ public:
         // Whether the log stands in a window of its own.
         std::function<bool()> detachedLogActive;
         std::function<void(int kind, const QString &stamp)> tagQSLSentReceived;
+        // The report window's start-up step, which the delegate asks of the log.
+        std::function<void()> startReportDataSource;
     };
 
     LogWindow(LogTablePanel &table, Services services);
