@@ -39,8 +39,8 @@ public:
     QString readString();
     // The raw bytes of a string field (null and empty alike give none).
     QByteArray readStringBytes();
-    // Julian day, milliseconds of the day and time specification; a
-    // specification of 2 (offset from UTC) carries its 4-byte offset.
+    // Julian day, milliseconds of the day and the Qt::TimeSpec byte; a
+    // TimeSpec of 2 (offset from UTC) carries its 4-byte offset.
     QDateTime readDateTime();
     void skip(qsizetype count);
 
