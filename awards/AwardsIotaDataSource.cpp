@@ -91,7 +91,11 @@ void AwardsIotaDataSource::loadIotaAwardsJson()
     debugLog(QStringLiteral("loadIota: %1 Islands loaded, %2 ms elapsed.")
                  .arg(list->rows.size())
                  .arg(double(elapsed.nsecsElapsed()) / 1e6, 0, 'f', 2));
-    QMetaObject::invokeMethod(this, [this] { model().reload(); }, Qt::QueuedConnection);
+    // Through the main queue, whose hand-over the thread checker sees.
+    DispatchQueue::main()->async([self = QPointer(this)] {
+        if (self)
+            self->model().reload();
+    });
     bool passNow = false;
     {
         std::lock_guard<std::mutex> guard(m_mutex);

@@ -96,7 +96,11 @@ bool AwardsStateDataSource::loadStateAwardsNow()
     auto table = std::make_shared<StateTable>(*list);
     StateCounting::sort(*table, flags().sort);
     m_table.store(table);
-    QMetaObject::invokeMethod(this, [this] { model().reload(); }, Qt::QueuedConnection);
+    // Through the main queue, whose hand-over the thread checker sees.
+    DispatchQueue::main()->async([self = QPointer(this)] {
+        if (self)
+            self->model().reload();
+    });
     setIdle(true);
     return true;
 }

@@ -65,8 +65,7 @@ TEST(AppSpotStore, DelegateStoresSpotsCountsTheirAlarmsAndTellsTheWatchedCalls)
     EXPECT_EQ(controller.mapStatus().line().currentSpots().size(), 3);
     EXPECT_EQ(controller.allSpotCallsSet()->size(), 3) << "the spot index follows the store";
     EXPECT_EQ(calls.count(QStringLiteral("watchedCalls.spotStored")), 3);
-    ASSERT_FALSE(shown->labels.isEmpty());
-    EXPECT_EQ(shown->labels.last(), QStringLiteral("3"));
+    EXPECT_TRUE(TestWait::until([&] { return !shown->labels.isEmpty() && shown->labels.last() == QStringLiteral("3"); }));
 
     // Going from three alarms to none clears the badge once.
     const qsizetype before = shown->labels.size();
@@ -75,6 +74,7 @@ TEST(AppSpotStore, DelegateStoresSpotsCountsTheirAlarmsAndTellsTheWatchedCalls)
     controller.spotStore()->store().displayModifiedSpotsListOnMainQueue(nullptr);
     controller.spotStore()->store().displayModifiedSpotsListOnMainQueue(nullptr);
     settle(controller);
+    ASSERT_TRUE(TestWait::until([&] { return shown->labels.size() > before; }));
     EXPECT_EQ(shown->labels.mid(before), QStringList{QString()});
 }
 
@@ -134,12 +134,14 @@ TEST(AppSpotStore, HideAndClearReachTheBadgeAndTheFeeds)
     controller.addSpotToList(alarmedSpot(QStringLiteral("K1ABC")), false);
     controller.addSpotToList(alarmedSpot(QStringLiteral("G3XYZ")), false);
     settle(controller);
-    ASSERT_EQ(shown->labels.last(), QStringLiteral("2"));
+    ASSERT_TRUE(TestWait::until([&] { return !shown->labels.isEmpty() && shown->labels.last() == QStringLiteral("2"); }));
 
     SpotStore &store = controller.spotStore()->store();
     store.hideAllAlarms();
     settle(controller);
-    EXPECT_EQ(shown->labels.last(), QString()) << "no alarm left to count";
+    // The count follows the store through the index and the table filter,
+    // each a hop of its own: wait for the badge rather than for the queues.
+    EXPECT_TRUE(TestWait::until([&] { return shown->labels.last().isEmpty(); })) << "no alarm left to count";
 
     calls.clear();
     store.clearAllSpots();
