@@ -4,9 +4,11 @@
 #include "awards/AwardsHost.h"
 #include "core/widgets/WindowHelpers.h"
 #include "platform/DebugLog.h"
+#include "platform/DispatchQueue.h"
 #include "platform/Preferences.h"
 
 #include <QMetaObject>
+#include <QPointer>
 
 AwardTableController::AwardTableController(AwardsHost &host, Names names, AwardWords words, QObject *parent)
     : QObject(parent)
@@ -60,22 +62,24 @@ void AwardTableController::fillInAwardStats(QObject *sender)
         return;
     }
     const AwardSearch searchNow = search();
-    QMetaObject::invokeMethod(this, [this] { emit passBegan(); }, Qt::QueuedConnection);
-    QMetaObject::invokeMethod(
-        this,
-        [this, placeholder = m_gains.words().summaryPlaceholder] {
-            m_host.setAwardSummary(m_names.awardIndex, placeholder);
-        },
-        Qt::QueuedConnection);
+    // Through the main queue, whose hand-over the thread checker sees.
+    QPointer<AwardTableController> self(this);
+    DispatchQueue::main()->async([self, placeholder = m_gains.words().summaryPlaceholder] {
+        if (!self)
+            return;
+        emit self->passBegan();
+        self->m_host.setAwardSummary(self->m_names.awardIndex, placeholder);
+    });
     const std::optional<PassResult> result = countLog(m_host.getFullLogSnapShot(), searchNow);
     setIdle(true);
     if (!result)
         return;
     const bool gainsAllowed = result->hadQsos && !result->cutShort && searchNow.isEmpty();
     QPointer<QObject> asker(sender);
-    QMetaObject::invokeMethod(
-        this, [this, shown = *result, gainsAllowed, asker] { showPass(shown, gainsAllowed, asker.data()); },
-        Qt::QueuedConnection);
+    DispatchQueue::main()->async([self, shown = *result, gainsAllowed, asker] {
+        if (self)
+            self->showPass(shown, gainsAllowed, asker.data());
+    });
 }
 
 void AwardTableController::showPass(const PassResult &result, bool gainsAllowed, QObject *sender)
