@@ -4,6 +4,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QNetworkProxyFactory>
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv)
@@ -11,6 +12,9 @@ int main(int argc, char **argv)
     TestEnvironment::setUp();
     ::testing::InitGoogleTest(&argc, argv);
     QApplication app(argc, argv);
+    // No test goes through a proxy, and asking the desktop for one starts
+    // libproxy's thread in every program that opens a socket.
+    QNetworkProxyFactory::setUseSystemConfiguration(false);
     QCoreApplication::setOrganizationName(QStringLiteral("quenbrysoftware"));
     QCoreApplication::setApplicationName(QStringLiteral("Vellumar"));
     return RUN_ALL_TESTS();
