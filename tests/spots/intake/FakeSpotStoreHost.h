@@ -22,6 +22,16 @@ public:
         std::lock_guard lock(m_mutex);
         m_calls.clear();
     }
+    // The calls of the store's own queue and the main thread, without the
+    // band-map index's, which runs on its own queue and interleaves freely.
+    QStringList callsBesideTheIndex() const
+    {
+        QStringList kept;
+        for (const QString &call : calls())
+            if (!call.startsWith(QLatin1String("calculation")) && call != QLatin1String("index"))
+                kept.append(call);
+        return kept;
+    }
     int count(const QString &call) const { return int(calls().count(call)); }
     int countStartingWith(const QString &prefix) const
     {

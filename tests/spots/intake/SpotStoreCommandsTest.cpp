@@ -27,7 +27,8 @@ TEST_F(SpotStoreCommandsTest, ClearAllSpotsKeepsOnlyTheOwnStationMarker)
     store->clearAllSpots();
     settle();
     EXPECT_EQ(stored(), QStringList{QStringLiteral("MYCALL")}) << "O7 has no position code 1, so it goes too";
-    EXPECT_EQ(host.calls().mid(host.calls().indexOf(QStringLiteral("reloadTables")), 3),
+    const QStringList calls = host.callsBesideTheIndex();
+    EXPECT_EQ(calls.mid(calls.indexOf(QStringLiteral("reloadTables")), 3),
               (QStringList{QStringLiteral("reloadTables"), QStringLiteral("countAlarms"),
                            QStringLiteral("spotsCleared:all")}));
 }
