@@ -89,7 +89,10 @@ struct FakeAwards : NullAwardsControl
         calls.add(QStringLiteral("awards.geolocate_iota:%1,%2").arg(longitude).arg(latitude));
         if (longitude < 10 || longitude > 20 || latitude < 50 || latitude > 60)
             return std::nullopt;
-        return IotaAward{QStringLiteral("EU-001"), QStringLiteral("Test Island")};
+        IotaAward island;
+        island.iota_id = QStringLiteral("EU-001");
+        island.iota_name = QStringLiteral("Test Island");
+        return island;
     }
 };
 
