@@ -480,6 +480,8 @@ void AppController::applyAppearance()
     m_mainWindow->setPalette(palette);
     m_prefsWindow->setPalette(palette);
     if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        // Windows and dialogs made later (report, font and file dialogs) start with it too.
+        QApplication::setPalette(palette);
         for (QWidget *window : QApplication::topLevelWidgets())
             window->setPalette(palette);
     }

@@ -137,6 +137,9 @@ void LabelsDataSource::reloadLabelsData()
 {
     const LabelSheet geometry = sheet();
     emit marginTextsChanged(geometry.xMarginText(), geometry.yMarginText());
+    const double density = LabelSheet::screenDensity;
+    m_screenFontSize = LabelPageRenderer::fittingFontSize(50, 0.5, density * geometry.labelWidth(),
+                                                          density * geometry.labelHeight() / 4, density);
     m_selectedQSOs = m_host.selectedLogQSOs();
     emit markSentEnabled(!m_selectedQSOs.isEmpty());
     emit previewChanged();

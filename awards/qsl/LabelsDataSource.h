@@ -33,6 +33,9 @@ public:
     QString displayString(const QSOObject &qso) const;
     // The preview table: one cell per label, columns as on the sheet.
     int previewRowCount() const;
+    // The preview's point size: the largest, from 50 down by 0.5, at which
+    // the sample address line fits a quarter of the label at screen density.
+    double screenFontSize() const { return m_screenFontSize; }
     QString previewText(int row, int column) const;
 
     QString sheetTitle() const { return m_sheetTitle; }
@@ -94,6 +97,7 @@ private:
     DispatchQueuePtr m_printQueue;
     DispatchQueuePtr m_exportQueue;
     QSOList m_selectedQSOs;
+    double m_screenFontSize = 50;
     QString m_sheetTitle;
     QString m_paperTitle;
     QString m_formatTitle;

@@ -4,6 +4,7 @@
 #include "awards/qsl/LabelsDataSource.h"
 
 #include <QCheckBox>
+#include <QFontMetricsF>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -15,6 +16,8 @@
 #include <QSlider>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -122,7 +125,12 @@ void LabelsPanel::showPreview()
     const int rows = m_dataSource.previewRowCount();
     m_preview->setRowCount(rows);
     const int width = qRound(LabelSheet::screenDensity * sheet.labelWidth());
-    const int height = qRound(LabelSheet::screenDensity * sheet.labelHeight());
+    QFont font(QStringLiteral("Helvetica Neue"));
+    font.setPointSize(qMax(1, int(m_dataSource.screenFontSize())));
+    // Four lines of the cell font, each with a little lead.
+    const QFontMetricsF metrics(font);
+    const int height = 4 * int(std::ceil(metrics.ascent()) + std::ceil(metrics.descent()) + 5);
+    m_preview->setFont(font);
     for (int k = 0; k < previewColumns; ++k) {
         m_preview->setColumnHidden(k, k >= sheet.columns());
         m_preview->setColumnWidth(k, width);

@@ -15,6 +15,7 @@
 #include "tests/support/TestWait.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QSettings>
 #include <QTabWidget>
 #include <QTimeZone>
@@ -73,6 +74,9 @@ TEST_F(WakingFixture, WakesInOrderAndLoadsThePreferences)
     EXPECT_FALSE(controller.preferences()->allowBonjour());
     EXPECT_DOUBLE_EQ(controller.vfoLoggingOffset(), 1.5);
     EXPECT_TRUE(controller.darkWindows());
+    QDialog openedLater;
+    EXPECT_EQ(openedLater.palette().color(QPalette::Window), controller.mainWindow()->palette().color(QPalette::Window))
+        << "a dialog opened after waking takes the dark windows too";
     EXPECT_EQ(controller.startupTime().isValid(), true);
     EXPECT_FALSE(controller.controllersStarted());
     EXPECT_FALSE(controller.shuttingDown());

@@ -1,4 +1,5 @@
 #include "awards/qsl/DymoConfigurationWindow.h"
+#include "awards/qsl/LabelPageRenderer.h"
 #include "awards/qsl/LabelsDataSource.h"
 #include "awards/qsl/LabelsHost.h"
 #include "awards/qsl/LabelsPanel.h"
@@ -122,6 +123,24 @@ TEST(LabelsDataSourceTest, ThePreviewShowsTheSelectionOnTheSheetsColumns)
     EXPECT_TRUE(preview->item(2, 0)->text().contains(QStringLiteral("K6AA")));
     EXPECT_TRUE(preview->item(2, 1)->text().isEmpty());
     EXPECT_EQ(f.preferences.stringValue(QStringLiteral("labels_per_page")), QStringLiteral("7x3"));
+}
+
+// The preview's font is the largest, in half points from 50, whose sample
+// address line fits the label; narrower labels get a smaller one.
+TEST(LabelsDataSourceTest, ThePreviewFontIsTheLargestThatFitsTheLabel)
+{
+    LabelsFixture f;
+    LabelsPanel panel(*f.labels);
+    f.labels->setSheetTitle(QStringLiteral("7x2"));
+    const double twoAcross = f.labels->screenFontSize();
+    f.labels->setSheetTitle(QStringLiteral("7x3"));
+    const double threeAcross = f.labels->screenFontSize();
+    EXPECT_LT(threeAcross, twoAcross);
+    EXPECT_LT(twoAcross, 50);
+    const double labelPoints = LabelSheet::screenDensity * f.labels->sheet().labelWidth();
+    EXPECT_DOUBLE_EQ(LabelPageRenderer::fittingFontSize(50, 0.5, labelPoints, 1000, 72), threeAcross)
+        << "with room to spare in height the width alone decides";
+    EXPECT_EQ(panel.previewTable()->font().pointSize(), int(threeAcross));
 }
 
 TEST(LabelsDataSourceTest, PrintingWritesOneThreeHundredDpiPageASheetAndOpensIt)
