@@ -50,16 +50,32 @@ bool AwardCounting::CalendarYear::contains(const QDateTime &start) const
     return at >= m_from && at < m_to;
 }
 
+quint64 AwardCounting::shortTextKey(const QString &text)
+{
+    if (text.size() > 4)
+        return longTextKey;
+    quint64 key = 0;
+    for (const QChar character : text) {
+        if (character.unicode() >= 0x8000)
+            return longTextKey;
+        key = key << 15 | character.unicode();
+    }
+    // The length keeps "A" apart from "\0A".
+    return key << 3 | quint64(text.size());
+}
+
 const AwardCounting::BandTexts::Facts &AwardCounting::BandTexts::of(const QString &band)
 {
-    if (m_last >= 0 && m_texts.at(m_last) == band)
+    const quint64 key = shortTextKey(band);
+    if (m_last >= 0 && m_keys.at(m_last) == key && (key != longTextKey || m_texts.at(m_last) == band))
         return m_facts.at(m_last);
     for (int index = 0; index < m_texts.size(); ++index) {
-        if (m_texts.at(index) == band) {
+        if (m_keys.at(index) == key && (key != longTextKey || m_texts.at(index) == band)) {
             m_last = index;
             return m_facts.at(index);
         }
     }
+    m_keys.append(key);
     m_texts.append(band);
     m_facts.append({bandToInteger(band.toUpper()), legalBandForAward(band)});
     m_last = int(m_texts.size()) - 1;
@@ -77,14 +93,16 @@ int AwardCounting::bandNumberOf(const QSOObject &qso, BandTexts &bands)
 
 const AwardCounting::QslTexts::TextFacts &AwardCounting::QslTexts::Cache::of(const QString &text)
 {
-    if (last >= 0 && texts.at(last) == text)
+    const quint64 key = shortTextKey(text);
+    if (last >= 0 && keys.at(last) == key && (key != longTextKey || texts.at(last) == text))
         return facts.at(last);
     for (int index = 0; index < texts.size(); ++index) {
-        if (texts.at(index) == text) {
+        if (keys.at(index) == key && (key != longTextKey || texts.at(index) == text)) {
             last = index;
             return facts.at(index);
         }
     }
+    keys.append(key);
     texts.append(text);
     facts.append({LogFieldRules::qslStatus(text), LogFieldRules::ignoreQsl(text),
                   text.compare(QLatin1String("R"), Qt::CaseInsensitive) == 0});

@@ -30,6 +30,12 @@ bool legalBandForAward(const QString &band);
 
 // A contact's QSL states as the passes read them (ignoreForAwards,
 // qslSentStatus, qslReceivedStatus of the record).
+// Texts of up to four characters (each below U+8000) packed into one number, so the caches
+// below compare a number instead of a string for every contact; longer
+// texts give longTextKey and are compared as text.
+inline constexpr quint64 longTextKey = ~quint64(0);
+quint64 shortTextKey(const QString &text);
+
 struct QslFacts
 {
     bool ignoreForAwards = false;
@@ -54,6 +60,7 @@ private:
     };
     struct Cache
     {
+        QList<quint64> keys;
         QList<QString> texts;
         QList<TextFacts> facts;
         int last = -1;
@@ -85,6 +92,7 @@ public:
     const Facts &of(const QString &band);
 
 private:
+    QList<quint64> m_keys;
     QList<QString> m_texts;
     QList<Facts> m_facts;
     int m_last = -1;

@@ -87,6 +87,34 @@ iota_award groupRow(const QJsonObject &group, const QString &reference, QStringL
     return row;
 }
 
+// References almost always have the list's shape, two continent letters, a
+// dash and three digits ("EU-005", in any case). Those map straight to a
+// number below 7000, so a pass finds their row in an array instead of
+// hashing and comparing the text of every contact.
+int compactReference(const QString &reference)
+{
+    if (reference.size() != 6 || reference.at(2) != QLatin1Char('-'))
+        return -1;
+    static const char continents[7][3] = {"AF", "AN", "AS", "EU", "NA", "OC", "SA"};
+    const char16_t first = reference.at(0).unicode() & ~0x20;
+    const char16_t second = reference.at(1).unicode() & ~0x20;
+    int continent = -1;
+    for (int index = 0; index < 7; ++index) {
+        if (first == continents[index][0] && second == continents[index][1])
+            continent = index;
+    }
+    if (continent < 0)
+        return -1;
+    int number = 0;
+    for (int at = 3; at < 6; ++at) {
+        const char16_t digit = reference.at(at).unicode();
+        if (digit < u'0' || digit > u'9')
+            return -1;
+        number = number * 10 + (digit - u'0');
+    }
+    return continent * 1000 + number;
+}
+
 } // namespace
 
 IotaTable IotaCounting::parseJson(const QByteArray &data, QString *failure, QStringList *unbounded)
@@ -134,8 +162,23 @@ IotaCounting::Result IotaCounting::count(const IotaTable &list, const QSOList *s
     result.table.reindex(&IotaCounting::keyOf);
     result.hadQsos = snapshot && !snapshot->isEmpty();
     std::vector<qint32> seenBits(result.table.rows.size(), 0);
-    // References repeat through a log; each text is upper-cased once.
+    // References repeat through a log; each is upper-cased and looked up
+    // once. -2: not looked up yet.
+    std::vector<int> rowOfCompact(7000, -2);
     QHash<QString, int> rowOfText;
+    const auto rowOf = [&](const QString &reference) {
+        const int compact = compactReference(reference);
+        if (compact >= 0) {
+            int &row = rowOfCompact[size_t(compact)];
+            if (row == -2)
+                row = result.table.index.value(reference.toUpper(), -1);
+            return row;
+        }
+        auto known = rowOfText.constFind(reference);
+        if (known == rowOfText.cend())
+            known = rowOfText.insert(reference, result.table.index.value(reference.toUpper(), -1));
+        return known.value();
+    };
     AwardCounting::BandTexts bands;
     AwardCounting::QslTexts qsls;
     result.cutShort = AwardCounting::visit(snapshot, inputs.cutShort, [&](const QSOObject &qso) {
@@ -145,10 +188,7 @@ IotaCounting::Result IotaCounting::count(const IotaTable &list, const QSOList *s
         const AwardCounting::QslFacts qsl = qsls.of(qso);
         if (qsl.ignoreForAwards)
             return;
-        auto known = rowOfText.constFind(reference);
-        if (known == rowOfText.cend())
-            known = rowOfText.insert(reference, result.table.index.value(reference.toUpper(), -1));
-        const int position = known.value();
+        const int position = rowOf(reference);
         if (position < 0)
             return;
         if (!inputs.search.isEmpty() && !inputs.search.matches(qso))

@@ -1,3 +1,4 @@
+#include "awards/AwardCounting.h"
 #include "awards/AwardsIotaDataSource.h"
 #include "awards/IotaCounting.h"
 #include "awards/IotaXMLRecord.h"
@@ -140,7 +141,8 @@ TEST_F(IotaAwardTest, PassCountsReferencesAnyCaseAndSkipsSixtyMetres)
     host.log = {islandContact(QStringLiteral("eu-005"), QStringLiteral("20M"), QStringLiteral("Y")),
                 islandContact(QStringLiteral("EU-120"), QStringLiteral("60M")),
                 islandContact(QStringLiteral("OC-001")), islandContact(QStringLiteral("XX-999")),
-                islandContact(QString())};
+                islandContact(QString()), islandContact(QStringLiteral("oC-001"), QStringLiteral("1.25M")),
+                islandContact(QStringLiteral("EU-5")), islandContact(QStringLiteral("EU-00a"))};
     AwardsIotaDataSource source(host);
     source.loadIotaAwardsJson();
     ASSERT_TRUE(source.idle());
@@ -151,12 +153,32 @@ TEST_F(IotaAwardTest, PassCountsReferencesAnyCaseAndSkipsSixtyMetres)
     EXPECT_EQ(britain->worked, 1);
     EXPECT_EQ(source.fastIotaStatus(QStringLiteral("EU-005")), 2);
     EXPECT_EQ(source.fastIotaStatus(QStringLiteral("oc-001")), 1);
+    EXPECT_EQ(source.getIota(QStringLiteral("OC-001"))->worked, 2);
     EXPECT_EQ(source.fastIotaStatus(QStringLiteral("EU-120")), 0); // 60M
     EXPECT_EQ(source.fastIotaStatus(QString()), 0);
     EXPECT_FALSE(source.getIota(QString()));
     EXPECT_FALSE(source.getIota(QStringLiteral("XX-999")));
     EXPECT_EQ(source.totalsText(), QStringLiteral("2 out of 7 islands worked, 1 islands confirmed."));
     EXPECT_EQ(host.summaries.value(3), QStringLiteral("IOTA: 002/001"));
+}
+
+// The passes' caches tell texts apart by a packed number when they are short.
+TEST_F(IotaAwardTest, ShortTextsGetDistinctKeysAndLongOnesAreComparedAsText)
+{
+    const QStringList texts{QString(), QStringLiteral(""), QStringLiteral("A"), QStringLiteral("AA"), QString(QChar(0)) + "A",
+                            QStringLiteral("20M"), QStringLiteral("20m"), QStringLiteral("160M"), QStringLiteral("70CM")};
+    QSet<quint64> keys;
+    for (const QString &text : texts)
+        keys.insert(AwardCounting::shortTextKey(text));
+    EXPECT_EQ(keys.size(), texts.size() - 1) << "only the null and the empty text share a key";
+    EXPECT_EQ(AwardCounting::shortTextKey(QStringLiteral("2190M")), AwardCounting::longTextKey);
+    EXPECT_EQ(AwardCounting::shortTextKey(QString(QChar(0x9000))), AwardCounting::longTextKey);
+    AwardCounting::BandTexts bands;
+    EXPECT_EQ(bands.of(QStringLiteral("1.25M")).number, 25);
+    EXPECT_EQ(bands.of(QStringLiteral("1.25m")).number, 25);
+    EXPECT_EQ(bands.of(QStringLiteral("70CM")).number, 26);
+    EXPECT_FALSE(bands.of(QStringLiteral("60m")).legalForAward);
+    EXPECT_TRUE(bands.of(QStringLiteral("6M")).legalForAward);
 }
 
 TEST_F(IotaAwardTest, LookupsAnswerFromTheLastTableWhileAPassRuns)
