@@ -7,9 +7,14 @@ namespace {
 
 constexpr qint64 kOneDayMSecs = 86400LL * 1000LL;
 
+// Within the last day, never ahead of now: a contact dated in the future
+// (a clock set wrong at the time, an imported schedule) was not worked today.
 bool workedWithinADay(const QDateTime &done, qint64 nowMSecs)
 {
-    return done.isValid() && nowMSecs - done.toMSecsSinceEpoch() < kOneDayMSecs;
+    if (!done.isValid())
+        return false;
+    const qint64 age = nowMSecs - done.toMSecsSinceEpoch();
+    return age >= 0 && age < kOneDayMSecs;
 }
 
 } // namespace

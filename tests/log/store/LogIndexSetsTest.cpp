@@ -119,7 +119,7 @@ TEST(LogIndexSets, StatesProvincesAndEntitiesFollowTheEntity)
     EXPECT_TRUE(sets.dxccsInLogSet.contains(sets.dxccsConfirmedInLogSet));
 }
 
-TEST(LogIndexSets, WorkedTodayHoldsCopiesOfContactsEndedWithinADay)
+TEST(LogIndexSets, WorkedTodayHoldsCopiesOfContactsEndedWithinTheLastDay)
 {
     const QDateTime now = QDateTime::fromMSecsSinceEpoch(kNow, Qt::UTC);
     LogIndexSets sets;
@@ -131,15 +131,19 @@ TEST(LogIndexSets, WorkedTodayHoldsCopiesOfContactsEndedWithinADay)
     recent.setQso_done(now.addSecs(-23 * 3600));
     QSOObject old = contact(QStringLiteral("D1D"));
     old.setQso_done(now.addSecs(-86400));
-    for (QSOObject *qso : {&noEnd, &tomorrow, &recent, &old})
+    QSOObject justNow = contact(QStringLiteral("E1E"));
+    justNow.setQso_done(now);
+    QSOObject aSecondAhead = contact(QStringLiteral("F1F"));
+    aSecondAhead.setQso_done(now.addSecs(1));
+    for (QSOObject *qso : {&noEnd, &tomorrow, &recent, &old, &justNow, &aSecondAhead})
         sets.indexSetQSO(*qso, kNow);
 
     QStringList calls;
     for (const QSORecord &qso : sets.workedTodayArray)
         calls.append(qso->call());
-    EXPECT_EQ(calls, (QStringList{QStringLiteral("B1B"), QStringLiteral("C1C")}));
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("C1C"), QStringLiteral("E1E")})) << "nothing dated ahead of now";
     recent.setCall(QStringLiteral("CHANGED"));
-    EXPECT_EQ(sets.workedTodayArray.at(1)->call(), QStringLiteral("C1C"));
+    EXPECT_EQ(sets.workedTodayArray.at(0)->call(), QStringLiteral("C1C"));
 }
 
 TEST(LogIndexSets, CopiesStayAsTheyWereWhileTheOriginalGrows)
