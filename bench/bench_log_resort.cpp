@@ -69,8 +69,10 @@ void BM_SafeSortWholeLog(benchmark::State &state)
 }
 BENCHMARK(BM_SafeSortWholeLog)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// The whole header click in the log window with 100 contacts selected.
-void BM_HeaderClickResort(benchmark::State &state)
+// A header click in the log window with 100 contacts selected: the GUI
+// thread's share (the click returns while the sort runs on its queue), and
+// the click until the table shows the sorted list with the selection kept.
+void headerClicks(benchmark::State &state, bool untilShown)
 {
     DebugLog::setEchoToStandardError(false);
     LoadedLog loaded;
@@ -83,13 +85,30 @@ void BM_HeaderClickResort(benchmark::State &state)
     const int columns[] = {int(LogTableModel::columnIdentifiers().indexOf(QStringLiteral("call"))),
                            int(LogTableModel::columnIdentifiers().indexOf(QStringLiteral("qso_start")))};
     int turn = 0;
-    for (auto _ : state)
+    const auto finish = [&panel] {
+        panel.sortQueue()->drain(std::chrono::minutes(1));
+        DispatchQueue::main()->drain(std::chrono::minutes(1));
+    };
+    for (auto _ : state) {
         panel.sortByColumn(columns[turn++ % 2]);
+        if (untilShown) {
+            finish();
+        } else {
+            state.PauseTiming();
+            finish();
+            state.ResumeTiming();
+        }
+    }
     if (panel.selectedQSOs().size() != 100)
         qFatal("the selection was not kept");
     state.counters["contacts"] = contactCount;
 }
-BENCHMARK(BM_HeaderClickResort)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_HeaderClickGuiThread(benchmark::State &state) { headerClicks(state, false); }
+BENCHMARK(BM_HeaderClickGuiThread)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_HeaderClickUntilShown(benchmark::State &state) { headerClicks(state, true); }
+BENCHMARK(BM_HeaderClickUntilShown)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

@@ -8,6 +8,7 @@
 #include "log/window/LogWindowSettings.h"
 #include "core/UserAlert.h"
 #include "log/store/QSODataSource.h"
+#include "platform/DispatchQueue.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -18,14 +19,9 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QTableView>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
-
-namespace {
-constexpr int sortRetryMilliseconds = 20;
-}
 
 LogTablePanel::LogTablePanel(QSODataSource &dataSource, std::shared_ptr<const LogTableDisplayHost> display,
                              LogWindowSettings *settings, QWidget *parent)
@@ -38,6 +34,7 @@ LogTablePanel::LogTablePanel(QSODataSource &dataSource, std::shared_ptr<const Lo
     , m_table(new QTableView(this))
     , m_statusLine(new QLabel(this))
 {
+    m_sortQueue = DispatchQueue::createSerial(QStringLiteral("com.quenbrysoftware.vlmr_log_table_sort_queue"));
     setObjectName(QStringLiteral("log_panel"));
     m_table->setObjectName(QStringLiteral("log_table"));
     m_table->setModel(m_model);
@@ -84,7 +81,8 @@ LogTablePanel::LogTablePanel(QSODataSource &dataSource, std::shared_ptr<const Lo
     enableSelectionButtons();
 }
 
-LogTablePanel::~LogTablePanel() = default;
+// A sort under way still reads the data source: wait for it.
+LogTablePanel::~LogTablePanel() { m_sortQueue->sync([] {}); }
 
 QLayout *LogTablePanel::buildSearchRow()
 {
@@ -162,22 +160,29 @@ void LogTablePanel::setSortDescriptors(const QList<QSOSortDescriptor> &descripto
     sortShownList();
 }
 
-// The screen never waits for the list's lock: while another queue holds it
-// (or changes the list during the sort) the sort is tried again shortly,
-// and the table keeps showing the list as it was until then.
+// The sort runs off the GUI thread, on a copy the store swaps in; until it
+// is done the table keeps showing the list as it was. Of several clicks in
+// a row only the last one's result is shown (each sort takes the order set
+// last, so the list is right either way).
 void LogTablePanel::sortShownList()
 {
     const QSOList selected = selectedQSOs();
-    if (!m_dataSource.trySafeSort(m_dataSource.dataFromFindArray())) {
-        if (!m_sortRetryPending) {
-            m_sortRetryPending = true;
-            QTimer::singleShot(sortRetryMilliseconds, this, [this] {
-                m_sortRetryPending = false;
-                sortShownList();
-            });
-        }
-        return;
-    }
+    const bool findArray = m_dataSource.dataFromFindArray();
+    const quint64 generation = ++m_sortGeneration;
+    QSODataSource *dataSource = &m_dataSource;
+    std::weak_ptr<int> alive = m_alive;
+    m_sortQueue->async([this, dataSource, findArray, selected, generation, alive] {
+        dataSource->safeSort(findArray);
+        DispatchQueue::main()->async([this, selected, generation, alive] {
+            if (alive.expired() || generation != m_sortGeneration)
+                return;
+            showSortedList(selected);
+        });
+    });
+}
+
+void LogTablePanel::showSortedList(const QSOList &selected)
+{
     m_model->setSnapshot(m_dataSource.shownLogSnapshot());
     reselect(selected);
     emit selectionChanged();

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class DispatchQueue;
 class QSODataSource;
 class DateRangeWindowController;
 class LogCellEditor;
@@ -88,6 +89,8 @@ public:
     void setUndoManager(LogUndoStack *undo);
 
     void reloadLogTable();
+    // The queue the header-click sorts run on (tests wait for it).
+    const std::shared_ptr<DispatchQueue> &sortQueue() const { return m_sortQueue; }
     // The selected records of the shown list, in row order; any thread.
     QSOList selectedQSOs() const;
     QList<qsizetype> selectedRows() const;
@@ -219,6 +222,7 @@ private:
     void buildContextMenu();
     void runContextMenuItem(int position);
     void sortShownList();
+    void showSortedList(const QSOList &selected);
     void reselect(const QSOList &selected);
     void publishSelection();
     void enableSelectionButtons();
@@ -254,7 +258,11 @@ private:
     QMenu *m_contextMenu = nullptr;
     QList<QAction *> m_contextItems;
     int m_clickedRow = -1;
-    bool m_sortRetryPending = false;
+    // Sorts of a big log take long enough to be felt: they run on this
+    // queue and the table takes the sorted list when one is done.
+    std::shared_ptr<DispatchQueue> m_sortQueue;
+    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    quint64 m_sortGeneration = 0;
     QList<QSOSortDescriptor> m_sortDescriptors;
     mutable std::shared_ptr<const QSOList> m_countedSnapshot;
     mutable int m_countedCalls = 0;

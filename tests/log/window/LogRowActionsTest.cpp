@@ -116,6 +116,8 @@ struct LogRowActionsFileTest : ::testing::Test
                          [this](const QString &text) { statusLines << text; });
         panel = std::make_unique<LogTablePanel>(*log, std::make_shared<PlainLogTableDisplay>());
         panel->setSortDescriptors({QSOSortDescriptor(QStringLiteral("qso_start"), true)});
+        ASSERT_TRUE(panel->sortQueue()->drain(TestWait::limit));
+        ASSERT_TRUE(DispatchQueue::main()->drain(TestWait::limit));
         panel->reloadLogTable();
         LogRowActions::Services services;
         services.beep = [this] { ++beeps; };

@@ -360,6 +360,8 @@ struct LogWindowFileTest : ::testing::Test
         undo = std::make_unique<AppUndoManager>(undoStack);
         panel->setUndoManager(undo.get());
         panel->setSortDescriptors({QSOSortDescriptor(QStringLiteral("qso_start"), true)});
+        ASSERT_TRUE(panel->sortQueue()->drain(TestWait::limit));
+        ASSERT_TRUE(DispatchQueue::main()->drain(TestWait::limit));
         panel->createDateRangeWindow(false);
         panel->reloadLogTable();
     }

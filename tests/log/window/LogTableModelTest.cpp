@@ -4,6 +4,8 @@
 #include "log/store/LogIndexSets.h"
 #include "log/store/NullLogStoreHost.h"
 #include "log/store/QSODataSource.h"
+#include "platform/DispatchQueue.h"
+#include "tests/support/TestWait.h"
 
 #include <QFont>
 #include <QAbstractItemDelegate>
@@ -183,6 +185,8 @@ TEST_F(LogTablePanelTest, ShowsThePublishedSnapshotAndHeaderSortKeepsTheSelectio
     panel.selectRows({0, 2}); // W1AA and N1CC
     const int callColumn = int(LogTableModel::columnIdentifiers().indexOf(QStringLiteral("call")));
     panel.sortByColumn(callColumn);
+    ASSERT_TRUE(panel.sortQueue()->drain(TestWait::limit));
+    ASSERT_TRUE(DispatchQueue::main()->drain(TestWait::limit));
     ASSERT_EQ(panel.model()->records().size(), 3);
     EXPECT_EQ(panel.model()->records().at(0)->call(), QStringLiteral("K1BB"));
     EXPECT_EQ(log.getFullLogArrayPointer().at(0)->call(), QStringLiteral("K1BB"));
@@ -193,6 +197,8 @@ TEST_F(LogTablePanelTest, ShowsThePublishedSnapshotAndHeaderSortKeepsTheSelectio
     EXPECT_EQ(selected, (QStringList{QStringLiteral("N1CC"), QStringLiteral("W1AA")}));
 
     panel.sortByColumn(callColumn); // the second click turns the order round
+    ASSERT_TRUE(panel.sortQueue()->drain(TestWait::limit));
+    ASSERT_TRUE(DispatchQueue::main()->drain(TestWait::limit));
     EXPECT_EQ(panel.model()->records().at(0)->call(), QStringLiteral("W1AA"));
     EXPECT_EQ(panel.selectedRows(), (QList<qsizetype>{0, 1}));
     EXPECT_TRUE(panel.table()->isColumnHidden(
