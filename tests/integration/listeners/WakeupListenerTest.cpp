@@ -3,6 +3,7 @@
 #include "tests/support/TestWait.h"
 
 #include <QProcess>
+#include <QUdpSocket>
 #include <gtest/gtest.h>
 
 namespace {
@@ -33,7 +34,9 @@ TEST(WakeupListenerTest, OnlyTheMarkerInItsCaseRaisesTheWindow)
     // Datagrams that must change nothing go first; the one after them shows
     // they have all been read.
     ASSERT_TRUE(wakeupSendDatagram(listener.localPort(), "flexradio wakeup"));
-    ASSERT_TRUE(wakeupSendDatagram(listener.localPort(), QByteArray()));
+    // socat sends nothing for an empty input: the empty datagram comes from here.
+    QUdpSocket empty;
+    ASSERT_EQ(empty.writeDatagram(QByteArray(), QHostAddress::LocalHost, listener.localPort()), 0);
     ASSERT_TRUE(wakeupSendDatagram(listener.localPort(), QByteArray(1030, 'x') + "FlexRadio Wakeup"));
     ASSERT_TRUE(wakeupSendDatagram(listener.localPort(), QByteArray("radio\0 says FlexRadio Wakeup now", 33)));
     ASSERT_TRUE(TestWait::until([&] { return wakeups >= 1; }));
