@@ -250,7 +250,8 @@ void AppController::createWsjtListener()
 {
     m_wsjtListener = std::make_unique<AppWsjtListener>(*this);
     m_wsjtListener->attach(m_prefsWindow->controls().UDPWSJTBroadcastsCheckbox,
-                           m_setUp && m_setUp->page() ? m_setUp->page()->wsjtLogAdifCheckBox : nullptr);
+                           m_setUp && m_setUp->page() ? m_setUp->page()->wsjtLogAdifCheckBox : nullptr,
+                           m_prefsWindow->controls().DXLabTCPServerCheckbox);
     m_runtime->controllers.listeners = &m_wsjtListener->controller();
 }
 

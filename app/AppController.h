@@ -534,6 +534,8 @@ public:
     void setDockIcon(const QImage &image);
     // Another start of the program while this one runs: the main window comes forward.
     bool applicationShouldHandleReopen(bool hasVisibleWindows);
+    // Raises and activates the main window (a wake-up datagram asks for it).
+    void bringUsFront();
     // The Help menu's pages; when no browser opens one, the status line says so.
     void gotoWebSite();
     void gotoOnlineHelp();

@@ -216,6 +216,15 @@ bool AppController::applicationShouldHandleReopen(bool hasVisibleWindows)
     return false;
 }
 
+void AppController::bringUsFront()
+{
+    debugLog(QStringLiteral("bringUsFront"));
+    m_mainWindow->show();
+    m_mainWindow->setWindowState((m_mainWindow->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    m_mainWindow->raise();
+    m_mainWindow->activateWindow();
+}
+
 QString AppController::webSiteAddress() const
 {
     return settings().updates.makerSiteUrl(QStringLiteral("Vellumar.html"));

@@ -7,6 +7,7 @@
 #include "app/AppSounds.h"
 #include "app/ControllerSet.h"
 #include "app/MainWindow.h"
+#include "integration/NullListenersControl.h"
 #include "platform/DispatchQueue.h"
 #include "platform/Preferences.h"
 #include "rig/core/LogModeMappingDataSource.h"
@@ -71,6 +72,9 @@ AppRig::AppRig(AppController &app) : m_app(app)
             setUp->sounds().playFile(path);
     };
     services.soundsOn = [&app] { return app.settings().general.sounds.value(); };
+    services.disconnectDXLabSockets = [&app] {
+        orNull<NullListenersControl>(app.controllers().listeners).disconnectDXLabSockets();
+    };
     services.radioReport = [&app](double megahertz, const QString &band, const QString &mode, const QString &power,
                                   bool debug) {
         DispatchQueue::main()->async(

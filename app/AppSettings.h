@@ -13,6 +13,7 @@
 #include "spots/intake/SpotSettings.h"
 #include "spots/views/SpotFilterSettings.h"
 #include "integration/wsjtx/WsjtSettings.h"
+#include "integration/listeners/DXLabSettings.h"
 
 // The delegate's settings, one object per area. Logic reads and writes these;
 // the preferences window binds its controls to them.
@@ -31,4 +32,5 @@ struct AppSettings
     UpdateSettings updates;
     LogWindowSettings logWindow;
     WsjtSettings wsjt;
+    DXLabSettings dxlab;
 };

@@ -11,7 +11,8 @@
 
 AppWsjtListener::AppWsjtListener(AppController &app)
     : m_app(app)
-    , m_controller(std::make_unique<ListenersController>(app.settings().wsjt, *this))
+    , m_dxlabRadio(app)
+    , m_controller(std::make_unique<ListenersController>(app.settings().wsjt, app.settings().dxlab, *this))
 {
     m_controller->decoder().setDebug(app.settings().general.wsjtDebug.value());
 }
@@ -22,9 +23,10 @@ AppWsjtListener::~AppWsjtListener()
         m_app.controllers().listeners = nullptr;
 }
 
-void AppWsjtListener::attach(QCheckBox *listenBox, QCheckBox *logAdifBox)
+void AppWsjtListener::attach(QCheckBox *listenBox, QCheckBox *logAdifBox, QCheckBox *dxlabServerBox)
 {
     m_listenBox = listenBox;
+    m_dxlabServerBox = dxlabServerBox;
     AppSettings &settings = m_app.settings();
     if (listenBox) {
         QObject::connect(listenBox, &QCheckBox::clicked, listenBox, [this, &settings](bool on) {
@@ -38,6 +40,11 @@ void AppWsjtListener::attach(QCheckBox *listenBox, QCheckBox *logAdifBox)
             settings.wsjt.logAdif.set(on);
             m_controller->wsjtLogAdifCheckBoxChanged(on);
         });
+    }
+    // The preferences store the box's state themselves.
+    if (dxlabServerBox) {
+        QObject::connect(dxlabServerBox, &QCheckBox::clicked, dxlabServerBox,
+                         [this](bool on) { m_controller->DXLabTCPServerCheckboxChanged(on); });
     }
 }
 
@@ -68,3 +75,13 @@ void AppWsjtListener::wsjtListenFailed(const QString &text)
     if (MainWindow *window = m_app.mainWindow())
         window->setStatusText(text);
 }
+
+bool AppWsjtListener::dxlabServerBoxOn() const { return m_app.settings().general.dxlabTcpServer.value(); }
+
+void AppWsjtListener::setDXLabServerToolTip(const QString &text)
+{
+    if (m_dxlabServerBox)
+        m_dxlabServerBox->setToolTip(text);
+}
+
+void AppWsjtListener::bringUsFront() { m_app.bringUsFront(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AppDXLabRadio.h"
 #include "integration/wsjtx/ListenersHost.h"
 #include "records/DXSpotObject.h"
 
@@ -11,10 +12,12 @@ class ListenersController;
 class QCheckBox;
 
 // The delegate's side of the network listeners: owns the listeners'
-// controller (the WSJT-X listener), sets it in ControllerSet::listeners,
-// drives it from the listen and log-ADIF boxes and the debug switch, shows
-// its tool tip and failures, and flashes the cluster window's WSJT-X light on
-// each Heartbeat. Main thread, apart from the Heartbeat.
+// controller (the WSJT-X listener, the wake-up listener, the DXLab-style
+// command server), sets it in ControllerSet::listeners, drives it from the
+// listen, log-ADIF and command-server boxes and the debug switch, shows its
+// tool tips and failures, raises the main window for a wake-up, and flashes
+// the cluster window's WSJT-X light on each Heartbeat. Main thread, apart
+// from the Heartbeat.
 class AppWsjtListener : public ListenersHost
 {
 public:
@@ -22,8 +25,9 @@ public:
     ~AppWsjtListener() override;
 
     ListenersController &controller() const { return *m_controller; }
-    // The preferences' listen box and the WSJT-X page's log-ADIF box.
-    void attach(QCheckBox *listenBox, QCheckBox *logAdifBox);
+    // The preferences' listen and command-server boxes and the WSJT-X
+    // page's log-ADIF box.
+    void attach(QCheckBox *listenBox, QCheckBox *logAdifBox, QCheckBox *dxlabServerBox);
     void setDebug(bool on);
     // Answers a WSJT-X spot through the instance that decoded it.
     void wsjtxReply(const DXSpotPtr &spot);
@@ -33,9 +37,15 @@ public:
     bool wsjtListenBoxOn() const override;
     void setWsjtListenToolTip(const QString &text) override;
     void wsjtListenFailed(const QString &text) override;
+    bool dxlabServerBoxOn() const override;
+    void setDXLabServerToolTip(const QString &text) override;
+    DXLabRadio &dxlabRadio() override { return m_dxlabRadio; }
+    void bringUsFront() override;
 
 private:
     AppController &m_app;
+    AppDXLabRadio m_dxlabRadio;
     std::unique_ptr<ListenersController> m_controller;
     QPointer<QCheckBox> m_listenBox;
+    QPointer<QCheckBox> m_dxlabServerBox;
 };

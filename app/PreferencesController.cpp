@@ -142,6 +142,7 @@ void PreferencesController::bindControls()
         {c.allowBonjourCheckBox, &g.allowBonjour, false},
         {c.allowUrlPttCheckBox, &g.allowUrlPtt, false},
         {c.peerServerOpenToNetworkCheckBox, &g.peerServerOpenToNetwork, false},
+        {c.dxlabServerOpenToNetworkCheckBox, &m_settings.dxlab.openToNetwork, false},
         {c.floatWhenMapDetachedCheckBox, &g.floatWhenMapDetached, false},
         {c.floatWithinAppCheckBox, &g.floatMapWithinApp, false},
         {c.floatingBearingCheckBox, &g.floatBearingDisplay, false},

@@ -216,6 +216,11 @@ QWidget *PrefsWindowController::buildNetworkPage()
     addCheckBox(page, QStringLiteral("Send N1MM UDP broadcasts"), &c.UDPN1mmBroadcastsCheckbox);
     addCheckBox(page, QStringLiteral("Listen for WSJT-X UDP broadcasts"), &c.UDPWSJTBroadcastsCheckbox);
     addCheckBox(page, QStringLiteral("DXLab TCP server"), &c.DXLabTCPServerCheckbox);
+    addCheckBox(page, QStringLiteral("Let other computers connect to the DXLab TCP server"),
+                &c.dxlabServerOpenToNetworkCheckBox);
+    c.dxlabServerOpenToNetworkCheckBox->setToolTip(
+        QStringLiteral("Off: only programs on this computer can connect; a client can key the transmitter. "
+                       "Takes effect when the server next starts"));
     addCheckBox(page, QStringLiteral("Allow the peer server"), &c.allowBonjourCheckBox);
     c.allowBonjourCheckBox->setToolTip(
         QStringLiteral("Publish this station on the local network for Vellumar HD and Rigwatch, which may tune the radio"));

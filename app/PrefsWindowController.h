@@ -44,6 +44,7 @@ public:
         QCheckBox *allowBonjourCheckBox = nullptr;
         QCheckBox *allowUrlPttCheckBox = nullptr;
         QCheckBox *peerServerOpenToNetworkCheckBox = nullptr;
+        QCheckBox *dxlabServerOpenToNetworkCheckBox = nullptr;
         QCheckBox *floatWhenMapDetachedCheckBox = nullptr;
         QCheckBox *floatWithinAppCheckBox = nullptr;
         QCheckBox *floatingBearingCheckBox = nullptr;

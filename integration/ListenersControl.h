@@ -22,4 +22,7 @@ public:
     virtual void maintainWsjtCalls() = 0;
     // Switches the DXLab-style server's debug output (it follows the rig's).
     virtual void setDXLabServerDebug(bool on) = 0;
+    // The rig stopped talking to the radio: the command server drops its
+    // clients (when its switch is on) and goes on accepting. Any thread.
+    virtual void disconnectDXLabSockets() = 0;
 };

@@ -16,4 +16,5 @@ public:
     WsjtListenerStatus wsjtListenerStatus() const override { return {}; }
     void maintainWsjtCalls() override {}
     void setDXLabServerDebug(bool) override {}
+    void disconnectDXLabSockets() override {}
 };

@@ -211,14 +211,17 @@ void PeerServerController::sendServerData(const QByteArray &data)
 void PeerServerController::serverDidAcceptData(Server *, const QByteArray &data)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = decoder.decode(data);
-    if (decoder.hasError() || text.isEmpty()) {
+    const QString received = decoder.decode(data);
+    if (decoder.hasError() || received.isEmpty()) {
         // The length first: the debug log cuts a long line.
         debugLog(QStringLiteral("AppController:Server did accept data (%1 bytes) %2")
                      .arg(data.size())
                      .arg(QString::fromLatin1(data.left(loggedBytesLimit).toHex(' '))));
+        m_pendingText.clear();
         return;
     }
+    const QString text = m_pendingText + received;
+    m_pendingText.clear();
     static const Client clients[] = {
         {QStringLiteral("IPAD_SERVER"), vellumarHdConnected, QStringLiteral("Vellumar HD")},
         {QStringLiteral("IPHONE_SERVER"), rigwatchConnected, QStringLiteral("Rigwatch")},
@@ -235,10 +238,26 @@ void PeerServerController::serverDidAcceptData(Server *, const QByteArray &data)
         const Client &client = matches.at(i).captured() == clients[0].word ? clients[0] : clients[1];
         setClientType(client.clientType);
         const qsizetype start = matches.at(i).capturedEnd();
-        const qsizetype end = i + 1 < matches.size() ? matches.at(i + 1).capturedStart() : text.size();
+        const bool last = i + 1 == matches.size();
+        qsizetype end = last ? text.size() : matches.at(i + 1).capturedStart();
+        if (last) {
+            // A read may end inside the last message: what follows its last
+            // "|" is the start of a field or of the next message.
+            end = std::max(start, text.lastIndexOf(QLatin1Char('|')) + 1);
+            m_pendingText = text.mid(end);
+        }
+        // Every field is followed by "|": "|TUNE_RADIO|7.030|" splits in four.
         const QStringList fields = text.mid(start, end - start).split(QLatin1Char('|'));
-        if (fields.size() >= 3)
+        if (fields.size() >= 4)
             carryOut(client, fields.at(1), fields.at(2));
+        else if (last)
+            m_pendingText = text.mid(matches.at(i).capturedStart());
+    }
+    if (matches.isEmpty())
+        m_pendingText = text.mid(text.lastIndexOf(QLatin1Char('|')) + 1);
+    if (m_pendingText.size() > maxPendingChars) {
+        debugLog(QStringLiteral("AppController:unfinished peer message longer than %1 characters dropped").arg(maxPendingChars));
+        m_pendingText.clear();
     }
     publishState();
     m_host.reloadServicesTable();
@@ -278,6 +297,7 @@ void PeerServerController::serverRemoteConnectionComplete(Server *server)
     debugLog(QStringLiteral("AppController:Connected to Bonjour service:server name:[%1]")
                  .arg(server->connectedServiceName()));
     m_isConnectedToService = true;
+    m_pendingText.clear();
     publishState();
     m_host.reloadServicesTable();
 }
@@ -287,6 +307,7 @@ void PeerServerController::serverLostConnection(Server *, const std::optional<Se
     debugLog(QStringLiteral("AppController:Lost Connection to Bonjour Service") +
              (error ? QStringLiteral(" %1").arg(error->description()) : QString()));
     m_isConnectedToService = false;
+    m_pendingText.clear();
     publishState();
     m_host.reloadServicesTable();
 }

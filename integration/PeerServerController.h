@@ -29,6 +29,8 @@ public:
     static const QString rigwatchConnected;
     // The first bytes of a message that is not UTF-8 go to the log.
     static constexpr int loggedBytesLimit = 128;
+    // A message cut by a read waits for its rest up to this length.
+    static constexpr qsizetype maxPendingChars = 1024;
 
     PeerServerController(PeerServerHost &host, ServiceDiscovery &discovery, QObject *parent = nullptr);
     ~PeerServerController() override;
@@ -92,4 +94,6 @@ private:
     int m_startBonjourFailures = 0;
     double m_lastRadioFrequency = 0.0;
     QString m_clientType;
+    // The unfinished end of the last read.
+    QString m_pendingText;
 };

@@ -1,22 +1,40 @@
 #include "integration/wsjtx/ListenersController.h"
 
 #include "core/SystemQueries.h"
+#include "integration/listeners/DXLabSettings.h"
 #include "integration/wsjtx/ListenersHost.h"
+#include "integration/wsjtx/WsjtSenderFilter.h"
 #include "integration/wsjtx/WsjtSettings.h"
 #include "platform/DebugLog.h"
 #include "platform/desktop/NetworkReachability.h"
 
-ListenersController::ListenersController(WsjtSettings &settings, ListenersHost &host)
+ListenersController::ListenersController(WsjtSettings &settings, DXLabSettings &dxlabSettings, ListenersHost &host)
     : m_settings(settings)
+    , m_dxlabSettings(dxlabSettings)
     , m_host(host)
     , m_decoder(std::make_unique<WsjtDecoder>(host))
+    , m_wakeup(std::make_unique<WakeupListener>())
+    , m_dxlabServer(std::make_unique<QBDXLabServer>(host.dxlabRadio()))
 {
+    QObject::connect(m_wakeup.get(), &WakeupListener::wakeupRequested, m_wakeup.get(), [this] { m_host.bringUsFront(); });
 }
 
 ListenersController::~ListenersController()
 {
     if (m_decoder->listenning())
         m_decoder->stop();
+    if (m_dxlabServer->isRunning())
+        m_dxlabServer->stop();
+}
+
+quint16 ListenersController::commanderPort(int storedPort, bool *illegal)
+{
+    const quint32 port = quint32(storedPort);
+    // Port 0 would listen on a port no client knows.
+    const bool bad = port >= 65536 || port == 0;
+    if (illegal)
+        *illegal = bad;
+    return bad ? quint16(DXLabSettings::defaultPort) : quint16(port);
 }
 
 quint16 ListenersController::listenPort(int storedPort, bool *illegal)
@@ -95,3 +113,48 @@ void ListenersController::wsjtLogAdifCheckBoxChanged(bool on)
 }
 
 void ListenersController::wsjtDebugCheckBoxChanged(bool on) { m_decoder->setDebug(on); }
+
+void ListenersController::startListeningForWakeup()
+{
+    m_wakeup->start([filter = WsjtSenderFilter::fromLocalInterfaces()](const QHostAddress &sender) {
+        return filter.accepts(sender);
+    });
+}
+
+void ListenersController::stopListeningForWakeup()
+{
+    // The shut-down runs on its own queue; the socket belongs to the main thread.
+    if (DispatchQueue::isMainThread())
+        m_wakeup->stop();
+    else
+        DispatchQueue::main()->sync([this] { m_wakeup->stop(); });
+}
+
+void ListenersController::startListeningForWSJT_TCP()
+{
+    const int stored = m_dxlabSettings.commanderEmulationPort.value();
+    bool illegal = false;
+    const quint16 port = commanderPort(stored, &illegal);
+    if (illegal)
+        debugLog(QStringLiteral("startListeningForWSJT_TCP:illegal port: %1, reverting to: %2").arg(stored).arg(port));
+    m_host.setDXLabServerToolTip(QStringLiteral("Enable TCP Control of Vellumar Radio on port %1").arg(port));
+    m_dxlabServer->startOnPort(port, m_dxlabSettings.openToNetwork.value());
+}
+
+void ListenersController::stopListeningForWSJT_TCP() { m_dxlabServer->stop(); }
+
+void ListenersController::setDXLabServerDebug(bool on) { m_dxlabServer->setDebug(on); }
+
+void ListenersController::disconnectDXLabSockets()
+{
+    if (m_host.dxlabServerBoxOn())
+        m_dxlabServer->disconnectAll();
+}
+
+void ListenersController::DXLabTCPServerCheckboxChanged(bool on)
+{
+    if (on)
+        startListeningForWSJT_TCP();
+    else
+        stopListeningForWSJT_TCP();
+}

@@ -4,11 +4,18 @@
 #include "app/ControllerSet.h"
 #include "app/PrefsWindowController.h"
 #include "integration/wsjtx/ListenersController.h"
+#include "app/MainWindow.h"
+#include "platform/DispatchQueue.h"
 #include "platform/Preferences.h"
+#include "rig/core/NullRigControl.h"
+#include "tests/integration/listeners/DXLabServerTestClient.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestWait.h"
 
 #include <QCheckBox>
+#include <QProcess>
+#include <QTcpServer>
+#include <mutex>
 #include <QNetworkDatagram>
 #include <QUdpSocket>
 #include <QtEndian>
@@ -28,7 +35,86 @@ QByteArray datagram(quint32 type, const QByteArray &data)
     return field32(0xADBCCBDAu) + field32(3) + field32(type) + field32(6) + "WSJT-X" + data;
 }
 
+// A radio with its port open on 14.074 MHz that notes what the command
+// server's facade sends it (from the server's queue).
+struct ListenerTestRig : NullRigControl
+{
+    bool portIsOpen() const override { return true; }
+    bool canTune(double megahertz) const override { return megahertz >= 0.1 && megahertz <= 500.0; }
+    double getRxFrequency() const override { return 14.074; }
+    double getTxFrequency() const override { return 14.074; }
+    QString currentRadioMode() const override { return QStringLiteral("USB"); }
+    int radioInSplit() const override { return 0; }
+    void setHertzQueued(quint64 hertz) override { note(QStringLiteral("hertz %1").arg(hertz)); }
+    void setPTTQueued(const QString &state) override { note(QStringLiteral("ptt %1").arg(state)); }
+    QStringList sent() const
+    {
+        std::lock_guard lock(mutex);
+        return calls;
+    }
+    void note(const QString &call)
+    {
+        std::lock_guard lock(mutex);
+        calls.append(call);
+    }
+    mutable std::mutex mutex;
+    QStringList calls;
+};
+
 } // namespace
+
+// The program's command server and wake-up listener: the box starts the
+// server on the stored port, a client gets its answers from the rig and
+// tunes it, the box stops it again; "FlexRadio Wakeup" sent to port 9930
+// brings the main window forward.
+TEST(AppWsjtListener, CommandServerServesTheRigAndAWakeupRaisesTheMainWindow)
+{
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.serverPort();
+    probe.close();
+    Preferences().setInt(QStringLiteral("commander_emulation_port"), port);
+    {
+        LogCapture log;
+        AppController controller;
+        controller.setTerminateHandler([](int) {});
+        ListenerTestRig rig;
+        controller.controllers().rig = &rig;
+        QCheckBox *box = controller.prefsWindow()->controls().DXLabTCPServerCheckbox;
+        ASSERT_FALSE(box->isChecked());
+        box->click();
+        EXPECT_EQ(box->toolTip(), QStringLiteral("Enable TCP Control of Vellumar Radio on port %1").arg(port));
+        {
+            DXLabServerTestClient client(port);
+            ASSERT_TRUE(client.started());
+            ASSERT_TRUE(client.send("<command:10>CmdSetFreq<parameters:23><xcvrfreq:10>14,075.500"
+                                    "<command:10>CmdGetFreq<parameters:0>"));
+            EXPECT_EQ(client.read(22), QStringLiteral("got:<CmdFreq:10> 14074.000"));
+            EXPECT_EQ(rig.sent(), QStringList{QStringLiteral("hertz 14075500")});
+            box->click();
+            EXPECT_EQ(client.waitClose(), QStringLiteral("closed"));
+            EXPECT_EQ(rig.sent().last(), QStringLiteral("ptt OFF"));
+        }
+
+        ListenersController &listeners = controller.wsjtListener()->controller();
+        listeners.startListeningForWakeup();
+        ASSERT_TRUE(listeners.wakeupListener().listening()) << "UDP port 9930 is taken";
+        QProcess socat;
+        socat.start(QStringLiteral("socat"), {QStringLiteral("-u"), QStringLiteral("STDIN"),
+                                              QStringLiteral("UDP-SENDTO:127.0.0.1:9930")});
+        ASSERT_TRUE(socat.waitForStarted(TestWait::limitMs));
+        socat.write("radio says FlexRadio Wakeup");
+        socat.closeWriteChannel();
+        ASSERT_TRUE(socat.waitForFinished(TestWait::limitMs));
+        ASSERT_TRUE(TestWait::until([&] { return log.contains(QStringLiteral("bringUsFront")); }));
+        EXPECT_TRUE(controller.mainWindow()->isVisible());
+        listeners.stopListeningForWakeup();
+        DispatchQueue::main()->drain();
+        controller.controllers().rig = nullptr;
+    }
+    Preferences().remove(QStringLiteral("commander_emulation_port"));
+    Preferences().remove(QStringLiteral("dxlab_tcp_server"));
+}
 
 // The program's own listener: the listen box opens and closes it on the
 // stored port, a Heartbeat is heard, and the tracker's Reply for a WSJT-X

@@ -107,7 +107,8 @@ TEST_F(PreferencesControllerTest, FreshPreferencesGiveTheDefaults)
         {c().ignoreTimeForDuplicateSpotsCheckBox, false}, {c().ageLookupSpotsCheckbox, true},
         {c().smartSdrSpotsCheckbox, false},        {c().quenbrySdrSpotsCheckbox, true},
         {c().sunSdrSpotsCheckbox, false},
-        {c().allowUrlPttCheckBox, false},          {c().peerServerOpenToNetworkCheckBox, false}};
+        {c().allowUrlPttCheckBox, false},          {c().peerServerOpenToNetworkCheckBox, false},
+        {c().dxlabServerOpenToNetworkCheckBox, false}};
     for (const auto &[box, on] : expected)
         EXPECT_EQ(box->isChecked(), on) << box->text().toStdString();
 

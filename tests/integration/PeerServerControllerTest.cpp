@@ -169,6 +169,25 @@ TEST_F(PeerServerControllerTest, EachMessageIsCarriedOutOnceUnderItsOwnClient)
     EXPECT_EQ(host.status, QStringLiteral("Rigwatch has tuned to 14.070 MHz"));
 }
 
+TEST_F(PeerServerControllerTest, AMessageCutByAReadWaitsForItsRest)
+{
+    startAndConnect();
+    send("IPAD_SERVER|TUNE_RADIO|14.0");
+    EXPECT_TRUE(host.radio.isEmpty()) << "not a tune to 14.0";
+    send("74|IPAD_SER");
+    EXPECT_EQ(host.radio, QStringList{QStringLiteral("queue 14.07400 FT8")});
+    send("VER|RADIO_BUMP|0.001|");
+    EXPECT_EQ(host.radio.last(), QStringLiteral("bump 0.0010"));
+
+    // An end that never finishes is dropped at its bound, and reading goes on.
+    LogCapture log;
+    send("IPAD_SERVER|TUNE_RADIO|" + QByteArray(PeerServerController::maxPendingChars, '7'));
+    EXPECT_TRUE(log.contains(QStringLiteral("unfinished peer message longer than 1024 characters dropped")));
+    send("IPAD_SERVER|TUNE_RADIO|7.030|");
+    EXPECT_EQ(host.radio.last(), QStringLiteral("queue 7.03000 CW"));
+    EXPECT_EQ(host.radio.size(), 3);
+}
+
 TEST_F(PeerServerControllerTest, MalformedOrUntunableValuesChangeNothing)
 {
     startAndConnect();

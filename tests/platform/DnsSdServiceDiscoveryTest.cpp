@@ -5,6 +5,7 @@
 #include "platform/DnsSdServiceDiscovery.h"
 #include "tests/support/TestWait.h"
 
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,6 +37,24 @@ TEST(DnsSdServiceDiscovery, APublishIsAnsweredFromTheEventLoopWithOrWithoutADaem
     const int before = answers.published + answers.failed;
     ASSERT_TRUE(discovery.publish(QString(), QStringLiteral("_vlmrtest._tcp."), QString(), 40124));
     ASSERT_TRUE(TestWait::until([&] { return answers.published + answers.failed > before; }));
+}
+
+// The peer server's own type, published for real: where an avahi-daemon
+// runs it must take it; without one the publish fails from the event loop.
+TEST(DnsSdServiceDiscovery, ThePeerServersTypeIsPublishedWhereADaemonRuns)
+{
+    DnsSdServiceDiscovery discovery;
+    AnswerRecorder answers;
+    discovery.setListener(&answers);
+    ASSERT_TRUE(discovery.publish(QString(), QStringLiteral("_VLMR_PROT._tcp."), QStringLiteral("Vellumar test"), 40125));
+    ASSERT_TRUE(TestWait::until([&] { return answers.published + answers.failed > 0; }));
+    const bool daemonRuns = QFileInfo::exists(QStringLiteral("/run/avahi-daemon/socket")) ||
+                            QFileInfo::exists(QStringLiteral("/var/run/avahi-daemon/socket"));
+    if (daemonRuns)
+        EXPECT_EQ(answers.published, 1) << "avahi-daemon runs but did not take _VLMR_PROT._tcp.";
+    else
+        EXPECT_EQ(answers.failed, 1);
+    discovery.stopPublishing();
 }
 
 } // namespace
