@@ -28,6 +28,7 @@
 #include "log/entry/LookupControllerResources.h"
 #include "log/entry/EntryPanelView.h"
 #include "log/entry/LookupController.h"
+#include "log/entry/LookupPages.h"
 #include "log/entry/RecordCompletionService.h"
 #include "log/entry/StationPictureWells.h"
 #include "app/AppPictureCaptions.h"
@@ -260,6 +261,11 @@ void AppEntryPanel::lookUpTypedCall()
 void AppEntryPanel::lookupThisCall(const QString &call)
 {
     m_lookup->entryPoints().lookupThisCall(CallSign::cleanUpCall(call));
+}
+
+void AppEntryPanel::lookupWWW(const QString &call)
+{
+    m_controller->pages().lookupWWW(call);
 }
 
 void AppEntryPanel::lookupSpot(const SpotRecord &spot, bool allowCache)

@@ -89,6 +89,7 @@ public:
                            const QString &dxccCountry) override;
     // The lookups go through the callbook dispatcher (AppLookup).
     void lookupThisCall(const QString &call) override;
+    void lookupWWW(const QString &call) override;
     void lookupSpot(const SpotRecord &spot, bool allowCache) override;
     void delayedLookup(const SpotRecord &spot, bool allowCache) override;
     void lookUpReporter(const SpotRecord &spot) override;
@@ -107,6 +108,7 @@ public:
     double latitude_to_log() const override;
     double longitude_to_log() const override;
     void checkTimeOn() override;
+    void cacheStatisticsTimer() override;
     double qsosPerMinute() const override;
     bool clubLogInUse() const override;
     bool eqslInUse() const override;
@@ -172,6 +174,7 @@ public:
     QString stationCallSign() const override;
     QColor linksColor() const override;
     void updateMainWindowTitle() override;
+    void openUrlWithString(const QString &address) override;
 
     // BandPlanHost (logPath and beep are the panel's)
     QString bandPlansPath() const override;

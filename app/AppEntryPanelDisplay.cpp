@@ -9,8 +9,10 @@
 #include "app/Waking.h"
 #include "awards/NullAwardsControl.h"
 #include "core/CallSign.h"
+#include "core/widgets/DesktopQueries.h"
 #include "log/entry/EntryPanelPreferences.h"
 #include "log/entry/LookupController.h"
+#include "log/entry/LookupPages.h"
 #include "log/entry/StationPictures.h"
 #include "platform/DebugLog.h"
 #include "platform/NamedLock.h"
@@ -201,6 +203,11 @@ void AppEntryPanel::updateMainWindowTitle()
     m_app.updateMainWindowTitle();
 }
 
+void AppEntryPanel::openUrlWithString(const QString &address)
+{
+    DesktopQueries::openUrlWithString(address);
+}
+
 void AppEntryPanel::databaseChanged(const QString &caller)
 {
     m_app.databaseChanged(caller);
@@ -307,6 +314,7 @@ QString AppEntryPanel::iotaName(const QString &reference) const
 }
 
 void AppEntryPanel::checkTimeOn() { m_controller->checkTimeOn(); }
+void AppEntryPanel::cacheStatisticsTimer() { m_controller->cacheStatisticsTimer(); }
 double AppEntryPanel::qsosPerMinute() const { return m_controller->qsosPerMinute(); }
 bool AppEntryPanel::clubLogInUse() const { return m_onlineLogbooks && m_onlineLogbooks->clubLogInUse(); }
 bool AppEntryPanel::eqslInUse() const { return m_onlineLogbooks && m_onlineLogbooks->eqslInUse(); }

@@ -67,7 +67,7 @@ AppLookup::AppLookup(AppController &app, LookupController &controller, EntryPane
     LookupControllerResources &resources = controller.resources();
     m_lookups = std::make_unique<CallbookLookups>(
         *this, LookupDispatcher::Resources{resources.queue(LookupQueue::lookup_lookup), &resources.qb_session(),
-                                           &resources.callsNotFound()});
+                                           &resources.callsNotFound(), &resources.lookupCounters()});
     m_qrz = std::make_unique<AppQRZLookup>(app, controller, settings);
     m_qrz->addClientTo(dispatcher(), m_lookups->results());
     m_accounts = std::make_unique<AppCallbookAccounts>(app, controller);

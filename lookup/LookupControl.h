@@ -31,6 +31,9 @@ public:
                                          bool display, int followUp, const std::shared_ptr<QSOObject> &qsoToUpdate) = 0;
     virtual void lookUpReporter(const SpotRecord &spot) = 0;
     virtual void lookupThisCall(const QString &call) = 0;
+    // The call's page on the primary callbook's web site (the spot table's
+    // web lookup); a beep for a callbook without pages.
+    virtual void lookupWWW(const QString &call) = 0;
     // The time to the station's next sunrise or sunset, or "".
     virtual QString diurnalEventStringForSpot(const DXSpotObject &spot) const = 0;
     // Tests the spot against the alarm settings and raises its alarms.

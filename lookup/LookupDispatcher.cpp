@@ -23,6 +23,8 @@ constexpr qint16 parkPosition = 15;
 LookupDispatcher::LookupDispatcher(LookupHost &host, const Resources &resources)
     : m_host(host)
     , m_resources(resources)
+    , m_ownCounters(resources.counters ? nullptr : std::make_unique<LookupCounters>())
+    , m_counters(resources.counters ? *resources.counters : *m_ownCounters)
 {
 }
 
@@ -215,7 +217,7 @@ void LookupDispatcher::suggestZones(DXSpotObject &s, const dxcc &entity) const
 
 void LookupDispatcher::countCacheHit(FollowUp followUp, const QSORecord &qsoToUpdate, const QSOObject &record)
 {
-    ++m_cachedLookups;
+    ++m_counters.cachedLookups;
     if (isQsoUpdate(followUp) && qsoToUpdate)
         m_host.followUpAnswered(qsoToUpdate, record, followUp);
 }
@@ -398,7 +400,7 @@ void LookupDispatcher::serviceNote(DXSpotObject &spot, const QString &message, c
 
 void LookupDispatcher::lookupErrorForUrl(const QString &url, const QString &errorDescription)
 {
-    const qint32 number = ++m_connectionErrors;
+    const qint32 number = ++m_counters.connectionErrors;
     const QString address = SecretRedaction::withoutSecrets(url);
     const QString error = SecretRedaction::withoutSecrets(errorDescription);
     debugLog(QStringLiteral("LookupController:lookupError number: %1 while contacting:[%2] error:[%3]")
@@ -422,8 +424,9 @@ void LookupDispatcher::lookupSetToNoneNotification(const QString &service)
     });
 }
 
-void LookupDispatcher::resetLookupCounters()
-{
-    m_internetLookups = 0;
-    m_cachedLookups = 0;
-}
+quint32 LookupDispatcher::internetLookups() const { return m_counters.internetLookups; }
+quint32 LookupDispatcher::cachedLookups() const { return m_counters.cachedLookups; }
+qint32 LookupDispatcher::connectionErrors() const { return m_counters.connectionErrors; }
+void LookupDispatcher::countInternetLookup() { ++m_counters.internetLookups; }
+void LookupDispatcher::resetLookupCounters() { m_counters.resetCallbookCounts(); }
+void LookupDispatcher::resetConnectionErrors() { m_counters.connectionErrors = 0; }

@@ -11,6 +11,7 @@
 
 class CallbookClient;
 class DXSpotObject;
+class LookupCounters;
 class SharedTextSet;
 class URLSession;
 
@@ -41,6 +42,9 @@ public:
         URLSession *session = nullptr;
         // Base calls a callbook reported as unknown.
         SharedTextSet *callsNotFound = nullptr;
+        // The panel's counters, which it shows as hit rates; absent, the
+        // dispatcher counts for itself.
+        LookupCounters *counters = nullptr;
     };
 
     // Cache ages in days: an interactive lookup, a lookup with no callbook.
@@ -91,12 +95,12 @@ public:
     void lookupErrorForUrl(const QString &url, const QString &errorDescription);
     void lookupSetToNoneNotification(const QString &service);
 
-    quint32 internetLookups() const { return m_internetLookups; }
-    quint32 cachedLookups() const { return m_cachedLookups; }
-    qint32 connectionErrors() const { return m_connectionErrors; }
-    void countInternetLookup() { ++m_internetLookups; }
+    quint32 internetLookups() const;
+    quint32 cachedLookups() const;
+    qint32 connectionErrors() const;
+    void countInternetLookup();
     void resetLookupCounters();
-    void resetConnectionErrors() { m_connectionErrors = 0; }
+    void resetConnectionErrors();
 
     SharedTextSet &callsNotFound() const { return *m_resources.callsNotFound; }
     const DispatchQueuePtr &lookupQueue() const { return m_resources.lookupQueue; }
@@ -119,8 +123,7 @@ private:
     LookupHost &m_host;
     Resources m_resources;
     std::map<qint64, std::unique_ptr<CallbookClient>> m_clients;
-    std::atomic<quint32> m_internetLookups{0};
-    std::atomic<quint32> m_cachedLookups{0};
-    std::atomic<qint32> m_connectionErrors{0};
+    std::unique_ptr<LookupCounters> m_ownCounters;
+    LookupCounters &m_counters;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

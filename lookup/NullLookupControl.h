@@ -19,6 +19,7 @@ public:
     }
     void lookUpReporter(const SpotRecord &) override {}
     void lookupThisCall(const QString &) override {}
+    void lookupWWW(const QString &) override {}
     QString diurnalEventStringForSpot(const DXSpotObject &) const override { return QString(); }
     void checkSpotAlarms(const SpotRecord &) override {}
     bool fastGeoLocateSpot(const SpotRecord &, const QString &, const QString &, const QString &,

@@ -249,6 +249,7 @@ void EntryPanelPreferences::loadSecrets()
             m_secrets.insert(key, *secret);
     }
     m_secretsLoaded = true;
+    rememberCredentials();
     emit loaded();
 }
 
@@ -258,6 +259,7 @@ void EntryPanelPreferences::takeLateSecret(const QString &key, const QString &va
     if (!m_awaitedSecrets.contains(key))
         return;
     m_secrets.insert(key, value);
+    rememberCredentials();
     emit loaded();
 }
 
@@ -358,6 +360,7 @@ void EntryPanelPreferences::savePrefs()
     if (exchange == exchangeMapTitles().constFirst())
         m_settings.setText(Text::mapExchangeTitle, QString());
     m_settings.setText(Text::power, m_controller.text(Field::powTextField));
+    rememberCredentials();
     Preferences().sync();
 }
 
@@ -418,6 +421,30 @@ void EntryPanelPreferences::setSessionKey(SessionKey which, const QString &value
 {
     std::lock_guard lock(m_sharedMutex);
     m_sessionKeys.insert(int(which), value);
+}
+
+EntryPanelPreferences::Credentials EntryPanelPreferences::currentCredentials(SessionKey which) const
+{
+    switch (which) {
+    case SessionKey::qrz:
+        return {m_settings.text(Text::qrzUsername), m_secrets.value(QStringLiteral("lookupservice_qrzpassword"))};
+    case SessionKey::qrzCQ:
+        return {m_settings.text(Text::qrzCQUsername), m_secrets.value(QStringLiteral("lookupservice_qrzcqpassword"))};
+    case SessionKey::hamQTH:
+        break;
+    }
+    return {m_settings.text(Text::hamQTHUsername), m_secrets.value(QStringLiteral("lookupservice_hamqthpassword"))};
+}
+
+void EntryPanelPreferences::rememberCredentials()
+{
+    for (SessionKey which : {SessionKey::qrz, SessionKey::qrzCQ, SessionKey::hamQTH})
+        m_keptCredentials.insert(int(which), currentCredentials(which));
+}
+
+bool EntryPanelPreferences::credentialsChanged(SessionKey which) const
+{
+    return !(currentCredentials(which) == m_keptCredentials.value(int(which)));
 }
 
 // ---- Pop-ups ----

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <atomic>
 #include <mutex>
 
 class EntryPanelSettings;
@@ -90,7 +91,11 @@ public:
     // Start step: the stored service; without local weather allowed its item goes.
     void applyWeatherService(bool allowLocalWeather);
     bool forecastButtonVisible() const { return m_forecastVisible; }
+    // The service index of the weather service asked last (its credits page).
     int lastWeatherService() const { return m_lastWeatherService; }
+    void setLastWeatherService(int service) { m_lastWeatherService = service; }
+    // The first item of the weather pop-up shows no local time at all.
+    bool localTimeShown() const { return m_weatherIndex != 0; }
     bool autoLookupTime() const { return m_autoLookupTime; }
     void checkAutoLookupTime();
 
@@ -118,6 +123,9 @@ public:
     void setUploadIdentities(const UploadIdentities &identities);
     QString sessionKey(SessionKey which) const;
     void setSessionKey(SessionKey which, const QString &value);
+    // Whether the callbook's user name and password no longer both equal
+    // the ones the last load or save kept.
+    bool credentialsChanged(SessionKey which) const;
     // What the callbook services report of the accounts, for the lookup page.
     CallbookAccountStatus &accountStatus() { return m_accountStatus; }
     // The controls show the choices again (enabling follows the switches).
@@ -135,6 +143,14 @@ private:
     void loadSecrets();
     void takeLateSecret(const QString &key, const QString &value);
     void forgetLegacySessionKeys();
+    // Keeps the callbooks' user names and passwords as they stand now.
+    void rememberCredentials();
+    struct Credentials
+    {
+        QString username, password;
+        bool operator==(const Credentials &) const = default;
+    };
+    Credentials currentCredentials(SessionKey which) const;
     void saveSecrets();
     void loadCallbookPopups();
     int storedCallbookIndex(int textWhich, int popupWhich) const;
@@ -150,7 +166,7 @@ private:
     QStringList m_weatherTitles;
     int m_weatherIndex = 0;
     bool m_forecastVisible = false;
-    int m_lastWeatherService = 0;
+    std::atomic<int> m_lastWeatherService{0}; // set by the weather lookups on their queue
     bool m_autoLookupTime = false;
     QStringList m_specificDxccTitles;
     QString m_selectedSpecificDxcc;
@@ -163,5 +179,6 @@ private:
     mutable std::mutex m_sharedMutex; // guards what the lookup queues touch
     QSet<QString> m_specificAlarmSet;
     QHash<int, QString> m_sessionKeys;
+    QHash<int, Credentials> m_keptCredentials; // main thread
     CallbookAccountStatus m_accountStatus;
 };

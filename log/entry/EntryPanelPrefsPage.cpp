@@ -4,6 +4,7 @@
 
 #include "log/entry/EntryPanelPreferences.h"
 #include "log/entry/LookupController.h"
+#include "log/entry/LookupPages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -257,6 +258,16 @@ void EntryPanelPrefsPage::addAccountStatus(QFormLayout *form)
     form->addRow(QString(), test);
 }
 
+QPushButton *EntryPanelPrefsPage::addPageButton(QFormLayout *form, const QString &title, const char *name,
+                                               void (LookupPages::*open)())
+{
+    auto *button = new QPushButton(title);
+    button->setObjectName(QLatin1String(name));
+    connect(button, &QPushButton::clicked, this, [this, open] { (m_controller->pages().*open)(); });
+    form->addRow(QString(), button);
+    return button;
+}
+
 void EntryPanelPrefsPage::addStatusField(QFormLayout *form, const QString &title, const QString &name)
 {
     auto *label = new QLabel;
@@ -289,11 +300,11 @@ QWidget *EntryPanelPrefsPage::buildCallbookPage()
     form->addRow(QStringLiteral("Secondary callbook"), m_secondary);
     connect(m_primary, &QComboBox::activated, this, [this](int index) {
         m_prefs.selectPrimaryLookupService(index);
-        changed(QStringLiteral("lookupservice_popup_title"));
+        m_controller->callBookPrefsChanged();
     });
     connect(m_secondary, &QComboBox::activated, this, [this](int index) {
         m_prefs.selectSecondaryLookupService(index);
-        changed(QStringLiteral("secondarylookupservice_popup_title"));
+        m_controller->callBookPrefsChanged();
     });
     m_refreshers.push_back([this] {
         const QSignalBlocker quietPrimary(m_primary);
@@ -323,6 +334,9 @@ QWidget *EntryPanelPrefsPage::buildCallbookPage()
         }
         m_weather->setCurrentIndex(m_prefs.weatherServiceIndex());
     });
+    QPushButton *credits = addPageButton(form, QStringLiteral("Weather Service Credits"),
+                                         "gotoWeatherServiceCredits", &LookupPages::gotoWeatherServiceCredits);
+    m_refreshers.push_back([this, credits] { credits->setVisible(m_prefs.forecastButtonVisible()); });
 
     addText(form, QStringLiteral("QRZ user name"), Text::qrzUsername);
     addSecret(form, QStringLiteral("lookupservice_qrzpassword"));
@@ -331,16 +345,20 @@ QWidget *EntryPanelPrefsPage::buildCallbookPage()
     addText(form, QStringLiteral("QRZCQ user name"), Text::qrzCQUsername);
     addSecret(form, QStringLiteral("lookupservice_qrzcqpassword"));
     addShownText(form, QStringLiteral("QRZCQ version"), Text::qrzCQVersion);
+    addPageButton(form, QStringLiteral("QRZCQ Home Page"), "gotoQRZCQ", &LookupPages::gotoQRZCQ);
     addErrorField(form, QStringLiteral("QRZCQ error"), QStringLiteral("qrzCQErrorTextField"));
     addStatusField(form, QStringLiteral("QRZCQ lookups"), QStringLiteral("qrzCQLookupsTextField"));
     addStatusField(form, QStringLiteral("QRZCQ expires"), QStringLiteral("qrzCQExpiresTextField"));
     addStatusField(form, QStringLiteral("QRZCQ server time"), QStringLiteral("qrzCQGMTTextField"));
     addText(form, QStringLiteral("HamQTH user name"), Text::hamQTHUsername);
     addSecret(form, QStringLiteral("lookupservice_hamqthpassword"));
+    addPageButton(form, QStringLiteral("Register with HamQTH"), "registerWithHamQTH", &LookupPages::registerWithHamQTH);
     addStatusField(form, QStringLiteral("HamQTH version"), QStringLiteral("hamQTHVersionTextField"));
     addErrorField(form, QStringLiteral("HamQTH error"), QStringLiteral("hamQTHErrorTextField"));
     addText(form, QStringLiteral("HamCall user name"), Text::hamCallUsername);
     addSecret(form, QStringLiteral("lookupservice_hamcallpassword"));
+    addPageButton(form, QStringLiteral("Register with HamCall"), "registerWithHamCall",
+                  &LookupPages::registerWithHamCall);
     addErrorField(form, QStringLiteral("HamCall error"), QStringLiteral("hamCallErrorTextField"));
     // The session keys of this run, masked: they are never stored.
     const std::pair<const char *, SessionKey> sessions[] = {
@@ -387,6 +405,8 @@ QWidget *EntryPanelPrefsPage::buildUploadPage()
     addSwitch(form, QStringLiteral("Upload logged QSOs to Club Log"), Switch::clubLogUploadLoggedQSOs);
     addText(form, QStringLiteral("Club Log e-mail"), Text::clubLogEmail);
     addSecret(form, QStringLiteral("lookupservice_clublogpassword"));
+    addPageButton(form, QStringLiteral("Register with Club Log"), "registerWithClubLog",
+                  &LookupPages::registerWithClubLog);
     addSwitch(form, QStringLiteral("Club Log comments"), Switch::clubLogCommentsButton);
     addSwitch(form, QStringLiteral("Club Log: mark QSL sent"), Switch::clubLogMarkQSLButton);
     addErrorField(form, QStringLiteral("Club Log error"), QStringLiteral("clubLogErrorTextField"));
@@ -394,6 +414,7 @@ QWidget *EntryPanelPrefsPage::buildUploadPage()
     addText(form, QStringLiteral("eQSL user name"), Text::eQSLUsername);
     addText(form, QStringLiteral("eQSL nickname"), Text::eQSLNickname);
     addSecret(form, QStringLiteral("lookupservice_eqslpassword"));
+    addPageButton(form, QStringLiteral("Register with eQSL"), "registerWitheQSL", &LookupPages::registerWitheQSL);
     addSwitch(form, QStringLiteral("eQSL comments"), Switch::eQSLCommentsButton);
     addReportDate(form, QStringLiteral("Last eQSL report"), Text::eQSLLastReport);
     addErrorField(form, QStringLiteral("eQSL error"), QStringLiteral("eQSLErrorTextField"));
@@ -408,12 +429,15 @@ QWidget *EntryPanelPrefsPage::buildUploadPage()
     addSecret(form, QStringLiteral("lookupservice_lotw_password"));
     addText(form, QStringLiteral("LoTW web user name"), Text::lotwWebUsername);
     addSecret(form, QStringLiteral("lookupservice_lotw_web_password"));
+    addPageButton(form, QStringLiteral("Register with LoTW"), "registerWitheLoTW", &LookupPages::registerWitheLoTW);
     addText(form, QStringLiteral("tqsl program"), Text::lotwAppLocation);
     addSwitch(form, QStringLiteral("LoTW comments"), Switch::lotwUploadCommentsButton);
     addReportDate(form, QStringLiteral("Last LoTW report"), Text::lotwLastReport);
     addErrorField(form, QStringLiteral("LoTW error"), QStringLiteral("lotwErrorTextField"));
     addSwitch(form, QStringLiteral("Upload logged QSOs to HRDLOG"), Switch::HRDLOG_UploadLoggedQSOs);
     addSecret(form, QStringLiteral("lookupservice_hrdlog_uploadkey"));
+    addPageButton(form, QStringLiteral("Register with HRDLOG"), "registerWithHRDLOG",
+                  &LookupPages::registerWithHRDLOG);
     addSwitch(form, QStringLiteral("HRDLOG: mark QSL sent"), Switch::HRDLOG_MarkQSLButton);
     addErrorField(form, QStringLiteral("HRDLOG error"), QStringLiteral("HRDLOG_ErrorTextField"));
     return page;

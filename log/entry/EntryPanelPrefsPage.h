@@ -8,6 +8,8 @@
 
 class EntryPanelPreferences;
 class LookupController;
+class LookupPages;
+class QPushButton;
 class QCheckBox;
 class QComboBox;
 class QFormLayout;
@@ -51,6 +53,9 @@ private:
     // name: the object name the program finds the field by (none when empty).
     void addErrorField(QFormLayout *form, const QString &title, const QString &name = QString());
     void addAccountStatus(QFormLayout *form);
+    // A button that opens one of the lookup pages (a sign-up or home page).
+    QPushButton *addPageButton(QFormLayout *form, const QString &title, const char *name,
+                               void (LookupPages::*open)());
     void changed(const QString &key);
 
     LookupController *m_controller;

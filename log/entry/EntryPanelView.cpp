@@ -1,4 +1,6 @@
 #include "log/entry/EntryPanelView.h"
+
+#include "log/entry/LookupPageControls.h"
 #include "log/entry/TextFade.h"
 
 #include "log/entry/DuplicateLight.h"
@@ -66,6 +68,7 @@ EntryPanelView::EntryPanelView(LookupController *controller, EntryPanelSettings 
     m_topRow->addWidget(m_tabs, 1);
     layout->addLayout(m_topRow);
     layout->addWidget(buildFurnitureRow());
+    layout->addWidget(new LookupPageControls(controller, this));
     layout->addLayout(buttons);
     m_bottom = layout;
     layout->addStretch(1);

@@ -21,8 +21,9 @@ class QVBoxLayout;
 
 // The entry panel on screen: the tab view dxContestTabView with the DX tab
 // (index 0) and the contest tab, one line edit per field, the contest check
-// boxes and the log buttons. It shows the controller's texts and hands the
-// operator's edits and clicks to it; it holds no logic of its own.
+// boxes, the log buttons and the row of lookup pages (LookupPageControls).
+// It shows the controller's texts and hands the operator's edits and clicks
+// to it; it holds no logic of its own.
 class EntryPanelView : public QWidget
 {
     Q_OBJECT

@@ -14,6 +14,7 @@
 #include "log/entry/EntryPanelSettings.h"
 #include "log/entry/LookupControllerHost.h"
 #include "log/entry/LookupControllerResources.h"
+#include "log/entry/LookupPages.h"
 #include "log/entry/StationDisplayHost.h"
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
@@ -61,6 +62,7 @@ LookupController::LookupController(const Services &services, QObject *parent)
     m_firstQSO = Clock::nowUtc();
     m_absentDisplayHost = std::make_unique<StationDisplayHost>();
     m_prefs = std::make_unique<EntryPanelPreferences>(*this, *services.settings, services.host);
+    m_pages = std::make_unique<LookupPages>(*this);
     connect(m_prefs.get(), &EntryPanelPreferences::contestVisibilityChanged, this,
             &LookupController::setContestFieldsVisibility);
 }
@@ -84,9 +86,6 @@ void LookupController::awakeFromNib(const QString &version)
         return;
     m_latitudeToLog = 0.0;
     m_longitudeToLog = 0.0;
-    m_connectionErrors = 0;
-    m_internetWeatherLookups = 0;
-    m_cachedWeatherLookups = 0;
     m_weatherParseErrors = {};
     m_haveQRZCDIndex = false;
     m_rstFrozen = false;
@@ -135,8 +134,8 @@ void LookupController::startLookupController()
     });
     host->updateMainWindowTitle();
     checkQSLImageButtonVisibility();
-    m_internetLookups = 0;
-    m_cachedLookups = 0;
+    m_resources->lookupCounters().resetCallbookCounts();
+    cacheStatisticsTimer();
     debugLog(QStringLiteral("startLookupController:Primary Callbook: %1, Secondary Callbook: %2")
                  .arg(m_prefs->primaryLookupServiceName(), m_prefs->secondaryLookupServiceName()));
 }
@@ -188,14 +187,41 @@ void LookupController::lookupPrefsChanged(const QString &changedKey)
         {"lookupservice_qrzcqusername", SessionKey::qrzCQ},   {"lookupservice_qrzcqpassword", SessionKey::qrzCQ},
         {"lookupservice_hamqthusername", SessionKey::hamQTH}, {"lookupservice_hamqthpassword", SessionKey::hamQTH}};
     for (const auto &[key, which] : logins) {
-        if (changedKey == QLatin1String(key))
+        if (changedKey == QLatin1String(key) && m_prefs->credentialsChanged(which))
             m_prefs->setSessionKey(which, QString());
     }
     m_prefs->checkAutoLookupTime();
+    if (!m_prefs->localTimeShown())
+        showLocalTime(QString());
     m_services.host->databaseChanged(QStringLiteral("lookupPrefsChanged"));
     reloadSpecificCalls();
     savePrefs();
     m_prefs->announceChoices();
+}
+
+void LookupController::callBookPrefsChanged()
+{
+    m_services.host->updateMainWindowTitle();
+    if (m_resources)
+        m_resources->lookupCounters().connectionErrors = 0;
+    debugLog(QStringLiteral("callBookPrefsChanged:Primary Callbook: %1, Secondary Callbook: %2")
+                 .arg(m_prefs->primaryLookupServiceName(), m_prefs->secondaryLookupServiceName()));
+    // The QRZ CD folder is not offered by the pop-ups, so every choice
+    // simply starts the counts again.
+    if (m_resources)
+        m_resources->lookupCounters().resetCallbookCounts();
+}
+
+void LookupController::cacheStatisticsTimer()
+{
+    if (!m_resources)
+        return;
+    const LookupCounters::HitRates rates = m_resources->lookupCounters().hitRates();
+    if (rates.text == m_cacheRateText && rates.toolTip == m_cacheRateToolTip)
+        return;
+    m_cacheRateText = rates.text;
+    m_cacheRateToolTip = rates.toolTip;
+    emit cacheRateChanged(m_cacheRateText, m_cacheRateToolTip);
 }
 
 void LookupController::loadDXCCPopupFromArray(const QStringList &names)

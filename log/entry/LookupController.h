@@ -25,6 +25,7 @@ class EntryPanelSettings;
 class GeoCoder;
 struct GeoCoderAnswer;
 class LookupControllerResources;
+class LookupPages;
 class LogReportBroadcaster;
 class LookupControllerHost;
 class LookupCompletionHost;
@@ -150,13 +151,21 @@ public:
     void savePrefs();
     void reloadSpecificCalls();
     // A preference control of the panel changed (its key): a callbook's
-    // session key goes with its user name or password; then the log is told,
-    // the specific calls rebuilt and the preferences saved.
+    // session key goes when its user name and password no longer both equal
+    // the stored ones; the local-time line follows the weather choice; then
+    // the log is told, the specific calls rebuilt and the preferences saved.
     void lookupPrefsChanged(const QString &changedKey);
+    // A callbook pop-up chose a service (the preferences hold the choice):
+    // the window title follows, the counters start again and the choice is logged.
+    void callBookPrefsChanged();
     // Refills the specific-DXCC alarm pop-up from the award list's names.
     void loadDXCCPopupFromArray(const QStringList &names);
-    int internetLookups() const { return m_internetLookups; }
-    int cachedLookups() const { return m_cachedLookups; }
+    // The heart beat's five-second step: the hit-rate field (after awakeFromNib).
+    void cacheStatisticsTimer();
+    const QString &cacheRateText() const { return m_cacheRateText; }
+    const QString &cacheRateToolTip() const { return m_cacheRateToolTip; }
+    // The web pages of the callbooks, logbooks, weather services and the map.
+    LookupPages &pages() const { return *m_pages; }
 
     // The windows whose closing the panel cares about.
     enum class ClosingWindow { other, speedLog, webError };
@@ -460,6 +469,8 @@ signals:
     void spotReadyForDisplay(const std::shared_ptr<DXSpotObject> &spot, const QSORecord &record,
                              const LookupController::StationStatus &status);
     void localTimeChanged(const QString &text);
+    // The hit-rate field's text and tooltip.
+    void cacheRateChanged(const QString &text, const QString &toolTip);
     // A field's colour, tooltip or font changed (fieldStyle).
     void fieldStyleChanged(EntryField field);
     void mainStatusChanged(const QString &text);
@@ -538,11 +549,9 @@ private:
     bool m_allowLocalWeather = true;
     bool m_appearanceDark = false;
     QString m_stationCallSign;
-    int m_internetLookups = 0;
-    int m_cachedLookups = 0;
-    int m_connectionErrors = 0;
-    int m_internetWeatherLookups = 0;
-    int m_cachedWeatherLookups = 0;
+    std::unique_ptr<LookupPages> m_pages;
+    QString m_cacheRateText;
+    QString m_cacheRateToolTip;
     std::array<int, 3> m_weatherParseErrors{};
     bool m_haveQRZCDIndex = false;
     int m_lookupQueueSize = 0;

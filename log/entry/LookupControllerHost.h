@@ -47,6 +47,9 @@ public:
     virtual QColor linksColor() const = 0;
     // The main window's title names the callbooks in use.
     virtual void updateMainWindowTitle() = 0;
+    // The desktop opens a web address in the default browser (the lookup
+    // pages have checked it is one).
+    virtual void openUrlWithString(const QString &address) { Q_UNUSED(address); }
 
     // The folder of the open log.
     virtual QString logPath() const = 0;

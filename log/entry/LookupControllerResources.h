@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/QBMegahertzFormatter.h"
+#include "log/entry/LookupCounters.h"
 #include "platform/DispatchQueue.h"
 
 #include <QDateTime>
@@ -96,6 +97,8 @@ public:
 
     SharedTextSet &failedImageUrls() { return m_failedImageUrls; }
     SharedTextSet &callsNotFound() { return m_callsNotFound; }
+    // What the lookups count and the panel's hit-rate field shows.
+    LookupCounters &lookupCounters() { return m_lookupCounters; }
 
 private:
     std::array<DispatchQueuePtr, lookupQueueCount> m_queues;
@@ -106,4 +109,5 @@ private:
     QBMegahertzFormatter m_megahertzFormatter;
     SharedTextSet m_failedImageUrls;
     SharedTextSet m_callsNotFound;
+    LookupCounters m_lookupCounters;
 };

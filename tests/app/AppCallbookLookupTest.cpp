@@ -7,6 +7,7 @@
 #include "core/ModeAndBandTables.h"
 #include "log/entry/EntryPanelPreferences.h"
 #include "log/entry/EntryPanelView.h"
+#include "log/entry/LookupControllerResources.h"
 #include "log/entry/LookupController.h"
 #include "lookup/LookupService.h"
 #include "platform/DispatchQueue.h"
@@ -16,11 +17,28 @@
 #include "tests/support/PythonTestServer.h"
 #include "tests/support/TestWait.h"
 
+#include <QDesktopServices>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
+
+// The desktop's opener for web addresses while it lives.
+class CallbookPageCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    CallbookPageCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open"); }
+    ~CallbookPageCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
+    QStringList opened;
+
+public slots:
+    void open(const QUrl &url) { opened.append(url.toString(QUrl::FullyEncoded)); }
+};
 
 struct AppCallbookLookupTest : ::testing::Test
 {
@@ -96,4 +114,32 @@ TEST_F(AppCallbookLookupTest, ATypedCallFillsThePanelFromHamCallWithTheStoredAcc
     ASSERT_TRUE(TestWait::until([&] { return panel().text(EntryField::firstNameTextField) == QLatin1String("ANN"); }));
 }
 
+TEST_F(AppCallbookLookupTest, ThePanelShowsTheHitRateAndItsPageButtonsOpenTheCallsPage)
+{
+    EntryPanelView *view = controller->entryPanel()->view();
+    auto *rate = view->findChild<QLabel *>(QStringLiteral("cacheHitRateTextField"));
+    ASSERT_NE(rate, nullptr);
+    EXPECT_EQ(rate->text(), QStringLiteral("Cache Rate: 100.0%"));
+    panel().prefs().selectPrimaryLookupService(int(LookupService::Tarnlic));
+    typeCall(QStringLiteral("W1AW"));
+    ASSERT_TRUE(TestWait::until(
+        [&] { return panel().text(EntryField::firstNameTextField) == QLatin1String("ARRL HQ"); }));
+    // The heart beat's five-second step.
+    controller->entryPanel()->cacheStatisticsTimer();
+    LookupCounters &counters = panel().resources().lookupCounters();
+    ASSERT_GT(counters.internetLookups + counters.cachedLookups, 0u);
+    EXPECT_EQ(rate->text(), QString::asprintf("Cache Rate: %0.1f%%",
+                                              LookupCounters::hitRate(counters.internetLookups, counters.cachedLookups)));
+
+    CallbookPageCatcher catcher;
+    auto *tarnlic = view->findChild<QPushButton *>(QStringLiteral("lookupWWW_Tarnlic"));
+    ASSERT_NE(tarnlic, nullptr);
+    tarnlic->click();
+    ASSERT_TRUE(TestWait::until([&] { return !catcher.opened.isEmpty(); }));
+    EXPECT_EQ(catcher.opened,
+              QStringList{QStringLiteral("https://www.tarnlic.com/perl/ulsquery.pl?callsign=W1AW&detailed=yes")});
+}
+
 } // namespace
+
+#include "AppCallbookLookupTest.moc"

@@ -74,6 +74,7 @@ public:
     QString stationCallSign() const override { return QStringLiteral("W1AW"); }
     QColor linksColor() const override { return QColor(Qt::blue); }
     void updateMainWindowTitle() override { ++titleUpdates; }
+    void openUrlWithString(const QString &address) override { opened.append(address); }
     void lookUpPanelCall(const QString &call) override { lookedUp.append(call); }
     void lookUpPrevious() override { lookedUp.append(QStringLiteral("previous")); }
     void lookupDXde() override { lookedUp.append(QStringLiteral("dxde")); }
@@ -88,7 +89,7 @@ public:
         return summit && code == QLatin1String("W1/AM-001") ? summit : std::nullopt;
     }
     std::optional<ReferencePlace> park, summit;
-    QStringList lookedUp, beamTurns;
+    QStringList lookedUp, beamTurns, opened;
     bool dark = false;
     int titleUpdates = 0;
 

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QWidget>
+
+class LookupController;
+class QLabel;
+
+// The entry panel's row of lookup pages: one button per callbook page of the
+// active call, the web-map button and the cache hit-rate field the heart
+// beat refreshes. The clicks go to the controller's LookupPages.
+class LookupPageControls : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit LookupPageControls(LookupController *controller, QWidget *parent = nullptr);
+
+    QLabel *cacheHitRateTextField() const { return m_cacheRate; }
+
+private:
+    QLabel *m_cacheRate;
+};
