@@ -70,8 +70,8 @@ bool RotorLink::deliverWaiting()
     // data stays with us until the next read (or the retry the caller posts).
     if (!socketReportLock.tryLock())
         return false;
-    socket_reports.append(m_waitingBlocks);
-    rotctl_reports.append(m_waitingReports);
+    socket_reports.append(std::move(m_waitingBlocks));
+    rotctl_reports.append(std::move(m_waitingReports));
     socketReportLock.unlock();
     m_waitingBlocks.clear();
     m_waitingReports.clear();
