@@ -88,7 +88,10 @@ TEST_F(RotctldRotor, ReplyShapesAndFailures)
     {
         FakeRotctld rotctld(QStringLiteral("fail"), pty.dir());
         MyRotorController &rotor = start(local(rotctld.port()));
-        EXPECT_TRUE(TestWait::until([&] { return rotor.actualBearingText() == QStringLiteral("Readback Error: 01"); }));
+        // The count goes on at every poll: the panel may already show a later one.
+        EXPECT_TRUE(TestWait::until([&] {
+            return rotor.readBackErrors() >= 1 && rotor.actualBearingText().startsWith(QStringLiteral("Readback Error: "));
+        }));
         EXPECT_EQ(rotor.rotorReadbackAzimuth(), double(MyRotorController::noAzimuth));
         controller.reset();
     }
