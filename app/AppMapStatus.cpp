@@ -49,9 +49,6 @@ void AppMapStatus::addToMainWindow(MainWindow &window)
 
     QAction *bearing = window.windowsMenu()->addAction(QStringLiteral("Bearing"));
     bearing->setObjectName(QStringLiteral("bearingPanelMenuItem"));
-    // The bearing window belongs to the rotor controller, which is not built
-    // yet: the item stays off rather than do nothing.
-    bearing->setEnabled(false);
     QObject::connect(bearing, &QAction::triggered, field, [this] { m_app.openBearingHUD(); });
 }
 

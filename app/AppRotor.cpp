@@ -3,6 +3,7 @@
 #include "app/AppBroadcasts.h"
 #include "app/AppController.h"
 #include "app/AppEntryPanel.h"
+#include "app/AppSettings.h"
 #include "app/ControllerSet.h"
 #include "app/MainTabs.h"
 #include "app/MainWindow.h"
@@ -11,14 +12,17 @@
 #include "platform/Preferences.h"
 #include "rig/core/RadioPortList.h"
 #include "rotor/MyRotorController.h"
+#include "rotor/RotorBearingSlider.h"
 #include "rotor/RotorPanel.h"
 #include "rotor/RotorPrefsPage.h"
 #include "rotor/RotorSettings.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolBar>
 
 AppRotor::AppRotor(AppController &app) : m_app(app), m_settings(std::make_unique<RotorSettings>())
 {
@@ -35,6 +39,7 @@ AppRotor::AppRotor(AppController &app) : m_app(app), m_settings(std::make_unique
         k.rotor = m_controller.get();
     addToMainWindow();
     addMenuItems();
+    addToolBarSlider();
     QObject::connect(m_controller.get(), &MyRotorController::beamControlsChanged, m_controller.get(),
                      [this](bool enabled) { enableBeamControls(enabled); });
     enableBeamControls(false);
@@ -53,6 +58,7 @@ AppRotor::~AppRotor()
     for (QAction *item : {beam_menu_item.data(), long_path_menu_item.data(), beam_stop_menu_item.data()})
         delete item;
     delete m_panel.data();
+    delete m_toolBarSlider.data();
     delete m_prefsPage.data();
 }
 
@@ -90,6 +96,16 @@ void AppRotor::addMenuItems()
                      [this] { m_controller->immediateRotorStop(); });
 }
 
+void AppRotor::addToolBarSlider()
+{
+    MainWindow *window = m_app.mainWindow();
+    if (!window || !window->toolbar())
+        return;
+    m_toolBarSlider = new RotorBearingSlider(*m_controller, RotorBearingSlider::Place::toolBar);
+    m_toolBarSlider->setMaximumWidth(160);
+    window->toolbar()->addWidget(m_toolBarSlider);
+}
+
 void AppRotor::enableBeamControls(bool enabled)
 {
     for (QAction *item : {beam_menu_item.data(), long_path_menu_item.data(), beam_stop_menu_item.data()})
@@ -116,3 +132,26 @@ void AppRotor::showNotification(const QString &title, const QString &informative
 {
     m_app.showNotificationWithTitle(title, informativeText);
 }
+
+QString AppRotor::distanceString(double kilometres) const { return m_app.distanceString(kilometres); }
+
+QString AppRotor::currentBand() const { return m_app.currentBand(); }
+
+double AppRotor::stationLatitude() const { return m_app.stationLatitude(); }
+
+double AppRotor::stationLongitude() const { return m_app.stationLongitude(); }
+
+void AppRotor::compassBeam(double bearing) { m_app.compassBeam(bearing); }
+
+QFont AppRotor::myHelvetica(int size) const { return AppController::myHelvetica(size); }
+
+bool AppRotor::floatBearingDisplay() const { return m_app.settings().general.floatBearingDisplay.value(); }
+
+void AppRotor::bearingPanelClosed()
+{
+    // Closing at shut-down is not the operator's choice: the panel comes back next time.
+    if (!m_app.shuttingDown())
+        m_app.settings().views.bearingPanelVisible.set(false);
+}
+
+void AppRotor::beep() { QApplication::beep(); }

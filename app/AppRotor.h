@@ -8,6 +8,7 @@
 class AppController;
 class MyRotorController;
 class QAction;
+class RotorBearingSlider;
 class RotorPanel;
 class RotorPrefsPage;
 class RotorSettings;
@@ -29,6 +30,15 @@ public:
     void udpRotorStatusReport(const QString &status) override;
     void udpRotorReport(double bearing, bool longPath, double distance) override;
     void showNotification(const QString &title, const QString &informativeText) override;
+    QString distanceString(double kilometres) const override;
+    QString currentBand() const override;
+    double stationLatitude() const override;
+    double stationLongitude() const override;
+    void compassBeam(double bearing) override;
+    QFont myHelvetica(int size) const override;
+    bool floatBearingDisplay() const override;
+    void bearingPanelClosed() override;
+    void beep() override;
 
     // The preferences window's Rotor page is its fourth: the problem report
     // pictures it as "rotor settings.png".
@@ -37,6 +47,7 @@ public:
 private:
     void addToMainWindow();
     void addMenuItems();
+    void addToolBarSlider();
     void enableBeamControls(bool enabled);
 
     AppController &m_app;
@@ -44,6 +55,7 @@ private:
     std::unique_ptr<MyRotorController> m_controller;
     QPointer<RotorPanel> m_panel;
     QPointer<RotorPrefsPage> m_prefsPage;
+    QPointer<RotorBearingSlider> m_toolBarSlider;
     QPointer<QAction> beam_menu_item;
     QPointer<QAction> long_path_menu_item;
     QPointer<QAction> beam_stop_menu_item;

@@ -47,3 +47,11 @@ void intermediatePointOnGreatCircle(double &latitude, double &longitude, double 
     latitude = std::atan2(z, std::sqrt(x * x + y * y)) / degreesToRadians;
     longitude = std::atan2(y, x) / degreesToRadians;
 }
+
+double longPathBearing(double bearing)
+{
+    double reverse = std::fmod(bearing + 180.0, 360.0);
+    if (reverse < 0)
+        reverse += 360.0;
+    return reverse;
+}

@@ -10,6 +10,10 @@ constexpr double degreesToRadians = 0.017453292519943295;
 // Initial bearing from point 1 to point 2 (degrees in, degrees out).
 double bearingBetween(double lon1, double lat1, double lon2, double lat2);
 
+// The bearing turned around: the long path, or the compass's reciprocal.
+// Always in [0, 360), whatever the sign of the bearing given.
+double longPathBearing(double bearing);
+
 // The initial bearing and the haversine distance in kilometres.
 void bearing_Distance(double &bearing, double &distance, double lon1, double lat1, double lon2,
                       double lat2);

@@ -34,14 +34,6 @@ QString MapStatusText::originLabel(int origin)
     }
 }
 
-double MapStatusText::longPathBearing(double bearing)
-{
-    double reverse = std::fmod(bearing + 180.0, 360.0);
-    if (reverse < 0)
-        reverse += 360.0;
-    return reverse;
-}
-
 QString MapStatusText::timeText(const QDateTime &stamp, const QDateTime &now)
 {
     if (!stamp.isValid())

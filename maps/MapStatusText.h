@@ -42,8 +42,6 @@ public:
 
     // "DXSpot:", "Log:", "QTH:" … by origin; "Unknown:" for any other.
     static QString originLabel(int origin);
-    // The bearing the other way round the world, in [0, 360).
-    static double longPathBearing(double bearing);
     // "" without a stamp, "HH:mm" within 12 hours of now, else
     // "yyyy-MM-dd HH:mm UTC".
     static QString timeText(const QDateTime &stamp, const QDateTime &now);

@@ -4,11 +4,11 @@
 #include "platform/DebugLog.h"
 #include "rig/serial/SerialPort.h"
 #include "rig/serial/SerialTiming.h"
+#include "rotor/BearingPanel.h"
 #include "rotor/RotorDrivers.h"
 #include "rotor/RotorHost.h"
 #include "rotor/RotorSettings.h"
 
-#include <QTcpSocket>
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -45,6 +45,9 @@ MyRotorController::MyRotorController(Services services, QObject *parent)
 MyRotorController::~MyRotorController()
 {
     m_alive.reset();
+    // Before the queues drain: a socket still signalling would call back into
+    // a controller that is half gone.
+    closeTCPSocketRotor();
     // The open/close queue sets the timer up: it is cancelled once that queue is idle.
     m_openCloseQueue->drain();
     if (m_readBackTimer)
@@ -52,6 +55,7 @@ MyRotorController::~MyRotorController()
     m_gotoQueue->drain();
     m_readBackQueue->drain();
     m_link.stopRotorReadChannel();
+    delete m_bearingPanel.data();
     const int fd = m_link.detachSerial();
     if (fd >= 0)
         ::close(fd);
@@ -190,64 +194,6 @@ void MyRotorController::openSerialRotor(const QString &port, int baud, int stopB
                  .arg(pause, 0, 'f', 1)
                  .arg(m_link.commandDelay(), 0, 'f', 1));
     after(pause, m_openCloseQueue, [this, port] { startRotorSerialDriver(port); });
-}
-
-void MyRotorController::openTCPRotor(const QString &url)
-{
-    const int colon = int(url.indexOf(QLatin1Char(':')));
-    const QString host = colon < 0 ? QString() : url.left(colon);
-    const int port = colon < 0 ? 0 : url.mid(colon + 1).toInt();
-    debugLog(QStringLiteral("openCloseRotor:%1:%2").arg(host).arg(port));
-    if (host.isEmpty() || port <= 0 || port > 65535) {
-        m_settings.enabledState.set(0);
-        failedOpen(QStringLiteral("Open TCP/IP socket error"), QStringLiteral("Invalid host:port \"%1\"").arg(url));
-        return;
-    }
-    closeTCPSocketRotor();
-    m_enabledTitle = QStringLiteral("Opening...");
-    emit panelChanged();
-    auto *socket = new QTcpSocket(this);
-    rotNetSocket = socket;
-    m_link.clearSocketBlocks();
-    m_link.setSocketWriter([socket = QPointer<QTcpSocket>(socket)](const QByteArray &bytes) {
-        QMetaObject::invokeMethod(socket, [socket, bytes] {
-            if (socket)
-                socket->write(bytes);
-        });
-    });
-    connect(socket, &QTcpSocket::readyRead, this, [this, socket] { m_link.appendSocketBlock(socket->readAll()); });
-    connect(socket, &QTcpSocket::connected, this, [this] {
-        debugLog(QStringLiteral("socket:didConnectToHost: rotor"));
-        m_link.setSocketConnected(true);
-        setBeamControlsEnabled(true);
-        m_savedPort = m_settings.url.value();
-        // The rotator gets a second to settle before its first command.
-        after(1.0, m_openCloseQueue, [this] { startDriver(); });
-    });
-    connect(socket, &QTcpSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError) {
-        debugLog(QStringLiteral("socketDidDisconnect: rotor error:%1").arg(socket->errorString()));
-        const bool wasConnected = m_link.rotorPortOpen();
-        const QString error = socket->errorString();
-        stopDriverAndCloseRotorPort();
-        if (!wasConnected) {
-            m_settings.enabledState.set(0);
-            failedOpen(QStringLiteral("Open TCP/IP socket error"), error);
-        }
-    });
-    socket->connectToHost(host, quint16(port));
-}
-
-void MyRotorController::closeTCPSocketRotor()
-{
-    m_link.setSocketConnected(false);
-    m_link.setSocketWriter({});
-    if (QTcpSocket *socket = rotNetSocket.data()) {
-        rotNetSocket.clear();
-        socket->disconnect(this);
-        socket->abort();
-        socket->deleteLater();
-    }
-    m_link.clearSocketBlocks();
 }
 
 void MyRotorController::stopDriverAndCloseRotorPort()

@@ -3,8 +3,10 @@
 #include "platform/DispatchQueue.h"
 #include "platform/DispatchTimer.h"
 #include "rotor/RotorControl.h"
+#include "rotor/RotctldReplies.h"
 #include "rotor/RotorLink.h"
 
+#include <QAbstractSocket>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -12,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+class BearingPanel;
 class QTcpSocket;
 class RotorHost;
 class RotorSettings;
@@ -19,8 +22,10 @@ class SerialTiming;
 
 // Drives one antenna rotator for the whole run: opens and closes its link
 // (serial port, or raw TCP), starts the driver, sends gotos and stops, polls
-// the position every two seconds and shows it. Logic only: the rotor panel
-// and the preferences page watch panelChanged() and call the actions.
+// the position every two seconds and shows it, turns the beam toward
+// stations (by hand or automatically per band) and feeds the compass. Logic
+// only: the rotor panel and the preferences page watch panelChanged() and
+// call the actions; the bearing panel is the one window it makes.
 //
 // Threads: the actions run on the main thread; the serial open, the driver
 // start and stop and the close on the open/close queue; gotos on the goto
@@ -29,12 +34,16 @@ class SerialTiming;
 //
 //   MyRotorController.cpp        preferences, opening and closing, hot-plug, sleep
 //   MyRotorControllerDriver.cpp  the driver: start, goto, stop, read-back
+//   MyRotorControllerTcp.cpp     the TCP link and rotctld's protocol on it
+//   MyRotorControllerBeam.cpp    turning the beam, auto-rotate, the compass
 class MyRotorController : public QObject, public RotorControl
 {
     Q_OBJECT
 
 public:
     enum class Bulb { grey, green, yellow, blue };
+    // The band text's colour: an offset applies, auto-rotate acts, or neither.
+    enum class BandColour { normal, red, grey };
 
     struct Services
     {
@@ -54,17 +63,34 @@ public:
 
     // RotorControl
     void startRotorController() override;
-    void openBearingHUD() override {}
+    void openBearingHUD() override;
     void portsChanged(bool added, const QStringList &devices) override;
     void shutDown() override;
     void receiveSleepNote(const QString &note) override;
     void receiveWakeNote(const QString &note) override;
-    void autoRotateToLatitude(double, double, const QString &) override {}
+    void autoRotateToLatitude(double latitude, double longitude, const QString &band) override;
     void gotoBeamHeading(double bearing, bool longPath, double distance, const QString &band) override;
     double rotorReadbackAzimuth() const override { return rotor_readback_azimuth.load(); }
     void setDebugState(bool on) override;
-    void displayHUDCompass(double, double, double, const QString &) override {}
-    void displayHUDRotor(double, double) override {}
+    void displayHUDCompass(double azimuth, double elevation, double distance, const QString &title) override;
+    void displayHUDRotor(double azimuth, double elevation) override;
+
+    // Turning the beam (main thread).
+    bool validAutoRotateBand(const QString &band) const;
+    void displayRotorDataWithBearing(double bearing, double distance, const QString &band);
+    void bearingTextEntered(const QString &text);
+    // A drag of the panel's or the tool bar's slider; its release turns the beam.
+    void bearingSliderMoved(int value);
+    void toolBarBearingSliderMoved(int value);
+    void bearingSliderReleased(int value);
+    void toolBarBearingSliderReleased(int value);
+    void sliderDoneMoving(int value);
+    void toolBarSliderDoneMoving(int value);
+    // The band's offset in degrees; bands match whatever their case.
+    double bandOffset(const QString &band);
+
+    // rotctld (any thread): one request line, "+\" (extended) or "\" and LF.
+    void sendRotctlSocketMessage(const QString &command, bool extended = true);
 
     // Actions of the panel and the preferences page (main thread).
     void setRotorEnabled(bool on);
@@ -82,7 +108,14 @@ public:
     QString connectedText() const { return m_rotorEnabled ? QStringLiteral("YES") : QStringLiteral("NO"); }
     QString actualBearingText() const { return m_actualBearingText; }
     QString pollDurationText() const { return m_pollDurationText; }
-    int sliderBearing() const { return m_sliderBearing; }
+    double sliderBearing() const { return m_sliderBearing; }
+    QString bearingDisplayText() const { return m_bearingDisplayText; }
+    QString distanceDisplayText() const { return m_distanceDisplayText; }
+    QString offsetText() const { return m_offsetText; }
+    QString bandText() const { return m_bandText; }
+    BandColour bandColour() const { return m_bandColour; }
+    QString rotctlRotorName() const { return rotctld_name; }
+    BearingPanel *bearingPanel() const;
     bool beamControlsEnabled() const { return m_beamControlsEnabled; }
     bool pollButtonEnabled() const { return m_pollButtonEnabled; }
     Bulb bulb() const { return m_bulb; }
@@ -111,8 +144,16 @@ private:
     // Preferences and opening (MyRotorController.cpp).
     void readRotorPrefs();
     void openSerialRotor(const QString &port, int baud, int stopBits);
+    // The TCP link (MyRotorControllerTcp.cpp).
     void openTCPRotor(const QString &url);
     void closeTCPSocketRotor();
+    void socketDidConnect();
+    void socketDidDisconnect(QAbstractSocket::SocketError error, const QString &description);
+    void socketDidReadData(const QByteArray &data);
+    void deliverWaitingReports();
+    void startTcpDriver();
+    void rotctldReadBack();
+    void writeToSocket(const QByteArray &bytes);
     void failedOpen(const QString &message, const QString &informativeText);
     void setOff(const QString &title);
     void restorePortSelection();
@@ -135,6 +176,10 @@ private:
     void setBeamControlsEnabled(bool enabled);
     void writingDone();
 
+    // The compass (MyRotorControllerBeam.cpp).
+    BearingPanel *ensureBearingPanel();
+    void releaseSlider(int value, bool toolBar);
+
     Services m_services;
     // Delayed steps check it, so none runs once the controller is going.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
@@ -147,6 +192,11 @@ private:
     DispatchQueuePtr m_openCloseQueue;
     DispatchTimerPtr m_readBackTimer; // open/close and read-back queues
     QPointer<QTcpSocket> rotNetSocket;
+    RotctldReplies m_rotctlReplies; // main thread
+    RotctldLimits m_rotctlLimits;
+    std::atomic<int> rotctl_seq{0};
+    std::atomic<qint64> startRotctldPoll{0}; // steady-clock nanoseconds
+    bool m_deliveryRetryPosted = false; // main thread
 
     std::atomic<std::int32_t> rotor_readback_azimuth{noAzimuth};
     std::atomic<int> m_readBackErrors{0};
@@ -164,7 +214,14 @@ private:
     QString m_enabledTitle;
     QString m_actualBearingText;
     QString m_pollDurationText;
-    int m_sliderBearing = 0;
+    double m_sliderBearing = 0.0;
+    QString m_bearingDisplayText;
+    QString m_distanceDisplayText;
+    QString m_offsetText;
+    QString m_bandText;
+    BandColour m_bandColour = BandColour::normal;
+    QString rotctld_name;
+    QPointer<BearingPanel> m_bearingPanel;
     bool m_beamControlsEnabled = false;
     bool m_pollButtonEnabled = false;
     Bulb m_bulb = Bulb::grey;

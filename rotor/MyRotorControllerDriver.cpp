@@ -75,6 +75,16 @@ void MyRotorController::initRotorController(int driver)
         return;
     }
     debugLog(QStringLiteral("initRotorController:rotorDriver:%1 %2").arg(driver).arg(title));
+    if (driver == RotorDrivers::rotctld) {
+        m_rotctlLimits.reset();
+        sendRotctlSocketMessage(QStringLiteral("get_info"));
+        m_controllerInitialized.store(true);
+        onMain([this] {
+            m_pollButtonEnabled = true;
+            emit panelChanged();
+        });
+        return;
+    }
     m_link.readUnsolicited();
     if (driver == RotorDrivers::gs232 && m_link.portType() == RotorLink::serialPort) {
         // The controller answers its prompt; what it says does not matter.
@@ -133,30 +143,12 @@ void MyRotorController::stopRotorDriver()
         m_rotorEnabled = false;
         m_enabledTitle = QStringLiteral("Rotor NOT Connected");
         m_actualBearingText.clear();
-        m_sliderBearing = 0;
+        m_sliderBearing = 0.0;
         m_pollButtonEnabled = false;
+        rotctld_name.clear();
         setBeamControlsEnabled(false);
         emit panelChanged();
     });
-}
-
-void MyRotorController::gotoBeamHeading(double bearing, bool longPath, double distance, const QString &band)
-{
-    m_host.udpRotorReport(bearing, longPath, distance);
-    double azimuth = longPath ? bearing + 180.0 : bearing;
-    const auto &bands = RotorSettings::bandNames();
-    for (int index = 0; index < RotorSettings::bandCount; ++index)
-        if (band.compare(QLatin1String(bands[std::size_t(index)]), Qt::CaseInsensitive) == 0)
-            azimuth += m_settings.bandOffsetDegrees(index);
-    while (azimuth >= 360.0)
-        azimuth -= 360.0;
-    while (azimuth < 0.0)
-        azimuth += 360.0;
-    if (!m_controllerInitialized.load()) {
-        debugLog(QStringLiteral("gotoBeamHeading:rotor not ready, %1 not sent").arg(azimuth, 0, 'f', 1));
-        return;
-    }
-    m_gotoQueue->async([this, azimuth] { rotorGoto(azimuth); });
 }
 
 void MyRotorController::rotorGoto(double azimuth)
@@ -165,7 +157,10 @@ void MyRotorController::rotorGoto(double azimuth)
     debugLog(QStringLiteral("rotorGoto:%1 azimuth").arg(azimuth, 0, 'f', 2));
     m_writingToRotor.store(true);
     const int driver = m_driverIndex.load();
-    m_link.sendRotorSerialCommand(RotorDrivers::gotoCommand(driver, azimuth));
+    if (driver == RotorDrivers::rotctld)
+        sendRotctlSocketMessage(QString::asprintf("set_pos %0.1f 0.0", m_rotctlLimits.gotoAzimuth(azimuth)));
+    else
+        m_link.sendRotorSerialCommand(RotorDrivers::gotoCommand(driver, azimuth));
     if (const auto followUp = RotorDrivers::gotoFollowUp(driver)) {
         m_link.timing().pause(RotorDrivers::followUpPauseSeconds);
         m_link.sendRotorSerialCommand(*followUp);
@@ -183,7 +178,10 @@ void MyRotorController::rotorStop()
     const int driver = m_driverIndex.load();
     if (driver == RotorDrivers::noRotor)
         debugLog(QStringLiteral("rotorStop:No Rotor"));
-    m_link.sendRotorSerialCommand(RotorDrivers::stopCommand(driver));
+    if (driver == RotorDrivers::rotctld)
+        sendRotctlSocketMessage(QStringLiteral("stop"));
+    else
+        m_link.sendRotorSerialCommand(RotorDrivers::stopCommand(driver));
     writingDone();
 }
 
@@ -207,7 +205,11 @@ void MyRotorController::immediateRotorStop()
 
 void MyRotorController::rotorReadBackBlock(int driver, bool enabled)
 {
-    if (enabled && m_controllerInitialized.load() && m_rotorDoesReadBack.load())
+    if (!enabled || !m_controllerInitialized.load() || !m_rotorDoesReadBack.load())
+        return;
+    if (driver == RotorDrivers::rotctld)
+        rotctldReadBack();
+    else
         rotorReadBack(driver);
 }
 

@@ -5,6 +5,7 @@
 #include "rig/serial/SerialTiming.h"
 
 #include <QElapsedTimer>
+#include <utility>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -48,18 +49,53 @@ void RotorLink::setSocketWriter(std::function<void(const QByteArray &)> writer)
         m_socketWriter = std::move(writer);
 }
 
-void RotorLink::appendSocketBlock(const QByteArray &block)
+bool RotorLink::appendSocketBlock(const QByteArray &block)
 {
-    NamedLockGuard guard(socketReportLock, "appendSocketBlock", socketLockDeadline);
-    if (guard && !block.isEmpty())
-        socket_reports.append(block);
+    if (!block.isEmpty())
+        m_waitingBlocks.append(block);
+    return deliverWaiting();
+}
+
+bool RotorLink::appendRotctlReports(const QList<HamlibReport> &reports)
+{
+    m_waitingReports.append(reports);
+    return deliverWaiting();
+}
+
+bool RotorLink::deliverWaiting()
+{
+    if (m_waitingBlocks.isEmpty() && m_waitingReports.isEmpty())
+        return true;
+    // The main thread never waits here: while a reader holds the queue the
+    // data stays with us until the next read (or the retry the caller posts).
+    if (!socketReportLock.tryLock())
+        return false;
+    socket_reports.append(std::move(m_waitingBlocks));
+    rotctl_reports.append(std::move(m_waitingReports));
+    socketReportLock.unlock();
+    m_waitingBlocks.clear();
+    m_waitingReports.clear();
+    return true;
+}
+
+bool RotorLink::takeRotctlReports(QList<HamlibReport> &reports)
+{
+    NamedLockGuard guard(socketReportLock, "parseRotctlReports", socketLockDeadline);
+    if (!guard)
+        return false;
+    reports = std::exchange(rotctl_reports, {});
+    return true;
 }
 
 void RotorLink::clearSocketBlocks()
 {
+    m_waitingBlocks.clear();
+    m_waitingReports.clear();
     NamedLockGuard guard(socketReportLock, "clearSocketBlocks", socketLockDeadline);
-    if (guard)
+    if (guard) {
         socket_reports.clear();
+        rotctl_reports.clear();
+    }
 }
 
 bool RotorLink::rotorPortOpen() const

@@ -3,6 +3,7 @@
 #include "platform/NamedLock.h"
 #include "rig/serial/PString.h"
 #include "rig/serial/RadioReadChannel.h"
+#include "rotor/HamlibReport.h"
 
 #include <QByteArray>
 #include <QList>
@@ -42,11 +43,21 @@ public:
     int detachSerial();
 
     // TCP: whether the socket is connected, how blocks go out, and the
-    // blocks that came in (on the main queue).
+    // blocks (raw TCP) or rotctld reply blocks that came in. The append
+    // calls run on the main thread and never wait for the lock: they answer
+    // false while what came in still waits for a reader to let go of the
+    // queue; deliverWaiting() tries again.
     void setSocketConnected(bool connected) { m_socketConnected.store(connected); }
     void setSocketWriter(std::function<void(const QByteArray &)> writer);
-    void appendSocketBlock(const QByteArray &block);
+    bool appendSocketBlock(const QByteArray &block);
+    bool appendRotctlReports(const QList<HamlibReport> &reports);
+    bool deliverWaiting();
+    // The reply blocks collected so far (read-back queue); false when the
+    // queue stayed locked past its deadline.
+    bool takeRotctlReports(QList<HamlibReport> &reports);
     void clearSocketBlocks();
+    // Held by the read-back while it reads the queue (public for the benchmark).
+    NamedLock &reportLock() { return socketReportLock; }
 
     bool rotorPortOpen() const;
 
@@ -73,6 +84,9 @@ private:
     NamedLock socketReportLock{QStringLiteral("com.quenbrysoftware.vlmr_socketReportLock")};
     RadioReadChannel m_readChannel{serialReadThreadBusy};
     QList<QByteArray> socket_reports; // guarded by socketReportLock
+    QList<HamlibReport> rotctl_reports; // guarded by socketReportLock
+    QList<QByteArray> m_waitingBlocks; // main thread
+    QList<HamlibReport> m_waitingReports; // main thread
     std::function<void(const QByteArray &)> m_socketWriter; // guarded by socketReportLock
     std::atomic<int> m_portType{serialPort};
     std::atomic<int> m_fd{-1};

@@ -1,13 +1,14 @@
 #include "rotor/RotorPanel.h"
 
 #include "rotor/MyRotorController.h"
+#include "rotor/RotorBearingSlider.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
-#include <QSlider>
 
 namespace {
 
@@ -43,11 +44,18 @@ RotorPanel::RotorPanel(MyRotorController &controller, QWidget *parent) : QWidget
     m_pollButton->setFlat(true);
     m_stop = new QPushButton(QStringLiteral("Stop"), this);
     m_stop->setObjectName(QStringLiteral("rotor_stop_button"));
-    m_bearingSlider = new QSlider(Qt::Horizontal, this);
-    m_bearingSlider->setObjectName(QStringLiteral("bearingSlider"));
-    m_bearingSlider->setRange(0, 360);
-    // It shows the rotor's position; turning by hand is done on the compass.
-    m_bearingSlider->setEnabled(false);
+    m_bearingSlider = new RotorBearingSlider(m_controller, RotorBearingSlider::Place::panel, this);
+    m_rotorName = new QLabel(this);
+    m_rotorName->setObjectName(QStringLiteral("rotctl_rotor_name_text_field"));
+    m_bearingDisplay = new QLineEdit(this);
+    m_bearingDisplay->setObjectName(QStringLiteral("bearingDisplayTextField"));
+    m_bearingDisplay->setMaximumWidth(80);
+    m_distanceDisplay = new QLabel(this);
+    m_distanceDisplay->setObjectName(QStringLiteral("distanceDisplayTextField"));
+    m_band = new QLabel(this);
+    m_band->setObjectName(QStringLiteral("bandTextField"));
+    m_offset = new QLabel(this);
+    m_offset->setObjectName(QStringLiteral("offsetTextField"));
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_enabled);
@@ -56,11 +64,20 @@ RotorPanel::RotorPanel(MyRotorController &controller, QWidget *parent) : QWidget
     auto *layout = new QFormLayout(this);
     layout->addRow(buttons);
     layout->addRow(QStringLiteral("Connected:"), m_connected);
+    layout->addRow(QStringLiteral("Rotator:"), m_rotorName);
     layout->addRow(m_actualBearing);
+    auto *beam = new QHBoxLayout;
+    beam->addWidget(m_bearingDisplay);
+    beam->addWidget(m_distanceDisplay);
+    beam->addWidget(m_band);
+    layout->addRow(QStringLiteral("Beam:"), beam);
+    layout->addRow(m_offset);
     layout->addRow(m_bearingSlider);
     layout->addRow(QStringLiteral("Poll:"), m_pollDuration);
 
     connect(m_enabled, &QPushButton::clicked, &m_controller, [this](bool on) { m_controller.setRotorEnabled(on); });
+    connect(m_bearingDisplay, &QLineEdit::returnPressed, &m_controller,
+            [this] { m_controller.bearingTextEntered(m_bearingDisplay->text()); });
     connect(m_stop, &QPushButton::clicked, &m_controller, [this] { m_controller.immediateRotorStop(); });
     connect(&m_controller, &MyRotorController::panelChanged, this, &RotorPanel::refresh);
     refresh();
@@ -77,5 +94,16 @@ void RotorPanel::refresh()
     m_pollButton->setEnabled(m_controller.pollButtonEnabled());
     m_pollButton->setIcon(bulbIcon(m_controller.bulb()));
     m_stop->setEnabled(m_controller.beamControlsEnabled());
-    m_bearingSlider->setValue(m_controller.sliderBearing());
+    m_rotorName->setText(m_controller.rotctlRotorName());
+    if (!m_bearingDisplay->hasFocus())
+        m_bearingDisplay->setText(m_controller.bearingDisplayText());
+    m_distanceDisplay->setText(m_controller.distanceDisplayText());
+    m_band->setText(m_controller.bandText());
+    m_offset->setText(m_controller.offsetText());
+    QPalette bandColours = palette();
+    if (m_controller.bandColour() == MyRotorController::BandColour::red)
+        bandColours.setColor(QPalette::WindowText, Qt::red);
+    else if (m_controller.bandColour() == MyRotorController::BandColour::grey)
+        bandColours.setColor(QPalette::WindowText, Qt::gray);
+    m_band->setPalette(bandColours);
 }

@@ -4,13 +4,16 @@
 
 class MyRotorController;
 class QLabel;
+class QLineEdit;
 class QPushButton;
-class QSlider;
+class RotorBearingSlider;
 
 // The rotor panel of the main window's radio and rotor tab view: the on/off
-// button, whether the rotor is connected, the bearing read back, the status
-// lamp, the last poll's duration and the stop button. It shows what the
-// controller says and hands the clicks back to it.
+// button, whether the rotor is connected (and rotctld's model), the bearing
+// read back, the status lamp, the last poll's duration, the stop button, and
+// the beam's bearing, distance, band and offset with the bearing field and
+// slider that turn it. It shows what the controller says and hands the
+// clicks back to it.
 class RotorPanel : public QWidget
 {
     Q_OBJECT
@@ -28,5 +31,10 @@ private:
     QLabel *m_pollDuration = nullptr;
     QPushButton *m_pollButton = nullptr;
     QPushButton *m_stop = nullptr;
-    QSlider *m_bearingSlider = nullptr;
+    RotorBearingSlider *m_bearingSlider = nullptr;
+    QLabel *m_rotorName = nullptr;
+    QLineEdit *m_bearingDisplay = nullptr;
+    QLabel *m_distanceDisplay = nullptr;
+    QLabel *m_band = nullptr;
+    QLabel *m_offset = nullptr;
 };

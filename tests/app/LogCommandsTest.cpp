@@ -23,6 +23,7 @@
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestWait.h"
 
+#include <QApplication>
 #include <QAction>
 #include <QCheckBox>
 #include <QCryptographicHash>
@@ -642,12 +643,18 @@ TEST_F(LogCommandsTest, ToolbarSearchAndLogQueriesShowTheLog)
             bearing = action;
     ASSERT_TRUE(bearing);
     EXPECT_EQ(bearing->text(), QStringLiteral("Bearing"));
-    // Off until a rotor controller takes it; then it opens the panel.
-    EXPECT_FALSE(bearing->isEnabled());
-    bearing->setEnabled(true);
+    EXPECT_TRUE(bearing->isEnabled());
     controller->settings().views.bearingPanelVisible.set(false);
     bearing->trigger();
     EXPECT_TRUE(controller->settings().views.bearingPanelVisible.value());
+    QWidget *panel = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->objectName() == QLatin1String("bearingPanel"))
+            panel = window;
+    ASSERT_TRUE(panel) << "Window > Bearing opens the rotor's bearing panel";
+    EXPECT_TRUE(panel->isVisible());
+    panel->close();
+    EXPECT_FALSE(controller->settings().views.bearingPanelVisible.value()) << "closed, it stays closed at the next start";
 }
 
 } // namespace

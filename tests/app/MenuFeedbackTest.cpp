@@ -121,9 +121,6 @@ TEST_F(MenuFeedbackTest, HelpItemsSayWhenNoBrowserOpensThePage)
 TEST_F(MenuFeedbackTest, ItemsWithoutTheirControllerAreDisabled)
 {
     MainWindow *window = controller->mainWindow();
-    QAction *bearing = menuItem(window->windowsMenu(), QStringLiteral("bearingPanelMenuItem"));
-    ASSERT_NE(bearing, nullptr);
-    EXPECT_FALSE(bearing->isEnabled());
     QAction *callHistory = menuItem(window->logMenu(), QStringLiteral("callHistoryMenuItem"));
     ASSERT_NE(callHistory, nullptr);
     // The Log menu's own refresh must not turn it back on.

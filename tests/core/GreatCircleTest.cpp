@@ -40,6 +40,14 @@ TEST(GreatCircle, BearingAndDistance)
     EXPECT_NEAR(distance, 10007.54, 0.005);
 }
 
+TEST(GreatCircle, LongPathTurnsAroundIntoTheCompassRange)
+{
+    const struct { double bearing, reverse; } cases[] = {{359.0, 179.0}, {90.0, 270.0}, {350.0, 170.0}, {180.0, 0.0},
+                                                         {-10.0, 170.0}, {-200.0, 340.0}, {540.0, 0.0}};
+    for (const auto &each : cases)
+        EXPECT_DOUBLE_EQ(longPathBearing(each.bearing), each.reverse) << each.bearing;
+}
+
 TEST(GreatCircle, BearingBetweenKnownCities)
 {
     // Boston to London sets out at about 53 degrees.

@@ -218,8 +218,6 @@ TEST(MapStatusText, BarePointUsesTheDegreeSign)
     EXPECT_EQ(MapStatusText::locationStatus(0.0, -10.0, context),
               QStringLiteral("Latitude: 0.0, Longitude: -10.0, Grid: IJ50aa, Distance: 1112 km, Bearing: 270.0") + degree
                   + QStringLiteral("/90.0") + degree);
-    EXPECT_DOUBLE_EQ(MapStatusText::longPathBearing(359.0), 179.0);
-    EXPECT_DOUBLE_EQ(MapStatusText::longPathBearing(90.0), 270.0);
 }
 
 namespace {
