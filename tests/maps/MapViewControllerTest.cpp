@@ -1,3 +1,4 @@
+#include "maps/CountryBoundaryReader.h"
 #include "maps/Map2DPanel.h"
 #include "maps/MapSettings.h"
 #include "maps/MapViewController.h"
@@ -376,6 +377,33 @@ TEST_F(MapView, BoundariesBreakAtTheDateLineAndNamesArePlaced)
         moves += path.elementAt(i).isMoveTo() ? 1 : 0;
     EXPECT_EQ(moves, 2);
     EXPECT_EQ(view->countryLabelCount(), 2);
+}
+
+// The shipped boundaries on a map turned so that its edge (20° E) cuts
+// through Europe and Africa: every line that reaches the edge breaks there.
+TEST_F(MapView, ShippedBoundariesNeverStrokeAcrossTheMap)
+{
+    const QList<QPolygonF> shipped = CountryBoundaryReader::readCountryBoundaries(
+        QStringLiteral(VELLUMAR_SOURCE_DIR "/resources/boundaries/110m_admin_0_boundary_lines_land.shp"));
+    ASSERT_GT(shipped.size(), 100);
+    host.setCountryBoundaries(shipped);
+    host.station = -160.0;
+    maps->twoDPanel()->show();
+    activate();
+    ASSERT_TRUE(TestWait::until([this] { return view->compositeBuilds() > 0; }));
+    const QPainterPath &path = view->countryBoundaryPath();
+    const double wrapLimit = view->width() - 20.0 * view->width() / 360.0;
+    int moves = 0;
+    double widest = 0.0;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element element = path.elementAt(i);
+        if (element.isMoveTo())
+            ++moves;
+        else
+            widest = std::max(widest, std::abs(element.x - path.elementAt(i - 1).x));
+    }
+    EXPECT_GT(moves, shipped.size()); // some lines were broken at the edge
+    EXPECT_LT(widest, wrapLimit);
 }
 
 TEST_F(MapView, WorkedSquaresAreDrawnWithGridSquaresOnAndSkippedWhileTheLockIsHeld)
