@@ -336,6 +336,46 @@ TEST_F(MapView, TrafficIsDrawnOverTheMapWithoutRebuildingIt)
     EXPECT_EQ(view->controls().propagationDistanceTextField->text(), QStringLiteral("10800 km"));
 }
 
+// A fresh spot's propagation line along the equator: the arrow's head
+// stands across the line at the spotter, pointing east, in the fresh spots'
+// red, and nothing red stands further west.
+TEST_F(MapView, PropagationLineCarriesItsArrowFromTheSpotter)
+{
+    auto spot = std::make_shared<DXSpotObject>();
+    spot->combinedCallsign = QStringLiteral("5Z4ABC");
+    spot->grid = QStringLiteral("LI60");
+    spot->latitude = 0.0;
+    spot->longitude = 60.0;
+    spot->locator = 1;
+    spot->origin = DXSpotObject::OriginTelnet;
+    spot->reportingLatitude = 0.0;
+    spot->reportingLongitude = 0.0;
+    spot->reportingDistance = 6672.0;
+    spot->band = QStringLiteral("20M");
+    spot->timestamp = QDateTime::currentDateTimeUtc();
+    host.spots = {spot};
+    maps->twoDPanel()->show();
+    activate();
+    ASSERT_TRUE(TestWait::until([this] { return view->compositeBuilds() > 0; }));
+    const QImage drawn = view->grab().toImage();
+    const QPointF spotter = view->latLonToViewPoint(0.0, 0.0);
+    // The first of 41 steps lies 60/41 degrees east; the head is 6 long.
+    const double tip = spotter.x() + 60.0 / 41.0 * view->projection().xScale();
+    const auto redNear = [&drawn](double x0, double x1, double y0, double y1) {
+        for (int y = int(std::floor(y0)); y <= int(std::ceil(y1)); ++y) {
+            for (int x = int(std::floor(x0)); x <= int(std::ceil(x1)); ++x) {
+                const QColor pixel = drawn.pixelColor(x, y);
+                if (pixel.red() > 150 && pixel.green() < 90 && pixel.blue() < 90)
+                    return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(redNear(tip - 7.0, tip - 5.0, spotter.y() - 4.5, spotter.y() - 2.5));
+    EXPECT_TRUE(redNear(tip - 7.0, tip - 5.0, spotter.y() + 2.5, spotter.y() + 4.5));
+    EXPECT_FALSE(redNear(spotter.x() - 12.0, spotter.x() - 5.0, spotter.y() - 4.5, spotter.y() + 4.5));
+}
+
 // Without a rotor there is no bearing to draw: the map with the absent
 // rotor's answer is the map with no reading, while a real reading of north
 // does draw its line.
