@@ -9,6 +9,7 @@
 #include <QTimeZone>
 #include <QVarLengthArray>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -23,55 +24,103 @@ qint64 vuccEpochMSecs()
     return epoch;
 }
 
-// The rows a grid field counts in. A log repeats a few thousand grid texts,
-// so each text is split and checked once; a square's row is made when its
+// The rows a grid field counts in. Squares are numbered (field letters
+// A-R, then digits: 32,400 of them) so that the usual field, one locator,
+// is read without a hash look-up or a copy; a field listing several
+// squares is split once per distinct text. A square's row is made when its
 // first contact counts, since the table holds only squares worked.
 class VuccSquareRows
 {
 public:
+    static constexpr int squareCount = 18 * 18 * 100;
+
     explicit VuccSquareRows(VuccTable &table)
         : m_table(table)
+        , m_rowOfSquare(squareCount, -1)
     {
     }
-    const QVarLengthArray<int, 2> &squaresOf(const QString &gridField)
+    QVarLengthArray<int, 2> squaresOf(const QString &gridField)
     {
+        const int plain = plainSquare(gridField);
+        if (plain >= 0)
+            return {plain};
         auto it = m_byText.constFind(gridField);
         if (it != m_byText.cend())
             return it.value();
-        QVarLengthArray<int, 2> squareSlots;
+        QVarLengthArray<int, 2> squares;
         for (const QString &square : VuccCounting::squaresOf(gridField)) {
-            int slot = int(m_squares.indexOf(square));
-            if (slot < 0) {
-                slot = int(m_squares.size());
-                m_squares.append(square);
-                m_rowOfSlot.push_back(-1);
-            }
-            if (!squareSlots.contains(slot))
-                squareSlots.append(slot);
+            const int number = squareNumber(square.constData());
+            if (number >= 0 && !squares.contains(number))
+                squares.append(number);
         }
-        return m_byText.insert(gridField, squareSlots).value();
+        return m_byText.insert(gridField, squares).value();
     }
-    // The row of a square, made on first use; its confirmation bits seen so far.
-    int rowOf(int slot)
+    // The row of a square, made on first use.
+    int rowOf(int square)
     {
-        int &row = m_rowOfSlot[size_t(slot)];
+        int &row = m_rowOfSquare[size_t(square)];
         if (row < 0) {
             row = int(m_table.rows.size());
             vucc_award fresh;
-            fresh.grid = m_squares.at(slot);
+            fresh.grid = squareText(square);
             Grid2LatLon(fresh.grid, &fresh.longitude, &fresh.latitude);
             m_table.rows.append(std::move(fresh));
             m_seenBits.push_back(0);
         }
         return row;
     }
+    // The confirmation bits already written to a row.
     qint32 &seenBits(int row) { return m_seenBits[size_t(row)]; }
 
 private:
+    static int fieldLetter(QChar c)
+    {
+        const char16_t u = c.unicode();
+        if (u >= u'A' && u <= u'R')
+            return u - u'A';
+        if (u >= u'a' && u <= u'r')
+            return u - u'a';
+        return -1;
+    }
+    static int digit(QChar c)
+    {
+        const char16_t u = c.unicode();
+        return u >= u'0' && u <= u'9' ? u - u'0' : -1;
+    }
+    // The number of the square the four characters name; -1 when they name none.
+    static int squareNumber(const QChar *text)
+    {
+        const int a = fieldLetter(text[0]);
+        const int b = fieldLetter(text[1]);
+        const int c = digit(text[2]);
+        const int d = digit(text[3]);
+        if (a < 0 || b < 0 || c < 0 || d < 0)
+            return -1;
+        return (a * 18 + b) * 100 + c * 10 + d;
+    }
+    // A field of one locator without blanks or commas: its square's number,
+    // else -1 and the general reading decides.
+    static int plainSquare(const QString &field)
+    {
+        if (field.size() < 4)
+            return -1;
+        for (const QChar c : field) {
+            if (c == QLatin1Char(',') || c.isSpace())
+                return -1;
+        }
+        return squareNumber(field.constData());
+    }
+    static QString squareText(int square)
+    {
+        const int field = square / 100;
+        const QChar text[4] = {QChar(u'A' + field / 18), QChar(u'A' + field % 18), QChar(u'0' + (square / 10) % 10),
+                               QChar(u'0' + square % 10)};
+        return QString(text, 4);
+    }
+
     VuccTable &m_table;
     QHash<QString, QVarLengthArray<int, 2>> m_byText;
-    QList<QString> m_squares;
-    std::vector<int> m_rowOfSlot;
+    std::vector<int> m_rowOfSquare;
     std::vector<qint32> m_seenBits;
 };
 
@@ -119,11 +168,10 @@ void addVuccContact(vucc_award &row, const QSOObject &qso, const AwardCounting::
         ++row.received;
         row.bandConfirmedMap |= bit;
     }
-    if (row.worked < AwardCounting::callsKept) {
-        if (row.calls.isEmpty())
-            row.calls.reserve(AwardCounting::callsKept);
+    // Unlike the few dozen rows of the other tables, thousands of squares
+    // each hold a handful of calls: the set grows as it fills.
+    if (row.worked < AwardCounting::callsKept)
         row.calls.insert(qso.call());
-    }
 }
 
 } // namespace
@@ -174,22 +222,24 @@ VuccCounting::Result VuccCounting::count(const QSOList *snapshot, const Inputs &
     result.cutShort = AwardCounting::visit(snapshot, inputs.cutShort, [&](const QSOObject &qso) {
         // The VUCC count has no band rule and ignores the awards mark; its
         // own option limits the date and frequency instead.
+        // The option's test first: it is the cheapest and, on a log of
+        // mostly HF contacts, turns most of them away.
+        if (inputs.vuccOnly && !vuccContact(qso))
+            return;
         const QString grid = qso.grid();
         if (grid.size() < 4)
             return;
-        const QVarLengthArray<int, 2> &squareSlots = squareRows.squaresOf(grid);
-        if (squareSlots.isEmpty())
+        const QVarLengthArray<int, 2> squares = squareRows.squaresOf(grid);
+        if (squares.isEmpty())
             return;
         if (nearStation && !nearStation->of(qso))
             return;
         if (!inputs.search.isEmpty() && !inputs.search.matches(qso))
             return;
-        if (inputs.vuccOnly && !vuccContact(qso))
-            return;
         const AwardCounting::QslFacts qsl = qsls.of(qso);
         const quint32 bit = Bands::bitForBandNumber(AwardCounting::bandNumberOf(qso, bands));
-        for (int slot : squareSlots) {
-            const int row = squareRows.rowOf(slot);
+        for (int square : squares) {
+            const int row = squareRows.rowOf(square);
             addVuccContact(result.table.rows[row], qso, qsl, bit, squareRows.seenBits(row));
         }
     });
@@ -232,5 +282,15 @@ QVariant vuccSortKey(const vucc_award &row, const QString &identifier)
 
 void VuccCounting::sort(VuccTable &table, const AwardSortOrder &order)
 {
+    // Thousands of rows: the usual order, by square, compares the texts
+    // directly rather than through the general column keys.
+    if (order.identifier == QLatin1String("grid")) {
+        std::sort(table.rows.begin(), table.rows.end(), [ascending = order.ascending](const vucc_award &left,
+                                                                                       const vucc_award &right) {
+            return ascending ? left.grid < right.grid : right.grid < left.grid;
+        });
+        table.reindex(&VuccCounting::keyOf);
+        return;
+    }
     table.sortBy(order, &vuccSortKey, &VuccCounting::keyOf);
 }
