@@ -164,11 +164,8 @@ QString AwardsVUCCDataSource::objectValue(const QString &identifier, int rowInde
         return QString::number(row.sent);
     if (identifier == QLatin1String("received"))
         return QString::number(row.received);
-    if (identifier == QLatin1String("calls")) {
-        QStringList calls = row.calls.values();
-        calls.sort();
-        return calls.join(QStringLiteral(", "));
-    }
+    if (identifier == QLatin1String("calls"))
+        return row.calls.join(QStringLiteral(", "));
     if (identifier == QLatin1String("bands_worked"))
         return row.bands_worked;
     if (identifier == QLatin1String("bands_confirmed"))
@@ -197,7 +194,10 @@ void AwardsVUCCDataSource::sortDescriptorsDidChange(const QString &identifier, b
 
 QSet<QString> AwardsVUCCDataSource::callsOfShownRow(int row) const
 {
-    return row >= 0 && row < shownRowCount() ? m_shown->rows.at(row).calls : QSet<QString>();
+    if (row < 0 || row >= shownRowCount())
+        return {};
+    const QStringList &calls = m_shown->rows.at(row).calls;
+    return QSet<QString>(calls.cbegin(), calls.cend());
 }
 
 QStringList AwardsVUCCDataSource::keyColumns() const { return {QStringLiteral("grid")}; }

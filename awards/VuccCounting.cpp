@@ -168,10 +168,12 @@ void addVuccContact(vucc_award &row, const QSOObject &qso, const AwardCounting::
         ++row.received;
         row.bandConfirmedMap |= bit;
     }
-    // Unlike the few dozen rows of the other tables, thousands of squares
-    // each hold a handful of calls: the set grows as it fills.
-    if (row.worked < AwardCounting::callsKept)
-        row.calls.insert(qso.call());
+    if (row.worked < AwardCounting::callsKept) {
+        const QString call = qso.call();
+        const auto at = std::lower_bound(row.calls.cbegin(), row.calls.cend(), call);
+        if (at == row.calls.cend() || *at != call)
+            row.calls.insert(at - row.calls.cbegin(), call);
+    }
 }
 
 } // namespace
@@ -270,11 +272,8 @@ QVariant vuccSortKey(const vucc_award &row, const QString &identifier)
         return row.bands_confirmed;
     if (identifier == QLatin1String("confirmed_by"))
         return row.confirmed_by;
-    if (identifier == QLatin1String("calls")) {
-        QStringList calls = row.calls.values();
-        calls.sort();
-        return calls.join(QStringLiteral(", "));
-    }
+    if (identifier == QLatin1String("calls"))
+        return row.calls.join(QStringLiteral(", "));
     return row.grid;
 }
 

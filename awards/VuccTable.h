@@ -2,15 +2,17 @@
 
 #include "awards/AwardRows.h"
 
-#include <QSet>
 #include <QString>
+#include <QStringList>
 
 // One grid square's row of the VUCC table: the contacts counted in it, the
 // bands of each, and the square's centre for the map.
 struct vucc_award
 {
     QString grid;
-    QSet<QString> calls;
+    // The set of calls, kept sorted: thousands of rows each hold a handful,
+    // which a list stores in a fraction of a hash set's room.
+    QStringList calls;
     QString bands_worked;
     QString bands_confirmed;
     QString confirmed_by;
