@@ -1,6 +1,6 @@
 // One VUCC award pass over a generated 200,000-contact log (target 50 ms, as
 // every award pass): with the VUCC-only option, which keeps the 50 MHz
-// contacts, and without it, which counts every contact into some thirty
+// contacts, and without it, which counts every contact into some eight
 // thousand grid squares and sorts them.
 
 #include "awards/VuccCounting.h"
