@@ -4,16 +4,19 @@
 #include "app/AppEntryPanel.h"
 #include "app/DetachedWindows.h"
 #include "app/MainTabs.h"
+#include "app/Waking.h"
 #include "awards/AwardsController.h"
 #include "awards/AwardsCQZONEDataSource.h"
 #include "awards/AwardsDXCCDataSource.h"
 #include "awards/AwardsIotaDataSource.h"
 #include "awards/AwardsStateDataSource.h"
+#include "awards/AwardsVUCCDataSource.h"
 #include "awards/AwardsRecalculation.h"
 #include "awards/DxccAwardPanel.h"
 #include "log/entry/LookupController.h"
 #include "log/store/QSODataSource.h"
 #include "log/window/NullLogWindowControl.h"
+#include "maps/NullMapsControl.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -60,12 +63,14 @@ AppAwards::AppAwards(AppController &app)
     , m_stateSource(std::make_unique<TableSource>(app, *m_controller, m_controller->state()))
     , m_cqZoneSource(std::make_unique<TableSource>(app, *m_controller, m_controller->cqZone()))
     , m_iotaSource(std::make_unique<TableSource>(app, *m_controller, m_controller->iota()))
+    , m_vuccSource(std::make_unique<TableSource>(app, *m_controller, m_controller->vucc()))
 {
     AwardSources sources = m_app.awardsRecalculation().sources();
     sources.dxcc = m_dxccSource.get();
     sources.state = m_stateSource.get();
     sources.cqZone = m_cqZoneSource.get();
     sources.iota = m_iotaSource.get();
+    sources.vucc = m_vuccSource.get();
     m_app.awardsRecalculation().setSources(sources);
 }
 
@@ -83,6 +88,7 @@ void AppAwards::detach()
     sources.state = nullptr;
     sources.cqZone = nullptr;
     sources.iota = nullptr;
+    sources.vucc = nullptr;
     recalculation.setSources(sources);
 }
 
@@ -92,6 +98,7 @@ void AppAwards::addToMainTabs(MainTabs &tabs)
     addPanel(tabs, MainTabs::WASAward, new AwardTablePanel(m_controller->state()));
     addPanel(tabs, MainTabs::CQZonesAward, new AwardTablePanel(m_controller->cqZone()));
     addPanel(tabs, MainTabs::IOTAAward, new AwardTablePanel(m_controller->iota()));
+    addPanel(tabs, MainTabs::VUCCAward, new AwardTablePanel(m_controller->vucc()));
 }
 
 void AppAwards::addPanel(MainTabs &tabs, int awardsPage, AwardTablePanel *panel)
@@ -138,6 +145,11 @@ QString AppAwards::getDXCCPrefixList(int dxcc) const { return m_app.getDXCCPrefi
 double AppAwards::stationLatitude() const { return m_app.stationLatitude(); }
 double AppAwards::stationLongitude() const { return m_app.stationLongitude(); }
 
+NamedLock *AppAwards::vuccLock() const
+{
+    return m_app.waking().locksMade() ? &m_app.vuccLock() : nullptr;
+}
+
 void AppAwards::showNotificationWithTitle(const QString &title, const QString &text)
 {
     m_app.showNotificationWithTitle(title, text);
@@ -164,6 +176,9 @@ void AppAwards::loadDXCCPopupFromArray(const QStringList &names)
     if (AppEntryPanel *entry = m_app.entryPanel(); entry && entry->lookupController())
         entry->lookupController()->loadDXCCPopupFromArray(names);
 }
+
+// The worked squares the 2D map outlines changed.
+void AppAwards::redrawMap() { orNull<NullMapsControl>(m_app.controllers().maps).setNeedsDisplay(MainTabs::TwoDMap); }
 
 void AppAwards::setAwardSummary(int award, const QString &text)
 {

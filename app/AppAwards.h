@@ -11,8 +11,8 @@ class MainTabs;
 
 // The delegate's side of the award tables: makes the awards controller,
 // hands it to the controller set and the recalculation, places the DXCC,
-// WAS, CQ-zone and IOTA tables on the awards page's tabs, and answers what
-// the tables ask.
+// WAS, CQ-zone, IOTA and VUCC tables on the awards page's tabs, and answers
+// what the tables ask.
 class AppAwards : public AwardsHost
 {
 public:
@@ -36,6 +36,7 @@ public:
     QString getDXCCPrefixList(int dxcc) const override;
     double stationLatitude() const override;
     double stationLongitude() const override;
+    NamedLock *vuccLock() const override;
     void showNotificationWithTitle(const QString &title, const QString &text) override;
     QColor confirmedColor() const override;
     QColor unConfirmedColor() const override;
@@ -46,6 +47,7 @@ public:
     void setMainTab(int index) override;
     void loadDXCCPopupFromArray(const QStringList &names) override;
     void setAwardSummary(int award, const QString &text) override;
+    void redrawMap() override;
 
 private:
     class TableSource;
@@ -57,4 +59,5 @@ private:
     std::unique_ptr<TableSource> m_stateSource;
     std::unique_ptr<TableSource> m_cqZoneSource;
     std::unique_ptr<TableSource> m_iotaSource;
+    std::unique_ptr<TableSource> m_vuccSource;
 };

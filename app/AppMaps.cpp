@@ -101,7 +101,7 @@ void AppMaps::showSnapshotStatus(const QString &text)
 QString AppMaps::mapImagesFolder() const { return AppFolders::shippedDataFilesPath(); }
 
 // The program's resource folder "boundaries" (beside the shipped data
-// files, never in them); no such file ships yet.
+// files, never in them).
 QString AppMaps::countryBoundaryFile() const
 {
     const QString path = QDir::cleanPath(AppFolders::shippedDataFilesPath()

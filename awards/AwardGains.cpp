@@ -54,6 +54,11 @@ AwardWords AwardWords::iota()
     return wordsFor(QStringLiteral("iota"), QStringLiteral("IOTA"), QStringLiteral("IOTA"), QStringLiteral("IOTA"));
 }
 
+AwardWords AwardWords::vucc()
+{
+    return wordsFor(QStringLiteral("vucc"), QStringLiteral("VUCC"), QStringLiteral("VUCC"), QStringLiteral("VUCC"));
+}
+
 AwardGains::AwardGains(AwardWords words, Notify notify)
     : m_words(std::move(words))
     , m_notify(std::move(notify))

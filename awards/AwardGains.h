@@ -23,6 +23,7 @@ struct AwardWords
     static AwardWords state();
     static AwardWords cqZone();
     static AwardWords iota();
+    static AwardWords vucc();
 };
 
 // The totals a pass ended with, and whether they may be compared with the

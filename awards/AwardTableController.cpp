@@ -74,11 +74,15 @@ void AwardTableController::fillInAwardStats(QObject *sender)
     setIdle(true);
     if (!result)
         return;
-    const bool gainsAllowed = result->hadQsos && !result->cutShort && searchNow.isEmpty();
+    const bool gainsAllowed = result->gainsAllowed && result->hadQsos && !result->cutShort && searchNow.isEmpty();
     QPointer<QObject> asker(sender);
     DispatchQueue::main()->async([self, shown = *result, gainsAllowed, asker] {
         if (self)
             self->showPass(shown, gainsAllowed, asker.data());
+    });
+    DispatchQueue::main()->async([self] {
+        if (self)
+            self->afterPassShown();
     });
 }
 
@@ -146,7 +150,7 @@ QList<std::pair<QString, unsigned>> AwardTableController::searchMenuItems(bool b
 
 bool AwardTableController::optionValue(const Option &option) const
 {
-    return Preferences().boolValue(option.key, false);
+    return Preferences().boolValue(option.key, option.defaultValue);
 }
 
 void AwardTableController::optionChanged(const Option &option, bool on)

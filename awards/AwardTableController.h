@@ -46,6 +46,8 @@ public:
         QString key;
         QString title;
         QString busyLine;
+        // Its state before the operator first sets it.
+        bool defaultValue = false;
     };
 
     AwardTableController(AwardsHost &host, Names names, AwardWords words, QObject *parent = nullptr);
@@ -108,6 +110,8 @@ protected:
         AwardTotals totals;
         QString totalsText;
         QString summaryText;
+        // False when the award's own option keeps its gains unreported.
+        bool gainsAllowed = true;
     };
     // An award's own refusal (logged by it), checked after the shared ones.
     virtual bool refusePass() const { return false; }
@@ -118,6 +122,8 @@ protected:
     virtual QStringList keyColumns() const = 0;
     virtual std::pair<int, int> receivedAndSentOfShownRow(int row) const = 0;
     virtual void applyOption(const Option &option, bool on) = 0;
+    // After a pass's results are shown, as a later step of the main queue.
+    virtual void afterPassShown() {}
     // Made by the award once its columns are known.
     void createModel();
     // True when the pass should stop after the contact in hand.

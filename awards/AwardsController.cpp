@@ -4,6 +4,7 @@
 #include "awards/AwardsDXCCDataSource.h"
 #include "awards/AwardsIotaDataSource.h"
 #include "awards/AwardsStateDataSource.h"
+#include "awards/AwardsVUCCDataSource.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ AwardsController::AwardsController(AwardsHost &host)
     , m_state(std::make_unique<AwardsStateDataSource>(host))
     , m_cqZone(std::make_unique<AwardsCQZONEDataSource>(host))
     , m_iota(std::make_unique<AwardsIotaDataSource>(host))
+    , m_vucc(std::make_unique<AwardsVUCCDataSource>(host))
 {
 }
 
@@ -48,6 +50,8 @@ AwardTableController *AwardsController::table(int awardsPage) const
         return m_cqZone.get();
     case 3:
         return m_iota.get();
+    case 4:
+        return m_vucc.get();
     default:
         return nullptr;
     }
@@ -66,7 +70,7 @@ void AwardsController::loadStateAwards() { m_state->loadStateAwards(); }
 
 bool AwardsController::idle() const
 {
-    return m_dxcc->idle() && m_state->idle() && m_cqZone->idle() && m_iota->idle();
+    return m_dxcc->idle() && m_state->idle() && m_cqZone->idle() && m_iota->idle() && m_vucc->idle();
 }
 
 quint32 AwardsController::getFastDxccStatus(int dxcc) const { return quint32(m_dxcc->getFastDxccStatus(dxcc)); }
@@ -111,6 +115,20 @@ std::optional<CqZoneAward> AwardsController::findCQZone(int zone) const
     return answer;
 }
 
+QList<VuccAward> AwardsController::vucc_award_array() const { return m_vucc->vucc_award_array(); }
+
+QHash<QString, quint32> AwardsController::vucc_award_dictionary() const
+{
+    return m_vucc->vucc_award_dictionary();
+}
+
+bool AwardsController::vuccOnly() const { return m_vucc->vuccOnly(); }
+
+std::optional<VuccGridAward> AwardsController::vuccSquare(const QString &square) const
+{
+    return m_vucc->vuccSquare(square);
+}
+
 quint32 AwardsController::fastIotaStatus(const QString &reference) const
 {
     return quint32(m_iota->fastIotaStatus(reference));
@@ -137,6 +155,7 @@ bool AwardsController::dataSourceIdle(int awardsPage) const
 void AwardsController::fillInDXCCStats() { m_dxcc->fillInDXCCStats(nullptr); }
 void AwardsController::fillInStateStats() { m_state->fillInStateStats(nullptr); }
 void AwardsController::fillInCQZONEStats() { m_cqZone->fillInCQZONEStats(nullptr); }
+void AwardsController::fillInVUCCStats() { m_vucc->fillInVUCCStats(nullptr); }
 
 void AwardsController::findAction(int awardsPage)
 {

@@ -11,12 +11,12 @@ class AwardsDXCCDataSource;
 class AwardsHost;
 class AwardsIotaDataSource;
 class AwardsStateDataSource;
+class AwardsVUCCDataSource;
 class AwardSource;
 class AwardTableController;
 
-// The award tables the delegate talks to. The DXCC, WAS, CQ-zone and IOTA
-// tables answer their parts; the VUCC table is not built yet, so its
-// questions keep the null object's answers.
+// The award tables the delegate talks to: the DXCC, WAS, CQ-zone, IOTA and
+// VUCC tables each answer their parts.
 class AwardsController : public NullAwardsControl
 {
 public:
@@ -27,6 +27,7 @@ public:
     AwardsStateDataSource &state() const { return *m_state; }
     AwardsCQZONEDataSource &cqZone() const { return *m_cqZone; }
     AwardsIotaDataSource &iota() const { return *m_iota; }
+    AwardsVUCCDataSource &vucc() const { return *m_vucc; }
     // The table of an awards page; null for one not built.
     AwardTableController *table(int awardsPage) const;
     // The award source the recalculation runs for DXCC.
@@ -47,6 +48,10 @@ public:
     bool validUSStateAbbreviation(const QString &text, int dxcc) const override;
     QString stateNameToAbbreviation(const QString &name) const override;
     std::optional<CqZoneAward> findCQZone(int zone) const override;
+    QList<VuccAward> vucc_award_array() const override;
+    QHash<QString, quint32> vucc_award_dictionary() const override;
+    bool vuccOnly() const override;
+    std::optional<VuccGridAward> vuccSquare(const QString &square) const override;
     quint32 fastIotaStatus(const QString &reference) const override;
     std::optional<IotaAward> getIota(const QString &reference) const override;
     std::optional<IotaAward> geolocate_iota(double longitude, double latitude) const override;
@@ -55,6 +60,7 @@ public:
     void fillInDXCCStats() override;
     void fillInStateStats() override;
     void fillInCQZONEStats() override;
+    void fillInVUCCStats() override;
     void findAction(int awardsPage) override;
 
 private:
@@ -62,5 +68,6 @@ private:
     std::unique_ptr<AwardsStateDataSource> m_state;
     std::unique_ptr<AwardsCQZONEDataSource> m_cqZone;
     std::unique_ptr<AwardsIotaDataSource> m_iota;
-    std::array<std::function<void()>, 4> m_find;
+    std::unique_ptr<AwardsVUCCDataSource> m_vucc;
+    std::array<std::function<void()>, 5> m_find;
 };

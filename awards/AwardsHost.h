@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <optional>
 
+class NamedLock;
+
 // What the award tables need of the rest of the program, which the delegate
 // answers: the log and its state, notifications, the colours and flags of
 // the tables, the log table's selection, the data folders and the entity
@@ -34,6 +36,9 @@ public:
     // The station's own position in degrees (north and east positive).
     virtual double stationLatitude() const = 0;
     virtual double stationLongitude() const = 0;
+    // The delegate's lock over the VUCC rows, which the map, the spot table
+    // and the entry panel hold while they read them; none before it wakes.
+    virtual NamedLock *vuccLock() const { return nullptr; }
 
     // Main thread.
     virtual void showNotificationWithTitle(const QString &title, const QString &text) = 0;
@@ -47,4 +52,6 @@ public:
     virtual void loadDXCCPopupFromArray(const QStringList &names) = 0;
     // The award's summary beside the log (award 0 DXCC ... 4 VUCC).
     virtual void setAwardSummary(int award, const QString &text) = 0;
+    // The 2D map draws again: the worked grid squares changed.
+    virtual void redrawMap() {}
 };

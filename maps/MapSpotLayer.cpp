@@ -1,6 +1,7 @@
 #include "maps/MapSpotLayer.h"
 
 #include "core/GreatCircle.h"
+#include "core/widgets/ArrowPath.h"
 #include "maps/MapProjection.h"
 #include "records/DXSpotObject.h"
 
@@ -117,4 +118,14 @@ QList<QList<QPointF>> MapSpotLayer::polylines(const MapProjection &projection, c
         parts.last().append(p);
     }
     return parts;
+}
+
+QPainterPath MapSpotLayer::propagationArrow(const MapProjection &projection, const GeoPoint &spotter,
+                                            const GeoPoint &firstPathPoint, double viewWidth)
+{
+    const QPointF from = projection.latLonToPoint(spotter.latitude, spotter.longitude, viewWidth);
+    const QPointF toward = projection.latLonToPoint(firstPathPoint.latitude, firstPathPoint.longitude, viewWidth);
+    if (projection.isWrapStep(toward.x() - from.x(), viewWidth))
+        return {};
+    return bezierPathWithArrowFromPoint(from, toward, 0.0, 9.0, 6.0);
 }

@@ -3,6 +3,7 @@
 #include "spots/intake/SpotStoreControl.h"
 
 #include <QList>
+#include <QPainterPath>
 #include <QPointF>
 
 class MapProjection;
@@ -39,4 +40,10 @@ public:
     // date-line wrap.
     static QList<QList<QPointF>> polylines(const MapProjection &projection, const QList<GeoPoint> &points,
                                            double viewWidth);
+    // The outline of the arrow that shows a propagation line's direction,
+    // in the map's upward coordinates: from the spotter toward the first
+    // point of its path, no tail, a head 9 wide and 6 long. Empty when that
+    // step wraps at the date line, where the arrow would cross the map.
+    static QPainterPath propagationArrow(const MapProjection &projection, const GeoPoint &spotter,
+                                         const GeoPoint &firstPathPoint, double viewWidth);
 };

@@ -14,6 +14,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QTransform>
 
 #include <cmath>
 
@@ -46,6 +47,12 @@ void addPolylines(QPainterPath &path, const QList<QList<QPointF>> &parts, double
                 path.lineTo(screen);
         }
     }
+}
+
+// An outline built in the map's upward coordinates, turned to the view's.
+void addArrow(QPainterPath &path, const QPainterPath &arrow, double height)
+{
+    path.addPath(QTransform(1.0, 0.0, 0.0, -1.0, 0.0, height).map(arrow));
 }
 
 void strokePath(QPainter &painter, const QPainterPath &path, const QColor &colour, double width)
@@ -200,7 +207,10 @@ void MapViewController::drawSpots(QPainter &painter, const QRect &dirty, bool ma
             QList<MapSpotLayer::GeoPoint> points = MapSpotLayer::greatCirclePoints(
                 spot->reportingLatitude, spot->reportingLongitude, spot->latitude, spot->longitude);
             if (!points.isEmpty()) {
-                points.prepend({spot->reportingLatitude, spot->reportingLongitude});
+                const MapSpotLayer::GeoPoint spotter{spot->reportingLatitude, spot->reportingLongitude};
+                addArrow(agePaths[ageIndex],
+                         MapSpotLayer::propagationArrow(m_projection, spotter, points.constFirst(), width()), height());
+                points.prepend(spotter);
                 addPolylines(agePaths[ageIndex], MapSpotLayer::polylines(m_projection, points, width()), height());
             }
         }

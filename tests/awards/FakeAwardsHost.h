@@ -1,6 +1,7 @@
 #pragma once
 
 #include "awards/AwardsHost.h"
+#include "platform/NamedLock.h"
 
 #include <QMap>
 
@@ -21,6 +22,9 @@ public:
     double latitude = 0;
     double longitude = 0;
     QMap<int, QString> summaries;
+    // The delegate's VUCC lock, as a test holds it from another thread.
+    NamedLock *vuccTableLock = nullptr;
+    int mapRedraws = 0;
 
     bool dataBaseBusy() const override
     {
@@ -41,6 +45,8 @@ public:
     QString getDXCCPrefixList(int) const override { return QStringLiteral("K"); }
     double stationLatitude() const override { return latitude; }
     double stationLongitude() const override { return longitude; }
+    NamedLock *vuccLock() const override { return vuccTableLock; }
+    void redrawMap() override { ++mapRedraws; }
     void showNotificationWithTitle(const QString &title, const QString &text) override
     {
         notifications.append({title, text});

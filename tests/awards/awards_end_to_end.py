@@ -25,20 +25,23 @@ LIMIT = 60.0  # seconds: generous, for a loaded two-core machine
 # (call, band, frequency, mode, entity, confirmed, award fields). Hand-counted:
 # England, Australia, France (2M counts for the entity), Germany and Hawaii are
 # worked, Germany and Hawaii confirmed; Japan's only contact is on 60M, which
-# counts only with all bands (and never for WAZ or IOTA).
+# counts only with all bands (and never for WAZ or IOTA). VUCC counts only the
+# 2M contact (50 MHz and up), in both squares of its grid line; England's HF
+# square does not count.
 GENERATED_LOG = [
-    ("G3AAA", "20M", "14.025", "CW", 223, False, {"CQZ": "14", "IOTA": "EU-005"}),
+    ("G3AAA", "20M", "14.025", "CW", 223, False, {"CQZ": "14", "IOTA": "EU-005", "GRIDSQUARE": "IO91"}),
     ("G3AAA", "40M", "7.150", "SSB", 223, False, {"CQZ": "14", "IOTA": "eu-005"}),
     ("JA1AAA", "60M", "5.354", "CW", 339, False, {"CQZ": "25", "IOTA": "AS-007"}),
     ("VK2AAA", "15M", "21.025", "CW", 150, False, {"CQZ": "30", "IOTA": "OC-001"}),
-    ("F5AAA", "2M", "145.500", "FM", 227, False, {"CQZ": "14"}),
+    ("F5AAA", "2M", "145.500", "FM", 227, False, {"CQZ": "14", "VUCC_GRIDS": "JN18,JN19"}),
     ("DL1AAA", "20M", "14.074", "FT8", 230, True, {"CQZ": "14"}),
     ("KH6AAA", "20M", "14.030", "CW", 110, True, {"CQZ": "31", "STATE": "HI"}),
 ]
 WORKED, CONFIRMED = 5, 2
 # (worked, confirmed) per award: zones 14, 30 and 31, 14 and 31 confirmed;
-# islands EU-005 and OC-001 of the list below; Hawaii, confirmed.
-AWARD_TOTALS = {"cqzone": (3, 2), "iota": (2, 0), "state": (1, 1)}
+# islands EU-005 and OC-001 of the list below; Hawaii, confirmed; squares JN18
+# and JN19, neither confirmed.
+AWARD_TOTALS = {"cqzone": (3, 2), "iota": (2, 0), "state": (1, 1), "vucc": (2, 0)}
 IOTA_LIST = {"content": [
     {"refno": "EU-005", "name": "Great Britain", "dxcc_num": "223"},
     {"refno": "OC-001", "name": "Australia", "dxcc_num": "150"},

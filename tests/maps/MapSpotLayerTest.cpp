@@ -72,3 +72,25 @@ TEST(MapSpotLayer, PathsEndAtTheSpotAndBreakAtTheDateLine)
 
     EXPECT_EQ(MapSpotLayer::rotorBearingPoints(42.0, -71.0, 45.0).size(), 478);
 }
+
+TEST(MapSpotLayer, PropagationArrowPointsFromTheSpotterTowardItsPath)
+{
+    MapProjection projection;
+    projection.setImageSize(2048, 1024);
+    projection.setStationLongitude(0.0);
+    const MapSpotLayer::GeoPoint spotter{42.0, -71.0};
+    const MapSpotLayer::GeoPoint first{42.0, -69.0};
+    const QPainterPath arrow = MapSpotLayer::propagationArrow(projection, spotter, first, 2048);
+    const QPointF from = projection.latLonToPoint(42.0, -71.0);
+    const QPointF tip = projection.latLonToPoint(42.0, -69.0);
+    // No tail: a head 9 wide and 6 long whose point is the path's first point.
+    const QRectF bounds = arrow.boundingRect();
+    EXPECT_NEAR(bounds.left(), from.x(), 1e-3);
+    EXPECT_NEAR(bounds.right(), tip.x(), 1e-3);
+    EXPECT_NEAR(bounds.height(), 9.0, 1e-3);
+    EXPECT_TRUE(arrow.contains(QPointF(tip.x() - 3.0, tip.y() + 1.0)));
+    EXPECT_FALSE(arrow.contains(QPointF(from.x() + 1.0, from.y() + 1.0)));
+
+    // A first step across the date line would draw across the whole map.
+    EXPECT_TRUE(MapSpotLayer::propagationArrow(projection, {10.0, 179.5}, {10.0, -179.5}, 2048).isEmpty());
+}

@@ -1,3 +1,4 @@
+#include "maps/CountryBoundaryReader.h"
 #include "maps/Map2DPanel.h"
 #include "maps/MapSettings.h"
 #include "maps/MapViewController.h"
@@ -335,6 +336,46 @@ TEST_F(MapView, TrafficIsDrawnOverTheMapWithoutRebuildingIt)
     EXPECT_EQ(view->controls().propagationDistanceTextField->text(), QStringLiteral("10800 km"));
 }
 
+// A fresh spot's propagation line along the equator: the arrow's head
+// stands across the line at the spotter, pointing east, in the fresh spots'
+// red, and nothing red stands further west.
+TEST_F(MapView, PropagationLineCarriesItsArrowFromTheSpotter)
+{
+    auto spot = std::make_shared<DXSpotObject>();
+    spot->combinedCallsign = QStringLiteral("5Z4ABC");
+    spot->grid = QStringLiteral("LI60");
+    spot->latitude = 0.0;
+    spot->longitude = 60.0;
+    spot->locator = 1;
+    spot->origin = DXSpotObject::OriginTelnet;
+    spot->reportingLatitude = 0.0;
+    spot->reportingLongitude = 0.0;
+    spot->reportingDistance = 6672.0;
+    spot->band = QStringLiteral("20M");
+    spot->timestamp = QDateTime::currentDateTimeUtc();
+    host.spots = {spot};
+    maps->twoDPanel()->show();
+    activate();
+    ASSERT_TRUE(TestWait::until([this] { return view->compositeBuilds() > 0; }));
+    const QImage drawn = view->grab().toImage();
+    const QPointF spotter = view->latLonToViewPoint(0.0, 0.0);
+    // The first of 41 steps lies 60/41 degrees east; the head is 6 long.
+    const double tip = spotter.x() + 60.0 / 41.0 * view->projection().xScale();
+    const auto redNear = [&drawn](double x0, double x1, double y0, double y1) {
+        for (int y = int(std::floor(y0)); y <= int(std::ceil(y1)); ++y) {
+            for (int x = int(std::floor(x0)); x <= int(std::ceil(x1)); ++x) {
+                const QColor pixel = drawn.pixelColor(x, y);
+                if (pixel.red() > 150 && pixel.green() < 90 && pixel.blue() < 90)
+                    return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(redNear(tip - 7.0, tip - 5.0, spotter.y() - 4.5, spotter.y() - 2.5));
+    EXPECT_TRUE(redNear(tip - 7.0, tip - 5.0, spotter.y() + 2.5, spotter.y() + 4.5));
+    EXPECT_FALSE(redNear(spotter.x() - 12.0, spotter.x() - 5.0, spotter.y() - 4.5, spotter.y() + 4.5));
+}
+
 // Without a rotor there is no bearing to draw: the map with the absent
 // rotor's answer is the map with no reading, while a real reading of north
 // does draw its line.
@@ -376,6 +417,33 @@ TEST_F(MapView, BoundariesBreakAtTheDateLineAndNamesArePlaced)
         moves += path.elementAt(i).isMoveTo() ? 1 : 0;
     EXPECT_EQ(moves, 2);
     EXPECT_EQ(view->countryLabelCount(), 2);
+}
+
+// The shipped boundaries on a map turned so that its edge (20° E) cuts
+// through Europe and Africa: every line that reaches the edge breaks there.
+TEST_F(MapView, ShippedBoundariesNeverStrokeAcrossTheMap)
+{
+    const QList<QPolygonF> shipped = CountryBoundaryReader::readCountryBoundaries(
+        QStringLiteral(VELLUMAR_SOURCE_DIR "/resources/boundaries/110m_admin_0_boundary_lines_land.shp"));
+    ASSERT_GT(shipped.size(), 100);
+    host.setCountryBoundaries(shipped);
+    host.station = -160.0;
+    maps->twoDPanel()->show();
+    activate();
+    ASSERT_TRUE(TestWait::until([this] { return view->compositeBuilds() > 0; }));
+    const QPainterPath &path = view->countryBoundaryPath();
+    const double wrapLimit = view->width() - 20.0 * view->width() / 360.0;
+    int moves = 0;
+    double widest = 0.0;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element element = path.elementAt(i);
+        if (element.isMoveTo())
+            ++moves;
+        else
+            widest = std::max(widest, std::abs(element.x - path.elementAt(i - 1).x));
+    }
+    EXPECT_GT(moves, shipped.size()); // some lines were broken at the edge
+    EXPECT_LT(widest, wrapLimit);
 }
 
 TEST_F(MapView, WorkedSquaresAreDrawnWithGridSquaresOnAndSkippedWhileTheLockIsHeld)
