@@ -153,7 +153,6 @@ void MyRadioController::openCloseRadio(const QString &caller)
             });
             return;
         }
-        m_portOpen = true;
         if (start.settings.portType == RigPreferences::Serial)
             pause(pauseAfterRadioPortOpen);
         m_running = start;
@@ -287,6 +286,9 @@ void MyRadioController::radioBecameAvailable()
         m_pollModel = {start.modelName, start.settings.portType, RadioCapabilities::forType(start.settings.radioType)};
     }
     m_canSetTime = m_pollModel.capabilities.mCanSetTime;
+    // Tune requests reach the radio only once it has answered, so none
+    // talks over the identification.
+    m_portOpen = true;
     commands().selectModel(start.settings.radioType);
     setPollingDisabled(false);
     if (!commands().pollsSelectedModel() && !m_services.startPollTimer) {
