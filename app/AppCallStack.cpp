@@ -64,7 +64,7 @@ double AppCallStack::megahertzValue(const QString &text) const
 bool AppCallStack::portIsOpen() const { return m_app.radioConnected(); }
 QString AppCallStack::currentSplitKhz() const { return m_app.currentSplitKhz(); }
 double AppCallStack::getSplitKhz() const { return m_app.getSplitKhz(); }
-void AppCallStack::queueTuneWithFrequency(double megahertz) { m_app.setFrequencyMHzQueued(megahertz); }
+void AppCallStack::queueTuneWithFrequency(double megahertz) { m_app.queueTuneWithFrequency(megahertz); }
 void AppCallStack::queueSplitkHz(double kilohertz) { m_app.queueSplitkHz(kilohertz); }
 
 void AppCallStack::setMegahertzField(double megahertz)

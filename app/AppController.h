@@ -320,6 +320,8 @@ public:
     int n1mmUdpRadioPort() const;
     double vfoLoggingOffset() const;
     void setVfoLoggingOffset(double megahertz);
+    // "VLMR_RadioBandChanged": the spot table's band filters follow the radio.
+    void radioBandChanged(int band, const QString &bandName);
     QString deviceName() const;
     QString osVersionString() const;
     bool darkWindows() const;

@@ -2,6 +2,9 @@
 // handed to the part that does the work.
 
 #include "app/AppController.h"
+#include "app/AppSpotTable.h"
+#include "spots/views/ClusterSpotsDataSource.h"
+#include "spots/views/SpotFilterPanel.h"
 
 #include "updates/UpdateProgressPanel.h"
 #include "pictures/QSLPictures.h"
@@ -124,6 +127,12 @@ QDateTime AppController::startupTime() const { return m_waking->startupTime(); }
 int AppController::vlmrUdpPort() const { return m_waking->vlmrUdpPort(); }
 int AppController::n1mmUdpRadioPort() const { return m_waking->n1mmUdpRadioPort(); }
 double AppController::vfoLoggingOffset() const { return m_waking->vfoLoggingOffset(); }
+
+void AppController::radioBandChanged(int band, const QString &bandName)
+{
+    if (m_spotTable)
+        m_spotTable->controller().radioBandChanged(band, bandName);
+}
 void AppController::setVfoLoggingOffset(double megahertz) { m_waking->setVfoLoggingOffset(megahertz); }
 QString AppController::deviceName() const { return m_waking->deviceName(); }
 QString AppController::osVersionString() const { return m_waking->osVersionString(); }

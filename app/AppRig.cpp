@@ -14,9 +14,16 @@
 #include "rig/core/MyRadioController.h"
 #include "rig/core/NullRigControl.h"
 #include "rig/core/NullRigServices.h"
+#include "rig/serial/KenwoodCommandSet.h"
 #include "rig/serial/PortRouter.h"
 #include "rig/serial/RadioConnectionChecks.h"
 #include "rig/serial/SerialRadioLink.h"
+#include "app/AppBroadcasts.h"
+#include "app/AppEntryPanel.h"
+#include "log/entry/LookupController.h"
+#include "log/entry/LookupControllerResources.h"
+#include "integration/broadcast/BroadcastReports.h"
+#include "spots/views/NullBandsControl.h"
 #include "spots/views/NullSpotTableControl.h"
 
 #include <QApplication>
@@ -37,6 +44,26 @@ public:
 private:
     PortRouter &m_router;
 };
+
+// The entry panel's and the contest tab's frequency, band and power follow
+// the radio; an empty power (the radio does not report it) leaves the
+// operator's own.
+void showRadioInEntryPanel(AppController &app, double megahertz, const QString &band, const QString &power)
+{
+    AppEntryPanel *panel = app.entryPanel();
+    LookupController *controller = panel ? panel->lookupController() : nullptr;
+    if (!controller || !controller->hasResources())
+        return;
+    const QString text = controller->resources().megahertzFormatter().stringForMegahertz(megahertz).value_or(QString());
+    for (EntryField field : {EntryField::megahertzTextField, EntryField::contestMegahertzTextField})
+        controller->setText(field, text);
+    for (EntryField field : {EntryField::bandTextField, EntryField::contestBandTextField})
+        controller->setText(field, band);
+    if (power.isEmpty())
+        return;
+    for (EntryField field : {EntryField::powTextField, EntryField::contestPowTextField})
+        controller->setText(field, power);
+}
 
 } // namespace
 
@@ -80,12 +107,35 @@ AppRig::AppRig(AppController &app) : m_app(app)
         DispatchQueue::main()->async(
             [&app, megahertz, band, mode, power, debug] { app.radioReport(megahertz, band, mode, power, debug); });
     };
+    // What each good poll tells the rest of the program, on the main thread.
+    services.modeHasChanged = [&app](const QString &mode) {
+        if (AppEntryPanel *panel = app.entryPanel())
+            panel->modeHasChanged(mode);
+    };
+    services.manualFrequencyChange = [&app](const QString &megahertz, const QString &mode) {
+        if (AppEntryPanel *panel = app.entryPanel())
+            panel->manualFrequencyChange(megahertz, mode);
+    };
+    services.showRadioInEntryPanel = [&app](double megahertz, const QString &band, const QString &power) {
+        showRadioInEntryPanel(app, megahertz, band, power);
+    };
+    services.vfoLoggingOffset = [&app] { return app.vfoLoggingOffset(); };
+    services.clusterBandFiltersFollowRadio = [&app] { return app.clusterBandFiltersFollowRadio(); };
+    services.radioBandChanged = [&app](int band, const QString &name) { app.radioBandChanged(band, name); };
+    services.updateBandsDisplay = [&app] { orNull<NullBandsControl>(app.controllers().bands).setNeedsDisplay(); };
+    services.udpRadioReport = [&app, rig](double rxMHz, double txMHz, const QString &band, const QString &mode,
+                                          double power) {
+        const bool hertzDigit = *rig && (*rig)->megahertzFormatter().showHz();
+        app.broadcasts().reports().udpRadioReport(rxMHz, txMHz, band, mode, power, hertzDigit);
+    };
     m_controller = std::make_unique<MyRadioController>(std::move(services));
     *rig = m_controller.get();
     m_connections = std::make_unique<NullRadioConnectionChecks>();
     m_link = std::make_unique<SerialRadioLink>(m_controller->serialReadThreadBusy(), *m_connections,
                                                std::shared_ptr<SerialTiming>(), m_router.get());
     m_controller->setRadioLink(m_link.get());
+    m_commands = std::make_unique<KenwoodCommandSet>(m_link->port());
+    m_controller->setRadioCommands(m_commands.get());
     m_controller->darkWindowsChanged(app.darkWindows());
     ControllerSet &k = app.controllers();
     if (!k.rig)
@@ -122,5 +172,6 @@ AppRig::~AppRig()
         window->windowsMenu()->removeAction(m_radioSetMenuItem);
     *m_rigHandle = nullptr;
     m_controller.reset();
+    m_commands.reset();
     m_link.reset();
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 class AppController;
+class KenwoodCommandSet;
 class MyRadioController;
 class NullRadioConnectionChecks;
 class PortRouter;
@@ -37,6 +38,7 @@ private:
     std::shared_ptr<MyRadioController *> m_rigHandle;
     std::unique_ptr<MyRadioController> m_controller;
     std::unique_ptr<SerialRadioLink> m_link;
+    std::unique_ptr<KenwoodCommandSet> m_commands;
     QPointer<QAction> m_windowMenuItem; // in the main window's menu, which may go first
     QPointer<QAction> m_radioSetMenuItem;
 };

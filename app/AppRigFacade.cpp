@@ -98,10 +98,12 @@ void AppRigFacade::queueTuneWithSpot(const std::shared_ptr<DXSpotObject> &spot)
 {
     if (!spot || spot->megahertz <= 0.0)
         return;
-    // Listeners hear where the radio goes before it is told.
+    // Listeners hear where the radio goes before it is told, radio or not.
     m_app.broadcasts().reports().spotTuneReport(*spot);
-    queueFrequencyAndModeString(spot->megahertz, spot->mode);
+    rigOf(m_app).queueTuneWithSpot(spot);
 }
+
+void AppRigFacade::queueTuneWithFrequency(double megahertz) { rigOf(m_app).queueTuneWithFrequency(megahertz); }
 
 void AppRigFacade::queueSplitkHz(double kilohertz)
 {

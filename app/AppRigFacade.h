@@ -40,9 +40,13 @@ public:
     void setFrequencyMHzQueued(double megahertz);
     void setTxFrequencyMHzQueued(double megahertz);
     void queueFrequencyAndModeString(double megahertz, const QString &mode);
-    // The radio goes to the spot's frequency and mode through the radio
-    // queue; a spot without a frequency changes nothing.
+    // Announces the tune on both broadcasts (each behind its switch), then
+    // the radio goes to the spot's frequency, its band plan's mode and its
+    // QSX split through the radio queue; a spot without a frequency changes
+    // nothing.
     void queueTuneWithSpot(const std::shared_ptr<DXSpotObject> &spot);
+    // The frequency in its band plan's mode; nothing is announced.
+    void queueTuneWithFrequency(double megahertz);
     void queueSplitkHz(double kilohertz);
     void setModeWithString(const QString &mode);
     void setModeWithStringQueued(const QString &mode);

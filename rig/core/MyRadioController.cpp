@@ -37,6 +37,7 @@ MyRadioController::MyRadioController(Services services, QObject *parent)
     , m_services(std::move(services))
     , m_nullServices(std::make_unique<NullRigServices>())
     , m_nullLink(std::make_unique<NullRadioLink>())
+    , m_nullCommands(std::make_unique<NullRadioCommandSet>())
     , m_radioSets(m_services.radioSetsPath)
 {
     rigServices().startFlexDiscovery(true);
@@ -61,11 +62,16 @@ MyRadioController::MyRadioController(Services services, QObject *parent)
     scheduleFlexDiscoveryWait();
     rigServices().readIcomFilterWidths();
     connectSettingsPanel();
+    connectRigWindowEditors();
     startCWTimer();
 }
 
 MyRadioController::~MyRadioController()
 {
+    stopPollTimer();
+    m_lifetime.reset();
+    if (m_queues.tuneRadio)
+        m_queues.tuneRadio->drain(std::chrono::seconds(10));
     if (m_fetchCWTimer)
         m_fetchCWTimer->cancel();
     if (m_queues.fetchCW)
@@ -86,13 +92,16 @@ void MyRadioController::setInitialState()
 {
     app_running = true;
     m_constructed = Clock::nowUtc();
-    m_lastBandChange = m_constructed;
-    m_lastFrequencyChange = m_constructed;
-    m_radioLastTuned = m_constructed;
-    m_lastPoll = m_constructed;
+    const qint64 now = m_constructed.toMSecsSinceEpoch();
+    m_lastBandChange = now;
+    m_lastFrequencyChange = now;
+    m_radioLastTuned = now;
+    m_lastPoll = now;
+    _last_time_set_date = now;
     _lastYaesuBand = -1;
     _rigctl_seq = 0;
     m_report = RigReport{};
+    publishReport();
 }
 
 void MyRadioController::createFormatters()

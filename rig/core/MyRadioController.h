@@ -4,6 +4,7 @@
 #include "platform/DispatchQueue.h"
 #include "platform/DispatchTimer.h"
 #include "rig/core/RadioCapabilities.h"
+#include "rig/core/RadioCommandSet.h"
 #include "rig/core/RadioLink.h"
 #include "rig/core/RadioSetList.h"
 #include "rig/core/RigControl.h"
@@ -22,7 +23,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
+class DXSpotObject;
 class LogModeMappingDataSource;
 class NamedLock;
 class PopUpButton;
@@ -81,6 +84,25 @@ public:
         std::function<void()> stopPollTimer;
         // The sounds switch of the main window.
         std::function<bool()> soundsOn;
+
+        // The radio family's commands; none: nothing polls or tunes.
+        RadioCommandSet *commands = nullptr;
+        // Runs a tune's follow-up on the radio queue once the milliseconds
+        // have passed; none: the radio queue's own delay.
+        std::function<void(double milliseconds, std::function<void()> job)> afterOnRadioQueue;
+        // What the screen update tells the delegate, on the main thread.
+        std::function<void(const QString &mode)> modeHasChanged;
+        std::function<void(const QString &megahertz, const QString &mode)> manualFrequencyChange;
+        std::function<bool()> showingStoredQso;
+        std::function<double()> vfoLoggingOffset;
+        std::function<bool()> clusterBandFiltersFollowRadio;
+        // "VLMR_RadioBandChanged": the spot table follows the radio's band.
+        std::function<void(int band, const QString &bandName)> radioBandChanged;
+        std::function<void()> updateBandsDisplay;
+        std::function<void(double rxMHz, double txMHz, const QString &band, const QString &mode, double power)>
+            udpRadioReport;
+        // The entry panel's frequency, band and power fields follow the radio.
+        std::function<void(double megahertz, const QString &band, const QString &power)> showRadioInEntryPanel;
     };
 
     struct Queues
@@ -99,7 +121,8 @@ public:
     NamedLock &sunSDRLock() const { return *m_sunSDRLock; }
     NamedLock &socketReportLock() const { return *m_socketReportLock; }
     bool cwTimerRunning() const { return m_cwTimerRunning; }
-    const RigReport &radioReport() const { return m_report; }
+    // The report of the last poll, a copy: the poll writes its own.
+    RigReport radioReport() const;
     const QBMegahertzFormatter &megahertzFormatter() const { return m_megahertzFormatter; }
     const QBMegahertzFormatter &megahertzFormatterHz() const { return m_megahertzFormatterHz; }
     // The sound played when the radio goes away; empty when not shipped.
@@ -184,6 +207,55 @@ public:
     // Composes and writes the echo of the radio's frequency and mode.
     void echoFrequency(std::uint64_t hertz, int nativeMode, bool frequencyChange);
 
+    // ---- Poll loop (MyRadioControllerPoll.cpp) ----
+    void setRadioCommands(RadioCommandSet *commands) { m_services.commands = commands; }
+    bool timeToPoll();
+    void pollTheRadio();
+    // Waits, at most 5 s, while a poll or identification is under way.
+    void waitForPollToFinish();
+    // Lamp names as loaded: "green_ball", "gray_ball", "yellow_ball" ...
+    void flashBulb(const QString &lamp);
+    void flashEchoBulb(const QString &lamp);
+    // The delegate's one-second heart beat: the radio's clock is set again
+    // every three hours.
+    void heartbeatTimer();
+    struct PollStatistics
+    {
+        quint32 failedRun = 0;
+        quint32 successes = 0;
+        quint32 totalFailures = 0;
+        double errorRate = 0.0;
+    };
+    PollStatistics pollStatistics() const;
+    bool pollTimerRunning() const;
+    // The tune settings the radio queue reads, taken from the settings.
+    struct TuneSettings
+    {
+        double splitDelayMs = 100.0;
+        bool modeFirst = true;
+        bool followQsx = true;
+        bool adaptivePoll = false;
+        bool reportPower = false;
+        double powerMultiplier = 1.0;
+        bool k3SecondReceiverFollowsSplit = false;
+        QString timeSetting;
+    };
+    TuneSettings tuneSettings() const;
+    void setTuneSettings(const TuneSettings &settings);
+
+    // ---- Screen update (MyRadioControllerScreen.cpp) ----
+    // Main thread, after each good poll.
+    void updateScreenWithRadioReport();
+    // The rig window's text fields: the frequency or a mode field is being
+    // typed into, or the typing ended.
+    void frequencyEditingBegan();
+    void frequencyEditingEnded();
+    void modeEditingBegan();
+    void modeEditingEnded(bool contestField);
+    void sliderDoneMoving();
+    // The tuning step in hertz for the modifier keys held now.
+    double getFrequencyKeyModifier() const;
+
     // ---- Radio sets (MyRadioControllerRadioSets.cpp) ----
     const RadioSetList &radioSets() const { return m_radioSets; }
     int currentRadioSetIndex() const { return _currentRadioSetIndex; }
@@ -207,7 +279,7 @@ public:
 
     // RigControl
     void startRadioController() override;
-    void heartbeat() override {}
+    void heartbeat() override { heartbeatTimer(); }
     void portsChanged(bool added, const QStringList &devices) override;
     void updateSymLinks() override;
     void shutDown() override;
@@ -215,21 +287,21 @@ public:
     double stationPower() const override { return 0.0; }
     QString modeToString(int mode) const override;
     bool portIsOpen() const override;
-    bool canTune(double) const override { return false; }
-    double getRxFrequency() const override { return m_report.rxMHz; }
-    double getTxFrequency() const override { return 0.0; }
-    double getSplitKhz() const override { return 0.0; }
-    QString currentSplitKhz() const override { return QStringLiteral("0.0"); }
-    QString getRxBand() const override { return QString(); }
+    bool canTune(double megahertz) const override;
+    double getRxFrequency() const override;
+    double getTxFrequency() const override;
+    double getSplitKhz() const override;
+    QString currentSplitKhz() const override;
+    QString getRxBand() const override;
     QString currentRadioMode() const override;
     QString currentMappedMode() const override;
-    QString currentPower() const override { return QString(); }
+    QString currentPower() const override;
     double currentPowerMultiplier() const override;
     QString currentDriverName() const override;
     QString radioDriverName() const override { return currentDriverName(); }
-    QDateTime lastBandChange() const override { return m_lastBandChange; }
-    QDateTime lastFrequencyChange() const override { return m_lastFrequencyChange; }
-    QDateTime radioLastTuned() const override { return m_radioLastTuned; }
+    QDateTime lastBandChange() const override { return fromMs(m_lastBandChange); }
+    QDateTime lastFrequencyChange() const override { return fromMs(m_lastFrequencyChange); }
+    QDateTime radioLastTuned() const override { return fromMs(m_radioLastTuned); }
     bool pollingDisabled() const override { return m_pollingDisabled.load(); }
     void setPollingDisabled(bool disabled) override { m_pollingDisabled.store(disabled); }
     QStringList radioModes() const override { return m_radioModes; }
@@ -242,25 +314,34 @@ public:
     QString radioMappedUSBDMode() const override;
     QString radioMappedLSBDMode() const override;
     int modeStringToNum(const QString &mode) const override;
-    // No radio is opened yet: tuning, keying and the radio's own controls
-    // wait for the connection.
-    void setModeNumeric(int) override {}
-    void setModeNumericQueued(int) override {}
-    void setHertz(quint64) override {}
-    void setHertzQueued(quint64) override {}
-    void queueFrequencyAndModeString(double, const QString &) override {}
-    void queueSplitkHz(double) override {}
-    void setTxFrequencyMHzQueued(double) override {}
-    void radioBump(qint64) override {}
+    // Tuning (MyRadioControllerTune.cpp). The direct setters called on the
+    // main thread go through the radio queue: waiting there for a poll
+    // would freeze the windows.
+    void setModeNumeric(int mode) override;
+    void setModeNumericQueued(int mode) override;
+    void setHertz(quint64 hertz) override;
+    void setHertzQueued(quint64 hertz) override;
+    void queueTuneWithSpot(const std::shared_ptr<DXSpotObject> &spot) override;
+    void queueTuneWithFrequency(double megahertz) override;
+    void queueFrequencyAndModeString(double megahertz, const QString &mode) override;
+    void queueSplitkHz(double kilohertz) override;
+    void setTxFrequencyMHzQueued(double megahertz) override;
+    void setModeWithString(const QString &mode);
+    void setModeWithStringQueued(const QString &mode);
+    void radioBump(qint64 hertz) override;
+    // On the radio queue (or a caller that accepts the wait).
+    void setFrequencyAndMode(double megahertz, int nativeMode);
+    void setSplitkHz(double kilohertz);
+    void radioModeDelay() const;
     bool pollThreadRunning() const override { return m_started.load(); }
-    int radioInTransmit() const override { return 0; }
-    int radioInSplit() const override { return 0; }
+    int radioInTransmit() const override;
+    int radioInSplit() const override;
     void setPTT(const QString &) override {}
     void setPTTQueued(const QString &) override {}
     void sendCWMacro(const QString &) override {}
     void setRadioVolume(double) override {}
     void setRadioSquelch(double) override {}
-    void getRadioReport() override {}
+    void getRadioReport() override;
     void displayFrequency(double megahertz) override;
     void selectModeItem(const QString &mode) override;
     void displayPower(const QString &) override {}
@@ -319,10 +400,56 @@ private:
     void applyRadioSet(int index, bool reopen);
     void selectRadioSetInPopUps(int index);
     void closeKeyerWindowIfVisible();
+    // Poll loop and tuning.
+    RadioCommandSet &commands() const;
+    static QDateTime fromMs(const std::atomic<qint64> &msecs);
+    void startPollTimer();
+    void stopPollTimer();
+    bool failedPoll();
+    // The identified model as the radio queue sees it.
+    struct PollModel
+    {
+        QString name;
+        int portType = 0;
+        RadioCapabilities capabilities;
+    };
+    PollModel pollModel() const;
+    // One command of a tune; waitBefore: the split delay passes first.
+    struct TuneStep
+    {
+        bool waitBefore = false;
+        std::function<void()> send;
+    };
+    void runSteps(std::shared_ptr<std::vector<TuneStep>> steps, std::size_t index);
+    std::vector<TuneStep> modeAndFrequencySteps(std::uint64_t hertz, int mode, bool stampTimes);
+    void setFrequencyAndMode(double megahertz, int nativeMode, std::function<void()> then);
+    void sendHertz(std::uint64_t hertz);
+    void sendMode(int mode);
+    void stopVisualScan();
+    void showPollErrorRate();
+    void publishReport();
+    void runOnRadioQueue(const char *caller, std::function<void()> job);
+    void afterSplitDelay(std::function<void()> job);
+    void noteTuned();
+    int nativeModeFor(const QString &modeName, const char *caller, double megahertz) const;
+    void refreshTuneSettingsFromPrefs();
+    void splitOff();
+    void splitOn(double kilohertz);
+    void connectRigWindowEditors();
+    void showTransverter(double megahertz);
+    bool showFrequency(double megahertz);
+    bool showMode(const RigReport &report);
+    bool showBand(double megahertz);
+    void showVfos(const RigReport &report);
+    bool showSplit(const RigReport &report);
+    bool showPower(const RigReport &report, const PollModel &model);
+    void showFilter(const RigReport &report, const PollModel &model);
+    void sendRadioReports(const RigReport &report, bool changed);
 
     Services m_services;
     std::unique_ptr<RigServices> m_nullServices;
     std::unique_ptr<RadioLink> m_nullLink;
+    std::unique_ptr<RadioCommandSet> m_nullCommands;
     RadioSetList m_radioSets;
     int _currentRadioSetIndex = 0;
     std::unique_ptr<RadioSetMenu> m_radioSetMenu;
@@ -339,7 +466,29 @@ private:
     DispatchTimerPtr m_recordingMetersTimer;
     bool m_cwTimerRunning = false;
 
+    // The poll's own report (radio queue) and the copy it publishes.
     RigReport m_report;
+    mutable std::mutex m_publishedMutex;
+    RigReport m_published;
+    mutable std::mutex m_tuneSettingsMutex;
+    TuneSettings m_tuneSettings;
+    mutable std::mutex m_pollTimerMutex;
+    std::atomic<bool> m_pollHookRunning{false};
+    std::recursive_mutex m_pollLock;
+    std::atomic<quint32> sucessful_polls_since_driver_open{0};
+    std::atomic<quint32> total_failed_polls_since_open{0};
+    std::atomic<qint64> _last_time_set_date{0};
+    // Set on the open/close queue, read by the poll and the tune requests.
+    std::atomic<bool> m_portOpen{false};
+    std::atomic<bool> m_canSetTime{false};
+    PollModel m_pollModel; // under m_pollTimerMutex
+    // Delayed follow-ups hold a weak reference and do nothing once it is gone.
+    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
+    qint64 _last_udp_radio_report = 0;
+    quint64 oldtxCycles = 0;
+    double _stationPower = 0.0;
+    QString m_powerText; // under m_publishedMutex
+    double m_entryMegahertz = -1.0; // main thread
     RigPreferences m_prefs;
     RadioCapabilities m_capabilities;
     int m_radioType = -1;
@@ -355,8 +504,8 @@ private:
     int radioRead = -1;
     int radioWrite = -1;
     double poll_interval_seconds = 1.0;
-    double poll_error_rate = 100.0;
-    int failed_polls_since_lastgood_poll = 0;
+    std::atomic<double> poll_error_rate{100.0};
+    std::atomic<quint32> failed_polls_since_lastgood_poll{0};
     int router_thread_read_count = 0;
     int serial_thread_read_count = 0;
     std::atomic<bool> pollInProgress{false};
@@ -370,14 +519,15 @@ private:
     QString m_echoFormat;
     std::uint8_t m_echoIcomAddress = 0;
     QString m_openedPortName;
-    bool modeFrozen = false;
+    // Set on the main thread while the operator types, read by the poll.
+    std::atomic<bool> modeFrozen{false};
     bool microHamReady = false;
-    double mSplitKHz = 0.0;
+    std::atomic<double> mSplitKHz{0.0};
     int _radioConnectionState = 0;
-    int _currentBandNumeric = 0;
+    std::atomic<int> _currentBandNumeric{0};
     int _lastYaesuBand = -1;
     int _rigctl_seq = 0;
-    bool userEditingFrequencyTextField = false;
+    std::atomic<bool> userEditingFrequencyTextField{false};
     bool _saving_radio_prefs = false;
     bool app_running = true;
     std::atomic<bool> m_pollingDisabled{false};
@@ -387,10 +537,11 @@ private:
     QString _cw_stack;
 
     QDateTime m_constructed;
-    QDateTime m_lastBandChange;
-    QDateTime m_lastFrequencyChange;
-    QDateTime m_radioLastTuned;
-    QDateTime m_lastPoll;
+    // Milliseconds since the epoch; 0: never.
+    std::atomic<qint64> m_lastBandChange{0};
+    std::atomic<qint64> m_lastFrequencyChange{0};
+    std::atomic<qint64> m_radioLastTuned{0};
+    std::atomic<qint64> m_lastPoll{0};
 
     QBMegahertzFormatter m_megahertzFormatter;
     QBMegahertzFormatter m_megahertzFormatterHz;

@@ -137,6 +137,7 @@ void MyRadioController::openCloseRadio(const QString &caller)
         m_echoFormat = m_start.echoFormat;
         m_echoIcomAddress = isHex && echoAddress <= 0xFF ? std::uint8_t(echoAddress) : std::uint8_t(0);
     }
+    refreshTuneSettingsFromPrefs();
     _vfo.store(true);
     link().setRigControlOn(true);
     m_queues.openCloseRadio->async([this, start = m_start] {
@@ -197,12 +198,14 @@ void MyRadioController::startRadioDriver()
     failed_polls_since_lastgood_poll = 0;
     poll_error_rate = 100.0;
     _currentBandNumeric = 0;
-    onMain([this] {
+    {
+        std::lock_guard lock(m_pollLock);
         m_report.VFONumber = '0';
         m_report.VFOReverse = '0';
         m_report.splitStatus = '0';
         m_report.RXTX = '0';
-    });
+        publishReport();
+    }
     pollInProgress.store(true);
     double delay = 0.0;
     if (start.standbySupported && start.standbyOnQuit)
@@ -278,10 +281,22 @@ void MyRadioController::radioBecameAvailable()
         getRadioCapabilities();
         m_savedPort = start.settings.portName;
     });
+    {
+        std::lock_guard lock(m_pollTimerMutex);
+        m_pollModel = {start.modelName, start.settings.portType, RadioCapabilities::forType(start.settings.radioType)};
+    }
+    m_canSetTime = m_pollModel.capabilities.mCanSetTime;
+    // Tune requests reach the radio only once it has answered, so none
+    // talks over the identification.
+    m_portOpen = true;
+    commands().selectModel(start.settings.radioType);
     setPollingDisabled(false);
+    if (!commands().pollsSelectedModel() && !m_services.startPollTimer) {
+        debugLog(QStringLiteral("startRadioDriver:no status poll for [%1]").arg(start.modelName));
+        return;
+    }
     debugLog(QStringLiteral("startRadioDriver:start poll radio timer"));
-    if (m_services.startPollTimer)
-        m_services.startPollTimer(poll_interval_seconds);
+    startPollTimer();
 }
 
 // The radio's own modes in bold, the rest greyed.
@@ -304,10 +319,8 @@ void MyRadioController::stopRadioDriver()
         m_services.disconnectDXLabSockets();
     if (link().echoPortIsOpen())
         link().closeEchoPort();
-    if (m_services.stopPollTimer) {
-        debugLog(QStringLiteral("stopRadioDriver:stop poll radio timer"));
-        m_services.stopPollTimer();
-    }
+    debugLog(QStringLiteral("stopRadioDriver:stop poll radio timer"));
+    stopPollTimer();
     if (link().portIsOpen()) {
         if (m_services.radioReport)
             m_services.radioReport(0.0, QString(), QString(), QString(), false);
@@ -344,6 +357,9 @@ void MyRadioController::closeRadioPort()
     _vfo.store(false);
     setPollingDisabled(true);
     onMain([this] { setRigControlOff(); });
+    m_portOpen = false;
+    // Not under a command or a poll on the radio queue.
+    std::lock_guard lock(m_pollLock);
     link().closeRadioPort();
 }
 

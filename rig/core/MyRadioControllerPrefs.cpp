@@ -144,6 +144,8 @@ void MyRadioController::writePrefsNow()
     m_window->showRigControlOn(m_prefs.rigControlOn());
     Preferences prefs;
     m_prefs.write(prefs);
+    // The radio queue takes a changed split delay or tune order at once.
+    refreshTuneSettingsFromPrefs();
     applyControlRules();
     _saving_radio_prefs = false;
 }

@@ -4,7 +4,10 @@
 #include "rig/core/PopUpButton.h"
 #include "rig/core/RigServices.h"
 #include "rig/core/RigSettingsPanel.h"
+#include "rig/core/RigStatusFunctions.h"
 #include "rig/core/RigWindow.h"
+
+#include <QGuiApplication>
 
 #include <QAction>
 #include <QCheckBox>
@@ -108,4 +111,9 @@ void MyRadioController::closeKeyerWindowIfVisible()
         return;
     debugLog(QStringLiteral("radioSetChangedToIndex:close keyer window"));
     keyer->close();
+}
+
+double MyRadioController::getFrequencyKeyModifier() const
+{
+    return RigStatusFunctions::frequencyStepForModifiers(QGuiApplication::queryKeyboardModifiers());
 }

@@ -64,6 +64,8 @@ public:
     void setModeNumericQueued(int) override {}
     void setHertz(quint64) override {}
     void setHertzQueued(quint64) override {}
+    void queueTuneWithSpot(const std::shared_ptr<DXSpotObject> &) override {}
+    void queueTuneWithFrequency(double) override {}
     void queueFrequencyAndModeString(double, const QString &) override {}
     void queueSplitkHz(double) override {}
     void setTxFrequencyMHzQueued(double) override {}

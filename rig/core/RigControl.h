@@ -4,6 +4,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
+
+class DXSpotObject;
 
 // What the delegate asks of the rig controller: its start, its one-second work,
 // serial hot-plug, its stop, what it answers for a new contact, and the radio's
@@ -77,6 +80,10 @@ public:
     virtual void setModeNumericQueued(int mode) = 0;
     virtual void setHertz(quint64 hertz) = 0;
     virtual void setHertzQueued(quint64 hertz) = 0;
+    // The spot's frequency in the band plan's mode, with its QSX as split.
+    virtual void queueTuneWithSpot(const std::shared_ptr<DXSpotObject> &spot) = 0;
+    // The frequency in the band plan's mode.
+    virtual void queueTuneWithFrequency(double megahertz) = 0;
     virtual void queueFrequencyAndModeString(double megahertz, const QString &mode) = 0;
     virtual void queueSplitkHz(double kilohertz) = 0;
     virtual void setTxFrequencyMHzQueued(double megahertz) = 0;

@@ -9,7 +9,10 @@
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QMenu>
+#include <QTimer>
+#include <QProgressBar>
 #include <QToolButton>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -27,7 +30,8 @@ RigWindow::RigWindow(LogModeMappingDataSource &modeMapping, QWidget *parent)
     setObjectName(QStringLiteral("rigWindow"));
     setWindowTitle(tr("Rig Control"));
     m_frequency->setObjectName(QStringLiteral("frequencyDisplay"));
-    m_frequency->setReadOnly(true);
+    // Typed into while the radio is off; the polls fill it while it is on.
+    m_frequency->setReadOnly(false);
     m_modes->setObjectName(QStringLiteral("modeDisplayPopUp"));
     m_connected->setObjectName(QStringLiteral("radioConnectedTextField"));
     m_status = new QLabel(this);
@@ -58,10 +62,41 @@ RigWindow::RigWindow(LogModeMappingDataSource &modeMapping, QWidget *parent)
     m_secondReceiver = makeToggleButton(QStringLiteral("secondReceiverButton"), tr("Sub RX"));
     m_editRadioSet = makeToggleButton(QStringLiteral("editRadioSetButton"), tr("Edit Radio Sets"));
 
+    m_modeText = makeField<QLineEdit>(QStringLiteral("modeTextField"));
+    m_band = makeField<QLabel>(QStringLiteral("bandTextField"));
+    m_alternateVfo = makeField<QLabel>(QStringLiteral("alternateVfoTextField"));
+    m_vfo = makeField<QComboBox>(QStringLiteral("vfoPopUp"));
+    m_vfo->addItems({tr("VFO A"), tr("VFO B")});
+    m_filter = makeField<QLabel>(QStringLiteral("filterTextField"));
+    m_transverter = makeField<QLabel>(QStringLiteral("transverterTextField"));
+    m_tciVersion = makeField<QLabel>(QStringLiteral("tciVersionTextField"));
+    m_power = makeField<QLineEdit>(QStringLiteral("powerTextField"));
+    m_power->setReadOnly(true);
+    m_sMeter = makeField<QProgressBar>(QStringLiteral("sMeterIndicator"));
+    m_sMeter->setRange(0, 30);
+    m_sMeter->setTextVisible(false);
+    m_pollError = makeField<QLabel>(QStringLiteral("pollErrorTextField"));
+
+    connect(m_frequency, &QLineEdit::textEdited, this, &RigWindow::frequencyEditingBegan);
+    connect(m_frequency, &QLineEdit::editingFinished, this, &RigWindow::frequencyEditingEnded);
+    connect(m_modeText, &QLineEdit::textEdited, this, &RigWindow::modeEditingBegan);
+    connect(m_modeText, &QLineEdit::editingFinished, this, &RigWindow::modeEditingEnded);
+    m_frequency->installEventFilter(this);
+
     auto *status = new QFormLayout;
     status->addRow(tr("Frequency:"), m_frequency);
     status->addRow(tr("Mode:"), m_modes);
+    status->addRow(tr("Mode text:"), m_modeText);
+    status->addRow(tr("Band:"), m_band);
+    status->addRow(tr("VFO:"), m_vfo);
+    status->addRow(tr("Other VFO:"), m_alternateVfo);
     status->addRow(tr("Split:"), m_split);
+    status->addRow(tr("Filter:"), m_filter);
+    status->addRow(tr("Power:"), m_power);
+    status->addRow(tr("S meter:"), m_sMeter);
+    status->addRow(QString(), m_transverter);
+    status->addRow(QString(), m_tciVersion);
+    status->addRow(tr("Poll errors:"), m_pollError);
     status->addRow(tr("Connected:"), m_connected);
     status->addRow(tr("Status:"), m_status);
     status->addRow(QString(), m_visualScan);
@@ -123,4 +158,114 @@ void RigWindow::showNativeModes(const std::function<bool(int index)> &isNative)
         m_modes->setItemData(index, native ? QVariant() : QVariant(QColor(Qt::gray)), Qt::ForegroundRole);
         m_modes->setItemData(index, int(Qt::AlignCenter), Qt::TextAlignmentRole);
     }
+}
+
+bool RigWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_frequency && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            emit frequencyStepped(key == Qt::Key_Up);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool RigWindow::showFrequency(const QString &text, const QString &toolTip)
+{
+    if (m_frequency->text() == text)
+        return false;
+    m_frequency->setText(text);
+    if (!toolTip.isNull())
+        m_frequency->setToolTip(toolTip);
+    return true;
+}
+
+bool RigWindow::showModeText(const QString &mode)
+{
+    if (m_modeText->text() == mode)
+        return false;
+    m_modeText->setText(mode);
+    return true;
+}
+
+void RigWindow::showBand(const QString &band) { m_band->setText(band); }
+
+void RigWindow::showTransverter(const QString &toolTip, const QString &text)
+{
+    m_frequency->setToolTip(toolTip);
+    m_transverter->setText(text);
+}
+
+void RigWindow::showTciVersion(const QString &text) { m_tciVersion->setText(text); }
+void RigWindow::showAlternateVfo(const QString &text) { m_alternateVfo->setText(text); }
+
+void RigWindow::selectModeIndex(int index)
+{
+    if (index >= 0 && index < m_modes->count())
+        m_modes->setCurrentIndex(index);
+}
+
+void RigWindow::selectVfo(int index) { m_vfo->setCurrentIndex(index >= 0 && index < m_vfo->count() ? index : 0); }
+
+bool RigWindow::showSplitItem(int index, const QString &otherTitle)
+{
+    const int other = m_split->count() - 1;
+    const bool differs = m_split->currentIndex() != index || m_split->itemText(other) != otherTitle;
+    m_split->setItemText(other, otherTitle);
+    m_split->setCurrentIndex(index);
+    return differs;
+}
+
+void RigWindow::showSMeter(double fraction)
+{
+    const int level = int(double(m_sMeter->maximum()) * fraction);
+    if (m_sMeter->value() != level)
+        m_sMeter->setValue(level);
+}
+
+bool RigWindow::showPower(const QString &text)
+{
+    if (m_power->text() == text)
+        return false;
+    m_power->setText(text);
+    return true;
+}
+
+QString RigWindow::powerText() const { return m_power->text(); }
+void RigWindow::showFilter(const QString &text) { m_filter->setText(text); }
+
+void RigWindow::showPollErrorRate(const QString &text)
+{
+    if (isVisible())
+        m_pollError->setText(text);
+}
+
+void RigWindow::enableSplit(bool enabled) { m_split->setEnabled(enabled); }
+QString RigWindow::frequencyText() const { return m_frequency->text(); }
+QString RigWindow::modeText() const { return m_modeText->text(); }
+QString RigWindow::selectedModeName() const { return m_modes->currentData().toString(); }
+
+void RigWindow::flashLamp(QToolButton *button, const QImage &lamp, const QImage &resting, int backAfterMs)
+{
+    button->show();
+    button->setIcon(QIcon(QPixmap::fromImage(lamp)));
+    QTimer::singleShot(backAfterMs, button, [button, resting] { button->setIcon(QIcon(QPixmap::fromImage(resting))); });
+}
+
+void RigWindow::flashPollLamp(const QImage &lamp, const QImage &resting, int backAfterMs)
+{
+    flashLamp(m_poll, lamp, resting, backAfterMs);
+}
+
+void RigWindow::flashEchoLamp(const QImage &lamp, const QImage &resting, int backAfterMs)
+{
+    flashLamp(m_echo, lamp, resting, backAfterMs);
+}
+
+void RigWindow::stopVisualScan()
+{
+    if (m_visualScan->isCheckable() && m_visualScan->isChecked())
+        m_visualScan->setChecked(false);
 }

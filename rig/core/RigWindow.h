@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QStringList>
 #include <functional>
 #include <QWidget>
@@ -10,6 +11,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QProgressBar;
 class QTabWidget;
 class QToolButton;
 class RigSettingsPanel;
@@ -56,11 +58,68 @@ public:
     void showNativeModes(const std::function<bool(int index)> &isNative);
     QLabel *statusTextField() const { return m_status; }
 
+    // The radio's picture from the polls.
+    QLineEdit *modeTextField() const { return m_modeText; }
+    QLabel *bandTextField() const { return m_band; }
+    QLabel *alternateVfoTextField() const { return m_alternateVfo; }
+    QComboBox *vfoPopUp() const { return m_vfo; }
+    QLabel *filterTextField() const { return m_filter; }
+    QLabel *transverterTextField() const { return m_transverter; }
+    QLabel *tciVersionTextField() const { return m_tciVersion; }
+    QLineEdit *powerTextField() const { return m_power; }
+    // The S meter: its maximum stands for 180 of the radio's units.
+    QProgressBar *sMeterIndicator() const { return m_sMeter; }
+    QLabel *pollErrorTextField() const { return m_pollError; }
+
+    // What each poll shows; the bool answers say whether the shown value changed.
+    bool showFrequency(const QString &text, const QString &toolTip);
+    bool showModeText(const QString &mode);
+    void showBand(const QString &band);
+    void showTransverter(const QString &toolTip, const QString &text);
+    void showTciVersion(const QString &text);
+    void showAlternateVfo(const QString &text);
+    void selectModeIndex(int index);
+    void selectVfo(int index);
+    bool showSplitItem(int index, const QString &otherTitle);
+    // The level as a fraction of the meter's span.
+    void showSMeter(double fraction);
+    bool showPower(const QString &text);
+    QString powerText() const;
+    void showFilter(const QString &text);
+    void showPollErrorRate(const QString &text);
+    void enableSplit(bool enabled);
+    QString frequencyText() const;
+    QString modeText() const;
+    // The English name of the mode pop-up's item.
+    QString selectedModeName() const;
+    // The lamp shows the picture, then the resting one after the milliseconds.
+    void flashPollLamp(const QImage &lamp, const QImage &resting, int backAfterMs);
+    void flashEchoLamp(const QImage &lamp, const QImage &resting, int backAfterMs);
+    void stopVisualScan();
+
 signals:
     void statusShown(const QString &text);
+    // The operator types into the frequency or mode field, or has finished.
+    void frequencyEditingBegan();
+    void frequencyEditingEnded();
+    void modeEditingBegan();
+    void modeEditingEnded();
+    // An arrow key in the frequency field: one step up or down.
+    void frequencyStepped(bool up);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QToolButton *makeToggleButton(const QString &name, const QString &title);
+    static void flashLamp(QToolButton *button, const QImage &lamp, const QImage &resting, int backAfterMs);
+    template<typename Field>
+    Field *makeField(const QString &name)
+    {
+        auto *field = new Field(this);
+        field->setObjectName(name);
+        return field;
+    }
 
     QLineEdit *m_frequency = nullptr;
     QComboBox *m_modes = nullptr;
@@ -75,6 +134,16 @@ private:
     QToolButton *m_echo = nullptr;
     QToolButton *m_secondReceiver = nullptr;
     QToolButton *m_editRadioSet = nullptr;
+    QLineEdit *m_modeText = nullptr;
+    QLabel *m_band = nullptr;
+    QLabel *m_alternateVfo = nullptr;
+    QComboBox *m_vfo = nullptr;
+    QLabel *m_filter = nullptr;
+    QLabel *m_transverter = nullptr;
+    QLabel *m_tciVersion = nullptr;
+    QLineEdit *m_power = nullptr;
+    QProgressBar *m_sMeter = nullptr;
+    QLabel *m_pollError = nullptr;
     RigSettingsPanel *m_settings = nullptr;
     LogModeMappingView *m_modeMapping = nullptr;
 };

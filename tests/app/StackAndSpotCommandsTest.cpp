@@ -36,6 +36,10 @@ struct SplitRig : NullRigControl
     double getSplitKhz() const override { return 5.0; }
     QString currentSplitKhz() const override { return QStringLiteral("5"); }
     void setHertzQueued(quint64 hertz) override { calls.add(QStringLiteral("rig.setHertzQueued:%1").arg(hertz)); }
+    void queueTuneWithFrequency(double megahertz) override
+    {
+        calls.add(QStringLiteral("rig.queueTuneWithFrequency:%1").arg(megahertz));
+    }
     void queueSplitkHz(double kilohertz) override { calls.add(QStringLiteral("rig.queueSplitkHz:%1").arg(kilohertz)); }
 };
 
@@ -92,7 +96,8 @@ TEST_F(StackAndSpotCommandsTest, APushedStationIsStoredAndChoosingItTunesTheRadi
     calls.clear();
     emit controls->stackListPopup()->activated(1);
     DispatchQueue::main()->drain();
-    EXPECT_EQ(calls.names(), QStringList{QStringLiteral("rig.setHertzQueued:14025000")});
+    // The rig tunes in the band plan's mode.
+    EXPECT_EQ(calls.names(), QStringList{QStringLiteral("rig.queueTuneWithFrequency:14.025")});
 }
 
 TEST_F(StackAndSpotCommandsTest, WithoutAClusterASpotIsRefusedAndALoggedInOneGetsTheLine)

@@ -1,0 +1,269 @@
+#include "rig/core/MyRadioController.h"
+
+#include "platform/Clock.h"
+#include "platform/DebugLog.h"
+#include "rig/core/RigPreferences.h"
+#include "rig/core/RigStatusFunctions.h"
+#include "rig/core/RigWindow.h"
+
+#include <QPointer>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+constexpr quint32 failedPollsBeforeShutDown = 30;
+constexpr int pollWaitSteps = 5000;
+// The radio's clock drifts little; setting it every three hours is plenty.
+constexpr double clockSettingSeconds = 10800.0;
+
+double secondsSince(qint64 msecs) { return double(Clock::nowMSecsSinceEpoch() - msecs) / 1000.0; }
+
+} // namespace
+
+RadioCommandSet &MyRadioController::commands() const
+{
+    return m_services.commands ? *m_services.commands : *m_nullCommands;
+}
+
+QDateTime MyRadioController::fromMs(const std::atomic<qint64> &msecs)
+{
+    return QDateTime::fromMSecsSinceEpoch(msecs.load(), Qt::UTC);
+}
+
+RigReport MyRadioController::radioReport() const
+{
+    std::lock_guard lock(m_publishedMutex);
+    return m_published;
+}
+
+// The getters and the screen read the copy; the poll goes on writing its own.
+void MyRadioController::publishReport()
+{
+    std::lock_guard lock(m_publishedMutex);
+    m_published = m_report;
+}
+
+MyRadioController::TuneSettings MyRadioController::tuneSettings() const
+{
+    std::lock_guard lock(m_tuneSettingsMutex);
+    return m_tuneSettings;
+}
+
+void MyRadioController::setTuneSettings(const TuneSettings &settings)
+{
+    std::lock_guard lock(m_tuneSettingsMutex);
+    m_tuneSettings = settings;
+}
+
+void MyRadioController::refreshTuneSettingsFromPrefs()
+{
+    TuneSettings settings;
+    settings.splitDelayMs = std::max(0.0, m_prefs.splitDelay());
+    settings.modeFirst = m_prefs.boolValue(QStringLiteral("auto_tune_mode_first"));
+    settings.followQsx = m_prefs.boolValue(QStringLiteral("allow_qsx_tuning"));
+    settings.adaptivePoll = m_prefs.boolValue(QStringLiteral("adaptive_poll_enabled_hidden"));
+    settings.reportPower = m_prefs.intValue(QStringLiteral("report_power")) != 0;
+    settings.powerMultiplier = m_prefs.powerMultiplier();
+    settings.k3SecondReceiverFollowsSplit = m_prefs.boolValue(QStringLiteral("k3_second_rx"));
+    settings.timeSetting = m_prefs.text(QStringLiteral("set_time_string"));
+    setTuneSettings(settings);
+}
+
+MyRadioController::PollStatistics MyRadioController::pollStatistics() const
+{
+    return {failed_polls_since_lastgood_poll.load(), sucessful_polls_since_driver_open.load(),
+            total_failed_polls_since_open.load(), poll_error_rate.load()};
+}
+
+bool MyRadioController::pollTimerRunning() const
+{
+    std::lock_guard lock(m_pollTimerMutex);
+    return (m_pollRadioTimer && !m_pollRadioTimer->isCancelled()) || m_pollHookRunning.load();
+}
+
+// The interval's fraction is dropped: 1.5 s polls once a second.
+void MyRadioController::startPollTimer()
+{
+    sucessful_polls_since_driver_open = 0;
+    total_failed_polls_since_open = 0;
+    failed_polls_since_lastgood_poll = 0;
+    if (m_services.startPollTimer) {
+        m_pollHookRunning = true;
+        m_services.startPollTimer(poll_interval_seconds);
+        return;
+    }
+    const std::uint64_t intervalNs = std::uint64_t(std::trunc(poll_interval_seconds)) * 1000000000ull;
+    std::lock_guard lock(m_pollTimerMutex);
+    if (m_pollRadioTimer)
+        m_pollRadioTimer->cancel();
+    m_pollRadioTimer = DispatchTimer::start(intervalNs, intervalNs / 10, m_queues.tuneRadio, [this] {
+        if (timeToPoll())
+            pollTheRadio();
+    });
+}
+
+void MyRadioController::stopPollTimer()
+{
+    m_pollHookRunning = false;
+    if (m_services.stopPollTimer)
+        m_services.stopPollTimer();
+    std::lock_guard lock(m_pollTimerMutex);
+    if (m_pollRadioTimer)
+        m_pollRadioTimer->cancel();
+    m_pollRadioTimer.reset();
+}
+
+bool MyRadioController::timeToPoll()
+{
+    if (pollingDisabled()) {
+        if (debug())
+            debugLog(QStringLiteral("timeToPoll:pollingDisabled:[%1]").arg(1));
+        flashBulb(QStringLiteral("red_ball"));
+        return false;
+    }
+    if (!_vfo.load() || !m_portOpen.load())
+        return false;
+    if (pollInProgress.load()) {
+        debugLog(QStringLiteral("timeToPoll:Poll Collision."));
+        return false;
+    }
+    if (!tuneSettings().adaptivePoll)
+        return true;
+    const qint64 changed = m_lastFrequencyChange.load();
+    const qint64 polled = m_lastPoll.load();
+    if (changed == 0 || polled == 0) {
+        debugLog(QStringLiteral("timeToPoll:adaptive_poll:Invalid Times."));
+        return false;
+    }
+    const double sinceChange = secondsSince(changed);
+    const double sincePoll = secondsSince(polled);
+    if (sincePoll <= poll_interval_seconds)
+        return false;
+    if (debug())
+        debugLog(QString::asprintf("timeToPoll:adaptive_poll:Frequency Changed:[%0.3f] seconds ago. Last Poll:[%0.3f] "
+                                   "seconds ago",
+                                   sinceChange, sincePoll));
+    return sincePoll > poll_interval_seconds * RigStatusFunctions::adaptivePollGap(sinceChange);
+}
+
+void MyRadioController::pollTheRadio()
+{
+    std::lock_guard lock(m_pollLock);
+    pollInProgress = true;
+    const bool good = commands().getRadioReport(m_report);
+    pollInProgress = false;
+    if (good) {
+        const bool transmitting = m_report.RXTX == '1';
+        flashBulb(transmitting ? QStringLiteral("red_ball") : QStringLiteral("green_ball"));
+        ++sucessful_polls_since_driver_open;
+        failed_polls_since_lastgood_poll = 0;
+        m_lastPoll = Clock::nowMSecsSinceEpoch();
+        publishReport();
+        onMain([this] {
+            if (!(m_services.showingStoredQso && m_services.showingStoredQso()))
+                updateScreenWithRadioReport();
+        });
+    } else if (!failedPoll()) {
+        return;
+    }
+    const double successes = sucessful_polls_since_driver_open.load();
+    const double failures = total_failed_polls_since_open.load();
+    poll_error_rate = failures / (successes + failures) * 100.0;
+    showPollErrorRate();
+}
+
+// False once the run of failures has stopped the driver.
+bool MyRadioController::failedPoll()
+{
+    flashBulb(QStringLiteral("yellow_ball"));
+    const quint32 run = ++failed_polls_since_lastgood_poll;
+    ++total_failed_polls_since_open;
+    const PollModel polled = pollModel();
+    const QString model = polled.name;
+    if (run >= failedPollsBeforeShutDown) {
+        debugLog(QString::asprintf("%s poll %02u failed, shutting down radio driver", qPrintable(model), run));
+        // No further tick polls a radio that has gone.
+        setPollingDisabled(true);
+        onMain([this] {
+            const bool sounds = m_services.soundsOn && m_services.soundsOn();
+            if (sounds && m_services.playSound && !m_comErrorSound.isEmpty())
+                m_services.playSound(m_comErrorSound);
+        });
+        m_queues.openCloseRadio->async([this] {
+            stopRadioDriver();
+            closeRadioPort();
+            closePTTPort();
+        });
+        return false;
+    }
+    if (debug()) {
+        const int error = commands().lastError();
+        if (polled.portType == RigPreferences::Serial)
+            debugLog(QString::asprintf("%s poll %02u failed, error:[%d, %s]", qPrintable(model), run, error,
+                                       std::strerror(error)));
+        else
+            debugLog(QString::asprintf("%s poll %02u failed.", qPrintable(model), run));
+    }
+    return true;
+}
+
+void MyRadioController::showPollErrorRate()
+{
+    const QString text = QString::asprintf("%0.1f %%", poll_error_rate.load());
+    onMain([this, text] { m_window->showPollErrorRate(text); });
+}
+
+void MyRadioController::waitForPollToFinish()
+{
+    for (int step = 0; step < pollWaitSteps; ++step) {
+        if (!pollInProgress.load())
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    debugLog(QStringLiteral("waitForPollToFinish:timed out %1 ms").arg(pollWaitSteps));
+}
+
+void MyRadioController::flashBulb(const QString &lamp)
+{
+    const int backAfterMs = int(poll_interval_seconds * 0.25 * 1000.0);
+    auto show = [this, lamp, backAfterMs] {
+        m_window->flashPollLamp(m_lamps.value(lamp), m_lamps.value(QStringLiteral("gray_ball")), backAfterMs);
+    };
+    if (DispatchQueue::isMainThread())
+        show();
+    else
+        onMain(show);
+}
+
+void MyRadioController::flashEchoBulb(const QString &lamp)
+{
+    const int backAfterMs = int(poll_interval_seconds * 0.25 * 1000.0);
+    onMain([this, lamp, backAfterMs] {
+        m_window->flashEchoLamp(m_lamps.value(lamp), m_lamps.value(QStringLiteral("gray_ball")), backAfterMs);
+    });
+}
+
+void MyRadioController::heartbeatTimer()
+{
+    if (secondsSince(_last_time_set_date.load()) <= clockSettingSeconds)
+        return;
+    _last_time_set_date = Clock::nowMSecsSinceEpoch();
+    const TuneSettings settings = tuneSettings();
+    if (!m_canSetTime.load() || settings.timeSetting == QLatin1String("No Time Set") || settings.timeSetting.isEmpty()
+        || !m_portOpen.load())
+        return;
+    const bool local = settings.timeSetting == QLatin1String("Local Time");
+    runOnRadioQueue("heartbeatTimer", [this, local] { commands().queueSetTimeOnMinute(local); });
+}
+
+// Asks for a fresh report now rather than at the next tick.
+void MyRadioController::getRadioReport()
+{
+    runOnRadioQueue("getRadioReport", [this] {
+        if (_vfo.load() && m_portOpen.load() && !pollingDisabled())
+            pollTheRadio();
+    });
+}

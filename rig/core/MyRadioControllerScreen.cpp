@@ -1,0 +1,305 @@
+#include "rig/core/MyRadioController.h"
+
+#include "core/BandPlanLookup.h"
+#include "platform/Clock.h"
+#include "platform/DebugLog.h"
+#include "rig/core/RadioModeNames.h"
+#include "rig/core/RigStatusFunctions.h"
+#include "rig/core/RigWindow.h"
+#include "rig/core/LogModeMappingDataSource.h"
+
+#include <chrono>
+#include <cmath>
+
+namespace {
+
+// The radio report goes to other programs at least this often.
+constexpr qint64 radioReportEveryMs = 4500;
+
+QString bandOf(double megahertz)
+{
+    const BandPlanLookup *plan = BandPlanLookup::installed();
+    return plan ? plan->frequencyToBand(megahertz) : QString();
+}
+
+int bandNumberOf(double megahertz)
+{
+    const BandPlanLookup *plan = BandPlanLookup::installed();
+    return plan ? plan->frequencyToBandNumeric(megahertz) : 0;
+}
+
+QString bandPlanModeOf(double megahertz)
+{
+    const BandPlanLookup *plan = BandPlanLookup::installed();
+    return plan ? plan->frequencyToMode(megahertz) : QString();
+}
+
+bool showsFilterHertz(const QString &model, int portType)
+{
+    for (const char *name : {"Kenwood TS-480", "Kenwood TS-590S", "Kenwood TS-890S", "Kenwood TS-990S",
+                             "Kenwood TS-2000"}) {
+        if (model == QLatin1String(name))
+            return true;
+    }
+    return portType == RigPreferences::FlexRadio || portType == RigPreferences::TciServer
+        || portType == RigPreferences::Rigctld;
+}
+
+} // namespace
+
+// ---- Getters: from the last published poll ----
+
+double MyRadioController::getRxFrequency() const { return double(radioReport().rxCycles) / 1.0e6; }
+
+double MyRadioController::getTxFrequency() const
+{
+    const RigReport report = radioReport();
+    return double(report.splitStatus == '1' ? report.txCycles : report.rxCycles) / 1.0e6;
+}
+
+QString MyRadioController::getRxBand() const { return bandOf(getRxFrequency()); }
+
+QString MyRadioController::currentPower() const
+{
+    std::lock_guard lock(m_publishedMutex);
+    return m_powerText;
+}
+
+QString MyRadioController::currentSplitKhz() const
+{
+    if (radioReport().splitStatus != '1')
+        return QStringLiteral("0.0");
+    return QString::asprintf("%g", mSplitKHz.load());
+}
+
+double MyRadioController::getSplitKhz() const { return m_portOpen.load() ? mSplitKHz.load() : 0.0; }
+
+bool MyRadioController::canTune(double megahertz) const
+{
+    return RigStatusFunctions::hertzOf(megahertz).has_value() && commands().canTune(megahertz);
+}
+
+int MyRadioController::radioInTransmit() const { return radioReport().RXTX == '1' ? 1 : 0; }
+int MyRadioController::radioInSplit() const { return radioReport().splitStatus == '1' ? 1 : 0; }
+
+// ---- The rig window after each good poll ----
+
+void MyRadioController::updateScreenWithRadioReport()
+{
+    if (!DispatchQueue::isMainThread()) {
+        debugLog(QStringLiteral("updateScreenWithRadioReport: not on the main thread, nothing shown"));
+        return;
+    }
+    const RigReport report = radioReport();
+    const double megahertz = double(report.rxCycles) / 1.0e6;
+    bool changed = false;
+    if (m_entryMegahertz != megahertz) {
+        m_entryMegahertz = megahertz;
+        changed = true;
+    }
+    showTransverter(megahertz);
+    const PollModel model = pollModel();
+    if (model.portType == RigPreferences::TciServer)
+        m_window->showTciVersion(report.tciProtocolReceived == '1'
+                                     ? QString::asprintf("%s, TCI v%0.1f", report.tciProgramName,
+                                                         report.tciProtocolVersion)
+                                     : QString::asprintf("default TCI v%0.1f", report.tciProtocolVersion));
+    else
+        m_window->showTciVersion(QString());
+    changed |= showMode(report);
+    changed |= showBand(megahertz);
+    changed |= showFrequency(megahertz);
+    showVfos(report);
+    if (report.txCycles != oldtxCycles) {
+        oldtxCycles = report.txCycles;
+        changed = true;
+    }
+    changed |= showSplit(report);
+    if (model.capabilities.mSMeterSupported)
+        m_window->showSMeter(double(report.sMeter) / 180.0);
+    changed |= showPower(report, model);
+    showFilter(report, model);
+    if (_radioJustOpened.load()) {
+        debugLog(QStringLiteral("updateScreenWithRadioReport:radioJustOpened"));
+        _radioJustOpened = false;
+        m_window->enableSplit(model.capabilities.mSplitSupported);
+        changed = true;
+    }
+    sendRadioReports(report, changed);
+}
+
+void MyRadioController::showTransverter(double megahertz)
+{
+    const double offset = m_services.vfoLoggingOffset ? m_services.vfoLoggingOffset() : 0.0;
+    if (offset == 0.0) {
+        m_window->showTransverter(QString(), QString());
+        return;
+    }
+    const double logged = offset + megahertz;
+    m_window->showTransverter(QString::asprintf("Transverter: %0.6f", logged),
+                              QString::asprintf("Transverter %0.2f %0.5f %s", offset, logged, qPrintable(bandOf(logged))));
+}
+
+bool MyRadioController::showMode(const RigReport &report)
+{
+    if (report.currentMode == 0 || modeFrozen.load())
+        return false;
+    const int mode = int(report.currentMode);
+    QString shown = RadioModeNames::modeToString(mode);
+    if (m_modeMapping->mappingEnabled() && m_modeMapping->mappingStarted())
+        shown = mappedModeForNativeIndex(mode - 1);
+    if (!m_window->showModeText(shown))
+        return false;
+    if (m_services.modeHasChanged)
+        m_services.modeHasChanged(shown);
+    return true;
+}
+
+bool MyRadioController::showBand(double megahertz)
+{
+    const int band = bandNumberOf(megahertz);
+    if (band == _currentBandNumeric.load())
+        return false;
+    _currentBandNumeric = band;
+    const QString name = bandOf(megahertz);
+    m_window->showBand(name);
+    m_lastBandChange = Clock::nowMSecsSinceEpoch();
+    if (band != 0 && m_services.clusterBandFiltersFollowRadio && m_services.clusterBandFiltersFollowRadio()) {
+        std::weak_ptr<int> alive = m_lifetime;
+        // The spot table refilters once the rest of this update is shown.
+        DispatchQueue::main()->after(std::chrono::milliseconds(100), [this, alive, band, name] {
+            if (alive.lock() && m_services.radioBandChanged)
+                m_services.radioBandChanged(band, name);
+        });
+        if (debug())
+            debugLog(QStringLiteral("updateScreenWithRadioReport:postNotification:kQBNotificationRadioBandChange:%1")
+                         .arg(name));
+    }
+    return true;
+}
+
+bool MyRadioController::showFrequency(double megahertz)
+{
+    if (userEditingFrequencyTextField.load())
+        return false;
+    const QString text = m_megahertzFormatter.stringForMegahertz(megahertz).value_or(QString());
+    // A transverter keeps its own tool tip.
+    const bool transverter = m_services.vfoLoggingOffset && m_services.vfoLoggingOffset() != 0.0;
+    const QString toolTip = transverter ? QString()
+                                        : m_megahertzFormatterHz.stringForMegahertz(megahertz).value_or(QString(""));
+    if (!m_window->showFrequency(text, toolTip))
+        return false;
+    m_lastFrequencyChange = Clock::nowMSecsSinceEpoch();
+    return true;
+}
+
+void MyRadioController::showVfos(const RigReport &report)
+{
+    m_window->showAlternateVfo(
+        report.altCycles == 0 ? QString()
+                              : m_megahertzFormatter.stringForMegahertz(double(report.altCycles) / 1.0e6).value_or(QString()));
+    if (report.currentMode != 0 && !modeFrozen.load())
+        m_window->selectModeIndex(int(report.currentMode) - 1);
+    m_window->selectVfo(report.VFONumber - '0');
+}
+
+bool MyRadioController::showSplit(const RigReport &report)
+{
+    double kilohertz = 0.0;
+    const bool on = report.splitStatus != '0' && report.splitStatus != 0;
+    if (on)
+        kilohertz = (double(report.txCycles) - double(report.rxCycles)) / 1000.0;
+    mSplitKHz = kilohertz;
+    const RigStatusFunctions::SplitItem item = RigStatusFunctions::splitItemFor(on, kilohertz);
+    return m_window->showSplitItem(item.index, item.otherTitle);
+}
+
+bool MyRadioController::showPower(const RigReport &report, const PollModel &model)
+{
+    const TuneSettings settings = tuneSettings();
+    if (!model.capabilities.mReportPowerSupported || !settings.reportPower)
+        return false;
+    _stationPower = RigStatusFunctions::stationPowerOf(report.power, settings.powerMultiplier);
+    const QString text = QString::number(_stationPower, 'g', 6);
+    if (!m_window->showPower(text))
+        return false;
+    std::lock_guard lock(m_publishedMutex);
+    m_powerText = text;
+    return true;
+}
+
+void MyRadioController::showFilter(const RigReport &report, const PollModel &model)
+{
+    // The Icom and Yaesu filter texts come with their families' status
+    // decoding; until then their field is left alone.
+    if (showsFilterHertz(model.name, model.portType))
+        m_window->showFilter(report.mFilterHz == 0 ? QString() : QString::asprintf("Filter: %d Hz.", report.mFilterHz));
+}
+
+void MyRadioController::sendRadioReports(const RigReport &report, bool changed)
+{
+    const double megahertz = double(report.rxCycles) / 1.0e6;
+    const QString band = bandOf(megahertz);
+    const QString power = m_window->powerText();
+    if (changed) {
+        if (m_services.radioReport)
+            m_services.radioReport(megahertz, band, bandPlanModeOf(megahertz), power, debug());
+        if (m_services.updateBandsDisplay)
+            m_services.updateBandsDisplay();
+        if (m_services.showRadioInEntryPanel)
+            m_services.showRadioInEntryPanel(megahertz, band, power);
+    }
+    const qint64 now = Clock::nowMSecsSinceEpoch();
+    if (!changed && now - _last_udp_radio_report <= radioReportEveryMs)
+        return;
+    _last_udp_radio_report = now;
+    const bool split = report.txCycles != 0 && report.splitStatus == '1';
+    const double transmit = split ? double(report.txCycles) / 1.0e6 : megahertz;
+    if (m_services.udpRadioReport)
+        m_services.udpRadioReport(megahertz, transmit, band, RadioModeNames::modeToString(int(report.currentMode)),
+                                  power.toDouble());
+}
+
+// ---- The rig window's text fields ----
+
+void MyRadioController::connectRigWindowEditors()
+{
+    connect(m_window.get(), &RigWindow::frequencyEditingBegan, this, &MyRadioController::frequencyEditingBegan);
+    connect(m_window.get(), &RigWindow::frequencyEditingEnded, this, &MyRadioController::frequencyEditingEnded);
+    connect(m_window.get(), &RigWindow::modeEditingBegan, this, &MyRadioController::modeEditingBegan);
+    connect(m_window.get(), &RigWindow::modeEditingEnded, this, [this] { modeEditingEnded(false); });
+    // The arrow keys step the radio by the step the modifier keys choose.
+    connect(m_window.get(), &RigWindow::frequencyStepped, this, [this](bool up) {
+        const double step = getFrequencyKeyModifier();
+        radioBump(qint64(up ? step : -step));
+    });
+}
+
+void MyRadioController::frequencyEditingBegan() { userEditingFrequencyTextField = true; }
+
+void MyRadioController::frequencyEditingEnded()
+{
+    if (!userEditingFrequencyTextField.exchange(false))
+        return;
+    if (m_portOpen.load() || !m_services.manualFrequencyChange)
+        return;
+    const QString text = m_window->frequencyText();
+    QVariant typed;
+    if (!m_megahertzFormatter.getObjectValue(&typed, text, nullptr) || typed.toDouble() <= 0.0) {
+        m_window->showStatus(tr("Not a frequency: %1").arg(text));
+        return;
+    }
+    m_services.manualFrequencyChange(QString::asprintf("%0.5f", typed.toDouble()), m_window->selectedModeName());
+}
+
+void MyRadioController::modeEditingBegan() { modeFrozen = true; }
+
+void MyRadioController::modeEditingEnded(bool contestField)
+{
+    if (!contestField)
+        modeFrozen = false;
+    if (m_services.modeHasChanged)
+        m_services.modeHasChanged(m_window->modeText());
+}
+
+void MyRadioController::sliderDoneMoving() { setPollingDisabled(false); }

@@ -1,0 +1,428 @@
+#include "rig/core/MyRadioController.h"
+
+#include "core/BandPlanLookup.h"
+#include "platform/Clock.h"
+#include "platform/DebugLog.h"
+#include "records/DXSpotObject.h"
+#include "rig/core/RadioModeNames.h"
+#include "rig/core/RigStatusFunctions.h"
+#include "rig/core/RigWindow.h"
+
+#include <chrono>
+#include <cmath>
+
+namespace {
+
+using RigStatusFunctions::hertzOf;
+using RigStatusFunctions::hertzOffsetOf;
+
+QString bandPlanMode(double megahertz)
+{
+    const BandPlanLookup *plan = BandPlanLookup::installed();
+    return plan ? plan->frequencyToMode(megahertz) : QString();
+}
+
+int bandNumber(double megahertz)
+{
+    const BandPlanLookup *plan = BandPlanLookup::installed();
+    return plan ? plan->frequencyToBandNumeric(megahertz) : 0;
+}
+
+bool isSmallYaesu(const QString &model)
+{
+    for (const char *name : {"Yaesu FT-897", "Yaesu FT-857", "Yaesu FT-817", "Yaesu FT-818"}) {
+        if (model == QLatin1String(name))
+            return true;
+    }
+    return false;
+}
+
+bool isK3OrK4(const QString &model)
+{
+    return model == QLatin1String("Elecraft K3") || model == QLatin1String("Elecraft K4");
+}
+
+} // namespace
+
+// Every job holds the controller's lock, so a port closing on the open/close
+// queue never closes it under a command.
+void MyRadioController::runOnRadioQueue(const char *caller, std::function<void()> job)
+{
+    std::weak_ptr<int> alive = m_lifetime;
+    Q_UNUSED(caller);
+    m_queues.tuneRadio->async([this, alive, job = std::move(job)] {
+        if (!alive.lock())
+            return;
+        std::lock_guard lock(m_pollLock);
+        job();
+    });
+}
+
+// A follow-up goes back on the radio queue when the delay has passed, so a
+// poll due in the gap runs between the steps rather than waiting behind a sleep.
+void MyRadioController::afterSplitDelay(std::function<void()> job)
+{
+    const double milliseconds = tuneSettings().splitDelayMs;
+    std::weak_ptr<int> alive = m_lifetime;
+    auto guarded = [this, alive, job = std::move(job)] {
+        if (!alive.lock())
+            return;
+        std::lock_guard lock(m_pollLock);
+        job();
+    };
+    if (m_services.afterOnRadioQueue) {
+        m_services.afterOnRadioQueue(milliseconds, std::move(guarded));
+        return;
+    }
+    m_queues.tuneRadio->after(std::chrono::microseconds(qint64(milliseconds * 1000.0)), std::move(guarded));
+}
+
+void MyRadioController::runSteps(std::shared_ptr<std::vector<TuneStep>> steps, std::size_t index)
+{
+    while (index < steps->size()) {
+        // A port closed in the gap takes the rest of the tune with it.
+        if (!m_portOpen.load())
+            return;
+        (*steps)[index].send();
+        ++index;
+        if (index < steps->size() && (*steps)[index].waitBefore) {
+            afterSplitDelay([this, steps, index] { runSteps(steps, index); });
+            return;
+        }
+    }
+}
+
+void MyRadioController::noteTuned()
+{
+    const qint64 now = Clock::nowMSecsSinceEpoch();
+    m_radioLastTuned = now;
+    m_lastFrequencyChange = now;
+}
+
+void MyRadioController::sendHertz(std::uint64_t hertz)
+{
+    waitForPollToFinish();
+    commands().setHertz(hertz);
+    // The split that may follow counts from where the radio now is.
+    m_report.rxCycles = hertz;
+    m_report.rxMHz = double(hertz) / 1.0e6;
+}
+
+void MyRadioController::sendMode(int mode)
+{
+    waitForPollToFinish();
+    commands().setModeNumeric(mode);
+}
+
+MyRadioController::PollModel MyRadioController::pollModel() const
+{
+    std::lock_guard lock(m_pollTimerMutex);
+    return m_pollModel;
+}
+
+// Steps of a frequency and mode change in the operator's order, the second
+// after the split delay.
+std::vector<MyRadioController::TuneStep> MyRadioController::modeAndFrequencySteps(std::uint64_t hertz, int mode,
+                                                                                  bool stampTimes)
+{
+    auto frequency = [this, hertz, stampTimes] {
+        sendHertz(hertz);
+        if (stampTimes)
+            noteTuned();
+    };
+    auto setMode = [this, mode] { sendMode(mode); };
+    if (tuneSettings().modeFirst)
+        return {{false, setMode}, {true, frequency}};
+    return {{false, frequency}, {true, setMode}};
+}
+
+void MyRadioController::setFrequencyAndMode(double megahertz, int nativeMode)
+{
+    setFrequencyAndMode(megahertz, nativeMode, {});
+}
+
+void MyRadioController::setFrequencyAndMode(double megahertz, int nativeMode, std::function<void()> then)
+{
+    const std::optional<std::uint64_t> hertz = hertzOf(megahertz);
+    if (!m_portOpen.load() || !hertz || !commands().canTune(megahertz))
+        return;
+    const bool bandChanges = bandNumber(double(m_report.rxCycles) / 1.0e6) != bandNumber(megahertz);
+    auto steps = std::make_shared<std::vector<TuneStep>>();
+    const bool modeFirst = tuneSettings().modeFirst;
+    if (modeFirst) {
+        steps->push_back({false, [this, nativeMode] { sendMode(nativeMode); }});
+        steps->push_back({true, [this, hertz] {
+                              sendHertz(*hertz);
+                              noteTuned();
+                          }});
+        // Some radios take the band's last mode with the new band.
+        if (bandChanges)
+            steps->push_back({true, [this, nativeMode] { sendMode(nativeMode); }});
+    } else {
+        steps->push_back({false, [this, hertz] {
+                              sendHertz(*hertz);
+                              noteTuned();
+                          }});
+        steps->push_back({true, [this, nativeMode] { sendMode(nativeMode); }});
+        // Some radios leave the frequency behind when the mode changes band memory.
+        if (bandChanges)
+            steps->push_back({true, [this, hertz] {
+                                  sendHertz(*hertz);
+                                  noteTuned();
+                              }});
+    }
+    if (then)
+        steps->push_back({false, std::move(then)});
+    runSteps(steps, 0);
+}
+
+void MyRadioController::radioModeDelay() const { pause(tuneSettings().splitDelayMs / 1000.0); }
+
+void MyRadioController::setSplitkHz(double kilohertz)
+{
+    if (!m_portOpen.load() || !std::isfinite(kilohertz))
+        return;
+    const PollModel model = pollModel();
+    setPollingDisabled(true);
+    mSplitKHz = kilohertz;
+    auto steps = std::make_shared<std::vector<TuneStep>>();
+    auto add = [&steps](bool wait, std::function<void()> send) { steps->push_back({wait, std::move(send)}); };
+    bool waitNext = false;
+    if (isSmallYaesu(model.name)) {
+        add(false, [this] { commands().sendRaw(QByteArray::fromHex("8900000009")); });
+        waitNext = true;
+    }
+    const bool secondReceiver = isK3OrK4(model.name) && tuneSettings().k3SecondReceiverFollowsSplit;
+    if (kilohertz == 0.0) {
+        add(waitNext, [this, secondReceiver] {
+            m_report.txCycles = 0;
+            if (secondReceiver)
+                commands().sendRaw("SB0;");
+            commands().setSplit(false);
+            setPollingDisabled(false);
+        });
+        runSteps(steps, 0);
+        return;
+    }
+    add(waitNext, [this, secondReceiver, model] {
+        if (secondReceiver) {
+            commands().sendRaw("LN0;SB1;");
+            commands().setSplit(false);
+        } else if (isK3OrK4(model.name)) {
+            commands().setSplit(true);
+        }
+    });
+    const std::uint64_t receive = m_report.rxCycles;
+    const std::int64_t offset = hertzOffsetOf(kilohertz / 1000.0).value_or(0);
+    const std::uint64_t transmit = std::uint64_t(std::int64_t(receive) + offset);
+    if (debug())
+        debugLog(QString::asprintf("setSplitkHz:rxCycles:[%lld] txCycles:[%lld]", (long long)receive,
+                                   (long long)transmit));
+    const char vfo = m_report.VFONumber == '1' ? '1' : '0';
+    const int mode = int(m_report.currentMode);
+    const bool modeFirst = tuneSettings().modeFirst;
+    const bool chooseVfo = model.capabilities.mCanSetActiveReceiveVFO;
+    const bool splitVfoMode = model.capabilities.mCanSetSplitVFOMode;
+    add(false, [this, vfo] { commands().setVFO(vfo == '0' ? '1' : '0'); });
+    if (modeFirst) {
+        add(chooseVfo, [this, splitVfoMode, mode] {
+            if (splitVfoMode && mode > 0)
+                sendMode(mode);
+            else
+                commands().setVFOBwithVFOA();
+        });
+        add(true, [this, transmit] { commands().setHertz(transmit); });
+    } else {
+        add(chooseVfo, [this, transmit] { commands().setHertz(transmit); });
+        if (splitVfoMode) {
+            add(true, [this, mode] {
+                if (mode > 0)
+                    sendMode(mode);
+            });
+        } else {
+            add(true, [this] { commands().setVFOBwithVFOA(); });
+            add(true, [this, transmit] { commands().setHertz(transmit); });
+        }
+    }
+    add(true, [this, vfo] { commands().setVFO(vfo); });
+    auto restoreMode = [this, mode] {
+        if (mode > 0)
+            sendMode(mode);
+    };
+    auto restoreFrequency = [this, receive] { sendHertz(receive); };
+    add(chooseVfo, modeFirst ? std::function<void()>(restoreMode) : std::function<void()>(restoreFrequency));
+    add(true, modeFirst ? std::function<void()>(restoreFrequency) : std::function<void()>(restoreMode));
+    add(true, [this, transmit] {
+        commands().setSplit(true);
+        m_report.txCycles = transmit;
+        setPollingDisabled(false);
+    });
+    runSteps(steps, 0);
+}
+
+int MyRadioController::nativeModeFor(const QString &modeName, const char *caller, double megahertz) const
+{
+    const int number = modeStringToNum(modeName);
+    if (radioHasMode(number)) {
+        if (debug())
+            debugLog(QString::asprintf("%s:%10.6f andMode:[%d %s]", caller, megahertz, number, qPrintable(modeName)));
+        return number;
+    }
+    const int mapped = nativeRadioModeForMappedMode(modeName);
+    if (debug())
+        debugLog(QString::asprintf("%s:%10.6f andMode:[%d %s] mapped to:[%d %s]", caller, megahertz, number,
+                                   qPrintable(modeName), mapped, qPrintable(RadioModeNames::modeToString(mapped))));
+    return mapped > 0 ? mapped : number;
+}
+
+void MyRadioController::stopVisualScan()
+{
+    onMain([this] { m_window->stopVisualScan(); });
+}
+
+void MyRadioController::queueTuneWithSpot(const std::shared_ptr<DXSpotObject> &spot)
+{
+    if (!spot)
+        return;
+    stopVisualScan();
+    const double megahertz = spot->megahertz;
+    const double qsx = spot->qsx_megahertz;
+    runOnRadioQueue("queueTuneWithSpot", [this, megahertz, qsx] {
+        const bool followQsx = tuneSettings().followQsx;
+        if (qsx == 0.0 || followQsx)
+            setSplitkHz(0.0);
+        const QString modeName = bandPlanMode(megahertz);
+        if (debug()) {
+            const double sinceTune = double(Clock::nowMSecsSinceEpoch() - m_lastFrequencyChange.load());
+            if (sinceTune < 500.0)
+                debugLog(QString::asprintf("queueTuneWithSpot:%10.6f tune_interval:%05.1f ms", megahertz, sinceTune));
+        }
+        const int mode = nativeModeFor(modeName, "queueTuneWithSpot", megahertz);
+        std::function<void()> split;
+        if (qsx > 0.0 && followQsx)
+            split = [this, qsx, megahertz] { setSplitkHz((qsx - megahertz) * 1000.0); };
+        setFrequencyAndMode(megahertz, mode, std::move(split));
+    });
+}
+
+void MyRadioController::queueTuneWithFrequency(double megahertz)
+{
+    stopVisualScan();
+    runOnRadioQueue("queueTuneWithFrequency", [this, megahertz] {
+        const std::optional<std::uint64_t> hertz = hertzOf(megahertz);
+        if (!m_portOpen.load() || !hertz || !commands().canTune(megahertz))
+            return;
+        if (mSplitKHz.load() != 0.0)
+            setSplitkHz(0.0);
+        const int mode = modeStringToNum(bandPlanMode(megahertz));
+        runSteps(std::make_shared<std::vector<TuneStep>>(modeAndFrequencySteps(*hertz, mode, true)), 0);
+    });
+}
+
+void MyRadioController::queueFrequencyAndModeString(double megahertz, const QString &modeName)
+{
+    const std::optional<std::uint64_t> hertz = hertzOf(megahertz);
+    if (!hertz || modeName.trimmed().isEmpty()) {
+        debugLog(QString::asprintf("queueFrequency:[%07f] andModeString:[%s] Parameter Error", megahertz,
+                                   qPrintable(modeName)));
+        return;
+    }
+    runOnRadioQueue("queueFrequencyAndModeString", [this, megahertz, modeName, hertz] {
+        if (!m_portOpen.load() || !commands().canTune(megahertz))
+            return;
+        const int mode = nativeModeFor(modeName, "queueFrequency", megahertz);
+        setSplitkHz(0.0);
+        runSteps(std::make_shared<std::vector<TuneStep>>(modeAndFrequencySteps(*hertz, mode, false)), 0);
+    });
+}
+
+void MyRadioController::queueSplitkHz(double kilohertz)
+{
+    if (!std::isfinite(kilohertz)) {
+        debugLog(QStringLiteral("queueSplitkHz:[%1] is not a split, nothing sent").arg(kilohertz));
+        return;
+    }
+    runOnRadioQueue("queueSplitkHz", [this, kilohertz] { setSplitkHz(kilohertz); });
+}
+
+void MyRadioController::setTxFrequencyMHzQueued(double megahertz)
+{
+    if (!m_portOpen.load() || !hertzOf(megahertz))
+        return;
+    afterSplitDelay([this, megahertz] { setSplitkHz((megahertz - double(m_report.rxCycles) / 1.0e6) * 1000.0); });
+}
+
+void MyRadioController::setModeWithString(const QString &modeName)
+{
+    const int mode = modeStringToNum(modeName);
+    if (mode >= 1 && mode <= RadioModeNames::count)
+        setModeNumeric(mode);
+}
+
+void MyRadioController::setModeWithStringQueued(const QString &modeName)
+{
+    const int mode = modeStringToNum(modeName);
+    if (mode >= 1 && mode <= RadioModeNames::count)
+        setModeNumericQueued(mode);
+}
+
+// Called on the main thread, a direct setter would wait for a poll with the
+// windows frozen: it warns and queues instead.
+void MyRadioController::setModeNumeric(int mode)
+{
+    if (!m_portOpen.load() || mode < 1 || mode > RadioModeNames::count)
+        return;
+    if (DispatchQueue::isMainThread()) {
+        debugLog(QStringLiteral("setModeNumeric:called on the main thread, queued"));
+        setModeNumericQueued(mode);
+        return;
+    }
+    std::lock_guard lock(m_pollLock);
+    sendMode(mode);
+}
+
+void MyRadioController::setModeNumericQueued(int mode)
+{
+    if (!m_portOpen.load() || mode < 1 || mode > RadioModeNames::count)
+        return;
+    runOnRadioQueue("setModeNumericQueued", [this, mode] { sendMode(mode); });
+}
+
+void MyRadioController::setHertz(quint64 hertz)
+{
+    if (!m_portOpen.load() || hertz == 0)
+        return;
+    if (DispatchQueue::isMainThread()) {
+        debugLog(QStringLiteral("setHertz:called on the main thread, queued"));
+        setHertzQueued(hertz);
+        return;
+    }
+    std::lock_guard lock(m_pollLock);
+    sendHertz(hertz);
+    noteTuned();
+}
+
+void MyRadioController::setHertzQueued(quint64 hertz)
+{
+    if (!m_portOpen.load() || hertz == 0)
+        return;
+    runOnRadioQueue("setHertzQueued", [this, hertz] {
+        if (!commands().canTune(double(hertz) / 1.0e6))
+            return;
+        sendHertz(hertz);
+        noteTuned();
+    });
+}
+
+void MyRadioController::radioBump(qint64 hertz)
+{
+    if (!m_portOpen.load())
+        return;
+    runOnRadioQueue("radioBump", [this, hertz] {
+        const qint64 target = qint64(m_report.rxCycles) + hertz;
+        if (target <= 0 || !commands().canTune(double(target) / 1.0e6))
+            return;
+        sendHertz(quint64(target));
+        noteTuned();
+    });
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "rig/core/RigReport.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+// The radio family's own commands: the status poll and the setters the
+// poll loop and the tune requests end in. Every call runs on the radio
+// queue, one at a time; the transport in rig/serial implements the families
+// it speaks, app/ hands it to the controller. NullRadioCommandSet answers
+// for a model whose commands are not here.
+class RadioCommandSet
+{
+public:
+    virtual ~RadioCommandSet() = default;
+
+    // The model the driver start identified; the calls below speak its dialect.
+    virtual void selectModel(int radioType) = 0;
+    // Whether the selected model's status can be read here; without it the
+    // driver starts but nothing polls.
+    virtual bool pollsSelectedModel() const = 0;
+    // One status read into the report; false when the radio did not answer
+    // in full. lastError() then holds the system's error number (0: none).
+    virtual bool getRadioReport(RigReport &report) = 0;
+    virtual int lastError() const = 0;
+    // The frequency of the VFO in use, in hertz.
+    virtual void setHertz(quint64 hertz) = 0;
+    // A native mode number, 1 to 55.
+    virtual void setModeNumeric(int mode) = 0;
+    // Transmit on the other VFO (on) or on the receive VFO (off).
+    virtual void setSplit(bool on) = 0;
+    // '0' VFO A, '1' VFO B.
+    virtual void setVFO(char vfo) = 0;
+    virtual void setVFOBwithVFOA() = 0;
+    // The frequency lies in the selected model's tuning range.
+    virtual bool canTune(double megahertz) const = 0;
+    // Sets the radio's clock at the next full minute, in local time or UTC.
+    virtual void queueSetTimeOnMinute(bool local) = 0;
+    // The raw exchange the split of the K3/K4 second receiver and the small
+    // Yaesu radios need: text ("LN0;SB1;") or bytes, input discarded after.
+    virtual void sendRaw(const QByteArray &bytes) = 0;
+};
+
+// No commands: nothing polls, nothing is sent.
+class NullRadioCommandSet : public RadioCommandSet
+{
+public:
+    void selectModel(int) override {}
+    bool pollsSelectedModel() const override { return false; }
+    bool getRadioReport(RigReport &) override { return false; }
+    int lastError() const override { return 0; }
+    void setHertz(quint64) override {}
+    void setModeNumeric(int) override {}
+    void setSplit(bool) override {}
+    void setVFO(char) override {}
+    void setVFOBwithVFOA() override {}
+    bool canTune(double) const override { return false; }
+    void queueSetTimeOnMinute(bool) override {}
+    void sendRaw(const QByteArray &) override {}
+};

@@ -1,0 +1,416 @@
+// The poll loop and the tune requests against a command set that records each
+// command with the injected clock's time; split delays pass on that clock.
+
+#include "rig/core/MyRadioController.h"
+
+#include "core/BandPlanLookup.h"
+#include "platform/Clock.h"
+#include "platform/DispatchQueue.h"
+#include "records/DXSpotObject.h"
+#include "rig/core/PopUpButton.h"
+#include "rig/core/RigSettingsPanel.h"
+#include "rig/core/RigWindow.h"
+#include "tests/rig/core/RigTestSupport.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/TestWait.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// 20 m and 40 m, CW below the digital segments.
+class PollLoopBandPlan : public BandPlanLookup
+{
+public:
+    QString frequencyToBand(double mhz) const override
+    {
+        return number(mhz) == 20 ? QStringLiteral("20M") : number(mhz) == 40 ? QStringLiteral("40M") : QStringLiteral("???");
+    }
+    int frequencyToBandNumeric(double mhz) const override { return number(mhz); }
+    QString frequencyToMode(double mhz) const override
+    {
+        if (number(mhz) == 20)
+            return mhz < 14.07 ? QStringLiteral("CW") : QStringLiteral("USB");
+        if (number(mhz) == 40)
+            return mhz < 7.04 ? QStringLiteral("CW") : QStringLiteral("LSB");
+        return QStringLiteral("???");
+    }
+
+private:
+    static int number(double mhz) { return mhz >= 14.0 && mhz <= 14.35 ? 20 : mhz >= 7.0 && mhz <= 7.3 ? 40 : 0; }
+};
+
+class PollLoopCommands : public RadioCommandSet
+{
+public:
+    std::atomic<bool> answers{true};
+    std::function<void()> duringPoll;
+
+    void setNext(const RigReport &report)
+    {
+        std::lock_guard lock(m_mutex);
+        m_next = report;
+    }
+    QStringList commands() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_commands;
+    }
+    QList<qint64> times() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_times;
+    }
+
+    void selectModel(int) override {}
+    bool pollsSelectedModel() const override { return true; }
+    bool getRadioReport(RigReport &report) override
+    {
+        if (duringPoll)
+            duringPoll();
+        if (!answers)
+            return false;
+        std::lock_guard lock(m_mutex);
+        report = m_next;
+        return true;
+    }
+    int lastError() const override { return 5; }
+    void setHertz(quint64 hertz) override { add(QStringLiteral("hertz %1").arg(hertz)); }
+    void setModeNumeric(int mode) override { add(QStringLiteral("mode %1").arg(mode)); }
+    void setSplit(bool on) override { add(QStringLiteral("split %1").arg(int(on))); }
+    void setVFO(char vfo) override { add(QStringLiteral("vfo %1").arg(QLatin1Char(vfo))); }
+    void setVFOBwithVFOA() override { add(QStringLiteral("copyAtoB")); }
+    bool canTune(double mhz) const override { return mhz >= 0.03 && mhz <= 60.0; }
+    void queueSetTimeOnMinute(bool local) override { add(QStringLiteral("time %1").arg(int(local))); }
+    void sendRaw(const QByteArray &bytes) override { add(QStringLiteral("raw ") + QString::fromLatin1(bytes.toHex())); }
+
+private:
+    void add(const QString &command)
+    {
+        std::lock_guard lock(m_mutex);
+        m_commands << command;
+        m_times << Clock::nowMSecsSinceEpoch();
+    }
+    mutable std::mutex m_mutex;
+    RigReport m_next;
+    QStringList m_commands;
+    QList<qint64> m_times;
+};
+
+// Opens and identifies at once; the radio offers CW, LSB and USB.
+class PollLoopLink : public NullRadioLink
+{
+public:
+    std::atomic<bool> open{false};
+    bool openRadioPort(const PortSettings &, QString *) override { return open = true; }
+    void closeRadioPort() override { open = false; }
+    bool portIsOpen() const override { return open; }
+    bool radioIsAvailable(int) override { return true; }
+    std::uint64_t radioModesSupported() const override { return (1u << 0) | (1u << 6) | (1u << 11); }
+};
+
+RigReport pollLoopReport(quint64 rx, int mode, char split = '0', quint64 tx = 0)
+{
+    RigReport report;
+    report.rxCycles = rx;
+    report.currentMode = std::uint32_t(mode);
+    report.VFONumber = '0';
+    report.splitStatus = split;
+    report.txCycles = tx;
+    report.RXTX = '0';
+    return report;
+}
+
+class PollLoop : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        clearPreferences();
+        dir = TestEnvironment::makeTempDir(QStringLiteral("rig-poll"));
+        BandPlanLookup::install(&plan);
+    }
+    void TearDown() override
+    {
+        rig.reset();
+        BandPlanLookup::install(nullptr);
+    }
+
+    void open(MyRadioController::TuneSettings settings = {})
+    {
+        MyRadioController::Services services{
+            &rigServices, [this] { return dir; }, [this] { return dir; }, [] {},
+            TestEnvironment::sourceDir() + QStringLiteral("/data_files"), QStringLiteral("1.0")};
+        services.devRoot = dir + QStringLiteral("/dev");
+        services.radioSetsPath = dir + QStringLiteral("/sets.plist");
+        services.link = &link;
+        services.commands = &commands;
+        services.pause = [](double) {};
+        services.startPollTimer = [this](double) { timerStarted = true; };
+        services.stopPollTimer = [] {};
+        services.afterOnRadioQueue = [this](double milliseconds, std::function<void()> job) {
+            clock.advanceMSecs(qint64(milliseconds));
+            rig->queues().tuneRadio->async(std::move(job));
+        };
+        services.udpRadioReport = [this](double rx, double tx, const QString &band, const QString &mode, double) {
+            reports << QString::asprintf("%0.5f %0.5f ", rx, tx) + band + QLatin1Char(' ') + mode;
+        };
+        rig = std::make_unique<MyRadioController>(std::move(services));
+        rig->selectRadioDriver(QStringLiteral("Kenwood TS-2000"));
+        rig->startRadioController();
+        RigSettingsPanel *panel = rig->window()->settingsPanel();
+        panel->radioPortNamePopUp()->setEditText(QStringLiteral("/dev/ttyUSB0"));
+        panel->rigControlCheckBox()->setChecked(true);
+        rig->openCloseRadio(QStringLiteral("test"));
+        ASSERT_TRUE(TestWait::until([this] { return timerStarted.load(); }));
+        // The settings saved on the main queue while opening land first.
+        bool flushed = false;
+        DispatchQueue::main()->async([&flushed] { flushed = true; });
+        ASSERT_TRUE(TestWait::until([&flushed] { return flushed; }));
+        rig->setTuneSettings(settings);
+    }
+
+    // A poll on the radio queue, as the timer runs it, and its screen update.
+    void pollWith(const RigReport &report)
+    {
+        commands.setNext(report);
+        rig->queues().tuneRadio->sync([this] { rig->pollTheRadio(); });
+        QCoreApplication::processEvents();
+    }
+
+    // The radio queue has run everything queued so far, follow-ups included.
+    QStringList settledCommands(int expected)
+    {
+        TestWait::until([&] { return commands.commands().size() >= expected; });
+        rig->queues().tuneRadio->sync([] {});
+        return commands.commands();
+    }
+
+    static std::shared_ptr<DXSpotObject> spotAt(double mhz, double qsx)
+    {
+        auto spot = std::make_shared<DXSpotObject>();
+        spot->megahertz = mhz;
+        spot->qsx_megahertz = qsx;
+        return spot;
+    }
+
+    ManualClock clock{QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC)};
+    PollLoopBandPlan plan;
+    QString dir;
+    RecordingRigServices rigServices;
+    PollLoopLink link;
+    PollLoopCommands commands;
+    std::atomic<bool> timerStarted{false};
+    QStringList reports;
+    std::unique_ptr<MyRadioController> rig;
+};
+
+} // namespace
+
+TEST_F(PollLoop, AGoodPollShowsFrequencyModeBandAndSplitInTheRigWindow)
+{
+    open();
+    pollWith(pollLoopReport(14020000, 12, '1', 14019000));
+    RigWindow *window = rig->window();
+    ASSERT_TRUE(TestWait::until([&] { return !window->frequencyDisplay()->text().isEmpty(); }));
+    EXPECT_TRUE(window->frequencyDisplay()->text().startsWith(QStringLiteral("14.020")))
+        << window->frequencyDisplay()->text().toStdString();
+    EXPECT_EQ(window->modeTextField()->text(), QStringLiteral("USB"));
+    EXPECT_EQ(window->bandTextField()->text(), QStringLiteral("20M"));
+    EXPECT_EQ(window->splitPopUp()->currentIndex(), 6);
+    EXPECT_EQ(window->splitPopUp()->itemText(6), QStringLiteral("-1.0 kHz"));
+    EXPECT_DOUBLE_EQ(rig->getTxFrequency(), 14.019);
+    EXPECT_EQ(rig->currentSplitKhz(), QStringLiteral("-1"));
+    EXPECT_EQ(rig->getRxBand(), QStringLiteral("20M"));
+    EXPECT_EQ(reports.value(0), QStringLiteral("14.02000 14.01900 20M USB"));
+
+    pollWith(pollLoopReport(14020000, 12, '1', 14025000));
+    EXPECT_EQ(window->splitPopUp()->currentIndex(), 4);
+    EXPECT_EQ(window->splitPopUp()->itemText(6), QStringLiteral("Other"));
+    pollWith(pollLoopReport(14020000, 12));
+    EXPECT_EQ(window->splitPopUp()->currentIndex(), 0);
+    EXPECT_EQ(rig->currentSplitKhz(), QStringLiteral("0.0"));
+    EXPECT_EQ(rig->pollStatistics().successes, 3u);
+}
+
+TEST_F(PollLoop, AdaptivePollingWaitsEveryThirdIntervalOnceTheFrequencyStoodStillTwentySeconds)
+{
+    MyRadioController::TuneSettings settings;
+    settings.adaptivePoll = true;
+    open(settings);
+    pollWith(pollLoopReport(14020000, 12));
+    ASSERT_TRUE(TestWait::until([&] { return !rig->window()->frequencyDisplay()->text().isEmpty(); }));
+    QList<int> polled;
+    for (int tick = 1; tick <= 30; ++tick) {
+        clock.advanceMSecs(1001);
+        if (rig->timeToPoll()) {
+            polled << tick;
+            rig->pollTheRadio();
+        }
+    }
+    EXPECT_EQ(polled, (QList<int>{1, 2, 3, 4, 6, 8, 10, 12, 14, 16, 18, 21, 24, 27}));
+}
+
+TEST_F(PollLoop, WithoutAdaptivePollingEveryTickPollsUnlessAPollRunsOrPollingIsOff)
+{
+    open();
+    int polls = 0;
+    for (int tick = 0; tick < 5; ++tick) {
+        clock.advanceMSecs(1000);
+        polls += rig->timeToPoll() ? 1 : 0;
+    }
+    EXPECT_EQ(polls, 5);
+
+    rig->setPollingDisabled(true);
+    EXPECT_FALSE(rig->timeToPoll());
+    rig->setPollingDisabled(false);
+
+    std::atomic<bool> inPoll{false};
+    std::atomic<bool> release{false};
+    commands.duringPoll = [&] {
+        inPoll = true;
+        while (!release)
+            std::this_thread::yield();
+    };
+    rig->queues().tuneRadio->async([this] { rig->pollTheRadio(); });
+    ASSERT_TRUE(TestWait::until([&] { return inPoll.load(); }));
+    LogCapture log;
+    EXPECT_FALSE(rig->timeToPoll());
+    EXPECT_TRUE(log.contains(QStringLiteral("timeToPoll:Poll Collision.")));
+    release = true;
+    rig->queues().tuneRadio->sync([] {});
+    commands.duringPoll = nullptr;
+}
+
+TEST_F(PollLoop, ThirtyFailedPollsInARowStopTheDriverAndLeaveRigControlOff)
+{
+    open();
+    commands.answers = false;
+    for (int i = 0; i < 10; ++i)
+        rig->pollTheRadio();
+    commands.answers = true;
+    rig->pollTheRadio();
+    EXPECT_EQ(rig->pollStatistics().failedRun, 0u);
+    EXPECT_EQ(rig->pollStatistics().totalFailures, 10u);
+
+    commands.answers = false;
+    LogCapture log;
+    for (int i = 0; i < 29; ++i)
+        rig->pollTheRadio();
+    EXPECT_FALSE(log.contains(QStringLiteral("shutting down radio driver")));
+    EXPECT_TRUE(link.open);
+    rig->pollTheRadio();
+    EXPECT_TRUE(log.contains(QStringLiteral("Kenwood TS-2000 poll 30 failed, shutting down radio driver")));
+    EXPECT_TRUE(TestWait::until([&] { return !link.open; }));
+    EXPECT_TRUE(TestWait::until([&] { return !rig->window()->settingsPanel()->rigControlCheckBox()->isChecked(); }));
+    EXPECT_FALSE(rig->rigControlEnabled());
+    // The rate is not worked out again once the driver stops.
+    EXPECT_NEAR(rig->pollStatistics().errorRate, 39.0 / 40.0 * 100.0, 1e-9);
+}
+
+TEST_F(PollLoop, ASpotWithQsxIsTunedWithItsSplitWhenFollowingIsOn)
+{
+    open(); // mode first, QSX followed
+    pollWith(pollLoopReport(14000000, 1));
+    rig->queueTuneWithSpot(spotAt(14.020, 14.025));
+    const QStringList sent = settledCommands(10);
+    EXPECT_EQ(sent, (QStringList{"split 0", "mode 1", "hertz 14020000", "vfo 1", "mode 1", "hertz 14025000", "vfo 0",
+                                 "mode 1", "hertz 14020000", "split 1"}));
+    EXPECT_NEAR(rig->getSplitKhz(), 5.0, 1e-9);
+}
+
+TEST_F(PollLoop, ASpotWithQsxLeavesTheSplitAloneWhenFollowingIsOff)
+{
+    MyRadioController::TuneSettings settings;
+    settings.followQsx = false;
+    open(settings);
+    pollWith(pollLoopReport(14000000, 1));
+    rig->queueTuneWithSpot(spotAt(14.020, 14.025));
+    EXPECT_EQ(settledCommands(2), (QStringList{"mode 1", "hertz 14020000"}));
+}
+
+TEST_F(PollLoop, ABandChangeWithTheModeLastSendsTheFrequencyAgainAfterTwoDelays)
+{
+    MyRadioController::TuneSettings settings;
+    settings.modeFirst = false;
+    open(settings);
+    pollWith(pollLoopReport(14200000, 12));
+    rig->queueTuneWithSpot(spotAt(7.050, 0.0));
+    const QStringList sent = settledCommands(4);
+    ASSERT_EQ(sent, (QStringList{"split 0", "hertz 7050000", "mode 7", "hertz 7050000"}));
+    const QList<qint64> at = commands.times();
+    EXPECT_EQ(at[2] - at[1], 100);
+    EXPECT_EQ(at[3] - at[2], 100);
+    EXPECT_EQ(rig->radioLastTuned().toMSecsSinceEpoch(), at[3]);
+}
+
+TEST_F(PollLoop, BadTuneRequestsAreLoggedAndSendNothing)
+{
+    open();
+    const struct
+    {
+        double mhz;
+        const char *mode;
+        const char *logged;
+    } cases[] = {
+        {0.0, "USB", "queueFrequency:[0.000000] andModeString:[USB] Parameter Error"},
+        {-7.0, "USB", "queueFrequency:[-7.000000] andModeString:[USB] Parameter Error"},
+        {std::numeric_limits<double>::quiet_NaN(), "USB", "andModeString:[USB] Parameter Error"},
+        {14.2, "", "queueFrequency:[14.200000] andModeString:[] Parameter Error"},
+    };
+    for (const auto &c : cases) {
+        LogCapture log;
+        rig->queueFrequencyAndModeString(c.mhz, QString::fromLatin1(c.mode));
+        EXPECT_TRUE(log.contains(QString::fromLatin1(c.logged))) << c.logged;
+    }
+    rig->queueTuneWithFrequency(100.0); // beyond the radio
+    rig->queueSplitkHz(std::numeric_limits<double>::quiet_NaN());
+    rig->queueTuneWithSpot(nullptr);
+    rig->queues().tuneRadio->sync([] {});
+    EXPECT_TRUE(commands.commands().isEmpty()) << commands.commands().join(", ").toStdString();
+
+    rig->queueFrequencyAndModeString(14.2, QStringLiteral("USB"));
+    EXPECT_EQ(settledCommands(3), (QStringList{"split 0", "mode 12", "hertz 14200000"}));
+}
+
+TEST_F(PollLoop, DirectSettersOnTheMainThreadGoThroughTheRadioQueue)
+{
+    open();
+    LogCapture log;
+    rig->setHertz(14100000);
+    EXPECT_TRUE(log.contains(QStringLiteral("setHertz:called on the main thread, queued")));
+    EXPECT_EQ(settledCommands(1), QStringList{"hertz 14100000"});
+
+    pollWith(pollLoopReport(14100000, 12));
+    rig->radioBump(-500);
+    EXPECT_EQ(settledCommands(2).value(1), QStringLiteral("hertz 14099500"));
+}
+
+TEST_F(PollLoop, FieldsTheOperatorIsTypingIntoAreLeftAlone)
+{
+    open();
+    pollWith(pollLoopReport(14020000, 12));
+    RigWindow *window = rig->window();
+    ASSERT_TRUE(TestWait::until([&] { return window->modeText() == QLatin1String("USB"); }));
+    const QString shown = window->frequencyText();
+    emit window->modeEditingBegan();
+    emit window->frequencyEditingBegan();
+    pollWith(pollLoopReport(7050000, 7));
+    ASSERT_TRUE(TestWait::until([&] { return window->bandTextField()->text() == QLatin1String("40M"); }));
+    EXPECT_EQ(window->modeText(), QStringLiteral("USB"));
+    EXPECT_EQ(window->frequencyText(), shown);
+
+    emit window->modeEditingEnded();
+    emit window->frequencyEditingEnded();
+    pollWith(pollLoopReport(7050000, 7));
+    EXPECT_TRUE(TestWait::until([&] { return window->modeText() == QLatin1String("LSB"); }));
+    EXPECT_TRUE(window->frequencyText().startsWith(QStringLiteral("7.050")));
+}

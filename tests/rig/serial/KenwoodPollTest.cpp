@@ -1,0 +1,128 @@
+// The Kenwood command set: its status answer decoded on its own, then the
+// whole loop against the python Kenwood fake on a pty pair: the poll timer
+// fills the rig window, and a tune reaches the radio as "MD" and "FA".
+
+#include "platform/NamedLock.h"
+#include "platform/Preferences.h"
+#include "rig/core/MyRadioController.h"
+#include "rig/core/PopUpButton.h"
+#include "rig/core/RigSettingsPanel.h"
+#include "rig/core/RigWindow.h"
+#include "rig/serial/KenwoodCommandSet.h"
+#include "rig/core/RadioModelTable.h"
+#include "rig/serial/RadioConnectionChecks.h"
+#include "rig/serial/SerialRadioPort.h"
+#include "rig/serial/SerialRadioLink.h"
+#include "tests/rig/serial/SerialTestPeers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProcess>
+#include <QSettings>
+#include <gtest/gtest.h>
+
+namespace {
+
+// 14.020 MHz on VFO A in USB, split on.
+const QByteArray kenwoodPollIF = "IF00014020000     +000000000020010000;";
+
+} // namespace
+
+TEST(KenwoodCommandSet, TheStatusAnswerFillsTheReport)
+{
+    RigReport report;
+    ASSERT_TRUE(KenwoodCommandSet::decodeIF(kenwoodPollIF, report));
+    EXPECT_EQ(report.rxCycles, 14020000u);
+    EXPECT_EQ(report.currentMode, 12u);
+    EXPECT_EQ(report.VFONumber, '0');
+    EXPECT_EQ(report.splitStatus, '1');
+    EXPECT_EQ(report.RXTX, '0');
+    for (const QByteArray &bad : {QByteArray("IF;"), QByteArray(kenwoodPollIF).replace(5, 1, "x"),
+                                  QByteArray(kenwoodPollIF).replace(0, 2, "FA")})
+        EXPECT_FALSE(KenwoodCommandSet::decodeIF(bad, report)) << bad.constData();
+    EXPECT_EQ(KenwoodCommandSet::kenwoodModeDigit(7), 1); // LSB
+    EXPECT_EQ(KenwoodCommandSet::kenwoodModeDigit(13), 0); // USB-D: none
+}
+
+TEST(KenwoodCommandSet, ThePollTimerShowsTheRadioAndATuneReachesIt)
+{
+    QSettings(QString::fromLatin1(Preferences::organisation), QString::fromLatin1(Preferences::application)).clear();
+    PtyPair pty;
+    ASSERT_TRUE(pty.isReady());
+    FakeRadio radio(pty, {QStringLiteral("text"), QStringLiteral("--answer"), QStringLiteral("ID;=ID019;"),
+                          QStringLiteral("--answer"), QStringLiteral("IF;=") + QString::fromLatin1(kenwoodPollIF),
+                          QStringLiteral("--answer"), QStringLiteral("FB;=FB00014025000;")});
+    ASSERT_TRUE(radio.isReady());
+    const QString dir = TestEnvironment::makeTempDir(QStringLiteral("kenwood-poll"));
+    MyRadioController::Services services{nullptr, [dir] { return dir; }, [dir] { return dir; }, [] {},
+                                         TestEnvironment::sourceDir() + QStringLiteral("/data_files"),
+                                         QStringLiteral("1.0")};
+    services.devRoot = dir;
+    services.radioSetsPath = dir + QStringLiteral("/sets.plist");
+    services.pause = [](double) {};
+    MyRadioController rig(std::move(services));
+    NullRadioConnectionChecks connections;
+    SerialRadioLink link(rig.serialReadThreadBusy(), connections, std::make_shared<FastTiming>());
+    KenwoodCommandSet commands(link.port());
+    rig.setRadioLink(&link);
+    rig.setRadioCommands(&commands);
+    rig.selectRadioDriver(QStringLiteral("Kenwood TS-2000"));
+    rig.startRadioController();
+
+    RigSettingsPanel *panel = rig.window()->settingsPanel();
+    panel->radioPortNamePopUp()->setEditText(pty.near());
+    panel->rigControlCheckBox()->click();
+    RigWindow *window = rig.window();
+    ASSERT_TRUE(TestWait::until([&] { return window->frequencyDisplay()->text().startsWith(QStringLiteral("14.020")); }));
+    EXPECT_EQ(window->modeTextField()->text(), QStringLiteral("USB"));
+    EXPECT_EQ(window->splitPopUp()->currentIndex(), 4); // 5 kHz up
+    EXPECT_DOUBLE_EQ(rig.getTxFrequency(), 14.025);
+
+    rig.queueTuneWithFrequency(7.050);
+    ASSERT_TRUE(TestWait::until([&] { return radio.log().contains(QStringLiteral("FA00007050000;")); }));
+    const QStringList sent = radio.log();
+    // The band plan is absent here, so the mode is the fallback USB ("MD2;"),
+    // sent before the frequency.
+    EXPECT_LT(sent.lastIndexOf(QStringLiteral("MD2;")), sent.lastIndexOf(QStringLiteral("FA00007050000;")));
+
+    rig.shutDown();
+    rig.queues().openCloseRadio->drain();
+    rig.setRadioCommands(nullptr);
+    rig.setRadioLink(nullptr);
+}
+
+// hamlib's TS-2000 emulator is a real peer for the frequency set and its read-back.
+TEST(KenwoodCommandSet, HamlibEmulatorTakesTheFrequencyAndReadsItBack)
+{
+    const QString rigctlcom = QStandardPaths::findExecutable(QStringLiteral("rigctlcom"));
+    if (rigctlcom.isEmpty())
+        GTEST_SKIP() << "rigctlcom (Debian package libhamlib-utils) is not installed";
+    PtyPair pty;
+    ASSERT_TRUE(pty.isReady());
+    QProcess emulator;
+    emulator.start(rigctlcom, {QStringLiteral("-m"), QStringLiteral("1"), QStringLiteral("-R"), pty.far(),
+                               QStringLiteral("-S"), QStringLiteral("9600")});
+    ASSERT_TRUE(emulator.waitForStarted(TestWait::limitMs));
+    NamedLock lock{QStringLiteral("com.quenbrysoftware.vlmr_serialReadThreadBusy")};
+    FastTiming timing(0.5);
+    SerialRadioPort port(lock, timing);
+    ASSERT_TRUE(port.open(pty.near(), 9600, 0, false, false));
+    KenwoodCommandSet commands(port);
+    commands.selectModel(*RadioModelTable::typeOfTitle(QStringLiteral("Kenwood TS-2000")));
+    EXPECT_TRUE(commands.canTune(144.2));
+    // The emulator opens its side a moment after it starts; set until it reads back.
+    auto readBack = [&] {
+        port.sendRadioCommand(PString::fromBytes(QByteArray("FA;")));
+        PString reply;
+        port.readRadioResponse(reply, 14, 30);
+        return reply.bytes();
+    };
+    EXPECT_TRUE(TestWait::until([&] {
+        commands.setHertz(7050000);
+        return readBack() == "FA00007050000;";
+    }));
+    port.close(false);
+    emulator.kill();
+    emulator.waitForFinished(5000);
+}
