@@ -165,7 +165,7 @@ QString AwardsVUCCDataSource::objectValue(const QString &identifier, int rowInde
     if (identifier == QLatin1String("received"))
         return QString::number(row.received);
     if (identifier == QLatin1String("calls"))
-        return row.calls.join(QStringLiteral(", "));
+        return VuccCounting::callsText(row);
     if (identifier == QLatin1String("bands_worked"))
         return row.bands_worked;
     if (identifier == QLatin1String("bands_confirmed"))

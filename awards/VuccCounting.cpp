@@ -169,10 +169,11 @@ void addVuccContact(vucc_award &row, const QSOObject &qso, const AwardCounting::
         row.bandConfirmedMap |= bit;
     }
     if (row.worked < AwardCounting::callsKept) {
+        // Equality rejects most calls on their length alone, far cheaper
+        // than keeping the list in order; it is sorted where it is shown.
         const QString call = qso.call();
-        const auto at = std::lower_bound(row.calls.cbegin(), row.calls.cend(), call);
-        if (at == row.calls.cend() || *at != call)
-            row.calls.insert(at - row.calls.cbegin(), call);
+        if (!row.calls.contains(call))
+            row.calls.append(call);
     }
 }
 
@@ -209,6 +210,13 @@ bool VuccCounting::vuccContact(const QSOObject &qso)
         return false;
     const QDateTime start = qso.qso_start();
     return start.isValid() && start.toMSecsSinceEpoch() > vuccEpochMSecs();
+}
+
+QString VuccCounting::callsText(const vucc_award &row)
+{
+    QStringList calls = row.calls;
+    calls.sort();
+    return calls.join(QStringLiteral(", "));
 }
 
 VuccCounting::Result VuccCounting::count(const QSOList *snapshot, const Inputs &inputs)
@@ -273,7 +281,7 @@ QVariant vuccSortKey(const vucc_award &row, const QString &identifier)
     if (identifier == QLatin1String("confirmed_by"))
         return row.confirmed_by;
     if (identifier == QLatin1String("calls"))
-        return row.calls.join(QStringLiteral(", "));
+        return VuccCounting::callsText(row);
     return row.grid;
 }
 

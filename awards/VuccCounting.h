@@ -38,6 +38,8 @@ public:
     static Result count(const QSOList *snapshot, const Inputs &inputs);
     static void sort(VuccTable &table, const AwardSortOrder &order);
     static QString keyOf(const vucc_award &row) { return row.grid; }
+    // The row's calls in alphabetical order, joined by ", ".
+    static QString callsText(const vucc_award &row);
     // The contact's own grid lies within 200 km of the station.
     static bool locationsMatch(const QSOObject &qso, double stationLatitude, double stationLongitude);
     // Started strictly after 1983-01-01 00:00:00 UTC, on 50 MHz or more.

@@ -10,8 +10,8 @@
 struct vucc_award
 {
     QString grid;
-    // The set of calls, kept sorted: thousands of rows each hold a handful,
-    // which a list stores in a fraction of a hash set's room.
+    // The set of calls in the order first counted: thousands of rows each
+    // hold a handful, which a list stores in a fraction of a hash set's room.
     QStringList calls;
     QString bands_worked;
     QString bands_confirmed;
