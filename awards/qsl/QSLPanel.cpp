@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -37,7 +38,15 @@ QLineEdit *qslReadOnlyField(const QString &name, QWidget *parent)
 QSLPanel::QSLPanel(QSLController &controller, QWidget *parent) : QWidget(parent), m_controller(controller)
 {
     setObjectName(QStringLiteral("qslPanel"));
-    auto *row = new QHBoxLayout(this);
+    // The page scrolls rather than making the main window taller than a
+    // small screen.
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto *content = new QWidget(scroll);
+    auto *row = new QHBoxLayout(content);
     auto *left = new QVBoxLayout;
     buildPreview(left);
     left->addWidget(buildContactBox());
@@ -48,6 +57,8 @@ QSLPanel::QSLPanel(QSLController &controller, QWidget *parent) : QWidget(parent)
     right->addWidget(buildOutputBox());
     right->addStretch();
     row->addLayout(right, 1);
+    scroll->setWidget(content);
+    outer->addWidget(scroll);
 
     connect(&m_controller, &QSLController::previewChanged, this, [this](const QImage &image) {
         m_imageView->setPixmap(QPixmap::fromImage(image));
