@@ -11,6 +11,8 @@
 #include "app/AppLogCommands.h"
 #include "app/AppReport.h"
 #include "app/AppLabels.h"
+#include "app/AppQsl.h"
+#include "awards/qsl/QSLController.h"
 #include "app/AppMapStatus.h"
 #include "app/AppSetUpOperations.h"
 #include "app/AppSpotPosting.h"
@@ -169,10 +171,14 @@ AppController::AppController(QObject *parent)
     m_awards->addToMainTabs(*m_mainTabs);
     m_report = std::make_unique<AppReport>(*this);
     m_report->addMenuItem(m_mainWindow->logMenu());
-    // The labels stand in for the card designer, unless one is handed in later.
     m_labels = std::make_unique<AppLabels>(*this);
-    controllers().qslCard = m_labels.get();
     m_labels->addToMainTabs(*m_mainTabs);
+    // The card designer answers for the QSL and Labels pages alike, passing
+    // the labels' reload on, unless one is handed in later.
+    m_qsl = std::make_unique<AppQsl>(*this);
+    m_qsl->controller().setLabelsReload([labels = m_labels.get()] { labels->reloadLabelsData(); });
+    controllers().qslCard = &m_qsl->controller();
+    m_qsl->addToMainTabs(*m_mainTabs);
     m_setUp->addControls(m_prefsWindow->prefsTabView(), m_mainWindow.get());
     createProgramUpdates();
     createPeerServer();
@@ -365,8 +371,9 @@ AppController::~AppController()
         controllers().awards = nullptr;
     m_awards.reset();
     m_report.reset();
-    if (m_labels && controllers().qslCard == static_cast<QslCardControl *>(m_labels.get()))
+    if (m_qsl && controllers().qslCard == static_cast<QslCardControl *>(&m_qsl->controller()))
         controllers().qslCard = nullptr;
+    m_qsl.reset();
     m_labels.reset();
     if (m_maps && controllers().maps == static_cast<MapsControl *>(&m_maps->controller()))
         controllers().maps = nullptr;

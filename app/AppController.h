@@ -66,6 +66,7 @@ class AwardsRecalculation;
 class AppAwards;
 class AppReport;
 class AppLabels;
+class AppQsl;
 class AwardSource;
 class DetachedWindows;
 class InterfaceModeWatcher;
@@ -228,6 +229,8 @@ public:
     AppLogCommands *logCommands() const;
     // The report window of the Log menu; none before the main window is built.
     AppReport *report() const { return m_report.get(); }
+    AppLabels *labels() const { return m_labels.get(); }
+    AppQsl *qsl() const { return m_qsl.get(); }
     // Sounds, speech, the UTC clock, the WSJT-X debug box, formatters.
     AppSetUpOperations *setUpOperations() const;
     // The ding of a finished log job, when the sounds are switched on.
@@ -660,6 +663,7 @@ private:
     std::unique_ptr<AppAwards> m_awards;
     std::unique_ptr<AppReport> m_report;
     std::unique_ptr<AppLabels> m_labels;
+    std::unique_ptr<AppQsl> m_qsl;
     std::unique_ptr<AppSetUpOperations> m_setUp;
     std::unique_ptr<AppLogCommands> m_logCommands;
     std::unique_ptr<AppUpdatesHost> m_updatesHost;

@@ -20,6 +20,8 @@
 
 #include <QFontDatabase>
 #include <QPointer>
+#include <algorithm>
+#include <array>
 
 bool AppController::qsoIsThisYear(const QSOObject *qso) const
 {
@@ -103,24 +105,31 @@ void AppController::forgetEarlierEscape()
 
 QFont AppController::myFontFamily(const QString &family, quint32 traits, int weight, double size)
 {
-    if (!QFontDatabase::hasFamily(family)) {
+    // Helvetica is seldom installed on Linux; Liberation Sans has its metrics.
+    QString name = family;
+    if (name == QLatin1String("Helvetica") && !QFontDatabase::hasFamily(name))
+        name = QStringLiteral("Liberation Sans");
+    if (!QFontDatabase::hasFamily(name)) {
         QFont system = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
         system.setPointSizeF(size);
         return system;
     }
-    QFont font(family);
+    QFont font(name);
     font.setPointSizeF(size);
-    // The trait mask's bold and italic bits; the weight on its 0-15 scale,
-    // 5 being regular and 9 bold.
+    // The trait mask's bold, italic and condensed bits; the weight on its
+    // 0-15 scale, 5 being regular and 9 bold.
     constexpr quint32 italicTrait = 0x00000001;
     constexpr quint32 boldTrait = 0x00000002;
+    constexpr quint32 condensedTrait = 0x00000040;
+    static constexpr std::array<int, 16> qtWeights{100, 100, 200, 300, 400, 400, 500, 600,
+                                                   600, 700, 800, 800, 900, 900, 900, 900};
     font.setItalic(traits & italicTrait);
+    font.setWeight(QFont::Weight(qtWeights[size_t(std::clamp(weight, 0, 15))]));
+    // Bold makes the face at least bold; a light bold stays a little lighter.
     if (traits & boldTrait)
-        font.setBold(true);
-    else if (weight >= 9)
-        font.setWeight(QFont::Bold);
-    else if (weight > 0 && weight <= 3)
-        font.setWeight(QFont::Light);
+        font.setWeight(std::max(font.weight(), weight >= 5 ? QFont::Bold : QFont::DemiBold));
+    if (traits & condensedTrait)
+        font.setStretch(QFont::Condensed);
     return font;
 }
 

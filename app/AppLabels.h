@@ -1,7 +1,6 @@
 #pragma once
 
 #include "awards/qsl/LabelsHost.h"
-#include "log/exchange/QslCardControl.h"
 #include "log/store/LogBusyToken.h"
 #include "platform/Preferences.h"
 
@@ -16,9 +15,8 @@ class MainTabs;
 // The Labels page in the running program: places the labels panel on the
 // main window's Labels page and answers what the labels ask (the log
 // window's selection, the log's busy mark, the stamping of the selection).
-// Stands in for the QSL card designer, which is not built, so that the page's
-// reloads reach the labels; its card duties do nothing.
-class AppLabels : public LabelsHost, public QslCardControl
+// The card designer (AppQsl) passes the page's reloads on to it.
+class AppLabels : public LabelsHost
 {
 public:
     explicit AppLabels(AppController &app);
@@ -38,12 +36,8 @@ public:
     void beep() override;
     void showCriticalAlert(const QString &message, const QString &informativeText) override;
 
-    // QslCardControl
-    void drawQSL() override {}
-    void shutDown() override {}
-    QWidget *qslImageView() const override { return nullptr; }
-    void showSelectedCount() override {}
-    void reloadLabelsData() override;
+    // Rebuilds the label sheet from the log window's selection.
+    void reloadLabelsData();
 
 private:
     AppController &m_app;

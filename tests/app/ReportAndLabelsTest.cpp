@@ -1,5 +1,10 @@
 #include "app/AppLabels.h"
+#include "log/exchange/QslCardControl.h"
+#include "app/AppQsl.h"
 #include "app/AppReport.h"
+#include "app/MainTabs.h"
+#include "awards/qsl/QSLController.h"
+#include "awards/qsl/QSLPanel.h"
 #include "app/MainWindow.h"
 #include "awards/qsl/LabelsDataSource.h"
 #include "awards/report/ReportDataSource.h"
@@ -7,9 +12,11 @@
 #include "log/commands/AdifFilePanels.h"
 #include "log/window/LogTablePanel.h"
 #include "tests/app/LogCommandsFixture.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/TestWait.h"
 
 #include <QAction>
+#include <QFile>
 #include <QMenu>
 
 namespace {
@@ -83,9 +90,44 @@ TEST_F(ReportAndLabelsTest, TheLogMenuReportsTheSelectionInRowOrderOrEverythingL
     item->trigger();
     EXPECT_EQ(reportCalls(), QStringList({shown.at(0)->call(), shown.at(2)->call(), shown.at(3)->call()}));
 
-    // The Labels page previews the same selection.
+    // The Labels page previews the same selection; the card designer, which
+    // answers for the page, passes the reload on.
     ASSERT_TRUE(controller->controllers().qslCard);
-    LabelsDataSource &labels = static_cast<AppLabels *>(controller->controllers().qslCard)->dataSource();
-    labels.reloadLabelsData();
-    EXPECT_EQ(labels.selectedQSOs().size(), 3);
+    controller->controllers().qslCard->reloadLabelsData();
+    EXPECT_EQ(controller->labels()->dataSource().selectedQSOs().size(), 3);
+}
+
+TEST_F(ReportAndLabelsTest, TheQSLPageDrawsPrintsAndMarksSentTheShownContact)
+{
+    logContacts({QStringLiteral("K1ABC"), QStringLiteral("W2XYZ")});
+    const QString bin = TestEnvironment::makeTempDir(QStringLiteral("qslpagebin"));
+    const QString opened = bin + QStringLiteral("/opened.txt");
+    QFile script(bin + QStringLiteral("/xdg-open"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\necho \"$1\" >> '%1'\n").arg(opened).toUtf8());
+    script.close();
+    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    qputenv("PATH", (bin + QLatin1Char(':')).toUtf8() + qgetenv("PATH"));
+
+    QWidget *page = controller->mainTabs().pageContentView(MainTabs::QSLPage);
+    ASSERT_TRUE(page && page->findChild<QSLPanel *>());
+    QSLController &qsl = controller->qsl()->controller();
+    ASSERT_EQ(controller->controllers().qslCard, static_cast<QslCardControl *>(&qsl));
+
+    const QSOList shown = log().getQualifiedLogArrayPointer();
+    controller->displayQSOImmediate(shown.at(1));
+    controller->controllers().qslCard->drawQSL();
+    EXPECT_EQ(qsl.contact().call, shown.at(1)->call());
+    const QString path = qsl.printSingleQSL();
+    EXPECT_TRUE(path.endsWith(QStringLiteral("_%1.png").arg(shown.at(1)->call())));
+    EXPECT_TRUE(TestWait::until([&] { return QFile::exists(opened); }));
+
+    controller->logCommands()->table()->selectRows({0, 1});
+    qsl.markSent();
+    EXPECT_TRUE(TestWait::until([&] {
+        const QSOList now = log().getQualifiedLogArrayPointer();
+        return std::all_of(now.cbegin(), now.cend(), [](const QSORecord &qso) {
+            return qso->qsl_sent().startsWith(QStringLiteral("QSL Panel Mark Sent  "));
+        });
+    }));
 }
