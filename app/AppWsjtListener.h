@@ -7,6 +7,7 @@
 #include <memory>
 
 class AppController;
+class AppWsjtIntake;
 class ListenersController;
 class QCheckBox;
 
@@ -14,7 +15,9 @@ class QCheckBox;
 // controller (the WSJT-X listener), sets it in ControllerSet::listeners,
 // drives it from the listen and log-ADIF boxes and the debug switch, shows
 // its tool tip and failures, and flashes the cluster window's WSJT-X light on
-// each Heartbeat. Main thread, apart from the Heartbeat.
+// each Heartbeat. Its receiver (AppWsjtIntake) takes the decodes to the
+// cluster controller and the logged contacts to the log. Main thread, apart
+// from the Heartbeat.
 class AppWsjtListener : public ListenersHost
 {
 public:
@@ -22,6 +25,7 @@ public:
     ~AppWsjtListener() override;
 
     ListenersController &controller() const { return *m_controller; }
+    AppWsjtIntake &intake() const { return *m_intake; }
     // The preferences' listen box and the WSJT-X page's log-ADIF box.
     void attach(QCheckBox *listenBox, QCheckBox *logAdifBox);
     void setDebug(bool on);
@@ -37,5 +41,6 @@ public:
 private:
     AppController &m_app;
     std::unique_ptr<ListenersController> m_controller;
+    std::unique_ptr<AppWsjtIntake> m_intake;
     QPointer<QCheckBox> m_listenBox;
 };

@@ -3,6 +3,8 @@
 #include "integration/wsjtx/WsjtDecoder.h"
 #include "integration/wsjtx/WsjtIntakeHost.h"
 
+#include <QDir>
+
 WsjtIntake::WsjtIntake(WsjtDecoder &decoder, WsjtIntakeHost &host)
     : m_decoder(decoder)
     , m_host(host)
@@ -25,7 +27,7 @@ QString WsjtIntake::cachePath() const
     const QString folder = m_host.dataCachePath();
     if (folder.isEmpty())
         return QString();
-    return folder + QLatin1Char('/') + QLatin1String(WsjtCallGridCache::fileName);
+    return QDir(folder).filePath(QLatin1String(WsjtCallGridCache::fileName));
 }
 
 WsjtSpots::Switches WsjtIntake::switches() const
