@@ -11,7 +11,7 @@ WsjtIntake::WsjtIntake(WsjtDecoder &decoder, WsjtIntakeHost &host)
     , m_spots(host, decoder.spotQueue())
     , m_contacts(host)
 {
-    m_spots.startSampling([&decoder] { return decoder.debug(); });
+    m_spots.startSampling();
     decoder.setMessageSink(this);
 }
 

@@ -19,8 +19,8 @@ WsjtSpots::WsjtSpots(WsjtIntakeHost &host, DispatchQueuePtr spotQueue)
     , m_scheduler([](std::chrono::milliseconds delay, std::function<void()> job) {
         DispatchQueue::main()->after(delay, std::move(job));
     })
-    , m_lastSpotSampleMSecs(Clock::nowMSecsSinceEpoch())
 {
+    m_rate->lastSampleMSecs = Clock::nowMSecsSinceEpoch();
 }
 
 WsjtSpots::~WsjtSpots()
@@ -30,14 +30,14 @@ WsjtSpots::~WsjtSpots()
     m_spotQueue->drain(std::chrono::seconds(30));
 }
 
-void WsjtSpots::startSampling(std::function<bool()> debugOn)
+void WsjtSpots::startSampling()
 {
     if (m_samplingTimer)
         return;
     const auto interval = std::chrono::duration_cast<std::chrono::nanoseconds>(sampleInterval);
     m_samplingTimer = DispatchTimer::start(std::uint64_t(interval.count()), std::uint64_t(interval.count() / 10),
                                            DispatchQueue::global(DispatchQueue::Priority::Background),
-                                           [this, debugOn = std::move(debugOn)] { sampleSpotProcessingBlock(debugOn && debugOn()); });
+                                           [rate = m_rate] { sample(*rate, rate->debug); });
 }
 
 QDateTime WsjtSpots::decodeTime(quint32 millisecondsSinceMidnight, const QDateTime &now)
@@ -61,6 +61,7 @@ QString WsjtSpots::decodeComment(const QString &tag, qint32 snr)
 void WsjtSpots::decode(const WsjtInstanceState &instance, const WsjtDecode &decode, const QByteArray &datagram,
                        const Switches &switches)
 {
+    m_rate->debug = switches.debug;
     const QDateTime now = Clock::nowUtc();
     const QDateTime timeStamp = decodeTime(decode.millisecondsSinceMidnight, now);
     const QString text = WsjtDecodedText::withoutAveragingSuffix(decode.message);
@@ -195,19 +196,21 @@ void WsjtSpots::queueClusterSpot(const QVariantMap &spot)
     m_spotQueue->async([this, alive = std::weak_ptr<int>(m_alive), spot] {
         if (!alive.lock())
             return;
-        ++m_spotsReceived;
+        ++m_rate->received;
         m_host.processExternalClusterSpot(spot);
     });
 }
 
-void WsjtSpots::sampleSpotProcessingBlock(bool debug)
+void WsjtSpots::sampleSpotProcessingBlock(bool debug) { sample(*m_rate, debug); }
+
+void WsjtSpots::sample(SpotRate &rate, bool debug)
 {
     const qint64 now = Clock::nowMSecsSinceEpoch();
-    const qint64 elapsedMSecs = now - m_lastSpotSampleMSecs.exchange(now);
-    const quint64 received = m_spotsReceived.exchange(0);
+    const qint64 elapsedMSecs = now - rate.lastSampleMSecs.exchange(now);
+    const quint64 received = rate.received.exchange(0);
     // The first tick comes at once: no time has passed to divide by.
-    const double rate = elapsedMSecs > 0 ? double(received) * 1000.0 / double(elapsedMSecs) : 0.0;
-    m_spotsPerSecond = rate;
+    const double perSecond = elapsedMSecs > 0 ? double(received) * 1000.0 / double(elapsedMSecs) : 0.0;
+    rate.perSecond = perSecond;
     if (debug)
-        debugLog(QStringLiteral("sampleSpotProcessingBlock:%1 WSJT-X spots_per_second").arg(rate, 0, 'f', 2));
+        debugLog(QStringLiteral("sampleSpotProcessingBlock:%1 WSJT-X spots_per_second").arg(perSecond, 0, 'f', 2));
 }

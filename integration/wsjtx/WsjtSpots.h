@@ -48,9 +48,9 @@ public:
     ~WsjtSpots();
 
     void setScheduler(Scheduler scheduler) { m_scheduler = std::move(scheduler); }
-    // Starts the 30 s rate sample on a background queue; debugOn says whether
-    // to log each sample.
-    void startSampling(std::function<bool()> debugOn);
+    // Starts the 30 s rate sample on a background queue; it logs each sample
+    // while the last message came with debug on.
+    void startSampling();
 
     void decode(const WsjtInstanceState &instance, const WsjtDecode &decode, const QByteArray &datagram,
                 const Switches &switches);
@@ -68,11 +68,23 @@ public:
     static QString decodeComment(const QString &tag, qint32 snr);
 
     WsjtCallGridCache &cache() { return m_cache; }
-    double spotsPerSecond() const { return m_spotsPerSecond.load(); }
-    quint64 spotsReceived() const { return m_spotsReceived.load(); }
+    double spotsPerSecond() const { return m_rate->perSecond.load(); }
+    quint64 spotsReceived() const { return m_rate->received.load(); }
     bool dxCallSpotPending() const;
 
 private:
+    // The spot count and its rate. The sampling timer reads and resets the
+    // count on another thread, and may still run while this object goes, so
+    // it holds them on its own.
+    struct SpotRate
+    {
+        std::atomic<quint64> received{0};
+        std::atomic<double> perSecond{0.0};
+        std::atomic<qint64> lastSampleMSecs{0};
+        std::atomic<bool> debug{false};
+    };
+
+    static void sample(SpotRate &rate, bool debug);
     void handOffDxCallSpot(bool debug);
 
     WsjtIntakeHost &m_host;
@@ -81,10 +93,7 @@ private:
     DispatchTimerPtr m_samplingTimer;
     WsjtCallGridCache m_cache;
 
-    // The sampling timer reads and resets the count on another thread.
-    std::atomic<quint64> m_spotsReceived{0};
-    std::atomic<double> m_spotsPerSecond{0.0};
-    std::atomic<qint64> m_lastSpotSampleMSecs{0};
+    std::shared_ptr<SpotRate> m_rate = std::make_shared<SpotRate>();
 
     // The DX-call spot waits on the main queue while the listener queue may
     // replace it.
