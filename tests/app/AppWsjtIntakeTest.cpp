@@ -117,3 +117,31 @@ TEST(AppWsjtIntake, LoggedContactEntersTheLogAndDxCallsBecomeSpots)
     }
     clearPreferenceStore();
 }
+
+// ADIF tags are not case-sensitive: a record ending in "<Eor>" is taken, and
+// text without the tag at all never reaches the log.
+TEST(AppWsjtIntake, AdifRecordEndsWithTheEndTagInAnyCase)
+{
+    StandardErrorGuard keepStandardError;
+    clearPreferenceStore();
+    const QString folder = TestEnvironment::makeTempDir(QStringLiteral("app_wsjt_adif"));
+    {
+        AppController app;
+        app.setTerminateHandler([](int) {});
+        app.qsoDataSource()->openDBSync(folder + QStringLiteral("/Adif.sql"));
+        DispatchQueue::main()->drain();
+        ASSERT_TRUE(app.qsoDataSource()->dataBaseOpen());
+        const QString record = QStringLiteral("<call:5>W2XYZ <qso_date:8>20260302 <time_on:4>1200 <band:3>20M "
+                                              "<mode:3>FT8 <freq:6>14.074 <Eor>");
+        EXPECT_TRUE(app.importWSJTADIFRecord(record));
+        EXPECT_FALSE(app.importWSJTADIFRecord(QStringLiteral("<call:5>W3XYZ <mode:3>FT8")));
+        EXPECT_EQ(SqliteCli::run(folder + QStringLiteral("/Adif.sql"),
+                                 QStringLiteral("SELECT count(*) FROM qso_table_v008;"))
+                      .trimmed(),
+                  QStringLiteral("1"));
+        DispatchQueue::main()->drain();
+        app.qsoDataSource()->closeDB();
+        DispatchQueue::main()->drain();
+    }
+    clearPreferenceStore();
+}
