@@ -23,8 +23,10 @@
 namespace {
 constexpr double placemarkCacheDays = 60;
 constexpr auto finalStatusDelay = std::chrono::seconds(1);
-// The follow-up lookup of a contact from another program has this long to answer.
+// The save of a contact from another program waits for its follow-up lookup,
+// at least the first of these and at most the second.
 constexpr auto incomingSaveDelay = std::chrono::seconds(3);
+constexpr auto incomingSaveLimit = std::chrono::seconds(15);
 } // namespace
 
 AppCallbookUpdate::AppCallbookUpdate(AppController &app, LookupController &controller,
@@ -35,6 +37,12 @@ AppCallbookUpdate::AppCallbookUpdate(AppController &app, LookupController &contr
     , m_update(std::make_unique<CallbookUpdate>(*app.qsoDataSource(), *this,
                                                 controller.resources().queue(LookupQueue::lookup_update)))
 {
+    m_update->setIncomingFollowUpEnded([this, alive = std::weak_ptr<int>(m_alive)](const QSORecord &answered) {
+        DispatchQueue::main()->async([this, alive, answered] {
+            if (alive.lock())
+                incomingFollowUpEnded(answered);
+        });
+    });
     if (LogTablePanel *panel = table())
         QObject::connect(panel, &LogTablePanel::contextMenuCommand, panel, [this](int position) {
             constexpr int updateFromCallbookPosition = 4;
@@ -157,21 +165,70 @@ void AppCallbookUpdate::startFollowUpLookup(const QSORecord &qso, int service, i
     });
 }
 
+struct AppCallbookUpdate::IncomingMerge
+{
+    QSORecord qso;
+    std::function<void(int written)> afterSave;
+    bool lookupEnded = false;
+    bool minimumPassed = false;
+    bool saved = false;
+};
+
 void AppCallbookUpdate::processIncomingLoggedQSO(const QSORecord &qso, std::function<void(int written)> afterSave)
 {
+    auto merge = std::make_shared<IncomingMerge>();
+    merge->qso = qso;
+    merge->afterSave = std::move(afterSave);
+    m_incoming.append(merge);
     m_update->followUpIncomingQSO(qso);
-    DispatchQueue::main()->after(incomingSaveDelay, [this, alive = std::weak_ptr<int>(m_alive),
-                                                     afterSave = std::move(afterSave)]() mutable {
+    const std::weak_ptr<int> alive = m_alive;
+    DispatchQueue::main()->after(incomingSaveDelay, [this, alive, merge] {
         if (!alive.lock())
             return;
-        m_update->saveUpdatedQSOs(QStringLiteral("processIncomingLoggedQSO"),
-                                  [alive, afterSave = std::move(afterSave)](int written) mutable {
-                                      DispatchQueue::main()->async([alive, afterSave, written] {
-                                          if (alive.lock() && afterSave)
-                                              afterSave(written);
-                                      });
-                                  });
+        merge->minimumPassed = true;
+        if (merge->lookupEnded)
+            saveIncoming(merge);
     });
+    // A lookup that never reports must not hold the contact back for good.
+    DispatchQueue::main()->after(incomingSaveLimit, [this, alive, merge] {
+        if (alive.lock())
+            saveIncoming(merge);
+    });
+}
+
+void AppCallbookUpdate::incomingFollowUpEnded(const QSORecord &answered)
+{
+    // An answer names its contact; a lookup that ended without one is taken
+    // for the oldest merge still waiting, as lookups end in the order begun.
+    IncomingMergePtr merge;
+    for (const IncomingMergePtr &waiting : std::as_const(m_incoming)) {
+        if (waiting->lookupEnded)
+            continue;
+        if (!answered || waiting->qso == answered) {
+            merge = waiting;
+            break;
+        }
+    }
+    if (!merge)
+        return;
+    merge->lookupEnded = true;
+    if (merge->minimumPassed)
+        saveIncoming(merge);
+}
+
+void AppCallbookUpdate::saveIncoming(const IncomingMergePtr &merge)
+{
+    if (merge->saved)
+        return;
+    merge->saved = true;
+    m_incoming.removeOne(merge);
+    m_update->saveUpdatedQSOs(QStringLiteral("processIncomingLoggedQSO"),
+                              [alive = std::weak_ptr<int>(m_alive), afterSave = merge->afterSave](int written) {
+                                  DispatchQueue::main()->async([alive, afterSave, written] {
+                                      if (alive.lock() && afterSave)
+                                          afterSave(written);
+                                  });
+                              });
 }
 
 bool AppCallbookUpdate::updateQsoObject(QSOObject *target, const QSOObject *record)

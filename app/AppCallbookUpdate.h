@@ -3,6 +3,7 @@
 #include "log/entry/CallbookUpdate.h"
 #include "log/entry/CallbookUpdateHost.h"
 
+#include <QList>
 #include <memory>
 
 class AppController;
@@ -33,8 +34,9 @@ public:
     // The dispatcher the follow-ups go through; without one each ends unanswered.
     void setLookup(AppLookup *lookup) { m_lookup = lookup; }
     // A contact another program has logged: its follow-up lookup now, and
-    // three seconds later the save of what the lookup completed; then
-    // (main thread) with the number written.
+    // once that has ended, but no sooner than 3 s and no later than 15 s
+    // after it started, the save of what it completed; then afterSave
+    // (main thread) with the number written. Main thread.
     void processIncomingLoggedQSO(const QSORecord &qso, std::function<void(int written)> afterSave);
 
     // CallbookUpdateHost
@@ -57,7 +59,12 @@ public:
     void updateEnded(const QString &finalStatus) override;
 
 private:
+    struct IncomingMerge;
+    using IncomingMergePtr = std::shared_ptr<IncomingMerge>;
+
     LogTablePanel *table() const;
+    void incomingFollowUpEnded(const QSORecord &answered);
+    void saveIncoming(const IncomingMergePtr &merge);
 
     AppController &m_app;
     LookupController &m_controller;
@@ -65,5 +72,7 @@ private:
     std::unique_ptr<CallbookUpdate> m_update;
     AppLookup *m_lookup = nullptr;
     QAction *m_menuItem = nullptr;
+    // Merges whose save has not run yet, oldest first (main thread).
+    QList<IncomingMergePtr> m_incoming;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

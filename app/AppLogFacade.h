@@ -187,9 +187,20 @@ public:
     bool importOneADIFRecord(const QString &record, bool sortAndReload, bool withAddress);
     // The log controller's import of one record: the added contact or none.
     QSORecord importADIFRecordToLog(const QString &record, bool sortAndReload, bool withAddress);
-    // A contact another program logged: the entry fields are cleared, the
-    // table reloads and the log's change is announced.
+    // The park named in an incoming contact's comments, put into the log's
+    // contact under the list's lock; true when the contact changed.
+    bool completeIncomingPark(const QSORecord &qso);
+    // A contact another program logged: the entry fields are cleared, a park
+    // its comments name completes it, the callbook follow-up completes it
+    // further; then it is saved, the table reloads, the after-log actions
+    // run and the log's change is announced.
     void processIncomingLoggedQSO(const QSORecord &qso);
+    // A contact from a WSJT-X QSO Logged message: the station's own details
+    // filled in, added to the log, then completed as above. False without one.
+    bool logWSJTQSO(const QSORecord &qso);
+    // One ADIF record from WSJT-X, JTDX or JS8Call: imported and completed as
+    // above; false when it has no end-of-record tag or the log refused it.
+    bool importWSJTADIFRecord(const QString &record);
     // One tab-delimited line as in log.dat; true when it was stored.
     bool logString(const QString &line);
     // The contacts the log table shows, each a map of its fields, copied

@@ -12,8 +12,11 @@
 #include "log/window/LogWindow.h"
 #include "app/AppRunFlags.h"
 #include "app/AppSettings.h"
+#include "core/CallSign.h"
 #include "core/DateTimeHelpers.h"
 #include "core/UserAlert.h"
+#include "log/entry/BulkFieldEdit.h"
+#include "log/entry/IncomingPark.h"
 #include "log/entry/LookupController.h"
 #include "log/entry/NullEntryPanelControl.h"
 #include "log/exchange/AdifExport.h"
@@ -152,36 +155,107 @@ bool AppLogFacade::importOneADIFRecord(const QString &record, bool sortAndReload
     return true;
 }
 
+bool AppLogFacade::completeIncomingPark(const QSORecord &qso)
+{
+    QSOObject edited = qso->copy();
+    if (!IncomingPark::complete(edited, [this](const QString &reference) { return getPark(reference); }))
+        return false;
+    QSODataSource *log = m_app.qsoDataSource();
+    if (!log)
+        return false;
+    // The contact is the log's own: completed as a copy, put back under the list's lock.
+    NamedLockGuard lock(log->qso_array_lock(), "processIncomingLoggedQSO", log->lockDeadline());
+    if (!lock) {
+        debugLog(QStringLiteral("processIncomingLoggedQSO: log list locked, park of %1 left out").arg(qso->call()));
+        return false;
+    }
+    BulkFieldEdit::putBack(*qso, edited);
+    return true;
+}
+
 // The contact is completed by a follow-up callbook lookup, whose result is
-// saved three seconds later; the table and the change announcement follow
-// the save.
+// saved a few seconds later; the table, the after-log actions and the change
+// announcement follow the save.
 void AppLogFacade::processIncomingLoggedQSO(const QSORecord &qso)
 {
     if (!qso) {
         debugLog(QStringLiteral("processIncomingLoggedQSO Invalid QSO"));
         return;
     }
-    debugLog(QStringLiteral("processIncomingLoggedQSO:update qso with %1").arg(qso->call()));
     const std::shared_ptr<AppRunFlags> flags = m_app.runFlags();
     AppController *app = &m_app;
-    DispatchQueue::main()->async([flags, app, qso] {
+    DispatchQueue::main()->async([flags, app] {
         if (flags->gone)
             return;
         if (LookupController *panel = scriptedPanelFields(*app))
             panel->clearLogFields();
-        const auto showSaved = [flags, app](int) {
+    });
+    const QString baseCall = CallSign::getBaseCall(qso->call());
+    if (baseCall.isEmpty()) {
+        debugLog(QStringLiteral("processIncomingLoggedQSO Invalid QSO Call Sign"));
+        return;
+    }
+    bool parkChanged = false;
+    if (qso->comments().isEmpty()) {
+        debugLog(QStringLiteral("processIncomingLoggedQSO:update qso with %1").arg(baseCall));
+    } else {
+        debugLog(QStringLiteral("processIncomingLoggedQSO:update qso with %1 and comments %2").arg(baseCall, qso->comments()));
+        parkChanged = completeIncomingPark(qso);
+    }
+    DispatchQueue::main()->async([flags, app, qso, parkChanged] {
+        if (flags->gone)
+            return;
+        const auto showSaved = [flags, app, qso](int) {
             if (flags->gone)
                 return;
             if (AppLogCommands *commands = app->logCommands())
                 commands->logWindow().reloadLogTable();
+            if (AppEntryPanel *panel = app->entryPanel())
+                if (LookupController *controller = panel->lookupController())
+                    controller->afterLogActions(qso);
             app->databaseChanged(QStringLiteral("processIncomingLoggedQSO"));
         };
         AppEntryPanel *entryPanel = app->entryPanel();
-        if (AppCallbookUpdate *update = entryPanel ? entryPanel->callbookUpdate() : nullptr)
-            update->processIncomingLoggedQSO(qso, showSaved);
-        else
+        AppCallbookUpdate *update = entryPanel ? entryPanel->callbookUpdate() : nullptr;
+        if (!update) {
             showSaved(0);
+            return;
+        }
+        if (parkChanged)
+            update->update().keepForSave(qso);
+        update->processIncomingLoggedQSO(qso, showSaved);
     });
+}
+
+bool AppLogFacade::logWSJTQSO(const QSORecord &qso)
+{
+    if (!qso) {
+        debugLog(QStringLiteral("AppController:logWSJTQSO missing QSO"));
+        return false;
+    }
+    debugLog(QStringLiteral("AppController:logWSJTQSO:call:%1").arg(qso->call()));
+    if (AppEntryPanel *panel = m_app.entryPanel())
+        panel->fillInMyStationDetails(qso.get());
+    addRecord(qso, true);
+    processIncomingLoggedQSO(qso);
+    return true;
+}
+
+bool AppLogFacade::importWSJTADIFRecord(const QString &record)
+{
+    // ADIF tags are not case-sensitive: "<Eor>" ends a record as "<EOR>" does.
+    if (record.isEmpty() || !record.contains(QLatin1String("<eor>"), Qt::CaseInsensitive)) {
+        debugLog(QStringLiteral("AppController:importWSJTADIFRecord:ADIF string has no <EOR> :[%1]").arg(record));
+        return false;
+    }
+    debugLog(QStringLiteral("AppController:importWSJTADIFRecord"));
+    const QSORecord qso = importADIFRecordToLog(record, true, true);
+    if (!qso) {
+        debugLog(QStringLiteral("AppController:importWSJTADIFRecord:error importing ADIF"));
+        return false;
+    }
+    processIncomingLoggedQSO(qso);
+    return true;
 }
 
 bool AppLogFacade::logString(const QString &line)

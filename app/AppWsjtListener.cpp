@@ -2,6 +2,7 @@
 
 #include "app/AppController.h"
 #include "app/AppSettings.h"
+#include "app/AppWsjtIntake.h"
 #include "app/ControllerSet.h"
 #include "app/MainWindow.h"
 #include "integration/wsjtx/ListenersController.h"
@@ -15,12 +16,17 @@ AppWsjtListener::AppWsjtListener(AppController &app)
     , m_controller(std::make_unique<ListenersController>(app.settings().wsjt, app.settings().dxlab, *this))
 {
     m_controller->decoder().setDebug(app.settings().general.wsjtDebug.value());
+    m_intake = std::make_unique<AppWsjtIntake>(app, m_controller->decoder());
 }
 
 AppWsjtListener::~AppWsjtListener()
 {
     if (m_app.controllers().listeners == m_controller.get())
         m_app.controllers().listeners = nullptr;
+    // The stop saves the call-to-grid cache through the receiver: it goes
+    // after that.
+    m_controller->stopListeningForWSJTX_UDP();
+    m_intake.reset();
 }
 
 void AppWsjtListener::attach(QCheckBox *listenBox, QCheckBox *logAdifBox, QCheckBox *dxlabServerBox)

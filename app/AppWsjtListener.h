@@ -8,6 +8,7 @@
 #include <memory>
 
 class AppController;
+class AppWsjtIntake;
 class ListenersController;
 class QCheckBox;
 
@@ -16,7 +17,9 @@ class QCheckBox;
 // command server), sets it in ControllerSet::listeners, drives it from the
 // listen, log-ADIF and command-server boxes and the debug switch, shows its
 // tool tips and failures, raises the main window for a wake-up, and flashes
-// the cluster window's WSJT-X light on each Heartbeat. Main thread, apart
+// the cluster window's WSJT-X light on each Heartbeat. Its receiver
+// (AppWsjtIntake) takes the decodes to the cluster controller and the logged
+// contacts to the log. Main thread, apart
 // from the Heartbeat.
 class AppWsjtListener : public ListenersHost
 {
@@ -25,6 +28,7 @@ public:
     ~AppWsjtListener() override;
 
     ListenersController &controller() const { return *m_controller; }
+    AppWsjtIntake &intake() const { return *m_intake; }
     // The preferences' listen and command-server boxes and the WSJT-X
     // page's log-ADIF box.
     void attach(QCheckBox *listenBox, QCheckBox *logAdifBox, QCheckBox *dxlabServerBox);
@@ -46,6 +50,7 @@ private:
     AppController &m_app;
     AppDXLabRadio m_dxlabRadio;
     std::unique_ptr<ListenersController> m_controller;
+    std::unique_ptr<AppWsjtIntake> m_intake;
     QPointer<QCheckBox> m_listenBox;
     QPointer<QCheckBox> m_dxlabServerBox;
 };

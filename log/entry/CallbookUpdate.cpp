@@ -217,8 +217,11 @@ void CallbookUpdate::asyncLookUpFollowUpBlockUpdateQSO(const QSORecord &qso, con
         if (changed && !state.updateQSOsToSaveToDisk.contains(qso))
             state.updateQSOsToSaveToDisk.append(qso);
         // The delegate saves a contact from another program after its lookup.
-        if (followUp == FollowUp::contactFromOtherProgram)
+        if (followUp == FollowUp::contactFromOtherProgram) {
+            if (m_incomingFollowUpEnded)
+                m_incomingFollowUpEnded(qso);
             return;
+        }
         countChecked();
         if (!state.updateRunning) {
             // A late answer after the end: saved now, so memory and file agree.
@@ -234,6 +237,13 @@ void CallbookUpdate::asyncLookUpFollowUpBlockUpdateQSO(const QSORecord &qso, con
 
 void CallbookUpdate::lookupEndedWithoutAnswer(FollowUp followUp)
 {
+    if (followUp == FollowUp::contactFromOtherProgram) {
+        m_bookkeeping->async([this, alive = std::weak_ptr<int>(m_alive)] {
+            if (alive.lock() && m_incomingFollowUpEnded)
+                m_incomingFollowUpEnded(QSORecord());
+        });
+        return;
+    }
     // Only the update's own lookups count as its checked contacts.
     if (followUp != FollowUp::updateOfLoggedContact)
         return;
@@ -308,6 +318,19 @@ void CallbookUpdate::updateComplete()
     m_host.updateEnded(QStringLiteral("%1 %2 Modified")
                            .arg(checkedStatus(state.updateRecordsChecked, state.updateNmberOfQSOsToUpdate))
                            .arg(modified));
+}
+
+void CallbookUpdate::keepForSave(const QSORecord &qso)
+{
+    if (!qso)
+        return;
+    m_bookkeeping->async([this, alive = std::weak_ptr<int>(m_alive), qso] {
+        if (!alive.lock())
+            return;
+        QSOList &toSave = m_state->updateQSOsToSaveToDisk;
+        if (!toSave.contains(qso))
+            toSave.append(qso);
+    });
 }
 
 void CallbookUpdate::saveUpdatedQSOs(const QString &caller, std::function<void(int written)> done)

@@ -52,6 +52,17 @@ public:
                                            FollowUp followUp = FollowUp::updateOfLoggedContact);
     // A follow-up lookup that ended without an answer, from any queue.
     void lookupEndedWithoutAnswer(FollowUp followUp = FollowUp::updateOfLoggedContact);
+    // Told, on the bookkeeping queue, when the follow-up of a contact from
+    // another program has ended: with the contact when it was answered (its
+    // completion then waits for the next save), with none when it ended
+    // without an answer. Set before any follow-up starts.
+    void setIncomingFollowUpEnded(std::function<void(const QSORecord &answered)> ended)
+    {
+        m_incomingFollowUpEnded = std::move(ended);
+    }
+    // A contact the caller has completed itself (a park named in its
+    // comments): written with the next saveUpdatedQSOs. Any thread.
+    void keepForSave(const QSORecord &qso);
     // Writes the completed contacts not yet saved, on the bookkeeping queue;
     // done (when given) gets the number written, on that queue.
     void saveUpdatedQSOs(const QString &caller, std::function<void(int written)> done = {});
@@ -84,5 +95,6 @@ private:
     DispatchQueuePtr m_loopQueue;
     DispatchQueuePtr m_bookkeeping;
     std::unique_ptr<State> m_state;
+    std::function<void(const QSORecord &answered)> m_incomingFollowUpEnded;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

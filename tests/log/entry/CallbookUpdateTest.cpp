@@ -375,6 +375,39 @@ TEST_F(CallbookUpdateTest, ContactFromAnotherProgramIsCompletedAndSavedApart)
     EXPECT_EQ(host.ended, QStringList{QStringLiteral("000 of 002 Records Checked 0 Modified")});
 }
 
+// The delegate hears when each follow-up of a contact from another program
+// ends, answered (with its contact) or not; a contact it completed itself is
+// written by the same save.
+TEST_F(CallbookUpdateTest, FollowUpOfAContactFromAnotherProgramReportsItsEnd)
+{
+    const QSOList records = stored(2, false);
+    std::mutex endedMutex;
+    QSOList ended;
+    update().setIncomingFollowUpEnded([&](const QSORecord &answered) {
+        std::lock_guard guard(endedMutex);
+        ended.append(answered);
+    });
+    host.answer = FakeUpdateHost::Answer::record;
+    update().followUpIncomingQSO(records.at(0));
+    host.answer = FakeUpdateHost::Answer::failure;
+    update().followUpIncomingQSO(records.at(1));
+    update().drain();
+    {
+        std::lock_guard guard(endedMutex);
+        ASSERT_EQ(ended.size(), 2);
+        EXPECT_EQ(ended.at(0), records.at(0));
+        EXPECT_EQ(ended.at(1), nullptr);
+    }
+
+    records.at(1)->setPota(QStringLiteral("K-1234"));
+    update().keepForSave(records.at(1));
+    std::atomic<int> saved{-1};
+    update().saveUpdatedQSOs(QStringLiteral("processIncomingLoggedQSO"), [&saved](int written) { saved = written; });
+    update().drain();
+    EXPECT_EQ(saved, 2);
+    EXPECT_EQ(cli(QStringLiteral("SELECT count(*) FROM qso_table_v008 WHERE pota='K-1234';")), QStringLiteral("1"));
+}
+
 // A log another job holds past the wait: the changes stay in memory, the
 // operator is told, and the next run writes them.
 TEST_F(CallbookUpdateTest, BusyLogAtTheEndKeepsTheChangesForTheNextRun)
