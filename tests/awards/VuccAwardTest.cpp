@@ -113,7 +113,8 @@ TEST_F(VuccAwardTest, ConfirmationWordsOfEveryCountedContactAndBandsOfEach)
     EXPECT_EQ(fn42->received, 1);
     // The first contact is not confirmed, yet its words count.
     EXPECT_EQ(fn42->confirmed_by, QStringLiteral("LoTW, CardC, eQSL"));
-    EXPECT_EQ(fn42->calls, (QStringList{QStringLiteral("K1ABC"), QStringLiteral("W1AW")}));
+    EXPECT_EQ(fn42->calls, (QStringList{QStringLiteral("W1AW"), QStringLiteral("K1ABC")})) << "in the order counted";
+    EXPECT_EQ(VuccCounting::callsText(*fn42), QStringLiteral("K1ABC, W1AW")) << "and in order where shown";
     EXPECT_FALSE(fn42->bands_worked.isEmpty());
     EXPECT_EQ(fn42->bands_confirmed, fn42->bands_worked); // both on the contacts' 2M band
 }
