@@ -97,17 +97,16 @@ QString ClusterSpotIntake::lineColour(const DXSpotObject &spot) const
 void ClusterSpotIntake::queueSpot(const SpotPtr &spot, std::function<void()> afterEnrichment)
 {
     m_workedSpotQueue->async([this, spot, after = std::move(afterEnrichment)] {
-        processSpotInBackground(spot);
-        if (after)
+        if (processSpotInBackground(spot) && after)
             after();
     });
 }
 
-void ClusterSpotIntake::processSpotInBackground(const SpotPtr &spot)
+bool ClusterSpotIntake::processSpotInBackground(const SpotPtr &spot)
 {
     if (m_host.shuttingDown()) {
         debugLog(QStringLiteral("DXCluster:processSpotInBackground:applicationTerminating"));
-        return;
+        return false;
     }
     const qint64 now = Clock::nowMSecsSinceEpoch();
     if (now - m_lastFlashMs > flashIntervalMs) {
@@ -142,6 +141,7 @@ void ClusterSpotIntake::processSpotInBackground(const SpotPtr &spot)
         if (const auto self = alive.lock())
             (*self)->processSpotOnMainThread(spot);
     });
+    return true;
 }
 
 void ClusterSpotIntake::fillFromCacheOnly(const SpotPtr &spot)

@@ -62,7 +62,8 @@ public:
     // Queues the enrichment, then the main-thread step. afterEnrichment, when
     // given, runs on the worked-spot queue once the spot has been enriched.
     void queueSpot(const SpotPtr &spot, std::function<void()> afterEnrichment = {});
-    void processSpotInBackground(const SpotPtr &spot);
+    // False when the spot was dropped (the program is shutting down).
+    bool processSpotInBackground(const SpotPtr &spot);
     void processSpotOnMainThread(const SpotPtr &spot);
 
     // Every 3 s on the sampler queue: the rate over the time since the last sample.
