@@ -21,6 +21,7 @@
 #include "spots/intake/WholeCallResolver.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QHash>
 #include <QRandomGenerator>
@@ -117,6 +118,8 @@ QStringList generatedLines(int count)
     const QString comments[] = {QStringLiteral("CQ"), QStringLiteral("UP 2"), QStringLiteral("CW    24 dB  22 WPM  CQ"),
                                 QStringLiteral("QSX 14.030"), QStringLiteral("tnx QSO")};
     const double bases[] = {7000.0, 14000.0, 21000.0};
+    // A time just past, as a node sends it: a future one is logged by the parser.
+    const QString time = QDateTime::currentDateTimeUtc().addSecs(-600).toString(QStringLiteral("HHmm")) + u'Z';
     QStringList lines;
     lines.reserve(count);
     for (int i = 0; i < count; ++i) {
@@ -131,7 +134,7 @@ QStringList generatedLines(int count)
         put(24 - frequency.size(), frequency);
         put(26, calls[random.bounded(int(calls.size()))].left(12));
         put(39, comments[i % 5]);
-        put(70, QStringLiteral("1234Z"));
+        put(70, time);
         lines.append(line);
     }
     return lines;
@@ -166,6 +169,20 @@ void BM_TelnetLineEntry(benchmark::State &state)
     state.counters["valid"] = double(valid) / double(state.iterations());
 }
 BENCHMARK(BM_TelnetLineEntry)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The parser alone over the same lines: the share of the entry that is parsing.
+void BM_ParseOnly(benchmark::State &state)
+{
+    buildModeAndBandTables();
+    const IntakeBenchParserHost parserHost;
+    const QBClusterParser parser(parserHost);
+    const QStringList &lines = benchLines();
+    for (auto _ : state)
+        for (const QString &line : lines)
+            benchmark::DoNotOptimize(parser.parseLine(line, DXSpotObject::OriginTelnet));
+    state.SetItemsProcessed(state.iterations() * lines.size());
+}
+BENCHMARK(BM_ParseOnly)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void BM_ThroughEnrichment(benchmark::State &state)
 {
