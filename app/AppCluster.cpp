@@ -1,5 +1,6 @@
 #include "app/AppCluster.h"
 
+#include "app/AppClusterIntake.h"
 #include "app/AppController.h"
 #include "app/AppFolders.h"
 #include "app/AppSettings.h"
@@ -10,6 +11,8 @@
 #include "app/MainTabs.h"
 #include "spots/cluster/ClusterConsoleWindow.h"
 #include "spots/cluster/ClusterSpotHandOff.h"
+#include "spots/cluster/ClusterSpotIntake.h"
+#include "spots/cluster/ExternalSpotIntake.h"
 #include "spots/cluster/DXClusterController.h"
 #include "spots/intake/NullSpotStoreControl.h"
 #include "spots/intake/QBClusterParser.h"
@@ -24,9 +27,18 @@ AppCluster::AppCluster(AppController &app)
     , m_controller(std::make_unique<DXClusterController>(app.settings().cluster, *this))
 {
     m_controller->setConsole(this);
-    m_spotHandOff = std::make_unique<ClusterSpotHandOff>(
-        app.clusterParser(), [&app] { return app.controllers().spotStore; }, *m_controller);
-    m_controller->setLineHandler(m_spotHandOff.get());
+    DXClusterController &session = *m_controller;
+    m_intakeHost = std::make_unique<AppClusterIntake>(app);
+    m_spotIntake = std::make_unique<ClusterSpotIntake>(*m_intakeHost, app.settings().cluster, session,
+                                                       session.workedSpotQueue());
+    ExternalSpotIntake::Outputs outputs;
+    outputs.nodeCallForHost = [&session](const QString &host) { return session.nodeCallForHost(host); };
+    outputs.showStatus = [&session](const QString &text) { session.showClusterStatus(text); };
+    m_externalIntake = std::make_unique<ExternalSpotIntake>(app.clusterParser(), *m_spotIntake,
+                                                            session.externalClusterQueue(), std::move(outputs));
+    m_spotHandOff = std::make_unique<ClusterSpotHandOff>(app.clusterParser(), *m_spotIntake, session);
+    session.setLineHandler(m_spotHandOff.get());
+    session.setSpotIntake(m_spotIntake.get(), m_externalIntake.get());
 }
 
 void AppCluster::addToMainTabs(MainTabs &tabs, MainWindow &window)
@@ -53,8 +65,13 @@ AppCluster::~AppCluster()
     // The window lives on in the main window a little longer; the session
     // must not call it meanwhile.
     m_controller->setConsole(nullptr);
-    // The session drains its buffer queue as it goes, and those batches still
-    // hand spots on: it goes before the hand-off.
+    // Reads arrive on this thread, so nothing joins the queues now: they are
+    // emptied in the order spots travel, while the session the enrichment
+    // flashes still exists. Then the session goes, before the intake it feeds.
+    m_controller->telnetBufferQueue()->drain();
+    m_controller->externalClusterQueue()->drain();
+    m_controller->workedSpotQueue()->drain();
+    m_controller->setSpotIntake(nullptr, nullptr);
     m_controller.reset();
 }
 

@@ -9,8 +9,11 @@
 
 #include <memory>
 
+class AppClusterIntake;
 class AppController;
 class ClusterSpotHandOff;
+class ClusterSpotIntake;
+class ExternalSpotIntake;
 class DXClusterController;
 class MainTabs;
 class MainWindow;
@@ -20,7 +23,8 @@ class MainWindow;
 // notifications and the main window's title it asks for, and its window on
 // the DX Clusters page's "Cluster" sub-tab. Until the window is added, the
 // session's own reports go to the main window's status line. The node's spot
-// lines are parsed and go to the spot store.
+// lines, and other programs' lines and spots, take the spot intake's road to
+// the spot store.
 class AppCluster : public ClusterSessionHost, public ClusterConsole, public ClusterWindowHost
 {
 public:
@@ -61,5 +65,8 @@ private:
     AppController &m_app;
     QPointer<ClusterConsoleWindow> m_window;
     std::unique_ptr<DXClusterController> m_controller;
+    std::unique_ptr<AppClusterIntake> m_intakeHost;
+    std::unique_ptr<ClusterSpotIntake> m_spotIntake;
+    std::unique_ptr<ExternalSpotIntake> m_externalIntake;
     std::unique_ptr<ClusterSpotHandOff> m_spotHandOff;
 };

@@ -51,6 +51,8 @@ public:
     virtual void loadPropagationURLs() = 0;
     // The map (tab view's number) shows the last spot; takes the keyboard focus.
     virtual void showLastSpot(int map) = 0;
+    // The 2D map centres on each new spot it is handed; any thread.
+    virtual bool followSpots() const { return false; }
     virtual void makeMapFirstResponder(int map) = 0;
     // The 2D map's propagation-distance, status and spot-total fields.
     virtual void setPropagationDistanceFieldVisible(bool visible) = 0;

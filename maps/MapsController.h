@@ -48,6 +48,7 @@ public:
     void arrangeCountryLabels() override;
     void loadPropagationURLs() override {}
     void showLastSpot(int map) override;
+    bool followSpots() const override { return m_settings.followSpots.value(); }
     void makeMapFirstResponder(int) override {}
     void setPropagationDistanceFieldVisible(bool visible) override;
     void setMapStatusFieldVisible(bool visible) override;

@@ -34,6 +34,10 @@ public:
     // into the spot pipeline on the cluster's own queues.
     virtual void processExternalClusterSpot(const QVariantMap &spot) = 0;
     virtual void processExternalClusterLine(const QVariantMap &line) = 0;
+    // Spots between their enrichment and their main-thread step, and the
+    // spots per second of the last 3-second sample; any thread.
+    virtual int spots_queued() const { return 0; }
+    virtual double spots_per_second() const { return 0.0; }
     // Re-reads the node list ("dxclusters.dat") after the update run
     // refreshed it.
     virtual void loadDXClusters() = 0;

@@ -30,6 +30,11 @@ public:
     // On the main thread: the call sign went out (the WWV panel may ask for
     // a forecast).
     virtual void sessionLoggedIn() {}
+    // On the main thread: the session closed or is opening again, so no
+    // node is logged in.
+    virtual void sessionLoggedOut() {}
+    // On the main thread: the session has started (startClusterController).
+    virtual void sessionStarted() {}
     // Every 3 s on the sampler queue, from the session's start: the spot rate.
     virtual void sampleSpotProcessing() {}
     // Hourly on the main thread, the first at once: the WWV check.

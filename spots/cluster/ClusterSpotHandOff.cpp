@@ -1,8 +1,8 @@
 #include "spots/cluster/ClusterSpotHandOff.h"
 
 #include "spots/cluster/ClusterControl.h"
+#include "spots/cluster/ClusterSpotIntake.h"
 #include "spots/intake/QBClusterParser.h"
-#include "spots/intake/SpotStoreControl.h"
 
 #include <QMutexLocker>
 
@@ -10,9 +10,10 @@ namespace {
 const QString unnamedSource = QStringLiteral("telnet");
 }
 
-ClusterSpotHandOff::ClusterSpotHandOff(const QBClusterParser &parser, StoreFinder store, ClusterControl &session)
+ClusterSpotHandOff::ClusterSpotHandOff(const QBClusterParser &parser, ClusterSpotIntake &intake,
+                                       ClusterControl &session)
     : m_parser(parser)
-    , m_store(std::move(store))
+    , m_intake(intake)
     , m_session(session)
     , m_source(unnamedSource)
 {
@@ -20,15 +21,20 @@ ClusterSpotHandOff::ClusterSpotHandOff(const QBClusterParser &parser, StoreFinde
 
 bool ClusterSpotHandOff::handleSpotString(const QString &line, ClusterDisplayLine &display, bool &droppedSkimmer)
 {
-    Q_UNUSED(display);
-    droppedSkimmer = false;
     const std::shared_ptr<DXSpotObject> spot = m_parser.parseLine(line, DXSpotObject::OriginTelnet);
     if (!spot)
         return false;
+    if (m_intake.floodDrops(*spot)) {
+        droppedSkimmer = true;
+        return false;
+    }
+    if (!m_intake.validateAndFillInSpot(*spot))
+        return false;
     spot->source = spotSource();
-    m_session.flashClusterActivityBulb();
-    if (SpotStoreControl *store = m_store ? m_store() : nullptr)
-        store->addSpotToList(spot, true);
+    m_intake.countValidatedSpot(*spot);
+    if (!display.text.isEmpty())
+        display.colour = m_intake.lineColour(*spot);
+    m_intake.queueSpot(spot);
     return true;
 }
 
@@ -37,6 +43,12 @@ void ClusterSpotHandOff::sessionLoggedIn()
     const QString node = m_session.telnetCallSign();
     setSpotSource(node.isEmpty() ? unnamedSource : node);
 }
+
+void ClusterSpotHandOff::sessionLoggedOut() { setSpotSource(unnamedSource); }
+
+void ClusterSpotHandOff::sessionStarted() { m_intake.start(); }
+
+void ClusterSpotHandOff::sampleSpotProcessing() { m_intake.sampleSpotProcessingBlock(); }
 
 QString ClusterSpotHandOff::spotSource() const
 {

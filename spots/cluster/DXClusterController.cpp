@@ -8,6 +8,8 @@
 #include "platform/Keychain.h"
 #include "spots/cluster/ClusterConsole.h"
 #include "spots/cluster/ClusterLineHandler.h"
+#include "spots/cluster/ClusterSpotIntake.h"
+#include "spots/cluster/ExternalSpotIntake.h"
 #include "spots/cluster/ClusterSessionHost.h"
 #include "spots/cluster/ClusterSettings.h"
 
@@ -84,6 +86,42 @@ void DXClusterController::setLineHandler(ClusterLineHandler *handler)
     m_router.setLineHandler(handler);
 }
 
+void DXClusterController::setSpotIntake(ClusterSpotIntake *intake, ExternalSpotIntake *external)
+{
+    m_spotIntake = intake;
+    m_externalIntake = external;
+}
+
+void DXClusterController::processExternalClusterSpot(const QVariantMap &spot)
+{
+    if (m_externalIntake)
+        m_externalIntake->processExternalClusterSpot(spot);
+}
+
+void DXClusterController::processExternalClusterLine(const QVariantMap &line)
+{
+    if (m_externalIntake)
+        m_externalIntake->processExternalClusterLine(line);
+}
+
+int DXClusterController::spots_queued() const { return m_spotIntake ? m_spotIntake->spots_queued() : 0; }
+
+double DXClusterController::spots_per_second() const
+{
+    return m_spotIntake ? m_spotIntake->spots_per_second() : 0.0;
+}
+
+void DXClusterController::showClusterStatus(const QString &text)
+{
+    if (m_console)
+        m_console->showStatus(text);
+}
+
+QString DXClusterController::nodeCallForHost(const QString &host) const
+{
+    return m_nodeList.dxclusterDictionary().value(host.toUpper()).callSign;
+}
+
 // ---- Start, stop and the node list ----
 
 void DXClusterController::startClusterController()
@@ -94,6 +132,8 @@ void DXClusterController::startClusterController()
     if (m_console)
         m_console->startClusterWindow();
     m_pingMinutes = m_settings.pingMinutesValue();
+    if (m_lineHandler)
+        m_lineHandler->sessionStarted();
     if (!m_sampleTimer) {
         // The handler is set before the start and kept for the run.
         ClusterLineHandler *handler = m_lineHandler;
@@ -227,6 +267,8 @@ void DXClusterController::threadedOpenTelnet(const QString &title)
     m_numberOfOpenCompletedEventsReceived = 0;
     m_times = ClusterWatchdog::Times{0, 0, m_times.lastKeepAliveMessageTime, 0, false, false};
     m_loggedInToCluster = false;
+    if (m_lineHandler)
+        m_lineHandler->sessionLoggedOut();
     m_prompts.reset();
     m_framer.flush();
     m_host.updateMainWindowTitle();
@@ -323,6 +365,8 @@ void DXClusterController::closeTelnetConnection()
         m_console->showSessionState(false);
     }
     m_loggedInToCluster = false;
+    if (m_lineHandler)
+        m_lineHandler->sessionLoggedOut();
     m_prompts.reset();
     m_host.updateMainWindowTitle();
 }

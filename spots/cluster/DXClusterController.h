@@ -20,7 +20,9 @@
 class ClusterLineHandler;
 class ClusterSessionHost;
 class ClusterSettings;
+class ClusterSpotIntake;
 class DispatchQueue;
+class ExternalSpotIntake;
 class QHostInfo;
 
 // The telnet session with one DX cluster node: the node list and the choice
@@ -54,6 +56,9 @@ public:
     // intake out.
     void setConsole(ClusterConsole *console);
     void setLineHandler(ClusterLineHandler *handler);
+    // The spot intake's road and its door for other programs' lines and
+    // spots; without them those are ignored and the counts stay 0.
+    void setSpotIntake(ClusterSpotIntake *intake, ExternalSpotIntake *external);
 
     // ClusterControl
     void startClusterController() override;
@@ -68,8 +73,10 @@ public:
     void loadSigPrefixes() override;
     void selectedPanel() override;
     void findAction() override;
-    void processExternalClusterSpot(const QVariantMap &) override {}
-    void processExternalClusterLine(const QVariantMap &) override {}
+    void processExternalClusterSpot(const QVariantMap &spot) override;
+    void processExternalClusterLine(const QVariantMap &line) override;
+    int spots_queued() const override;
+    double spots_per_second() const override;
     void loadDXClusters() override;
     void flashClusterActivityBulb() override;
     void flashWSJTXHeartbeatBulb() override;
@@ -90,6 +97,10 @@ public:
     void sendTelnet(const QString &text);
     // The status line and a time-stamped line in the window; any thread.
     void showUserStatus(const QString &text);
+    // Only the cluster's status line; main thread.
+    void showClusterStatus(const QString &text);
+    // The call of the listed node on the host (any case); empty when none.
+    QString nodeCallForHost(const QString &host) const;
 
     QString telnetHostName() const { return m_telnetHostName; }
     bool attemptingOpenConnection() const { return m_attemptingOpenConnection; }
@@ -133,6 +144,8 @@ private:
     ClusterSessionHost &m_host;
     ClusterConsole *m_console = nullptr;
     ClusterLineHandler *m_lineHandler = nullptr;
+    ClusterSpotIntake *m_spotIntake = nullptr;
+    ExternalSpotIntake *m_externalIntake = nullptr;
     std::shared_ptr<DispatchQueue> m_bufferQueue;
     std::shared_ptr<DispatchQueue> m_workedSpotQueue;
     std::shared_ptr<DispatchQueue> m_externalQueue;

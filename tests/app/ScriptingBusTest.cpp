@@ -2,9 +2,12 @@
 // the private session bus of run-with-session-bus.sh (see CMakeLists.txt).
 
 #include "app/AppController.h"
+#include "app/AppIntegration.h"
 #include "app/ScriptingBus.h"
 #include "platform/DispatchQueue.h"
 #include "rig/core/NullRigControl.h"
+#include "spots/cluster/ClusterControl.h"
+#include "spots/intake/NullSpotStoreControl.h"
 #include "tests/support/AppTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestWait.h"
@@ -15,7 +18,9 @@
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
+#include <QProcess>
 #include <gtest/gtest.h>
+#include <mutex>
 
 namespace {
 
@@ -65,6 +70,48 @@ private:
     QString m_service;
     QDBusConnection m_bus;
 };
+
+// The spots the program hands to its store, kept by call and source.
+class ScriptingBusSpotStore : public NullSpotStoreControl
+{
+public:
+    void addSpotToList(const std::shared_ptr<DXSpotObject> &spot, bool) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_sources.insert(spot->combinedCallsign, spot->source);
+    }
+    QString sourceOf(const QString &call) const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_sources.value(call);
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    QHash<QString, QString> m_sources;
+};
+
+// gdbus, as another program or a user's script runs it; the program's main
+// thread answers meanwhile.
+bool scriptingBusGdbus(const QStringList &arguments)
+{
+    QProcess gdbus;
+    gdbus.start(QStringLiteral("gdbus"), arguments);
+    const bool ended = TestWait::until([&] { return gdbus.state() == QProcess::NotRunning; });
+    return ended && gdbus.exitStatus() == QProcess::NormalExit && gdbus.exitCode() == 0;
+}
+
+QString scriptingBusSpotLine(const QString &call)
+{
+    QString line(80, u' ');
+    const auto put = [&line](qsizetype column, const QString &text) { line.replace(column, text.size(), text); };
+    put(0, QStringLiteral("DX de W3LPL:"));
+    put(17, QStringLiteral("14025.0"));
+    put(26, call);
+    put(39, QStringLiteral("CQ"));
+    put(70, QStringLiteral("1234Z"));
+    return line;
+}
 
 const QString scriptingInterface = QStringLiteral("com.quenbrysoftware.Vellumar.Scripting");
 
@@ -139,6 +186,52 @@ TEST(ScriptingBus, RefusedParametersAnswerErrorSixWithTheCommandsText)
         }
     }
     EXPECT_EQ(app.radioInTransmit(), -1) << "no radio";
+    DispatchQueue::main()->drain();
+    clearPreferenceStore();
+}
+
+// spotrelay's line and spot signals and the processSpot command reach the
+// cluster's spot intake; the lines' spots reach the store with their source.
+TEST(ScriptingBus, OtherProgramsSpotsReachTheSpotIntake)
+{
+    if (qEnvironmentVariable("VELLUMAR_SESSION_BUS") != QLatin1String("private"))
+        GTEST_SKIP() << "needs the private session bus of run-with-session-bus.sh";
+    StandardErrorGuard keepStandardError;
+    clearPreferenceStore();
+    AppController app;
+    app.setTerminateHandler([](int) {});
+    ScriptingBusSpotStore store;
+    app.controllers().spotStore = &store;
+    ScriptingBus bus(app);
+    ASSERT_TRUE(bus.registerOnSessionBus());
+    app.integration().registerDistributedNotifications();
+    app.controllers().cluster->startClusterController();
+    LogCapture captured;
+
+    const QString signal = QStringLiteral("--signal");
+    const QStringList emitSignal{QStringLiteral("emit"), QStringLiteral("--session"), QStringLiteral("--object-path"),
+                           QStringLiteral("/com/quenbrysoftware")};
+    ASSERT_TRUE(scriptingBusGdbus(emitSignal + QStringList{signal, QStringLiteral("com.quenbrysoftware.spotrelay_line"),
+                                                     QStringLiteral("{'line': <'%1'>, 'source': <'relay'>}")
+                                                         .arg(scriptingBusSpotLine(QStringLiteral("K1ABC")))}));
+    ASSERT_TRUE(scriptingBusGdbus(
+        {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"),
+         QDBusConnection::sessionBus().baseService(), QStringLiteral("--object-path"), ScriptingBus::scriptingPath,
+         QStringLiteral("--method"), scriptingInterface + QStringLiteral(".processSpot"),
+         QStringLiteral("<'%1'>").arg(scriptingBusSpotLine(QStringLiteral("K1ABD")))}));
+    ASSERT_TRUE(scriptingBusGdbus(emitSignal + QStringList{signal, QStringLiteral("com.quenbrysoftware.spotrelay_spot"),
+                                                     QStringLiteral("{'combinedCallsign': <'K1ABE'>, 'megahertz': <14.062>, "
+                                                                    "'source': <'POTA'>}")}));
+
+    EXPECT_TRUE(TestWait::until([&] { return store.sourceOf(QStringLiteral("K1ABC")) == QLatin1String("relay"); }));
+    EXPECT_TRUE(TestWait::until([&] { return store.sourceOf(QStringLiteral("K1ABD")) == QLatin1String("Script"); }));
+    // Without the reference data this run loads no call is a valid entity's:
+    // the dictionary is refused by the intake with its log line.
+    EXPECT_TRUE(TestWait::until([&] {
+        return !store.sourceOf(QStringLiteral("K1ABE")).isEmpty()
+            || captured.contains(QStringLiteral("processExternalClusterSpot:invalid call sign:[K1ABE] source:[POTA]"));
+    }));
+    app.controllers().spotStore = nullptr;
     DispatchQueue::main()->drain();
     clearPreferenceStore();
 }

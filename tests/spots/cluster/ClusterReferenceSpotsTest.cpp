@@ -1,11 +1,12 @@
 #include "spots/cluster/ClusterSessionHost.h"
 #include "spots/cluster/ClusterSettings.h"
+#include "spots/cluster/ClusterIntakeHost.h"
 #include "spots/cluster/ClusterSpotHandOff.h"
+#include "spots/cluster/ClusterSpotIntake.h"
 #include "spots/cluster/DXClusterController.h"
 
 #include "core/ModeAndBandTables.h"
 #include "platform/DispatchQueue.h"
-#include "spots/intake/NullSpotStoreControl.h"
 #include "spots/intake/QBClusterParser.h"
 #include "tests/spots/intake/FakeSigReferenceHost.h"
 #include "tests/support/FakeSecretStore.h"
@@ -45,7 +46,8 @@ private:
     QBClusterParser &m_parser;
 };
 
-class StoredSpots : public NullSpotStoreControl
+// The intake's host that keeps every finished spot by its call.
+class StoredSpots : public ClusterIntakeHost
 {
 public:
     void addSpotToList(const std::shared_ptr<DXSpotObject> &spot, bool) override
@@ -115,8 +117,10 @@ TEST_F(ClusterReferenceSpotsTest, NodesSpotsArriveWithTheirReferences)
     ASSERT_TRUE(server.isRunning());
     write(QStringLiteral("dxclusters.dat"), QStringLiteral("FAKE-1 127.0.0.1:%1\n").arg(server.port()).toUtf8());
     settings.nodeCall.set(QStringLiteral("FAKE-1"));
-    DXClusterController controller(settings, host);
-    ClusterSpotHandOff handOff(parser, [this] { return &store; }, controller);
+    auto session = std::make_unique<DXClusterController>(settings, host);
+    DXClusterController &controller = *session;
+    ClusterSpotIntake intake(store, settings, controller, controller.workedSpotQueue());
+    ClusterSpotHandOff handOff(parser, intake, controller);
     controller.setLineHandler(&handOff);
     controller.startClusterController();
     EXPECT_EQ(host.reloads, 1);
@@ -149,6 +153,8 @@ TEST_F(ClusterReferenceSpotsTest, NodesSpotsArriveWithTheirReferences)
     const DXSpotObject &skimmed = *spots.value(QStringLiteral("G4XYZ"));
     EXPECT_TRUE(skimmed.sota.isEmpty() && skimmed.iota.isEmpty()) << "a skimmer's comment is no spotter's";
     controller.closeTelnetConnection();
+    // The session's sampler and buffer queue call the hand-off: it goes first.
+    session.reset();
 }
 
 // After a data-file update the session's reload swaps the new table in.
