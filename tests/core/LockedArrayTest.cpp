@@ -53,9 +53,12 @@ TEST(LockedArrayTest, ProducersAndConsumersOnOtherThreadsLoseNothing)
         threads.emplace_back([&] {
             std::vector<int> mine;
             for (;;) {
+                // Read before the pop: an empty queue seen after the last
+                // push is truly empty, while one seen before it is not.
+                const bool lastPushDone = !producing;
                 if (std::optional<int> item = array.queuePop())
                     mine.push_back(*item);
-                else if (!producing)
+                else if (lastPushDone)
                     break;
             }
             std::lock_guard<std::mutex> guard(takenMutex);

@@ -122,7 +122,10 @@ TEST_F(RadioOnFakeTest, ARadioClosingMidLineIsState9AndTheCutLineIsLogged)
     LogCapture log;
     connectTo(fake);
     ASSERT_TRUE(TestWait::until([&] { return delegate->states.size() == 2; }));
-    EXPECT_EQ(delegate->states, (std::vector<int>{Radio::Connected, Radio::ClosedByRadio}));
+    // The delegate hears the state current when its main-queue task runs:
+    // on a busy machine the close may come before the connect's task.
+    EXPECT_TRUE(delegate->states.front() == Radio::Connected || delegate->states.front() == Radio::ClosedByRadio);
+    EXPECT_EQ(delegate->states.back(), Radio::ClosedByRadio);
     EXPECT_EQ(Radio::radioConnectionState(), Radio::ClosedByRadio);
     EXPECT_EQ(parsedLines(), QStringList{QStringLiteral("S0|radio slices=4")});
     EXPECT_TRUE(log.contains(QStringLiteral("line cut off by the disconnection, not parsed:[S0|radio cut]")));
