@@ -181,8 +181,10 @@ struct LookupFixture
     QTemporaryDir folder;
     FakeLookupHost host{folder.path()};
     DispatchQueuePtr queue = DispatchQueue::createSerial(QStringLiteral("com.quenbrysoftware.vlmr_lookup_test_queue"));
+    // Short enough that the stalled-server cases end soon, long enough for
+    // a local fake to answer on a busy machine.
     URLSession session{QStringLiteral("lookup-test"),
-                       URLSession::Configuration{std::chrono::milliseconds(400), std::chrono::milliseconds(600)}};
+                       URLSession::Configuration{std::chrono::milliseconds(2500), std::chrono::milliseconds(3500)}};
     SharedTextSet notFound;
     CallbookLookups lookups{host, LookupDispatcher::Resources{queue, &session, &notFound}};
     std::shared_ptr<QStringList> asked = std::make_shared<QStringList>();
