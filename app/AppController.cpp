@@ -519,67 +519,6 @@ void AppController::redo(const QString &sender)
     m_undoStack->redo();
 }
 
-void AppController::stationPrefsChanged()
-{
-    m_stationLocation->location().stationPrefsChanged();
-}
-
-AppStationLocation &AppController::stationLocation() const { return *m_stationLocation; }
-
-bool AppController::changeLocation(const user_location &profile)
-{
-    return m_stationLocation->location().changeLocation(profile);
-}
-
-void AppController::locationsWindow() { m_stationLocation->locationsWindow().locationsWindow(); }
-void AppController::findMyMac() { m_stationLocation->positionFinder().findMyMac(); }
-void AppController::showMyStation() { m_stationLocation->geolocation().showMyStation(); }
-
-qint16 AppController::cacheOnlyTimeLookup(const DXSpotObject &spot)
-{
-    return m_stationLocation->geolocation().cacheOnlyTimeLookup(spot);
-}
-
-void AppController::reverseGeolocateStateSynchronous(DXSpotObject &spot)
-{
-    m_stationLocation->geolocation().reverseGeolocateStateSynchronous(spot);
-}
-
-void AppController::requestNewPlacemark(const QString &call, double latitude, double longitude)
-{
-    m_stationLocation->geolocation().requestNewPlacemark(call, latitude, longitude);
-}
-
-std::optional<Placemark> AppController::readAppleGeoCache(const QString &path, double days) const
-{
-    return m_stationLocation->geolocation().readAppleGeoCache(path, days);
-}
-
-void AppController::writeAppleGeoCache(const std::optional<Placemark> &placemark, const QString &path) const
-{
-    m_stationLocation->geolocation().writeAppleGeoCache(placemark, path);
-}
-
-qint16 AppController::readGeonamesCache(const DXSpotObject &spot, double days) const
-{
-    return m_stationLocation->geolocation().readGeonamesCache(spot, days);
-}
-
-qint16 AppController::readGeonamesCacheForCall(const QString &call, double days) const
-{
-    return m_stationLocation->geolocation().readGeonamesCacheForCall(call, days);
-}
-
-bool AppController::suggestCqZone() const
-{
-    return m_entryPanel && m_entryPanel->lookupController()->suggestCqZone();
-}
-
-bool AppController::suggestItuZone() const
-{
-    return m_entryPanel && m_entryPanel->lookupController()->suggestItuZone();
-}
-
 // A damaged list in the data folder was set aside for the shipped one: the
 // operator hears of it once, on the status line (the reason is in the log).
 // The status line's changing text would hide this notice at once at start:

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/AppControllerFwd.h"
 #include "app/AppControllerQueues.h"
 #include "app/AppControllerTimings.h"
 #include "core/AppFolderPaths.h"
@@ -24,77 +25,6 @@
 #include <optional>
 #include <vector>
 
-class AppBroadcasts;
-class AppCallStack;
-class AppEntryPanel;
-class AppMapStatus;
-class AppPeerServer;
-class AppWsjtListener;
-class AppSpotPosting;
-class AppCluster;
-class AppWatchedCalls;
-class AppRig;
-class AppSdrDiscovery;
-class AppRotor;
-class AppMaps;
-class AppSpotTable;
-class AppIntegration;
-class LaunchRequests;
-class AppLogCommands;
-class AppSetUpOperations;
-class AppStationLocation;
-class AppSpotStore;
-class AppClusterParserHost;
-class QBClusterParser;
-class Placemark;
-class user_location;
-class AppFolders;
-class AppLogHost;
-struct AppRunFlags;
-struct AppRuntime;
-struct AppSettings;
-class AppUpdatesHost;
-class DesktopNotifier;
-class EscapeKeyWatcher;
-class FlagImages;
-class DXSpotObject;
-class QImage;
-class QRectF;
-class QSLPictures;
-class HeartBeat;
-class AwardsRecalculation;
-class AppAwards;
-class AppReport;
-class AppLabels;
-class AppQsl;
-class AwardSource;
-class DetachedWindows;
-class InterfaceModeWatcher;
-class WindowAppearance;
-class MainTabs;
-class MainWindow;
-class NamedLock;
-class PictureWindows;
-class PreferencesController;
-class PrefsWindowController;
-class ProgramUpdates;
-class QBDXCCController;
-class QBGeolocController;
-class QLineEdit;
-class QMenu;
-class QSODataSource;
-class QSOObject;
-class QUndoStack;
-class QWidget;
-class ScriptingBus;
-class ShutdownSequence;
-struct ShutdownStep;
-class StartupSequence;
-class SystemEvents;
-class UpdateProgress;
-class UpdateProgressPanel;
-class Waking;
-
 // The application delegate: the composition root of the program and the
 // facade through which its parts and controllers reach each other. The work
 // is done by the parts it owns (waking, the start-up and shut-down sequences,
@@ -107,10 +37,9 @@ class Waking;
 // and to the rig, rotor, spot views, maps, awards and QSL designer
 // (AppRigFacade) are base classes, so their names are the delegate's own.
 //
-// The header is long because it is the program's phone book: every name the
-// parts, the scripting suite and the other programs call the delegate by is
-// declared here once; the bodies are cut by topic into the AppController*.cpp
-// files.
+// Every name the parts, the scripting suite and the other programs call the
+// delegate by is declared here once; the bodies are cut by topic into the
+// AppController*.cpp files.
 class AppController : public QObject,
                       public PreferencesServices,
                       public ReferenceDataHost,
