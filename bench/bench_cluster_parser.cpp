@@ -8,6 +8,8 @@
 #include "spots/intake/ClusterParserHost.h"
 #include "spots/intake/QBClusterParser.h"
 
+#include <QDateTime>
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -33,15 +35,23 @@ public:
     int modeStringToNum(const QString &mode) const override { return mode == QLatin1String("CW") ? 3 : 12; }
 };
 
+// A time the given minutes ago, as a node sends it: a future one is logged by
+// the parser, which would then measure the log.
+QString minutesAgo(int minutes)
+{
+    return QDateTime::currentDateTimeUtc().addSecs(-60 * minutes).toString(QStringLiteral("HHmm")) + u'Z';
+}
+
 QStringList capturedLines()
 {
+    const auto at = [](const char *line, int minutes) { return QString::fromLatin1(line).arg(minutesAgo(minutes)); };
     return {
-        QStringLiteral("DX de W3LPL:     14025.0  K1ABC        UP 2                           1234Z FN20"),
-        QStringLiteral("DX de DL0ABC-#:  14023.5  EA8/DL1XYZ   CW    24 dB  22 WPM  CQ        1234Z JO62"),
-        QStringLiteral("DX de N1MM:      21250.0  ZS6ABC       QSX 21.300 tnx QSO             1235Z FN42"),
-        QStringLiteral("DX de VE3XYZ-@:   7005.0  3B8/G4ABC    pile up, listening 2 dwn       1236Z FN03"),
-        QStringLiteral("DX de OH6BG-#:   14080.0  JA1ABC       RTTY  12 dB  45 BPS  CQ        1237Z KP22"),
-        QStringLiteral("DX de G3XYZ:     14205.0  VK9XX        UP 5-10                        1238Z IO91"),
+        at("DX de W3LPL:     14025.0  K1ABC        UP 2                           %1 FN20", 12),
+        at("DX de DL0ABC-#:  14023.5  EA8/DL1XYZ   CW    24 dB  22 WPM  CQ        %1 JO62", 12),
+        at("DX de N1MM:      21250.0  ZS6ABC       QSX 21.300 tnx QSO             %1 FN42", 11),
+        at("DX de VE3XYZ-@:   7005.0  3B8/G4ABC    pile up, listening 2 dwn       %1 FN03", 10),
+        at("DX de OH6BG-#:   14080.0  JA1ABC       RTTY  12 dB  45 BPS  CQ        %1 KP22", 9),
+        at("DX de G3XYZ:     14205.0  VK9XX        UP 5-10                        %1 IO91", 8),
     };
 }
 

@@ -17,9 +17,9 @@ class QSOObject;
 // record id) goes to the caller's AdifReadPass, never to shared state. The
 // reader itself keeps no state: one reader may serve several passes at once.
 //
-// One thing in one source file of some 820 lines, sectioned by field group:
-// every ADIF field the log knows is read in one place, so a field's reading
-// and its completion are found together.
+// The fields themselves are read by AdifRecordMapper, sectioned by field
+// group: every ADIF field the log knows is read in one place. This class
+// completes the entry once the record is read.
 class AdifRecordReader
 {
 public:

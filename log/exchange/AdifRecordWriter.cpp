@@ -7,7 +7,9 @@
 #include "log/exchange/AdifAddress.h"
 #include "log/exchange/AdifDateFormatter.h"
 #include "log/exchange/RecordCompletionHost.h"
+#include "log/exchange/AdifFieldSink.h"
 #include "log/exchange/AdifFieldWriter.h"
+#include "log/exchange/AdifNumberText.h"
 #include "log/exchange/AdifLocation.h"
 #include "log/exchange/AdifModeFields.h"
 #include "records/QSOObject.h"
@@ -16,7 +18,6 @@
 #include <QIODevice>
 
 #include <charconv>
-#include <cstring>
 #include <cmath>
 #include <optional>
 
@@ -40,25 +41,9 @@ double finiteOrZero(double value)
     return std::isfinite(value) ? value : 0.0;
 }
 
-// A number as text on the stack: the writer makes several per record.
-struct NumberText
+AdifNumberText generalText(double value, int significantDigits)
 {
-    char digits[40];
-    qsizetype size = 0;
-
-    QByteArrayView view() const { return QByteArrayView(digits, size); }
-};
-
-NumberText integerText(qint64 value)
-{
-    NumberText text;
-    text.size = std::to_chars(text.digits, text.digits + sizeof text.digits, value).ptr - text.digits;
-    return text;
-}
-
-NumberText generalText(double value, int significantDigits)
-{
-    NumberText text;
+    AdifNumberText text;
     text.size = std::to_chars(text.digits, text.digits + sizeof text.digits, finiteOrZero(value) + 0.0,
                               std::chars_format::general, significantDigits)
                     .ptr
@@ -69,10 +54,10 @@ NumberText generalText(double value, int significantDigits)
 // The shortest text that reads back as the same number is the usual answer
 // and the cheapest to make; when it needs an exponent or a 17th digit, "%.16g"
 // gives the form.
-NumberText frequencyForm(double value)
+AdifNumberText frequencyForm(double value)
 {
     const double number = finiteOrZero(value) + 0.0;
-    NumberText text;
+    AdifNumberText text;
     text.size = std::to_chars(text.digits, text.digits + sizeof text.digits, number).ptr - text.digits;
     qsizetype significant = 0;
     for (const char c : text.view()) {
@@ -83,113 +68,6 @@ NumberText frequencyForm(double value)
     }
     return significant > 16 ? generalText(number, 16) : text;
 }
-
-// Writes the fields of one record straight into the output buffer: room is
-// made in chunks and each field is copied in with its head, with no
-// temporary per field.
-class FieldSink
-{
-public:
-    explicit FieldSink(QByteArray &out)
-        : m_out(out)
-    {
-        resume();
-    }
-    FieldSink(const FieldSink &) = delete;
-    FieldSink &operator=(const FieldSink &) = delete;
-
-    // A field with an ASCII value made by the writer itself.
-    void ascii(QByteArrayView tag, QByteArrayView value)
-    {
-        if (value.isEmpty())
-            return;
-        writeHead(tag, value.size());
-        char *target = room(value.size() + 1);
-        std::memcpy(target, value.data(), size_t(value.size()));
-        target[value.size()] = ' ';
-    }
-
-    // A field with a value of the log entry, in 7-bit ASCII as the field
-    // writer makes it; plain ASCII is copied as it is.
-    void text(QByteArrayView tag, const QString &value)
-    {
-        if (value.isEmpty())
-            return;
-        const qsizetype start = m_size;
-        writeHead(tag, value.size());
-        char *target = room(value.size() + 1);
-        char16_t outside = 0;
-        for (const QChar c : value) {
-            outside |= c.unicode() & 0xFF80;
-            *target++ = char(c.unicode());
-        }
-        *target = ' ';
-        if (outside != 0) {
-            m_size = start;
-            ascii(tag, AdifFieldWriter::asciiValue(value));
-        }
-    }
-
-    void raw(QByteArrayView bytes)
-    {
-        if (!bytes.isEmpty())
-            std::memcpy(room(bytes.size()), bytes.data(), size_t(bytes.size()));
-    }
-
-    // The buffer holding exactly what was written, for writers that append
-    // to it themselves; resume() goes on after them.
-    QByteArray &commit()
-    {
-        m_out.resize(m_size);
-        return m_out;
-    }
-    void resume()
-    {
-        m_size = m_out.size();
-        m_end = m_size;
-        m_data = m_out.data();
-    }
-
-private:
-    static constexpr qsizetype chunk = 1024;
-
-    char *room(qsizetype count)
-    {
-        if (m_size + count > m_end)
-            grow(count);
-        char *place = m_data + m_size;
-        m_size += count;
-        return place;
-    }
-
-    void grow(qsizetype count)
-    {
-        const qsizetype wanted = m_size + count + chunk;
-        if (wanted > m_out.capacity())
-            m_out.reserve(qMax(wanted, m_out.capacity() * 2));
-        m_out.resize(wanted);
-        m_end = wanted;
-        m_data = m_out.data();
-    }
-
-    void writeHead(QByteArrayView tag, qsizetype length)
-    {
-        const NumberText digits = integerText(length);
-        char *target = room(tag.size() + digits.size + 3);
-        *target++ = '<';
-        std::memcpy(target, tag.data(), size_t(tag.size()));
-        target += tag.size();
-        *target++ = ':';
-        std::memcpy(target, digits.digits, size_t(digits.size));
-        target += digits.size;
-        *target = '>';
-    }
-
-    QByteArray &m_out;
-    char *m_data = nullptr;
-    qsizetype m_size = 0;
-    qsizetype m_end = 0;
-};
 
 bool holdsComma(const QString &text)
 {
@@ -245,7 +123,7 @@ private:
     void writeCommentItem(const QString &comments, const QString &item, QByteArrayView tag);
     QString continentOf(qint32 entity) const;
 
-    FieldSink m_sink;
+    AdifFieldSink m_sink;
     const QSOObject &m_qso;
     RecordCompletionHost *m_host;
 };
@@ -386,7 +264,7 @@ void RecordComposer::writeQslReceived(const QString &received)
 void RecordComposer::writeEntity()
 {
     const qint32 entity = m_qso.dxcc_id();
-    m_sink.ascii("DXCC", integerText(entity).view());
+    m_sink.ascii("DXCC", AdifNumberText::ofInteger(entity).view());
     m_sink.text("COUNTRY", text(Field::dxcc_country));
     if (entity != 0)
         m_sink.text("CONT", continentOf(entity));
@@ -471,9 +349,9 @@ void RecordComposer::writeContestAndPosition()
 {
     m_sink.text("CONTEST_ID", text(Field::contest_id));
     if (m_qso.srx_numeric() != 0)
-        m_sink.ascii("SRX", integerText(m_qso.srx_numeric()).view());
+        m_sink.ascii("SRX", AdifNumberText::ofInteger(m_qso.srx_numeric()).view());
     if (m_qso.stx_numeric() != 0)
-        m_sink.ascii("STX", integerText(m_qso.stx_numeric()).view());
+        m_sink.ascii("STX", AdifNumberText::ofInteger(m_qso.stx_numeric()).view());
     m_sink.text("SRX_STRING", text(Field::srx));
     m_sink.text("STX_STRING", text(Field::stx));
 

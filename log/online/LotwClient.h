@@ -113,7 +113,11 @@ public:
     static QString recordCountText(const QString &report);
 
 private:
-    struct Download;
+    struct Download
+    {
+        quint64 id = 0;
+        QDateTime requested; // UTC: the next report's start once this one is applied
+    };
     bool findTqsl(bool showAlert);
     void probeVersionOnce();
     struct Run

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "log/exchange/AdifCommentPieces.h"
+#include "log/exchange/AdifImportTag.h"
+#include "records/QSOObject.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+class AdifReadPass;
+
+// What one record says that has no field of its own in the entry. The views
+// point into the record text and live as long as one call of the reader.
+struct ADIFTimeObject
+{
+    QByteArrayView adifCreator;
+    QByteArrayView adifDxccPref;
+    QByteArrayView adifDateOn;
+    QByteArrayView adifDateOff;
+    QByteArrayView adifTimeOn;
+    QByteArrayView adifTimeOff;
+    qint64 adifLogid = 0;
+};
+
+// Maps the fields of one record onto the entry, in the order they come. The
+// whole field loop runs in this class's source so the per-field dispatch stays
+// within one translation unit, where the compiler can inline it.
+class AdifRecordMapper
+{
+public:
+    AdifRecordMapper(QSOObject *qso, bool withAddress, AdifReadPass &pass)
+        : m_qso(qso), m_withAddress(withAddress), m_pass(pass)
+    {
+    }
+
+    // Maps every field of the record and stores the texts, completed with
+    // what depends on the whole record. False when no field was taken: the
+    // texts are then left unstored.
+    bool mapRecord(QByteArrayView record);
+
+    const ADIFTimeObject &times() const { return m_time; }
+    // The grid the record set has passed the locator checks already.
+    bool gridChecked() const { return m_gridChecked; }
+
+private:
+    using Field = QSOObject::TextField;
+
+    // False for a field the reader does not take (so it marks nothing).
+    bool map(AdifImportTag tag, QByteArrayView value);
+    // Stores the texts gathered so far into the entry, all in one step.
+    void storeTexts();
+    // Completes the texts that depend on the whole record, then stores them.
+    void finishTexts();
+
+    static quint64 bit(Field field) { return quint64(1) << int(field); }
+    // The field's text as the record has set it so far, else the entry's.
+    QString current(Field field) const
+    {
+        return (m_textsSet & bit(field)) ? m_texts[int(field)] : m_qso->text(field);
+    }
+    void setText(Field field, QString text)
+    {
+        m_texts[int(field)] = std::move(text);
+        m_textsSet |= bit(field);
+    }
+    void set(Field field, QByteArrayView value) { setText(field, textOf(field, value)); }
+    // ADIF band names are case-insensitive ("20m" from many programs); the log
+    // keeps the band plan's spelling so both band fields of a contact agree
+    // with the band a frequency gives.
+    void setBand(Field field, QByteArrayView value) { set(field, value.toByteArray().trimmed().toUpper()); }
+    void setWhenEmpty(Field field, QByteArrayView value)
+    {
+        if (current(field).isEmpty())
+            set(field, value);
+    }
+    QString textOf(Field field, QByteArrayView value);
+    void addItem(const char *label, QByteArrayView value)
+    {
+        m_comments.addItem(QLatin1String(label) + QString::fromUtf8(value));
+    }
+
+    bool mapStationField(AdifImportTag tag, QByteArrayView value);
+    bool mapContactField(AdifImportTag tag, QByteArrayView value);
+    bool mapConfirmationField(AdifImportTag tag, QByteArrayView value);
+    bool mapReferenceField(AdifImportTag tag, QByteArrayView value);
+    bool mapOwnStationField(AdifImportTag tag, QByteArrayView value);
+    bool mapCommentField(AdifImportTag tag, QByteArrayView value);
+    void mapCall(QByteArrayView value);
+    void mapName(QByteArrayView value);
+    void mapGridSquare(QByteArrayView value);
+    void mapVuccGrids(Field field, const char *tagName, QByteArrayView value);
+    void mapLocation(AdifImportTag tag, QByteArrayView value);
+
+    QSOObject *m_qso;
+    bool m_withAddress;
+    AdifReadPass &m_pass;
+    // Texts are gathered here and stored together: one allocation per record
+    // instead of one per field.
+    QString m_texts[QSOObject::textFieldCount];
+    quint64 m_textsSet = 0;
+    bool m_gridChecked = false;
+    ADIFTimeObject m_time;
+    AdifCommentPieces m_comments;
+};
