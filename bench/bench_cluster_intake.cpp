@@ -63,23 +63,39 @@ public:
             auto entity = std::make_shared<dxcc>();
             entity->dxcc_numeric = number++;
             entity->dxccEntity = QString::fromLatin1(prefix);
-            m_entities.insert(QString::fromLatin1(prefix), entity);
+            m_entities.insert(keyOf(QString::fromLatin1(prefix)), entity);
         }
     }
     DxccPtr getDXCCFromCombinedCall(const QString &call) override
     {
         for (qsizetype length = 3; length > 0; --length)
-            if (const DxccPtr entity = m_entities.value(call.left(length)))
+            if (const DxccPtr entity = m_entities.value(keyOf(QStringView(call).left(length))))
                 return entity;
         return nullptr;
     }
     DxccPtr getDXCCException(const QString &) override { return nullptr; }
-    bool validDXCCPrefix(const QString &part) override { return m_entities.contains(part); }
+    bool validDXCCPrefix(const QString &part) override
+    {
+        return part.size() <= longestPrefix && m_entities.contains(keyOf(part));
+    }
     bool suggestCqZone() const override { return false; }
     bool suggestItuZone() const override { return false; }
 
 private:
-    QHash<QString, DxccPtr> m_entities;
+    static constexpr qsizetype longestPrefix = 3;
+
+    // A prefix of up to three characters packed into one number: the real
+    // search probes its tables without building a string per probe, and a
+    // stand-in that allocated three strings a call would measure itself.
+    static quint64 keyOf(QStringView prefix)
+    {
+        quint64 key = quint64(prefix.size());
+        for (QChar c : prefix.left(longestPrefix))
+            key = (key << 16) | c.unicode();
+        return key;
+    }
+
+    QHash<quint64, DxccPtr> m_entities;
 };
 
 class IntakeBenchHost : public ClusterIntakeHost
