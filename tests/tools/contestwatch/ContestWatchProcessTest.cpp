@@ -40,10 +40,16 @@ TEST(ContestWatchProgram, ShowsTheContactInfoOfALoggedContactAndCutsLongDocument
     qso.setTx_frequency(14.074);
     reports.udpLogReport(qso);
     const QByteArray call = QStringLiteral("<call>%1</call>").arg(mark).toUtf8();
-    ASSERT_TRUE(contestwatch.logged(call)) << contestwatch.log().constData();
+    // The listener logs the datagram before the display shows it.
+    ASSERT_TRUE(TestWait::until([&] {
+        contestwatch.hasLogged(call); // reads what has arrived
+        const QByteArray seen = contestwatch.log();
+        const qsizetype heard = seen.indexOf(call);
+        const qsizetype shown = heard < 0 ? -1 : seen.indexOf("messsageReceived:[", heard);
+        return shown >= 0 && seen.indexOf(call, shown) > shown;
+    })) << contestwatch.log().constData();
     const QByteArray log = contestwatch.log();
     EXPECT_TRUE(log.contains("socketCallback\n"));
-    EXPECT_TRUE(log.contains("messsageReceived:["));
     EXPECT_TRUE(log.contains("<contactinfo>"));
     EXPECT_TRUE(log.contains("<rxfreq>1407400</rxfreq>"));
 
