@@ -3,6 +3,7 @@
 #include "awards/AwardCounting.h"
 #include "awards/AwardListFile.h"
 #include "core/Bands.h"
+#include "core/GreatCircle.h"
 #include "core/GridSquare.h"
 
 #include <QVarLengthArray>
@@ -99,14 +100,10 @@ bool StateCounting::legalBandForAward(const QString &band, bool anyBand)
 
 double StateCounting::haversineKilometres(double latitude1, double longitude1, double latitude2, double longitude2)
 {
-    constexpr double earthRadius = 6371.0;
-    const double toRadians = M_PI / 180.0;
-    const double dLatitude = (latitude2 - latitude1) * toRadians;
-    const double dLongitude = (longitude2 - longitude1) * toRadians;
-    const double a = std::sin(dLatitude / 2) * std::sin(dLatitude / 2)
-                     + std::cos(latitude1 * toRadians) * std::cos(latitude2 * toRadians) * std::sin(dLongitude / 2)
-                           * std::sin(dLongitude / 2);
-    return earthRadius * 2 * std::atan2(std::sqrt(a), std::sqrt(1 - a));
+    double bearing = 0;
+    double distance = 0;
+    bearing_Distance(bearing, distance, longitude1, latitude1, longitude2, latitude2);
+    return distance;
 }
 
 bool StateCounting::locationsMatch(const QSOObject &qso, double stationLatitude, double stationLongitude)

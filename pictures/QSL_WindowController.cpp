@@ -1,6 +1,6 @@
 #include "pictures/QSL_WindowController.h"
 
-#include "pictures/AspectFit.h"
+#include "pictures/AspectFitRectInRect.h"
 #include "pictures/ImageRotation.h"
 
 #include <QEvent>

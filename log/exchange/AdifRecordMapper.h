@@ -1,6 +1,6 @@
 #pragma once
 
-#include "log/exchange/AdifCommentPieces.h"
+#include "log/exchange/AdifCommentFragments.h"
 #include "log/exchange/AdifImportTag.h"
 #include "records/QSOObject.h"
 
@@ -100,5 +100,5 @@ private:
     quint64 m_textsSet = 0;
     bool m_gridChecked = false;
     ADIFTimeObject m_time;
-    AdifCommentPieces m_comments;
+    AdifCommentFragments m_comments;
 };

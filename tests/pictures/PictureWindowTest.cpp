@@ -1,4 +1,4 @@
-#include "pictures/AspectFit.h"
+#include "pictures/AspectFitRectInRect.h"
 #include "pictures/ImageRotation.h"
 #include "pictures/QSL_WindowController.h"
 #include "tests/support/LogCapture.h"

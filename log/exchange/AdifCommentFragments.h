@@ -8,7 +8,7 @@
 // the "TAG:value" items of fields without a place of their own. They are
 // gathered first and joined once the record is read, so that no field's text
 // is lost to another that comes later, whatever their order.
-class AdifCommentPieces
+class AdifCommentFragments
 {
 public:
     void addComment(const QString &text) { m_comments.append(text); }
@@ -17,7 +17,7 @@ public:
     void addItem(const QString &text) { m_additions.append({text, true}); }
 
     bool isEmpty() const { return m_comments.isEmpty() && m_additions.isEmpty(); }
-    // The entry's comment with the pieces of the record: `held` is what the
+    // The entry's comment with the fragments of the record: `held` is what the
     // entry held before, which the record's COMMENT replaces.
     QString joinedWith(const QString &held) const;
 

@@ -1,8 +1,8 @@
-#include "log/exchange/AdifCommentPieces.h"
+#include "log/exchange/AdifCommentFragments.h"
 
 #include "core/StringToolkit.h"
 
-QString AdifCommentPieces::joinedWith(const QString &held) const
+QString AdifCommentFragments::joinedWith(const QString &held) const
 {
     if (m_comments.size() == 1 && m_additions.isEmpty())
         return m_comments.first();

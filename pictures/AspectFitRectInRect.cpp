@@ -1,4 +1,4 @@
-#include "pictures/AspectFit.h"
+#include "pictures/AspectFitRectInRect.h"
 
 QRectF AspectFitRectInRect(const QRectF &inner, const QRectF &outer)
 {
