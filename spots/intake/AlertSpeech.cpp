@@ -15,6 +15,7 @@ AlertSpeech::AlertSpeech(AlertSpeaker &speaker, Setting<QString> &selectedVoice,
     , m_selectedVoice(selectedVoice)
     , m_shuttingDown(std::move(shuttingDown))
     , m_pause(pause ? std::move(pause) : Pause([](std::chrono::milliseconds step) { std::this_thread::sleep_for(step); }))
+    , m_queue(DispatchQueue::createSerial(QLatin1String(speechQueueLabel)))
 {
 }
 
@@ -22,8 +23,23 @@ AlertSpeech::~AlertSpeech()
 {
     m_destroying = true;
     // Jobs still queued see the flag and end at once; none may outlive this.
-    if (m_queue && m_queue->pendingJobs() > 0)
-        m_queue->drain();
+    const DispatchQueuePtr queue = speechQueue();
+    if (queue->pendingJobs() > 0)
+        queue->drain();
+}
+
+void AlertSpeech::setSpeechQueue(DispatchQueuePtr queue)
+{
+    if (!queue)
+        return;
+    std::lock_guard lock(m_queueMutex);
+    m_queue = std::move(queue);
+}
+
+DispatchQueuePtr AlertSpeech::speechQueue() const
+{
+    std::lock_guard lock(m_queueMutex);
+    return m_queue;
 }
 
 bool AlertSpeech::stopping() const
@@ -33,9 +49,7 @@ bool AlertSpeech::stopping() const
 
 void AlertSpeech::queueSpeechString(const QString &text)
 {
-    if (!m_queue)
-        m_queue = DispatchQueue::createSerial(QLatin1String(speechQueueLabel));
-    m_queue->async([this, text] { speakInBackground(text); });
+    speechQueue()->async([this, text] { speakInBackground(text); });
 }
 
 void AlertSpeech::speakInBackground(const QString &text)

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <mutex>
 
 class AlertSpeaker;
 
@@ -28,9 +29,11 @@ public:
     // Waits for a text still being handed over; later ones are dropped.
     ~AlertSpeech();
 
-    // The delegate's speech queue; one of this label is made when none is given.
-    void setSpeechQueue(DispatchQueuePtr queue) { m_queue = std::move(queue); }
+    // The delegate's speech queue, in place of the one of this label the
+    // speech starts with.
+    void setSpeechQueue(DispatchQueuePtr queue);
 
+    // Any thread.
     void queueSpeechString(const QString &text);
     // Runs on the speech queue only.
     void speakInBackground(const QString &text);
@@ -40,11 +43,14 @@ public:
 
 private:
     bool stopping() const;
+    DispatchQueuePtr speechQueue() const;
 
     AlertSpeaker &m_speaker;
     Setting<QString> &m_selectedVoice;
     std::function<bool()> m_shuttingDown;
     Pause m_pause;
+    // Alarms queue texts from any thread while waking may swap the queue.
+    mutable std::mutex m_queueMutex;
     DispatchQueuePtr m_queue;
     std::atomic<bool> m_destroying{false};
 };
