@@ -34,6 +34,9 @@ AppSetUpOperations::AppSetUpOperations(AppSettings &settings, std::function<bool
     , m_alertSpeech(m_speech, settings.general.selectedVoice, std::move(shuttingDown))
     , m_page(new ClockAndSpeechPage)
 {
+    // Connected once, however often the speech is set up.
+    QObject::connect(m_page->voicesPopUp, &QComboBox::textActivated, m_page,
+                     [this](const QString &title) { m_alertSpeech.voicesPopUpChanged(title); });
 }
 
 AppSetUpOperations::~AppSetUpOperations()
@@ -94,8 +97,6 @@ void AppSetUpOperations::setWsjtDebugState(bool on)
 void AppSetUpOperations::setUpSpeech()
 {
     m_speech.setUpSpeech(m_page->voicesPopUp);
-    QObject::connect(m_page->voicesPopUp, &QComboBox::textActivated, m_page,
-                     [this](const QString &title) { m_alertSpeech.voicesPopUpChanged(title); });
 }
 
 void AppSetUpOperations::initUTCClock()

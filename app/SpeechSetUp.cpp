@@ -58,7 +58,11 @@ void SpeechSetUp::createSynthesizer()
 void SpeechSetUp::speak(const QString &text)
 {
     if (!m_speech || m_speech->state() == QTextToSpeech::Error) {
-        debugLog(QStringLiteral("speak:no synthesizer, not spoken [%1]").arg(text.left(80)));
+        // Without a sound output the engine fails at its first text and stays failed.
+        QString why = m_speech ? m_speech->errorString() : QStringLiteral("no synthesizer");
+        if (why.isEmpty())
+            why = QStringLiteral("synthesizer failed");
+        debugLog(QStringLiteral("speak:%1, not spoken [%2]").arg(why, text.left(80)));
         return;
     }
     // An empty text starts no speech, so nothing would ever end the wait.
