@@ -6,6 +6,7 @@
 #include "app/AppSetUpOperations.h"
 #include "app/AppSettings.h"
 #include "app/AppSounds.h"
+#include "app/PrefsWindowController.h"
 #include "log/window/AppUndoManager.h"
 #include "app/ClockAndSpeechPage.h"
 #include "log/commands/RecentDocuments.h"
@@ -19,10 +20,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDomDocument>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QStandardPaths>
 #include <QTimeZone>
 #include <QUrl>
 #include <QUndoStack>
@@ -316,6 +320,44 @@ TEST(AppSounds, TheChosenAlarmSoundPlaysFromThePanelAndTheSpotsPage)
     clearPreferenceStore();
 }
 
+// The user's own sounds follow the desktop theme's, in the Spots page's
+// pop-up and in the list its index plays from; a missing folder is logged.
+TEST(AppSounds, TheUsersSoundFolderJoinsTheAlarmSoundsAndThePopUpPlaysItsChoice)
+{
+    clearPreferenceStore();
+    const QString userSounds =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/sounds");
+    QDir(userSounds).removeRecursively();
+    AppController controller;
+    AlertSounds &alarmSounds = controller.setUpOperations()->alertSounds();
+    QComboBox *popUp = controller.prefsWindow()->controls().alarmSoundPopUp;
+    LogCapture debug;
+    controller.loadAlarmSounds();
+    EXPECT_TRUE(debug.contains(QStringLiteral("loadAlarmSounds:no readable sound folder [%1]").arg(userSounds)));
+    const qsizetype themeSounds = alarmSounds.sounds().size();
+    EXPECT_EQ(popUp->count(), themeSounds);
+
+    ASSERT_TRUE(QDir().mkpath(userSounds));
+    const QString glass = userSounds + QStringLiteral("/Glass.wav");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VELLUMAR_SOURCE_DIR "/data_files/sounds/ding.wav"), glass));
+    QFile readMe(userSounds + QStringLiteral("/README.txt"));
+    ASSERT_TRUE(readMe.open(QIODevice::WriteOnly));
+    readMe.close();
+    controller.loadAlarmSounds();
+    ASSERT_EQ(alarmSounds.sounds().size(), themeSounds + 1) << "only audio files are sounds";
+    const int last = int(themeSounds);
+    EXPECT_EQ(popUp->itemText(last), QStringLiteral("Glass"));
+
+    QStringList played;
+    controller.setUpOperations()->sounds().setPlayListener([&](const QString &path) { played.append(path); });
+    popUp->setCurrentIndex(last);
+    emit popUp->activated(last);
+    EXPECT_EQ(played, QStringList{QFileInfo(glass).absoluteFilePath()});
+    EXPECT_EQ(controller.settings().general.alarmSoundTitle.value(), QStringLiteral("Glass"));
+    QDir(userSounds).removeRecursively();
+    clearPreferenceStore();
+}
+
 // The voices pop-up keeps the identifier of the voice chosen, empty when no
 // installed voice has the title.
 TEST(SpeechSetUp, AVoiceChosenInThePopUpIsKeptByItsIdentifier)
@@ -361,6 +403,9 @@ TEST(SpeechSetUp, UsesTheStoredVoiceAndLogsIt)
     setUp.setUpSpeech();
     EXPECT_EQ(setUp.speech().selectedVoice(), QStringLiteral("no such voice"));
     EXPECT_TRUE(debug.contains(QStringLiteral("setUpSpeech:selectedVoice:[no such voice]")));
+    // The default voice speaks instead, and the log says so (or that no engine speaks at all).
+    EXPECT_TRUE(debug.contains(QStringLiteral("setUpSpeech:no voice [no such voice], the default voice speaks"))
+                || debug.contains(QStringLiteral("setUpSpeech:no speech engine installed")));
     for (int index = 0; index < setUp.page()->voicesPopUp->count(); ++index)
         EXPECT_FALSE(setUp.page()->voicesPopUp->itemText(index).isEmpty());
     clearPreferenceStore();
