@@ -26,10 +26,21 @@ bool AwardCounting::visit(const QSOList *snapshot, const std::function<bool()> &
 {
     if (!snapshot)
         return false;
-    for (const QSORecord &record : *snapshot) {
+    // The records lie scattered on the heap, and a pass spends most of its
+    // time waiting for them: fetch each record a few steps ahead, and its
+    // texts a few steps after that.
+    constexpr qsizetype recordsAhead = 8;
+    constexpr qsizetype textsAhead = 4;
+    const qsizetype count = snapshot->size();
+    const QSORecord *records = snapshot->constData();
+    for (qsizetype index = 0; index < count; ++index) {
+        if (index + recordsAhead < count)
+            __builtin_prefetch(records[index + recordsAhead].get());
+        if (index + textsAhead < count)
+            records[index + textsAhead]->prefetchTexts();
         // The contact in hand still counts when the log turns busy.
         const bool stop = cutShort && cutShort();
-        visitor(*record);
+        visitor(*records[index]);
         if (stop)
             return true;
     }
@@ -88,7 +99,7 @@ int AwardCounting::bandNumberOf(const QSOObject &qso, BandTexts &bands)
         return satelliteBandNumber;
     if (qso.emeQSO())
         return emeBandNumber;
-    return bands.of(qso.band_rx()).number;
+    return bands.of(qso.textView(QSOObject::TextField::band_rx)).number;
 }
 
 const AwardCounting::QslTexts::TextFacts &AwardCounting::QslTexts::Cache::of(const QString &text)
@@ -112,7 +123,7 @@ const AwardCounting::QslTexts::TextFacts &AwardCounting::QslTexts::Cache::of(con
 
 AwardCounting::QslFacts AwardCounting::QslTexts::of(const QSOObject &qso)
 {
-    const TextFacts &sent = m_sent.of(qso.qsl_sent());
-    const TextFacts &received = m_received.of(qso.qsl_received());
+    const TextFacts &sent = m_sent.of(qso.textView(QSOObject::TextField::qsl_sent));
+    const TextFacts &received = m_received.of(qso.textView(QSOObject::TextField::qsl_received));
     return {sent.ignore || received.ignore, sent.positive || received.requested, received.positive};
 }

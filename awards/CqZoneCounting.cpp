@@ -43,14 +43,14 @@ CqZoneCounting::Result CqZoneCounting::count(const CqZoneTable &list, const QSOL
     AwardCounting::BandTexts bands;
     AwardCounting::QslTexts qsls;
     result.cutShort = AwardCounting::visit(snapshot, inputs.cutShort, [&](const QSOObject &qso) {
-        if (!bands.of(qso.band_rx()).legalForAward)
+        if (!bands.of(qso.textView(QSOObject::TextField::band_rx)).legalForAward)
             return;
         const AwardCounting::QslFacts qsl = qsls.of(qso);
         if (qsl.ignoreForAwards)
             return;
         if (inputs.marathonYear != 0 && !year.contains(qso.qso_start()))
             return;
-        const QString zone = qso.cq_zone();
+        const QString &zone = qso.textView(QSOObject::TextField::cq_zone);
         if (zone.isEmpty())
             return;
         const auto it = result.table.index.constFind(zone.trimmed().toInt());

@@ -60,7 +60,7 @@ public:
             return satelliteBand;
         if (qso.emeQSO())
             return emeBand;
-        const QString band = qso.band_rx();
+        const QString &band = qso.textView(QSOObject::TextField::band_rx);
         if (m_last >= 0 && m_texts.at(m_last) == band)
             return m_numbers.at(m_last);
         for (int index = 0; index < m_texts.size(); ++index) {
@@ -152,7 +152,7 @@ public:
             return;
         RowMemo &memo = m_memos[index];
         const quint32 bit = Bands::bitForBandNumber(bandNumber);
-        const QString mode = qso.mode();
+        const QString &mode = qso.textView(QSOObject::TextField::mode);
         ++row.worked;
         row.bandWorkedMap |= bit;
         memo.modesWorked.add(row.modes_worked, mode);

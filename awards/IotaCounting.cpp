@@ -182,8 +182,8 @@ IotaCounting::Result IotaCounting::count(const IotaTable &list, const QSOList *s
     AwardCounting::BandTexts bands;
     AwardCounting::QslTexts qsls;
     result.cutShort = AwardCounting::visit(snapshot, inputs.cutShort, [&](const QSOObject &qso) {
-        const QString reference = qso.iota();
-        if (reference.isEmpty() || !bands.of(qso.band_rx()).legalForAward)
+        const QString &reference = qso.textView(QSOObject::TextField::iota);
+        if (reference.isEmpty() || !bands.of(qso.textView(QSOObject::TextField::band_rx)).legalForAward)
             return;
         const AwardCounting::QslFacts qsl = qsls.of(qso);
         if (qsl.ignoreForAwards)

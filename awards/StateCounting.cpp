@@ -108,7 +108,7 @@ double StateCounting::haversineKilometres(double latitude1, double longitude1, d
 
 bool StateCounting::locationsMatch(const QSOObject &qso, double stationLatitude, double stationLongitude)
 {
-    const QString grid = qso.my_grid();
+    const QString &grid = qso.textView(QSOObject::TextField::my_grid);
     double longitude = 0;
     double latitude = 0;
     if (grid.isEmpty() || !Grid2LatLon(grid.toUpper(), &longitude, &latitude))
@@ -131,14 +131,14 @@ StateCounting::Result StateCounting::count(const StateTable &list, const QSOList
         const qint32 dxcc = qso.dxcc_id();
         if (dxcc != 291 && dxcc != 6 && dxcc != 110)
             return;
-        const QString state = qso.state();
+        const QString &state = qso.textView(QSOObject::TextField::state);
         if (state.isEmpty())
             return;
         if (inputs.stationLatitudeLongitude
             && !locationsMatch(qso, inputs.stationLatitudeLongitude->first, inputs.stationLatitudeLongitude->second))
             return;
         const AwardCounting::QslFacts qsl = qsls.of(qso);
-        if (qsl.ignoreForAwards || !(inputs.anyBand || bands.of(qso.band_rx()).legalForAward))
+        if (qsl.ignoreForAwards || !(inputs.anyBand || bands.of(qso.textView(QSOObject::TextField::band_rx)).legalForAward))
             return;
         if (!inputs.search.isEmpty() && !inputs.search.matches(qso))
             return;

@@ -66,11 +66,28 @@ public:
             Grid2LatLon(fresh.grid, &fresh.longitude, &fresh.latitude);
             m_table.rows.append(std::move(fresh));
             m_seenBits.push_back(0);
+            m_callHashes.emplace_back();
         }
         return row;
     }
+    vucc_award &rowAt(int row) { return m_table.rows[row]; }
     // The confirmation bits already written to a row.
     qint32 &seenBits(int row) { return m_seenBits[size_t(row)]; }
+    // Adds the call to the row's list unless it is there. The list's hashes
+    // are kept beside it: most calls in a log have the same length, so
+    // comparing texts would compare nearly every kept call in full.
+    void addCallOnce(int row, const QString &call)
+    {
+        std::vector<size_t> &hashes = m_callHashes[size_t(row)];
+        QStringList &calls = m_table.rows[row].calls;
+        const size_t hash = qHash(call);
+        for (size_t index = 0; index < hashes.size(); ++index) {
+            if (hashes[index] == hash && calls.at(qsizetype(index)) == call)
+                return;
+        }
+        hashes.push_back(hash);
+        calls.append(call);
+    }
 
 private:
     static int fieldLetter(QChar c)
@@ -122,6 +139,7 @@ private:
     QHash<QString, QVarLengthArray<int, 2>> m_byText;
     std::vector<int> m_rowOfSquare;
     std::vector<qint32> m_seenBits;
+    std::vector<std::vector<size_t>> m_callHashes;
 };
 
 // Whether a contact's own grid is near the station, worked out once per
@@ -136,7 +154,7 @@ public:
     }
     bool of(const QSOObject &qso)
     {
-        const QString grid = qso.my_grid();
+        const QString &grid = qso.textView(QSOObject::TextField::my_grid);
         auto it = m_byText.constFind(grid);
         if (it == m_byText.cend())
             it = m_byText.insert(grid, VuccCounting::locationsMatch(qso, m_latitude, m_longitude));
@@ -149,9 +167,11 @@ private:
     QHash<QString, bool> m_byText;
 };
 
-void addVuccContact(vucc_award &row, const QSOObject &qso, const AwardCounting::QslFacts &qsl, quint32 bit,
-               qint32 &seenBits)
+void addVuccContact(VuccSquareRows &rows, int rowIndex, const QSOObject &qso, const AwardCounting::QslFacts &qsl,
+                    quint32 bit)
 {
+    vucc_award &row = rows.rowAt(rowIndex);
+    qint32 &seenBits = rows.seenBits(rowIndex);
     // Every counted contact's confirmation words go in, confirmed or not:
     // the table shows which services hold a contact even before it counts
     // as confirmed.
@@ -168,13 +188,9 @@ void addVuccContact(vucc_award &row, const QSOObject &qso, const AwardCounting::
         ++row.received;
         row.bandConfirmedMap |= bit;
     }
-    if (row.worked < AwardCounting::callsKept) {
-        // Equality rejects most calls on their length alone, far cheaper
-        // than keeping the list in order; it is sorted where it is shown.
-        const QString call = qso.call();
-        if (!row.calls.contains(call))
-            row.calls.append(call);
-    }
+    // The list is kept in the order first counted; it is sorted where shown.
+    if (row.worked < AwardCounting::callsKept)
+        rows.addCallOnce(rowIndex, qso.textView(QSOObject::TextField::call));
 }
 
 } // namespace
@@ -195,7 +211,7 @@ QStringList VuccCounting::squaresOf(const QString &gridField)
 
 bool VuccCounting::locationsMatch(const QSOObject &qso, double stationLatitude, double stationLongitude)
 {
-    const QString grid = qso.my_grid();
+    const QString &grid = qso.textView(QSOObject::TextField::my_grid);
     double longitude = 0;
     double latitude = 0;
     if (grid.isEmpty() || !Grid2LatLon(grid.toUpper(), &longitude, &latitude))
@@ -208,8 +224,8 @@ bool VuccCounting::vuccContact(const QSOObject &qso)
 {
     if (qso.rx_frequency() < lowestVuccMegahertz)
         return false;
-    const QDateTime start = qso.qso_start();
-    return start.isValid() && start.toMSecsSinceEpoch() > vuccEpochMSecs();
+    const std::optional<qint64> start = qso.qso_startMSecs();
+    return start && *start > vuccEpochMSecs();
 }
 
 QString VuccCounting::callsText(const vucc_award &row)
@@ -236,7 +252,7 @@ VuccCounting::Result VuccCounting::count(const QSOList *snapshot, const Inputs &
         // mostly HF contacts, turns most of them away.
         if (inputs.vuccOnly && !vuccContact(qso))
             return;
-        const QString grid = qso.grid();
+        const QString &grid = qso.textView(QSOObject::TextField::grid);
         if (grid.size() < 4)
             return;
         const QVarLengthArray<int, 2> squares = squareRows.squaresOf(grid);
@@ -248,10 +264,8 @@ VuccCounting::Result VuccCounting::count(const QSOList *snapshot, const Inputs &
             return;
         const AwardCounting::QslFacts qsl = qsls.of(qso);
         const quint32 bit = Bands::bitForBandNumber(AwardCounting::bandNumberOf(qso, bands));
-        for (int square : squares) {
-            const int row = squareRows.rowOf(square);
-            addVuccContact(result.table.rows[row], qso, qsl, bit, squareRows.seenBits(row));
-        }
+        for (int square : squares)
+            addVuccContact(squareRows, squareRows.rowOf(square), qso, qsl, bit);
     });
     for (vucc_award &row : result.table.rows) {
         if (row.bandWorkedMap)

@@ -70,7 +70,9 @@ constexpr ConfirmationToken confirmationTokens[] = {
 bool equalsIgnoringCase(QStringView text, const char *other)
 {
     const QLatin1String wanted(other);
-    return !wanted.isEmpty() && text.compare(wanted, Qt::CaseInsensitive) == 0;
+    // Lengths first: the library's compare orders, so it never stops early
+    // on a length that differs.
+    return !wanted.isEmpty() && text.size() == wanted.size() && text.compare(wanted, Qt::CaseInsensitive) == 0;
 }
 
 int orderOf(qint64 mine, qint64 theirs)
@@ -183,30 +185,30 @@ qint64 QSOObject::msecsFromDate(const QDateTime &date)
 
 bool QSOObject::qslReceivedStatus() const
 {
-    return LogFieldRules::qslStatus(qsl_received());
+    return LogFieldRules::qslStatus(textView(TextField::qsl_received));
 }
 
 bool QSOObject::qslSentStatus() const
 {
-    return LogFieldRules::qslStatus(qsl_sent()) || equalsIgnoringCase(qsl_received(), "R");
+    return LogFieldRules::qslStatus(textView(TextField::qsl_sent))
+           || equalsIgnoringCase(textView(TextField::qsl_received), "R");
 }
 
 bool QSOObject::ignoreForAwards() const
 {
-    return LogFieldRules::ignoreQsl(qsl_sent()) || LogFieldRules::ignoreQsl(qsl_received());
+    return LogFieldRules::ignoreQsl(textView(TextField::qsl_sent))
+           || LogFieldRules::ignoreQsl(textView(TextField::qsl_received));
 }
 
 bool QSOObject::satelliteQSO() const
 {
-    const QString name = satellite();
-    const QStringView trimmed = QStringView(name).trimmed();
+    const QStringView trimmed = QStringView(textView(TextField::satellite)).trimmed();
     return !trimmed.isEmpty() && !equalsIgnoringCase(trimmed, "eme");
 }
 
 bool QSOObject::emeQSO() const
 {
-    const QString name = satellite();
-    return equalsIgnoringCase(QStringView(name).trimmed(), "eme");
+    return equalsIgnoringCase(QStringView(textView(TextField::satellite)).trimmed(), "eme");
 }
 
 bool QSOObject::validQSORecord() const

@@ -118,6 +118,11 @@ public:
     qint64 primaryKey() const { return m_primaryKey; }
 
     QString text(TextField field) const { return m_texts.value(int(field)); }
+    // The field's text without a copy: for passes over the whole log. Valid
+    // while the record lives and the field is not set again.
+    const QString &textView(TextField field) const { return m_texts.view(int(field)); }
+    // Fetches the record's text slots ahead of a pass's reading them.
+    void prefetchTexts() const { m_texts.prefetch(); }
     void setText(TextField field, QString value) { m_texts.setValue(int(field), std::move(value)); }
     // Sets the fields whose bit (1 << TextField) is in `fields` from values
     // indexed by TextField, moving them out, in one step: for readers that
@@ -224,6 +229,12 @@ public:
     void setImageURLString(QString value) { m_texts.setValue(int(TextField::imageURLString), std::move(value)); }
 
     QDateTime qso_start() const { return dateFromMSecs(m_qsoStartMSecs); }
+    // The start in milliseconds since the epoch, without building a date:
+    // for passes over the whole log. Nothing when the start is absent.
+    std::optional<qint64> qso_startMSecs() const
+    {
+        return m_qsoStartMSecs == absentTime ? std::nullopt : std::optional<qint64>(m_qsoStartMSecs);
+    }
     void setQso_start(const QDateTime &start) { m_qsoStartMSecs = msecsFromDate(start); }
     QDateTime qso_done() const { return dateFromMSecs(m_qsoDoneMSecs); }
     void setQso_done(const QDateTime &done) { m_qsoDoneMSecs = msecsFromDate(done); }

@@ -12,6 +12,12 @@ const QString &emptyText()
     return empty;
 }
 
+const QString &nullText()
+{
+    static const QString null;
+    return null;
+}
+
 } // namespace
 
 QSOTextFields::QSOTextFields(const QSOTextFields &other)
@@ -54,12 +60,17 @@ QSOTextFields::~QSOTextFields() = default;
 
 QString QSOTextFields::value(int index) const
 {
+    return view(index);
+}
+
+const QString &QSOTextFields::view(int index) const
+{
     Q_ASSERT(index >= 0 && index < maxFields);
     if (m_stored & bit(index))
         return m_values[slotOf(index)];
     if (m_present & bit(index))
         return emptyText();
-    return QString();
+    return nullText();
 }
 
 void QSOTextFields::setValue(int index, QString value)

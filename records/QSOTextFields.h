@@ -24,6 +24,17 @@ public:
 
     // The field's text: a null QString when absent, an empty one when empty.
     QString value(int index) const;
+    // The same text without a copy, for passes over a whole log where taking
+    // and dropping a reference per field shows. Valid while the record lives
+    // and the field is not set again.
+    const QString &view(int index) const;
+    // Asks the processor to fetch the slots ahead of their reading: a pass
+    // over a whole log otherwise waits on memory for every record.
+    void prefetch() const
+    {
+        if (m_values)
+            __builtin_prefetch(m_values.get());
+    }
     bool isAbsent(int index) const { return !(m_present & bit(index)); }
     bool isEmpty(int index) const { return !(m_stored & bit(index)); }
     void setValue(int index, QString value);
