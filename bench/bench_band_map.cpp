@@ -114,16 +114,17 @@ void BM_BandMapRedraw(benchmark::State &state)
 {
     BenchBandFixture fixture;
     for (auto _ : state)
-        fixture.bands.repaint();
+        fixture.bands.grab();
     state.counters["labels"] = double(fixture.bands.labels().size());
 }
 BENCHMARK(BM_BandMapRedraw)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// Another thread holds the store's lock 2 s while the GUI thread redraws.
+// Another thread holds the store's lock 2 s while the GUI thread redraws;
+// redraw_ms is the redraw alone.
 void BM_BandMapRedrawWhileStoreLockHeld(benchmark::State &state)
 {
     BenchBandFixture fixture;
-    fixture.bands.repaint();
+    fixture.bands.grab();
     for (auto _ : state) {
         std::atomic<bool> held{false};
         std::thread holder([&] {
@@ -135,7 +136,7 @@ void BM_BandMapRedrawWhileStoreLockHeld(benchmark::State &state)
             std::this_thread::yield();
         QElapsedTimer timer;
         timer.start();
-        fixture.bands.repaint();
+        fixture.bands.grab();
         const qint64 elapsed = timer.nsecsElapsed();
         holder.join();
         state.counters["redraw_ms"] = double(elapsed) / 1e6;

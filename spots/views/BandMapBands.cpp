@@ -39,6 +39,15 @@ int BandMapBands::indexOfName(const QString &name)
     return -1;
 }
 
+int BandMapBands::indexOfNameIgnoringCase(const QString &name)
+{
+    for (int i = 0; i < count; ++i) {
+        if (name.compare(QLatin1String(all()[i].name), Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
 int BandMapBands::indexOfTag(int tag)
 {
     for (int i = 0; i < count; ++i) {

@@ -28,6 +28,7 @@ public:
     // -1 when the number, name or lamp tag is none of the fourteen.
     static int indexOfNumber(int bandNumber);
     static int indexOfName(const QString &name);
+    static int indexOfNameIgnoringCase(const QString &name);
     static int indexOfTag(int tag);
 
     // The scale step of a band name, 1.0 for any other name.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <deque>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -62,31 +63,35 @@ QList<BandMapLabel> BandMapLabelLayout::layOut(const SpotsArray &snapshot, const
 void BandMapLabelLayout::hideCrowdedLabels(QList<BandMapLabel> &labels, const QList<int> &candidates,
                                            double clearance)
 {
-    if (!(clearance > 0.0))
+    if (!(clearance > 0.0) || candidates.isEmpty())
         return;
-    QList<int> byHeight = candidates;
-    std::stable_sort(byHeight.begin(), byHeight.end(),
-                     [&labels](int a, int b) { return labels[a].anchor.y() < labels[b].anchor.y(); });
-    auto ageAt = [&](int position) {
-        const int index = byHeight[position];
-        return LabelAge{stampOf(*labels[index].spot), index};
+    struct Entry
+    {
+        double height;
+        LabelAge age;
     };
-    std::deque<int> newestFirst; // positions in byHeight, ages falling
-    qsizetype lower = 0;
-    qsizetype upper = 0;
-    for (qsizetype at = 0; at < byHeight.size(); ++at) {
-        const double height = labels[byHeight[at]].anchor.y();
-        while (upper < byHeight.size() && labels[byHeight[upper]].anchor.y() - height < clearance) {
-            while (!newestFirst.empty() && ageAt(newestFirst.back()) < ageAt(int(upper)))
+    std::vector<Entry> byHeight;
+    byHeight.reserve(size_t(candidates.size()));
+    for (const int index : candidates)
+        byHeight.push_back({labels.at(index).anchor.y(), {stampOf(*labels.at(index).spot), index}});
+    std::stable_sort(byHeight.begin(), byHeight.end(),
+                     [](const Entry &a, const Entry &b) { return a.height < b.height; });
+    std::deque<size_t> newestFirst; // positions in byHeight, ages falling
+    size_t lower = 0;
+    size_t upper = 0;
+    for (size_t at = 0; at < byHeight.size(); ++at) {
+        const double height = byHeight[at].height;
+        while (upper < byHeight.size() && byHeight[upper].height - height < clearance) {
+            while (!newestFirst.empty() && byHeight[newestFirst.back()].age < byHeight[upper].age)
                 newestFirst.pop_back();
-            newestFirst.push_back(int(upper));
+            newestFirst.push_back(upper);
             ++upper;
         }
-        while (height - labels[byHeight[lower]].anchor.y() >= clearance)
+        while (height - byHeight[lower].height >= clearance)
             ++lower;
         while (newestFirst.front() < lower)
             newestFirst.pop_front();
         if (newestFirst.front() != at)
-            labels[byHeight[at]].visible = false;
+            labels[byHeight[at].age.index].visible = false;
     }
 }

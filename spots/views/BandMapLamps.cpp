@@ -8,7 +8,7 @@ quint32 BandMapLamps::byBandSpots(const QList<BandMapLabel> &labels)
     for (const BandMapLabel &label : labels) {
         if (!label.spot || !label.visible || !label.spot->fromSpotSource())
             continue;
-        const int band = BandMapBands::indexOfName(label.spot->band.toUpper());
+        const int band = BandMapBands::indexOfNameIgnoringCase(label.spot->band);
         if (band >= 0)
             map |= 1u << BandMapBands::all()[band].lampBit;
     }

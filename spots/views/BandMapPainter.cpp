@@ -58,6 +58,7 @@ BandMapPainter::BandMapPainter(QPainter &painter, double viewHeight, const BandM
     : m_painter(painter)
     , m_viewHeight(viewHeight)
     , m_styles(styles)
+    , m_labelMetrics(styles.labelFont)
 {
 }
 
@@ -149,10 +150,9 @@ void BandMapPainter::drawSixtyMetreChannels(const BandMapColumn &column)
 void BandMapPainter::drawLabel(const BandMapLabel &label, double columnWidth, double secondsOld)
 {
     const DXSpotObject &spot = *label.spot;
-    const QFontMetricsF metrics(m_styles.labelFont);
     const BandMapLabelStyle::CutCall call = BandMapLabelStyle::cutToColumn(
         spot.combinedCallsign, spot.callStatus != 0, columnWidth,
-        [&metrics](const QString &text) { return metrics.horizontalAdvance(text); });
+        [this](const QString &text) { return m_labelMetrics.horizontalAdvance(text); });
     const double px = label.anchor.x();
     const double py = label.anchor.y();
     const BandMapLabelStyle::Mark mark = BandMapLabelStyle::markOf(spot);
@@ -225,7 +225,7 @@ void BandMapPainter::drawVisualScan(const VisualScanState &scan, const BandMapCo
     const double sweep = double(scan.sweepCycles) / 1e6;
     if (sweep > lower && sweep < upper) {
         const QString step = QString::asprintf("%0.1f kHz", double(scan.stepCycles) / 1000.0);
-        const double textWidth = QFontMetricsF(m_styles.labelFont).horizontalAdvance(step);
+        const double textWidth = m_labelMetrics.horizontalAdvance(step);
         text(step, frame.x() + 15 + columnWidth - textWidth - 12, frame.y() + (sweep - column.minimum) * scale + 4 - 10,
              m_styles.labelFont, m_styles.age5);
     }

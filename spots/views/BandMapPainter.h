@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 
 // The band map's text styles: 12-point labels and marks, 10-point arrows and
@@ -50,4 +51,5 @@ private:
     QPainter &m_painter;
     double m_viewHeight;
     const BandMapTextStyles &m_styles;
+    QFontMetricsF m_labelMetrics;
 };
