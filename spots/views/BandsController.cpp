@@ -142,6 +142,7 @@ void BandsController::createOptionsBar()
     m_bandLightsByCallButton = new QCheckBox(tr("Band Lights by Call:"), m_optionsBar);
     connect(m_bandLightsByCallButton, &QCheckBox::clicked, this, &BandsController::byCallButtonPushed);
     m_totalsTextField = new QLabel(m_optionsBar);
+    m_totalsTextField->setMinimumWidth(120);
     m_bandsStatusTextField = new QLabel(m_optionsBar);
     m_bandsStatusTextField->setTextInteractionFlags(Qt::TextSelectableByMouse);
     for (QWidget *widget : std::initializer_list<QWidget *>{m_displayUnfilteredSpots, m_showSkimmersButton,
