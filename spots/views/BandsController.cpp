@@ -180,13 +180,16 @@ void BandsController::setUpGradient(bool dark)
 // A band the plan lacks keeps its column's own range.
 void BandsController::loadBandSliders()
 {
+    QStringList missing;
     for (int band = 0; band < BandMapBands::count; ++band) {
         const BandMapBand &info = BandMapBands::all()[band];
         const QString name = QLatin1String(info.name);
         const double upper = m_host.bandUpperLimit(name);
         const double lower = m_host.bandLowerLimit(name);
-        if (upper == 0.0 || lower == 0.0 || upper <= lower)
+        if (upper == 0.0 || lower == 0.0 || upper <= lower) {
+            missing << name;
             continue;
+        }
         auto edgeText = [&info](double edge) {
             return info.kilohertzEdges ? QString::number(qint64(edge * 1000)) : QString::number(edge, 'g', 10);
         };
@@ -196,6 +199,8 @@ void BandsController::loadBandSliders()
         m_sliders[band]->setRange(toHertz(lower), toHertz(upper));
         m_sliders[band]->setValue(toHertz((lower + upper) / 2));
     }
+    if (!missing.isEmpty())
+        m_bandsStatusTextField->setText(tr("The band plan has no edges for %1").arg(missing.join(QStringLiteral(", "))));
     m_bandSlidersLoaded = true;
     update();
 }

@@ -213,6 +213,8 @@ TEST_F(BandsControllerFixture, EdgesAndTheSetUpDelay)
     EXPECT_EQ(bands->slider(5)->value(), 14175000);
     EXPECT_EQ(bands->slider(9)->minimum(), 28000000);
     EXPECT_TRUE(bands->topTextField(9)->text().isEmpty());
+    EXPECT_EQ(bands->bandsStatusTextField()->text(),
+              QStringLiteral("The band plan has no edges for 160M, 80M, 60M, 30M, 17M, 15M, 12M, 10M, 6M, 4M, 2M, 70CM"));
 }
 
 // A redraw never waits for the store: while its lock is held elsewhere the
