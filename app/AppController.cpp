@@ -17,6 +17,8 @@
 #include "app/AppSetUpOperations.h"
 #include "app/AppSpotPosting.h"
 #include "app/AppSpotTable.h"
+#include "app/AppBands.h"
+#include "spots/views/BandsController.h"
 #include "app/AppWatchedCalls.h"
 #include "app/AppRig.h"
 #include "spots/views/ClusterSpotsDataSource.h"
@@ -165,6 +167,10 @@ AppController::AppController(QObject *parent)
     m_spotTable = std::make_unique<AppSpotTable>(*this);
     controllers().spotTable = &m_spotTable->controller();
     m_spotTable->addToMainTabs(*m_mainTabs);
+    // The program's own band map on the Bands page, unless one is handed in later.
+    m_bands = std::make_unique<AppBands>(*this);
+    controllers().bands = &m_bands->controller();
+    m_bands->addToMainTabs(*m_mainTabs);
     // The program's own award tables, unless a controller is handed in later.
     m_awards = std::make_unique<AppAwards>(*this);
     controllers().awards = &m_awards->controller();
@@ -358,6 +364,9 @@ AppController::~AppController()
     m_watchedCalls.reset();
     // Its Heartbeats flash the cluster window's light: it goes first.
     m_wsjtListener.reset();
+    if (m_bands && controllers().bands == static_cast<BandsControl *>(&m_bands->controller()))
+        controllers().bands = nullptr;
+    m_bands.reset();
     if (m_spotTable && controllers().spotTable == static_cast<SpotTableControl *>(&m_spotTable->controller()))
         controllers().spotTable = nullptr;
     m_spotTable.reset();

@@ -18,6 +18,7 @@ class AppSdrDiscovery;
 class AppRotor;
 class AppMaps;
 class AppSpotTable;
+class AppBands;
 class AppIntegration;
 class LaunchRequests;
 class AppLogCommands;

@@ -120,6 +120,9 @@ void AppSpotStore::showSpotAllPanels(const std::shared_ptr<DXSpotObject> &spot)
 {
     m_app.setLastSpot(spot);
     m_app.mapStatus().line().displaySpotStatus(spot);
+    BandsControl &bands = orNull<NullBandsControl>(m_app.controllers().bands);
+    if (spot && (!spot->dxde_skimmer || bands.showSkimmers()))
+        bands.showBandSpot(spot);
     MapsControl &maps = orNull<NullMapsControl>(m_app.controllers().maps);
     if (spot && spot->dxde_skimmer && !maps.showSkimmers())
         return;

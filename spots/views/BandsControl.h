@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <memory>
+
+class DXSpotObject;
 
 // What the delegate asks of the band panel.
 // Whoever creates the controller hands it to the delegate; while it is absent the
@@ -22,4 +25,9 @@ public:
     virtual void makeBandsFirstResponder() = 0;
     // The windows' appearance changed (true: dark).
     virtual void darkWindowsChanged(bool dark) = 0;
+    // A new spot passing the spot table's filter: on a shown band it becomes
+    // the current spot and its band's knob moves to it. Main thread.
+    virtual void showBandSpot(const std::shared_ptr<DXSpotObject> &spot) = 0;
+    // Skimmer spots are shown on the band map.
+    virtual bool showSkimmers() const = 0;
 };

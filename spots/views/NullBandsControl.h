@@ -14,4 +14,6 @@ public:
     void setNeedsDisplay() override {}
     void makeBandsFirstResponder() override {}
     void darkWindowsChanged(bool) override {}
+    void showBandSpot(const std::shared_ptr<DXSpotObject> &) override {}
+    bool showSkimmers() const override { return true; }
 };
