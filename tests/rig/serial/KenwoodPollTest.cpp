@@ -13,7 +13,9 @@
 #include "rig/serial/RadioConnectionChecks.h"
 #include "rig/serial/SerialRadioPort.h"
 #include "rig/serial/SerialRadioLink.h"
+#include "rig/serial/SerialPort.h"
 #include "tests/rig/serial/SerialTestPeers.h"
+#include "tests/support/LogCapture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,6 +23,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -50,6 +53,14 @@ TEST(KenwoodCommandSet, ThePollTimerShowsTheRadioAndATuneReachesIt)
     QSettings(QString::fromLatin1(Preferences::organisation), QString::fromLatin1(Preferences::application)).clear();
     PtyPair pty;
     ASSERT_TRUE(pty.isReady());
+    // The echo port is a second pair; the test reads its far end.
+    PtyPair echoPty;
+    ASSERT_TRUE(echoPty.isReady());
+    const int echoFar = SerialPort::openSerialPort(echoPty.far(), 4800, 0, false, false, false);
+    ASSERT_GE(echoFar, 0);
+    Preferences().setString(QStringLiteral("qb_virtual_serial_port"), echoPty.near());
+    Preferences().setString(QStringLiteral("echo_port_name"), echoPty.near());
+    Preferences().setString(QStringLiteral("echo_format"), QStringLiteral("Kenwood"));
     FakeRadio radio(pty, {QStringLiteral("text"), QStringLiteral("--answer"), QStringLiteral("ID;=ID019;"),
                           QStringLiteral("--answer"), QStringLiteral("IF;=") + QString::fromLatin1(kenwoodPollIF),
                           QStringLiteral("--answer"), QStringLiteral("FB;=FB00014025000;")});
@@ -69,6 +80,8 @@ TEST(KenwoodCommandSet, ThePollTimerShowsTheRadioAndATuneReachesIt)
     rig.setRadioCommands(&commands);
     rig.selectRadioDriver(QStringLiteral("Kenwood TS-2000"));
     rig.startRadioController();
+    rig.setDebugState(true);
+    LogCapture log;
 
     RigSettingsPanel *panel = rig.window()->settingsPanel();
     panel->radioPortNamePopUp()->setEditText(pty.near());
@@ -78,6 +91,26 @@ TEST(KenwoodCommandSet, ThePollTimerShowsTheRadioAndATuneReachesIt)
     EXPECT_EQ(window->modeTextField()->text(), QStringLiteral("USB"));
     EXPECT_EQ(window->splitPopUp()->currentIndex(), 4); // 5 kHz up
     EXPECT_DOUBLE_EQ(rig.getTxFrequency(), 14.025);
+    // Each poll's traffic and its two lines reach the debug log (the debug
+    // switch is read back from the settings once the radio is on).
+    rig.setDebugState(true);
+    ASSERT_TRUE(TestWait::until([&] { return log.hasLineStartingWith(QStringLiteral(" RX:14.02 MHz, TX:14.025 MHz, Mode:USB")); }));
+    EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("poll: Kenwood TS-2000 via Serial Port")));
+    EXPECT_TRUE(log.contains(QStringLiteral("->[03]    IF;")));
+    EXPECT_TRUE(log.contains(QStringLiteral("<-[38:38] ") + QString::fromLatin1(kenwoodPollIF)));
+    // In split the echo carries the transmit frequency; what the far end
+    // answers on the echo port is logged.
+    QByteArray echoed;
+    ASSERT_TRUE(TestWait::until([&] {
+        char chunk[256];
+        const ssize_t got = ::read(echoFar, chunk, sizeof chunk);
+        if (got > 0)
+            echoed.append(chunk, int(got));
+        return echoed.contains("14025000");
+    }));
+    EXPECT_FALSE(echoed.contains("14020000")) << echoed.constData();
+    ASSERT_EQ(::write(echoFar, "OK;", 3), 3);
+    EXPECT_TRUE(TestWait::until([&] { return log.contains(QStringLiteral("<<[03] OK;")); }));
 
     rig.queueTuneWithFrequency(7.050);
     ASSERT_TRUE(TestWait::until([&] { return radio.log().contains(QStringLiteral("FA00007050000;")); }));
@@ -86,10 +119,15 @@ TEST(KenwoodCommandSet, ThePollTimerShowsTheRadioAndATuneReachesIt)
     // sent before the frequency.
     EXPECT_LT(sent.lastIndexOf(QStringLiteral("MD2;")), sent.lastIndexOf(QStringLiteral("FA00007050000;")));
 
+    // The radio gone mid-session: polls fail within their time-outs, nothing hangs.
+    pty.hangUp();
+    EXPECT_TRUE(TestWait::until([&] { return rig.pollStatistics().failedRun >= 1; }));
+
     rig.shutDown();
     rig.queues().openCloseRadio->drain();
     rig.setRadioCommands(nullptr);
     rig.setRadioLink(nullptr);
+    ::close(echoFar);
 }
 
 // hamlib's TS-2000 emulator is a real peer for the frequency set and its read-back.
