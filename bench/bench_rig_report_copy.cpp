@@ -1,7 +1,8 @@
 // The rig report's copy for the GUI thread while the tune queue publishes
 // polls back to back: the reader takes 1,000,000 copies and never waits for
 // the writer. "worst_copy_us" is the longest single copy (the machine's own
-// scheduling noise included), "mean_copy_ns" the average one.
+// scheduling noise included), "mean_copy_ns" the average one. Arg 0 runs the
+// reader alone, the machine's noise to compare with; Arg 1 with the writer.
 
 #include "rig/core/RigReportSnapshot.h"
 
@@ -16,7 +17,7 @@ namespace {
 void BM_RigReportCopyWhileTheWriterPublishesAtFullSpeed(benchmark::State &state)
 {
     RigReportSnapshot snapshot;
-    std::atomic<bool> running{true};
+    std::atomic<bool> running{state.range(0) != 0};
     std::thread writer([&] {
         RigReport report;
         for (std::uint64_t hertz = 1; running.load(std::memory_order_relaxed); ++hertz) {
@@ -46,7 +47,7 @@ void BM_RigReportCopyWhileTheWriterPublishesAtFullSpeed(benchmark::State &state)
     state.counters["mean_copy_ns"] = totalNs / (double(copies) * double(state.iterations()));
     state.counters["torn_copies"] = double(torn);
 }
-BENCHMARK(BM_RigReportCopyWhileTheWriterPublishesAtFullSpeed)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RigReportCopyWhileTheWriterPublishesAtFullSpeed)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
