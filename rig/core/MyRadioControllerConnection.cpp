@@ -183,6 +183,9 @@ void MyRadioController::startRadioDriverThread()
         debugLog(QStringLiteral("startRadioDriverThread:openSerialPort:echo:[%1] %2 baud")
                      .arg(start.echoPortName)
                      .arg(start.echoBaud));
+        debugLog(QStringLiteral("startEchoReadChannel:Format:[%1] Port:[%2] %3 baud")
+                     .arg(start.echoFormat, start.echoPortName)
+                     .arg(start.echoBaud));
         link().openEchoPort(start.echoPortName, start.echoBaud);
     }
 }

@@ -203,7 +203,6 @@ bool SerialRadioLink::openEchoPort(const QString &portName, int baud)
         debugLog(QStringLiteral("startEchoReadChannel Echo: echo_fd is closed"));
         return false;
     }
-    debugLog(QStringLiteral("startEchoReadChannel:Format:[echo] Port:[%1] %2 baud").arg(portName).arg(baud));
     m_echoReadChannel.startEchoReadChannel(echo_fd, [this](const QByteArray &bytes) { logEchoInput(bytes); });
     debugLog(QStringLiteral("startEchoReadChannel: Echo started on fd %1.").arg(echo_fd));
     return true;
