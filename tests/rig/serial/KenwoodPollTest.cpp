@@ -6,6 +6,7 @@
 #include "platform/Preferences.h"
 #include "rig/core/MyRadioController.h"
 #include "rig/core/PopUpButton.h"
+#include "rig/core/RigPreferences.h"
 #include "rig/core/RigSettingsPanel.h"
 #include "rig/core/RigWindow.h"
 #include "rig/serial/KenwoodCommandSet.h"
@@ -16,6 +17,7 @@
 #include "rig/serial/SerialPort.h"
 #include "tests/rig/serial/SerialTestPeers.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/PythonTestServer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -128,6 +130,46 @@ TEST(KenwoodCommandSet, ThePollTimerShowsTheRadioAndATuneReachesIt)
     rig.setRadioCommands(nullptr);
     rig.setRadioLink(nullptr);
     ::close(echoFar);
+}
+
+// The same radio behind a TCP socket: the TCP port type opens, identifies and polls.
+TEST(KenwoodCommandSet, ARadioBehindATcpSocketIsPolled)
+{
+    QSettings(QString::fromLatin1(Preferences::organisation), QString::fromLatin1(Preferences::application)).clear();
+    PythonTestServer server(QStringLiteral("rig/serial/fake_radio_tcp.py"),
+                            {QStringLiteral("--answer"), QStringLiteral("ID;=ID019;"), QStringLiteral("--answer"),
+                             QStringLiteral("IF;=") + QString::fromLatin1(kenwoodPollIF), QStringLiteral("--answer"),
+                             QStringLiteral("FB;=FB00014025000;")});
+    ASSERT_TRUE(server.isRunning());
+    const QString dir = TestEnvironment::makeTempDir(QStringLiteral("kenwood-tcp"));
+    MyRadioController::Services services{nullptr, [dir] { return dir; }, [dir] { return dir; }, [] {},
+                                         TestEnvironment::sourceDir() + QStringLiteral("/data_files"),
+                                         QStringLiteral("1.0")};
+    services.devRoot = dir;
+    services.radioSetsPath = dir + QStringLiteral("/sets.plist");
+    services.pause = [](double) {};
+    MyRadioController rig(std::move(services));
+    NullRadioConnectionChecks connections;
+    SerialRadioLink link(rig.serialReadThreadBusy(), connections, std::make_shared<FastTiming>());
+    KenwoodCommandSet commands(link.port());
+    rig.setRadioLink(&link);
+    rig.setRadioCommands(&commands);
+    rig.selectRadioDriver(QStringLiteral("Kenwood TS-2000"));
+    rig.startRadioController();
+
+    RigSettingsPanel *panel = rig.window()->settingsPanel();
+    panel->radioPortTypePopUp()->setCurrentIndex(RigPreferences::RawTcp);
+    panel->setTcpAddressText(QStringLiteral("127.0.0.1:%1").arg(server.port()));
+    panel->rigControlCheckBox()->click();
+    RigWindow *window = rig.window();
+    ASSERT_TRUE(TestWait::until([&] { return window->frequencyDisplay()->text().startsWith(QStringLiteral("14.020")); }));
+    EXPECT_DOUBLE_EQ(rig.getTxFrequency(), 14.025);
+    EXPECT_TRUE(rig.portIsOpen());
+
+    rig.shutDown();
+    rig.queues().openCloseRadio->drain();
+    rig.setRadioCommands(nullptr);
+    rig.setRadioLink(nullptr);
 }
 
 // hamlib's TS-2000 emulator is a real peer for the frequency set and its read-back.
