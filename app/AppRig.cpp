@@ -119,6 +119,8 @@ AppRig::AppRig(AppController &app) : m_app(app)
     services.showRadioInEntryPanel = [&app](double megahertz, const QString &band, const QString &power) {
         showRadioInEntryPanel(app, megahertz, band, power);
     };
+    // A contact shown from the log keeps the screen until it times out.
+    services.showingStoredQso = [&app] { return app.screenDisplayingQSO(); };
     services.vfoLoggingOffset = [&app] { return app.vfoLoggingOffset(); };
     services.clusterBandFiltersFollowRadio = [&app] { return app.clusterBandFiltersFollowRadio(); };
     services.radioBandChanged = [&app](int band, const QString &name) { app.radioBandChanged(band, name); };
@@ -134,6 +136,10 @@ AppRig::AppRig(AppController &app) : m_app(app)
     m_link = std::make_unique<SerialRadioLink>(m_controller->serialReadThreadBusy(), *m_connections,
                                                std::shared_ptr<SerialTiming>(), m_router.get());
     m_controller->setRadioLink(m_link.get());
+    m_link->setEchoSentHandler([rig] {
+        if (*rig)
+            (*rig)->flashEchoBulb(QStringLiteral("green_ball"));
+    });
     m_commands = std::make_unique<KenwoodCommandSet>(m_link->port());
     m_controller->setRadioCommands(m_commands.get());
     m_controller->darkWindowsChanged(app.darkWindows());

@@ -10,6 +10,7 @@
 #include "rig/core/RigControl.h"
 #include "rig/core/RigPreferences.h"
 #include "rig/core/RigReport.h"
+#include "rig/core/RigReportSnapshot.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -121,7 +122,8 @@ public:
     NamedLock &sunSDRLock() const { return *m_sunSDRLock; }
     NamedLock &socketReportLock() const { return *m_socketReportLock; }
     bool cwTimerRunning() const { return m_cwTimerRunning; }
-    // The report of the last poll, a copy: the poll writes its own.
+    // The report of the last poll, a copy: the poll writes its own. Never
+    // waits on the poll.
     RigReport radioReport() const;
     const QBMegahertzFormatter &megahertzFormatter() const { return m_megahertzFormatter; }
     const QBMegahertzFormatter &megahertzFormatterHz() const { return m_megahertzFormatterHz; }
@@ -209,6 +211,9 @@ public:
 
     // ---- Poll loop (MyRadioControllerPoll.cpp) ----
     void setRadioCommands(RadioCommandSet *commands) { m_services.commands = commands; }
+    // One status poll into the report (MyRadioControllerStatusPoll.cpp), on
+    // the radio queue: true when the radio gave its main reply.
+    bool getRadioReport(RigReport &report);
     bool timeToPoll();
     void pollTheRadio();
     // Waits, at most 5 s, while a poll or identification is under way.
@@ -412,6 +417,8 @@ private:
         QString name;
         int portType = 0;
         RadioCapabilities capabilities;
+        int radioType = -1;
+        bool requiresIcomEcho = false;
     };
     PollModel pollModel() const;
     // One command of a tune; waitBefore: the split delay passes first.
@@ -428,6 +435,14 @@ private:
     void stopVisualScan();
     void showPollErrorRate();
     void publishReport();
+    // The status poll's steps (MyRadioControllerStatusPoll.cpp).
+    void resetReportWhileJustOpened(RigReport &report);
+    enum class DecodeResult { Answered, NoAnswer, EndedPoll };
+    DecodeResult decodeStatus(int radioType, RigReport &report);
+    void useOtherVfoAsTransmitFrequency(RigReport &report, const PollModel &model) const;
+    void echoPolledFrequency(const RigReport &report);
+    void showPolledReport(const RigReport &report);
+    void logPoll(const RigReport &report, const PollModel &model, double elapsedMs, int bytesRead) const;
     void runOnRadioQueue(const char *caller, std::function<void()> job);
     void afterSplitDelay(std::function<void()> job);
     void noteTuned();
@@ -468,8 +483,8 @@ private:
 
     // The poll's own report (radio queue) and the copy it publishes.
     RigReport m_report;
-    mutable std::mutex m_publishedMutex;
-    RigReport m_published;
+    mutable std::mutex m_publishedMutex; // guards m_powerText
+    RigReportSnapshot m_published;
     mutable std::mutex m_tuneSettingsMutex;
     TuneSettings m_tuneSettings;
     mutable std::mutex m_pollTimerMutex;
@@ -511,6 +526,8 @@ private:
     std::atomic<bool> pollInProgress{false};
     std::atomic<bool> _vfo{false};
     std::atomic<bool> _radioJustOpened{false};
+    // TCI spot clearing is allowed; not until the radio has answered.
+    std::atomic<bool> _sunCanClear{false};
     std::atomic<bool> m_quitting{false};
     QString m_savedPort;
     DriverStart m_start;   // main thread

@@ -9,6 +9,7 @@
 
 #include <QFileInfo>
 #include <QPointer>
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -67,7 +68,9 @@ RadioLink::PortSettings MyRadioController::currentPortSettings() const
     RigSettingsPanel *panel = m_window->settingsPanel();
     RadioLink::PortSettings settings;
     settings.portType = panel->selectedPortType();
-    settings.portName = panel->portNameText();
+    // A radio behind a TCP socket is named "host:port".
+    settings.portName = settings.portType == RigPreferences::RawTcp ? panel->tcpAddressText().trimmed()
+                                                                     : panel->portNameText();
     settings.baud = m_prefs.text(QStringLiteral("radiobaud_name")).toInt();
     if (settings.baud <= 0)
         settings.baud = 9600;
@@ -80,7 +83,8 @@ RadioLink::PortSettings MyRadioController::currentPortSettings() const
     settings.icomAddress = isHex && address <= 0xFF ? std::uint8_t(address) : std::uint8_t(0x94);
     settings.requiresIcomEcho = m_prefs.boolValue(QStringLiteral("requires_icom_echo"));
     settings.enableMKIIDecoding = m_prefs.boolValue(QStringLiteral("decoding_enabled"));
-    settings.commandDelaySeconds = m_prefs.commandDelay();
+    // The preference is in milliseconds.
+    settings.commandDelaySeconds = std::max(0.0, m_prefs.commandDelay()) / 1000.0;
     settings.debug = debug();
     return settings;
 }
@@ -103,7 +107,8 @@ void MyRadioController::openCloseRadio(const QString &caller)
     const RadioLink::PortSettings settings = currentPortSettings();
     debugLog(QStringLiteral("openCloseRadio:Open: %1 Radio:%2, debug_enabled:%3, called by: [%4]")
                  .arg(settings.portName, m_radioDriverName, yesNo(debug()), caller));
-    const bool portByName = settings.portType == RigPreferences::Serial || settings.portType == RigPreferences::Router;
+    const bool portByName = settings.portType == RigPreferences::Serial || settings.portType == RigPreferences::Router
+        || settings.portType == RigPreferences::RawTcp;
     if (portByName && settings.portName.isEmpty()) {
         setRigControlOff();
         m_window->showStatus(tr("Invalid Radio Port Name Selected."));
@@ -177,6 +182,9 @@ void MyRadioController::startRadioDriverThread()
     if (!echoIsOff(start.echoFormat) && link().portIsOpen()) {
         debugLog(QStringLiteral("startRadioDriverThread:openSerialPort:echo:[%1] %2 baud")
                      .arg(start.echoPortName)
+                     .arg(start.echoBaud));
+        debugLog(QStringLiteral("startEchoReadChannel:Format:[%1] Port:[%2] %3 baud")
+                     .arg(start.echoFormat, start.echoPortName)
                      .arg(start.echoBaud));
         link().openEchoPort(start.echoPortName, start.echoBaud);
     }
@@ -283,7 +291,8 @@ void MyRadioController::radioBecameAvailable()
     });
     {
         std::lock_guard lock(m_pollTimerMutex);
-        m_pollModel = {start.modelName, start.settings.portType, RadioCapabilities::forType(start.settings.radioType)};
+        m_pollModel = {start.modelName, start.settings.portType, RadioCapabilities::forType(start.settings.radioType),
+                       start.settings.radioType, start.settings.requiresIcomEcho};
     }
     m_canSetTime = m_pollModel.capabilities.mCanSetTime;
     // Tune requests reach the radio only once it has answered, so none
@@ -373,7 +382,7 @@ void MyRadioController::closePTTPort()
 bool MyRadioController::portIsOpen() const
 {
     const int type = m_prefs.portType();
-    if (type != RigPreferences::Serial && type != RigPreferences::Router)
+    if (type != RigPreferences::Serial && type != RigPreferences::Router && type != RigPreferences::RawTcp)
         return false;
     return link().portIsOpen();
 }

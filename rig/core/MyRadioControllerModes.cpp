@@ -32,12 +32,12 @@ bool MyRadioController::radioHasModeIndex(int index) const
 
 QString MyRadioController::currentRadioMode() const
 {
-    return modeToString(static_cast<int>(m_report.currentMode));
+    return modeToString(static_cast<int>(radioReport().currentMode));
 }
 
 QString MyRadioController::currentMappedMode() const
 {
-    return mappedModeForNativeIndex(static_cast<int>(m_report.currentMode) - 1);
+    return mappedModeForNativeIndex(static_cast<int>(radioReport().currentMode) - 1);
 }
 
 QString MyRadioController::mappedModeForString(const QString &mode) const

@@ -33,18 +33,10 @@ QDateTime MyRadioController::fromMs(const std::atomic<qint64> &msecs)
     return QDateTime::fromMSecsSinceEpoch(msecs.load(), Qt::UTC);
 }
 
-RigReport MyRadioController::radioReport() const
-{
-    std::lock_guard lock(m_publishedMutex);
-    return m_published;
-}
+RigReport MyRadioController::radioReport() const { return m_published.read(); }
 
 // The getters and the screen read the copy; the poll goes on writing its own.
-void MyRadioController::publishReport()
-{
-    std::lock_guard lock(m_publishedMutex);
-    m_published = m_report;
-}
+void MyRadioController::publishReport() { m_published.publish(m_report); }
 
 MyRadioController::TuneSettings MyRadioController::tuneSettings() const
 {
@@ -152,20 +144,13 @@ bool MyRadioController::timeToPoll()
 void MyRadioController::pollTheRadio()
 {
     std::lock_guard lock(m_pollLock);
-    pollInProgress = true;
-    const bool good = commands().getRadioReport(m_report);
-    pollInProgress = false;
+    const bool good = getRadioReport(m_report);
     if (good) {
         const bool transmitting = m_report.RXTX == '1';
         flashBulb(transmitting ? QStringLiteral("red_ball") : QStringLiteral("green_ball"));
         ++sucessful_polls_since_driver_open;
         failed_polls_since_lastgood_poll = 0;
         m_lastPoll = Clock::nowMSecsSinceEpoch();
-        publishReport();
-        onMain([this] {
-            if (!(m_services.showingStoredQso && m_services.showingStoredQso()))
-                updateScreenWithRadioReport();
-        });
     } else if (!failedPoll()) {
         return;
     }

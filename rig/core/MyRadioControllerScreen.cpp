@@ -79,8 +79,6 @@ bool MyRadioController::canTune(double megahertz) const
     return RigStatusFunctions::hertzOf(megahertz).has_value() && commands().canTune(megahertz);
 }
 
-int MyRadioController::radioInTransmit() const { return radioReport().RXTX == '1' ? 1 : 0; }
-int MyRadioController::radioInSplit() const { return radioReport().splitStatus == '1' ? 1 : 0; }
 
 // ---- The rig window after each good poll ----
 

@@ -45,6 +45,9 @@ public:
     // Rig control is switched on; the exchanges' own retries stop when off.
     virtual void setRigControlOn(bool on) = 0;
     virtual void readUnsolicited() = 0;
+    // The bytes read since the status poll last cleared the count.
+    virtual void resetBytesReadInPoll() {}
+    virtual int totalBytesReadInPoll() const { return 0; }
     // One identification attempt; on success the native modes it found.
     virtual bool radioIsAvailable(int radioType) = 0;
     virtual std::uint64_t radioModesSupported() const = 0;

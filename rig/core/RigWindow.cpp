@@ -76,6 +76,7 @@ RigWindow::RigWindow(LogModeMappingDataSource &modeMapping, QWidget *parent)
     m_sMeter->setRange(0, 30);
     m_sMeter->setTextVisible(false);
     m_pollError = makeField<QLabel>(QStringLiteral("pollErrorTextField"));
+    m_pollDuration = makeField<QLabel>(QStringLiteral("poll_duration_text_field"));
 
     connect(m_frequency, &QLineEdit::textEdited, this, &RigWindow::frequencyEditingBegan);
     connect(m_frequency, &QLineEdit::editingFinished, this, &RigWindow::frequencyEditingEnded);
@@ -97,6 +98,7 @@ RigWindow::RigWindow(LogModeMappingDataSource &modeMapping, QWidget *parent)
     status->addRow(QString(), m_transverter);
     status->addRow(QString(), m_tciVersion);
     status->addRow(tr("Poll errors:"), m_pollError);
+    status->addRow(tr("Poll time:"), m_pollDuration);
     status->addRow(tr("Connected:"), m_connected);
     status->addRow(tr("Status:"), m_status);
     status->addRow(QString(), m_visualScan);
@@ -236,11 +238,29 @@ bool RigWindow::showPower(const QString &text)
 QString RigWindow::powerText() const { return m_power->text(); }
 void RigWindow::showFilter(const QString &text) { m_filter->setText(text); }
 
+// A field that loses the focus while the window is destroyed still signals
+// its end of editing; by then this window's own slots are gone.
+RigWindow::~RigWindow()
+{
+    for (QObject *child : findChildren<QObject *>())
+        QObject::disconnect(child, nullptr, this, nullptr);
+}
+
 void RigWindow::showPollErrorRate(const QString &text)
 {
     if (isVisible())
         m_pollError->setText(text);
 }
+
+void RigWindow::showPollDuration(const QString &text)
+{
+    if (isVisible())
+        m_pollDuration->setText(text);
+}
+
+QString RigWindow::pollDurationText() const { return m_pollDuration->text(); }
+
+void RigWindow::showSecondReceiver(const QImage &lamp) { m_secondReceiver->setIcon(QIcon(QPixmap::fromImage(lamp))); }
 
 void RigWindow::enableSplit(bool enabled) { m_split->setEnabled(enabled); }
 QString RigWindow::frequencyText() const { return m_frequency->text(); }

@@ -26,6 +26,7 @@ class RigWindow : public QWidget
 
 public:
     explicit RigWindow(LogModeMappingDataSource &modeMapping, QWidget *parent = nullptr);
+    ~RigWindow() override;
 
     RigSettingsPanel *settingsPanel() const { return m_settings; }
     LogModeMappingView *modeMappingView() const { return m_modeMapping; }
@@ -87,6 +88,10 @@ public:
     QString powerText() const;
     void showFilter(const QString &text);
     void showPollErrorRate(const QString &text);
+    // How long the last poll took; shown while the window is.
+    void showPollDuration(const QString &text);
+    QString pollDurationText() const;
+    void showSecondReceiver(const QImage &lamp);
     void enableSplit(bool enabled);
     QString frequencyText() const;
     QString modeText() const;
@@ -144,6 +149,7 @@ private:
     QLineEdit *m_power = nullptr;
     QProgressBar *m_sMeter = nullptr;
     QLabel *m_pollError = nullptr;
+    QLabel *m_pollDuration = nullptr;
     RigSettingsPanel *m_settings = nullptr;
     LogModeMappingView *m_modeMapping = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "rig/serial/ByteStrings.h"
 
+#include "core/TextEncodings.h"
+
 #include <QString>
 #include <cctype>
 #include <charconv>
@@ -156,6 +158,11 @@ std::array<std::uint8_t, 6> IcomBCD6(std::uint64_t value)
     std::copy(low.begin(), low.end(), bytes.begin());
     bytes[5] = packedBCD<1>(value / 10000000000ULL)[0];
     return bytes;
+}
+
+QString stringFromStr255(const PString &string)
+{
+    return TextEncodings::decode(string.bytes(), TextEncodings::MacOSRoman).value_or(QString());
 }
 
 } // namespace ByteStrings

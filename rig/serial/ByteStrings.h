@@ -3,6 +3,7 @@
 #include "rig/serial/PString.h"
 
 #include <QByteArray>
+#include <QString>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -45,6 +46,10 @@ bool findIPString(const PString &haystack, const PString &needle);
 // How the serial debug lines show a byte string: as text when printable,
 // else in hexadecimal.
 QByteArray logForm(const PString &string);
+
+// The radio's text as the radios send it, in Mac OS Roman: every byte is a
+// character, so no reply is lost to an encoding error.
+QString stringFromStr255(const PString &string);
 
 // Packed BCD, least significant digit pair first: the last 8 decimal digits
 // in 4 bytes, the last 10 in 5, and in 6 the value / 10^10 as the sixth.

@@ -26,6 +26,14 @@ bool RadioReadChannel::startSerialReadChannel(int fd)
         NamedLockGuard guard(m_lock, "startSerialReadChannel", lockDeadline);
         serial_thread_read_count = 0;
     }
+    if (!startThread(fd))
+        return false;
+    debugLog(QStringLiteral("startSerialReadChannel: Radio started on fd %1.").arg(fd));
+    return true;
+}
+
+bool RadioReadChannel::startThread(int fd)
+{
     m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (m_wakeFd < 0) {
         debugLog(QStringLiteral("startSerialReadChannel Radio no readChannel"));
@@ -33,7 +41,6 @@ bool RadioReadChannel::startSerialReadChannel(int fd)
     }
     m_ended.store(false);
     m_thread = std::thread([this, fd, wake = m_wakeFd] { run(fd, wake); });
-    debugLog(QStringLiteral("startSerialReadChannel: Radio started on fd %1.").arg(fd));
     return true;
 }
 
@@ -43,13 +50,26 @@ void RadioReadChannel::stopSerialReadChannel()
         debugLog(QStringLiteral("stopReadChannel: Radio no channel to stop."));
         return;
     }
+    stopThread();
+    debugLog(QStringLiteral("stopReadChannel: Radio stopped."));
+}
+
+void RadioReadChannel::stopThread()
+{
     const std::uint64_t one = 1;
     [[maybe_unused]] const ssize_t written = ::write(m_wakeFd, &one, sizeof one);
     m_thread.join();
     ::close(m_wakeFd);
     m_wakeFd = -1;
-    debugLog(QStringLiteral("stopReadChannel: Radio stopped."));
 }
+
+void RadioReadChannel::suspend()
+{
+    if (m_thread.joinable())
+        stopThread();
+}
+
+bool RadioReadChannel::resume(int fd) { return m_thread.joinable() || startThread(fd); }
 
 void RadioReadChannel::run(int fd, int wakeFd)
 {

@@ -27,6 +27,10 @@ public:
     // Starts reading the descriptor; false (logged) when it is not open.
     bool startSerialReadChannel(int fd);
     void stopSerialReadChannel();
+    // Holds the channel while someone reads the descriptor directly; what
+    // is buffered stays.
+    void suspend();
+    bool resume(int fd);
     bool isRunning() const { return m_thread.joinable(); }
     // The channel ended by itself: the device went away or failed.
     bool hasEnded() const { return m_ended.load(); }
@@ -39,6 +43,8 @@ public:
     int bufferedCount();
 
 private:
+    bool startThread(int fd);
+    void stopThread();
     void run(int fd, int wakeFd);
     void deliver(const std::uint8_t *bytes, int length);
 

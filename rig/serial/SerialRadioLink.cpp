@@ -51,6 +51,8 @@ SerialRadioLink::~SerialRadioLink()
 bool SerialRadioLink::openRadioPort(const PortSettings &settings, QString *failure)
 {
     m_settings = settings;
+    m_debug = settings.debug;
+    m_port->clearBytesReadSinceDriverOpened();
     SerialRadioPort::Settings &port = m_port->settings();
     port.commandDelaySeconds = settings.commandDelaySeconds;
     port.icomAddress = settings.icomAddress;
@@ -71,6 +73,13 @@ bool SerialRadioLink::openRadioPort(const PortSettings &settings, QString *failu
         PortRouter *router = m_router;
         m_port->setBrokenPipeHandler([router] { router->pipeBroken(); });
         return m_port->attachChannel(settings.portName, router->radioReadDescriptor(), router->radioWriteDescriptor());
+    }
+    if (settings.portType == RigPreferences::RawTcp) {
+        if (m_port->attachSocket(settings.portName))
+            return true;
+        if (failure)
+            *failure = QStringLiteral("Could not connect to %1.").arg(settings.portName);
+        return false;
     }
     if (!m_port->open(settings.portName, settings.baud, settings.stopBitsIndex, settings.dtr, settings.rts)) {
         const int error = errno;
@@ -95,6 +104,8 @@ bool SerialRadioLink::portIsOpen() const
         return m_router && m_router->radioPortIsOpen();
     if (!m_port->isOpen())
         return false;
+    if (m_settings.portType == RigPreferences::RawTcp)
+        return true;
     // The descriptor must still name an open file.
     return ::fcntl(m_port->descriptor(), F_GETFD) != -1;
 }
@@ -129,6 +140,10 @@ void SerialRadioLink::setRigControlOn(bool on)
 }
 
 void SerialRadioLink::readUnsolicited() { m_port->readUnsolicited(); }
+
+void SerialRadioLink::resetBytesReadInPoll() { m_port->clearBytesReadInPoll(); }
+
+int SerialRadioLink::totalBytesReadInPoll() const { return m_port->bytesReadInPoll(); }
 
 bool SerialRadioLink::radioIsAvailable(int radioType)
 {
@@ -179,13 +194,16 @@ void SerialRadioLink::sendClosingCommands(int radioType)
 bool SerialRadioLink::openEchoPort(const QString &portName, int baud)
 {
     std::lock_guard lock(m_echoMutex);
-    if (echo_fd >= 0)
+    if (echo_fd >= 0) {
+        m_echoReadChannel.stopEchoReadChannel();
         SerialPort::closeSerialPort(echo_fd, QStringLiteral("Echo"), false, false, [](double) {});
+    }
     echo_fd = SerialPort::openSerialPort(portName, baud, baud <= 4800 ? 2 : 0, true, true, m_settings.debug);
     if (echo_fd < 0) {
         debugLog(QStringLiteral("startEchoReadChannel Echo: echo_fd is closed"));
         return false;
     }
+    m_echoReadChannel.startEchoReadChannel(echo_fd, [this](const QByteArray &bytes) { logEchoInput(bytes); });
     debugLog(QStringLiteral("startEchoReadChannel: Echo started on fd %1.").arg(echo_fd));
     return true;
 }
@@ -195,7 +213,8 @@ void SerialRadioLink::closeEchoPort()
     std::lock_guard lock(m_echoMutex);
     if (echo_fd < 0)
         return;
-    SerialPort::closeSerialPort(echo_fd, QStringLiteral("Echo"), false, m_settings.debug,
+    m_echoReadChannel.stopEchoReadChannel();
+    SerialPort::closeSerialPort(echo_fd, QStringLiteral("Echo"), true, m_settings.debug,
                                 [this](double seconds) { m_timing->pause(seconds); });
     echo_fd = -1;
 }
@@ -223,29 +242,35 @@ void SerialRadioLink::echoFrequency(const QString &format, std::uint8_t icomAddr
 
 bool SerialRadioLink::sendEchoCommand(const QByteArray &bytes)
 {
-    std::lock_guard lock(m_echoMutex);
-    if (echo_fd < 0) {
-        debugLog(QStringLiteral("sendEchoCommand:Echo Serial Port port closed"));
+    if (bytes.isEmpty())
         return false;
+    {
+        std::lock_guard lock(m_echoMutex);
+        if (echo_fd < 0) {
+            debugLog(QStringLiteral("sendEchoCommand:Echo Serial Port port closed"));
+            return false;
+        }
+        if (::write(echo_fd, bytes.constData(), size_t(bytes.size())) != bytes.size())
+            debugLog(QStringLiteral("sendEchoCommand:write failed, Error:[%1]").arg(errno));
     }
-    const bool written = ::write(echo_fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
-    if (m_settings.debug) {
-        const bool printable = !bytes.isEmpty() && bytes.at(0) != char(0xFE);
-        debugLog(printable ? QStringLiteral("%1>>[%2]    %3").arg(timeStamp()).arg(bytes.size(), 2, 10, QLatin1Char('0')).arg(QString::fromLatin1(bytes))
-                           : QStringLiteral("%1>>[%2]   %3").arg(timeStamp()).arg(bytes.size(), 2, 10, QLatin1Char('0')).arg(QString::fromLatin1(bytes.toHex(' '))));
+    if (m_echoSent)
+        m_echoSent();
+    if (m_debug.load()) {
+        const PString command = PString::fromBytes(bytes);
+        const bool printable = ByteStrings::isPrintPString(command);
+        debugLog(QStringLiteral("%1>>[%2]").arg(timeStamp()).arg(command.count(), 2, 10, QLatin1Char('0'))
+                 + (printable ? QStringLiteral("    ") + QString::fromLatin1(ByteStrings::asciiPString(command))
+                              : QStringLiteral("   ") + QString::fromLatin1(ByteStrings::hexPString(command))));
     }
-    logEchoInput();
-    return written;
+    return true;
 }
 
 // What the far end sends on the echo port is only shown in the debug log.
-void SerialRadioLink::logEchoInput()
+void SerialRadioLink::logEchoInput(const QByteArray &bytes) const
 {
-    char buffer[8192];
-    const ssize_t count = ::read(echo_fd, buffer, sizeof buffer);
-    if (count > 0 && m_settings.debug)
+    if (m_debug.load())
         debugLog(QStringLiteral("%1<<[%2] %3")
                      .arg(timeStamp())
-                     .arg(int(count), 2, 10, QLatin1Char('0'))
-                     .arg(QString::fromLatin1(buffer, int(count))));
+                     .arg(int(bytes.size()), 2, 10, QLatin1Char('0'))
+                     .arg(QString::fromLatin1(bytes)));
 }

@@ -2,9 +2,11 @@
 
 #include "rig/core/RadioLink.h"
 #include "rig/serial/EchoCommands.h"
+#include "rig/serial/EchoReadChannel.h"
 
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -35,6 +37,8 @@ public:
     QString handshakeBits() const override;
     void setRigControlOn(bool on) override;
     void readUnsolicited() override;
+    void resetBytesReadInPoll() override;
+    int totalBytesReadInPoll() const override;
     bool radioIsAvailable(int radioType) override;
     std::uint64_t radioModesSupported() const override { return m_modes.load(); }
     double setPowerStandby(int radioType, bool standby) override;
@@ -47,11 +51,13 @@ public:
                        bool frequencyChange) override;
     // Writes the bytes to the echo port; false when it is closed.
     bool sendEchoCommand(const QByteArray &bytes);
+    // Runs after each echo written (the rig window's echo lamp).
+    void setEchoSentHandler(std::function<void()> handler) { m_echoSent = std::move(handler); }
 
     SerialRadioPort &port() const { return *m_port; }
 
 private:
-    void logEchoInput();
+    void logEchoInput(const QByteArray &bytes) const;
 
     std::shared_ptr<SerialTiming> m_timing;
     std::unique_ptr<SerialRadioPort> m_port;
@@ -60,8 +66,11 @@ private:
     PortSettings m_settings;
     std::atomic<std::uint64_t> m_modes{0};
     std::atomic<bool> m_rigControlOn{false};
+    std::atomic<bool> m_debug{false};
 
     mutable std::mutex m_echoMutex;
     int echo_fd = -1;
     EchoFloodGate m_echoGate;
+    EchoReadChannel m_echoReadChannel;
+    std::function<void()> m_echoSent;
 };

@@ -5,17 +5,22 @@
 
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
+
+class RadioSocketChannel;
 
 class NamedLock;
 class SerialTiming;
 
 // The radio's serial port as the CAT command set uses it: opened with the
 // radio set's line settings, read through the radio read channel, written
-// one length-prefixed command at a time. The readers and writers here are
-// the ones identification and standby use; the Icom CI-V, Yaesu five-byte
-// and AOR forms sit in SerialRadioPortForms.cpp.
+// one length-prefixed command at a time. The same port serves the port
+// router's radio channel and a plain TCP socket. The readers and writers sit
+// in SerialRadioPortIO.cpp; the Icom CI-V, Yaesu five-byte and AOR forms in
+// SerialRadioPortForms.cpp.
 class SerialRadioPort
 {
 public:
@@ -39,6 +44,8 @@ public:
     // Uses a read and a write descriptor someone else opened and will close
     // (the port router's radio channel) as the radio's port.
     bool attachChannel(const QString &name, int readFd, int writeFd);
+    // Uses a TCP connection to "host:port" as the radio's port.
+    bool attachSocket(const QString &hostAndPort);
     // Called when a write finds the far end gone (EPIPE).
     void setBrokenPipeHandler(std::function<void()> handler) { m_brokenPipe = std::move(handler); }
     bool isOpen() const { return radio_serial_fd >= 0; }
@@ -59,13 +66,28 @@ public:
     bool setRTS(bool on);
 
     // ---- Readers and writers ----
+    // Drains stray input first; with a command delay writes byte by byte,
+    // the delay after each and twice the delay after the last.
     bool sendRadioCommand(const PString &command);
     // Collects up to count (at most 255) bytes within the time-out (in
     // sixtieths of a second; 0 takes only what has arrived), stores them in
     // buffer and answers their number.
     int readRadioResponse(PString &buffer, int count, int timeoutSixtieths);
-    // Discards pending input.
+    // Reads until the terminator; answers the count only when the last byte
+    // read is the terminator, else 0 (the buffer still holds what came).
+    int readRadioResponseToTerminator(char terminator, PString &buffer, int timeoutSixtieths);
+    // Discards pending input while it keeps coming.
     void readUnsolicited();
+    void readUnsolicitedWithTimeout(int timeoutSixtieths);
+    // Reads the serial descriptor itself, the read channel held meanwhile.
+    int readRadioSync(PString &buffer, int count, int timeoutSixtieths);
+
+    // Every read adds to both; the driver start clears the first, each
+    // status poll the second.
+    void clearBytesReadSinceDriverOpened() { totalBytesReadSinceDriverOpenned = 0; }
+    void clearBytesReadInPoll() { totalBytesReadInPoll = 0; }
+    int bytesReadSinceDriverOpened() const { return totalBytesReadSinceDriverOpenned.load(); }
+    int bytesReadInPoll() const { return totalBytesReadInPoll.load(); }
 
     bool sendIcomRadioCommand(const PString &frame);
     // Reads size bytes within the time-out; true only for a reply of exactly
@@ -82,11 +104,24 @@ public:
     static PString icomFrame(std::uint8_t address, std::initializer_list<std::uint8_t> body);
 
 private:
+    enum class Kind { Serial, Router, Socket };
+
     bool writeAll(const QByteArray &bytes);
-    void logTraffic(const char *direction, const PString &bytes) const;
+    QByteArray takeBuffered(int max);
+    bool inputEnded();
+    int discardBuffered();
+    // One read without the traffic log; the byte counters are kept.
+    int collect(PString &buffer, int count, int timeoutSixtieths);
+    void countBytesRead(int count);
+    const char *portLabel() const;
 
     SerialTiming &m_timing;
     RadioReadChannel m_channel;
+    std::unique_ptr<RadioSocketChannel> m_socket;
+    Kind m_kind = Kind::Serial;
+    std::atomic<int> totalBytesReadSinceDriverOpenned{0};
+    std::atomic<int> totalBytesReadInPoll{0};
+    std::uint64_t _rigctl_seq = 0;
     Settings m_settings;
     int radio_serial_fd = -1;
     // The attached channel's write descriptor; -1 for a serial port.

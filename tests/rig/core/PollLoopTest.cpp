@@ -125,6 +125,9 @@ RigReport pollLoopReport(quint64 rx, int mode, char split = '0', quint64 tx = 0)
     report.VFONumber = '0';
     report.splitStatus = split;
     report.txCycles = tx;
+    // The decoder reads the other VFO, which the poll takes as the transmit
+    // frequency in split.
+    report.altCycles = tx;
     report.RXTX = '0';
     return report;
 }

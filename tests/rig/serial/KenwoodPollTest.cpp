@@ -6,6 +6,7 @@
 #include "platform/Preferences.h"
 #include "rig/core/MyRadioController.h"
 #include "rig/core/PopUpButton.h"
+#include "rig/core/RigPreferences.h"
 #include "rig/core/RigSettingsPanel.h"
 #include "rig/core/RigWindow.h"
 #include "rig/serial/KenwoodCommandSet.h"
@@ -13,7 +14,10 @@
 #include "rig/serial/RadioConnectionChecks.h"
 #include "rig/serial/SerialRadioPort.h"
 #include "rig/serial/SerialRadioLink.h"
+#include "rig/serial/SerialPort.h"
 #include "tests/rig/serial/SerialTestPeers.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/PythonTestServer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,6 +25,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -50,6 +55,14 @@ TEST(KenwoodCommandSet, ThePollTimerShowsTheRadioAndATuneReachesIt)
     QSettings(QString::fromLatin1(Preferences::organisation), QString::fromLatin1(Preferences::application)).clear();
     PtyPair pty;
     ASSERT_TRUE(pty.isReady());
+    // The echo port is a second pair; the test reads its far end.
+    PtyPair echoPty;
+    ASSERT_TRUE(echoPty.isReady());
+    const int echoFar = SerialPort::openSerialPort(echoPty.far(), 4800, 0, false, false, false);
+    ASSERT_GE(echoFar, 0);
+    Preferences().setString(QStringLiteral("qb_virtual_serial_port"), echoPty.near());
+    Preferences().setString(QStringLiteral("echo_port_name"), echoPty.near());
+    Preferences().setString(QStringLiteral("echo_format"), QStringLiteral("Kenwood"));
     FakeRadio radio(pty, {QStringLiteral("text"), QStringLiteral("--answer"), QStringLiteral("ID;=ID019;"),
                           QStringLiteral("--answer"), QStringLiteral("IF;=") + QString::fromLatin1(kenwoodPollIF),
                           QStringLiteral("--answer"), QStringLiteral("FB;=FB00014025000;")});
@@ -69,6 +82,8 @@ TEST(KenwoodCommandSet, ThePollTimerShowsTheRadioAndATuneReachesIt)
     rig.setRadioCommands(&commands);
     rig.selectRadioDriver(QStringLiteral("Kenwood TS-2000"));
     rig.startRadioController();
+    rig.setDebugState(true);
+    LogCapture log;
 
     RigSettingsPanel *panel = rig.window()->settingsPanel();
     panel->radioPortNamePopUp()->setEditText(pty.near());
@@ -78,6 +93,26 @@ TEST(KenwoodCommandSet, ThePollTimerShowsTheRadioAndATuneReachesIt)
     EXPECT_EQ(window->modeTextField()->text(), QStringLiteral("USB"));
     EXPECT_EQ(window->splitPopUp()->currentIndex(), 4); // 5 kHz up
     EXPECT_DOUBLE_EQ(rig.getTxFrequency(), 14.025);
+    // Each poll's traffic and its two lines reach the debug log (the debug
+    // switch is read back from the settings once the radio is on).
+    rig.setDebugState(true);
+    ASSERT_TRUE(TestWait::until([&] { return log.hasLineStartingWith(QStringLiteral(" RX:14.02 MHz, TX:14.025 MHz, Mode:USB")); }));
+    EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("poll: Kenwood TS-2000 via Serial Port")));
+    EXPECT_TRUE(log.contains(QStringLiteral("->[03]    IF;")));
+    EXPECT_TRUE(log.contains(QStringLiteral("<-[38:38] ") + QString::fromLatin1(kenwoodPollIF)));
+    // In split the echo carries the transmit frequency; what the far end
+    // answers on the echo port is logged.
+    QByteArray echoed;
+    ASSERT_TRUE(TestWait::until([&] {
+        char chunk[256];
+        const ssize_t got = ::read(echoFar, chunk, sizeof chunk);
+        if (got > 0)
+            echoed.append(chunk, int(got));
+        return echoed.contains("14025000");
+    }));
+    EXPECT_FALSE(echoed.contains("14020000")) << echoed.constData();
+    ASSERT_EQ(::write(echoFar, "OK;", 3), 3);
+    EXPECT_TRUE(TestWait::until([&] { return log.contains(QStringLiteral("<<[03] OK;")); }));
 
     rig.queueTuneWithFrequency(7.050);
     ASSERT_TRUE(TestWait::until([&] { return radio.log().contains(QStringLiteral("FA00007050000;")); }));
@@ -85,6 +120,51 @@ TEST(KenwoodCommandSet, ThePollTimerShowsTheRadioAndATuneReachesIt)
     // The band plan is absent here, so the mode is the fallback USB ("MD2;"),
     // sent before the frequency.
     EXPECT_LT(sent.lastIndexOf(QStringLiteral("MD2;")), sent.lastIndexOf(QStringLiteral("FA00007050000;")));
+
+    // The radio gone mid-session: polls fail within their time-outs, nothing hangs.
+    pty.hangUp();
+    EXPECT_TRUE(TestWait::until([&] { return rig.pollStatistics().failedRun >= 1; }));
+
+    rig.shutDown();
+    rig.queues().openCloseRadio->drain();
+    rig.setRadioCommands(nullptr);
+    rig.setRadioLink(nullptr);
+    ::close(echoFar);
+}
+
+// The same radio behind a TCP socket: the TCP port type opens, identifies and polls.
+TEST(KenwoodCommandSet, ARadioBehindATcpSocketIsPolled)
+{
+    QSettings(QString::fromLatin1(Preferences::organisation), QString::fromLatin1(Preferences::application)).clear();
+    PythonTestServer server(QStringLiteral("rig/serial/fake_radio_tcp.py"),
+                            {QStringLiteral("--answer"), QStringLiteral("ID;=ID019;"), QStringLiteral("--answer"),
+                             QStringLiteral("IF;=") + QString::fromLatin1(kenwoodPollIF), QStringLiteral("--answer"),
+                             QStringLiteral("FB;=FB00014025000;")});
+    ASSERT_TRUE(server.isRunning());
+    const QString dir = TestEnvironment::makeTempDir(QStringLiteral("kenwood-tcp"));
+    MyRadioController::Services services{nullptr, [dir] { return dir; }, [dir] { return dir; }, [] {},
+                                         TestEnvironment::sourceDir() + QStringLiteral("/data_files"),
+                                         QStringLiteral("1.0")};
+    services.devRoot = dir;
+    services.radioSetsPath = dir + QStringLiteral("/sets.plist");
+    services.pause = [](double) {};
+    MyRadioController rig(std::move(services));
+    NullRadioConnectionChecks connections;
+    SerialRadioLink link(rig.serialReadThreadBusy(), connections, std::make_shared<FastTiming>());
+    KenwoodCommandSet commands(link.port());
+    rig.setRadioLink(&link);
+    rig.setRadioCommands(&commands);
+    rig.selectRadioDriver(QStringLiteral("Kenwood TS-2000"));
+    rig.startRadioController();
+
+    RigSettingsPanel *panel = rig.window()->settingsPanel();
+    panel->radioPortTypePopUp()->setCurrentIndex(RigPreferences::RawTcp);
+    panel->setTcpAddressText(QStringLiteral("127.0.0.1:%1").arg(server.port()));
+    panel->rigControlCheckBox()->click();
+    RigWindow *window = rig.window();
+    ASSERT_TRUE(TestWait::until([&] { return window->frequencyDisplay()->text().startsWith(QStringLiteral("14.020")); }));
+    EXPECT_DOUBLE_EQ(rig.getTxFrequency(), 14.025);
+    EXPECT_TRUE(rig.portIsOpen());
 
     rig.shutDown();
     rig.queues().openCloseRadio->drain();

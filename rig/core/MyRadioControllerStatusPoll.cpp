@@ -1,0 +1,190 @@
+#include "rig/core/MyRadioController.h"
+
+#include "platform/DebugLog.h"
+#include "rig/core/RadioModelTable.h"
+#include "rig/core/RigPreferences.h"
+#include "rig/core/RigWindow.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+// The frame every status poll runs whatever the radio: the checks and resets
+// before the family's own queries, the dispatch on the radio type, and what
+// follows a good answer (transmit frequency in split, echo, screen, log).
+
+namespace {
+
+constexpr std::uint64_t vfoLimitHighWhenOpened = 160000000;
+constexpr double tciVersionWhenOpened = 2.0;
+
+// The CI-V radios log their echo option with the poll.
+bool logsIcomEcho(int radioType) { return (radioType >= 25 && radioType <= 67) || radioType == 145 || radioType == 146; }
+
+} // namespace
+
+bool MyRadioController::getRadioReport(RigReport &report)
+{
+    report.reportAvailable = false;
+    link().resetBytesReadInPoll();
+    if (!portIsOpen()) {
+        debugLog(QStringLiteral("getRadioReport:Radio Serial Port port closed"));
+        return false;
+    }
+    const auto started = std::chrono::steady_clock::now();
+    pollInProgress = true;
+    if (_radioJustOpened.load())
+        resetReportWhileJustOpened(report);
+    link().readUnsolicited();
+    const PollModel model = pollModel();
+    if (decodeStatus(model.radioType, report) == DecodeResult::EndedPoll) {
+        pollInProgress = false;
+        publishReport();
+        return false;
+    }
+    pollInProgress = false;
+    const double elapsedMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    const QString duration = QString::asprintf("%0.2f ms", elapsedMs);
+    onMain([this, duration] { m_window->showPollDuration(duration); });
+    if (report.reportAvailable) {
+        useOtherVfoAsTransmitFrequency(report, model);
+        echoPolledFrequency(report);
+    }
+    const int bytesRead = link().totalBytesReadInPoll();
+    if (debug() && bytesRead > 0)
+        logPoll(report, model, elapsedMs, bytesRead);
+    if (report.reportAvailable)
+        ++report.report_number;
+    // Readers get this poll's record whole, the screen update included.
+    if (&report == &m_report)
+        publishReport();
+    if (report.reportAvailable)
+        showPolledReport(report);
+    return report.reportAvailable;
+}
+
+// Until the radio first answers, what the last radio said must not show.
+void MyRadioController::resetReportWhileJustOpened(RigReport &report)
+{
+    report.sMeter = 0;
+    report.power = 0.0;
+    report.volume = -1;
+    report.squelch = -1;
+    report.mFilterHz = 0;
+    report.txFilterHz = 0;
+    report.currentMode = 1; // CW
+    report.txMode = 1;
+    report.VFONumber = '0';
+    report.vfo_limit_low = 0;
+    report.vfo_limit_high = vfoLimitHighWhenOpened;
+    report.radioReady = 0;
+    report.rigctl_vfo_opt = 0;
+    report.pan_center_frequency = 0;
+    report.filter_tuning_a = 0;
+    report.filter_tuning_b = 0;
+    report.tciProtocolReceived = 0;
+    report.tciProtocolVersion = tciVersionWhenOpened;
+    report.tciProgramName[0] = 0;
+    report.secondReceiver = '0';
+    _sunCanClear = false;
+}
+
+// The command set speaks the selected model's family; separators and types
+// past the list have no decoder, nor do families whose driver is not here.
+MyRadioController::DecodeResult MyRadioController::decodeStatus(int radioType, RigReport &report)
+{
+    const std::optional<RadioModel> model = RadioModelTable::model(radioType);
+    if (!model || model->family == RadioFamily::Separator || !commands().pollsSelectedModel())
+        return DecodeResult::NoAnswer;
+    if (commands().getRadioReport(report)) {
+        report.reportAvailable = true;
+        return DecodeResult::Answered;
+    }
+    // The Kenwood decoder ends a poll whose status query failed itself: the
+    // timing of the last good poll stays on the screen.
+    return model->family == RadioFamily::KenwoodAscii ? DecodeResult::EndedPoll : DecodeResult::NoAnswer;
+}
+
+void MyRadioController::useOtherVfoAsTransmitFrequency(RigReport &report, const PollModel &model) const
+{
+    if (report.splitStatus != '1' || !model.capabilities.mAlternateVFOReadSupported)
+        return;
+    report.txCycles = report.altCycles;
+    report.altMHz = double(report.altCycles) / 1.0e6;
+    char digits[RigReport::textSize];
+    const int length = std::snprintf(digits, sizeof digits, "%llu", static_cast<unsigned long long>(report.altCycles));
+    RigReport::setText(report.altCyclesStr, digits, std::size_t(std::max(length, 0)));
+}
+
+// The echo follows the frequency the radio transmits on.
+void MyRadioController::echoPolledFrequency(const RigReport &report)
+{
+    QString format;
+    {
+        std::lock_guard lock(m_echoMutex);
+        format = m_echoFormat;
+    }
+    if (format.isEmpty() || format == QLatin1String("Off") || !link().echoPortIsOpen())
+        return;
+    echoFrequency(report.splitStatus == '1' ? report.txCycles : report.rxCycles, int(report.currentMode), false);
+}
+
+void MyRadioController::showPolledReport(const RigReport &report)
+{
+    const bool secondReceiverOn = report.secondReceiver == '1';
+    onMain([this, secondReceiverOn] {
+        m_window->showSecondReceiver(m_lamps.value(secondReceiverOn ? QStringLiteral("green_ball")
+                                                                     : QStringLiteral("gray_ball")));
+        if (!(m_services.showingStoredQso && m_services.showingStoredQso()))
+            updateScreenWithRadioReport();
+    });
+}
+
+void MyRadioController::logPoll(const RigReport &report, const PollModel &model, double elapsedMs, int bytesRead) const
+{
+    const QString via = RigPreferences::portTypeTitle(model.portType);
+    const double splitDelayMs = tuneSettings().splitDelayMs;
+    if (logsIcomEcho(model.radioType))
+        debugLog(QString::asprintf("poll: %s via %s, elapsed:%0.2f ms, poll:%d bytesRead, echo:%s, Split Delay:%0.1f ms "
+                                   "error:%0.1f %%",
+                                   qPrintable(model.name), qPrintable(via), elapsedMs, bytesRead,
+                                   model.requiresIcomEcho ? "YES" : "NO", splitDelayMs, poll_error_rate.load()));
+    else
+        debugLog(QString::asprintf("poll: %s via %s, elapsed:%0.2f ms, poll:%d bytesRead, Split Delay:%0.1f ms "
+                                   "error:%0.1f %%",
+                                   qPrintable(model.name), qPrintable(via), elapsedMs, bytesRead, splitDelayMs,
+                                   poll_error_rate.load()));
+    debugLog(QString::asprintf(" RX:%g MHz, TX:%g MHz, Mode:%s, Split:%g kHz, VFO:%c, 2ndRx:%c SMeter:%lu, tx:%c, "
+                               "power:%0.1f Watts, atmf:[%d]\n.",
+                               double(report.rxCycles) / 1.0e6, double(report.txCycles) / 1.0e6,
+                               qPrintable(modeToString(int(report.currentMode))), mSplitKHz.load(),
+                               report.VFONumber ? report.VFONumber : ' ',
+                               report.secondReceiver ? report.secondReceiver : ' ', (unsigned long)report.sMeter,
+                               report.RXTX ? report.RXTX : ' ', report.power, int(tuneSettings().modeFirst)));
+}
+
+// What the command server and the facade ask: the record as last polled,
+// without polling or waiting.
+int MyRadioController::radioInSplit() const
+{
+    if (!portIsOpen()) {
+        debugLog(QStringLiteral("radioInSplit:radio port not open"));
+        return 0;
+    }
+    const int split = radioReport().splitStatus == '1' ? 1 : 0;
+    if (debug())
+        debugLog(QStringLiteral("radioInSplit:[%1]").arg(split));
+    return split;
+}
+
+int MyRadioController::radioInTransmit() const
+{
+    if (!portIsOpen()) {
+        debugLog(QStringLiteral("radioInTransmit:radio port not open"));
+        return 0;
+    }
+    const int transmitting = radioReport().RXTX == '1' ? 1 : 0;
+    if (debug())
+        debugLog(QStringLiteral("radioInTransmit:[%1]").arg(transmitting));
+    return transmitting;
+}
