@@ -46,6 +46,7 @@ class AwardsRecalculation;
 class AppAwards;
 class AppReport;
 class AppLabels;
+class AppSchedules;
 class AppQsl;
 class AwardSource;
 class DetachedWindows;
