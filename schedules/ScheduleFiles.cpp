@@ -2,6 +2,7 @@
 
 #include "core/ArchiveFiles.h"
 #include "platform/KeyedArchive.h"
+#include "platform/Clock.h"
 #include "platform/DebugLog.h"
 
 #include <QCborArray>
@@ -130,7 +131,11 @@ std::optional<QList<schedule>> ScheduleFiles::readUserSchedules(const QString &p
         return std::nullopt;
     const QCborValue root = decodeObjectAtPath(path, userFileClasses());
     if (!root.isArray()) {
-        debugLog(QStringLiteral("refreshSchedules: %1 holds no schedule list").arg(path));
+        // Kept aside: the next save would otherwise write over what the operator may still recover.
+        const QString aside = path + QStringLiteral(".unusable-") + Clock::nowUtc().toString(QStringLiteral("yyyyMMddHHmmss"));
+        const bool moved = QFile::rename(path, aside);
+        debugLog(QStringLiteral("refreshSchedules: %1 holds no schedule list%2")
+                     .arg(path, moved ? QStringLiteral(", kept as ") + aside : QString()));
         return std::nullopt;
     }
     QList<schedule> records;

@@ -42,7 +42,8 @@ public:
     static std::optional<QString> readText(const QString &path);
 
     // The user file's records; nothing when the file is missing or does not
-    // decode as a list of schedules (logged).
+    // decode as a list of schedules (logged, and the file renamed aside with
+    // ".unusable-<time>").
     static std::optional<QList<schedule>> readUserSchedules(const QString &path);
     static bool writeUserSchedules(const QList<schedule> &records, const QString &path);
     static QSet<QString> userFileClasses();

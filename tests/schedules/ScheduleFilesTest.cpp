@@ -3,11 +3,14 @@
 
 #include "schedules/ScheduleFiles.h"
 
+#include "platform/Clock.h"
 #include "platform/KeyedArchive.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCborArray>
+#include <QDir>
+#include <QTimeZone>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -162,11 +165,16 @@ TEST(ScheduleFiles, TheUserFileRoundTripsAndADamagedOneReadsAsNone)
     EXPECT_EQ(back->at(0).frequency, 6000.0);
 
     LogCapture log;
+    ManualClock clock(QDateTime(QDate(2026, 12, 15), QTime(8, 0), QTimeZone::utc()));
     scheduleFilesWrite(path, "garbage, not an archive");
     EXPECT_FALSE(ScheduleFiles::readUserSchedules(path));
+    clock.advanceSeconds(1);
     // A class the file may not hold is refused as a whole.
     QCborArray foreign{KeyedArchive::newObject(QStringLiteral("QSOObject"))};
     scheduleFilesWrite(path, KeyedArchive::encode(foreign));
     EXPECT_FALSE(ScheduleFiles::readUserSchedules(path));
     EXPECT_TRUE(log.contains(QStringLiteral("holds no schedule list")));
+    // Each damaged file is kept aside, not written over by the next save.
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(QDir(dir).entryList({QStringLiteral("user_schedules_2.plist.unusable-*")}).size(), 2);
 }
