@@ -13,7 +13,9 @@
 #include "log/entry/EntryPanelView.h"
 #include "log/entry/LookupController.h"
 #include "log/entry/LookupControllerResources.h"
-#include "rig/core/StackSortControl.h"
+#include "rig/core/StackSortController.h"
+
+#include <QApplication>
 
 namespace {
 const QBMegahertzFormatter &formatterOf(const LookupController *panel)
@@ -31,6 +33,7 @@ AppCallStack::AppCallStack(AppController &app)
         m_controls = new CallStackControls(m_stack.get());
         entryPanel->view()->addCommandWidget(m_controls);
     }
+    setStackEditorMaker([this] { return makeStackSortController(); });
 }
 
 AppCallStack::~AppCallStack()
@@ -109,4 +112,21 @@ bool AppCallStack::darkWindows() const { return m_app.darkWindows(); }
 std::unique_ptr<StackSortControl> AppCallStack::makeStackEditor()
 {
     return m_editorMaker ? m_editorMaker() : nullptr;
+}
+
+std::unique_ptr<StackSortControl> AppCallStack::makeStackSortController()
+{
+    StackSortController::Services services;
+    services.loadStackObjectArrayFromPopup = [this] { return m_stack->loadStackObjectArrayFromPopup(); };
+    services.loadPopupFromStackObjectArray = [this](const QList<StackObject> &entries) {
+        m_stack->loadPopupFromStackObjectArray(&entries);
+    };
+    services.storeStackEntries = [this](const QStringList &texts) { m_app.settings().general.frequencyStack.set(texts); };
+    services.portIsOpen = [this] { return portIsOpen(); };
+    services.getSplitKhz = [this] { return getSplitKhz(); };
+    services.queueTuneWithFrequency = [this](double megahertz) { queueTuneWithFrequency(megahertz); };
+    services.queueSplitkHz = [this](double kilohertz) { queueSplitkHz(kilohertz); };
+    services.lookupThisCall = [this](const QString &call) { lookupThisCall(call); };
+    services.beep = [] { QApplication::beep(); };
+    return std::make_unique<StackSortController>(std::move(services));
 }

@@ -15,8 +15,8 @@ class LookupController;
 // The delegate's side of the call stack: owns the stack and its pop-up and
 // add button (beside the entry panel's command buttons), and answers the
 // stack from the entry panel, the radio, the band plan and the sounds. The
-// stack editor is the rig subsystem's: until a maker is installed, "Edit"
-// opens none.
+// stack editor is the rig subsystem's StackSortController, installed as the
+// editor maker at construction; another maker may replace it.
 class AppCallStack : public CallStackHost
 {
 public:
@@ -52,6 +52,8 @@ public:
 
 private:
     LookupController *panel() const;
+    // The rig subsystem's editor over this stack, the radio and the lookup.
+    std::unique_ptr<StackSortControl> makeStackSortController();
 
     AppController &m_app;
     std::unique_ptr<CallStack> m_stack;

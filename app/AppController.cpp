@@ -23,6 +23,7 @@
 #include "app/AppRig.h"
 #include "spots/views/ClusterSpotsDataSource.h"
 #include "app/AppRotor.h"
+#include "app/AppSchedules.h"
 #include "spots/views/WatchedCallsController.h"
 #include "spots/cluster/DXClusterController.h"
 #include "app/AppCluster.h"
@@ -179,6 +180,9 @@ AppController::AppController(QObject *parent)
     m_report->addMenuItem(m_mainWindow->logMenu());
     m_labels = std::make_unique<AppLabels>(*this);
     m_labels->addToMainTabs(*m_mainTabs);
+    // The program's own schedules, unless a controller is handed in later.
+    m_schedules = std::make_unique<AppSchedules>(*this);
+    m_schedules->addToMainTabs(*m_mainTabs);
     // The card designer answers for the QSL and Labels pages alike, passing
     // the labels' reload on, unless one is handed in later.
     m_qsl = std::make_unique<AppQsl>(*this);
@@ -384,6 +388,7 @@ AppController::~AppController()
         controllers().qslCard = nullptr;
     m_qsl.reset();
     m_labels.reset();
+    m_schedules.reset();
     if (m_maps && controllers().maps == static_cast<MapsControl *>(&m_maps->controller()))
         controllers().maps = nullptr;
     m_maps.reset();

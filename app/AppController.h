@@ -593,6 +593,7 @@ private:
     std::unique_ptr<AppAwards> m_awards;
     std::unique_ptr<AppReport> m_report;
     std::unique_ptr<AppLabels> m_labels;
+    std::unique_ptr<AppSchedules> m_schedules;
     std::unique_ptr<AppQsl> m_qsl;
     std::unique_ptr<AppSetUpOperations> m_setUp;
     std::unique_ptr<AppLogCommands> m_logCommands;

@@ -47,6 +47,7 @@ class AwardsRecalculation;
 class AppAwards;
 class AppReport;
 class AppLabels;
+class AppSchedules;
 class AppQsl;
 class AwardSource;
 class DetachedWindows;

@@ -45,6 +45,8 @@ TEST_F(StartupFixture, StartsTheExistingControllersInTheirOrderWithTheLogLast)
         QStringLiteral("startControllers: start 3D map controller"),
         QStringLiteral("startControllers: start 2D map controller"),
         QStringLiteral("startControllers: start Web map controller"),
+        // The program's own schedules are there from the start.
+        QStringLiteral("startControllers: startSchedulesController"),
         QStringLiteral("startControllers: startupBandPanel"),
         QStringLiteral("startControllers: handle detached bands: NO"),
         // The Logbook tab's window is there from the start.
