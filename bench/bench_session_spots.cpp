@@ -15,8 +15,18 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <ctime>
 
 namespace {
+
+// CPU seconds of the whole process (every queue's thread): the machine is
+// shared, so the wall time alone says little.
+double processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
 
 const qsizetype fullDayOfSpots = SpotStore::spotCap(24.0);
 
@@ -75,10 +85,14 @@ struct SessionFixture
 void BM_SaveFullDayOfSessionSpots(benchmark::State &state)
 {
     SessionFixture fixture;
+    double cpu = 0.0;
     for (auto _ : state) {
+        const double start = processCpuSeconds();
         fixture.store->saveSessionsSpots();
         fixture.drain();
+        cpu += processCpuSeconds() - start;
     }
+    state.counters["cpu_s"] = cpu / double(state.iterations());
     state.counters["file_MiB"] =
         double(QFileInfo(fixture.host.dataFolder + QStringLiteral("/") + SpotStore::sessionSpotsFileName).size())
         / 1048576.0;
@@ -90,10 +104,13 @@ void BM_LoadFullDayOfSessionSpots(benchmark::State &state)
     SessionFixture fixture;
     fixture.store->saveSessionsSpots();
     fixture.drain();
+    double cpu = 0.0;
     for (auto _ : state) {
         std::unique_ptr<SpotStore> next = fixture.makeStore();
+        const double start = processCpuSeconds();
         next->loadSessionSpots();
         fixture.drain();
+        cpu += processCpuSeconds() - start;
         if (next->getFullSpotsArrayCount() != fullDayOfSpots) {
             state.SkipWithError("the list did not come back whole");
             break;
@@ -102,6 +119,7 @@ void BM_LoadFullDayOfSessionSpots(benchmark::State &state)
         next.reset();
         state.ResumeTiming();
     }
+    state.counters["cpu_s"] = cpu / double(state.iterations());
 }
 BENCHMARK(BM_LoadFullDayOfSessionSpots)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -44,6 +44,27 @@ QCborValue decodeObjectAtPath(const QString &path, const QSet<QString> &allowedC
     return root;
 }
 
+KeyedArchive::ListRead decodeListAtPath(const QString &path, const QSet<QString> &allowedClasses,
+                                        const std::function<bool(const QCborValue &)> &takeElement)
+{
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        debugLog(QStringLiteral("decodeObjectAtPath: No file at path: %1").arg(path));
+        return KeyedArchive::ListRead::Failed;
+    }
+    QFile file(path);
+    if (file.size() > KeyedArchive::Limits().maxBytes || !file.open(QIODevice::ReadOnly)) {
+        debugLog(QStringLiteral("decodeObjectAtPath: No data"));
+        return KeyedArchive::ListRead::Failed;
+    }
+    QString error;
+    const KeyedArchive::ListRead read = KeyedArchive::decodeList(file.readAll(), allowedClasses, takeElement, &error);
+    if (read == KeyedArchive::ListRead::Failed) {
+        debugLog(QStringLiteral("decodeObjectFromData:initForReadingWithData failed with error: %1").arg(error));
+        debugLog(QStringLiteral("decodeObjectAtPath: No objects unarchived"));
+    }
+    return read;
+}
+
 QByteArray encodeObjectToData(const QCborValue &object)
 {
     if (object.isUndefined()) {
@@ -60,10 +81,9 @@ namespace {
 
 // Written aside and renamed into place; the permissions, when given, are set
 // on the aside copy, so the file never exists with wider ones.
-bool writeArchive(const QCborValue &object, const QString &path,
-                  std::optional<QFileDevice::Permissions> permissions = std::nullopt)
+bool writeArchiveBytes(const QByteArray &bytes, const QString &path,
+                       std::optional<QFileDevice::Permissions> permissions = std::nullopt)
 {
-    const QByteArray bytes = encodeObjectToData(object);
     if (bytes.isEmpty())
         return false;
     QSaveFile file(path);
@@ -76,11 +96,23 @@ bool writeArchive(const QCborValue &object, const QString &path,
     return true;
 }
 
+bool writeArchive(const QCborValue &object, const QString &path,
+                  std::optional<QFileDevice::Permissions> permissions = std::nullopt)
+{
+    return writeArchiveBytes(encodeObjectToData(object), path, permissions);
+}
+
 } // namespace
 
 bool encodeObject(const QCborValue &object, const QString &path)
 {
     return writeArchive(object, path);
+}
+
+bool encodeStreamedObject(const std::function<void(QCborStreamWriter &)> &writeRoot, const QString &path,
+                          qsizetype expectedBytes)
+{
+    return writeArchiveBytes(KeyedArchive::encode(writeRoot, expectedBytes), path);
 }
 
 bool encodeLocationSettings(const QList<user_location> &settings, const QString &path)

@@ -2,6 +2,9 @@
 
 #include <QCborArray>
 #include <QCborStreamReader>
+#include <QCborStreamWriter>
+
+#include <optional>
 
 namespace {
 
@@ -21,11 +24,10 @@ void setError(QString *error, const QString &text)
         *error = text;
 }
 
-// Walks the encoded bytes without building anything, so a hostile length or
+// Walks one encoded item without building anything, so a hostile length or
 // nesting is refused before QCborValue allocates for it.
-bool checkShape(const QByteArray &bytes, const KeyedArchive::Limits &limits, QString *error)
+bool checkItemShape(QCborStreamReader &reader, const KeyedArchive::Limits &limits, QString *error)
 {
-    QCborStreamReader reader(bytes);
     qint64 elements = 0;
     int depth = 0;
     int tagsInARow = 0;
@@ -81,11 +83,26 @@ bool checkShape(const QByteArray &bytes, const KeyedArchive::Limits &limits, QSt
         setError(error, QStringLiteral("KeyedArchive:damaged data [%1]").arg(reader.lastError().toString()));
         return false;
     }
+    return true;
+}
+
+bool checkShape(const QByteArray &bytes, const KeyedArchive::Limits &limits, QString *error)
+{
+    QCborStreamReader reader(bytes);
+    if (!checkItemShape(reader, limits, error))
+        return false;
     if (reader.currentOffset() != bytes.size()) {
         setError(error, QStringLiteral("KeyedArchive:extra bytes after the archive"));
         return false;
     }
     return true;
+}
+
+// The item that starts at offset, checked on its own.
+bool checkShapeAt(const QByteArray &bytes, qint64 offset, const KeyedArchive::Limits &limits, QString *error)
+{
+    QCborStreamReader reader(bytes.constData() + offset, bytes.size() - offset);
+    return checkItemShape(reader, limits, error);
 }
 
 bool checkClasses(const QCborValue &value, const QSet<QString> &allowedClasses, QString *error)
@@ -120,6 +137,60 @@ bool checkClasses(const QCborValue &value, const QSet<QString> &allowedClasses, 
     return true;
 }
 
+// A text item, its chunks joined; none (the reader not moved) for any other.
+std::optional<QString> readText(QCborStreamReader &reader)
+{
+    if (!reader.isString())
+        return std::nullopt;
+    QString text;
+    QCborStreamReader::StringResult<QString> chunk = reader.readString();
+    while (chunk.status == QCborStreamReader::Ok) {
+        text += chunk.data;
+        chunk = reader.readString();
+    }
+    if (chunk.status == QCborStreamReader::Error)
+        return std::nullopt;
+    return text;
+}
+
+QString damagedData(QCborStreamReader &reader)
+{
+    return QStringLiteral("KeyedArchive:damaged data [%1]").arg(reader.lastError().toString());
+}
+
+// The root list's elements, the reader standing on the list.
+KeyedArchive::ListRead readListElements(QCborStreamReader &reader, const QByteArray &bytes,
+                                        const QSet<QString> &allowedClasses,
+                                        const std::function<bool(const QCborValue &)> &takeElement,
+                                        QString *error, const KeyedArchive::Limits &limits)
+{
+    using ListRead = KeyedArchive::ListRead;
+    if (!reader.isArray())
+        return ListRead::NotAList;
+    if (!reader.enterContainer()) {
+        setError(error, damagedData(reader));
+        return ListRead::Failed;
+    }
+    while (reader.hasNext()) {
+        if (!checkShapeAt(bytes, reader.currentOffset(), limits, error))
+            return ListRead::Failed;
+        const QCborValue element = QCborValue::fromCbor(reader);
+        if (reader.lastError() != QCborError::NoError) {
+            setError(error, damagedData(reader));
+            return ListRead::Failed;
+        }
+        if (!checkClasses(element, allowedClasses, error))
+            return ListRead::Failed;
+        if (!takeElement(element))
+            return ListRead::Stopped;
+    }
+    if (reader.lastError() != QCborError::NoError || !reader.leaveContainer()) {
+        setError(error, damagedData(reader));
+        return ListRead::Failed;
+    }
+    return ListRead::Read;
+}
+
 } // namespace
 
 QCborMap KeyedArchive::newObject(const QString &className)
@@ -128,6 +199,8 @@ QCborMap KeyedArchive::newObject(const QString &className)
     object.insert(classKey, className);
     return object;
 }
+
+QString KeyedArchive::classKeyName() { return classKey; }
 
 QString KeyedArchive::className(const QCborValue &value)
 {
@@ -144,6 +217,94 @@ QByteArray KeyedArchive::encode(const QCborValue &root)
     archive.insert(versionKey, formatVersion);
     archive.insert(rootKey, root);
     return archive.toCborValue().toCbor();
+}
+
+QByteArray KeyedArchive::encode(const std::function<void(QCborStreamWriter &)> &writeRoot, qsizetype expectedBytes)
+{
+    QByteArray bytes;
+    bytes.reserve(expectedBytes);
+    QCborStreamWriter writer(&bytes);
+    // The order KeyedArchive::encode(QCborValue) writes, so one reader takes both.
+    writer.startMap(3);
+    writer.append(formatKey);
+    writer.append(formatName);
+    writer.append(versionKey);
+    writer.append(qint64(formatVersion));
+    writer.append(rootKey);
+    writeRoot(writer);
+    writer.endMap();
+    return bytes;
+}
+
+KeyedArchive::ListRead KeyedArchive::decodeList(const QByteArray &bytes, const QSet<QString> &allowedClasses,
+                                                const std::function<bool(const QCborValue &)> &takeElement,
+                                                QString *error, const Limits &limits)
+{
+    if (bytes.isEmpty()) {
+        setError(error, QStringLiteral("KeyedArchive:no data"));
+        return ListRead::Failed;
+    }
+    if (bytes.size() > limits.maxBytes) {
+        setError(error, QStringLiteral("KeyedArchive:archive too large [%1 bytes, at most %2]")
+                            .arg(bytes.size())
+                            .arg(limits.maxBytes));
+        return ListRead::Failed;
+    }
+    QCborStreamReader reader(bytes);
+    if (!reader.isMap() || !reader.enterContainer()) {
+        setError(error, QStringLiteral("KeyedArchive:not a Vellumar archive"));
+        return ListRead::Failed;
+    }
+    // The header comes before the root, as encode writes it.
+    bool ours = false;
+    std::optional<qint64> version;
+    std::optional<ListRead> rootRead;
+    while (reader.hasNext()) {
+        const std::optional<QString> key = readText(reader);
+        if (!key) {
+            setError(error, reader.lastError() != QCborError::NoError
+                                ? damagedData(reader)
+                                : QStringLiteral("KeyedArchive:not a Vellumar archive"));
+            return ListRead::Failed;
+        }
+        if (*key == formatKey && reader.isString()) {
+            ours = readText(reader) == formatName;
+        } else if (*key == versionKey && reader.isInteger()) {
+            version = reader.toInteger();
+            reader.next();
+        } else if (*key == rootKey) {
+            if (!ours) {
+                setError(error, QStringLiteral("KeyedArchive:not a Vellumar archive"));
+                return ListRead::Failed;
+            }
+            if (version != formatVersion) {
+                setError(error, QStringLiteral("KeyedArchive:unsupported archive version [%1]")
+                                    .arg(version ? QString::number(*version) : QStringLiteral("none")));
+                return ListRead::Failed;
+            }
+            rootRead = readListElements(reader, bytes, allowedClasses, takeElement, error, limits);
+            if (*rootRead != ListRead::Read)
+                return *rootRead;
+        } else if (!reader.next()) {
+            break;
+        }
+    }
+    if (reader.lastError() != QCborError::NoError || !reader.leaveContainer()) {
+        setError(error, damagedData(reader));
+        return ListRead::Failed;
+    }
+    if (reader.currentOffset() != bytes.size()) {
+        setError(error, QStringLiteral("KeyedArchive:extra bytes after the archive"));
+        return ListRead::Failed;
+    }
+    if (!rootRead) {
+        setError(error, ours ? QStringLiteral("KeyedArchive:archive has no root")
+                             : QStringLiteral("KeyedArchive:not a Vellumar archive"));
+        return ListRead::Failed;
+    }
+    if (error)
+        error->clear();
+    return ListRead::Read;
 }
 
 QCborValue KeyedArchive::decode(const QByteArray &bytes, const QSet<QString> &allowedClasses,

@@ -6,6 +6,10 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
+
+class QCborStreamWriter;
+
 // The program's keyed-archive format: CBOR with a format name and version at
 // the top, and a class tag ("$class") on each archived object. Reading takes
 // the set of classes the caller expects and refuses anything else, and every
@@ -34,13 +38,29 @@ public:
 
     // An empty object of a class, ready for its fields.
     static QCborMap newObject(const QString &className);
+    // The key of an object's class tag ("$class"), its first key.
+    static QString classKeyName();
     // The class tag of a value; empty for plain values.
     static QString className(const QCborValue &value);
 
     static QByteArray encode(const QCborValue &root);
+    // The same archive written as a stream: the caller writes the root. A
+    // long list is then never built in memory as a whole before it is written.
+    // expectedBytes, when known, saves growing the bytes step by step.
+    static QByteArray encode(const std::function<void(QCborStreamWriter &)> &writeRoot, qsizetype expectedBytes = 0);
 
     // The root value, or an undefined value with *error set when the bytes are
     // not an archive of ours, exceed the limits or hold a class not allowed.
     static QCborValue decode(const QByteArray &bytes, const QSet<QString> &allowedClasses,
                              QString *error = nullptr, const Limits &limits = Limits());
+
+    // An archive whose root is a list, read one element at a time: each
+    // element, its classes checked, goes to takeElement, which answers false
+    // to stop. Only one element is held decoded at a time, so a long list is
+    // read in one pass; each element is bounded by the limits, the whole by
+    // maxBytes.
+    enum class ListRead { Read, NotAList, Failed, Stopped };
+    static ListRead decodeList(const QByteArray &bytes, const QSet<QString> &allowedClasses,
+                               const std::function<bool(const QCborValue &)> &takeElement,
+                               QString *error = nullptr, const Limits &limits = Limits());
 };

@@ -7,27 +7,75 @@
 #include "records/QSOObject.h"
 
 #include <QCborArray>
+#include <QCborStreamWriter>
 #include <QDateTime>
+#include <QHash>
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 namespace {
 
+// The walk's fields in order: their keys, and which ones a new spot starts
+// empty (a field that starts with a value of its own, such as no time offset
+// or no report yet, is always written).
+struct SpotFieldTable
+{
+    std::vector<bool> startsEmpty;
+    QHash<QString, int> indexOfKey;
+
+    void add(const char *key, bool empty)
+    {
+        indexOfKey.insert(QString::fromLatin1(key), int(startsEmpty.size()));
+        startsEmpty.push_back(empty);
+    }
+};
+
+const SpotFieldTable &spotFieldTable();
+
+void appendTo(QCborStreamWriter &writer, const QString &value) { writer.append(value); }
+void appendTo(QCborStreamWriter &writer, bool value) { writer.append(value); }
+void appendTo(QCborStreamWriter &writer, double value) { writer.append(value); }
+void appendTo(QCborStreamWriter &writer, qint64 value) { writer.append(value); }
+void appendTo(QCborStreamWriter &writer, const QByteArray &value) { writer.append(value); }
+void appendTo(QCborStreamWriter &writer, const QCborValue &value) { value.toCbor(writer); }
+
 // One field's way into and out of the archive, so both directions name the
-// same keys.
+// same keys. It writes into a map or straight to a stream, and reads a map;
+// the walk's position names the field each call is about.
 class SpotArchiver
 {
 public:
     explicit SpotArchiver(QCborMap *out) : m_out(out) {}
-    explicit SpotArchiver(const QCborMap &in) : m_in(&in) {}
+    // Leaves out each field that holds the value a new spot starts with
+    // (empty, zero, false, none): the reader then keeps that value, and a
+    // long list is written and read in a fraction of the bytes.
+    explicit SpotArchiver(QCborStreamWriter *writer, const SpotFieldTable &table)
+        : m_writer(writer), m_table(&table) {}
+    // Notes the keys of the walk in order, and whether the spot's values are
+    // empty.
+    explicit SpotArchiver(SpotFieldTable *probe) : m_probe(probe) {}
+    // Each entry is placed once by its key, so a field is found in one step
+    // whatever the order of the map.
+    explicit SpotArchiver(const QCborMap &in) : m_in(&in)
+    {
+        const SpotFieldTable &table = spotFieldTable();
+        m_entries.assign(table.startsEmpty.size(), in.constEnd());
+        for (auto it = in.constBegin(); it != in.constEnd(); ++it) {
+            const int field = table.indexOfKey.value(it.key().toString(), -1);
+            if (field >= 0)
+                m_entries[field] = it;
+        }
+    }
 
     bool ok() const { return m_ok; }
+    bool writing() const { return m_out || m_writer || m_probe; }
 
     void text(const char *key, QString &field)
     {
-        if (m_out)
-            return void(m_out->insert(QLatin1String(key), field));
+        if (writing())
+            return write(key, field.isEmpty(), field);
         const QCborValue value = read(key);
         if (value.isString())
             field = value.toString();
@@ -36,8 +84,8 @@ public:
     }
     void flag(const char *key, bool &field)
     {
-        if (m_out)
-            return void(m_out->insert(QLatin1String(key), field));
+        if (writing())
+            return write(key, !field, field);
         const QCborValue value = read(key);
         if (value.isBool())
             field = value.toBool();
@@ -46,9 +94,13 @@ public:
     }
     void date(const char *key, QDateTime &field)
     {
-        if (m_out) {
+        if (writing()) {
+            // A date never set is left out of every archive.
+            if (m_probe)
+                return m_probe->add(key, !field.isValid());
+            ++m_field;
             if (field.isValid())
-                m_out->insert(QLatin1String(key), QCborValue(field.toUTC()));
+                put(key, QCborValue(field.toUTC()));
             return;
         }
         const QCborValue value = read(key);
@@ -59,8 +111,8 @@ public:
     }
     void real(const char *key, double &field)
     {
-        if (m_out)
-            return void(m_out->insert(QLatin1String(key), field));
+        if (writing())
+            return write(key, field == 0.0 && !std::signbit(field), field);
         const QCborValue value = read(key);
         if (value.isDouble() || value.isInteger())
             field = value.toDouble();
@@ -69,11 +121,13 @@ public:
     }
     void segments(const char *key, QList<greatCircleSegment> &field)
     {
-        if (m_out) {
+        if (writing() && field.isEmpty())
+            return write(key, true, QCborValue(QCborArray()));
+        if (writing()) {
             QCborArray points;
             for (const greatCircleSegment &segment : field)
                 points.append(segment.encode());
-            return void(m_out->insert(QLatin1String(key), points));
+            return write(key, false, QCborValue(points));
         }
         const QCborValue value = read(key);
         if (!value.isArray()) {
@@ -93,8 +147,8 @@ public:
     }
     void bytes(const char *key, QByteArray &field)
     {
-        if (m_out)
-            return void(m_out->insert(QLatin1String(key), field));
+        if (writing())
+            return write(key, field.isEmpty(), field);
         const QCborValue value = read(key);
         if (value.isByteArray())
             field = value.toByteArray();
@@ -103,8 +157,8 @@ public:
     }
     void point(const char *key, QPointF &field)
     {
-        if (m_out)
-            return void(m_out->insert(QLatin1String(key), QCborArray{field.x(), field.y()}));
+        if (writing())
+            return write(key, field.isNull(), QCborValue(QCborArray{field.x(), field.y()}));
         const QCborValue value = read(key);
         const QCborArray xy = value.toArray();
         if (value.isArray() && xy.size() == 2 && isNumber(xy.at(0)) && isNumber(xy.at(1)))
@@ -116,8 +170,8 @@ public:
     // stays small; null reads back as the record still to be made.
     void record(const char *key, std::shared_ptr<QSOObject> &field)
     {
-        if (m_out)
-            return void(m_out->insert(QLatin1String(key), field ? QCborValue(field->encodeWithCoder()) : QCborValue()));
+        if (writing())
+            return write(key, !field, field ? QCborValue(field->encodeWithCoder()) : QCborValue());
         const QCborValue value = read(key);
         if (isAbsent(value))
             return;
@@ -130,8 +184,8 @@ public:
     template <typename Integer>
     void integer(const char *key, Integer &field)
     {
-        if (m_out)
-            return void(m_out->insert(QLatin1String(key), qint64(field)));
+        if (writing())
+            return write(key, field == 0, qint64(field));
         const QCborValue value = read(key);
         if (value.isInteger() && std::in_range<Integer>(value.toInteger()))
             field = Integer(value.toInteger());
@@ -140,12 +194,44 @@ public:
     }
 
 private:
-    QCborValue read(const char *key) const { return m_in->value(QLatin1String(key)); }
+    template <typename Value>
+    void write(const char *key, bool empty, const Value &value)
+    {
+        if (m_probe)
+            return m_probe->add(key, empty);
+        const std::size_t field = m_field++;
+        if (m_table && empty && field < m_table->startsEmpty.size() && m_table->startsEmpty[field])
+            return;
+        put(key, value);
+    }
+    template <typename Value>
+    void put(const char *key, const Value &value)
+    {
+        if (m_writer) {
+            m_writer->append(QLatin1String(key));
+            appendTo(*m_writer, value);
+        } else {
+            m_out->insert(QLatin1String(key), QCborValue(value));
+        }
+    }
+    QCborValue read(const char *key)
+    {
+        const std::size_t field = m_field++;
+        if (field < m_entries.size())
+            return m_entries[field] == m_in->constEnd() ? QCborValue() : QCborValue(m_entries[field].value());
+        return m_in->value(QLatin1String(key));
+    }
     static bool isAbsent(const QCborValue &value) { return value.isUndefined() || value.isNull(); }
     static bool isNumber(const QCborValue &value) { return value.isDouble() || value.isInteger(); }
 
     QCborMap *m_out = nullptr;
+    QCborStreamWriter *m_writer = nullptr;
+    const SpotFieldTable *m_table = nullptr;
+    SpotFieldTable *m_probe = nullptr;
+    // The walk's position: the field each call is about.
+    std::size_t m_field = 0;
     const QCborMap *m_in = nullptr;
+    std::vector<QCborMap::ConstIterator> m_entries;
     bool m_ok = true;
 };
 
@@ -237,6 +323,18 @@ void archiveFields(DXSpotObject &spot, SpotArchiver &archiver)
     archiver.text("dci", spot.dci);
     archiver.text("alarms", spot.alarms);
     archiver.point("bandPosition", spot.bandPosition);
+}
+
+const SpotFieldTable &spotFieldTable()
+{
+    static const SpotFieldTable table = [] {
+        SpotFieldTable walked;
+        SpotArchiver probe(&walked);
+        DXSpotObject fresh;
+        archiveFields(fresh, probe);
+        return walked;
+    }();
+    return table;
 }
 
 QString withoutSkimmerMarks(QString spotter)
@@ -453,6 +551,18 @@ QCborMap DXSpotObject::encodeWithCoder() const
     DXSpotObject copy = *this;
     archiveFields(copy, archiver);
     return archive;
+}
+
+void DXSpotObject::encodeWithCoder(QCborStreamWriter &writer) const
+{
+    writer.startMap();
+    writer.append(KeyedArchive::classKeyName());
+    writer.append(QLatin1String(archiveClassName));
+    SpotArchiver archiver(&writer, spotFieldTable());
+    // The walk takes the fields by reference; the writer only reads them.
+    DXSpotObject copy = *this;
+    archiveFields(copy, archiver);
+    writer.endMap();
 }
 
 std::optional<DXSpotObject> DXSpotObject::initWithCoder(const QCborValue &archived)

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+class QCborStreamWriter;
 class QSOObject;
 
 // One DX spot as the cluster delivers it and the spot table, band map and
@@ -197,6 +198,8 @@ public:
     // What an archive of spots may hold.
     static QSet<QString> archiveClasses();
     QCborMap encodeWithCoder() const;
+    // The same object written straight to a stream (long lists of spots).
+    void encodeWithCoder(QCborStreamWriter &writer) const;
     // The spot archived in the value, or nothing when the value is not a spot
     // or a field holds a value of the wrong kind. Missing fields stay as in a
     // new spot.

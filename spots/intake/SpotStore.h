@@ -76,7 +76,7 @@ public:
     static constexpr qsizetype progressPanelSpots = 3000;
     static constexpr qint64 progressPanelBytes = 6291456;
     // A larger session file is refused unread (the archive reader's own
-    // limit): a full day's list of cluster spots takes about 140 MiB.
+    // limit): a full day's list of cluster spots takes about 31 MiB.
     static constexpr qint64 maxSessionSpotsBytes = 256LL * 1024 * 1024;
     // How long after a load the worked status is recomputed.
     static constexpr std::chrono::milliseconds sessionSpotsRecalculationDelay{1000};

@@ -11,7 +11,6 @@
 #include "spots/intake/SpotSettings.h"
 #include "spots/intake/SpotStoreHost.h"
 
-#include <QCborArray>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -164,26 +163,23 @@ std::optional<SpotsArray> SpotStore::decodeSessionSpots(const QString &path) con
                      .arg(double(bytes) / bytesInAMebibyte, 0, 'f', 2));
         return std::nullopt;
     }
-    const QCborValue root = decodeObjectAtPath(path, DXSpotObject::archiveClasses());
-    if (root.isUndefined())
-        return std::nullopt;
-    if (!root.isArray()) {
-        debugLog(QStringLiteral("loadSessionSpots: %1 holds no list of spots; not used").arg(path));
-        return std::nullopt;
-    }
-    const QCborArray archived = root.toArray();
     SpotsArray spots;
-    spots.reserve(archived.size());
-    for (const QCborValue &value : archived) {
-        std::optional<DXSpotObject> spot = DXSpotObject::initWithCoder(value);
-        if (!spot) {
-            debugLog(QStringLiteral("loadSessionSpots: spot %1 of %2 is damaged; the file is not used")
-                         .arg(spots.size() + 1)
-                         .arg(path));
-            return std::nullopt;
-        }
-        spots.append(std::make_shared<DXSpotObject>(std::move(*spot)));
-    }
+    const KeyedArchive::ListRead read =
+        decodeListAtPath(path, DXSpotObject::archiveClasses(), [&spots, &path](const QCborValue &value) {
+            std::optional<DXSpotObject> spot = DXSpotObject::initWithCoder(value);
+            if (!spot) {
+                debugLog(QStringLiteral("loadSessionSpots: spot %1 of %2 is damaged; the file is not used")
+                             .arg(spots.size() + 1)
+                             .arg(path));
+                return false;
+            }
+            spots.append(std::make_shared<DXSpotObject>(std::move(*spot)));
+            return true;
+        });
+    if (read == KeyedArchive::ListRead::NotAList)
+        debugLog(QStringLiteral("loadSessionSpots: %1 holds no list of spots; not used").arg(path));
+    if (read != KeyedArchive::ListRead::Read)
+        return std::nullopt;
     return spots;
 }
 

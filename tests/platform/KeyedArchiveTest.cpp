@@ -1,6 +1,7 @@
 #include "platform/KeyedArchive.h"
 
 #include <QCborArray>
+#include <QCborStreamWriter>
 #include <QDateTime>
 #include <gtest/gtest.h>
 
@@ -131,4 +132,63 @@ TEST(KeyedArchiveTest, LimitsBoundSizeDepthAndElementCount)
     const QByteArray tags = QByteArray(200, '\xc6') + QByteArray("\x01", 1);
     EXPECT_TRUE(KeyedArchive::decode(tags, stationClasses, &error).isUndefined());
     EXPECT_EQ(error, QStringLiteral("KeyedArchive:too many nested tags"));
+}
+
+// A long list is written as a stream and read element by element; either
+// form of the archive reads back the same, and a fault anywhere refuses the
+// whole file with a reason.
+TEST(KeyedArchiveTest, ListIsStreamedOutAndReadElementByElement)
+{
+    const QCborArray list{sampleRoot(), sampleRoot(), QStringLiteral("plain")};
+    const QByteArray streamed = KeyedArchive::encode([&](QCborStreamWriter &writer) {
+        writer.startArray(); // of unknown length, as a streamed list may be
+        for (const QCborValue &element : list)
+            element.toCbor(writer);
+        writer.endArray();
+    });
+    EXPECT_EQ(KeyedArchive::decode(streamed, stationClasses), QCborValue(list));
+
+    using ListRead = KeyedArchive::ListRead;
+    const auto readAll = [](const QByteArray &bytes, QString *error, int stopAfter = -1) {
+        QCborArray taken;
+        const ListRead read = KeyedArchive::decodeList(
+            bytes, stationClasses,
+            [&](const QCborValue &element) {
+                taken.append(element);
+                return taken.size() != stopAfter;
+            },
+            error);
+        return std::pair{read, taken};
+    };
+    QString error;
+    for (const QByteArray &bytes : {streamed, KeyedArchive::encode(list)}) {
+        const auto [read, taken] = readAll(bytes, &error);
+        EXPECT_EQ(read, ListRead::Read) << error.toStdString();
+        EXPECT_EQ(taken, list);
+    }
+    EXPECT_EQ(readAll(streamed, &error, 1).first, ListRead::Stopped);
+    EXPECT_EQ(readAll(KeyedArchive::encode(sampleRoot()), &error).first, ListRead::NotAList);
+
+    QCborMap foreign = KeyedArchive::newObject(QStringLiteral("NSTask"));
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        QString reason;
+    } refused[] = {
+        {"truncated", streamed.left(streamed.size() - 5), QStringLiteral("KeyedArchive:damaged data")},
+        {"extra bytes", streamed + QByteArray(1, '\0'), QStringLiteral("KeyedArchive:extra bytes")},
+        {"other format", archiveBytes(QStringLiteral("NSKeyedArchiver"), 1, list), QStringLiteral("KeyedArchive:not a")},
+        {"other version", archiveBytes(QStringLiteral("vellumar-archive"), 2, list),
+         QStringLiteral("KeyedArchive:unsupported archive version [2]")},
+        {"class not allowed", KeyedArchive::encode(QCborArray{sampleRoot(), foreign}),
+         QStringLiteral("KeyedArchive:class not allowed [NSTask]")},
+        {"not an archive", QByteArray("bplist00\x01\x02", 10), QStringLiteral("KeyedArchive:")},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.name);
+        error.clear();
+        EXPECT_EQ(readAll(c.bytes, &error).first, ListRead::Failed);
+        EXPECT_TRUE(error.startsWith(c.reason)) << error.toStdString();
+    }
 }

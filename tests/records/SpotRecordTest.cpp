@@ -3,6 +3,7 @@
 #include "platform/KeyedArchive.h"
 #include "records/QSOObject.h"
 
+#include <QCborStreamWriter>
 #include <QTimeZone>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -348,3 +349,57 @@ TEST(SpotRecord, CopyOwnsItsLookupRecordAndCarriesEveryFieldButTheMapLabel)
 }
 
 } // namespace
+
+namespace {
+
+DXSpotObject spotStreamedAndRead(const DXSpotObject &spot, QCborMap *archived)
+{
+    QByteArray bytes;
+    {
+        QCborStreamWriter writer(&bytes);
+        spot.encodeWithCoder(writer);
+    }
+    *archived = QCborValue::fromCbor(bytes).toMap();
+    std::optional<DXSpotObject> restored = DXSpotObject::initWithCoder(*archived);
+    EXPECT_TRUE(restored.has_value());
+    return restored.value_or(DXSpotObject());
+}
+
+} // namespace
+
+// The streamed form (long lists of spots) leaves out what a new spot starts
+// empty, yet reads back as the full map does; a field that starts with a
+// value of its own is always written, so it never reads back as that value
+// when it was emptied.
+TEST(SpotRecord, StreamedArchiveLeavesOutEmptyFieldsAndReadsBackTheSame)
+{
+    const DXSpotObject full = everyFieldSet();
+    QCborMap archived;
+    const DXSpotObject restored = spotStreamedAndRead(full, &archived);
+    EXPECT_EQ(restored.encodeWithCoder(), full.encodeWithCoder());
+
+    DXSpotObject emptied;
+    emptied.loadSpotWithCall(QStringLiteral("K1ABC"));
+    emptied.snr = 0;
+    emptied.minutesFromGMT = 0;
+    emptied.numeric_suffix = 0;
+    emptied.bandsLabelVisible = false;
+    const DXSpotObject back = spotStreamedAndRead(emptied, &archived);
+    EXPECT_EQ(back.encodeWithCoder(), emptied.encodeWithCoder());
+    EXPECT_EQ(back.snr, 0);
+    EXPECT_EQ(back.minutesFromGMT, 0);
+    EXPECT_FALSE(archived.contains(QStringLiteral("grid")));
+    EXPECT_FALSE(archived.contains(QStringLiteral("spot_qso")));
+    EXPECT_EQ(archived.value(QStringLiteral("$class")).toString(), QStringLiteral("DXSpotObject"));
+    EXPECT_LT(archived.size(), 20);
+
+    // Keys in another order than written still read, each into its field.
+    QCborMap reversed;
+    const QCborMap fullMap = full.encodeWithCoder();
+    for (auto it = fullMap.constEnd(); it != fullMap.constBegin();) {
+        --it;
+        reversed.insert(it.key(), it.value());
+    }
+    ASSERT_NE(reversed.constBegin().key(), fullMap.constBegin().key());
+    EXPECT_EQ(DXSpotObject::initWithCoder(reversed)->encodeWithCoder(), fullMap);
+}
