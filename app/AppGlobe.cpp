@@ -8,6 +8,7 @@
 #include "maps/globe/GlobeSettings.h"
 #include "maps/globe/Quesa3DView.h"
 
+#include <QLabel>
 #include <QMenu>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -16,8 +17,10 @@ AppGlobe::AppGlobe(AppController &app, MapViewHost &mapHost, MapsController &map
     : m_app(app)
     , m_maps(maps)
     , m_settings(std::make_unique<GlobeSettings>())
-    , m_panel(new Globe3DPanel(mapHost, *this, *m_settings, maps.settings()))
 {
+    if (!Quesa3DView::openGLAvailable())
+        return;
+    m_panel = new Globe3DPanel(mapHost, *this, *m_settings, maps.settings());
     m_maps.setGlobe(&m_panel->view());
 }
 
@@ -31,12 +34,19 @@ AppGlobe::~AppGlobe()
 void AppGlobe::addToMainWindow(MainTabs &tabs, MainWindow &window)
 {
     QWidget *page = tabs.TwoDThreeDTabView()->widget(MainTabs::ThreeDMap);
-    if (page && m_panel) {
+    if (page) {
         if (!page->layout()) {
             auto *layout = new QVBoxLayout(page);
             layout->setContentsMargins(0, 0, 0, 0);
         }
-        page->layout()->addWidget(m_panel);
+        if (m_panel) {
+            page->layout()->addWidget(m_panel);
+        } else {
+            auto *absent = new QLabel(QStringLiteral("The 3D globe needs OpenGL, which this display does not offer."));
+            absent->setObjectName(QStringLiteral("globeUnavailableLabel"));
+            absent->setAlignment(Qt::AlignCenter);
+            page->layout()->addWidget(absent);
+        }
     }
     if (QMenu *menu = window.mapMenu(); menu && m_panel)
         menu->addAction(m_panel->view().snapshot3DAction());

@@ -16,7 +16,9 @@ class MapsController;
 // The delegate's side of the 3D globe: makes its page with the globe's
 // preferences, places it on the map page's 3D sub-tab and its snapshot item
 // in the Map menu, hands the globe to the maps controller, and answers what
-// the globe asks beyond the 2D map's host.
+// the globe asks beyond the 2D map's host. Without OpenGL on the display
+// there is no globe: the sub-tab says so and the maps answer for it as an
+// absent part.
 class AppGlobe : public GlobeHost
 {
 public:

@@ -8,9 +8,11 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QVBoxLayout>
+#include <QWidgetAction>
 #include <cmath>
 
 namespace {
@@ -38,6 +40,7 @@ Globe3DPanel::Globe3DPanel(MapViewHost &host, GlobeHost &globeHost, GlobeSetting
     m_view = new Quesa3DView(host, globeHost, settings, mapSettings, this);
     layout->addWidget(m_view, 1);
     buildControls();
+    buildContextMenu();
     showPreferences();
     connectControls();
     m_view->setControls({m_controls.spotTotalTextField, m_controls.propagationDistanceTextField, this});
@@ -85,6 +88,21 @@ void Globe3DPanel::buildControls()
     static_cast<QVBoxLayout *>(layout())->addLayout(row);
 }
 
+void Globe3DPanel::buildContextMenu()
+{
+    m_controls.map3DContextMenu = new QMenu(this);
+    m_controls.map3DContextMenu->setObjectName(QStringLiteral("map3DContextMenu"));
+    m_controls.menuZSlider = newSlider(QStringLiteral("menuZSlider"), m_controls.zSlider->minimum(),
+                                       m_controls.zSlider->maximum());
+    auto *zoomItem = new QWidgetAction(m_controls.map3DContextMenu);
+    zoomItem->setObjectName(QStringLiteral("map3DContextZoomItem"));
+    zoomItem->setDefaultWidget(m_controls.menuZSlider);
+    m_controls.map3DContextMenu->addAction(zoomItem);
+    m_view->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_view, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &point) { m_controls.map3DContextMenu->popup(m_view->mapToGlobal(point)); });
+}
+
 // A stored resolution outside the pop-up leaves it as it was; a stored
 // font scaling that is no item selects "Default".
 void Globe3DPanel::showPreferences()
@@ -94,6 +112,7 @@ void Globe3DPanel::showPreferences()
     const int scaling = m_controls.fontScaling->findText(m_settings.fontScaling.value());
     m_controls.fontScaling->setCurrentIndex(std::max(0, scaling));
     m_controls.zSlider->setValue(int(std::lround(m_settings.cameraDistance.value() * sliderScale)));
+    m_controls.menuZSlider->setValue(m_controls.zSlider->value());
     m_controls.wantMipMapsCheckBox->setChecked(m_settings.wantMipMaps.value());
     m_controls.countryBoundariesCheckBox->setChecked(m_settings.countryBoundaries.value());
     m_controls.ambientSlider->setValue(int(std::lround(m_settings.ambientLight.value() * sliderScale)));
@@ -107,8 +126,14 @@ void Globe3DPanel::connectControls()
     connect(m_controls.wantMipMapsCheckBox, &QCheckBox::toggled, m_view, &Quesa3DView::wantMipMapsCheckBoxChanged);
     connect(m_controls.countryBoundariesCheckBox, &QCheckBox::toggled, m_view,
             &Quesa3DView::countryBoundariesCheckBoxChanged);
-    connect(m_controls.zSlider, &QSlider::valueChanged, this,
-            [this](int value) { m_view->menuCameraDistanceSliderChanged(double(value) / sliderScale); });
+    // The two distance sliders show one value: the menu's moves the page's,
+    // which moves the camera.
+    connect(m_controls.zSlider, &QSlider::valueChanged, this, [this](int value) {
+        const QSignalBlocker quiet(m_controls.menuZSlider);
+        m_controls.menuZSlider->setValue(value);
+        m_view->menuCameraDistanceSliderChanged(double(value) / sliderScale);
+    });
+    connect(m_controls.menuZSlider, &QSlider::valueChanged, m_controls.zSlider, &QSlider::setValue);
     for (QSlider *slider : {m_controls.ambientSlider.data(), m_controls.fontSizeSlider.data()})
         connect(slider, &QSlider::valueChanged, this, &Globe3DPanel::prefsChanged);
     connect(m_controls.followSpotsButton, &QCheckBox::toggled, this, &Globe3DPanel::prefsChanged);

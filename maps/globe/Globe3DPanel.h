@@ -10,13 +10,15 @@ class MapViewHost;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QMenu;
 class QSlider;
 class Quesa3DView;
 
 // The 3D sub-tab of the map page: the globe above a row of its controls
 // (follow spots, texture resolution, font scaling, camera distance, mip
 // maps, country boundaries, night light, font size) and the spot-total and
-// propagation-distance read-outs. The controls show the preferences and
+// propagation-distance read-outs; the globe's context menu holds a second
+// distance slider. The controls show the preferences and
 // hand what the operator changes to the view, which saves it.
 class Globe3DPanel : public QWidget
 {
@@ -29,6 +31,8 @@ public:
         QPointer<QComboBox> mapResolution;
         QPointer<QComboBox> fontScaling;
         QPointer<QSlider> zSlider;
+        QPointer<QMenu> map3DContextMenu;   // the globe's context menu: its zoom item holds menuZSlider
+        QPointer<QSlider> menuZSlider;
         QPointer<QCheckBox> wantMipMapsCheckBox;
         QPointer<QCheckBox> countryBoundariesCheckBox;
         QPointer<QSlider> ambientSlider;
@@ -49,6 +53,7 @@ public:
 
 private:
     void buildControls();
+    void buildContextMenu();
     void showPreferences();
     void connectControls();
     void prefsChanged();

@@ -50,6 +50,11 @@ public:
         QPointer<QWidget> home;
     };
 
+    // Whether this display gives an OpenGL context at all (asked once). A
+    // window holding the view cannot even be shown without one, so the
+    // globe is made only where it can draw.
+    static bool openGLAvailable();
+
     Quesa3DView(MapViewHost &host, GlobeHost &globeHost, GlobeSettings &settings, MapSettings &mapSettings,
                 QWidget *parent = nullptr);
     ~Quesa3DView() override;

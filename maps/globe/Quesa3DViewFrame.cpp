@@ -40,6 +40,18 @@ SceneSubdivision worldSubdivision(int textureWidth)
 
 } // namespace
 
+bool Quesa3DView::openGLAvailable()
+{
+    static const bool available = [] {
+        QOpenGLContext probe;
+        const bool created = probe.create();
+        if (!created)
+            debugLog(QStringLiteral("Quesa3DView:no OpenGL context on this display, the 3D globe is not made"));
+        return created;
+    }();
+    return available;
+}
+
 // ---- The scene view ----
 
 void Quesa3DView::setupQD3D()

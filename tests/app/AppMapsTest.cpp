@@ -51,14 +51,25 @@ TEST(AppMaps, PointerMoveOverTheMapIsDescribedInTheStatusField)
 }
 
 // The globe stands on the 3D sub-tab, its snapshot item in the Map menu,
-// and the delegate's map protocol reaches it through the maps controller.
+// and the delegate's map protocol reaches it through the maps controller;
+// without OpenGL the sub-tab says the globe is absent.
 TEST(AppMaps, GlobeStandsOnTheThreeDSubTab)
 {
     StandardErrorGuard keepStandardError;
     AppController controller;
     auto *maps = dynamic_cast<MapsController *>(controller.controllers().maps);
     ASSERT_NE(maps, nullptr);
-    auto *globe = controller.mainTabs().TwoDThreeDTabView()->widget(MainTabs::ThreeDMap)->findChild<Quesa3DView *>();
+    QWidget *page = controller.mainTabs().TwoDThreeDTabView()->widget(MainTabs::ThreeDMap);
+    auto *globe = page->findChild<Quesa3DView *>();
+    if (!Quesa3DView::openGLAvailable()) {
+        // Offscreen, as the tests run: the sub-tab says why there is no globe.
+        EXPECT_EQ(globe, nullptr);
+        EXPECT_NE(page->findChild<QLabel *>(QStringLiteral("globeUnavailableLabel")), nullptr);
+        maps->start3DMapController();
+        maps->setMapActive(MainTabs::ThreeDMap, true);
+        EXPECT_FALSE(maps->fullScreenMapVisible());
+        return;
+    }
     ASSERT_NE(globe, nullptr);
     ASSERT_NE(controller.mainWindow(), nullptr);
     const QList<QAction *> items = controller.mainWindow()->mapMenu()->actions();

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -231,4 +232,17 @@ TEST_F(Quesa3DViewFixture, mapsControllerHandsTheProtocolToTheGlobe)
     maps.map3DShutDown();
     EXPECT_TRUE(log.contains("Quesa3DView:shutDown"));
     maps.setGlobe(nullptr);
+}
+
+// The context menu's distance slider and the page's move together and
+// store the camera distance.
+TEST_F(Quesa3DViewFixture, contextMenuSliderMovesTheCameraDistance)
+{
+    EXPECT_DOUBLE_EQ(view().cameraDistance(), 2.2);
+    panel().controls().menuZSlider->setValue(350);
+    EXPECT_EQ(panel().controls().zSlider->value(), 350);
+    EXPECT_DOUBLE_EQ(view().cameraDistance(), 3.5);
+    EXPECT_DOUBLE_EQ(Preferences().doubleValue(QStringLiteral("qcameraDistance"), 0.0), 3.5);
+    panel().controls().zSlider->setValue(400);
+    EXPECT_EQ(panel().controls().menuZSlider->value(), 400);
 }
