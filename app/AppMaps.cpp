@@ -2,6 +2,7 @@
 
 #include "app/AppController.h"
 #include "app/AppFolders.h"
+#include "app/AppGlobe.h"
 #include "app/AppSounds.h"
 #include "app/MainTabs.h"
 #include "app/MainWindow.h"
@@ -26,6 +27,7 @@
 AppMaps::AppMaps(AppController &app)
     : m_app(app)
     , m_controller(std::make_unique<MapsController>(*this))
+    , m_globe(std::make_unique<AppGlobe>(app, *this, *m_controller))
 {
 }
 
@@ -43,6 +45,7 @@ void AppMaps::addToMainWindow(MainTabs &tabs, MainWindow &window)
     }
     if (QMenu *menu = window.mapMenu())
         menu->addAction(m_controller->snapshot2DAction());
+    m_globe->addToMainWindow(tabs, window);
 }
 
 bool AppMaps::showMapStatusClicks(int clicks, double latitude, double longitude)

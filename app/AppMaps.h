@@ -5,12 +5,13 @@
 #include <memory>
 
 class AppController;
+class AppGlobe;
 class MainTabs;
 class MainWindow;
 class MapsController;
 
 // The delegate's side of the maps: makes the maps controller (the 2D world
-// map; the globe and web map are not built yet), places the 2D map on the
+// map; the globe through AppGlobe; the web map is not built yet), places the 2D map on the
 // map page's 2D sub-tab and its snapshot item in the Map menu, and answers
 // what the map asks of the delegate.
 class AppMaps : public MapViewHost
@@ -56,4 +57,5 @@ public:
 private:
     AppController &m_app;
     std::unique_ptr<MapsController> m_controller;
+    std::unique_ptr<AppGlobe> m_globe;
 };

@@ -31,6 +31,18 @@ MapImageTable::Choice MapImageTable::choiceForIndex(int index)
     }
 }
 
+QString MapImageTable::imagePath(const QString &folder, const Choice &choice)
+{
+    for (const QString &name : {choice.name, largestShipped}) {
+        const QString path = QDir(folder).filePath(name + QStringLiteral(".jpg"));
+        if (QFileInfo::exists(path))
+            return path;
+        if (choice.width <= 2048.0)
+            break;
+    }
+    return QString();
+}
+
 QImage MapImageTable::loadImage(const QString &folder, const Choice &choice)
 {
     QImage image = readImage(folder, choice.name);

@@ -27,4 +27,7 @@ public:
     // 8192 pictures do not ship: the 2048 picture is scaled to their size.
     // A null image when the file is missing or unreadable.
     static QImage loadImage(const QString &folder, const Choice &choice);
+    // The file that serves the choice: its own picture, or the 2048 one for
+    // the larger sizes that do not ship; empty when neither is there.
+    static QString imagePath(const QString &folder, const Choice &choice);
 };

@@ -1,6 +1,7 @@
 #include "maps/MapsController.h"
 
 #include "maps/CountryBoundaryReader.h"
+#include "maps/GlobeControl.h"
 #include "maps/Map2DPanel.h"
 #include "maps/MapViewController.h"
 #include "maps/MapViewHost.h"
@@ -12,6 +13,7 @@
 
 namespace {
 constexpr int twoDMap = 0;
+constexpr int threeDMap = 1;
 }
 
 MapsController::MapsController(MapViewHost &host)
@@ -56,6 +58,18 @@ void MapsController::arrangeCountryLabels()
         view->arrangeCountryLabels();
 }
 
+void MapsController::start3DMapController()
+{
+    if (m_globe)
+        m_globe->start3DMapController();
+}
+
+void MapsController::map3DShutDown()
+{
+    if (m_globe)
+        m_globe->shutDown();
+}
+
 void MapsController::start2DMapController()
 {
     if (MapViewController *view = mapViewController())
@@ -64,6 +78,8 @@ void MapsController::start2DMapController()
 
 void MapsController::showStationSpot(const std::shared_ptr<const DXSpotObject> &spot)
 {
+    if (m_globe && spot)
+        m_globe->saveSpot(spot);
     MapViewController *view = mapViewController();
     if (!view || !spot)
         return;
@@ -80,14 +96,18 @@ void MapsController::map2DShutDown()
         view->shutDown();
 }
 
-void MapsController::setSnapshotMenuItemsEnabled(bool twoD, bool)
+void MapsController::setSnapshotMenuItemsEnabled(bool twoD, bool threeD)
 {
+    if (m_globe)
+        m_globe->setSnapshotEnabled(threeD);
     if (m_snapshot2D)
         m_snapshot2D->setEnabled(twoD);
 }
 
 void MapsController::setMapActive(int map, bool active)
 {
+    if (map == threeDMap && m_globe)
+        active ? m_globe->makeMapActive() : m_globe->makeMapQuiet();
     MapViewController *view = mapViewController();
     if (map != twoDMap || !view)
         return;
@@ -109,18 +129,24 @@ void MapsController::stationPositionChanged(double, double)
 
 bool MapsController::fullScreenMapVisible() const
 {
+    if (m_globe && m_globe->fullScreenWindowVisible())
+        return true;
     MapViewController *view = mapViewController();
     return view && view->fullScreenWindowVisible();
 }
 
 void MapsController::exitFullScreenMapMode()
 {
+    if (m_globe)
+        m_globe->exitFullScreenMapMode();
     if (MapViewController *view = mapViewController())
         view->exitFullScreenMapMode();
 }
 
 void MapsController::setNeedsDisplay(int map)
 {
+    if (map == threeDMap && m_globe)
+        m_globe->setNeedsDisplay();
     if (MapViewController *view = mapViewController(); view && map == twoDMap)
         view->update();
 }
@@ -133,12 +159,16 @@ void MapsController::resetMapImageComposite()
 
 void MapsController::spotsChanged(int map)
 {
+    if (map == threeDMap && m_globe)
+        m_globe->spotsChanged();
     if (MapViewController *view = mapViewController(); view && map == twoDMap)
         view->spotsChanged();
 }
 
 void MapsController::showLastSpot(int map)
 {
+    if (map == threeDMap && m_globe)
+        m_globe->showLastSpot();
     if (MapViewController *view = mapViewController(); view && map == twoDMap)
         view->showLastSpot();
 }
@@ -197,12 +227,16 @@ void MapsController::scrollToSpot(const DXSpotObject &spot)
 
 void MapsController::enterFullScreenMapMode(int map)
 {
+    if (map == threeDMap && m_globe)
+        m_globe->enterFullScreenMapMode();
     if (MapViewController *view = mapViewController(); view && map == twoDMap)
         view->enterFullScreenMapMode();
 }
 
 QWidget *MapsController::fullScreenWindow() const
 {
+    if (m_globe && m_globe->fullScreenWindowVisible())
+        return m_globe->fullScreenWindow();
     MapViewController *view = mapViewController();
     return view ? view->fullScreenWindow() : nullptr;
 }

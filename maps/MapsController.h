@@ -5,13 +5,15 @@
 
 #include <QPointer>
 
+class GlobeControl;
 class Map2DPanel;
 class MapViewController;
 class MapViewHost;
 class QAction;
 
-// The maps the delegate drives: the 2D world map is built here; the 3D globe
-// and the web map are not built yet and answer as absent parts do.
+// The maps the delegate drives: the 2D world map is built here, the 3D globe
+// is handed in (setGlobe); the web map is not built yet and answers as an
+// absent part does.
 class MapsController : public MapsControl
 {
 public:
@@ -24,15 +26,18 @@ public:
     MapSettings &settings() { return m_settings; }
     // The map menu's snapshot item of the 2D map.
     QAction *snapshot2DAction() const { return m_snapshot2D; }
+    // The 3D globe, made on a floor above by whoever composes the program;
+    // while none is set the globe answers as an absent part.
+    void setGlobe(GlobeControl *globe) { m_globe = globe; }
 
     void readCountryBoundaries() override;
     void handleDetachedMap(bool) override {}
-    void start3DMapController() override {}
+    void start3DMapController() override;
     void start2DMapController() override;
     void startWebMapController() override {}
     void showStationSpot(const std::shared_ptr<const DXSpotObject> &spot) override;
     void map2DShutDown() override;
-    void map3DShutDown() override {}
+    void map3DShutDown() override;
     void webMapShutDown() override {}
     void setAllowStaticMaps(bool) override {}
     void setSnapshotMenuItemsEnabled(bool twoD, bool threeD) override;
@@ -66,4 +71,5 @@ private:
     MapSettings m_settings;
     QPointer<Map2DPanel> m_panel;
     QPointer<QAction> m_snapshot2D;
+    GlobeControl *m_globe = nullptr;
 };

@@ -2,11 +2,16 @@
 #include "app/MainTabs.h"
 #include "maps/MapViewController.h"
 #include "maps/MapsController.h"
+#include "maps/globe/GlobeAnimationSupervisor.h"
+#include "maps/globe/Quesa3DView.h"
+#include "app/MainWindow.h"
 #include "platform/Preferences.h"
 #include "tests/support/AppTestSupport.h"
 #include "tests/support/TestWait.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QTabWidget>
 #include <QApplication>
 #include <QMouseEvent>
@@ -43,4 +48,39 @@ TEST(AppMaps, PointerMoveOverTheMapIsDescribedInTheStatusField)
                                       .arg(QString::asprintf("%0.1f", latitude), QString::asprintf("%0.1f", longitude))))
         << status.toStdString();
     maps->setMapActive(MainTabs::TwoDMap, false);
+}
+
+// The globe stands on the 3D sub-tab, its snapshot item in the Map menu,
+// and the delegate's map protocol reaches it through the maps controller;
+// without OpenGL the sub-tab says the globe is absent.
+TEST(AppMaps, GlobeStandsOnTheThreeDSubTab)
+{
+    StandardErrorGuard keepStandardError;
+    AppController controller;
+    auto *maps = dynamic_cast<MapsController *>(controller.controllers().maps);
+    ASSERT_NE(maps, nullptr);
+    QWidget *page = controller.mainTabs().TwoDThreeDTabView()->widget(MainTabs::ThreeDMap);
+    auto *globe = page->findChild<Quesa3DView *>();
+    if (!Quesa3DView::openGLAvailable()) {
+        // Offscreen, as the tests run: the sub-tab says why there is no globe.
+        EXPECT_EQ(globe, nullptr);
+        EXPECT_NE(page->findChild<QLabel *>(QStringLiteral("globeUnavailableLabel")), nullptr);
+        maps->start3DMapController();
+        maps->setMapActive(MainTabs::ThreeDMap, true);
+        EXPECT_FALSE(maps->fullScreenMapVisible());
+        return;
+    }
+    ASSERT_NE(globe, nullptr);
+    ASSERT_NE(controller.mainWindow(), nullptr);
+    const QList<QAction *> items = controller.mainWindow()->mapMenu()->actions();
+    EXPECT_TRUE(std::any_of(items.begin(), items.end(), [globe](QAction *item) {
+        return item == globe->snapshot3DAction();
+    }));
+
+    maps->start3DMapController();
+    maps->setMapActive(MainTabs::ThreeDMap, true);
+    EXPECT_TRUE(globe->supervisor().isRunning());
+    ASSERT_TRUE(TestWait::until([globe] { return globe->hasEarthModel(); }));
+    maps->setMapActive(MainTabs::ThreeDMap, false);
+    EXPECT_FALSE(globe->hasEarthModel());
 }

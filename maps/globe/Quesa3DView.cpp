@@ -1,0 +1,280 @@
+#include "maps/globe/Quesa3DView.h"
+
+#include "maps/MapSettings.h"
+#include "maps/MapViewHost.h"
+#include "maps/globe/GlobeAnimationSupervisor.h"
+#include "maps/globe/GlobeHost.h"
+#include "maps/globe/GlobeSettings.h"
+#include "maps/globe/SceneRenderer.h"
+#include "maps/globe/SceneView.h"
+#include "platform/DebugLog.h"
+#include "platform/DispatchQueue.h"
+#include "records/DXSpotObject.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QOpenGLContext>
+
+Quesa3DView::Quesa3DView(MapViewHost &host, GlobeHost &globeHost, GlobeSettings &settings, MapSettings &mapSettings,
+                         QWidget *parent)
+    : QOpenGLWidget(parent)
+    , m_host(host)
+    , m_globeHost(globeHost)
+    , m_settings(settings)
+    , m_mapSettings(mapSettings)
+{
+    debugLog(QStringLiteral("Quesa3DView:initWithFrame"));
+    setObjectName(QStringLiteral("Quesa3DView"));
+    setFocusPolicy(Qt::StrongFocus);
+    setMinimumSize(200, 150);
+    QPointer<Quesa3DView> guard(this);
+    m_supervisor = std::make_unique<GlobeAnimationSupervisor>(
+        m_motion,
+        [guard] {
+            if (guard)
+                guard->animationTimer();
+        },
+        [guard] {
+            if (guard)
+                guard->update();
+        });
+    m_snapshot3D = new QAction(QStringLiteral("Save 3D Map Snapshot"), this);
+    m_snapshot3D->setObjectName(QStringLiteral("mapMenuSnapshot3DMenuItem"));
+    m_snapshot3D->setEnabled(false);
+    connect(m_snapshot3D, &QAction::triggered, this,
+            [this] { snapShot3d(QApplication::keyboardModifiers().testFlag(Qt::AltModifier)); });
+    connect(&m_settings, &SettingsGroup::changed, this, [this] { update(); });
+    applyPreferencesOnWaking();
+}
+
+Quesa3DView::~Quesa3DView()
+{
+    debugLog(QStringLiteral("Quesa3DView:dealloc"));
+    m_supervisor->stop();
+    if (m_fullScreenWindow && m_fullScreenWindow->isVisible())
+        exitFullScreenMapMode();
+    // The base class destroys the context after this: its signal must not
+    // reach a view already gone.
+    if (QOpenGLContext *glContext = context())
+        disconnect(glContext, nullptr, this, nullptr);
+    releaseRenderer();
+    delete m_fullScreenWindow.data();
+}
+
+// The resolution only when the stored index is an item of the pop-up; the
+// spin's delta waits for the start.
+void Quesa3DView::applyPreferencesOnWaking()
+{
+    m_selectedResolution = m_settings.resolutionSelection(m_selectedResolution);
+    m_fontScalingSelection = m_settings.fontScaling.value();
+}
+
+bool Quesa3DView::mapPanelActive() const
+{
+    return m_host.mapPanelActive(threeDMap);
+}
+
+// ---- The map protocol ----
+
+void Quesa3DView::start3DMapController()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    if (!m_sceneView)
+        setupQD3D();
+    m_wantMipMaps = m_settings.wantMipMaps.value();
+    m_showCountryBoundaries = m_settings.countryBoundaries.value();
+    // A spin that ran at the last shut-down goes on.
+    m_motion.mouseDeltaX = m_settings.mouseDeltaX.value();
+    m_motion.mouseDeltaY = m_settings.mouseDeltaY.value();
+    if (m_motion.mouseDeltaX.load() != 0.0 || m_motion.mouseDeltaY.load() != 0.0)
+        m_motion.runAnimation = true;
+    m_retinaFactor = getScalingFactor();
+    debugLog(QStringLiteral("start3DMapController:fontScaling:[%1] screen:%2 scale:%3")
+                 .arg(m_fontScalingSelection)
+                 .arg(m_globeHost.map3DWindowBackingScaleFactor(), 0, 'f', 6)
+                 .arg(m_retinaFactor, 0, 'f', 6));
+    m_idle = true;
+}
+
+void Quesa3DView::makeMapActive()
+{
+    debugLog(QStringLiteral("makeMapActive: 3D Map"));
+    loadMapIfNeeded();
+    m_supervisor->start();
+}
+
+void Quesa3DView::makeMapQuiet()
+{
+    debugLog(QStringLiteral("makeMapQuiet: 3D Map"));
+    m_supervisor->stop();
+    dumpMapIfLoaded();
+}
+
+void Quesa3DView::spotsChanged()
+{
+    m_animationPoint = QPointF();
+    m_cameraOffset = 0.0;
+    if (!mapPanelActive())
+        return;
+    if (m_controls.spotTotalTextField)
+        m_controls.spotTotalTextField->setText(
+            QStringLiteral("(%1/%2)").arg(m_host.qualifiedSpotsCount()).arg(m_host.fullSpotsCount()));
+    if (m_controls.propagationDistanceTextField && m_mapSettings.propagationSelection() == 0)
+        m_controls.propagationDistanceTextField->clear();
+    DispatchQueue::main()->async([guard = QPointer<Quesa3DView>(this)] {
+        if (guard)
+            guard->update();
+    });
+}
+
+void Quesa3DView::saveSpot(const std::shared_ptr<const DXSpotObject> &spot)
+{
+    m_lastSpot = spot;
+}
+
+void Quesa3DView::showLastSpot()
+{
+    if (m_lastSpot)
+        update();
+}
+
+// From the shut-down queue: the spin is saved at once (its fields are
+// atomic); the controls' values and full screen are the main queue's.
+void Quesa3DView::shutDown()
+{
+    debugLog(QStringLiteral("Quesa3DView:shutDown"));
+    const bool spinning = m_motion.runAnimation.load();
+    m_settings.mouseDeltaX.set(spinning ? m_motion.mouseDeltaX.load() : 0.0);
+    m_settings.mouseDeltaY.set(spinning ? m_motion.mouseDeltaY.load() : 0.0);
+    const auto onMain = [guard = QPointer<Quesa3DView>(this)] {
+        if (!guard)
+            return;
+        guard->makeMapQuiet();
+        GlobeSettings &settings = guard->m_settings;
+        guard->m_mapSettings.followSpots.set(guard->m_mapSettings.followSpots.value());
+        settings.cameraDistance.set(settings.cameraDistance.value());
+        settings.ambientLight.set(settings.ambientLight.value());
+        settings.fontSize.set(settings.fontSize.value());
+        settings.resolution.set(guard->m_selectedResolution);
+        if (guard->fullScreenWindowVisible())
+            guard->exitFullScreenMapMode();
+    };
+    if (DispatchQueue::isMainThread())
+        onMain();
+    else
+        DispatchQueue::main()->async(onMain);
+}
+
+void Quesa3DView::setSnapshotEnabled(bool enabled)
+{
+    if (m_snapshot3D)
+        m_snapshot3D->setEnabled(enabled);
+}
+
+// ---- The page's controls ----
+
+void Quesa3DView::mapChanged(int resolutionIndex)
+{
+    if (resolutionIndex < 0 || resolutionIndex >= GlobeSettings::resolutionTitles().size())
+        return;
+    m_selectedResolution = resolutionIndex;
+    m_settings.resolution.set(resolutionIndex);
+    if (mapPanelActive() || fullScreenWindowVisible())
+        loadMapIfNeeded();
+}
+
+void Quesa3DView::wantMipMapsCheckBoxChanged(bool checked)
+{
+    m_wantMipMaps = checked;
+    m_settings.wantMipMaps.set(checked);
+    dumpMapIfLoaded();
+    m_currentMapIndex = -1; // also while a load is still on its way
+    if (mapPanelActive() || fullScreenWindowVisible())
+        loadMapIfNeeded();
+}
+
+void Quesa3DView::countryBoundariesCheckBoxChanged(bool checked)
+{
+    m_showCountryBoundaries = checked;
+    m_settings.countryBoundaries.set(checked);
+    dumpMapIfLoaded();
+    m_currentMapIndex = -1; // also while a load is still on its way
+    if (mapPanelActive() || fullScreenWindowVisible())
+        loadMapIfNeeded();
+}
+
+void Quesa3DView::menuCameraDistanceSliderChanged(double distance)
+{
+    m_settings.cameraDistance.set(distance);
+    update();
+}
+
+void Quesa3DView::prefsChanged(bool followSpots, double cameraDistance, double ambientLight, double fontSize)
+{
+    m_mapSettings.followSpots.set(followSpots);
+    m_settings.cameraDistance.set(cameraDistance);
+    m_settings.ambientLight.set(ambientLight);
+    m_settings.fontSize.set(fontSize);
+    update();
+}
+
+void Quesa3DView::font3DChanged(const QString &fontScalingTitle)
+{
+    m_settings.fontSize.set(m_settings.fontSize.value());
+    m_settings.fontScaling.set(fontScalingTitle);
+    m_fontScalingSelection = fontScalingTitle;
+    m_retinaFactor = getScalingFactor();
+    debugLog(QStringLiteral("font3DChanged:fontScaling:[%1] screen:%2 scale:%3")
+                 .arg(fontScalingTitle)
+                 .arg(m_globeHost.map3DWindowBackingScaleFactor(), 0, 'f', 6)
+                 .arg(m_retinaFactor, 0, 'f', 6));
+    update();
+}
+
+// A title that is not a number (a damaged preference) is logged and the
+// screen's own factor is used.
+double Quesa3DView::getScalingFactor() const
+{
+    const double screen = m_globeHost.map3DWindowBackingScaleFactor();
+    if (m_fontScalingSelection.isEmpty() || m_fontScalingSelection == QStringLiteral("Default"))
+        return screen;
+    bool number = false;
+    const double scale = m_fontScalingSelection.toDouble(&number);
+    if (!number || !(scale > 0.0)) {
+        debugLog(QStringLiteral("getScalingFactor:font scaling not a number [%1]").arg(m_fontScalingSelection));
+        return screen;
+    }
+    return scale;
+}
+
+double Quesa3DView::cameraDistance() const
+{
+    return m_settings.cameraDistance.value() + m_cameraOffset;
+}
+
+// ---- Timing ----
+
+void Quesa3DView::animationTimer()
+{
+    if (!mapPanelActive() && !fullScreenWindowVisible())
+        return;
+    if (!m_motion.runAnimation.load())
+        return;
+    m_animationPoint.rx() += m_motion.mouseDeltaX.load() / 100.0;
+    m_animationPoint.ry() += m_motion.mouseDeltaY.load() / 100.0;
+    update();
+}
+
+void Quesa3DView::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && fullScreenWindowVisible()) {
+        exitFullScreenMapMode();
+        m_host.fullScreenMenu(true);
+        return;
+    }
+    QOpenGLWidget::keyPressEvent(event);
+}

@@ -1,0 +1,278 @@
+// The scene view of the globe, its camera and lights, and the pass that
+// draws the earth: what the view does inside its OpenGL surface.
+
+#include "maps/globe/Quesa3DView.h"
+
+#include "maps/MapViewHost.h"
+#include "maps/globe/GlobeSettings.h"
+#include "maps/globe/GlobeSunPosition.h"
+#include "maps/globe/SceneRenderer.h"
+#include "maps/globe/SceneView.h"
+#include "platform/Clock.h"
+#include "platform/DebugLog.h"
+#include "platform/DispatchQueue.h"
+
+#include <QOpenGLContext>
+#include <QPainter>
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+constexpr double radiansPerDegree = std::numbers::pi / 180.0;
+constexpr double twoPi = 2.0 * std::numbers::pi;
+
+// The earth's facets grow with its texture; lines get finer as well.
+SceneSubdivision earthSubdivision(int textureWidth)
+{
+    if (textureWidth <= 1024)
+        return {SceneSubdivisionMethod::constant, 20.0f, 180.0f};
+    if (textureWidth <= 2048)
+        return {SceneSubdivisionMethod::constant, 40.0f, 360.0f};
+    return {SceneSubdivisionMethod::constant, 80.0f, 360.0f};
+}
+
+SceneSubdivision worldSubdivision(int textureWidth)
+{
+    const float c1 = textureWidth <= 1024 ? 0.03f : textureWidth <= 2048 ? 0.015f : textureWidth <= 4096 ? 0.01f : 0.005f;
+    return {SceneSubdivisionMethod::worldSpace, c1, 0.0f};
+}
+
+} // namespace
+
+bool Quesa3DView::openGLAvailable()
+{
+    static const bool available = [] {
+        QOpenGLContext probe;
+        const bool created = probe.create();
+        if (!created)
+            debugLog(QStringLiteral("Quesa3DView:no OpenGL context on this display, the 3D globe is not made"));
+        return created;
+    }();
+    return available;
+}
+
+// ---- The scene view ----
+
+void Quesa3DView::setupQD3D()
+{
+    auto view = std::make_unique<SceneView>();
+    view->setClearColour(QColor::fromRgbF(0.0f, 0.0f, 0.0f, 1.0f));
+    view->setPane(QRect(QPoint(0, 0), paneSize()));
+    m_sceneView = std::move(view);
+    createDefaultCamera();
+    createDefaultLights();
+    m_phongShader = SceneObject::newIllumination(SceneIllumination::phong);
+    debugLog(QStringLiteral("initQ3View:done"));
+}
+
+QSize Quesa3DView::paneSize() const
+{
+    const qreal ratio = devicePixelRatioF();
+    return QSize(std::max(1, int(width() * ratio)), std::max(1, int(height() * ratio)));
+}
+
+void Quesa3DView::createDefaultCamera()
+{
+    debugLog(QStringLiteral("Quesa3DView:createDefaultCamera:"));
+    SceneCameraData camera;
+    camera.location = QVector3D(0.0f, 0.0f, 5.0f);
+    camera.pointOfInterest = QVector3D(0.0f, 0.0f, 0.0f);
+    camera.upVector = QVector3D(0.0f, 1.0f, 0.0f);
+    camera.hither = 0.1f;
+    camera.yon = 10.0f;
+    camera.fieldOfView = 0.8726646f;
+    const QSize pane = paneSize();
+    camera.aspectRatio = float(pane.width()) / float(pane.height());
+    m_sceneView->setCamera(camera);
+}
+
+void Quesa3DView::createDefaultLights()
+{
+    debugLog(QStringLiteral("Quesa3DView:createDefaultLights"));
+    SceneLightData ambient;
+    ambient.type = SceneLightType::ambient;
+    ambient.brightness = 0.1f;
+    m_sceneView->addLight(ambient);
+    SceneLightData point;
+    point.type = SceneLightType::point;
+    point.brightness = 1.0f;
+    point.castsShadows = true;
+    point.location = QVector3D(0.0f, 0.0f, 23600.0f);
+    m_sceneView->addLight(point);
+}
+
+// ---- The OpenGL surface ----
+
+void Quesa3DView::initializeGL()
+{
+    // A reparented view (full screen) gets a new context; the old one's
+    // renderer went with it (aboutToBeDestroyed).
+    m_renderer.reset();
+    if (QOpenGLContext *glContext = context()) {
+        connect(glContext, &QOpenGLContext::aboutToBeDestroyed, this, &Quesa3DView::releaseRenderer,
+                Qt::UniqueConnection);
+    }
+    auto renderer = std::make_unique<SceneRenderer>();
+    if (!renderer->initialize()) {
+        debugLog(QStringLiteral("Quesa3DView:initializeGL:no renderer, the globe is not drawn"));
+        return;
+    }
+    m_renderer = std::move(renderer);
+}
+
+void Quesa3DView::releaseRenderer()
+{
+    if (!m_renderer)
+        return;
+    makeCurrent();
+    m_renderer.reset();
+    doneCurrent();
+}
+
+bool Quesa3DView::glReady() const
+{
+    return m_renderer && m_renderer->isReady();
+}
+
+void Quesa3DView::resizeGL(int, int)
+{
+    if (!m_sceneView)
+        return;
+    const QSize pane = paneSize();
+    m_sceneView->setPane(QRect(QPoint(0, 0), pane));
+    m_sceneView->setAspectRatio(float(pane.width()) / float(pane.height()));
+}
+
+// The focus ring shows where the keys go, unless the maps have their own
+// window.
+void Quesa3DView::paintGL()
+{
+    drawQD3D();
+    if (hasFocus() && !m_host.mapsDetached() && !fullScreenWindowVisible()) {
+        QPainter painter(this);
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 2.0));
+        painter.drawRect(rect().adjusted(1, 1, -1, -1));
+    }
+}
+
+// Without OpenGL the page stays black: the log says why, once.
+void Quesa3DView::showEvent(QShowEvent *event)
+{
+    QOpenGLWidget::showEvent(event);
+    DispatchQueue::main()->async([guard = QPointer<Quesa3DView>(this)] {
+        if (!guard || guard->m_noContextLogged || guard->isValid() || !guard->isVisible())
+            return;
+        guard->m_noContextLogged = true;
+        debugLog(QStringLiteral("Quesa3DView:no OpenGL context, the globe cannot be drawn"));
+    });
+}
+
+// Nothing before the start or while shutting down; without an earth model
+// the surface stays cleared.
+void Quesa3DView::drawQD3D()
+{
+    if (!m_sceneView || m_host.shuttingDown() || !m_renderer) {
+        if (QOpenGLContext *glContext = QOpenGLContext::currentContext()) {
+            glContext->functions()->glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            glContext->functions()->glClear(GL_COLOR_BUFFER_BIT);
+        }
+        return;
+    }
+    if (mapPanelActive() || fullScreenWindowVisible())
+        loadMapIfNeeded();
+    m_sceneView->setPane(QRect(QPoint(0, 0), paneSize()));
+    if (!m_earthModel) {
+        QOpenGLContext::currentContext()->functions()->glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        QOpenGLContext::currentContext()->functions()->glClear(GL_COLOR_BUFFER_BIT);
+        return;
+    }
+    qd3dViewRenderFrame();
+}
+
+void Quesa3DView::qd3dViewRenderFrame()
+{
+    placeCamera();
+    SceneStatus status = m_sceneView->startRendering(*m_renderer);
+    if (status == sceneSuccess) {
+        do {
+            status = submitEarth();
+        } while (m_sceneView->endRendering() == SceneViewStatus::retraverse);
+    }
+    if (status != sceneSuccess)
+        debugLog(QStringLiteral("qd3dViewRenderFrame:SubmitScene error:%1").arg(status));
+    else
+        ++m_framesDrawn;
+    m_majorUpdate = false;
+}
+
+// The camera orbits the view centre at the chosen distance; the spin's
+// offsets turn it. Over a pole the up vector turns over rather than the
+// picture flipping.
+void Quesa3DView::placeCamera()
+{
+    SceneCameraData camera;
+    if (m_sceneView->getCamera(&camera) != sceneSuccess)
+        return;
+    const double yaw = (m_animationPoint.x() + 180.0) * radiansPerDegree + m_viewCentreLongiRads;
+    const double pitch = std::fmod(-m_animationPoint.y() * radiansPerDegree - m_viewCentreLatiRads, twoPi);
+    QMatrix4x4 turn;
+    turn.rotate(float(yaw / radiansPerDegree), 0.0f, 1.0f, 0.0f);
+    turn.rotate(float(pitch / radiansPerDegree), 1.0f, 0.0f, 0.0f);
+    camera.location = turn.map(QVector3D(0.0f, 0.0f, float(std::max(1.05, cameraDistance()))));
+    camera.pointOfInterest = QVector3D(0.0f, 0.0f, 0.0f);
+    const double size = std::abs(pitch);
+    camera.upVector = size < std::numbers::pi / 2.0 || size > 3.0 * std::numbers::pi / 2.0 ? QVector3D(0.0f, 1.0f, 0.0f)
+                                                                                         : QVector3D(0.0f, -1.0f, 0.0f);
+    camera.hither = 0.1f;
+    camera.yon = 10000.0f;
+    const QSize pane = paneSize();
+    camera.aspectRatio = float(pane.width()) / float(pane.height());
+    if (m_sceneView->setCamera(camera) == sceneSuccess)
+        placeLights();
+}
+
+// The point light stands at the sun, one astronomical unit out; the
+// ambient light is the operator's night light.
+void Quesa3DView::placeLights()
+{
+    double latitude = 0.0;
+    double longitude = 0.0;
+    GlobeSunPosition::subSolarPoint(GlobeSunPosition::julianDate(Clock::nowMSecsSinceEpoch()), &latitude, &longitude);
+    const QMatrix4x4 sun = GlobeSunPosition::surfaceRotation(latitude, longitude);
+    if (SceneLightData *point = m_sceneView->firstLightOfType(SceneLightType::point))
+        point->location = sun.map(QVector3D(0.0f, 0.0f, float(GlobeSunPosition::astronomicalUnit)));
+    if (SceneLightData *ambient = m_sceneView->firstLightOfType(SceneLightType::ambient))
+        ambient->brightness = float(m_settings.ambientLight.value());
+}
+
+// The styles of the globe, then the lit earth, then the switches back to
+// unlit drawing that the frame's other shapes expect.
+SceneStatus Quesa3DView::submitEarth()
+{
+    SceneView &view = *m_sceneView;
+    view.submitLineWidth(1.0f);
+    view.submitIllumination(SceneIllumination::none);
+    SceneStatus status = view.submitSubdivisionStyle(worldSubdivision(m_mapImageWidth));
+    for (const auto &step : std::initializer_list<std::function<SceneStatus()>>{
+             [&] { return view.submitFillStyle(SceneFillStyle::filled); },
+             [&] { return view.submitBackfacingStyle(SceneBackfacing::both); },
+             [&] { return view.submitInterpolationStyle(SceneInterpolation::vertex); },
+             [&] { return view.submitOrientationStyle(SceneOrientation::counterClockwise); },
+             [&] { return view.submitAntiAliasStyle(SceneAntiAlias{true, 1, 0.75f}); },
+             [&] { return view.submitMatrixTransform(QMatrix4x4()); },
+             [&] { return view.submitScaleTransform(QVector3D(1.0f, 1.0f, 1.0f)); },
+             [&] { return view.submitTranslateTransform(QVector3D(0.0f, 0.0f, 0.0f)); },
+             [&] { return view.submitObject(m_phongShader); }}) {
+        if (status != sceneSuccess)
+            break;
+        status = step();
+    }
+    if (status != sceneSuccess)
+        return status;
+    view.submitSubdivisionStyle(earthSubdivision(m_mapImageWidth));
+    status = view.submitObject(m_earthModel);
+    view.submitIllumination(SceneIllumination::none);
+    view.submitObject(m_phongShader);
+    return status;
+}

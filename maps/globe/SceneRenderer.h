@@ -1,0 +1,94 @@
+#pragma once
+
+#include "maps/globe/SceneTypes.h"
+
+#include <QMatrix4x4>
+#include <QOpenGLFunctions>
+#include <QRect>
+#include <QVector2D>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class QOpenGLShaderProgram;
+
+// The OpenGL side of the scene layer: one shader program for Phong-lit and
+// unlit surfaces and lines, the textures of the scene and of the markers.
+// Lives in one GL context and is used with it current (GUI thread).
+class SceneRenderer : protected QOpenGLFunctions
+{
+public:
+    // What the view hands over for one draw.
+    struct DrawState
+    {
+        QMatrix4x4 model;
+        bool lit = true;
+        bool cullBackFaces = false;
+        bool clockwiseFront = false;
+        bool antiAliasLines = true;
+        bool antiAliasFilled = false;
+        float lineWidth = 1.0f;
+        SceneFillStyle fill = SceneFillStyle::filled;
+        SceneTexturePtr texture;
+    };
+    struct Frame
+    {
+        QRect pane;                 // device pixels
+        QColor clearColour = Qt::black;
+        QMatrix4x4 view;
+        QMatrix4x4 projection;
+        QVector3D eye;
+        std::vector<SceneLightData> lights;
+    };
+
+    SceneRenderer();
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer &) = delete;
+    SceneRenderer &operator=(const SceneRenderer &) = delete;
+
+    // With a current context: compiles the program. False (and the log
+    // tells why) when it cannot; nothing is drawn then.
+    bool initialize();
+    bool isReady() const { return m_program != nullptr; }
+
+    void beginFrame(const Frame &frame);
+    void endFrame();
+
+    void drawTriangles(const std::vector<QVector3D> &positions, const std::vector<QVector3D> &normals,
+                       const std::vector<QVector2D> &uvs, const std::vector<unsigned> &triangles,
+                       const QVector3D &colour, const DrawState &state);
+    // A strip through the points, each with its colour.
+    void drawLineStrip(const std::vector<QVector3D> &points, const std::vector<QVector3D> &colours,
+                       const DrawState &state);
+    // The picture unscaled, its top left corner at the window point of the
+    // world position moved by the offset; hidden where the scene lies in
+    // front of that point.
+    void drawMarker(const QVector3D &position, int xOffset, int yOffset, const QImage &picture,
+                    const DrawState &state);
+
+    // The window point (pixels from the pane's top left) of a world
+    // position, and its depth 0 (near) to 1 (far); none behind the camera.
+    std::optional<QVector3D> windowPoint(const QVector3D &position) const;
+
+private:
+    GLuint textureFor(const SceneTexturePtr &texture);
+    GLuint markerTextureFor(const QImage &picture);
+    void applyState(const DrawState &state);
+    void setLightUniforms();
+    void dropUnusedTextures();
+
+    std::unique_ptr<QOpenGLShaderProgram> m_program;
+    Frame m_frame;
+    struct SceneTexture
+    {
+        std::weak_ptr<const SceneTextureData> data;
+        GLuint id = 0;
+    };
+    std::unordered_map<const SceneTextureData *, SceneTexture> m_textures;
+    struct MarkerTexture
+    {
+        GLuint id = 0;
+        bool usedThisFrame = false;
+    };
+    std::unordered_map<qint64, MarkerTexture> m_markerTextures;
+};

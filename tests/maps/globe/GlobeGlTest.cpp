@@ -1,0 +1,188 @@
+// The GL cases: drawn on whatever OpenGL the platform gives (Mesa's
+// llvmpipe in CI, under a virtual X server) and read back from the
+// framebuffer. They skip where no context can be made at all.
+
+#include "maps/MapSettings.h"
+#include "maps/globe/Globe3DPanel.h"
+#include "maps/globe/GlobeSettings.h"
+#include "maps/globe/GlobeTextureLoader.h"
+#include "maps/globe/Quesa3DView.h"
+#include "maps/globe/SceneRenderer.h"
+#include "maps/globe/SceneView.h"
+#include "platform/Clock.h"
+#include "platform/Preferences.h"
+#include "tests/maps/globe/GlobeTestHosts.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/TestWait.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+bool globeGlRed(QColor c) { return c.red() > 150 && c.green() < 70 && c.blue() < 70; }
+bool globeGlGreen(QColor c) { return c.green() > 150 && c.red() < 70 && c.blue() < 70; }
+int globeGlBrightness(QColor c) { return c.red() + c.green() + c.blue(); }
+
+// A context on an offscreen surface with a 64-pixel framebuffer, the
+// globe's sphere with a picture red on its western half and blue on its
+// eastern, seen from +x (u 0.25, the red half).
+struct GlobeGlScene : ::testing::Test
+{
+    void SetUp() override
+    {
+        if (!context.create())
+            GTEST_SKIP() << "no OpenGL context can be made on this platform ("
+                         << qPrintable(QGuiApplication::platformName()) << ")";
+        surface.setFormat(context.format());
+        surface.create();
+        ASSERT_TRUE(context.makeCurrent(&surface));
+        fbo = std::make_unique<QOpenGLFramebufferObject>(QSize(64, 64),
+                                                         QOpenGLFramebufferObject::CombinedDepthStencil);
+        ASSERT_TRUE(fbo->bind());
+        ASSERT_TRUE(renderer.initialize());
+        view.setPane(QRect(0, 0, 64, 64));
+        SceneCameraData camera;
+        camera.location = QVector3D(5.0f, 0.0f, 0.0f);
+        camera.yon = 100.0f;
+        ASSERT_EQ(view.setCamera(camera), sceneSuccess);
+        auto texture = std::make_shared<SceneTextureData>();
+        texture->width = 4;
+        texture->height = 2;
+        for (int row = 0; row < 2; ++row)
+            texture->rgb24.append(QByteArray::fromHex("ff0000ff00000000ff0000ff"));
+        earth = GlobeTextureLoader::newEarthModel(texture);
+    }
+    void TearDown() override
+    {
+        if (context.isValid() && context.makeCurrent(&surface)) {
+            fbo.reset();
+            context.doneCurrent();
+        }
+    }
+
+    QImage draw(SceneIllumination illumination, const QVector3D &lightAt, const ScenePixmapMarkerData *marker = nullptr)
+    {
+        SceneLightData ambient;
+        ambient.brightness = 0.0f;
+        SceneLightData point;
+        point.type = SceneLightType::point;
+        point.location = lightAt;
+        view.setLightGroup({ambient, point});
+        EXPECT_EQ(view.startRendering(renderer), sceneSuccess);
+        EXPECT_EQ(view.submitIllumination(illumination), sceneSuccess);
+        EXPECT_EQ(view.submitSubdivisionStyle({SceneSubdivisionMethod::constant, 40.0f, 80.0f}), sceneSuccess);
+        EXPECT_EQ(view.submitObject(earth), sceneSuccess);
+        if (marker)
+            EXPECT_EQ(view.submitPixmapMarker(*marker), sceneSuccess);
+        EXPECT_EQ(view.endRendering(), SceneViewStatus::done);
+        return fbo->toImage();
+    }
+
+    QOpenGLContext context;
+    QOffscreenSurface surface;
+    std::unique_ptr<QOpenGLFramebufferObject> fbo;
+    SceneRenderer renderer;
+    SceneView view;
+    SceneObjectPtr earth;
+};
+
+} // namespace
+
+// The textured sphere shows its picture where the light falls, lies dark
+// with the light behind it, and shows the picture unlit whatever the light.
+TEST_F(GlobeGlScene, texturedSphereIsLitByThePointLight)
+{
+    const QImage lit = draw(SceneIllumination::phong, QVector3D(50.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(globeGlRed(lit.pixelColor(32, 32))) << lit.pixelColor(32, 32).name().toStdString();
+    EXPECT_EQ(globeGlBrightness(lit.pixelColor(1, 1)), 0) << "space around the globe is the clear colour";
+
+    const QImage dark = draw(SceneIllumination::phong, QVector3D(-50.0f, 0.0f, 0.0f));
+    EXPECT_LT(globeGlBrightness(dark.pixelColor(32, 32)), 40);
+
+    const QImage unlit = draw(SceneIllumination::none, QVector3D(-50.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(globeGlRed(unlit.pixelColor(32, 32)));
+}
+
+// A marker is drawn unscaled, its corner at the point's pixel plus the offset.
+TEST_F(GlobeGlScene, pixmapMarkerIsDrawnUnscaledAtItsPoint)
+{
+    ScenePixmapMarkerData marker;
+    marker.position = QVector3D(1.5f, 0.0f, 0.0f); // in front of the sphere, on the line of sight
+    marker.xOffset = 4;
+    marker.yOffset = -2;
+    marker.pixmap = QImage(5, 3, QImage::Format_ARGB32);
+    marker.pixmap.fill(Qt::green);
+    const QImage image = draw(SceneIllumination::none, QVector3D(50.0f, 0.0f, 0.0f), &marker);
+    EXPECT_TRUE(globeGlGreen(image.pixelColor(32 + 4, 32 - 2)));
+    EXPECT_TRUE(globeGlGreen(image.pixelColor(32 + 8, 32)));
+    EXPECT_FALSE(globeGlGreen(image.pixelColor(32 + 9, 32)));
+    EXPECT_FALSE(globeGlGreen(image.pixelColor(32 + 4, 32 + 1)));
+    EXPECT_TRUE(globeGlRed(image.pixelColor(32, 32)));
+}
+
+namespace {
+
+struct GlobeGlView : ::testing::Test
+{
+    void SetUp() override
+    {
+        QOpenGLContext probe;
+        if (!probe.create())
+            GTEST_SKIP() << "no OpenGL context can be made on this platform ("
+                         << qPrintable(QGuiApplication::platformName()) << ")";
+        for (const char *key : {"map_3D_resolution", "qcameraDistance", "ambient_light", "mouseDelta_x", "mouseDelta_y"})
+            Preferences().remove(QString::fromLatin1(key));
+        settings = std::make_unique<GlobeSettings>();
+        panel = std::make_unique<Globe3DPanel>(host, globeHost, *settings, mapSettings);
+        panel->resize(400, 300);
+        panel->show();
+    }
+
+    // Noon of an equinox: the sun stands over longitude 0, which the
+    // camera faces by default.
+    ManualClock clock{QDateTime(QDate(2024, 3, 20), QTime(12, 0), Qt::UTC)};
+    GlobeTestMapHost host;
+    GlobeTestGlobeHost globeHost;
+    MapSettings mapSettings;
+    std::unique_ptr<GlobeSettings> settings;
+    std::unique_ptr<Globe3DPanel> panel;
+};
+
+} // namespace
+
+// Under the program's own view: started, made active, the texture arrives,
+// a frame is drawn and read back as the snapshot's PNG.
+TEST_F(GlobeGlView, activeGlobeDrawsTheLitEarthAndSnapsIt)
+{
+    Quesa3DView &view = panel->view();
+    view.start3DMapController();
+    view.makeMapActive();
+    ASSERT_TRUE(TestWait::until([&] { return view.hasEarthModel() && view.glReady(); }));
+    ASSERT_TRUE(view.hasTexture());
+    view.update();
+    ASSERT_TRUE(TestWait::until([&] { return view.framesDrawn() > 0; }));
+
+    const QByteArray png = view.get3dPngData(1.0);
+    const QImage image = QImage::fromData(png, "PNG");
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), view.size() * view.devicePixelRatioF());
+    const QPoint centre(image.width() / 2, image.height() / 2);
+    EXPECT_GT(globeGlBrightness(image.pixelColor(centre)), 60) << "the sunlit earth faces the camera";
+    EXPECT_EQ(globeGlBrightness(image.pixelColor(2, 2)), 0);
+
+    QTemporaryDir folder;
+    host.snapshots = folder.path();
+    LogCapture log;
+    view.snapShot3d(true);
+    const QStringList files = QDir(folder.path()).entryList({QStringLiteral("*_3D.png")}, QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(host.shutters, 1);
+    EXPECT_FALSE(log.contains("openFileWithApp")) << "with Alt held the file is not opened";
+    view.makeMapQuiet();
+}
