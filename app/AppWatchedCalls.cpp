@@ -3,10 +3,12 @@
 #include "app/AppController.h"
 #include "app/AppEntryPanel.h"
 #include "app/AppSettings.h"
+#include "app/AppSpotAlarms.h"
 #include "app/ControllerSet.h"
 #include "app/MainWindow.h"
 #include "log/store/QSODataSource.h"
 #include "spots/intake/NullSpotStoreControl.h"
+#include "spots/intake/SpotAlarms.h"
 #include "spots/views/NullWatchedCallsControl.h"
 #include "spots/views/WatchedCallsController.h"
 
@@ -35,6 +37,12 @@ AppWatchedCalls::~AppWatchedCalls()
 }
 
 void AppWatchedCalls::wsjtxReply(const DXSpotPtr &spot) { m_app.wsjtxReply(spot); }
+
+void AppWatchedCalls::dxpeditionAlarm(const DXSpotPtr &spot)
+{
+    if (AppSpotAlarms *alarms = m_app.spotAlarms())
+        alarms->alarms().dxpeditionAlarm(spot);
+}
 
 bool AppWatchedCalls::logOpenAndNotBusy() const { return m_app.dataBaseOpen() && !m_app.dataBaseBusy(); }
 

@@ -34,6 +34,7 @@ public:
     void setMainStatusText(const QString &text) override;
     void beep() override;
     void wsjtxReply(const DXSpotPtr &spot) override;
+    void dxpeditionAlarm(const DXSpotPtr &spot) override;
 
 private:
     AppController &m_app;

@@ -28,6 +28,9 @@ public:
     // Seconds of a title (0 for "All": no limit); nothing for another title.
     static std::optional<double> secondsForTitle(const QString &title);
     static constexpr double defaultTimeIntervalSeconds = 2592000.0; // "1 month"
+    // Longer texts, and texts with blanks or control characters, are no call.
+    static constexpr qsizetype maxCallLength = 32;
+    static bool isCallSign(const QString &call);
 
     WatchedCallTracker(SpotSettings &settings, WatchedCallsHost &host, QObject *parent = nullptr);
 
@@ -74,9 +77,11 @@ signals:
     void floatingChanged(bool floating);
 
 private:
-    bool watchesUpperCased(const QString &call) const;
-    void refreshContacts(WatchedCall &watched, std::optional<QSOList> &log, bool &logTaken, bool &logLockHeld);
-    void refreshSpots(WatchedCall &watched, const SpotsArray &snapshot);
+    // Beeps and says so for a text that is no call sign; answers whether it refused.
+    bool refuseNonCall(const QString &call);
+    void refreshContacts();
+    void refreshSpots(const SpotsArray &snapshot);
+    bool withinTimeSpan(const QSOObject &qso, qint64 now) const;
     static bool isClusterSpot(const DXSpotObject &spot);
 
     SpotSettings &m_settings;
