@@ -57,6 +57,12 @@ bool AppWatchedCalls::callInLog(const QString &call) const
     return found;
 }
 
+quint64 AppWatchedCalls::logGeneration() const
+{
+    const QSODataSource *log = m_app.qsoDataSource();
+    return log ? log->logGeneration() : 0;
+}
+
 // Never waits on the GUI thread: a log held by another thread this moment
 // keeps the rows' contacts until the next refresh.
 std::optional<QSOList> AppWatchedCalls::fullLogSnapShot(bool *lockHeld)

@@ -26,6 +26,7 @@ public:
     bool logOpenAndNotBusy() const override;
     bool controllersStarted() const override;
     bool callInLog(const QString &call) const override;
+    quint64 logGeneration() const override;
     std::optional<QSOList> fullLogSnapShot(bool *lockHeld) override;
     SpotStoreControl &spotStore() override;
     bool spotQualifiesForTable(const DXSpotObject &spot) override;

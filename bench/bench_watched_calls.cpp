@@ -2,6 +2,7 @@
 // thread: 20 watched calls, a log of 100,000 contacts and 20,000 stored
 // spots. It must take at most 5 ms. The host copies the log and the spots
 // element by element, as the log store's and the spot store's snapshots do.
+// For comparison, the same refresh when the log changed just before.
 
 #include "core/ModeAndBandTables.h"
 #include "platform/Clock.h"
@@ -49,6 +50,10 @@ struct BenchHost : WatchedCallsHost
     bool logOpenAndNotBusy() const override { return true; }
     bool controllersStarted() const override { return true; }
     bool callInLog(const QString &call) const override { return callsInLog.contains(call); }
+    // Moves on every call when each refresh is to follow a change of the log.
+    bool logChangesEveryTime = false;
+    mutable quint64 generation = 1;
+    quint64 logGeneration() const override { return logChangesEveryTime ? ++generation : generation; }
     std::optional<QSOList> fullLogSnapShot(bool *lockHeld) override
     {
         *lockHeld = false;
@@ -94,13 +99,16 @@ void fillSpots(BenchHost &host, qsizetype spots)
     }
 }
 
-void BM_RefreshAfterStoredSpot(benchmark::State &state)
+// The log unchanged since the last refresh (a spot stored), or changed
+// before every refresh (a contact logged), which walks the whole log.
+void refreshBenchmark(benchmark::State &state, bool logChangesEveryTime)
 {
     buildModeAndBandTables();
     ManualClock clock(benchNow);
     BenchHost host;
     fillLog(host, 100000);
     fillSpots(host, 20000);
+    host.logChangesEveryTime = logChangesEveryTime;
     SpotSettings settings;
     settings.watchedAlarm.set(true);
     WatchedCallTracker tracker(settings, host);
@@ -113,7 +121,12 @@ void BM_RefreshAfterStoredSpot(benchmark::State &state)
     state.counters["qsos_per_call"] = double(tracker.watchedCalls().first().qsos.size());
     state.counters["spots_per_call"] = double(tracker.watchedCalls().first().spots.size());
 }
+
+void BM_RefreshAfterStoredSpot(benchmark::State &state) { refreshBenchmark(state, false); }
 BENCHMARK(BM_RefreshAfterStoredSpot)->Unit(benchmark::kMillisecond);
+
+void BM_RefreshAfterLogChange(benchmark::State &state) { refreshBenchmark(state, true); }
+BENCHMARK(BM_RefreshAfterLogChange)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -31,17 +31,6 @@ QString bandAndModeClass(const QString &band, const QString &mode)
     return band.toUpper() + QLatin1Char('|') + QString::number(mappedModeType(mode));
 }
 
-// The band and mode classes the contacts worked, each looked up once per
-// refresh rather than once for every spot.
-QSet<QString> workedBandAndModeClasses(const QSOList &qsos)
-{
-    QSet<QString> worked;
-    for (const QSORecord &qso : qsos)
-        if (qso && !qso->band_rx().isEmpty())
-            worked.insert(bandAndModeClass(qso->band_rx(), qso->mode()));
-    return worked;
-}
-
 } // namespace
 
 const QStringList &WatchedCallTracker::timeIntervalTitles()
@@ -200,18 +189,20 @@ QSOList WatchedCallTracker::qsosWithCall(const QString &call, const QSOList &qso
     const qint64 now = Clock::nowMSecsSinceEpoch();
     QSOList found;
     for (const QSORecord &qso : qsos)
-        if (qso && qso->call() == call && withinTimeSpan(*qso, now))
+        if (qso && qso->call() == call
+            && withinTimeSpan(qso->qso_start().isValid() ? std::optional<qint64>(qso->qso_start().toMSecsSinceEpoch())
+                                                         : std::nullopt,
+                              now))
             found.append(qso);
     return found;
 }
 
-bool WatchedCallTracker::withinTimeSpan(const QSOObject &qso, qint64 now) const
+bool WatchedCallTracker::withinTimeSpan(std::optional<qint64> startMSecs, qint64 now) const
 {
     const qint64 span = qint64(m_timeIntervalSeconds * 1000.0);
     if (span == 0)
         return true;
-    const QDateTime start = qso.qso_start();
-    return start.isValid() && now - start.toMSecsSinceEpoch() < span;
+    return startMSecs && now - *startMSecs < span;
 }
 
 bool WatchedCallTracker::isClusterSpot(const DXSpotObject &spot)
@@ -234,48 +225,81 @@ void WatchedCallTracker::refreshWatchedCalls()
     emit watchedCallsChanged();
 }
 
-// One pass over one snapshot of the log for every watched call at once: the
-// refresh follows every stored spot, and the log can be large.
+// The refresh follows every stored spot and the log can be large: the
+// contacts of the watched calls are gathered in one pass over one snapshot
+// and kept until the log changes (its generation moves) or a call is new.
 void WatchedCallTracker::refreshContacts()
 {
-    QHash<QString, QSOList> contactsByCall;
+    QStringList callsInLog;
     for (WatchedCall &watched : m_watchedCalls) {
         if (watched.callSign.isEmpty())
             continue;
-        if (m_host.callInLog(watched.callSign))
-            contactsByCall.insert(watched.callSign, QSOList());
-        else
+        if (m_host.callInLog(watched.callSign)) {
+            callsInLog.append(watched.callSign);
+        } else {
             watched.qsos.clear();
-    }
-    if (contactsByCall.isEmpty())
-        return;
-    bool logLockHeld = false;
-    const std::optional<QSOList> log = m_host.fullLogSnapShot(&logLockHeld);
-    // The log is busy with another thread this moment: the contacts stay
-    // as they were until the next refresh, as for a busy log.
-    if (logLockHeld)
-        return;
-    if (log) {
-        const qint64 now = Clock::nowMSecsSinceEpoch();
-        for (const QSORecord &qso : *log) {
-            if (!qso)
-                continue;
-            const auto found = contactsByCall.find(qso->call());
-            if (found != contactsByCall.end() && withinTimeSpan(*qso, now))
-                found->append(qso);
+            m_workedOfCall.remove(watched.callSign);
         }
     }
+    if (callsInLog.isEmpty())
+        return;
+    // Read before the snapshot: a change made meanwhile moves it again.
+    const quint64 generation = m_host.logGeneration();
+    const bool cached = m_contactsGeneration == generation
+                        && std::all_of(callsInLog.cbegin(), callsInLog.cend(),
+                                       [this](const QString &call) { return m_contactsOfCall.contains(call); });
+    if (!cached && !gatherContacts(callsInLog, generation))
+        return;
+    const qint64 now = Clock::nowMSecsSinceEpoch();
+    m_workedOfCall.clear();
     for (WatchedCall &watched : m_watchedCalls) {
-        const auto found = contactsByCall.constFind(watched.callSign);
-        if (found == contactsByCall.cend())
+        const auto found = m_contactsOfCall.constFind(watched.callSign);
+        if (found == m_contactsOfCall.cend() || !callsInLog.contains(watched.callSign))
             continue;
-        watched.qsos = *found;
+        watched.qsos.clear();
+        QSet<QString> &worked = m_workedOfCall[watched.callSign];
+        for (const CachedContact &contact : *found) {
+            if (!withinTimeSpan(contact.startMSecs, now))
+                continue;
+            watched.qsos.append(contact.qso);
+            if (!contact.bandAndModeClass.isEmpty())
+                worked.insert(contact.bandAndModeClass);
+        }
         if (watched.dxcc_name.isEmpty() && !watched.qsos.isEmpty())
             watched.dxcc_name = watched.qsos.first()->dxcc_country();
         std::stable_sort(watched.qsos.begin(), watched.qsos.end(), [](const QSORecord &a, const QSORecord &b) {
             return a->rx_frequency() < b->rx_frequency();
         });
     }
+}
+
+// False while another thread holds the log: the contacts stay as they
+// were until the next refresh, as for a busy log.
+bool WatchedCallTracker::gatherContacts(const QStringList &calls, quint64 generation)
+{
+    bool logLockHeld = false;
+    const std::optional<QSOList> log = m_host.fullLogSnapShot(&logLockHeld);
+    if (logLockHeld)
+        return false;
+    QHash<QString, QList<CachedContact>> contactsOfCall;
+    for (const QString &call : calls)
+        contactsOfCall.insert(call, {});
+    if (log) {
+        for (const QSORecord &qso : *log) {
+            if (!qso)
+                continue;
+            const auto found = contactsOfCall.find(qso->call());
+            if (found == contactsOfCall.end())
+                continue;
+            const QDateTime start = qso->qso_start();
+            const QString band = qso->band_rx();
+            found->append(CachedContact{qso, start.isValid() ? std::optional<qint64>(start.toMSecsSinceEpoch()) : std::nullopt,
+                                        band.isEmpty() ? QString() : bandAndModeClass(band, qso->mode())});
+        }
+    }
+    m_contactsOfCall = std::move(contactsOfCall);
+    m_contactsGeneration = generation;
+    return true;
 }
 
 // The worked marks are written under the store's lock, taken without
@@ -287,7 +311,6 @@ void WatchedCallTracker::refreshSpots(const SpotsArray &snapshot)
         if (!m_watchedCalls.at(row).callSign.isEmpty())
             rowOfCall.insert(m_watchedCalls.at(row).callSign, row);
     QList<QList<DXSpotPtr>> spotsOfRow(m_watchedCalls.size());
-    QList<std::optional<QSet<QString>>> workedOfRow(m_watchedCalls.size());
     const bool locked = m_host.spotStore().withSpotsArrayLock(std::chrono::milliseconds(0), [&] {
         for (const DXSpotPtr &spot : snapshot) {
             if (!spot)
@@ -301,12 +324,9 @@ void WatchedCallTracker::refreshSpots(const SpotsArray &snapshot)
             if (!isClusterSpot(*spot))
                 continue;
             spot->workedBandAndMode = false;
-            if (!spot->band.isEmpty() && !spot->mode.isEmpty()) {
-                std::optional<QSet<QString>> &worked = workedOfRow[*found];
-                if (!worked)
-                    worked = workedBandAndModeClasses(watched.qsos);
-                spot->workedBandAndMode = worked->contains(bandAndModeClass(spot->band, spot->mode));
-            }
+            if (!spot->band.isEmpty() && !spot->mode.isEmpty())
+                spot->workedBandAndMode =
+                    m_workedOfCall.value(watched.callSign).contains(bandAndModeClass(spot->band, spot->mode));
             spotsOfRow[*found].append(spot);
         }
     });

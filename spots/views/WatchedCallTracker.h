@@ -3,7 +3,9 @@
 #include "spots/intake/SpotStoreControl.h"
 #include "spots/intake/WatchedCall.h"
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -80,12 +82,25 @@ private:
     // Beeps and says so for a text that is no call sign; answers whether it refused.
     bool refuseNonCall(const QString &call);
     void refreshContacts();
+    bool gatherContacts(const QStringList &calls, quint64 generation);
     void refreshSpots(const SpotsArray &snapshot);
-    bool withinTimeSpan(const QSOObject &qso, qint64 now) const;
+    bool withinTimeSpan(std::optional<qint64> startMSecs, qint64 now) const;
     static bool isClusterSpot(const DXSpotObject &spot);
 
     SpotSettings &m_settings;
     WatchedCallsHost &m_host;
     QList<WatchedCall> m_watchedCalls;
     double m_timeIntervalSeconds = defaultTimeIntervalSeconds;
+    // The contacts of each watched call in the log, whatever their age, as
+    // the log of that generation held them.
+    struct CachedContact
+    {
+        QSORecord qso;
+        std::optional<qint64> startMSecs;
+        QString bandAndModeClass; // empty without a band
+    };
+    QHash<QString, QList<CachedContact>> m_contactsOfCall;
+    std::optional<quint64> m_contactsGeneration;
+    // The band and mode classes each call's contacts within the span worked.
+    QHash<QString, QSet<QString>> m_workedOfCall;
 };

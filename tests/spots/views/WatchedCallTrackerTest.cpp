@@ -54,6 +54,8 @@ struct FakeHost : WatchedCallsHost
     {
         return std::any_of(log.cbegin(), log.cend(), [&](const QSORecord &qso) { return qso->call() == call; });
     }
+    // Moves with every change of the list, as the log store's does.
+    quint64 logGeneration() const override { return quint64(log.size()) ^ quint64(quintptr(log.constData())); }
     std::optional<QSOList> fullLogSnapShot(bool *lockHeld) override
     {
         *lockHeld = logLockHeld;
