@@ -20,6 +20,7 @@
 #include "app/AppBands.h"
 #include "spots/views/BandsController.h"
 #include "app/AppWatchedCalls.h"
+#include "app/AppSpotAlarms.h"
 #include "app/AppRig.h"
 #include "spots/views/ClusterSpotsDataSource.h"
 #include "app/AppRotor.h"
@@ -148,6 +149,7 @@ AppController::AppController(QObject *parent)
     controllers().logWindow = &m_logCommands->logWindow();
     m_spotPosting = std::make_unique<AppSpotPosting>(*this);
     m_watchedCalls = std::make_unique<AppWatchedCalls>(*this);
+    m_spotAlarms = std::make_unique<AppSpotAlarms>(*this);
     // The program's own tracker, unless a controller is handed in later.
     controllers().watchedCalls = &m_watchedCalls->controller();
     // The rig controller with its window and mode mapping, unless handed in.

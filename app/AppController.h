@@ -154,6 +154,8 @@ public:
     // Spotting the panel's station or the selected contact to the cluster.
     AppSpotPosting *spotPosting() const;
     AppWatchedCalls *watchedCallsPart() const;
+    // Raising spot alarms and their actions' senders.
+    AppSpotAlarms *spotAlarms() const { return m_spotAlarms.get(); }
     // The File and Edit menus' log commands, the log table and the upgrade warning.
     AppLogCommands *logCommands() const;
     // The report window of the Log menu; none before the main window is built.
@@ -312,6 +314,9 @@ public:
     using NotificationHandler =
         std::function<void(const QString &title, const QString &informativeText, const QString &imagePath)>;
     void setNotificationHandler(NotificationHandler handler);
+    // A notification whose picture goes to the desktop as image data.
+    void showNotificationWithImage(const QString &title, const QString &informativeText, const QImage &image);
+    DesktopNotifier &desktopNotifier() const { return *m_notifier; }
     void activateSelectedMap(bool active);
     void setMapTabView(QWidget *tabView);
     QWidget *mapTabView() const;
@@ -608,6 +613,8 @@ private:
     std::unique_ptr<AppWsjtListener> m_wsjtListener;
     std::unique_ptr<ScriptingBus> m_scriptingBus;
     std::unique_ptr<LaunchRequests> m_launchRequests;
+    // Last, so it goes first: its queued flag writes end while the store is there.
+    std::unique_ptr<AppSpotAlarms> m_spotAlarms;
     // Made at first use; shared only so this header needs no definition.
     mutable std::shared_ptr<PictureWindows> m_picWindows;
     mutable std::unique_ptr<AppMapStatus> m_mapStatus;

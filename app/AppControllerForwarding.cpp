@@ -247,6 +247,11 @@ void AppController::showNotificationWithTitle(const QString &title, const QStrin
 {
     m_notifier->showNotificationWithTitle(title, informativeText, imagePath);
 }
+void AppController::showNotificationWithImage(const QString &title, const QString &informativeText,
+                                              const QImage &image)
+{
+    m_notifier->showNotificationWithImage(title, informativeText, image);
+}
 void AppController::setNotificationHandler(NotificationHandler handler)
 {
     m_notifier->setNotificationHandler(std::move(handler));

@@ -13,6 +13,7 @@ class AppWsjtListener;
 class AppSpotPosting;
 class AppCluster;
 class AppWatchedCalls;
+class AppSpotAlarms;
 class AppRig;
 class AppSdrDiscovery;
 class AppRotor;

@@ -3,10 +3,12 @@
 #include "app/AppController.h"
 #include "app/AppEntryPanel.h"
 #include "app/AppSettings.h"
+#include "app/AppSpotAlarms.h"
 #include "app/ControllerSet.h"
 #include "app/MainWindow.h"
 #include "log/store/QSODataSource.h"
 #include "spots/intake/NullSpotStoreControl.h"
+#include "spots/intake/SpotAlarms.h"
 #include "spots/views/NullWatchedCallsControl.h"
 #include "spots/views/WatchedCallsController.h"
 
@@ -36,6 +38,12 @@ AppWatchedCalls::~AppWatchedCalls()
 
 void AppWatchedCalls::wsjtxReply(const DXSpotPtr &spot) { m_app.wsjtxReply(spot); }
 
+void AppWatchedCalls::dxpeditionAlarm(const DXSpotPtr &spot)
+{
+    if (AppSpotAlarms *alarms = m_app.spotAlarms())
+        alarms->alarms().dxpeditionAlarm(spot);
+}
+
 bool AppWatchedCalls::logOpenAndNotBusy() const { return m_app.dataBaseOpen() && !m_app.dataBaseBusy(); }
 
 bool AppWatchedCalls::controllersStarted() const { return m_app.controllersStarted(); }
@@ -47,6 +55,12 @@ bool AppWatchedCalls::callInLog(const QString &call) const
     if (log)
         log->readIndexSets([&](const LogIndexSets &sets) { found = sets.callsInLogSet.contains(call); });
     return found;
+}
+
+quint64 AppWatchedCalls::logGeneration() const
+{
+    const QSODataSource *log = m_app.qsoDataSource();
+    return log ? log->logGeneration() : 0;
 }
 
 // Never waits on the GUI thread: a log held by another thread this moment

@@ -26,6 +26,7 @@ public:
     bool logOpenAndNotBusy() const override;
     bool controllersStarted() const override;
     bool callInLog(const QString &call) const override;
+    quint64 logGeneration() const override;
     std::optional<QSOList> fullLogSnapShot(bool *lockHeld) override;
     SpotStoreControl &spotStore() override;
     bool spotQualifiesForTable(const DXSpotObject &spot) override;
@@ -34,6 +35,7 @@ public:
     void setMainStatusText(const QString &text) override;
     void beep() override;
     void wsjtxReply(const DXSpotPtr &spot) override;
+    void dxpeditionAlarm(const DXSpotPtr &spot) override;
 
 private:
     AppController &m_app;

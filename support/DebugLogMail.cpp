@@ -6,6 +6,7 @@
 #include "core/widgets/ViewSnapshots.h"
 #include "platform/DebugLog.h"
 #include "platform/DispatchQueue.h"
+#include "platform/desktop/ShareEmail.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,7 +21,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStyle>
@@ -112,9 +112,7 @@ DebugLogMail::DebugLogMail(DebugLogMailHost &host, QObject *parent)
     , m_host(host)
 {
     confirm = askOperator;
-    startMailer = [](const QStringList &arguments) {
-        return QProcess::startDetached(QStringLiteral("xdg-email"), arguments);
-    };
+    startMailer = startMailProgram;
 }
 
 void DebugLogMail::addMenuItem(QMenu *helpMenu)
@@ -206,13 +204,10 @@ QStringList DebugLogMail::writeMailFiles(const Mail &mail, const QString &folder
         return {};
     }
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QStringList arguments = {QStringLiteral("--utf8"), QStringLiteral("--subject"), kSubject};
     const QString textPath = QDir(folder).filePath(QStringLiteral("Vellumar Debug Log.txt"));
     if (!writeOwnerOnly(textPath, mail.text.toUtf8(), error))
         return {};
-    // The body carries the operator's description; the whole text goes as a file.
-    const QString body = mail.text.section(QString(70, QLatin1Char('-')), 0, 0).trimmed();
-    arguments << QStringLiteral("--body") << body.left(4000) << QStringLiteral("--attach") << textPath;
+    QStringList attachments{textPath};
     for (qsizetype index = 0; index < mail.pictures.size() && index < kPictureNames.size(); ++index) {
         if (mail.pictures.at(index).isNull())
             continue;
@@ -225,9 +220,10 @@ QStringList DebugLogMail::writeMailFiles(const Mail &mail, const QString &folder
         }
         if (!writeOwnerOnly(picturePath, png, error))
             return {};
-        arguments << QStringLiteral("--attach") << picturePath;
+        attachments.append(picturePath);
     }
-    if (!recipient.isEmpty())
-        arguments << recipient;
-    return arguments;
+    // The body carries the operator's description; the whole text goes as a file.
+    const QString body = mail.text.section(QString(70, QLatin1Char('-')), 0, 0).trimmed();
+    const QStringList recipients = recipient.isEmpty() ? QStringList() : QStringList{recipient};
+    return shareEmailArguments(recipients, kSubject, body.left(4000), attachments);
 }

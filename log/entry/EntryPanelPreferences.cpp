@@ -119,7 +119,8 @@ const QStringList &EntryPanelPreferences::weatherServiceTitles()
 const QStringList &EntryPanelPreferences::alarmTypeTitles()
 {
     static const QStringList titles = {QStringLiteral("None"), QStringLiteral("Sound"), QStringLiteral("Speech"),
-                                       QStringLiteral("E-mail"), QStringLiteral("Text Message")};
+                                       QStringLiteral("E-mail"), QStringLiteral("Text Message"),
+                                       QStringLiteral("Notification")};
     return titles;
 }
 
@@ -195,6 +196,7 @@ void EntryPanelPreferences::loadPrefs()
         m_controller.setText(Field::contestIDTextField, *contest);
     // Step 8.
     reloadSpecificCalls();
+    m_alarmSkipDuplicates = m_settings.isOn(Switch::alarmSkipDuplicatesButton);
     m_prefsLoaded = true;
     emit loaded();
 }
@@ -360,6 +362,7 @@ void EntryPanelPreferences::savePrefs()
     if (exchange == exchangeMapTitles().constFirst())
         m_settings.setText(Text::mapExchangeTitle, QString());
     m_settings.setText(Text::power, m_controller.text(Field::powTextField));
+    m_alarmSkipDuplicates = m_settings.isOn(Switch::alarmSkipDuplicatesButton);
     rememberCredentials();
     Preferences().sync();
 }

@@ -73,6 +73,9 @@ public:
     void showHideContestField(int which, bool shown);
     void reloadSpecificCalls();
     QSet<QString> specificAlarmSet() const;
+    // The skip-duplicates box as the last load or save left it: a box
+    // changed since takes effect at the next save.
+    bool alarmSkipDuplicates() const { return m_alarmSkipDuplicates; }
 
     // ---- Callbook pop-ups ----
     int primaryLookUpServiceIndex() const { return m_primaryIndex; }
@@ -168,6 +171,7 @@ private:
     bool m_forecastVisible = false;
     std::atomic<int> m_lastWeatherService{0}; // set by the weather lookups on their queue
     bool m_autoLookupTime = false;
+    bool m_alarmSkipDuplicates = false;
     QStringList m_specificDxccTitles;
     QString m_selectedSpecificDxcc;
     QHash<QString, QString> m_secrets;

@@ -5,10 +5,88 @@
 #include "platform/DebugLog.h"
 #include "platform/DispatchQueue.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusInterface>
-#include <QDBusReply>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QVariantMap>
+
+namespace {
+
+// The notification specification's "image-data" hint: (iiibiiay).
+struct NotificationImageData
+{
+    QImage image; // RGBA8888
+};
+
+// Large pictures are scaled down: the service shows a small one anyway and
+// the whole picture would travel over the bus.
+constexpr int maxImageSide = 256;
+
+NotificationImageData notificationImage(const QImage &image)
+{
+    QImage picture = image;
+    if (picture.width() > maxImageSide || picture.height() > maxImageSide)
+        picture = picture.scaled(maxImageSide, maxImageSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return {picture.convertToFormat(QImage::Format_RGBA8888)};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(NotificationImageData)
+
+QDBusArgument &operator<<(QDBusArgument &argument, const NotificationImageData &data)
+{
+    const QImage &image = data.image;
+    argument.beginStructure();
+    argument << image.width() << image.height() << int(image.bytesPerLine()) << true << 8 << 4
+             << QByteArray(reinterpret_cast<const char *>(image.constBits()), image.sizeInBytes());
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument &operator>>(const QDBusArgument &argument, NotificationImageData &data)
+{
+    int width = 0, height = 0, rowStride = 0, bitsPerSample = 0, channels = 0;
+    bool hasAlpha = false;
+    QByteArray bytes;
+    argument.beginStructure();
+    argument >> width >> height >> rowStride >> hasAlpha >> bitsPerSample >> channels >> bytes;
+    argument.endStructure();
+    data.image = QImage(reinterpret_cast<const uchar *>(bytes.constData()), width, height, rowStride,
+                        QImage::Format_RGBA8888)
+                     .copy();
+    return argument;
+}
+
+namespace {
+
+void notify(const QString &title, const QString &informativeText, const QVariantMap &extraHints)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        debugLog(QStringLiteral("showNotificationWithTitle:no session bus:[%1] [%2]").arg(title, informativeText));
+        return;
+    }
+    QVariantMap hints = extraHints;
+    hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
+    QDBusMessage message = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
+        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
+    message << QStringLiteral("Vellumar") << uint(0) << QString() << title << informativeText << QStringList()
+            << hints << int(-1);
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(message));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [](QDBusPendingCallWatcher *call) {
+        const QDBusPendingReply<uint> reply = *call;
+        if (reply.isError())
+            debugLog(QStringLiteral("showNotificationWithTitle:error:%1").arg(reply.error().message()));
+        call->deleteLater();
+    });
+}
+
+} // namespace
 
 void DesktopNotifier::setNotificationHandler(Handler handler)
 {
@@ -16,37 +94,45 @@ void DesktopNotifier::setNotificationHandler(Handler handler)
     m_handler = std::move(handler);
 }
 
-void DesktopNotifier::showNotificationWithTitle(const QString &title, const QString &informativeText,
-                                              const QString &imagePath)
+bool DesktopNotifier::divert(const QString &title, const QString &informativeText, const QString &imagePath)
 {
     Handler handler;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         handler = m_handler;
     }
-    if (handler) {
-        DispatchQueue::main()->async([handler, title, informativeText, imagePath] {
-            handler(title, informativeText, imagePath);
-        });
+    if (!handler)
+        return false;
+    DispatchQueue::main()->async([handler, title, informativeText, imagePath] {
+        handler(title, informativeText, imagePath);
+    });
+    return true;
+}
+
+void DesktopNotifier::showNotificationWithTitle(const QString &title, const QString &informativeText,
+                                              const QString &imagePath)
+{
+    if (divert(title, informativeText, imagePath))
         return;
-    }
     DispatchQueue::main()->async([title, informativeText, imagePath] {
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        if (!bus.isConnected()) {
-            debugLog(QStringLiteral("showNotificationWithTitle:no session bus:[%1] [%2]").arg(title, informativeText));
-            return;
-        }
-        QDBusInterface notifications(QStringLiteral("org.freedesktop.Notifications"),
-                                     QStringLiteral("/org/freedesktop/Notifications"),
-                                     QStringLiteral("org.freedesktop.Notifications"), bus);
         QVariantMap hints;
         if (!imagePath.isEmpty())
             hints.insert(QStringLiteral("image-path"), imagePath);
-        hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
-        const QDBusReply<uint> reply = notifications.call(
-            QStringLiteral("Notify"), QStringLiteral("Vellumar"), uint(0), QString(), title, informativeText,
-            QStringList(), hints, int(-1));
-        if (!reply.isValid())
-            debugLog(QStringLiteral("showNotificationWithTitle:error:%1").arg(reply.error().message()));
+        notify(title, informativeText, hints);
+    });
+}
+
+void DesktopNotifier::showNotificationWithImage(const QString &title, const QString &informativeText,
+                                              const QImage &image)
+{
+    if (divert(title, informativeText, QString()))
+        return;
+    DispatchQueue::main()->async([title, informativeText, image] {
+        static const QMetaType registered = qDBusRegisterMetaType<NotificationImageData>();
+        Q_UNUSED(registered);
+        QVariantMap hints;
+        if (!image.isNull())
+            hints.insert(QStringLiteral("image-data"), QVariant::fromValue(notificationImage(image)));
+        notify(title, informativeText, hints);
     });
 }

@@ -1,6 +1,7 @@
 #include "platform/desktop/ShareEmail.h"
 
 #include "platform/DebugLog.h"
+#include "platform/desktop/OutsideProgram.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -15,7 +16,7 @@ bool isPlainAddress(const QString &address)
     return plain.match(address).hasMatch();
 }
 
-// The desktop's mail program, for the log only.
+// The desktop's mail program, for the log only; asked without waiting.
 void logDefaultMailApp(const QString &subject)
 {
     const QString query = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
@@ -24,17 +25,17 @@ void logDefaultMailApp(const QString &subject)
         debugLog(QStringLiteral("shareEmailTo:defaultMailApp:[%1] %2").arg(QString(), subject));
         return;
     }
-    QProcess process;
-    process.start(query, {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/mailto")});
-    QString application;
-    if (process.waitForFinished(2000) && process.exitCode() == 0)
-        application = QString::fromUtf8(process.readAllStandardOutput()).trimmed();
-    else {
-        process.kill();
-        process.waitForFinished(1000);
-        debugLog(QStringLiteral("defaultMailApp:LaunchServices unknown error"));
-    }
-    debugLog(QStringLiteral("shareEmailTo:defaultMailApp:[%1] %2").arg(application, subject));
+    OutsideProgram::run(
+        query, {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("x-scheme-handler/mailto")}, {},
+        [subject](const OutsideProgram::Result &result) {
+            QString application;
+            if (result.succeeded())
+                application = result.output;
+            else
+                debugLog(QStringLiteral("defaultMailApp:LaunchServices unknown error"));
+            debugLog(QStringLiteral("shareEmailTo:defaultMailApp:[%1] %2").arg(application, subject));
+        },
+        std::chrono::seconds(2));
 }
 
 } // namespace
@@ -56,13 +57,11 @@ QStringList shareEmailArguments(const QStringList &recipients, const QString &su
     return arguments;
 }
 
-bool shareEmailTo(const QStringList &recipients, const QString &subject, const QString &body,
-                  const QStringList &attachmentPaths)
+bool startMailProgram(const QStringList &arguments)
 {
-    logDefaultMailApp(subject);
     QProcess process;
     process.setProgram(QStringLiteral("xdg-email"));
-    process.setArguments(shareEmailArguments(recipients, subject, body, attachmentPaths));
+    process.setArguments(arguments);
     process.setStandardInputFile(QProcess::nullDevice());
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
@@ -70,4 +69,11 @@ bool shareEmailTo(const QStringList &recipients, const QString &subject, const Q
         return true;
     debugLog(QStringLiteral("shareEmailTo:could not start xdg-email: %1").arg(process.errorString()));
     return false;
+}
+
+bool shareEmailTo(const QStringList &recipients, const QString &subject, const QString &body,
+                  const QStringList &attachmentPaths)
+{
+    logDefaultMailApp(subject);
+    return startMailProgram(shareEmailArguments(recipients, subject, body, attachmentPaths));
 }

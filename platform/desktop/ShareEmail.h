@@ -14,3 +14,7 @@ bool shareEmailTo(const QStringList &recipients, const QString &subject, const Q
 // The xdg-email arguments for such a mail.
 QStringList shareEmailArguments(const QStringList &recipients, const QString &subject, const QString &body,
                                 const QStringList &attachmentPaths);
+
+// Starts the operator's mail program (xdg-email) with those arguments and
+// leaves it running; every hand-over of a mail to the operator goes here.
+bool startMailProgram(const QStringList &arguments);

@@ -6,12 +6,13 @@
 #include "spots/intake/SpotSettings.h"
 #include "spots/views/WatchedCallsHost.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <algorithm>
 #include <chrono>
 
 namespace {
-
-constexpr std::chrono::seconds spotsLockDeadline(10);
 
 struct TimeInterval
 {
@@ -24,10 +25,10 @@ constexpr TimeInterval timeIntervals[] = {
     {"6 months", 15552000.0}, {"1 year", 31104000.0}, {"All", 0.0},
 };
 
-bool sameBandAndModeClass(const QSOObject &qso, const DXSpotObject &spot)
+// A band (upper-cased) and mode class, as a contact or a spot has them.
+QString bandAndModeClass(const QString &band, const QString &mode)
 {
-    const QString band = qso.band_rx().toUpper();
-    return !band.isEmpty() && band == spot.band.toUpper() && mappedModeType(qso.mode()) == mappedModeType(spot.mode);
+    return band.toUpper() + QLatin1Char('|') + QString::number(mappedModeType(mode));
 }
 
 } // namespace
@@ -58,16 +59,29 @@ WatchedCallTracker::WatchedCallTracker(SpotSettings &settings, WatchedCallsHost 
 {
 }
 
-bool WatchedCallTracker::watchesUpperCased(const QString &call) const
+bool WatchedCallTracker::isCallSign(const QString &call)
 {
-    return callWatched(call.toUpper()) != nullptr;
+    if (call.isEmpty() || call.size() > maxCallLength)
+        return false;
+    return std::all_of(call.cbegin(), call.cend(), [](QChar c) { return c.isPrint() && !c.isSpace(); });
+}
+
+bool WatchedCallTracker::refuseNonCall(const QString &call)
+{
+    if (isCallSign(call))
+        return false;
+    debugLog(QStringLiteral("DXpedition Tracker: not a call sign, not watched (%1 characters)").arg(call.size()));
+    m_host.setMainStatusText(QStringLiteral("DXpedition Tracker: not a call sign"));
+    m_host.beep();
+    return true;
 }
 
 void WatchedCallTracker::addCallToWatch(const QString &text)
 {
-    if (text.isEmpty() || watchesUpperCased(text))
+    const QString call = text.trimmed().toUpper();
+    if (call.isEmpty() || refuseNonCall(call) || callWatched(call))
         return;
-    m_watchedCalls.append(WatchedCall{text.toUpper(), {}, {}, {}});
+    m_watchedCalls.append(WatchedCall{call, {}, {}, {}});
     emit watchedCallsChanged();
     refreshWatchedCalls();
     saveTrackList();
@@ -113,13 +127,21 @@ void WatchedCallTracker::setDXpeditionTimeInterval()
         m_timeIntervalSeconds = *seconds;
 }
 
+// Every match is exact and every call added since is upper-cased, so a
+// stored call is too; what is no call sign (a damaged list) is left out.
 void WatchedCallTracker::loadTrackList()
 {
     debugLog(QStringLiteral("loadTrackList"));
     if (m_settings.watchedCalls.isStored()) {
-        for (const QString &call : m_settings.watchedCalls.value())
-            if (!watchesUpperCased(call))
+        for (const QString &stored : m_settings.watchedCalls.value()) {
+            const QString call = stored.trimmed().toUpper();
+            if (!isCallSign(call)) {
+                debugLog(QStringLiteral("loadTrackList:not a call sign, left out (%1 characters)").arg(stored.size()));
+                continue;
+            }
+            if (!callWatched(call))
                 m_watchedCalls.append(WatchedCall{call, {}, {}, {}});
+        }
     }
     emit watchedCallsChanged();
 }
@@ -138,8 +160,8 @@ void WatchedCallTracker::addCallToDxpedions(const QString &call)
     if (call.compare(QLatin1String("clear"), Qt::CaseInsensitive) == 0) {
         m_watchedCalls.clear();
     } else {
-        const QString upper = call.toUpper();
-        if (upper.isEmpty() || callWatched(upper))
+        const QString upper = call.trimmed().toUpper();
+        if (upper.isEmpty() || refuseNonCall(upper) || callWatched(upper))
             return;
         m_watchedCalls.append(WatchedCall{upper, {}, {}, {}});
     }
@@ -165,19 +187,22 @@ bool WatchedCallTracker::callAlarm(const DXSpotObject &spot) const
 QSOList WatchedCallTracker::qsosWithCall(const QString &call, const QSOList &qsos) const
 {
     const qint64 now = Clock::nowMSecsSinceEpoch();
-    const qint64 span = qint64(m_timeIntervalSeconds * 1000.0);
     QSOList found;
-    for (const QSORecord &qso : qsos) {
-        if (!qso || qso->call() != call)
-            continue;
-        if (span != 0) {
-            const QDateTime start = qso->qso_start();
-            if (!start.isValid() || now - start.toMSecsSinceEpoch() >= span)
-                continue;
-        }
-        found.append(qso);
-    }
+    for (const QSORecord &qso : qsos)
+        if (qso && qso->call() == call
+            && withinTimeSpan(qso->qso_start().isValid() ? std::optional<qint64>(qso->qso_start().toMSecsSinceEpoch())
+                                                         : std::nullopt,
+                              now))
+            found.append(qso);
     return found;
+}
+
+bool WatchedCallTracker::withinTimeSpan(std::optional<qint64> startMSecs, qint64 now) const
+{
+    const qint64 span = qint64(m_timeIntervalSeconds * 1000.0);
+    if (span == 0)
+        return true;
+    return startMSecs && now - *startMSecs < span;
 }
 
 bool WatchedCallTracker::isClusterSpot(const DXSpotObject &spot)
@@ -192,69 +217,129 @@ void WatchedCallTracker::refreshWatchedCalls()
         return;
     std::stable_sort(m_watchedCalls.begin(), m_watchedCalls.end(),
                      [](const WatchedCall &a, const WatchedCall &b) { return a.callSign < b.callSign; });
-    // One snapshot of each for the whole pass, taken only when needed.
-    std::optional<QSOList> log;
-    bool logTaken = false;
-    bool logLockHeld = false;
-    const std::optional<SpotsArray> spots = m_host.spotStore().getQualifiedSpotsArraySnapShot();
-    for (WatchedCall &watched : m_watchedCalls) {
-        if (watched.callSign.isEmpty())
-            continue;
-        refreshContacts(watched, log, logTaken, logLockHeld);
-        // No qualified spot (or the store's lock not had): the spots stay.
-        if (spots)
-            refreshSpots(watched, *spots);
-    }
+    refreshContacts();
+    // Never waited for on the GUI thread: while another queue holds the
+    // spots, the rows keep the spots they have, as after a time-out.
+    if (const std::optional<SpotsArray> spots = m_host.spotStore().tryGetQualifiedSpotsArraySnapShot())
+        refreshSpots(*spots);
     emit watchedCallsChanged();
 }
 
-void WatchedCallTracker::refreshContacts(WatchedCall &watched, std::optional<QSOList> &log, bool &logTaken,
-                                         bool &logLockHeld)
+// The refresh follows every stored spot and the log can be large: the
+// contacts of the watched calls are gathered in one pass over one snapshot
+// and kept until the log changes (its generation moves) or a call is new.
+void WatchedCallTracker::refreshContacts()
 {
-    if (!m_host.callInLog(watched.callSign)) {
+    QStringList callsInLog;
+    for (WatchedCall &watched : m_watchedCalls) {
+        if (watched.callSign.isEmpty())
+            continue;
+        if (m_host.callInLog(watched.callSign)) {
+            callsInLog.append(watched.callSign);
+        } else {
+            watched.qsos.clear();
+            m_workedOfCall.remove(watched.callSign);
+        }
+    }
+    if (callsInLog.isEmpty())
+        return;
+    // Read before the snapshot: a change made meanwhile moves it again.
+    const quint64 generation = m_host.logGeneration();
+    const bool cached = m_contactsGeneration == generation
+                        && std::all_of(callsInLog.cbegin(), callsInLog.cend(),
+                                       [this](const QString &call) { return m_contactsOfCall.contains(call); });
+    if (!cached && !gatherContacts(callsInLog, generation))
+        return;
+    const qint64 now = Clock::nowMSecsSinceEpoch();
+    m_workedOfCall.clear();
+    for (WatchedCall &watched : m_watchedCalls) {
+        const auto found = m_contactsOfCall.constFind(watched.callSign);
+        if (found == m_contactsOfCall.cend() || !callsInLog.contains(watched.callSign))
+            continue;
         watched.qsos.clear();
-        return;
+        QSet<QString> &worked = m_workedOfCall[watched.callSign];
+        for (const CachedContact &contact : *found) {
+            if (!withinTimeSpan(contact.startMSecs, now))
+                continue;
+            watched.qsos.append(contact.qso);
+            if (!contact.bandAndModeClass.isEmpty())
+                worked.insert(contact.bandAndModeClass);
+        }
+        if (watched.dxcc_name.isEmpty() && !watched.qsos.isEmpty())
+            watched.dxcc_name = watched.qsos.first()->dxcc_country();
+        std::stable_sort(watched.qsos.begin(), watched.qsos.end(), [](const QSORecord &a, const QSORecord &b) {
+            return a->rx_frequency() < b->rx_frequency();
+        });
     }
-    if (!logTaken) {
-        log = m_host.fullLogSnapShot(&logLockHeld);
-        logTaken = true;
-    }
-    // The log is busy with another thread this moment: the contacts stay
-    // as they were until the next refresh, as for a busy log.
-    if (logLockHeld)
-        return;
-    watched.qsos = log ? qsosWithCall(watched.callSign, *log) : QSOList();
-    if (watched.dxcc_name.isEmpty() && !watched.qsos.isEmpty())
-        watched.dxcc_name = watched.qsos.first()->dxcc_country();
-    std::stable_sort(watched.qsos.begin(), watched.qsos.end(), [](const QSORecord &a, const QSORecord &b) {
-        return a->rx_frequency() < b->rx_frequency();
-    });
 }
 
-void WatchedCallTracker::refreshSpots(WatchedCall &watched, const SpotsArray &snapshot)
+// False while another thread holds the log: the contacts stay as they
+// were until the next refresh, as for a busy log.
+bool WatchedCallTracker::gatherContacts(const QStringList &calls, quint64 generation)
 {
-    watched.spots.clear();
-    const bool locked = m_host.spotStore().withSpotsArrayLock(spotsLockDeadline, [&] {
-        for (const DXSpotPtr &spot : snapshot) {
-            if (!spot || spot->combinedCallsign != watched.callSign)
+    bool logLockHeld = false;
+    const std::optional<QSOList> log = m_host.fullLogSnapShot(&logLockHeld);
+    if (logLockHeld)
+        return false;
+    QHash<QString, QList<CachedContact>> contactsOfCall;
+    for (const QString &call : calls)
+        contactsOfCall.insert(call, {});
+    if (log) {
+        for (const QSORecord &qso : *log) {
+            if (!qso)
                 continue;
+            const auto found = contactsOfCall.find(qso->call());
+            if (found == contactsOfCall.end())
+                continue;
+            const QDateTime start = qso->qso_start();
+            const QString band = qso->band_rx();
+            found->append(CachedContact{qso, start.isValid() ? std::optional<qint64>(start.toMSecsSinceEpoch()) : std::nullopt,
+                                        band.isEmpty() ? QString() : bandAndModeClass(band, qso->mode())});
+        }
+    }
+    m_contactsOfCall = std::move(contactsOfCall);
+    m_contactsGeneration = generation;
+    return true;
+}
+
+// The worked marks are written under the store's lock, taken without
+// waiting; a miss leaves every row's spots as they were.
+void WatchedCallTracker::refreshSpots(const SpotsArray &snapshot)
+{
+    QHash<QString, qsizetype> rowOfCall;
+    for (qsizetype row = 0; row < m_watchedCalls.size(); ++row)
+        if (!m_watchedCalls.at(row).callSign.isEmpty())
+            rowOfCall.insert(m_watchedCalls.at(row).callSign, row);
+    QList<QList<DXSpotPtr>> spotsOfRow(m_watchedCalls.size());
+    const bool locked = m_host.spotStore().withSpotsArrayLock(std::chrono::milliseconds(0), [&] {
+        for (const DXSpotPtr &spot : snapshot) {
+            if (!spot)
+                continue;
+            const auto found = rowOfCall.constFind(spot->combinedCallsign);
+            if (found == rowOfCall.cend())
+                continue;
+            WatchedCall &watched = m_watchedCalls[*found];
             if (watched.dxcc_name.isEmpty())
                 watched.dxcc_name = spot->dxcc_country;
             if (!isClusterSpot(*spot))
                 continue;
             spot->workedBandAndMode = false;
             if (!spot->band.isEmpty() && !spot->mode.isEmpty())
-                spot->workedBandAndMode = std::any_of(watched.qsos.cbegin(), watched.qsos.cend(),
-                                                      [&](const QSORecord &qso) {
-                                                          return qso && sameBandAndModeClass(*qso, *spot);
-                                                      });
-            watched.spots.append(spot);
+                spot->workedBandAndMode =
+                    m_workedOfCall.value(watched.callSign).contains(bandAndModeClass(spot->band, spot->mode));
+            spotsOfRow[*found].append(spot);
         }
-        std::stable_sort(watched.spots.begin(), watched.spots.end(),
-                         [](const DXSpotPtr &a, const DXSpotPtr &b) { return a->timestamp > b->timestamp; });
     });
-    if (!locked)
-        debugLog(QStringLiteral("refreshWatchedCalls:Timed out locking _dx_spots_array_lock for %1").arg(watched.callSign));
+    if (!locked) {
+        debugLog(QStringLiteral("refreshWatchedCalls:_dx_spots_array_lock busy, the spots stay until the next refresh"));
+        return;
+    }
+    for (qsizetype row = 0; row < m_watchedCalls.size(); ++row) {
+        QList<DXSpotPtr> &spots = spotsOfRow[row];
+        std::stable_sort(spots.begin(), spots.end(),
+                         [](const DXSpotPtr &a, const DXSpotPtr &b) { return a->timestamp > b->timestamp; });
+        m_watchedCalls[row].spots = std::move(spots);
+    }
 }
 
 void WatchedCallTracker::spotStored(const DXSpotPtr &spot)

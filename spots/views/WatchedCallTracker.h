@@ -3,7 +3,9 @@
 #include "spots/intake/SpotStoreControl.h"
 #include "spots/intake/WatchedCall.h"
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -28,6 +30,9 @@ public:
     // Seconds of a title (0 for "All": no limit); nothing for another title.
     static std::optional<double> secondsForTitle(const QString &title);
     static constexpr double defaultTimeIntervalSeconds = 2592000.0; // "1 month"
+    // Longer texts, and texts with blanks or control characters, are no call.
+    static constexpr qsizetype maxCallLength = 32;
+    static bool isCallSign(const QString &call);
 
     WatchedCallTracker(SpotSettings &settings, WatchedCallsHost &host, QObject *parent = nullptr);
 
@@ -74,13 +79,28 @@ signals:
     void floatingChanged(bool floating);
 
 private:
-    bool watchesUpperCased(const QString &call) const;
-    void refreshContacts(WatchedCall &watched, std::optional<QSOList> &log, bool &logTaken, bool &logLockHeld);
-    void refreshSpots(WatchedCall &watched, const SpotsArray &snapshot);
+    // Beeps and says so for a text that is no call sign; answers whether it refused.
+    bool refuseNonCall(const QString &call);
+    void refreshContacts();
+    bool gatherContacts(const QStringList &calls, quint64 generation);
+    void refreshSpots(const SpotsArray &snapshot);
+    bool withinTimeSpan(std::optional<qint64> startMSecs, qint64 now) const;
     static bool isClusterSpot(const DXSpotObject &spot);
 
     SpotSettings &m_settings;
     WatchedCallsHost &m_host;
     QList<WatchedCall> m_watchedCalls;
     double m_timeIntervalSeconds = defaultTimeIntervalSeconds;
+    // The contacts of each watched call in the log, whatever their age, as
+    // the log of that generation held them.
+    struct CachedContact
+    {
+        QSORecord qso;
+        std::optional<qint64> startMSecs;
+        QString bandAndModeClass; // empty without a band
+    };
+    QHash<QString, QList<CachedContact>> m_contactsOfCall;
+    std::optional<quint64> m_contactsGeneration;
+    // The band and mode classes each call's contacts within the span worked.
+    QHash<QString, QSet<QString>> m_workedOfCall;
 };

@@ -21,6 +21,8 @@ public:
     virtual bool controllersStarted() const = 0;
     // The call is in the log's set of logged calls.
     virtual bool callInLog(const QString &call) const = 0;
+    // A number that moves whenever the log's contacts change.
+    virtual quint64 logGeneration() const = 0;
     // The whole log without waiting: nothing when it is empty or another
     // thread holds its lock now (*lockHeld then set).
     virtual std::optional<QSOList> fullLogSnapShot(bool *lockHeld) = 0;

@@ -1,17 +1,23 @@
 #include "app/AppController.h"
 #include "app/AppIntegration.h"
+#include "app/AppEntryPanel.h"
 #include "app/AppWatchedCalls.h"
 #include "app/ControllerSet.h"
 #include "app/MainWindow.h"
 #include "integration/UrlEventHandler.h"
+#include "log/entry/EntryPanelSettings.h"
+#include "records/DXSpotObject.h"
+#include "spots/intake/SpotAlarms.h"
 #include "platform/Preferences.h"
 #include "spots/views/WatchedCallTracker.h"
 #include "spots/views/WatchedCallsController.h"
 #include "spots/views/WatchedCallsWindow.h"
+#include "tests/support/TestWait.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QTableView>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 // The tracker is the program's own: the Window menu shows it, and a
@@ -43,4 +49,30 @@ TEST(AppWatchedCalls, WindowMenuShowsTheTrackerAndLinksReachItsList)
     EXPECT_TRUE(tracker.tracker().watchedCalls().isEmpty());
     EXPECT_EQ(tracker.window()->controls().dxpeditionTrackerTable->model()->rowCount(), 0);
     EXPECT_TRUE(Preferences().stringListValue(QStringLiteral("vlmr_watched_calls")).isEmpty());
+}
+
+// The watched-call alarm the tracker raises reaches the delegate's alarm:
+// the spot is flagged and, with the first action pop-up on its last item,
+// the desktop shows the "DXpedition Alarm" notification.
+TEST(AppWatchedCalls, WatchedCallAlarmNotifiesThroughTheDelegate)
+{
+    AppController controller;
+    ASSERT_NE(controller.entryPanel(), nullptr);
+    controller.entryPanel()->settings().setIndex(EntryPanelSettings::Popup::alarmType, SpotAlarms::notification);
+    QStringList notifications;
+    controller.setNotificationHandler([&](const QString &title, const QString &text, const QString &) {
+        notifications.append(title + QLatin1Char('|') + text);
+    });
+    auto spot = std::make_shared<DXSpotObject>();
+    spot->loadSpotWithCall(QStringLiteral("3Y0J"));
+    spot->band = QStringLiteral("17M");
+    spot->mode = QStringLiteral("CW");
+    spot->timestamp = QDateTime(QDate(2026, 12, 14), QTime(9, 5), QTimeZone::utc());
+    WatchedCallsHost &host = *controller.watchedCallsPart();
+    host.dxpeditionAlarm(spot);
+    ASSERT_TRUE(TestWait::until([&] { return !notifications.isEmpty(); }));
+    EXPECT_EQ(notifications, QStringList{QStringLiteral("DXpedition Alarm|3Y0J DXpedition was spotted at 12-14 09:05 "
+                                                        "UTC on 17M CW and is not in the log")});
+    EXPECT_TRUE(spot->alarm_raised);
+    EXPECT_EQ(spot->alarms, QStringLiteral("DXpedition 3Y0J Spotted"));
 }

@@ -20,10 +20,16 @@ struct FakeStore : NullSpotStoreControl
     bool lockTimesOut = false;
     bool locked = false;
 
-    std::optional<SpotsArray> getQualifiedSpotsArraySnapShot() override { return qualified; }
+    // The GUI thread never waits: only the calls that do not are answered.
+    std::optional<SpotsArray> getQualifiedSpotsArraySnapShot() override
+    {
+        ADD_FAILURE() << "waits for the spot list";
+        return qualified;
+    }
+    std::optional<SpotsArray> tryGetQualifiedSpotsArraySnapShot() override { return qualified; }
     bool withSpotsArrayLock(std::chrono::milliseconds deadline, const std::function<void()> &work) override
     {
-        EXPECT_EQ(deadline, std::chrono::seconds(10));
+        EXPECT_EQ(deadline, std::chrono::milliseconds(0));
         if (lockTimesOut)
             return false;
         locked = true;
@@ -48,6 +54,8 @@ struct FakeHost : WatchedCallsHost
     {
         return std::any_of(log.cbegin(), log.cend(), [&](const QSORecord &qso) { return qso->call() == call; });
     }
+    // Moves with every change of the list, as the log store's does.
+    quint64 logGeneration() const override { return quint64(log.size()) ^ quint64(quintptr(log.constData())); }
     std::optional<QSOList> fullLogSnapShot(bool *lockHeld) override
     {
         *lockHeld = logLockHeld;
@@ -148,13 +156,33 @@ TEST_F(WatchedCallTrackerTest, AddsUpperCasedOnceRemovesSelectedAndKeepsTheListI
     EXPECT_EQ(callsOf(tracker), QStringList{QStringLiteral("VP8A")});
     EXPECT_EQ(Preferences().stringListValue(QStringLiteral("vlmr_watched_calls")), QStringList{QStringLiteral("VP8A")});
 
-    // The next run starts from the stored list, each call once, as stored.
+    // The next run starts from the stored list, each call once, upper-cased
+    // (every match is exact); what is no call sign is left out.
     Preferences().setStringList(QStringLiteral("vlmr_watched_calls"),
-                                {QStringLiteral("VP8A"), QStringLiteral("ft8wW"), QStringLiteral("VP8A")});
+                                {QStringLiteral("VP8A"), QStringLiteral("ft8wW"), QStringLiteral("vp8a"),
+                                 QStringLiteral("K1") + QChar(1) + QStringLiteral("ABC"),
+                                 QString(1000, QLatin1Char('K')), QString()});
     settings.watchedCalls.load();
     WatchedCallTracker next(settings, host);
     next.loadTrackList();
-    EXPECT_EQ(callsOf(next), (QStringList{QStringLiteral("VP8A"), QStringLiteral("ft8wW")}));
+    EXPECT_EQ(callsOf(next), (QStringList{QStringLiteral("VP8A"), QStringLiteral("FT8WW")}));
+}
+
+// A text of control characters or of 1,000 characters is refused with a
+// beep and a word on the status line; the list stays as it was.
+TEST_F(WatchedCallTrackerTest, TextsThatAreNoCallSignAreRefusedClearly)
+{
+    tracker.addCallToWatch(QStringLiteral("3Y0J"));
+    host.actions.clear();
+    for (const QString &bad : {QString(1000, QLatin1Char('A')), QStringLiteral("K1\tABC"),
+                               QString(QChar(7))}) {
+        tracker.addCallToWatch(bad);
+        tracker.addCallToDxpedions(bad);
+    }
+    EXPECT_EQ(callsOf(tracker), QStringList{QStringLiteral("3Y0J")});
+    EXPECT_EQ(host.actions.count(QStringLiteral("beep")), 6);
+    EXPECT_TRUE(host.actions.contains(QStringLiteral("status:DXpedition Tracker: not a call sign")));
+    EXPECT_EQ(Preferences().stringListValue(QStringLiteral("vlmr_watched_calls")), QStringList{QStringLiteral("3Y0J")});
 }
 
 TEST_F(WatchedCallTrackerTest, LinkClearEmptiesTheListInAnyCaseAndOtherCallsAreWatchedUpperCased)
@@ -286,11 +314,11 @@ TEST_F(WatchedCallRefreshTest, ClosedLogOrStoreTimeOutLeaveWhatTheRulesSay)
     EXPECT_EQ(watched().spots.size(), 3);
     EXPECT_EQ(watched().qsos.size(), 2);
 
-    // The spot lock not had within its deadline: no spots until next time.
+    // The spot lock held by another queue: the rows keep their spots.
     host.store.qualified = SpotsArray{unworked};
     host.store.lockTimesOut = true;
     tracker.refreshWatchedCalls();
-    EXPECT_TRUE(watched().spots.isEmpty());
+    EXPECT_EQ(watched().spots.size(), 3);
     host.store.lockTimesOut = false;
     tracker.refreshWatchedCalls();
     EXPECT_EQ(watched().spots.size(), 1);

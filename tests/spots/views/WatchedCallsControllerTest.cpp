@@ -24,6 +24,7 @@ struct QuietHost : WatchedCallsHost
     bool logOpenAndNotBusy() const override { return true; }
     bool controllersStarted() const override { return true; }
     bool callInLog(const QString &) const override { return false; }
+    quint64 logGeneration() const override { return 0; }
     std::optional<QSOList> fullLogSnapShot(bool *lockHeld) override
     {
         *lockHeld = false;
