@@ -4,6 +4,7 @@
 #include "maps/Map2DPanel.h"
 #include "maps/MapViewController.h"
 #include "maps/MapViewHost.h"
+#include "maps/WebMapControl.h"
 #include "records/DXSpotObject.h"
 
 #include <QAction>
@@ -12,6 +13,7 @@
 
 namespace {
 constexpr int twoDMap = 0;
+constexpr int webMap = 2;
 }
 
 MapsController::MapsController(MapViewHost &host)
@@ -62,8 +64,49 @@ void MapsController::start2DMapController()
         view->startMapController();
 }
 
+void MapsController::startWebMapController()
+{
+    if (m_webMap)
+        m_webMap->startMapController();
+}
+
+void MapsController::webMapShutDown()
+{
+    if (m_webMap)
+        m_webMap->shutDown();
+}
+
+void MapsController::setAllowStaticMaps(bool allowed)
+{
+    if (m_webMap)
+        m_webMap->setAllowStaticMaps(allowed);
+}
+
+void MapsController::loadPropagationURLs()
+{
+    if (m_webMap)
+        m_webMap->loadPropagationURLs();
+}
+
+void MapsController::makeMapFirstResponder(int map)
+{
+    if (m_webMap && map == webMap)
+        m_webMap->makeMapFirstResponder();
+}
+
+void MapsController::showSpotOnWebMap(const std::shared_ptr<const DXSpotObject> &spot)
+{
+    if (!m_webMap || !spot)
+        return;
+    if (m_webMap->mapActive())
+        m_webMap->showWebSpot(spot, false);
+    else
+        m_webMap->saveSpot(spot);
+}
+
 void MapsController::showStationSpot(const std::shared_ptr<const DXSpotObject> &spot)
 {
+    showSpotOnWebMap(spot);
     MapViewController *view = mapViewController();
     if (!view || !spot)
         return;
@@ -88,6 +131,13 @@ void MapsController::setSnapshotMenuItemsEnabled(bool twoD, bool)
 
 void MapsController::setMapActive(int map, bool active)
 {
+    if (map == webMap && m_webMap) {
+        if (active)
+            m_webMap->makeMapActive();
+        else
+            m_webMap->makeMapQuiet();
+        return;
+    }
     MapViewController *view = mapViewController();
     if (map != twoDMap || !view)
         return;
@@ -109,12 +159,16 @@ void MapsController::stationPositionChanged(double, double)
 
 bool MapsController::fullScreenMapVisible() const
 {
+    if (m_webMap && m_webMap->fullScreenWindowVisible())
+        return true;
     MapViewController *view = mapViewController();
     return view && view->fullScreenWindowVisible();
 }
 
 void MapsController::exitFullScreenMapMode()
 {
+    if (m_webMap)
+        m_webMap->exitFullScreenMapMode();
     if (MapViewController *view = mapViewController())
         view->exitFullScreenMapMode();
 }
@@ -133,12 +187,16 @@ void MapsController::resetMapImageComposite()
 
 void MapsController::spotsChanged(int map)
 {
+    if (m_webMap && map == webMap)
+        m_webMap->spotsChanged();
     if (MapViewController *view = mapViewController(); view && map == twoDMap)
         view->spotsChanged();
 }
 
 void MapsController::showLastSpot(int map)
 {
+    if (m_webMap && map == webMap)
+        m_webMap->showLastSpot();
     if (MapViewController *view = mapViewController(); view && map == twoDMap)
         view->showLastSpot();
 }
@@ -197,6 +255,8 @@ void MapsController::scrollToSpot(const DXSpotObject &spot)
 
 void MapsController::enterFullScreenMapMode(int map)
 {
+    if (m_webMap && map == webMap)
+        m_webMap->enterFullScreenMapMode();
     if (MapViewController *view = mapViewController(); view && map == twoDMap)
         view->enterFullScreenMapMode();
 }

@@ -9,6 +9,7 @@ class Map2DPanel;
 class MapViewController;
 class MapViewHost;
 class QAction;
+class WebMapControl;
 
 // The maps the delegate drives: the 2D world map is built here; the 3D globe
 // and the web map are not built yet and answer as absent parts do.
@@ -26,15 +27,18 @@ public:
     QAction *snapshot2DAction() const { return m_snapshot2D; }
 
     void readCountryBoundaries() override;
+    // The web map, made by app/ in its own library; none: its steps are skipped.
+    void setWebMap(WebMapControl *webMap) { m_webMap = webMap; }
+
     void handleDetachedMap(bool) override {}
     void start3DMapController() override {}
     void start2DMapController() override;
-    void startWebMapController() override {}
+    void startWebMapController() override;
     void showStationSpot(const std::shared_ptr<const DXSpotObject> &spot) override;
     void map2DShutDown() override;
     void map3DShutDown() override {}
-    void webMapShutDown() override {}
-    void setAllowStaticMaps(bool) override {}
+    void webMapShutDown() override;
+    void setAllowStaticMaps(bool allowed) override;
     void setSnapshotMenuItemsEnabled(bool twoD, bool threeD) override;
     void setMapActive(int map, bool active) override;
     void readLocationPrefs() override;
@@ -46,10 +50,11 @@ public:
     void resetMapImageComposite() override;
     void spotsChanged(int map) override;
     void arrangeCountryLabels() override;
-    void loadPropagationURLs() override {}
+    void loadPropagationURLs() override;
     void showLastSpot(int map) override;
+    void showSpotOnWebMap(const std::shared_ptr<const DXSpotObject> &spot) override;
     bool followSpots() const override { return m_settings.followSpots.value(); }
-    void makeMapFirstResponder(int) override {}
+    void makeMapFirstResponder(int map) override;
     void setPropagationDistanceFieldVisible(bool visible) override;
     void setMapStatusFieldVisible(bool visible) override;
     void setSpotTotalFieldVisible(bool visible) override;
@@ -66,4 +71,5 @@ private:
     MapSettings m_settings;
     QPointer<Map2DPanel> m_panel;
     QPointer<QAction> m_snapshot2D;
+    WebMapControl *m_webMap = nullptr;
 };
