@@ -104,18 +104,43 @@ void WkWebMapController::buildControls()
     m_cover = new QWidget(m_viewHome);
     m_cover->setObjectName(QStringLiteral("webMapCover"));
 
+    m_viewStack->addWidget(m_cover);
+
+    // Waking: the zoom slider and style as last chosen.
+    c.mapZoomLevel->setValue(int(m_settings.zoomLevel.value()));
+    c.mapStylePopup->setCurrentIndex(std::clamp(m_settings.style.value(), 0, terrainStyle));
+
+    connect(c.backButton, &QToolButton::clicked, this, [this] {
+        if (m_webMap)
+            m_webMap->back();
+    });
+    connect(c.forwardButton, &QToolButton::clicked, this, [this] {
+        if (m_webMap)
+            m_webMap->forward();
+    });
+    connect(c.refreshButton, &QToolButton::clicked, this, &WkWebMapController::refresh);
+    connect(c.gotoURLPopup, &QComboBox::activated, this, &WkWebMapController::loadPropagationPage);
+    connect(c.mapStylePopup, &QComboBox::activated, this, &WkWebMapController::userChangedPrefs);
+    connect(c.mapZoomLevel, &QSlider::sliderReleased, this, &WkWebMapController::userChangedPrefs);
+    connect(c.staticMap, &QCheckBox::clicked, this, &WkWebMapController::userChangedPrefs);
+    connect(c.showMarker, &QCheckBox::clicked, this, &WkWebMapController::userChangedPrefs);
+}
+
+// The engine starts with the first view, so the view is made when the map
+// is first shown or asked to load: a run that never opens the web map never
+// starts it.
+QWebEngineView *WkWebMapController::ensureWebView()
+{
+    if (m_webMap)
+        return m_webMap;
     m_webMap = new QWebEngineView(m_viewHome);
     m_webMap->setObjectName(QStringLiteral("webMap"));
     m_page = new WebMapPage(m_webMap);
     m_page->setBackgroundColor(Qt::transparent);
     m_page->profile()->setHttpUserAgent(QString::fromLatin1(webMapUserAgent));
     m_webMap->setPage(m_page);
-    m_viewStack->addWidget(m_webMap);
-    m_viewStack->addWidget(m_cover);
-
-    // Waking: the zoom slider and style as last chosen.
-    c.mapZoomLevel->setValue(int(m_settings.zoomLevel.value()));
-    c.mapStylePopup->setCurrentIndex(std::clamp(m_settings.style.value(), 0, terrainStyle));
+    m_viewStack->insertWidget(0, m_webMap);
+    m_viewStack->setCurrentWidget(m_webMap);
 
     connect(m_page, &QWebEnginePage::loadStarted, this, [this] {
         m_refused = false;
@@ -123,14 +148,7 @@ void WkWebMapController::buildControls()
     });
     connect(m_page, &QWebEnginePage::loadingChanged, this, &WkWebMapController::loadingChanged);
     connect(m_page, &WebMapPage::navigationRefused, this, [this] { m_refused = true; });
-    connect(c.backButton, &QToolButton::clicked, m_webMap, &QWebEngineView::back);
-    connect(c.forwardButton, &QToolButton::clicked, m_webMap, &QWebEngineView::forward);
-    connect(c.refreshButton, &QToolButton::clicked, this, &WkWebMapController::refresh);
-    connect(c.gotoURLPopup, &QComboBox::activated, this, &WkWebMapController::loadPropagationPage);
-    connect(c.mapStylePopup, &QComboBox::activated, this, &WkWebMapController::userChangedPrefs);
-    connect(c.mapZoomLevel, &QSlider::sliderReleased, this, &WkWebMapController::userChangedPrefs);
-    connect(c.staticMap, &QCheckBox::clicked, this, &WkWebMapController::userChangedPrefs);
-    connect(c.showMarker, &QCheckBox::clicked, this, &WkWebMapController::userChangedPrefs);
+    return m_webMap;
 }
 
 // ---- The map protocol ----
@@ -151,6 +169,7 @@ void WkWebMapController::startMapController()
 
 void WkWebMapController::makeMapActive()
 {
+    ensureWebView();
     m_mapActive = true;
     debugLog(QStringLiteral("makeMapActive: WebMap"));
 }
@@ -255,13 +274,13 @@ void WkWebMapController::loadURL(const QString &text)
         return;
     }
     m_lastLoaded = text;
-    m_webMap->load(url);
+    ensureWebView()->load(url);
 }
 
 void WkWebMapController::loadIFrame(const QString &address)
 {
     m_lastLoaded = WebMapAddresses::iframePage(address, viewSize());
-    m_webMap->setHtml(m_lastLoaded);
+    ensureWebView()->setHtml(m_lastLoaded);
 }
 
 double WkWebMapController::getMapScale() const
@@ -385,7 +404,7 @@ void WkWebMapController::refresh()
 {
     if (m_controls.gotoURLPopup->currentIndex() == 0)
         showLastSpot();
-    else
+    else if (m_webMap)
         m_webMap->reload();
 }
 
@@ -418,6 +437,7 @@ void WkWebMapController::enterFullScreenMapMode()
         m_host.beep();
         return;
     }
+    ensureWebView();
     QScreen *screen = window()->screen();
     if (!m_fullScreenWindow) {
         m_fullScreenWindow = new QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint);

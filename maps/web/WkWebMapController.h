@@ -56,6 +56,7 @@ public:
     void setShowSkimmers(std::function<bool()> showSkimmers) { m_showSkimmers = std::move(showSkimmers); }
 
     const Controls &controls() const { return m_controls; }
+    // Made when the map is first shown or asked to load; none before.
     QWebEngineView *webMap() const { return m_webMap; }
     WebMapSettings &settings() { return m_settings; }
     std::shared_ptr<const DXSpotObject> lastSpot() const { return m_lastSpot; }
@@ -94,6 +95,7 @@ signals:
 
 private:
     void buildControls();
+    QWebEngineView *ensureWebView();
     void userChangedPrefs();
     void loadPropagationPage(int index);
     void refresh();

@@ -242,8 +242,10 @@ TEST(WebMap, LoadsFromTheMapServiceAndRefusesErrorsAndOtherSchemes)
     EXPECT_TRUE(log.contains(QStringLiteral("3 lines read from propagation.dat")));
     ASSERT_EQ(map.controls().gotoURLPopup->count(), 3);
     EXPECT_TRUE(map.controls().staticMap->isChecked());
+    EXPECT_EQ(map.webMap(), nullptr); // the engine waits for the map to be shown
     map.makeMapActive();
-    ASSERT_GT(map.webMap()->width(), 640);
+    ASSERT_NE(map.webMap(), nullptr);
+    ASSERT_TRUE(TestWait::until([&] { return map.webMap()->width() > 640; }));
 
     int shown = 0;
     int hidden = 0;
