@@ -2,17 +2,20 @@
 
 #include "maps/MapViewHost.h"
 
+#include <QPointer>
+
 #include <memory>
 
 class AppController;
 class MainTabs;
 class MainWindow;
 class MapsController;
+class WkWebMapController;
 
 // The delegate's side of the maps: makes the maps controller (the 2D world
-// map; the globe and web map are not built yet), places the 2D map on the
-// map page's 2D sub-tab and its snapshot item in the Map menu, and answers
-// what the map asks of the delegate.
+// map) and the web map, places them on the map page's 2D and web sub-tabs
+// and the snapshot item in the Map menu, and answers what the maps ask of
+// the delegate.
 class AppMaps : public MapViewHost
 {
 public:
@@ -56,4 +59,5 @@ public:
 private:
     AppController &m_app;
     std::unique_ptr<MapsController> m_controller;
+    QPointer<WkWebMapController> m_webMap;
 };
