@@ -2,6 +2,9 @@
 #include "app/MainTabs.h"
 #include "maps/MapViewController.h"
 #include "maps/MapsController.h"
+#include "maps/web/WkWebMapController.h"
+#include "app/AppSpotStore.h"
+#include "records/DXSpotObject.h"
 #include "platform/Preferences.h"
 #include "tests/support/AppTestSupport.h"
 #include "tests/support/TestWait.h"
@@ -43,4 +46,28 @@ TEST(AppMaps, PointerMoveOverTheMapIsDescribedInTheStatusField)
                                       .arg(QString::asprintf("%0.1f", latitude), QString::asprintf("%0.1f", longitude))))
         << status.toStdString();
     maps->setMapActive(MainTabs::TwoDMap, false);
+}
+
+// The web map stands on the map page's web sub-tab, quiet and without its
+// engine until shown; a spot shown on all panels meanwhile is kept for it.
+TEST(AppMaps, WebMapKeepsTheSpotShownOnAllPanels)
+{
+    StandardErrorGuard keepStandardError;
+    AppController controller;
+    QWidget *webPage = controller.mainTabs().TwoDThreeDTabView()->widget(MainTabs::WebMap);
+    ASSERT_NE(webPage, nullptr);
+    auto *web = webPage->findChild<WkWebMapController *>();
+    ASSERT_NE(web, nullptr);
+    EXPECT_FALSE(web->mapActive());
+    EXPECT_EQ(web->webMap(), nullptr);
+
+    auto spot = std::make_shared<DXSpotObject>();
+    spot->combinedCallsign = QStringLiteral("VK9XY");
+    spot->latitude = -10.5;
+    spot->longitude = 105.7;
+    AppSpotStore store(controller);
+    store.showSpotAllPanels(spot);
+    ASSERT_NE(web->lastSpot(), nullptr);
+    EXPECT_EQ(web->lastSpot()->combinedCallsign, QStringLiteral("VK9XY"));
+    EXPECT_EQ(web->webMap(), nullptr);
 }
