@@ -8,6 +8,7 @@
 #include "app/MainWindow.h"
 #include "maps/Map2DPanel.h"
 #include "maps/MapsController.h"
+#include "maps/web/WkWebMapController.h"
 #include "app/AppMapStatus.h"
 #include "awards/AwardsControl.h"
 #include "core/GridSquare.h"
@@ -29,9 +30,21 @@ AppMaps::AppMaps(AppController &app)
     , m_controller(std::make_unique<MapsController>(*this))
     , m_globe(std::make_unique<AppGlobe>(app, *this, *m_controller))
 {
+    // propagation.dat: the data folder's copy (refreshed by the data-file
+    // updates), else the one shipped with the program.
+    m_webMap = new WkWebMapController(*this, [this] {
+        return QStringList{m_app.dataPath(), AppFolders::shippedDataFilesPath()};
+    });
+    m_webMap->setShowSkimmers([this] { return m_controller->showSkimmers(); });
+    m_controller->setWebMap(m_webMap);
 }
 
-AppMaps::~AppMaps() = default;
+// The web map calls this host: it goes first, wherever it was placed.
+AppMaps::~AppMaps()
+{
+    m_controller->setWebMap(nullptr);
+    delete m_webMap.data();
+}
 
 void AppMaps::addToMainWindow(MainTabs &tabs, MainWindow &window)
 {
@@ -42,6 +55,13 @@ void AppMaps::addToMainWindow(MainTabs &tabs, MainWindow &window)
             layout->setContentsMargins(0, 0, 0, 0);
         }
         page->layout()->addWidget(m_controller->twoDPanel());
+    }
+    if (QWidget *webPage = tabs.TwoDThreeDTabView()->widget(MainTabs::WebMap); webPage && m_webMap) {
+        if (!webPage->layout()) {
+            auto *layout = new QVBoxLayout(webPage);
+            layout->setContentsMargins(0, 0, 0, 0);
+        }
+        webPage->layout()->addWidget(m_webMap);
     }
     if (QMenu *menu = window.mapMenu())
         menu->addAction(m_controller->snapshot2DAction());

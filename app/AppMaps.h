@@ -2,6 +2,8 @@
 
 #include "maps/MapViewHost.h"
 
+#include <QPointer>
+
 #include <memory>
 
 class AppController;
@@ -9,11 +11,12 @@ class AppGlobe;
 class MainTabs;
 class MainWindow;
 class MapsController;
+class WkWebMapController;
 
 // The delegate's side of the maps: makes the maps controller (the 2D world
-// map; the globe through AppGlobe; the web map is not built yet), places the 2D map on the
-// map page's 2D sub-tab and its snapshot item in the Map menu, and answers
-// what the map asks of the delegate.
+// map; the globe through AppGlobe) and the web map, places them on the map
+// page's 2D, 3D and web sub-tabs and the snapshot items in the Map menu, and
+// answers what the maps ask of the delegate.
 class AppMaps : public MapViewHost
 {
 public:
@@ -58,4 +61,5 @@ private:
     AppController &m_app;
     std::unique_ptr<MapsController> m_controller;
     std::unique_ptr<AppGlobe> m_globe;
+    QPointer<WkWebMapController> m_webMap;
 };

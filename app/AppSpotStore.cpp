@@ -126,10 +126,11 @@ void AppSpotStore::showSpotAllPanels(const std::shared_ptr<DXSpotObject> &spot)
     MapsControl &maps = orNull<NullMapsControl>(m_app.controllers().maps);
     if (spot && spot->dxde_skimmer && !maps.showSkimmers())
         return;
-    for (const int map : {AppController::TwoDMap, AppController::ThreeDMap, AppController::WebMap}) {
+    for (const int map : {AppController::TwoDMap, AppController::ThreeDMap}) {
         if (m_app.mainTabs().mapPanelActive(map))
             maps.showLastSpot(map);
     }
+    maps.showSpotOnWebMap(spot);
 }
 
 bool AppSpotStore::spotQualifiesForTable(const std::shared_ptr<DXSpotObject> &spot)

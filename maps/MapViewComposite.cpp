@@ -56,6 +56,8 @@ void MapViewController::applyLoadedMap(const MapImageTable::Choice &choice, cons
     m_screenBounds = QRectF(rect());
     m_rebuildMap = true;
     scheduleSettling();
+    // The night outline follows the picture's new width at once.
+    calculateSunTimer();
     update();
     emit mapLoaded();
 }
@@ -202,10 +204,6 @@ void MapViewController::arrangeCountryLabels()
     }
     m_countryLabels = CountryLabels::arrange(std::move(labels));
 }
-
-// The sun and moon positions are not computed yet: the night side, sun and
-// moon are not drawn. This is where that computation is called from.
-void MapViewController::calculateSun() {}
 
 void MapViewController::calculateSunTimer()
 {

@@ -2,6 +2,7 @@
 
 #include "maps/MapSettings.h"
 #include "maps/MapViewHost.h"
+#include "maps/NightSideOutline.h"
 #include "platform/DebugLog.h"
 #include "records/DXSpotObject.h"
 
@@ -21,22 +22,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int largestMapIndex = 3;
-
-// (sin θ, cos θ) for θ = 0…359 degrees, shared by every map; the night side
-// draws from it.
-std::array<std::pair<double, double>, 360> &sinCosTable()
-{
-    static std::array<std::pair<double, double>, 360> table{};
-    return table;
-}
-
-void fillSinCosTable()
-{
-    for (int degree = 0; degree < 360; ++degree) {
-        const double radians = degree * M_PI / 180.0;
-        sinCosTable()[std::size_t(degree)] = {std::sin(radians), std::cos(radians)};
-    }
-}
 
 std::uint64_t nanoseconds(std::chrono::milliseconds ms)
 {
@@ -103,6 +88,8 @@ void MapViewController::settingChanged(const QString &key)
                || key == s.showSpots.key() || key == s.showSpotLabels.key() || key == s.showSkimmers.key()
                || key == s.showSun.key() || key == s.numberOfSpots.key() || key == s.numberOfLogSpots.key()) {
         createCompositeMap();
+        if (key == s.showSun.key())
+            calculateSunTimer();
     }
 }
 
@@ -151,7 +138,7 @@ void MapViewController::showPropagationDistance(const QString &text)
 
 void MapViewController::startMapController()
 {
-    fillSinCosTable();
+    NightSideOutline::fillSinCosTable();
     debugLog(QStringLiteral("MapController:SinCosTable inited"));
     m_mapReadyToShowSpots = true;
 }

@@ -37,6 +37,8 @@ class QScrollArea;
 //                          off the main thread, grid and boundary paths
 //   MapViewDrawing.cpp     the draw: composite, boundaries, names, grid,
 //                          worked squares and the snapshot stamp
+//   MapViewSun.cpp         the sun and moon computed, the night side and
+//                          their markers drawn
 //   MapViewTraffic.cpp     the traffic over it: spots, contacts, rotor
 //   MapViewPointer.cpp     pointer, drag, clicks, keys and the context menu
 //   MapViewFullScreen.cpp  the scroll view lent to a full-screen window
@@ -90,8 +92,24 @@ public:
     bool mapNeedsRebuilding() const;
     // The station moved: the map turns to its new meridian.
     void stationMoved();
-    // The sun and moon are not drawn yet; the sun timer calls here.
+    // The sub-solar point, the night outline for the picture's width, then
+    // the sub-lunar point; redraws at most every 5 s. The sun timer calls here.
     void calculateSun();
+    void calculateSublunarPoint();
+    // The sun and moon as last computed, and the night outline.
+    struct SunAndMoon
+    {
+        double sunLongitude = 0.0; // geographic + 180, [0, 360)
+        double sunDeclination = 0.0;
+        double sunRadiusVector = 1.0;
+        double moonLatitude = 0.0;
+        double moonLongitude = 0.0; // [-180, 180)
+        bool moonCompanionRunning = false;
+        bool computed = false;
+    };
+    const SunAndMoon &sunAndMoon() const { return m_sunAndMoon; }
+    QPainterPath sunMarkerPath() const;
+    double sunMarkerPathWidth() const { return m_sunMarkerPathWidth; }
 
     // ---- Zoom ----
     void zoomIn();
@@ -158,6 +176,9 @@ private:
     void animatedScroll(const std::shared_ptr<const DXSpotObject> &spot);
     void animationCompleted(const std::shared_ptr<const DXSpotObject> &spot);
     void calculateSunTimer();
+    void drawSunPath();
+    void drawNightSide(QPainter &painter);
+    void drawSunAndMoonMarkers(QPainter &painter);
     void selectResolution(int index);
     void drawStamp(QPainter &painter);
     void constructCountryBoundaries();
@@ -211,6 +232,14 @@ private:
     DispatchQueuePtr m_loadMapQueue;
     DispatchTimerPtr m_sunTimer;
     DispatchTimerPtr m_spotTimer;
+
+    SunAndMoon m_sunAndMoon;
+    NamedLock m_sunMarkerPathLock{QStringLiteral("com.quenbrysoftware.vlmr_sun_marker_path_lock")};
+    QPainterPath m_sunMarkerPath; // upward coordinates
+    double m_sunMarkerPathWidth = 0.0;
+    QPointF m_sunP1;
+    QPointF m_moonP1;
+    QDateTime m_lastRender2d;
 
     QPointer<QWidget> m_fullScreenWindow;
     QRect m_savedFrameRect;

@@ -1,4 +1,5 @@
-// The 2D map's draw: the composite, the country boundaries and names, the
+// The 2D map's draw: the composite, the night side with the sun and moon,
+// the country boundaries and names, the
 // grid or graticule with the worked squares, the traffic, and the stamp of
 // snapshots and the full-screen map.
 
@@ -40,6 +41,15 @@ void MapViewController::paintEvent(QPaintEvent *event)
     else
         painter.drawImage(QRectF(rect()), composite, QRectF(composite.rect()));
 
+    if (m_mapReadyToShowSpots) {
+        // The night outline and the markers are in the map's upward coordinates.
+        painter.save();
+        painter.translate(0.0, height());
+        painter.scale(1.0, -1.0);
+        drawNightSide(painter);
+        drawSunAndMoonMarkers(painter);
+        painter.restore();
+    }
     if (m_mapReadyToShowSpots && !m_countryBoundaryPath.isEmpty()) {
         QPen pen(QColor::fromRgbF(0.8, 0.8, 0.8, 0.75));
         pen.setWidthF(0.75);

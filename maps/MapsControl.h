@@ -69,6 +69,9 @@ public:
     virtual bool showSkimmers() const = 0;
     // The 2D map centres on the spot.
     virtual void scrollToSpot(const DXSpotObject &spot) = 0;
+    // A spot shown on all panels: the web map shows it (same call within
+    // 3 s: not reloaded) while active, else keeps it for later. Main thread.
+    virtual void showSpotOnWebMap(const std::shared_ptr<const DXSpotObject> &) {}
     // The 2D map or the globe covers a whole display; the window it uses
     // while it does (none otherwise).
     virtual void enterFullScreenMapMode(int map) = 0;

@@ -5,6 +5,7 @@
 #include "maps/Map2DPanel.h"
 #include "maps/MapViewController.h"
 #include "maps/MapViewHost.h"
+#include "maps/WebMapControl.h"
 #include "records/DXSpotObject.h"
 
 #include <QAction>
@@ -14,6 +15,7 @@
 namespace {
 constexpr int twoDMap = 0;
 constexpr int threeDMap = 1;
+constexpr int webMap = 2;
 }
 
 MapsController::MapsController(MapViewHost &host)
@@ -76,10 +78,51 @@ void MapsController::start2DMapController()
         view->startMapController();
 }
 
+void MapsController::startWebMapController()
+{
+    if (m_webMap)
+        m_webMap->startMapController();
+}
+
+void MapsController::webMapShutDown()
+{
+    if (m_webMap)
+        m_webMap->shutDown();
+}
+
+void MapsController::setAllowStaticMaps(bool allowed)
+{
+    if (m_webMap)
+        m_webMap->setAllowStaticMaps(allowed);
+}
+
+void MapsController::loadPropagationURLs()
+{
+    if (m_webMap)
+        m_webMap->loadPropagationURLs();
+}
+
+void MapsController::makeMapFirstResponder(int map)
+{
+    if (m_webMap && map == webMap)
+        m_webMap->makeMapFirstResponder();
+}
+
+void MapsController::showSpotOnWebMap(const std::shared_ptr<const DXSpotObject> &spot)
+{
+    if (!m_webMap || !spot)
+        return;
+    if (m_webMap->mapActive())
+        m_webMap->showWebSpot(spot, false);
+    else
+        m_webMap->saveSpot(spot);
+}
+
 void MapsController::showStationSpot(const std::shared_ptr<const DXSpotObject> &spot)
 {
     if (m_globe && spot)
         m_globe->saveSpot(spot);
+    showSpotOnWebMap(spot);
     MapViewController *view = mapViewController();
     if (!view || !spot)
         return;
@@ -108,6 +151,13 @@ void MapsController::setMapActive(int map, bool active)
 {
     if (map == threeDMap && m_globe)
         active ? m_globe->makeMapActive() : m_globe->makeMapQuiet();
+    if (map == webMap && m_webMap) {
+        if (active)
+            m_webMap->makeMapActive();
+        else
+            m_webMap->makeMapQuiet();
+        return;
+    }
     MapViewController *view = mapViewController();
     if (map != twoDMap || !view)
         return;
@@ -130,6 +180,7 @@ void MapsController::stationPositionChanged(double, double)
 bool MapsController::fullScreenMapVisible() const
 {
     if (m_globe && m_globe->fullScreenWindowVisible())
+    if (m_webMap && m_webMap->fullScreenWindowVisible())
         return true;
     MapViewController *view = mapViewController();
     return view && view->fullScreenWindowVisible();
@@ -139,6 +190,8 @@ void MapsController::exitFullScreenMapMode()
 {
     if (m_globe)
         m_globe->exitFullScreenMapMode();
+    if (m_webMap)
+        m_webMap->exitFullScreenMapMode();
     if (MapViewController *view = mapViewController())
         view->exitFullScreenMapMode();
 }
@@ -161,6 +214,8 @@ void MapsController::spotsChanged(int map)
 {
     if (map == threeDMap && m_globe)
         m_globe->spotsChanged();
+    if (m_webMap && map == webMap)
+        m_webMap->spotsChanged();
     if (MapViewController *view = mapViewController(); view && map == twoDMap)
         view->spotsChanged();
 }
@@ -169,6 +224,8 @@ void MapsController::showLastSpot(int map)
 {
     if (map == threeDMap && m_globe)
         m_globe->showLastSpot();
+    if (m_webMap && map == webMap)
+        m_webMap->showLastSpot();
     if (MapViewController *view = mapViewController(); view && map == twoDMap)
         view->showLastSpot();
 }
@@ -229,6 +286,8 @@ void MapsController::enterFullScreenMapMode(int map)
 {
     if (map == threeDMap && m_globe)
         m_globe->enterFullScreenMapMode();
+    if (m_webMap && map == webMap)
+        m_webMap->enterFullScreenMapMode();
     if (MapViewController *view = mapViewController(); view && map == twoDMap)
         view->enterFullScreenMapMode();
 }

@@ -10,6 +10,7 @@ class Map2DPanel;
 class MapViewController;
 class MapViewHost;
 class QAction;
+class WebMapControl;
 
 // The maps the delegate drives: the 2D world map is built here, the 3D globe
 // is handed in (setGlobe); the web map is not built yet and answers as an
@@ -31,15 +32,18 @@ public:
     void setGlobe(GlobeControl *globe) { m_globe = globe; }
 
     void readCountryBoundaries() override;
+    // The web map, made by app/ in its own library; none: its steps are skipped.
+    void setWebMap(WebMapControl *webMap) { m_webMap = webMap; }
+
     void handleDetachedMap(bool) override {}
     void start3DMapController() override;
     void start2DMapController() override;
-    void startWebMapController() override {}
+    void startWebMapController() override;
     void showStationSpot(const std::shared_ptr<const DXSpotObject> &spot) override;
     void map2DShutDown() override;
     void map3DShutDown() override;
-    void webMapShutDown() override {}
-    void setAllowStaticMaps(bool) override {}
+    void webMapShutDown() override;
+    void setAllowStaticMaps(bool allowed) override;
     void setSnapshotMenuItemsEnabled(bool twoD, bool threeD) override;
     void setMapActive(int map, bool active) override;
     void readLocationPrefs() override;
@@ -51,10 +55,11 @@ public:
     void resetMapImageComposite() override;
     void spotsChanged(int map) override;
     void arrangeCountryLabels() override;
-    void loadPropagationURLs() override {}
+    void loadPropagationURLs() override;
     void showLastSpot(int map) override;
+    void showSpotOnWebMap(const std::shared_ptr<const DXSpotObject> &spot) override;
     bool followSpots() const override { return m_settings.followSpots.value(); }
-    void makeMapFirstResponder(int) override {}
+    void makeMapFirstResponder(int map) override;
     void setPropagationDistanceFieldVisible(bool visible) override;
     void setMapStatusFieldVisible(bool visible) override;
     void setSpotTotalFieldVisible(bool visible) override;
@@ -72,4 +77,5 @@ private:
     QPointer<Map2DPanel> m_panel;
     QPointer<QAction> m_snapshot2D;
     GlobeControl *m_globe = nullptr;
+    WebMapControl *m_webMap = nullptr;
 };

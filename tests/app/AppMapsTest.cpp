@@ -5,6 +5,9 @@
 #include "maps/globe/GlobeAnimationSupervisor.h"
 #include "maps/globe/Quesa3DView.h"
 #include "app/MainWindow.h"
+#include "maps/web/WkWebMapController.h"
+#include "app/AppSpotStore.h"
+#include "records/DXSpotObject.h"
 #include "platform/Preferences.h"
 #include "tests/support/AppTestSupport.h"
 #include "tests/support/TestWait.h"
@@ -83,4 +86,28 @@ TEST(AppMaps, GlobeStandsOnTheThreeDSubTab)
     ASSERT_TRUE(TestWait::until([globe] { return globe->hasEarthModel(); }));
     maps->setMapActive(MainTabs::ThreeDMap, false);
     EXPECT_FALSE(globe->hasEarthModel());
+}
+
+// The web map stands on the map page's web sub-tab, quiet and without its
+// engine until shown; a spot shown on all panels meanwhile is kept for it.
+TEST(AppMaps, WebMapKeepsTheSpotShownOnAllPanels)
+{
+    StandardErrorGuard keepStandardError;
+    AppController controller;
+    QWidget *webPage = controller.mainTabs().TwoDThreeDTabView()->widget(MainTabs::WebMap);
+    ASSERT_NE(webPage, nullptr);
+    auto *web = webPage->findChild<WkWebMapController *>();
+    ASSERT_NE(web, nullptr);
+    EXPECT_FALSE(web->mapActive());
+    EXPECT_EQ(web->webMap(), nullptr);
+
+    auto spot = std::make_shared<DXSpotObject>();
+    spot->combinedCallsign = QStringLiteral("VK9XY");
+    spot->latitude = -10.5;
+    spot->longitude = 105.7;
+    AppSpotStore store(controller);
+    store.showSpotAllPanels(spot);
+    ASSERT_NE(web->lastSpot(), nullptr);
+    EXPECT_EQ(web->lastSpot()->combinedCallsign, QStringLiteral("VK9XY"));
+    EXPECT_EQ(web->webMap(), nullptr);
 }

@@ -4,6 +4,7 @@
 #include "maps/MapViewController.h"
 #include "maps/MapViewHost.h"
 #include "maps/MapsController.h"
+#include "platform/Clock.h"
 #include "platform/Preferences.h"
 #include "records/DXSpotObject.h"
 #include "rotor/NullRotorControl.h"
@@ -14,6 +15,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -47,7 +49,7 @@ struct FakeMapHost : MapViewHost
     std::shared_ptr<const QSOList> shownLog() const override { return log; }
     bool dataBaseBusy() const override { return false; }
     std::shared_ptr<const DXSpotObject> lastSpot() const override { return last; }
-    double stationLatitude() const override { return 42.0; }
+    double stationLatitude() const override { return latitude; }
     QColor spotAge5Color() const override { return Qt::red; }
     QColor spotAge30Color() const override { return Qt::yellow; }
     QColor spotLogColor() const override { return Qt::cyan; }
@@ -77,6 +79,7 @@ struct FakeMapHost : MapViewHost
     std::vector<bool> fullScreenMenus;
     bool spotThere = false;
     double station = -75.0;
+    double latitude = 42.0;
     int beeps = 0;
     int shutters = 0;
     QStringList statusTexts;
@@ -466,4 +469,56 @@ TEST_F(MapView, WorkedSquaresAreDrawnWithGridSquaresOnAndSkippedWhileTheLockIsHe
     host.vuccReads = 0;
     view->grab();
     EXPECT_EQ(host.vuccReads, 0);
+}
+
+// At a June solstice the sun box shades the south polar region and leaves
+// the north clear; switched off, nothing is shaded and no marker is drawn.
+TEST_F(MapView, SunBoxDrawsTheNightSideAndTheMarkers)
+{
+    ManualClock clock(QDateTime(QDate(2026, 6, 21), QTime(12, 0), QTimeZone::utc()));
+    maps->settings().showSun.set(true);
+    maps->twoDPanel()->show();
+    activate();
+    view->repaint();
+    ASSERT_TRUE(TestWait::until([this] { return view->hasComposite() && view->compositeBuilds() > 0; }));
+    view->calculateSun();
+    ASSERT_TRUE(view->sunAndMoon().computed);
+    EXPECT_NEAR(view->sunAndMoon().sunDeclination, 23.44, 0.01);
+    EXPECT_NEAR(view->sunAndMoon().sunLongitude, 180.0, 1.0); // noon over Greenwich
+    EXPECT_DOUBLE_EQ(view->sunMarkerPathWidth(), view->projection().width());
+
+    const QPoint south = view->latLonToViewPoint(-80.0, -75.0).toPoint();
+    const QPoint north = view->latLonToViewPoint(80.0, -75.0).toPoint();
+    const QPoint sun = view->latLonToViewPoint(view->sunAndMoon().sunDeclination, 0.0).toPoint();
+    const QImage shaded = view->grab().toImage();
+
+    const int builds = view->compositeBuilds();
+    maps->settings().showSun.set(false);
+    ASSERT_TRUE(TestWait::until([this, builds] { return view->hasComposite() && view->compositeBuilds() > builds; }));
+    const QImage plain = view->grab().toImage();
+
+    EXPECT_LT(shaded.pixelColor(south).lightness(), plain.pixelColor(south).lightness());
+    EXPECT_EQ(shaded.pixelColor(north), plain.pixelColor(north));
+    // The sun's yellow cross, 6 points right of its centre.
+    EXPECT_EQ(shaded.pixelColor(sun + QPoint(6, 0)), QColor(Qt::yellow));
+    EXPECT_NE(plain.pixelColor(sun + QPoint(6, 0)), QColor(Qt::yellow));
+}
+
+// A typed latitude of 91 cannot place the moon: the error is logged and the
+// moon stays where it was.
+TEST_F(MapView, ImpossibleStationKeepsTheMoon)
+{
+    ManualClock clock(QDateTime(QDate(2026, 3, 20), QTime(6, 0), QTimeZone::utc()));
+    view->calculateSun();
+    const double latitude = view->sunAndMoon().moonLatitude;
+    const double longitude = view->sunAndMoon().moonLongitude;
+    EXPECT_NE(latitude, 0.0);
+
+    LogCapture log;
+    host.latitude = 91.0;
+    clock.set(QDateTime(QDate(2026, 3, 20), QTime(9, 0), QTimeZone::utc()));
+    view->calculateSun();
+    EXPECT_TRUE(log.contains(QStringLiteral("calculateSublunarPoint:SAMPA Error Code: 10")));
+    EXPECT_DOUBLE_EQ(view->sunAndMoon().moonLatitude, latitude);
+    EXPECT_DOUBLE_EQ(view->sunAndMoon().moonLongitude, longitude);
 }
