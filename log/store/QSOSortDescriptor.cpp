@@ -12,12 +12,12 @@ int threeWay(const T &first, const T &second)
 
 using Comparison = std::function<int(const QSOObject &, const QSOObject &)>;
 
-// Dates compare as instants; an absent date is the earliest of all.
-int compareDates(const QDateTime &first, const QDateTime &second)
+// Dates compare as instants; an absent date is the earliest of all. Read as
+// milliseconds: building two dates per comparison was most of a sort.
+int compareDates(std::optional<qint64> first, std::optional<qint64> second)
 {
-    const qint64 a = first.isValid() ? first.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
-    const qint64 b = second.isValid() ? second.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
-    return threeWay(a, b);
+    constexpr qint64 earliest = std::numeric_limits<qint64>::min();
+    return threeWay(first.value_or(earliest), second.value_or(earliest));
 }
 
 template <typename Getter>
@@ -31,9 +31,9 @@ const QHash<QString, Comparison> &valueComparisons()
     static const QHash<QString, Comparison> table = [] {
         QHash<QString, Comparison> map;
         map.insert(QStringLiteral("qso_start"),
-                   [](const QSOObject &a, const QSOObject &b) { return compareDates(a.qso_start(), b.qso_start()); });
+                   [](const QSOObject &a, const QSOObject &b) { return compareDates(a.qso_startMSecs(), b.qso_startMSecs()); });
         map.insert(QStringLiteral("qso_done"),
-                   [](const QSOObject &a, const QSOObject &b) { return compareDates(a.qso_done(), b.qso_done()); });
+                   [](const QSOObject &a, const QSOObject &b) { return compareDates(a.qso_doneMSecs(), b.qso_doneMSecs()); });
         map.insert(QStringLiteral("power"), numberComparison(&QSOObject::power));
         map.insert(QStringLiteral("latitude"), numberComparison(&QSOObject::latitude));
         map.insert(QStringLiteral("longitude"), numberComparison(&QSOObject::longitude));
@@ -50,7 +50,7 @@ const QHash<QString, Comparison> &valueComparisons()
         for (int index = 0; index < QSOObject::textFieldCount; ++index) {
             const auto field = QSOObject::TextField(index);
             map.insert(QSOObject::textFieldName(field), [field](const QSOObject &a, const QSOObject &b) {
-                return threeWay(QString::compare(a.text(field), b.text(field), Qt::CaseSensitive), 0);
+                return threeWay(QString::compare(a.textView(field), b.textView(field), Qt::CaseSensitive), 0);
             });
         }
         return map;
