@@ -237,6 +237,10 @@ public:
     }
     void setQso_start(const QDateTime &start) { m_qsoStartMSecs = msecsFromDate(start); }
     QDateTime qso_done() const { return dateFromMSecs(m_qsoDoneMSecs); }
+    std::optional<qint64> qso_doneMSecs() const
+    {
+        return m_qsoDoneMSecs == absentTime ? std::nullopt : std::optional<qint64>(m_qsoDoneMSecs);
+    }
     void setQso_done(const QDateTime &done) { m_qsoDoneMSecs = msecsFromDate(done); }
 
     double power() const { return m_power; }

@@ -346,7 +346,6 @@ bool QSODataSource::sortShownList(bool findArray, bool withoutWaiting)
         debugLog(QStringLiteral("safeSort:sortDescriptors.count:0"));
         return true;
     }
-    const auto byDescriptors = [&lessThan](const QSORecord &a, const QSORecord &b) { return lessThan(*a, *b); };
     NamedLock &lock = findArray ? m_findArrayLock : m_qsoArrayLock;
     QSOList &list = findArray ? m_findArray : m_qsoArray;
     // Takes the list's lock: at once or not at all for the window's header
@@ -379,7 +378,7 @@ bool QSODataSource::sortShownList(bool findArray, bool withoutWaiting)
     }
     const QSORecord *before = pinned.constData();
     sorted.detach();
-    std::stable_sort(sorted.begin(), sorted.end(), byDescriptors);
+    lessThan.sort(sorted);
     {
         if (!take())
             return false;
@@ -389,7 +388,7 @@ bool QSODataSource::sortShownList(bool findArray, bool withoutWaiting)
         else if (withoutWaiting)
             return false; // changed meanwhile: the caller tries again
         else
-            std::stable_sort(list.begin(), list.end(), byDescriptors);
+            lessThan.sort(list);
         if (!findArray)
             logChanged();
     }

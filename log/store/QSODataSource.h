@@ -3,6 +3,7 @@
 #include "log/store/LogBusyFlag.h"
 #include "log/store/LogIndexSets.h"
 #include "log/store/LogOpenState.h"
+#include "log/store/QSORecordOrder.h"
 #include "records/QSOList.h"
 #include "platform/DispatchQueue.h"
 #include "platform/NamedLock.h"
@@ -139,7 +140,7 @@ public:
 
     // The order the shown lists keep ("comes before"); empty: no order, the
     // lists stay as they are. The log window sets it from its sort keys.
-    using RecordOrder = std::function<bool(const QSOObject &, const QSOObject &)>;
+    using RecordOrder = QSORecordOrder;
     void setRecordOrder(RecordOrder order);
     RecordOrder recordOrder() const;
     // Main thread: sorts the search result (findArray) or the log by the

@@ -2,56 +2,67 @@
 
 #include <QHash>
 
+#include <limits>
+
 namespace {
 
-template <typename T>
-int threeWay(const T &first, const T &second)
+using Step = QSORecordOrder::Step;
+using Kind = QSORecordOrder::Kind;
+
+// Dates are read as milliseconds; an absent date is the earliest of all.
+constexpr qint64 earliest = std::numeric_limits<qint64>::min();
+
+Step integerStep(qint64 (*read)(const QSOObject &))
 {
-    return first < second ? -1 : (second < first ? 1 : 0);
+    Step step;
+    step.kind = Kind::Integer;
+    step.integer = read;
+    return step;
 }
 
-using Comparison = std::function<int(const QSOObject &, const QSOObject &)>;
-
-// Dates compare as instants; an absent date is the earliest of all.
-int compareDates(const QDateTime &first, const QDateTime &second)
+Step realStep(double (*read)(const QSOObject &))
 {
-    const qint64 a = first.isValid() ? first.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
-    const qint64 b = second.isValid() ? second.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
-    return threeWay(a, b);
+    Step step;
+    step.kind = Kind::Real;
+    step.real = read;
+    return step;
 }
 
-template <typename Getter>
-Comparison numberComparison(Getter getter)
+Step textStep(QSOObject::TextField field)
 {
-    return [getter](const QSOObject &a, const QSOObject &b) { return threeWay((a.*getter)(), (b.*getter)()); };
+    Step step;
+    step.kind = Kind::Text;
+    step.field = field;
+    return step;
 }
 
-const QHash<QString, Comparison> &valueComparisons()
+const QHash<QString, Step> &keySteps()
 {
-    static const QHash<QString, Comparison> table = [] {
-        QHash<QString, Comparison> map;
+    static const QHash<QString, Step> table = [] {
+        QHash<QString, Step> map;
         map.insert(QStringLiteral("qso_start"),
-                   [](const QSOObject &a, const QSOObject &b) { return compareDates(a.qso_start(), b.qso_start()); });
+                   integerStep([](const QSOObject &qso) { return qso.qso_startMSecs().value_or(earliest); }));
         map.insert(QStringLiteral("qso_done"),
-                   [](const QSOObject &a, const QSOObject &b) { return compareDates(a.qso_done(), b.qso_done()); });
-        map.insert(QStringLiteral("power"), numberComparison(&QSOObject::power));
-        map.insert(QStringLiteral("latitude"), numberComparison(&QSOObject::latitude));
-        map.insert(QStringLiteral("longitude"), numberComparison(&QSOObject::longitude));
-        map.insert(QStringLiteral("tx_frequency"), numberComparison(&QSOObject::tx_frequency));
-        map.insert(QStringLiteral("rx_frequency"), numberComparison(&QSOObject::rx_frequency));
-        map.insert(QStringLiteral("azimuth"), numberComparison(&QSOObject::azimuth));
-        map.insert(QStringLiteral("elevation"), numberComparison(&QSOObject::elevation));
-        map.insert(QStringLiteral("distance"), numberComparison(&QSOObject::distance));
-        map.insert(QStringLiteral("srx_numeric"), numberComparison(&QSOObject::srx_numeric));
-        map.insert(QStringLiteral("stx_numeric"), numberComparison(&QSOObject::stx_numeric));
-        map.insert(QStringLiteral("dxcc_id"), numberComparison(&QSOObject::dxcc_id));
-        map.insert(QStringLiteral("confirmed_by"), numberComparison(&QSOObject::confirmed_by));
-        map.insert(QStringLiteral("pk"), numberComparison(&QSOObject::primaryKey));
+                   integerStep([](const QSOObject &qso) { return qso.qso_doneMSecs().value_or(earliest); }));
+        map.insert(QStringLiteral("pk"), integerStep([](const QSOObject &qso) { return qso.primaryKey(); }));
+        map.insert(QStringLiteral("srx_numeric"),
+                   integerStep([](const QSOObject &qso) { return qint64(qso.srx_numeric()); }));
+        map.insert(QStringLiteral("stx_numeric"),
+                   integerStep([](const QSOObject &qso) { return qint64(qso.stx_numeric()); }));
+        map.insert(QStringLiteral("dxcc_id"), integerStep([](const QSOObject &qso) { return qint64(qso.dxcc_id()); }));
+        map.insert(QStringLiteral("confirmed_by"),
+                   integerStep([](const QSOObject &qso) { return qint64(qso.confirmed_by()); }));
+        map.insert(QStringLiteral("power"), realStep([](const QSOObject &qso) { return qso.power(); }));
+        map.insert(QStringLiteral("latitude"), realStep([](const QSOObject &qso) { return qso.latitude(); }));
+        map.insert(QStringLiteral("longitude"), realStep([](const QSOObject &qso) { return qso.longitude(); }));
+        map.insert(QStringLiteral("tx_frequency"), realStep([](const QSOObject &qso) { return qso.tx_frequency(); }));
+        map.insert(QStringLiteral("rx_frequency"), realStep([](const QSOObject &qso) { return qso.rx_frequency(); }));
+        map.insert(QStringLiteral("azimuth"), realStep([](const QSOObject &qso) { return qso.azimuth(); }));
+        map.insert(QStringLiteral("elevation"), realStep([](const QSOObject &qso) { return qso.elevation(); }));
+        map.insert(QStringLiteral("distance"), realStep([](const QSOObject &qso) { return qso.distance(); }));
         for (int index = 0; index < QSOObject::textFieldCount; ++index) {
             const auto field = QSOObject::TextField(index);
-            map.insert(QSOObject::textFieldName(field), [field](const QSOObject &a, const QSOObject &b) {
-                return threeWay(QString::compare(a.text(field), b.text(field), Qt::CaseSensitive), 0);
-            });
+            map.insert(QSOObject::textFieldName(field), textStep(field));
         }
         return map;
     }();
@@ -62,41 +73,20 @@ const QHash<QString, Comparison> &valueComparisons()
 
 bool QSOSortDescriptor::isKnownKey() const
 {
-    return valueComparisons().contains(m_key);
+    return keySteps().contains(m_key);
 }
 
-QSOSortDescriptor::Comparison QSOSortDescriptor::comparisonForKey(const QString &key)
+std::optional<QSORecordOrder::Step> QSOSortDescriptor::step() const
 {
-    return valueComparisons().value(key);
+    const auto known = keySteps().constFind(m_key);
+    if (known == keySteps().cend())
+        return std::nullopt;
+    Step step = known.value();
+    step.ascending = m_ascending;
+    return step;
 }
 
-int QSOSortDescriptor::compare(const QSOObject &first, const QSOObject &second) const
+QSORecordOrder QSOSortDescriptor::lessThan(const QList<QSOSortDescriptor> &descriptors)
 {
-    const Comparison comparison = comparisonForKey(m_key);
-    if (!comparison)
-        return 0;
-    const int order = comparison(first, second);
-    return m_ascending ? order : -order;
-}
-
-QSOSortDescriptor::LessThan QSOSortDescriptor::lessThan(const QList<QSOSortDescriptor> &descriptors)
-{
-    struct Step
-    {
-        Comparison comparison;
-        bool ascending;
-    };
-    QList<Step> steps;
-    for (const QSOSortDescriptor &descriptor : descriptors) {
-        if (Comparison comparison = comparisonForKey(descriptor.key()))
-            steps.append({std::move(comparison), descriptor.ascending()});
-    }
-    return [steps](const QSOObject &first, const QSOObject &second) {
-        for (const Step &step : steps) {
-            const int order = step.comparison(first, second);
-            if (order != 0)
-                return step.ascending ? order < 0 : order > 0;
-        }
-        return false;
-    };
+    return QSORecordOrder(descriptors);
 }

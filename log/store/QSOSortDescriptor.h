@@ -1,10 +1,10 @@
 #pragma once
 
-#include "records/QSOObject.h"
+#include "log/store/QSORecordOrder.h"
 
 #include <QList>
 #include <QString>
-#include <functional>
+#include <optional>
 
 // One sort key over a contact's fields: a field name ("qso_start", "call",
 // "dxcc_id" ...) and a direction; a list of them orders records (the log
@@ -21,22 +21,17 @@ public:
     bool ascending() const { return m_ascending; }
     // Whether the key names a field of the contact.
     bool isKnownKey() const;
+    // How the key is read and compared, in this descriptor's direction;
+    // nothing for an unknown key.
+    std::optional<QSORecordOrder::Step> step() const;
 
-    // -1, 0 or +1 in this descriptor's order; 0 for an unknown key.
-    int compare(const QSOObject &first, const QSOObject &second) const;
-
-    // A strict "comes before" over several descriptors, the first deciding
-    // and the later ones breaking ties. The keys are looked up once here, not
-    // at every comparison.
-    using LessThan = std::function<bool(const QSOObject &, const QSOObject &)>;
-    static LessThan lessThan(const QList<QSOSortDescriptor> &descriptors);
+    // The order of several descriptors, the first deciding and the later ones
+    // breaking ties. The keys are looked up once here, not at every comparison.
+    static QSORecordOrder lessThan(const QList<QSOSortDescriptor> &descriptors);
 
     friend bool operator==(const QSOSortDescriptor &, const QSOSortDescriptor &) = default;
 
 private:
-    using Comparison = std::function<int(const QSOObject &, const QSOObject &)>;
-    static Comparison comparisonForKey(const QString &key);
-
     QString m_key;
     bool m_ascending = true;
 };

@@ -136,9 +136,7 @@ LogSearch::Outcome LogSearch::findCallInLog(const LogSearchCriteria &criteria)
         }
         for (const QSORecord &qso : std::as_const(found))
             calls.insert(qso->call().toUpper());
-        if (const QSODataSource::RecordOrder order = m_log.recordOrder())
-            std::stable_sort(found.begin(), found.end(),
-                             [&order](const QSORecord &a, const QSORecord &b) { return order(*a, *b); });
+        m_log.recordOrder().sort(found);
     }
 
     // The busy mark covers the hand-over; a job that took it meanwhile wins.

@@ -191,13 +191,13 @@ bool LogSearchFilter::callPasses(const QSOObject &qso) const
     if (m_call.isEmpty())
         return true;
     if (m_callCategory == CallSign && m_exactCall) {
-        const QString call = qso.call();
+        const QString &call = qso.textView(QSOObject::TextField::call);
         return !call.isEmpty() && call.compare(m_call, Qt::CaseInsensitive) == 0;
     }
     if (m_callIsFellowUsers)
         return m_registeredUsers && m_registeredUsers->contains(CallSign::getBaseCall(qso.call()));
     if (m_callField)
-        return containsText(qso.text(*m_callField), m_call);
+        return containsText(qso.textView(*m_callField), m_call);
     switch (m_callCategory) {
     case DxccNumber:
         return qso.dxcc_id() == m_callNumber;
@@ -215,13 +215,11 @@ bool LogSearchFilter::callPasses(const QSOObject &qso) const
 
 bool LogSearchFilter::datePasses(const QSOObject &qso) const
 {
-    QDateTime when = qso.qso_start();
-    if (!when.isValid())
-        when = qso.qso_done();
-    if (!when.isValid())
-        return false;
-    const qint64 at = when.toMSecsSinceEpoch();
-    return at >= m_rangeStart && at <= m_rangeFinish;
+    // Milliseconds rather than dates: this runs per contact of a search.
+    std::optional<qint64> when = qso.qso_startMSecs();
+    if (!when)
+        when = qso.qso_doneMSecs();
+    return when && *when >= m_rangeStart && *when <= m_rangeFinish;
 }
 
 bool LogSearchFilter::bandPasses(const QSOObject &qso) const
@@ -238,7 +236,7 @@ bool LogSearchFilter::bandPasses(const QSOObject &qso) const
     case BandTest::NotEme:
         return !qso.emeQSO();
     case BandTest::Prefix: {
-        const QString band = qso.band_rx();
+        const QString &band = qso.textView(QSOObject::TextField::band_rx);
         return !band.isEmpty() && band.startsWith(m_band, Qt::CaseInsensitive);
     }
     }
@@ -249,7 +247,7 @@ bool LogSearchFilter::modePasses(const QSOObject &qso) const
 {
     if (m_mode.isEmpty())
         return true;
-    const QString mode = qso.mode();
+    const QString &mode = qso.textView(QSOObject::TextField::mode);
     if (!m_fuzzyModes)
         return containsText(mode, m_mode);
     auto known = m_modeTypes.constFind(mode);
@@ -263,7 +261,7 @@ bool LogSearchFilter::countryPasses(const QSOObject &qso) const
     if (m_country.isEmpty())
         return true;
     if (m_countryField)
-        return containsText(qso.text(*m_countryField), m_country);
+        return containsText(qso.textView(*m_countryField), m_country);
     switch (m_countryCategory) {
     case DxccNumber:
         return qso.dxcc_id() == m_countryNumber;
@@ -287,22 +285,22 @@ bool LogSearchFilter::confirmationFilterPasses(const QString &title, const QSOOb
     if (title == QLatin1String("No QSL Sent"))
         return !qso.qslSentStatus();
     if (title == QLatin1String("No eQSL Received"))
-        return lacks(qso.qsl_received(), "eQSL", Qt::CaseInsensitive);
+        return lacks(qso.textView(QSOObject::TextField::qsl_received), "eQSL", Qt::CaseInsensitive);
     if (title == QLatin1String("No LoTW Received"))
-        return lacks(qso.qsl_received(), "LoTW");
+        return lacks(qso.textView(QSOObject::TextField::qsl_received), "LoTW");
     if (title == QLatin1String("No QRZ Received"))
-        return lacks(qso.qsl_received(), "QRZ");
+        return lacks(qso.textView(QSOObject::TextField::qsl_received), "QRZ");
     if (title == QLatin1String("No CardC Received"))
-        return lacks(qso.qsl_received(), "CardC");
+        return lacks(qso.textView(QSOObject::TextField::qsl_received), "CardC");
     if (title == QLatin1String("No eQSL Sent"))
-        return lacks(qso.qsl_sent(), "eQSL");
+        return lacks(qso.textView(QSOObject::TextField::qsl_sent), "eQSL");
     if (title == QLatin1String("No LoTW Sent"))
-        return lacks(qso.qsl_sent(), "LoTW");
+        return lacks(qso.textView(QSOObject::TextField::qsl_sent), "LoTW");
     if (title == QLatin1String("No QRZ Sent"))
-        return lacks(qso.qsl_sent(), "QRZ");
+        return lacks(qso.textView(QSOObject::TextField::qsl_sent), "QRZ");
     if (title == QLatin1String("No CardC Sent"))
-        return lacks(qso.qsl_sent(), "CardC");
+        return lacks(qso.textView(QSOObject::TextField::qsl_sent), "CardC");
     if (title == QLatin1String("No QSL Mark Sent"))
-        return lacks(qso.qsl_sent(), "QSL Panel Mark Sent");
+        return lacks(qso.textView(QSOObject::TextField::qsl_sent), "QSL Panel Mark Sent");
     return true;
 }

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "records/QSOList.h"
+#include "records/QSOObject.h"
+
+#include <QList>
+
+class QSOSortDescriptor;
+
+// The order a list of sort descriptors gives contacts: the first key decides
+// and the later ones break ties. Besides comparing two contacts it sorts a
+// whole list, reading each contact's first key once into a table of its own
+// and sorting that: a comparator that goes back to the records at every
+// comparison spends most of a big log's sort waiting on memory.
+class QSORecordOrder
+{
+public:
+    QSORecordOrder() = default;
+    explicit QSORecordOrder(const QList<QSOSortDescriptor> &descriptors);
+
+    // False when no descriptor names a known key: nothing to sort by.
+    explicit operator bool() const { return !m_steps.isEmpty(); }
+    // Whether the first contact comes before the second.
+    bool operator()(const QSOObject &first, const QSOObject &second) const;
+    // Sorts stably: contacts the keys find equal keep their order.
+    void sort(QSOList &list) const;
+
+    // How a key is read, for the sort table.
+    enum class Kind { Text, Integer, Real };
+    struct Step
+    {
+        Kind kind = Kind::Text;
+        QSOObject::TextField field = QSOObject::TextField(0);
+        qint64 (*integer)(const QSOObject &) = nullptr;
+        double (*real)(const QSOObject &) = nullptr;
+        bool ascending = true;
+    };
+
+private:
+    // -1, 0 or +1 over the steps from `from` on, each in its direction.
+    int compareFrom(qsizetype from, const QSOObject &first, const QSOObject &second) const;
+    template <typename Key, typename Read>
+    void sortOnFirstKey(QSOList &list, Read read) const;
+
+    QList<Step> m_steps;
+};
