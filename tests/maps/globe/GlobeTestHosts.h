@@ -46,7 +46,7 @@ struct GlobeTestMapHost : MapViewHost
     QString distanceString(double kilometres) const override { return QString::number(kilometres); }
     QString countryBoundaryFile() const override { return {}; }
     void setCountryBoundaries(QList<QPolygonF>) override {}
-    std::shared_ptr<const QList<QPolygonF>> countryBoundaries() const override { return nullptr; }
+    std::shared_ptr<const QList<QPolygonF>> countryBoundaries() const override { return boundaries; }
     QList<CountryName> countryNames() const override { return {}; }
     std::optional<QList<VuccSquare>> vuccSquares() const override { return std::nullopt; }
 
@@ -54,6 +54,7 @@ struct GlobeTestMapHost : MapViewHost
     QList<StatusClick> statusClicks;
     bool spotUnderPointer = false;
     double rotor = 2147483647.0;
+    std::shared_ptr<const QList<QPolygonF>> boundaries;
     int beeps = 0;
     int shutters = 0;
     QList<bool> fullScreenMenus;

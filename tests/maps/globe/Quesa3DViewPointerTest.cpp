@@ -177,3 +177,14 @@ TEST_F(GlobePointerFixture, dragSpinsAndCtrlDragZooms)
     EXPECT_EQ(view().animationPoint(), QPointF());
     EXPECT_DOUBLE_EQ(view().cameraDistance(), distance);
 }
+
+// At most 256 boundary lines are held: the first 256.
+TEST_F(GlobePointerFixture, boundariesAreHeldToTwoHundredFiftySix)
+{
+    auto boundaries = std::make_shared<QList<QPolygonF>>();
+    for (int i = 0; i < 300; ++i)
+        boundaries->append(QPolygonF({QPointF(i * 0.5, 10.0), QPointF(i * 0.5 + 0.4, 11.0)}));
+    host.boundaries = boundaries;
+    view().createBoundaries();
+    EXPECT_EQ(view().boundaryCount(), 256);
+}
