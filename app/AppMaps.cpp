@@ -10,6 +10,7 @@
 #include "maps/MapsController.h"
 #include "maps/web/WkWebMapController.h"
 #include "app/AppMapStatus.h"
+#include "app/PreferencesController.h"
 #include "awards/AwardsControl.h"
 #include "core/GridSquare.h"
 #include "log/store/QSODataSource.h"
@@ -107,6 +108,12 @@ bool AppMaps::dataBaseBusy() const { return m_app.dataBaseBusy(); }
 std::shared_ptr<const DXSpotObject> AppMaps::lastSpot() const { return m_app.lastSpot(); }
 double AppMaps::stationLatitude() const { return m_app.stationLatitude(); }
 QColor AppMaps::spotAge5Color() const { return m_app.spotAge5Color(); }
+QColor AppMaps::spotAge1Color() const { return m_app.spotAge1Color(); }
+QString AppMaps::stationCallSign() const
+{
+    const PreferencesController *preferences = m_app.preferences();
+    return preferences ? preferences->station().callSign : QString();
+}
 QColor AppMaps::spotAge30Color() const { return m_app.spotAge30Color(); }
 QColor AppMaps::spotLogColor() const { return m_app.spotLogColor(); }
 QString AppMaps::currentBand() const { return m_app.currentBand(); }

@@ -46,6 +46,8 @@ public:
     std::shared_ptr<const DXSpotObject> lastSpot() const override;
     double stationLatitude() const override;
     QColor spotAge5Color() const override;
+    QColor spotAge1Color() const override;
+    QString stationCallSign() const override;
     QColor spotAge30Color() const override;
     QColor spotLogColor() const override;
     QString currentBand() const override;

@@ -50,6 +50,10 @@ public:
     virtual QColor spotAge5Color() const = 0;
     virtual QColor spotAge30Color() const = 0;
     virtual QColor spotLogColor() const = 0;
+    // The freshest spots' colour, which the globe's station path takes, and
+    // the station's own call (empty when not set).
+    virtual QColor spotAge1Color() const { return QColor::fromRgbF(0.6f, 0.1f, 0.5f); }
+    virtual QString stationCallSign() const { return {}; }
     // The radio's band ("20M"), empty when unknown.
     virtual QString currentBand() const = 0;
     // Degrees; 2147483647 while unknown.

@@ -180,6 +180,7 @@ void MapsController::stationPositionChanged(double, double)
 bool MapsController::fullScreenMapVisible() const
 {
     if (m_globe && m_globe->fullScreenWindowVisible())
+        return true;
     if (m_webMap && m_webMap->fullScreenWindowVisible())
         return true;
     MapViewController *view = mapViewController();

@@ -28,6 +28,7 @@ Quesa3DView::Quesa3DView(MapViewHost &host, GlobeHost &globeHost, GlobeSettings 
     debugLog(QStringLiteral("Quesa3DView:initWithFrame"));
     setObjectName(QStringLiteral("Quesa3DView"));
     setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
     setMinimumSize(200, 150);
     QPointer<Quesa3DView> guard(this);
     m_supervisor = std::make_unique<GlobeAnimationSupervisor>(
@@ -85,6 +86,7 @@ void Quesa3DView::start3DMapController()
     m_started = true;
     if (!m_sceneView)
         setupQD3D();
+    setTrackColors();
     m_wantMipMaps = m_settings.wantMipMaps.value();
     m_showCountryBoundaries = m_settings.countryBoundaries.value();
     // A spin that ran at the last shut-down goes on.
@@ -120,6 +122,8 @@ void Quesa3DView::spotsChanged()
     m_cameraOffset = 0.0;
     if (!mapPanelActive())
         return;
+    setTrackColors();
+    m_content->clearLabels();
     if (m_controls.spotTotalTextField)
         m_controls.spotTotalTextField->setText(
             QStringLiteral("(%1/%2)").arg(m_host.qualifiedSpotsCount()).arg(m_host.fullSpotsCount()));
@@ -139,7 +143,7 @@ void Quesa3DView::saveSpot(const std::shared_ptr<const DXSpotObject> &spot)
 void Quesa3DView::showLastSpot()
 {
     if (m_lastSpot)
-        update();
+        rotateToSpot(m_lastSpot);
 }
 
 // From the shut-down queue: the spin is saved at once (its fields are
@@ -218,6 +222,8 @@ void Quesa3DView::prefsChanged(bool followSpots, double cameraDistance, double a
     m_mapSettings.followSpots.set(followSpots);
     m_settings.cameraDistance.set(cameraDistance);
     m_settings.ambientLight.set(ambientLight);
+    if (fontSize != m_settings.fontSize.value())
+        m_content->clearLabels();
     m_settings.fontSize.set(fontSize);
     update();
 }
@@ -228,6 +234,7 @@ void Quesa3DView::font3DChanged(const QString &fontScalingTitle)
     m_settings.fontScaling.set(fontScalingTitle);
     m_fontScalingSelection = fontScalingTitle;
     m_retinaFactor = getScalingFactor();
+    m_content->clearLabels();
     debugLog(QStringLiteral("font3DChanged:fontScaling:[%1] screen:%2 scale:%3")
                  .arg(fontScalingTitle)
                  .arg(m_globeHost.map3DWindowBackingScaleFactor(), 0, 'f', 6)
@@ -262,19 +269,13 @@ void Quesa3DView::animationTimer()
 {
     if (!mapPanelActive() && !fullScreenWindowVisible())
         return;
-    if (!m_motion.runAnimation.load())
-        return;
-    m_animationPoint.rx() += m_motion.mouseDeltaX.load() / 100.0;
-    m_animationPoint.ry() += m_motion.mouseDeltaY.load() / 100.0;
-    update();
-}
-
-void Quesa3DView::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape && fullScreenWindowVisible()) {
-        exitFullScreenMapMode();
-        m_host.fullScreenMenu(true);
-        return;
+    if (m_motion.runAnimation.load()) {
+        m_animationPoint.rx() += m_motion.mouseDeltaX.load() / 100.0;
+        if (m_commandDown)
+            m_cameraOffset += m_motion.mouseDeltaY.load() / 100.0;
+        else
+            m_animationPoint.ry() += m_motion.mouseDeltaY.load() / 100.0;
     }
-    QOpenGLWidget::keyPressEvent(event);
+    if (m_rotation.tick() || m_motion.runAnimation.load())
+        update();
 }

@@ -1,13 +1,19 @@
 #pragma once
 
 #include "maps/GlobeControl.h"
+#include "maps/globe/GlobeColours.h"
+#include "maps/globe/GlobeFrameContent.h"
 #include "maps/globe/GlobeMotion.h"
+#include "maps/globe/GlobeRotation.h"
 #include "maps/globe/SceneObject.h"
 
 #include <QOpenGLWidget>
+#include <QMatrix4x4>
 #include <QPointF>
+#include <QPolygonF>
 #include <QPointer>
 #include <memory>
+#include <optional>
 
 class GlobeAnimationSupervisor;
 class GlobeHost;
@@ -32,6 +38,8 @@ class SceneView;
 //   Quesa3DView.cpp            construction, the map protocol, the settings
 //   Quesa3DViewTexture.cpp     the earth texture loaded and dropped
 //   Quesa3DViewFrame.cpp       the scene view, camera, lights and the pass
+//   Quesa3DViewContent.cpp     spots, contacts, paths, grid and lines
+//   Quesa3DViewPointer.cpp     mouse, keys, the swing to a spot, picking
 //   Quesa3DViewFullScreen.cpp  the view lent to a full-screen window
 //   Quesa3DViewSnapshots.cpp   the snapshot read from the framebuffer
 class Quesa3DView : public QOpenGLWidget, public GlobeControl
@@ -96,6 +104,22 @@ public:
     // is drawn while the globe moves.
     void animationTimer();
 
+    // ---- Interaction ----
+    // Swings the view centre toward the spot over the next render ticks.
+    void rotateToSpot(const std::shared_ptr<const DXSpotObject> &spot);
+    // The place under a point in backing pixels (origin top left), degrees;
+    // with useCache a repeat of the last point answers without picking.
+    bool port3D_PointToLatLon(double x, double y, double *latitude, double *longitude, bool useCache);
+    const GlobeRotation &rotation() const { return m_rotation; }
+    const GlobeFrameContent &frameContent() const { return *m_content; }
+    const GlobeColours &colours() const { return m_colours; }
+    int boundaryCount() const { return int(m_polyLines.size()); }
+    // The frame's spots and contacts chosen again (the first half of a frame).
+    void prepareFrameContent();
+    // The boundary lines from the delegate's, at most 256.
+    void createBoundaries();
+    int picksMade() const { return m_picksMade; }
+
     // ---- Snapshots ----
     // With optionHeld the file is saved without being opened.
     void snapShot3d(bool optionHeld = false);
@@ -129,6 +153,12 @@ protected:
     void resizeGL(int width, int height) override;
     void paintGL() override;
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -141,10 +171,23 @@ private:
     void placeCamera();
     void placeLights();
     SceneStatus submitEarth();
+    SceneStatus setSubdivisionWorld();
+    void setFineLineWidth();
+    void setNormalLineWidth();
+    // Quesa3DViewContent.cpp
+    void setTrackColors();
+    void makeLabels();
+    SceneStatus submitContent(SceneStatus status);
     void releaseRenderer();
     QSize paneSize() const;
     // Quesa3DViewTexture.cpp
     void earthModelBuilt(quint64 generation, SceneObjectPtr model);
+    // Quesa3DViewPointer.cpp
+    void mouseDown(QMouseEvent *event, int clicks);
+    void mouseDragged(QMouseEvent *event);
+    void mouseOver(const QPointF &position);
+    void pointerCursor(Qt::CursorShape shape);
+    bool pickAtWidgetPoint(const QPointF &position, double *latitude, double *longitude);
     // Quesa3DView.cpp
     void applyPreferencesOnWaking();
     bool mapPanelActive() const;
@@ -175,8 +218,21 @@ private:
     std::unique_ptr<GlobeAnimationSupervisor> m_supervisor;
     QPointF m_animationPoint;
     double m_cameraOffset = 0.0;
-    double m_viewCentreLatiRads = 0.0;
-    double m_viewCentreLongiRads = 0.0;
+    GlobeRotation m_rotation{m_motion};
+    GlobeColours m_colours;
+    std::unique_ptr<GlobeFrameContent> m_content = std::make_unique<GlobeFrameContent>();
+    GlobeFrameContent::Inputs m_inputs;
+    QMatrix4x4 m_sunRotation;
+    std::vector<std::vector<ScenePolylineVertex>> m_polyLines;
+    std::shared_ptr<const QList<QPolygonF>> m_boundarySource;
+    QPointF m_mouseLocation;
+    bool m_commandDown = false;
+    bool m_mouseIsDown = false;
+    bool m_mouseOverMap = false;
+    std::optional<QPointF> m_lastMousePoint;
+    double m_lastLat = 0.0;
+    double m_lastLon = 0.0;
+    int m_picksMade = 0;
     QString m_fontScalingSelection;
     double m_retinaFactor = 1.0;
     bool m_idle = false;

@@ -192,11 +192,16 @@ void Quesa3DView::drawQD3D()
 
 void Quesa3DView::qd3dViewRenderFrame()
 {
+    prepareFrameContent();
     placeCamera();
+    makeLabels();
     SceneStatus status = m_sceneView->startRendering(*m_renderer);
     if (status == sceneSuccess) {
         do {
-            status = submitEarth();
+            status = submitContent(submitEarth());
+            m_sceneView->submitIllumination(SceneIllumination::none);
+            if (m_phongShader)
+                m_sceneView->submitObject(m_phongShader);
         } while (m_sceneView->endRendering() == SceneViewStatus::retraverse);
     }
     if (status != sceneSuccess)
@@ -204,6 +209,30 @@ void Quesa3DView::qd3dViewRenderFrame()
     else
         ++m_framesDrawn;
     m_majorUpdate = false;
+}
+
+SceneStatus Quesa3DView::setSubdivisionWorld()
+{
+    return m_sceneView->submitSubdivisionStyle(worldSubdivision(m_mapImageWidth));
+}
+
+// Finer lines get the finer anti-aliasing.
+void Quesa3DView::setFineLineWidth()
+{
+    const SceneStatus status = m_sceneView->submitLineWidth(0.9f);
+    if (status == sceneSuccess)
+        m_sceneView->submitAntiAliasStyle(SceneAntiAlias{true, 1, 1.0f});
+    else
+        debugLog(QStringLiteral("setFineLineWidth:status:%1").arg(status));
+}
+
+void Quesa3DView::setNormalLineWidth()
+{
+    const SceneStatus status = m_sceneView->submitLineWidth(1.0f);
+    if (status == sceneSuccess)
+        m_sceneView->submitAntiAliasStyle(SceneAntiAlias{true, 1, 0.75f});
+    else
+        debugLog(QStringLiteral("setNormalLineWidth:status:%1").arg(status));
 }
 
 // The camera orbits the view centre at the chosen distance; the spin's
@@ -214,8 +243,8 @@ void Quesa3DView::placeCamera()
     SceneCameraData camera;
     if (m_sceneView->getCamera(&camera) != sceneSuccess)
         return;
-    const double yaw = (m_animationPoint.x() + 180.0) * radiansPerDegree + m_viewCentreLongiRads;
-    const double pitch = std::fmod(-m_animationPoint.y() * radiansPerDegree - m_viewCentreLatiRads, twoPi);
+    const double yaw = (m_animationPoint.x() + 180.0) * radiansPerDegree + m_rotation.centreLongiRads();
+    const double pitch = std::fmod(-m_animationPoint.y() * radiansPerDegree - m_rotation.centreLatiRads(), twoPi);
     QMatrix4x4 turn;
     turn.rotate(float(yaw / radiansPerDegree), 0.0f, 1.0f, 0.0f);
     turn.rotate(float(pitch / radiansPerDegree), 1.0f, 0.0f, 0.0f);
@@ -236,10 +265,7 @@ void Quesa3DView::placeCamera()
 // ambient light is the operator's night light.
 void Quesa3DView::placeLights()
 {
-    double latitude = 0.0;
-    double longitude = 0.0;
-    GlobeSunPosition::subSolarPoint(GlobeSunPosition::julianDate(Clock::nowMSecsSinceEpoch()), &latitude, &longitude);
-    const QMatrix4x4 sun = GlobeSunPosition::surfaceRotation(latitude, longitude);
+    const QMatrix4x4 &sun = m_sunRotation;
     if (SceneLightData *point = m_sceneView->firstLightOfType(SceneLightType::point))
         point->location = sun.map(QVector3D(0.0f, 0.0f, float(GlobeSunPosition::astronomicalUnit)));
     if (SceneLightData *ambient = m_sceneView->firstLightOfType(SceneLightType::ambient))
@@ -271,8 +297,5 @@ SceneStatus Quesa3DView::submitEarth()
     if (status != sceneSuccess)
         return status;
     view.submitSubdivisionStyle(earthSubdivision(m_mapImageWidth));
-    status = view.submitObject(m_earthModel);
-    view.submitIllumination(SceneIllumination::none);
-    view.submitObject(m_phongShader);
-    return status;
+    return view.submitObject(m_earthModel);
 }

@@ -186,3 +186,30 @@ TEST_F(GlobeGlView, activeGlobeDrawsTheLitEarthAndSnapsIt)
     EXPECT_FALSE(log.contains("openFileWithApp")) << "with Alt held the file is not opened";
     view.makeMapQuiet();
 }
+
+// The rotor beam leaves the station (here at the view centre) due north
+// for azimuth 0 and is not drawn without a rotor.
+TEST_F(GlobeGlView, rotorBeamPointsNorthOnlyWithARotor)
+{
+    Quesa3DView &view = panel->view();
+    view.start3DMapController();
+    view.makeMapActive();
+    ASSERT_TRUE(TestWait::until([&] { return view.hasEarthModel() && view.glReady(); }));
+    const auto greenAboveCentre = [&] {
+        const int before = view.framesDrawn();
+        view.update();
+        EXPECT_TRUE(TestWait::until([&] { return view.framesDrawn() > before; }));
+        const QImage image = QImage::fromData(view.get3dPngData(1.0), "PNG");
+        const QPoint centre(image.width() / 2, image.height() / 2);
+        int green = 0;
+        for (int dy = 20; dy <= 60; dy += 10) {
+            for (int dx = -2; dx <= 2; ++dx)
+                green += globeGlGreen(image.pixelColor(centre.x() + dx, centre.y() - dy)) ? 1 : 0;
+        }
+        return green;
+    };
+    EXPECT_EQ(greenAboveCentre(), 0);
+    host.rotor = 0.0;
+    EXPECT_GE(greenAboveCentre(), 4);
+    view.makeMapQuiet();
+}

@@ -9,7 +9,17 @@
 // shipped pictures are the textures, every call the globe makes is counted.
 struct GlobeTestMapHost : MapViewHost
 {
-    bool showMapStatusClicks(int, double, double) override { return false; }
+    struct StatusClick
+    {
+        int clicks;
+        double latitude;
+        double longitude;
+    };
+    bool showMapStatusClicks(int clicks, double latitude, double longitude) override
+    {
+        statusClicks.append({clicks, latitude, longitude});
+        return spotUnderPointer;
+    }
     bool mapPanelActive(int map) const override { return map == activeMap; }
     bool mapsDetached() const override { return false; }
     double stationLongitude() const override { return 0.0; }
@@ -32,15 +42,19 @@ struct GlobeTestMapHost : MapViewHost
     QColor spotAge30Color() const override { return Qt::yellow; }
     QColor spotLogColor() const override { return Qt::cyan; }
     QString currentBand() const override { return {}; }
-    double rotorReadbackAzimuth() const override { return 2147483647.0; }
+    double rotorReadbackAzimuth() const override { return rotor; }
     QString distanceString(double kilometres) const override { return QString::number(kilometres); }
     QString countryBoundaryFile() const override { return {}; }
     void setCountryBoundaries(QList<QPolygonF>) override {}
-    std::shared_ptr<const QList<QPolygonF>> countryBoundaries() const override { return nullptr; }
+    std::shared_ptr<const QList<QPolygonF>> countryBoundaries() const override { return boundaries; }
     QList<CountryName> countryNames() const override { return {}; }
     std::optional<QList<VuccSquare>> vuccSquares() const override { return std::nullopt; }
 
     int activeMap = 1;
+    QList<StatusClick> statusClicks;
+    bool spotUnderPointer = false;
+    double rotor = 2147483647.0;
+    std::shared_ptr<const QList<QPolygonF>> boundaries;
     int beeps = 0;
     int shutters = 0;
     QList<bool> fullScreenMenus;

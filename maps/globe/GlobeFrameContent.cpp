@@ -1,0 +1,166 @@
+#include "maps/globe/GlobeFrameContent.h"
+
+#include "core/GridSquare.h"
+#include "maps/MapSpotLayer.h"
+#include "records/DXSpotObject.h"
+
+#include <QDateTime>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+struct ContentPlacedSpot
+{
+    double latitude;
+    double longitude;
+};
+
+bool contentOverlapsAny(const std::vector<ContentPlacedSpot> &placed, double latitude, double longitude)
+{
+    return std::any_of(placed.begin(), placed.end(), [&](const ContentPlacedSpot &other) {
+        return GlobeFrameContent::overlapping(other.latitude, other.longitude, latitude, longitude);
+    });
+}
+} // namespace
+
+GlobeFrameContent::GlobeFrameContent()
+    : m_spots(maxSpots)
+    , m_logSpots(maxLogSpots)
+{
+}
+
+QByteArray GlobeFrameContent::slotCall(const QString &call)
+{
+    if (call.isEmpty())
+        return QByteArrayLiteral("****");
+    QByteArray bytes = call.toUtf8();
+    if (bytes.size() <= maxCallBytes)
+        return bytes;
+    // Back off over continuation bytes so the cut falls between characters.
+    qsizetype cut = maxCallBytes;
+    while (cut > 0 && (quint8(bytes[cut]) & 0xC0) == 0x80)
+        --cut;
+    bytes.truncate(cut);
+    return bytes;
+}
+
+bool GlobeFrameContent::overlapping(double latitude1, double longitude1, double latitude2, double longitude2)
+{
+    return std::abs(longitude1 - longitude2) < 3.5 && std::abs(latitude1 - latitude2) < 0.75;
+}
+
+bool GlobeFrameContent::bandTest(const DXSpotObject &spot, const Inputs &inputs)
+{
+    if (inputs.propagationIndex == 1)
+        return true;
+    const bool titleMatches = inputs.propagationTitle == spot.band.toUpper();
+    if (inputs.propagationIndex == 2)
+        return spot.band == inputs.currentBand || titleMatches;
+    return inputs.propagationIndex >= 3 && titleMatches;
+}
+
+int GlobeFrameContent::ageCode(const DXSpotObject &spot, qint64 nowSecs)
+{
+    if (!spot.timestamp.isValid())
+        return 8;
+    const qint64 age = nowSecs - spot.timestamp.toSecsSinceEpoch();
+    if (age <= 300)
+        return 6;
+    return age <= 1800 ? 7 : 8;
+}
+
+void GlobeFrameContent::clearLabels()
+{
+    for (SpotSlot &slot : m_spots)
+        slot.label = QImage();
+    for (LogSlot &slot : m_logSpots)
+        slot.label = QImage();
+}
+
+double GlobeFrameContent::meanPropagationDistance() const
+{
+    return m_totalDistance > 0.0 && m_propSpots > 0 ? m_totalDistance / m_propSpots : 0.0;
+}
+
+// A contact known only by its grid is placed at its square's centre for
+// this frame; the shared record is never written.
+void GlobeFrameContent::selectContacts(const QSOList *log, const Inputs &inputs)
+{
+    m_numLogSpots = 0;
+    const int wanted = std::clamp(inputs.logSpotsWanted, 0, maxLogSpots);
+    if (!log || !(inputs.showLog || inputs.showLogLabels) || !inputs.logUsable || wanted == 0 || inputs.rotating)
+        return;
+    for (const QSORecord &qso : *log) {
+        if (m_numLogSpots >= wanted)
+            break;
+        if (!qso)
+            continue;
+        double latitude = qso->latitude();
+        double longitude = qso->longitude();
+        if (latitude == 0.0 && longitude == 0.0 && !qso->grid().isEmpty()) {
+            if (!Grid2LatLon(qso->grid().toUpper(), &longitude, &latitude))
+                latitude = longitude = 0.0;
+        }
+        if (latitude == 0.0 && longitude == 0.0)
+            continue;
+        LogSlot &slot = m_logSpots[std::size_t(m_numLogSpots++)];
+        slot.call = slotCall(qso->call());
+        slot.latitude = latitude;
+        slot.longitude = longitude;
+    }
+}
+
+bool GlobeFrameContent::pathShown(const DXSpotObject &spot, const Inputs &inputs) const
+{
+    return spot.fromSpotSource() && inputs.propagationIndex != 0 && bandTest(spot, inputs);
+}
+
+void GlobeFrameContent::selectSpots(const SpotsArray *snapshot, const std::shared_ptr<const DXSpotObject> &lastSpot,
+                                    const Inputs &inputs)
+{
+    m_totalDistance = 0.0;
+    m_propSpots = 0;
+    m_numSpots = 0;
+    if (!inputs.showSpots && !inputs.showSpotLabels && inputs.propagationIndex == 0)
+        return;
+    const int wanted = std::clamp(inputs.spotsWanted, 0, maxSpots);
+    if (!snapshot || wanted == 0)
+        return;
+    std::vector<ContentPlacedSpot> placed;
+    if (lastSpot) {
+        const QString reporter = lastSpot->dxde.toUpper();
+        const bool path = pathShown(*lastSpot, inputs) && !reporter.isEmpty() && !inputs.stationCallSign.isEmpty()
+                          && reporter != inputs.stationCallSign.toUpper();
+        renderSpot(*lastSpot, m_numSpots++, path, true, inputs.nowSecs);
+        placed.push_back({lastSpot->latitude, lastSpot->longitude});
+    }
+    for (const auto &spot : MapSpotLayer::uniqueSpotList(*snapshot, inputs.showSkimmers)) {
+        if (m_numSpots >= wanted)
+            break;
+        if (!spot || spot.get() == lastSpot.get())
+            continue;
+        const bool visible = !inputs.rotating && !contentOverlapsAny(placed, spot->latitude, spot->longitude);
+        if (visible)
+            placed.push_back({spot->latitude, spot->longitude});
+        renderSpot(*spot, m_numSpots++, pathShown(*spot, inputs), visible, inputs.nowSecs);
+    }
+}
+
+void GlobeFrameContent::renderSpot(const DXSpotObject &spot, int index, bool showPropagation, bool labelVisible,
+                                   qint64 nowSecs)
+{
+    SpotSlot &slot = m_spots[std::size_t(index)];
+    slot.call = slotCall(spot.combinedCallsign);
+    slot.latitude = spot.latitude;
+    slot.longitude = spot.longitude;
+    slot.callStatus = spot.callStatus;
+    slot.labelVisible = labelVisible;
+    slot.age = index == 0 ? 9 : ageCode(spot, nowSecs);
+    slot.propagation = showPropagation;
+    if (showPropagation) {
+        m_totalDistance += spot.reportingDistance;
+        ++m_propSpots;
+        slot.dxde_latitude = spot.reportingLatitude;
+        slot.dxde_longitude = spot.reportingLongitude;
+    }
+}

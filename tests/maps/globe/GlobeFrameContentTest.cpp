@@ -1,0 +1,173 @@
+#include "maps/globe/GlobeFrameContent.h"
+#include "records/DXSpotObject.h"
+
+#include <QDateTime>
+#include <map>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr qint64 frameContentNow = 1'800'000'000;
+
+std::shared_ptr<DXSpotObject> frameContentSpot(int index, double latitude, double longitude, qint64 ageSecs = 60)
+{
+    auto spot = std::make_shared<DXSpotObject>();
+    spot->combinedCallsign = QStringLiteral("K%1AB").arg(index);
+    spot->grid = QStringLiteral("G%1").arg(index);
+    spot->locator = 8;
+    spot->latitude = latitude;
+    spot->longitude = longitude;
+    spot->timestamp = QDateTime::fromSecsSinceEpoch(frameContentNow - ageSecs, Qt::UTC);
+    return spot;
+}
+
+QSORecord frameContentContact(const QString &call, double latitude, double longitude, const QString &grid = {})
+{
+    QSOObject qso;
+    qso.setCall(call);
+    qso.setGrid(grid);
+    qso.setLatitude(latitude);
+    qso.setLongitude(longitude);
+    return makeQSORecord(std::move(qso));
+}
+
+GlobeFrameContent::Inputs frameContentInputs()
+{
+    GlobeFrameContent::Inputs in;
+    in.spotsWanted = 100;
+    in.logSpotsWanted = 100;
+    in.showSpots = in.showSpotLabels = in.showLog = in.showLogLabels = true;
+    in.nowSecs = frameContentNow;
+    return in;
+}
+
+} // namespace
+
+// Contacts without a place are never drawn; one with only a grid sits at
+// its square's centre for the frame while the shared record stays as it was.
+TEST(GlobeFrameContent, contactsArePlacedByPositionOrGrid)
+{
+    QSOList log{frameContentContact(QStringLiteral("NOWHERE"), 0, 0),
+                frameContentContact(QStringLiteral("GRIDONLY"), 0, 0, QStringLiteral("fn31")),
+                frameContentContact(QString(), 10, 20), frameContentContact(QStringLiteral("LAST"), 5, 6)};
+    GlobeFrameContent content;
+    GlobeFrameContent::Inputs in = frameContentInputs();
+    content.selectContacts(&log, in);
+    ASSERT_EQ(content.numLogSpots(), 3);
+    EXPECT_EQ(content.logSpot(0).call, QByteArray("GRIDONLY"));
+    EXPECT_NEAR(content.logSpot(0).latitude, 41.5, 1e-9);
+    EXPECT_NEAR(content.logSpot(0).longitude, -73.0, 1e-9);
+    EXPECT_EQ(log[1]->latitude(), 0.0);
+    EXPECT_EQ(content.logSpot(1).call, QByteArray("****"));
+
+    in.logSpotsWanted = 2;
+    content.selectContacts(&log, in);
+    EXPECT_EQ(content.numLogSpots(), 2);
+    for (auto change : {+[](GlobeFrameContent::Inputs &i) { i.rotating = true; },
+                        +[](GlobeFrameContent::Inputs &i) { i.logUsable = false; },
+                        +[](GlobeFrameContent::Inputs &i) { i.showLog = i.showLogLabels = false; },
+                        +[](GlobeFrameContent::Inputs &i) { i.logSpotsWanted = -3; }}) {
+        GlobeFrameContent::Inputs off = frameContentInputs();
+        change(off);
+        content.selectContacts(&log, off);
+        EXPECT_EQ(content.numLogSpots(), 0);
+    }
+}
+
+TEST(GlobeFrameContent, spotCountIsHeldToTheSlots)
+{
+    SpotsArray spots;
+    for (int i = 0; i < 4200; ++i)
+        spots.append(frameContentSpot(i, (i % 160) - 80.0, (i % 360) - 180.0, i));
+    GlobeFrameContent content;
+    GlobeFrameContent::Inputs in = frameContentInputs();
+    in.spotsWanted = 5000;
+    content.selectSpots(&spots, nullptr, in);
+    EXPECT_EQ(content.numSpots(), 4096);
+    in.spotsWanted = -1;
+    content.selectSpots(&spots, nullptr, in);
+    EXPECT_EQ(content.numSpots(), 0);
+    content.selectSpots(nullptr, nullptr, frameContentInputs());
+    EXPECT_EQ(content.numSpots(), 0);
+}
+
+// The shown spot takes slot 0 (age 9); a spot whose label would overlap a
+// placed one keeps its circle but hides its label; ages by time stamp.
+TEST(GlobeFrameContent, slotZeroAgesAndLabelOverlap)
+{
+    auto last = frameContentSpot(0, 50.0, 10.0);
+    const SpotsArray spots{last,
+                           frameContentSpot(1, 50.5, 13.0, 200),   // overlaps the last spot
+                           frameContentSpot(2, 50.8, 10.0, 1000),  // 0.8 degrees north: clear
+                           frameContentSpot(3, -20.0, 100.0, 4000)};
+    GlobeFrameContent content;
+    content.selectSpots(&spots, last, frameContentInputs());
+    ASSERT_EQ(content.numSpots(), 4);
+    EXPECT_EQ(content.spot(0).age, 9);
+    EXPECT_TRUE(content.spot(0).labelVisible);
+    std::map<QByteArray, const GlobeFrameContent::SpotSlot *> byCall;
+    for (int i = 1; i < 4; ++i)
+        byCall[content.spot(i).call] = &content.spot(i);
+    EXPECT_FALSE(byCall.at("K1AB")->labelVisible);
+    EXPECT_EQ(byCall.at("K1AB")->age, 6);
+    EXPECT_TRUE(byCall.at("K2AB")->labelVisible);
+    EXPECT_EQ(byCall.at("K2AB")->age, 7);
+    EXPECT_EQ(byCall.at("K3AB")->age, 8);
+
+    GlobeFrameContent::Inputs rotating = frameContentInputs();
+    rotating.rotating = true;
+    content.selectSpots(&spots, last, rotating);
+    EXPECT_TRUE(content.spot(0).labelVisible);
+    for (int i = 1; i < content.numSpots(); ++i)
+        EXPECT_FALSE(content.spot(i).labelVisible);
+}
+
+TEST(GlobeFrameContent, callsAreCutAtACharacterBoundary)
+{
+    EXPECT_EQ(GlobeFrameContent::slotCall(QString()), QByteArray("****"));
+    EXPECT_EQ(GlobeFrameContent::slotCall(QString(70, QLatin1Char('A'))).size(), 63);
+    const QByteArray cut = GlobeFrameContent::slotCall(QString(40, QChar(0x00E9)));
+    EXPECT_EQ(cut.size(), 62);
+    EXPECT_EQ(QString::fromUtf8(cut), QString(31, QChar(0x00E9)));
+}
+
+// Paths by the propagation pop-up; the mean reporter distance of those drawn.
+TEST(GlobeFrameContent, propagationPathsByBand)
+{
+    const struct
+    {
+        int index;
+        const char *title;
+        const char *currentBand;
+        const char *spotBand;
+        bool shown;
+    } cases[] = {{0, "", "20m", "20m", false},  {1, "All", "", "40m", true},
+                 {2, "Current", "20m", "20m", true}, {2, "Current", "20m", "40m", false},
+                 {2, "40M", "20m", "40m", true},     {3, "40M", "", "40m", true},
+                 {3, "20M", "", "40m", false}};
+    for (const auto &c : cases) {
+        auto spot = frameContentSpot(5, 1, 1);
+        spot->band = QString::fromLatin1(c.spotBand);
+        GlobeFrameContent::Inputs in = frameContentInputs();
+        in.propagationIndex = c.index;
+        in.propagationTitle = QString::fromLatin1(c.title);
+        in.currentBand = QString::fromLatin1(c.currentBand);
+        EXPECT_EQ(GlobeFrameContent::bandTest(*spot, in) && c.index != 0, c.shown) << c.index << c.spotBand;
+    }
+
+    auto near = frameContentSpot(1, 10, 10);
+    near->origin = DXSpotObject::OriginTelnet;
+    near->reportingDistance = 1000;
+    auto far = frameContentSpot(2, 40, 40);
+    far->origin = DXSpotObject::OriginWSJTX;
+    far->reportingDistance = 3000;
+    far->reportingLatitude = 45;
+    auto lookup = frameContentSpot(3, -40, 40);
+    lookup->origin = DXSpotObject::OriginLookup;
+    const SpotsArray spots{near, far, lookup};
+    GlobeFrameContent content;
+    GlobeFrameContent::Inputs in = frameContentInputs();
+    in.propagationIndex = 1;
+    content.selectSpots(&spots, nullptr, in);
+    EXPECT_DOUBLE_EQ(content.meanPropagationDistance(), 2000.0);
+}
