@@ -8,6 +8,8 @@
 #include "spots/intake/AlarmTexts.h"
 #include "spots/intake/SpotAlarms.h"
 
+#include <limits>
+
 namespace {
 
 const QString anyBand = QStringLiteral("Any Band");
