@@ -28,7 +28,7 @@ AppCluster::AppCluster(AppController &app)
 {
     m_controller->setConsole(this);
     DXClusterController &session = *m_controller;
-    m_intakeHost = std::make_unique<AppClusterIntake>(app);
+    m_intakeHost = std::make_unique<AppClusterIntake>(app, session);
     m_spotIntake = std::make_unique<ClusterSpotIntake>(*m_intakeHost, app.settings().cluster, session,
                                                        session.workedSpotQueue());
     ExternalSpotIntake::Outputs outputs;

@@ -1,5 +1,6 @@
 #include "app/AppClusterIntake.h"
 
+#include "app/AppBandOpenings.h"
 #include "app/AppBroadcasts.h"
 #include "app/AppController.h"
 #include "app/AppEntryPanel.h"
@@ -8,6 +9,7 @@
 #include "log/entry/EntryPanelSettings.h"
 #include "log/store/QSODataSource.h"
 #include "maps/NullMapsControl.h"
+#include "spots/cluster/BandOpeningAlarms.h"
 #include "spots/views/NullSpotTableControl.h"
 
 namespace {
@@ -20,10 +22,13 @@ bool entryPanelSwitch(const AppController &app, EntryPanelSettings::Switch which
 
 } // namespace
 
-AppClusterIntake::AppClusterIntake(AppController &app)
+AppClusterIntake::AppClusterIntake(AppController &app, DXClusterController &session)
     : m_app(app)
+    , m_bandOpenings(std::make_unique<AppBandOpenings>(app, session))
 {
 }
+
+AppClusterIntake::~AppClusterIntake() = default;
 
 bool AppClusterIntake::shuttingDown() const { return m_app.shuttingDown(); }
 
@@ -144,6 +149,11 @@ void AppClusterIntake::getBandLimits(const QString &band, double *lower, double 
 int AppClusterIntake::modeStringToNum(const QString &mode) const { return m_app.modeStringToNum(mode); }
 
 void AppClusterIntake::checkSpotAlarms(const SpotPtr &spot) { m_app.checkSpotAlarms(spot); }
+
+void AppClusterIntake::calculateBandOpeningAlarms(const SpotPtr &spot)
+{
+    m_bandOpenings->alarms().calculateBandOpeningAlarms(spot);
+}
 
 void AppClusterIntake::udpSpotReport(double rxMHz, double txMHz, const DXSpotObject &spot)
 {

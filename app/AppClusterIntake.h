@@ -2,7 +2,11 @@
 
 #include "spots/cluster/ClusterIntakeHost.h"
 
+#include <memory>
+
+class AppBandOpenings;
 class AppController;
+class DXClusterController;
 
 // The delegate's side of the cluster's spot intake: each question the road of
 // a spot asks goes to the part of the program that knows the answer (the
@@ -12,7 +16,8 @@ class AppController;
 class AppClusterIntake : public ClusterIntakeHost
 {
 public:
-    explicit AppClusterIntake(AppController &app);
+    AppClusterIntake(AppController &app, DXClusterController &session);
+    ~AppClusterIntake() override;
 
     bool shuttingDown() const override;
     bool autoLookUpAndAutoTuneDisabled() const override;
@@ -55,6 +60,7 @@ public:
     int modeStringToNum(const QString &mode) const override;
 
     void checkSpotAlarms(const SpotPtr &spot) override;
+    void calculateBandOpeningAlarms(const SpotPtr &spot) override;
     void udpSpotReport(double rxMHz, double txMHz, const DXSpotObject &spot) override;
     void requestLookup(const SpotPtr &spot, bool allowCache, bool delayed) override;
     void addSpotToList(const SpotPtr &spot, bool display) override;
@@ -64,4 +70,5 @@ public:
 
 private:
     AppController &m_app;
+    std::unique_ptr<AppBandOpenings> m_bandOpenings;
 };

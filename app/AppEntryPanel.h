@@ -95,6 +95,8 @@ public:
     void lookUpReporter(const SpotRecord &spot) override;
     bool cacheOnlyLookupFromSpot(const SpotRecord &spot, const QString &baseCallSign, double age, bool display,
                                  int followUp, const std::shared_ptr<QSOObject> &qsoToUpdate) override;
+    // The spot alarms of an arriving or looked-up spot (AppSpotAlarms).
+    void checkSpotAlarms(const SpotRecord &spot) override;
     AppLookup *lookup() const { return m_lookup.get(); }
 
     // EntryPanelControl: the panel's answers the delegate passes on.
@@ -200,7 +202,9 @@ public:
     QString mappedModeForString(const QString &mode) const override;
     DxccPtr splitCallAndGetDXCC(DXSpotObject &spot, const QString &call) override;
     bool spotQualifiesForTable(const DXSpotObject &spot) override;
+    // The display's copy raises the alarms; the stored spot takes them over.
     void checkSpotAlarms(const DXSpotObject &spot) override;
+    void checkAlarmsAfterLookupSpot(const DXSpotObject &spot, const LookupController::StationStatus &status) override;
     void showQslPicForCall(const QString &baseCall, const QString &combinedCall, const QString &caption,
                            const QString &imageUrl, const QString &country, bool allowCache) override;
 

@@ -5,6 +5,7 @@
 #include "app/AppLogHost.h"
 #include "app/AppOnlineLogbooks.h"
 #include "app/AppSetUpOperations.h"
+#include "app/AppSpotAlarms.h"
 #include "app/PreferencesController.h"
 #include "app/Waking.h"
 #include "awards/NullAwardsControl.h"
@@ -20,6 +21,9 @@
 #include "records/QSOObject.h"
 #include "rig/core/NullModeMappingControl.h"
 #include "spots/intake/CombinedCallSplit.h"
+#include "spots/intake/LookupStatusAlarms.h"
+#include "spots/intake/SpotAlarmChecks.h"
+#include "spots/intake/SpotAlarms.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -144,7 +148,37 @@ bool AppEntryPanel::spotQualifiesForTable(const DXSpotObject &spot)
 
 void AppEntryPanel::checkSpotAlarms(const DXSpotObject &spot)
 {
-    m_app.checkSpotAlarms(std::make_shared<DXSpotObject>(spot));
+    const auto shown = std::make_shared<DXSpotObject>(spot);
+    m_app.checkSpotAlarms(shown);
+    if (AppSpotAlarms *spotAlarms = m_app.spotAlarms())
+        spotAlarms->alarms().copyAlarmsToStoredSpot(*shown);
+}
+
+void AppEntryPanel::checkSpotAlarms(const SpotRecord &spot)
+{
+    if (AppSpotAlarms *spotAlarms = m_app.spotAlarms())
+        spotAlarms->checks().checkSpotAlarms(spot);
+}
+
+void AppEntryPanel::checkAlarmsAfterLookupSpot(const DXSpotObject &spot, const LookupController::StationStatus &status)
+{
+    AppSpotAlarms *spotAlarms = m_app.spotAlarms();
+    if (!spotAlarms)
+        return;
+    LookupStatusAlarms::Statuses statuses;
+    statuses.call = status.call;
+    statuses.dxcc = status.dxcc;
+    statuses.cqZone = status.cqzone;
+    statuses.state = status.state;
+    statuses.iota = status.iota;
+    statuses.sota = status.sota;
+    statuses.itu = status.itu;
+    statuses.grid = status.grid;
+    statuses.band = status.band;
+    statuses.mode = status.mode;
+    const auto shown = std::make_shared<DXSpotObject>(spot);
+    spotAlarms->lookupStatusAlarms().checkAlarmsAfterLookupSpot(shown, statuses);
+    spotAlarms->alarms().copyAlarmsToStoredSpot(*shown);
 }
 
 void AppEntryPanel::showQslPicForCall(const QString &baseCall, const QString &combinedCall, const QString &caption,

@@ -75,6 +75,36 @@ void SpotAlarms::dxpeditionAlarm(const std::shared_ptr<DXSpotObject> &spot)
         raiseAlarm(spot, dxpeditionTexts(*spot), ActionPopUp::alarmType);
 }
 
+void SpotAlarms::copyAlarmsToStoredSpot(const DXSpotObject &copy)
+{
+    if (!copy.alarm_raised)
+        return;
+    auto shown = std::make_shared<DXSpotObject>(copy);
+    m_flagQueue->async([this, shown] {
+        const SpotsArray spots = m_host.spotStore().getFullSpotsArraySnapShot().value_or(SpotsArray());
+        SpotsArray stored;
+        for (const std::shared_ptr<DXSpotObject> &spot : spots) {
+            if (spot && spot->exactSpot(*shown))
+                stored.append(spot);
+        }
+        if (stored.isEmpty())
+            return;
+        const QStringList types = shown->alarms.split(QStringLiteral(", "), Qt::SkipEmptyParts);
+        const bool written = m_host.spotStore().withSpotsArrayLock(NamedLock::defaultDeadline, [&] {
+            for (const std::shared_ptr<DXSpotObject> &spot : stored) {
+                spot->alarm_raised = true;
+                for (const QString &type : types)
+                    spot->addAlarmType(type);
+            }
+        });
+        if (!written) {
+            debugLog(QStringLiteral("copyAlarmsToStoredSpot:_dx_spots_array_lock:timeout, the spot is not flagged"));
+            return;
+        }
+        m_host.countAlarms();
+    });
+}
+
 QString SpotAlarms::alarmTimeText(const DXSpotObject &spot) { return getUTCFormatMDHM(spot.timestamp); }
 
 QString SpotAlarms::statusSuffix(bool byBand, bool byMode, bool byBoth, const QString &mode, const QString &band,

@@ -41,6 +41,13 @@ public:
     void dxpeditionAlarm(const std::shared_ptr<DXSpotObject> &spot);
 
     // "MM-dd HH:mm" in UTC; the messages say "UTC" after it.
+    // The station display raises alarms on its own copy of a looked-up
+    // spot; the stored record of that spot takes the copy's flag and type
+    // texts on the flag queue, under the store's spot lock, then the alarms
+    // are recounted. Nothing when the copy raised no alarm or the store
+    // holds no such spot.
+    void copyAlarmsToStoredSpot(const DXSpotObject &copy);
+
     static QString alarmTimeText(const DXSpotObject &spot);
     // The text that names the spot's mode and band as the band and mode
     // check boxes select.

@@ -25,6 +25,9 @@ struct SpotAlarmsStore : NullSpotStoreControl
     NamedLock alarmsLock{QStringLiteral("com.quenbrysoftware.vlmr_alarm_spots_lock")};
     AlarmSpotList alarmList{alarmsLock};
     std::atomic<bool> allDupesAsked{false};
+    SpotsArray stored; // set before any alarm
+
+    std::optional<SpotsArray> getFullSpotsArraySnapShot() override { return stored; }
 
     bool withSpotsArrayLock(std::chrono::milliseconds deadline, const std::function<void()> &work) override
     {
@@ -238,6 +241,26 @@ TEST(SpotAlarmTexts, StatusSuffixNamesModeAndBandAsTheBoxesSay)
                                            row.form),
                   QLatin1String(row.expected))
             << row.expected;
+}
+
+// The display's copy of a looked-up spot raised the alarms: the stored
+// record of that spot takes them over, and the count follows.
+TEST_F(SpotAlarmsTest, TheStoredSpotTakesOverTheDisplayCopysAlarms)
+{
+    const auto stored = watchedSpot(0);
+    stored->addAlarmType(QStringLiteral("Band Opening"));
+    const auto other = watchedSpot(-30);
+    host.store.stored = {stored, other};
+    DXSpotObject shown = *stored;
+    shown.alarm_raised = true;
+    shown.alarms = QStringLiteral("Band Opening, DXCC Bouvet Not Worked");
+
+    alarms.copyAlarmsToStoredSpot(shown);
+    ASSERT_TRUE(TestWait::until([&] { return host.counts.load() == 1; }));
+    NamedLockGuard guard(host.store.spotsLock, "test", NamedLock::defaultDeadline);
+    EXPECT_TRUE(stored->alarm_raised);
+    EXPECT_EQ(stored->alarms, QStringLiteral("Band Opening, DXCC Bouvet Not Worked"));
+    EXPECT_FALSE(other->alarm_raised);
 }
 
 } // namespace
