@@ -14,6 +14,7 @@ namespace {
 
 constexpr int flexPortType = 2;
 constexpr int tciPortType = 3;
+constexpr int maxTciArgumentLength = 128;
 
 QString standardDateDescription(const QDateTime &date)
 {
@@ -163,7 +164,11 @@ void SdrSpotsController::sendWebSocketMessage(const QString &message, const QStr
     TciSpotLink *link = m_host.tciLink();
     if (!link)
         return debugLog(QStringLiteral("sendWebSocketMessage:%1:no TCI server").arg(message));
-    link->sendWebSocketMessage(message, args);
+    // A spot's call comes as received; no argument may end the command.
+    QStringList encoded;
+    for (const QString &arg : args)
+        encoded.append(PanadapterSpotFormat::tciField(arg, maxTciArgumentLength));
+    link->sendWebSocketMessage(message, encoded);
 }
 
 void SdrSpotsController::sunSDRNewSpot(const std::shared_ptr<DXSpotObject> &spot)
@@ -186,8 +191,7 @@ void SdrSpotsController::resetSunSDRSpots()
     // Older servers forget spots one call at a time.
     onLowPriority([](SdrSpotsController &self) {
         self.sendSpaced(self.m_queues.sunsdr, spotSpacing, self.spotsForPanadapter(), 0, [&self](const auto &spot) {
-            self.sendWebSocketMessage(QStringLiteral("spot_delete"),
-                                      {PanadapterSpotFormat::tciField(spot->combinedCallsign, 32)});
+            self.sendWebSocketMessage(QStringLiteral("spot_delete"), {spot->combinedCallsign});
         });
     });
 }

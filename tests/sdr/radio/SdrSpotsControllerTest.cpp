@@ -203,6 +203,10 @@ TEST_F(SdrSpotsControllerTest, TciResetClearsAtOnceOrDeletesSpotBySpot)
     ASSERT_TRUE(TestWait::until([&] { return host.peer.lines().size() == 2; }));
     EXPECT_EQ(host.peer.lines(),
               (QStringList{QStringLiteral("spot_delete:K1ABC;"), QStringLiteral("spot_delete:DL1ABC;")}));
+
+    host.peer.sent.clear();
+    feeds.sendWebSocketMessage(QStringLiteral("spot_delete"), {QStringLiteral("K1A;spot_clear")});
+    EXPECT_EQ(host.peer.lines(), QStringList{QStringLiteral("spot_delete:K1A*spot_clear;")});
 }
 
 TEST_F(SdrSpotsControllerTest, NewSpotNotificationCarriesItsTenKeys)
