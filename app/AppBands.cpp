@@ -1,5 +1,6 @@
 #include "app/AppBands.h"
 
+#include "app/AppBandsWorkedMaps.h"
 #include "app/AppController.h"
 #include "app/AppEntryPanel.h"
 #include "app/MainTabs.h"
@@ -17,6 +18,7 @@
 AppBands::AppBands(AppController &app)
     : m_app(app)
     , m_controller(new BandsController(*this, m_settings))
+    , m_workedMaps(std::make_unique<AppBandsWorkedMaps>(app))
 {
 }
 
@@ -98,8 +100,10 @@ void AppBands::beep() { QApplication::beep(); }
 bool AppBands::bandMapShowing() const { return m_app.mainTabs().bandsPanelActive(); }
 bool AppBands::detachedBandsActive() const { return m_app.detachedBandsActive(); }
 
-// The worked band maps are the spot store's job; it is not there yet.
-void AppBands::calculateAllBandsWorkedMaps(const QString &) {}
+void AppBands::calculateAllBandsWorkedMaps(const QString &caller)
+{
+    m_workedMaps->job().calculateAllBandsWorkedMaps(caller);
+}
 
 void AppBands::runOnMainAfter(std::chrono::milliseconds delay, std::function<void()> work)
 {

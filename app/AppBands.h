@@ -4,7 +4,9 @@
 #include "spots/views/BandMapSettings.h"
 
 #include <QPointer>
+#include <memory>
 
+class AppBandsWorkedMaps;
 class AppController;
 class BandsController;
 class MainTabs;
@@ -20,6 +22,7 @@ public:
     ~AppBands() override;
 
     BandsController &controller() const { return *m_controller; }
+    AppBandsWorkedMaps &workedMaps() const { return *m_workedMaps; }
     void addToMainTabs(MainTabs &tabs);
 
     SpotStoreControl &spotStore() override;
@@ -54,4 +57,5 @@ private:
     AppController &m_app;
     BandMapSettings m_settings;
     QPointer<BandsController> m_controller;
+    std::unique_ptr<AppBandsWorkedMaps> m_workedMaps;
 };

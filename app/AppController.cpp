@@ -72,6 +72,7 @@
 #include "app/ShutdownSequence.h"
 #include "app/StartupSequence.h"
 #include "app/AppSpotStore.h"
+#include "app/AppSdrSpots.h"
 #include "spots/intake/QBClusterParser.h"
 #include "spots/intake/SpotStore.h"
 #include "app/SystemEvents.h"
@@ -311,6 +312,13 @@ void AppController::createSpotStore()
     m_spotStore = std::make_unique<AppSpotStore>(*this);
     if (!k.spotStore)
         k.spotStore = &m_spotStore->store();
+    // The feeds read the store through the controller set, so one feed
+    // serves every store made again.
+    if (!m_sdrSpots) {
+        m_sdrSpots = std::make_unique<AppSdrSpots>(*this);
+        if (!k.sdrSpots)
+            k.sdrSpots = &m_sdrSpots->controller();
+    }
 }
 
 AppController::~AppController()
@@ -334,6 +342,11 @@ AppController::~AppController()
             queue->drain(std::chrono::seconds(30));
     }
     stopHeartbeatTimer();
+    if (m_sdrSpots) {
+        if (controllers().sdrSpots == &m_sdrSpots->controller())
+            controllers().sdrSpots = nullptr;
+        m_sdrSpots.reset();
+    }
     if (m_spotStore) {
         if (controllers().spotStore == &m_spotStore->store())
             controllers().spotStore = nullptr;

@@ -582,6 +582,7 @@ private:
     std::unique_ptr<QSODataSource> m_qsoDataSource;
     std::unique_ptr<AppStationLocation> m_stationLocation;
     std::unique_ptr<AppSpotStore> m_spotStore;
+    std::unique_ptr<AppSdrSpots> m_sdrSpots;
     std::unique_ptr<AppClusterParserHost> m_clusterParserHost;
     std::unique_ptr<QBClusterParser> m_clusterParser;
     std::unique_ptr<AppEntryPanel> m_entryPanel;

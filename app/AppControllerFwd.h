@@ -26,6 +26,7 @@ class AppLogCommands;
 class AppSetUpOperations;
 class AppStationLocation;
 class AppSpotStore;
+class AppSdrSpots;
 class AppClusterParserHost;
 class QBClusterParser;
 class Placemark;

@@ -73,6 +73,8 @@ void AppSpotStore::setBandMapCalculationRunning(bool running)
     m_app.heartBeat().setBandMapCalculationRunning(running);
 }
 
+bool AppSpotStore::tryStartBandMapCalculation() { return m_app.heartBeat().tryStartBandMapCalculation(); }
+
 void AppSpotStore::setSpotIndex(const SpotIndexSets &sets)
 {
     m_app.setAllSpotCallsSet(sets.calls);

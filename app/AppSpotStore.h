@@ -30,6 +30,7 @@ public:
     void setTimeOfLastSpotAgeCheck(const QDateTime &when) override;
     bool bandMapCalculationRunning() const override;
     void setBandMapCalculationRunning(bool running) override;
+    bool tryStartBandMapCalculation() override;
     void setSpotIndex(const SpotIndexSets &sets) override;
     void setSessionSpotsSaved(bool saved) override;
 

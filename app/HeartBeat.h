@@ -46,6 +46,11 @@ public:
     bool wsjtxRunning() const { return m_wsjtxRunning.load(); }
     bool bandMapCalculationRunning() const { return m_bandMapCalculationRunning.load(); }
     void setBandMapCalculationRunning(bool running) { m_bandMapCalculationRunning = running; }
+    bool tryStartBandMapCalculation()
+    {
+        bool expected = false;
+        return m_bandMapCalculationRunning.compare_exchange_strong(expected, true);
+    }
     // The spot ageing counts from waking.
     // Written by the tick (main thread) and by the ageing job when it ends
     // (spot-store queue): milliseconds since the epoch, atomic.

@@ -200,6 +200,10 @@ void Radio::commandToRadio(const QString &command)
     sendCommand(command);
 }
 
+void Radio::spotCommand(const QString &command) { sendCommand(QStringLiteral("spot ") + command); }
+
+double Radio::fversion() const { return m_radioInstance ? m_radioInstance->fversion : 0.0; }
+
 std::uint32_t Radio::commandToRadio(const QString &command, ReplyHandler onReply)
 {
     // Registered before sending, so no reply can overtake it.

@@ -4,6 +4,7 @@
 #include "sdr/radio/RadioDelegate.h"
 #include "sdr/radio/RadioInstance.h"
 #include "sdr/radio/RadioStateModel.h"
+#include "sdr/radio/SdrSpotFeedPeers.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -24,7 +25,10 @@ class RadioSocket;
 //
 // Only the local path exists: nothing marks a discovered radio as reached over
 // the internet, so TLS and remote validation are not built.
-class Radio : public RadioStateModel, public RadioLink, public std::enable_shared_from_this<Radio>
+class Radio : public RadioStateModel,
+              public RadioLink,
+              public SpotCommandRadio,
+              public std::enable_shared_from_this<Radio>
 {
     Q_OBJECT
 
@@ -80,6 +84,10 @@ public:
     std::shared_ptr<RadioLinkSlice> sliceAt(int number) const override;
     void setSliceAt(int number, std::shared_ptr<RadioLinkSlice> slice) override;
     void txStreamPacket(const QByteArray &datagram) override;
+
+    // SpotCommandRadio: the spot feed's commands ("spot add ...", "spot clear").
+    void spotCommand(const QString &command) override;
+    double fversion() const override;
 
     // The reply handler waiting for a sequence number, removed as it is taken.
     ReplyHandler takeReplyHandler(std::uint32_t sequence);

@@ -418,7 +418,8 @@ void SpotStore::rebuildSpotIndex()
         debugLog(QStringLiteral("createSpotIndex: index sets lock timeout"));
         return;
     }
-    m_host.setBandMapCalculationRunning(true);
+    if (!m_host.tryStartBandMapCalculation())
+        return;
     SpotIndexSets sets;
     const auto addUpper = [](QSet<QString> &set, const QString &value) {
         if (!value.isEmpty())

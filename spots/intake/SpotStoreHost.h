@@ -46,6 +46,15 @@ public:
     // from running on top of each other.
     virtual bool bandMapCalculationRunning() const = 0;
     virtual void setBandMapCalculationRunning(bool running) = 0;
+    // Sets the flag when it is clear, as one compare-and-set where the flag
+    // is shared between threads; false when it was already set.
+    virtual bool tryStartBandMapCalculation()
+    {
+        if (bandMapCalculationRunning())
+            return false;
+        setBandMapCalculationRunning(true);
+        return true;
+    }
     // The new spot index, swapped in whole.
     virtual void setSpotIndex(const SpotIndexSets &sets) = 0;
     // The store finished saving the session's spots.

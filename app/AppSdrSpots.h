@@ -1,0 +1,44 @@
+#pragma once
+
+#include "sdr/radio/SdrSpotsController.h"
+#include "sdr/radio/SdrSpotsHost.h"
+
+#include <QObject>
+#include <memory>
+
+class AppController;
+
+// The delegate's side of the SDR spot feeds: the shown spot list, the band
+// map's skimmer switch, the spot age, the band plan, the session bus. The
+// rig controller has no networked-SDR radio or TCI link to hand yet, so the
+// two radio feeds stay closed until it has.
+class AppSdrSpots : public SdrSpotsHost
+{
+public:
+    explicit AppSdrSpots(AppController &app);
+
+    SdrSpotsController &controller() { return m_controller; }
+
+    bool shuttingDown() const override;
+    std::optional<SpotsArray> getQualifiedSpotsArraySnapShot() override;
+    qsizetype getFullSpotsArrayCount() const override;
+    bool showSkimmers() const override;
+    double ageHours() const override;
+    bool rigDebug() const override;
+    bool rigPortOpen(int portType) const override;
+    SpotCommandRadio *openRadio() const override { return nullptr; }
+    TciSpotLink *tciLink() const override { return nullptr; }
+    bool quenbrySdrSpots() const override;
+    bool quenbrySDRRunning() const override;
+    QList<BandPlan> bandPlanArray() const override;
+    SubBands subBands(const QString &band) const override;
+    void postNotification(const QString &name, const QVariantMap &userInfo) override;
+
+private:
+    void watchFeedSwitches();
+
+    AppController &m_app;
+    SdrSpotsController m_controller;
+    // The feed switches' connections end with it.
+    std::unique_ptr<QObject> m_switchContext = std::make_unique<QObject>();
+};
