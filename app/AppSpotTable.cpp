@@ -116,7 +116,7 @@ QString AppSpotTable::suggestCqZoneForCall(const QString &call) { return m_app.s
 
 QString AppSpotTable::stationCall() const
 {
-    const std::shared_ptr<DXSpotObject> station = m_app.stationSpot();
+    const auto station = m_app.stationSpot();
     return station ? station->combinedCallsign : QString();
 }
 

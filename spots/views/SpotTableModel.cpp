@@ -167,3 +167,58 @@ void SpotTableModel::setFont(const QFont &font)
     m_font = font;
     endResetModel();
 }
+
+namespace {
+
+template <typename Field>
+SpotTableModel::SpotOrder byField(Field field, bool ascending)
+{
+    return [field, ascending](const DXSpotObject &a, const DXSpotObject &b) {
+        return ascending ? field(a) < field(b) : field(b) < field(a);
+    };
+}
+
+} // namespace
+
+SpotTableModel::SpotOrder SpotTableModel::sortOrderFor(int column, bool ascending)
+{
+    const QString id = columnIdentifier(column);
+    if (id == QLatin1String("timestamp"))
+        return [ascending](const DXSpotObject &a, const DXSpotObject &b) {
+            return ascending ? a.compareTimesReversed(b) < 0 : a.compareTimes(b) < 0;
+        };
+    using Text = QString (*)(const DXSpotObject &);
+    static const QHash<QString, Text> texts = {
+        {"call", [](const DXSpotObject &s) { return s.combinedCallsign; }},
+        {"name", [](const DXSpotObject &s) { return s.first_name.toLower(); }},
+        {"dxde", [](const DXSpotObject &s) { return s.dxde; }},
+        {"reportingCountry", [](const DXSpotObject &s) { return s.reportingCountry; }},
+        {"grid", [](const DXSpotObject &s) { return s.grid; }},
+        {"state", [](const DXSpotObject &s) { return s.state; }},
+        {"dxcc_name", [](const DXSpotObject &s) { return s.dxcc_country; }},
+        {"mode", [](const DXSpotObject &s) { return s.mode; }},
+        {"comments", [](const DXSpotObject &s) { return s.comments; }},
+        {"alarms", [](const DXSpotObject &s) { return s.alarms; }},
+        {"skcc", [](const DXSpotObject &s) { return s.skcc; }},
+        {"sota", [](const DXSpotObject &s) { return s.sota; }},
+        {"iota", [](const DXSpotObject &s) { return s.iota; }},
+        {"pota", [](const DXSpotObject &s) { return s.pota; }},
+        {"wwff", [](const DXSpotObject &s) { return s.wwff; }},
+        {"continent", [](const DXSpotObject &s) { return s.continent; }},
+        {"cq_zone", [](const DXSpotObject &s) { return s.cq_zone; }},
+        {"source", [](const DXSpotObject &s) { return s.source; }}};
+    if (const auto text = texts.constFind(id); text != texts.cend())
+        return byField(*text, ascending);
+    using Number = double (*)(const DXSpotObject &);
+    static const QHash<QString, Number> numbers = {
+        {"frequency", [](const DXSpotObject &s) { return s.megahertz; }},
+        {"band", [](const DXSpotObject &s) { return double(s.band_numeric); }},
+        {"worked", [](const DXSpotObject &s) { return double(s.bandWorkedMap); }},
+        {"worked_dxcc", [](const DXSpotObject &s) { return double(s.dxccWorkedMap); }},
+        {"bearing", [](const DXSpotObject &s) { return s.spotBearing; }},
+        {"distance", [](const DXSpotObject &s) { return s.spotDistance; }},
+        {"dxde_distance", [](const DXSpotObject &s) { return s.reportersDistanceFromMe; }}};
+    if (const auto number = numbers.constFind(id); number != numbers.cend())
+        return byField(*number, ascending);
+    return {};
+}

@@ -44,6 +44,10 @@ public:
     QFont font() const { return m_font; }
     SpotTableCells &cells() { return m_cells; }
     static QString columnIdentifier(int column);
+    // The table's order by a column's spot field; nothing for a column
+    // without one (the flag, the QSL route).
+    using SpotOrder = std::function<bool(const DXSpotObject &a, const DXSpotObject &b)>;
+    static SpotOrder sortOrderFor(int column, bool ascending);
 
 private:
     struct Row

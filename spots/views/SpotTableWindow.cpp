@@ -95,6 +95,9 @@ void SpotTableWindow::buildControls()
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setSectionsMovable(true);
+    m_table->horizontalHeader()->setSectionsClickable(true);
+    m_table->horizontalHeader()->setSortIndicatorShown(true);
+    m_table->horizontalHeader()->setSortIndicator(SpotTableSettings::timestampColumn, Qt::DescendingOrder);
     m_table->installEventFilter(this);
     m_table->viewport()->installEventFilter(this);
     layout->addWidget(m_table, 1);
@@ -150,6 +153,7 @@ QWidget *SpotTableWindow::buildStatusRow()
 void SpotTableWindow::connectControls()
 {
     connect(&m_source, &ClusterSpotsDataSource::tableReloaded, this, &SpotTableWindow::takeShownList);
+    connect(m_table->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, &SpotTableWindow::sortByColumn);
     connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &SpotTableWindow::selectionChanged);
     for (QAction *box : m_columnBoxes)
@@ -224,6 +228,15 @@ void SpotTableWindow::changeFont(const QFont &font)
     m_settings.fontName.set(font.family());
     m_settings.fontSize.set(font.pointSizeF());
     restoreSelection();
+}
+
+// The filter job sorts the table's own list; a column without a field to
+// sort by keeps the order in force.
+void SpotTableWindow::sortByColumn(int column, Qt::SortOrder order)
+{
+    const SpotTableModel::SpotOrder spotOrder = SpotTableModel::sortOrderFor(column, order == Qt::AscendingOrder);
+    if (spotOrder)
+        m_source.setSortOrder(spotOrder);
 }
 
 // ---- The delegate's calls ----

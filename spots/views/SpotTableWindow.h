@@ -48,6 +48,8 @@ public:
     void showColumnVisibility();
     void changeFont(const QFont &font);
     void setScrollingPause(bool paused);
+    // The operator picked a column to sort by.
+    void sortByColumn(int column, Qt::SortOrder order);
 
     QTableView *table() const { return m_table; }
     SpotTableModel *model() const { return m_model; }

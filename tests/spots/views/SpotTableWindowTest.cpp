@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -172,6 +173,20 @@ TEST_F(SpotTableWindowTest, SelectedSpotComesBackAfterLeavingTheList)
     QTest::mouseClick(window->table()->viewport(), Qt::LeftButton, {},
                       QPoint(5, window->table()->viewport()->height() - 2));
     EXPECT_EQ(source->selectedSpot(), nullptr);
+}
+
+TEST_F(SpotTableWindowTest, HeaderSortsTheTablesOwnList)
+{
+    QHeaderView *header = window->table()->horizontalHeader();
+    header->setSortIndicator(SpotTableSettings::callColumn, Qt::DescendingOrder);
+    settle();
+    EXPECT_EQ(callAt(0), "K2ABC");
+    header->setSortIndicator(SpotTableSettings::timestampColumn, Qt::AscendingOrder);
+    settle();
+    EXPECT_EQ(callAt(0), "K2ABC");
+    EXPECT_EQ(callAt(2), "K0ABC");
+    // The store's own order is never touched.
+    EXPECT_EQ(host.store.spots.first()->combinedCallsign, "K0ABC");
 }
 
 TEST_F(SpotTableWindowTest, ClearAndHideButtonsReachTheStore)
