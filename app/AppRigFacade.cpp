@@ -199,7 +199,8 @@ bool AppRigFacade::radioTunedToBand(const QString &band) const
     if (!rig.portIsOpen() || band.isEmpty())
         return false;
     const QString tuned = m_app.frequencyToBand(rig.getRxFrequency());
-    return !tuned.isEmpty() && tuned == band;
+    // "???" names no band: a spot outside the plan is not on the radio's band.
+    return !tuned.isEmpty() && tuned != QStringLiteral("???") && tuned == band;
 }
 
 QString AppRigFacade::currentPower() const { return rigOf(m_app).currentPower(); }

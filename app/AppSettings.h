@@ -12,6 +12,7 @@
 #include "spots/cluster/ClusterSettings.h"
 #include "spots/intake/SpotSettings.h"
 #include "spots/views/SpotFilterSettings.h"
+#include "spots/views/SpotTableSettings.h"
 #include "integration/wsjtx/WsjtSettings.h"
 #include "integration/listeners/DXLabSettings.h"
 
@@ -26,6 +27,7 @@ struct AppSettings
     StationSettings station;
     SpotSettings spots;
     SpotFilterSettings spotFilters;
+    SpotTableSettings spotTable;
     ClusterSettings cluster;
     ViewSettings views;
     ClockSettings clock;

@@ -9,6 +9,12 @@
 #include "spots/intake/SpotSettings.h"
 #include "spots/views/ClusterSpotsDataSource.h"
 #include "spots/views/SpotFilterPanel.h"
+#include "spots/views/SpotTableWindow.h"
+#include "app/MainWindow.h"
+#include "records/DXSpotObject.h"
+#include "spots/cluster/ClusterControl.h"
+#include "spots/cluster/NullClusterControl.h"
+#include "spots/intake/SpotStore.h"
 
 #include <QApplication>
 #include <QTabWidget>
@@ -22,8 +28,8 @@ AppSpotTable::AppSpotTable(AppController &app)
 
 AppSpotTable::~AppSpotTable()
 {
-    // The panel lives on in the main window a little longer.
-    delete m_filterPanel.data();
+    // The window lives on in the main window a little longer.
+    delete m_window.data();
 }
 
 void AppSpotTable::addToMainTabs(MainTabs &tabs)
@@ -35,11 +41,12 @@ void AppSpotTable::addToMainTabs(MainTabs &tabs)
         auto *layout = new QVBoxLayout(page);
         layout->setContentsMargins(0, 0, 0, 0);
     }
-    m_filterPanel = new SpotFilterPanel(*m_controller, page);
+    m_window = m_controller->makeTableWindow(*this, m_app.settings().spotTable, page);
     auto *layout = static_cast<QVBoxLayout *>(page->layout());
-    layout->insertWidget(0, m_filterPanel);
-    layout->addStretch();
+    layout->insertWidget(0, m_window, 1);
 }
+
+SpotFilterPanel *AppSpotTable::filterPanel() const { return m_window ? m_window->filterPanel() : nullptr; }
 
 bool AppSpotTable::shuttingDown() const { return m_app.shuttingDown(); }
 
@@ -72,3 +79,79 @@ void AppSpotTable::reloadPanadapterSpots()
 }
 
 void AppSpotTable::beep() { QApplication::beep(); }
+
+// ---- The cells' questions ----
+
+SpotTableColours AppSpotTable::colours() const
+{
+    SpotTableColours colours;
+    colours.confirmed = m_app.confirmedColor();
+    colours.worked = m_app.workedColor();
+    colours.unConfirmed = m_app.unConfirmedColor();
+    colours.links = m_app.linksColor();
+    colours.defaultText = m_app.defaultTableTextColor();
+    colours.brown = m_app.tableBrown();
+    colours.brownSelected = m_app.tableBrownSelected();
+    colours.grey = m_app.tableGrey();
+    colours.greySelected = m_app.tableGreySelected();
+    colours.red = m_app.tableRed();
+    colours.redSelected = m_app.tableRedSelected();
+    colours.green = m_app.tableGreen();
+    colours.greenSelected = m_app.tableGreenSelected();
+    colours.yellow = m_app.tableYellow();
+    colours.yellowSelected = m_app.tableYellowSelected();
+    return colours;
+}
+
+QImage AppSpotTable::thumbnailImageForSpot(const DXSpotObject &spot) const { return m_app.thumbnailImageForSpot(spot); }
+bool AppSpotTable::noteFileExists(const QString &call) const { return m_app.noteFileExists(call); }
+bool AppSpotTable::hasDXCCException(const QString &call) const { return m_app.getDXCCException(call) != nullptr; }
+QString AppSpotTable::mappedModeForString(const QString &mode) const { return m_app.mappedModeForString(mode); }
+QString AppSpotTable::mappedModeForNativeIndex(int index) const { return m_app.mappedModeForNativeIndex(index); }
+bool AppSpotTable::radioTunedToFrequency(double megahertz) const { return m_app.radioTunedToFrequency(megahertz); }
+bool AppSpotTable::radioTunedToBand(const QString &band) const { return m_app.radioTunedToBand(band); }
+QString AppSpotTable::distanceString(double kilometres) const { return m_app.distanceString(kilometres); }
+bool AppSpotTable::suggestCqZone() const { return m_app.suggestCqZone(); }
+QString AppSpotTable::suggestCqZoneForCall(const QString &call) { return m_app.suggestCqZoneForCall(call); }
+
+QString AppSpotTable::stationCall() const
+{
+    const auto station = m_app.stationSpot();
+    return station ? station->combinedCallsign : QString();
+}
+
+void AppSpotTable::requestLookup(const std::shared_ptr<DXSpotObject> &spot) { m_app.requestLookup(spot, false, false); }
+void AppSpotTable::queueTuneWithSpot(const std::shared_ptr<DXSpotObject> &spot) { m_app.queueTuneWithSpot(spot); }
+void AppSpotTable::clusterSpot(const QString &call) { m_app.clusterSpot(call); }
+
+void AppSpotTable::autoRotateToLatitude(double latitude, double longitude, const QString &band)
+{
+    m_app.autoRotateToLatitude(latitude, longitude, band);
+}
+
+void AppSpotTable::setMainStatusText(const QString &text)
+{
+    if (MainWindow *window = m_app.mainWindow())
+        window->setStatusText(text);
+}
+
+double AppSpotTable::spotsPerSecond() const
+{
+    return orNull<NullClusterControl>(m_app.controllers().cluster).spots_per_second();
+}
+
+int AppSpotTable::spotsQueued() const { return orNull<NullClusterControl>(m_app.controllers().cluster).spots_queued(); }
+
+int AppSpotTable::spotsPerMinute() const
+{
+    const auto *store = dynamic_cast<const SpotStore *>(m_app.controllers().spotStore);
+    return store ? store->spots_per_minute() : 0;
+}
+
+bool AppSpotTable::darkWindows() const { return m_app.darkWindows(); }
+
+qint64 AppSpotTable::lastFrequencyChangeMSecs() const
+{
+    const QDateTime changed = m_app.lastFrequencyChange();
+    return changed.isValid() ? changed.toMSecsSinceEpoch() : 0;
+}

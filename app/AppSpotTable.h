@@ -1,5 +1,6 @@
 #pragma once
 
+#include "spots/views/SpotTableCellHost.h"
 #include "spots/views/SpotTableHost.h"
 
 #include <QPointer>
@@ -9,20 +10,23 @@ class AppController;
 class ClusterSpotsDataSource;
 class MainTabs;
 class SpotFilterPanel;
+class SpotTableWindow;
 
 // The delegate's side of the spot table: its controller, made at start and
 // kept for the run (the delegate sets it in ControllerSet::spotTable), with
-// the filter controls on the DX Clusters page's "Spots" sub-tab; it answers
-// the filters' questions from the store, the log, the radio and the feeds.
-class AppSpotTable : public SpotTableHost
+// the table's window (filter controls, table, counts, lamps) on the DX
+// Clusters page's "Spots" sub-tab; it answers the filters' and the cells'
+// questions from the store, the log, the radio, the cluster and the feeds.
+class AppSpotTable : public SpotTableHost, public SpotTableCellHost
 {
 public:
     explicit AppSpotTable(AppController &app);
     ~AppSpotTable() override;
 
     ClusterSpotsDataSource &controller() const { return *m_controller; }
-    SpotFilterPanel *filterPanel() const { return m_filterPanel; }
-    // The filter controls go on the "Spots" sub-tab.
+    SpotFilterPanel *filterPanel() const;
+    SpotTableWindow *window() const { return m_window; }
+    // The table's window goes on the "Spots" sub-tab.
     void addToMainTabs(MainTabs &tabs);
 
     bool shuttingDown() const override;
@@ -36,8 +40,32 @@ public:
     void reloadPanadapterSpots() override;
     void beep() override;
 
+    // ---- SpotTableCellHost ----
+    SpotTableColours colours() const override;
+    QImage thumbnailImageForSpot(const DXSpotObject &spot) const override;
+    bool noteFileExists(const QString &call) const override;
+    bool hasDXCCException(const QString &call) const override;
+    QString mappedModeForString(const QString &mode) const override;
+    QString mappedModeForNativeIndex(int index) const override;
+    bool radioTunedToFrequency(double megahertz) const override;
+    bool radioTunedToBand(const QString &band) const override;
+    QString distanceString(double kilometres) const override;
+    bool suggestCqZone() const override;
+    QString suggestCqZoneForCall(const QString &call) override;
+    QString stationCall() const override;
+    void requestLookup(const std::shared_ptr<DXSpotObject> &spot) override;
+    void queueTuneWithSpot(const std::shared_ptr<DXSpotObject> &spot) override;
+    void clusterSpot(const QString &call) override;
+    void autoRotateToLatitude(double latitude, double longitude, const QString &band) override;
+    void setMainStatusText(const QString &text) override;
+    double spotsPerSecond() const override;
+    int spotsQueued() const override;
+    int spotsPerMinute() const override;
+    bool darkWindows() const override;
+    qint64 lastFrequencyChangeMSecs() const override;
+
 private:
     AppController &m_app;
     std::unique_ptr<ClusterSpotsDataSource> m_controller;
-    QPointer<SpotFilterPanel> m_filterPanel;
+    QPointer<SpotTableWindow> m_window;
 };

@@ -7,6 +7,7 @@
 #include "spots/intake/SpotStoreControl.h"
 #include "spots/views/SpotFilterSettings.h"
 #include "spots/views/SpotTableHost.h"
+#include "spots/views/SpotTableWindow.h"
 
 #include <algorithm>
 
@@ -64,10 +65,47 @@ SpotFilter ClusterSpotsDataSource::filterOf(const SpotFilterState &state) const
 void ClusterSpotsDataSource::startClusterTable()
 {
     m_clusterTableStarted = true;
+    if (m_window)
+        m_window->startClusterTable();
     filterAndSortSpots(true);
 }
 
-void ClusterSpotsDataSource::shutDown() { m_shuttingDown = true; }
+void ClusterSpotsDataSource::shutDown()
+{
+    debugLog(QStringLiteral("ClusterSpotsDataSource:shutdown"));
+    m_shuttingDown = true;
+}
+
+SpotTableWindow *ClusterSpotsDataSource::makeTableWindow(SpotTableCellHost &cellHost, SpotTableSettings &settings,
+                                                         QWidget *parent)
+{
+    m_window = new SpotTableWindow(*this, m_host, cellHost, settings, parent);
+    return m_window;
+}
+
+void ClusterSpotsDataSource::oneSecondTimer()
+{
+    if (m_window)
+        m_window->oneSecondTimer();
+}
+
+void ClusterSpotsDataSource::selectSpotByCall(const QString &call)
+{
+    if (m_window)
+        m_window->selectSpotByCall(call);
+}
+
+void ClusterSpotsDataSource::selectedPanel()
+{
+    if (m_window)
+        m_window->selectedPanel();
+}
+
+void ClusterSpotsDataSource::findAction()
+{
+    if (m_window)
+        m_window->findAction();
+}
 
 void ClusterSpotsDataSource::reloadClusterSpotsData()
 {

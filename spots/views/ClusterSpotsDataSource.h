@@ -6,16 +6,21 @@
 #include "spots/views/SpotFilter.h"
 #include "spots/views/SpotFilterState.h"
 #include "spots/views/SpotTableControl.h"
+#include "spots/views/SpotTableWindow.h"
 
 #include <QObject>
+#include <QPointer>
 #include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
 
+class QWidget;
 class SpotFilterSettings;
+class SpotTableCellHost;
 class SpotTableHost;
+class SpotTableSettings;
 
 // The spot table's controller, its filter side: the filters the operator
 // set, the one answer every part of the program asks of them
@@ -55,18 +60,24 @@ public:
 
     // ---- SpotTableControl ----
     void startClusterTable() override;
-    void oneSecondTimer() override {}
+    void oneSecondTimer() override;
     void displayModifiedSpotsListOnMainQueue() override { reloadClusterSpotsData(); }
     void shutDown() override;
     void reloadClusterSpotsData() override;
-    void selectSpotByCall(const QString &) override {}
+    void selectSpotByCall(const QString &call) override;
     void unitsChanged() override;
-    void selectedPanel() override {}
-    void findAction() override {}
+    void selectedPanel() override;
+    void findAction() override;
     void filterButtonsEnable(bool enabled) override;
     std::shared_ptr<DXSpotObject> selectedSpot() const override { return m_selectedSpot.load(); }
     bool spotQualifiesForTable(const std::shared_ptr<DXSpotObject> &spot) override;
     bool clusterBandFiltersFollowRadio() const override;
+
+    // The table's window, with the filter controls; the controller keeps a
+    // guarded pointer and forwards the delegate's calls to it.
+    SpotTableWindow *makeTableWindow(SpotTableCellHost &cellHost, SpotTableSettings &settings,
+                                     QWidget *parent = nullptr);
+    SpotTableWindow *tableWindow() const { return m_window; }
 
     // ---- FilteredSpotList ----
     bool dataFromFindArray() const override { return m_dataFromFindArray.load(); }
@@ -165,4 +176,5 @@ private:
     bool m_clusterTableStarted = false;
     std::atomic<bool> m_shuttingDown{false};
     std::shared_ptr<ClusterSpotsDataSource *> m_alive;
+    QPointer<SpotTableWindow> m_window;
 };

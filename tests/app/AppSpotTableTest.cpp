@@ -10,10 +10,13 @@
 #include "spots/intake/SpotStore.h"
 #include "spots/views/ClusterSpotsDataSource.h"
 #include "spots/views/SpotFilterPanel.h"
+#include "spots/views/SpotTableModel.h"
+#include "spots/views/SpotTableWindow.h"
 #include "tests/support/AppTestSupport.h"
 #include "tests/support/TestWait.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -75,6 +78,13 @@ TEST(AppSpotTable, TheFiltersOnTheSpotsTabAnswerEveryQuestion)
     EXPECT_EQ(qualified->first(), forty);
     EXPECT_EQ(store.getQualifiedSpotsArrayCount(), 1);
     EXPECT_EQ(store.getFullSpotsArrayCount(), 2);
+    // The table on the same tab shows the shown spot, and the tick its counts.
+    auto *window = spotsTab->findChild<SpotTableWindow *>();
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(window->model()->rowCount(), 1);
+    EXPECT_EQ(window->model()->spotForRow(0), forty);
+    app.controllers().spotTable->oneSecondTimer();
+    EXPECT_EQ(window->countLabel()->text(), "(1/2)");
     for (int band = 0; band < SpotFilterState::bandCount; ++band)
         app.settings().spotFilters.bands()[band]->reset();
 }

@@ -214,6 +214,10 @@ TEST_F(DelegateRigFacadeTest, TextsAndTuningTestsForAnOpenAndAClosedPort)
     EXPECT_TRUE(app->radioTunedToFrequency(14.0749));
     EXPECT_FALSE(app->radioTunedToFrequency(14.0750));
     EXPECT_FALSE(app->radioTunedToBand(QString()));
+    // Outside the band plan ("???", all of it here) is no band, even for a
+    // spot outside it too.
+    ASSERT_EQ(app->frequencyToBand(rig.rx), QStringLiteral("???"));
+    EXPECT_FALSE(app->radioTunedToBand(QStringLiteral("???")));
     EXPECT_TRUE(app->radioHasModeString(QStringLiteral("CW")));
     EXPECT_FALSE(app->radioHasModeString(QStringLiteral("FM")));
 

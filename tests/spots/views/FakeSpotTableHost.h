@@ -36,12 +36,20 @@ public:
         work();
         return true;
     }
-    qsizetype getFullSpotsArrayCount() const override { return spots.size(); }
+    qsizetype getFullSpotsArrayCount() const override { return countOverride >= 0 ? countOverride : spots.size(); }
+    void clearLookupSpots() override { ++lookupClears; }
+    void clearAllSpots() override { ++allClears; }
+    void hideAllAlarms() override { ++alarmHides; }
 
     NamedLock lock{QStringLiteral("test_dx_spots_array_lock")};
     std::chrono::milliseconds deadline{50};
     SpotsArray spots;
     std::atomic<int> snapshots{0};
+    // The store's count as the table reads it; -1 counts the list.
+    qsizetype countOverride = -1;
+    int lookupClears = 0;
+    int allClears = 0;
+    int alarmHides = 0;
 };
 
 // Records what the filters ask of the delegate.

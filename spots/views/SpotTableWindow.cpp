@@ -1,0 +1,480 @@
+#include "spots/views/SpotTableWindow.h"
+
+#include "core/widgets/TableFont.h"
+#include "platform/Clock.h"
+#include "platform/DebugLog.h"
+#include "records/DXSpotObject.h"
+#include "spots/intake/SpotStoreControl.h"
+#include "spots/views/ClusterSpotsDataSource.h"
+#include "spots/views/SpotFilterPanel.h"
+#include "spots/views/SpotTableCellHost.h"
+#include "spots/views/SpotTableHost.h"
+#include "spots/views/SpotTableItemDelegate.h"
+#include "spots/views/SpotTableModel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr qint64 frequencyFollowMs = 1000;
+
+QIcon lampIcon(const QColor &colour)
+{
+    QPixmap pixmap(14, 14);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(colour);
+    painter.setPen(colour.darker(150));
+    painter.drawEllipse(1, 1, 12, 12);
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+SpotTableWindow::SpotTableWindow(ClusterSpotsDataSource &source, SpotTableHost &tableHost,
+                                 SpotTableCellHost &cellHost, SpotTableSettings &settings, QWidget *parent)
+    : QWidget(parent)
+    , m_source(source)
+    , m_tableHost(tableHost)
+    , m_cellHost(cellHost)
+    , m_settings(settings)
+    , m_keyDebounce(Clock::nowMSecsSinceEpoch())
+{
+    m_model = new SpotTableModel(cellHost, [&source] { return source.filterState().localDistanceKm; }, this);
+    buildControls();
+    readColumnPrefs();
+    readFont();
+    connectControls();
+    setLamp(m_pauseLamp, darkOrLightGrey());
+    m_pauseLamp->setToolTip(QStringLiteral("Scrolling Enabled"));
+    m_allowSuspend->setChecked(m_settings.allowSuspend.value());
+    setScrollingSuspensionOption(m_allowSuspend->isChecked());
+    showColumnVisibility();
+    takeShownList();
+}
+
+QColor SpotTableWindow::darkOrLightGrey() const
+{
+    return m_cellHost.darkWindows() ? QColor(Qt::darkGray) : QColor(Qt::lightGray);
+}
+
+// ---- Building ----
+
+void SpotTableWindow::buildControls()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_filterPanel = new SpotFilterPanel(m_source, this);
+    layout->addWidget(m_filterPanel);
+    layout->addWidget(buildStatusRow());
+
+    m_table = new QTableView(this);
+    m_table->setObjectName(QStringLiteral("clusterSpotsTable"));
+    m_table->setModel(m_model);
+    m_table->setItemDelegate(new SpotTableItemDelegate(m_table));
+    m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_table->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->verticalHeader()->hide();
+    m_table->horizontalHeader()->setSectionsMovable(true);
+    m_table->horizontalHeader()->setSectionsClickable(true);
+    m_table->horizontalHeader()->setSortIndicatorShown(true);
+    m_table->horizontalHeader()->setSortIndicator(SpotTableSettings::timestampColumn, Qt::DescendingOrder);
+    m_table->installEventFilter(this);
+    m_table->viewport()->installEventFilter(this);
+    layout->addWidget(m_table, 1);
+}
+
+QWidget *SpotTableWindow::buildStatusRow()
+{
+    auto *row = new QWidget(this);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(4, 0, 4, 0);
+    m_countLabel = new QLabel(row);
+    m_perMinuteLabel = new QLabel(row);
+    m_autoScrollLamp = new QToolButton(row);
+    m_autoScrollLamp->setAutoRaise(true);
+    m_pauseLamp = new QToolButton(row);
+    m_pauseLamp->setAutoRaise(true);
+    m_pauseLamp->setCheckable(true);
+    m_allowSuspend = new QCheckBox(tr("Selection suspends scrolling"), row);
+
+    m_columnsButton = new QToolButton(row);
+    m_columnsButton->setText(tr("Columns"));
+    m_columnsButton->setPopupMode(QToolButton::InstantPopup);
+    auto *columns = new QMenu(m_columnsButton);
+    for (int column = 0; column < SpotTableSettings::columnCount; ++column) {
+        QString title = m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        if (title.isEmpty())
+            title = tr("Flag");
+        QAction *box = columns->addAction(title);
+        box->setCheckable(true);
+        box->setData(SpotTableModel::columnIdentifier(column));
+        m_columnBoxes[size_t(column)] = box;
+    }
+    m_columnsButton->setMenu(columns);
+
+    m_fontButton = new QPushButton(tr("Font…"), row);
+    m_clearLookups = new QPushButton(tr("Clear Lookups"), row);
+    m_clearLookups->setToolTip(tr("Remove the spots of looked-up calls"));
+    m_clearAll = new QPushButton(tr("Clear All"), row);
+    m_clearAll->setToolTip(tr("Remove every spot"));
+    m_hideAlarms = new QPushButton(tr("Hide Alarms"), row);
+    m_hideAlarms->setToolTip(tr("Hide every raised alarm"));
+
+    for (QWidget *widget : std::initializer_list<QWidget *>{m_countLabel, m_perMinuteLabel, m_autoScrollLamp,
+                                                            m_pauseLamp, m_allowSuspend})
+        layout->addWidget(widget);
+    layout->addStretch();
+    for (QWidget *widget : std::initializer_list<QWidget *>{m_columnsButton, m_fontButton, m_clearLookups,
+                                                            m_clearAll, m_hideAlarms})
+        layout->addWidget(widget);
+    return row;
+}
+
+void SpotTableWindow::connectControls()
+{
+    connect(&m_source, &ClusterSpotsDataSource::tableReloaded, this, &SpotTableWindow::takeShownList);
+    connect(m_table->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, &SpotTableWindow::sortByColumn);
+    connect(m_table->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &SpotTableWindow::selectionChanged);
+    for (QAction *box : m_columnBoxes)
+        connect(box, &QAction::toggled, this, &SpotTableWindow::showColumnVisibility);
+    connect(m_fontButton, &QPushButton::clicked, this, [this] {
+        bool chosen = false;
+        const QFont font = QFontDialog::getFont(&chosen, m_model->font(), this, tr("Spot Table Font"));
+        if (chosen)
+            changeFont(font);
+    });
+    connect(m_pauseLamp, &QToolButton::toggled, this, &SpotTableWindow::setScrollingPause);
+    connect(m_autoScrollLamp, &QToolButton::clicked, this, [this] {
+        if (!m_allowSuspend->isChecked())
+            return;
+        clearSelectedSpot();
+        scrollToTop();
+    });
+    connect(m_allowSuspend, &QCheckBox::toggled, this, [this](bool allowed) {
+        setScrollingSuspensionOption(allowed);
+        m_settings.allowSuspend.set(allowed);
+    });
+    connect(m_clearLookups, &QPushButton::clicked, this, [this] { m_tableHost.spotStore().clearLookupSpots(); });
+    connect(m_clearAll, &QPushButton::clicked, this, [this] { m_tableHost.spotStore().clearAllSpots(); });
+    connect(m_hideAlarms, &QPushButton::clicked, this, [this] { m_tableHost.spotStore().hideAllAlarms(); });
+}
+
+// ---- Columns and font ----
+
+void SpotTableWindow::readColumnPrefs()
+{
+    for (int column = 0; column < SpotTableSettings::columnCount; ++column) {
+        QSignalBlocker blocker(m_columnBoxes[size_t(column)]);
+        m_columnBoxes[size_t(column)]->setChecked(m_settings.columnShown(column));
+    }
+}
+
+void SpotTableWindow::showColumnVisibility()
+{
+    std::array<bool, SpotTableSettings::columnCount> shown{};
+    for (int column = SpotTableSettings::columnCount - 1; column >= 0; --column) {
+        shown[size_t(column)] = m_columnBoxes[size_t(column)]->isChecked();
+        m_table->setColumnHidden(column, !shown[size_t(column)]);
+    }
+    m_settings.saveColumns(shown);
+}
+
+void SpotTableWindow::readFont()
+{
+    QFont fallback = QApplication::font();
+    fallback.setPointSizeF(SpotTableSettings::defaultFontSize);
+    QFont font = fallback;
+    if (m_settings.fontName.isStored() && m_settings.fontSize.isStored()) {
+        const QString name = m_settings.fontName.value();
+        const double size = m_settings.fontSize.value();
+        if (QFontDatabase::families().contains(name) && size > 0) {
+            font = QFont(name);
+            font.setPointSizeF(size);
+        } else {
+            debugLog(QStringLiteral("ClusterSpotsDataSource:font: %1 size: %2 not found").arg(name).arg(size));
+            m_settings.fontName.set(fallback.family());
+            m_settings.fontSize.set(fallback.pointSizeF());
+        }
+    }
+    m_model->setFont(font);
+    TableFont::setTableFont(m_table, font);
+}
+
+void SpotTableWindow::changeFont(const QFont &font)
+{
+    m_model->setFont(font);
+    TableFont::setTableFont(m_table, font);
+    m_settings.fontName.set(font.family());
+    m_settings.fontSize.set(font.pointSizeF());
+    restoreSelection();
+}
+
+// The filter job sorts the table's own list; a column without a field to
+// sort by keeps the order in force.
+void SpotTableWindow::sortByColumn(int column, Qt::SortOrder order)
+{
+    const SpotTableModel::SpotOrder spotOrder = SpotTableModel::sortOrderFor(column, order == Qt::AscendingOrder);
+    if (spotOrder)
+        m_source.setSortOrder(spotOrder);
+}
+
+// ---- The delegate's calls ----
+
+void SpotTableWindow::startClusterTable()
+{
+    if (m_settings.persistSpotsOrder.value())
+        debugLog(QStringLiteral("startClusterTable:persist_spots_order"));
+    else
+        debugLog(QStringLiteral("startClusterTable:sort spots by timestamp"));
+    showColumnVisibility();
+}
+
+void SpotTableWindow::oneSecondTimer()
+{
+    if (m_listStale)
+        takeShownList();
+    const qint64 sinceTune = Clock::nowMSecsSinceEpoch() - m_cellHost.lastFrequencyChangeMSecs();
+    if (m_cellHost.lastFrequencyChangeMSecs() > 0 && sinceTune < frequencyFollowMs)
+        m_table->viewport()->update(); // the tuned frequency and band follow the radio
+    showSpotCounts();
+    blinkLamps();
+}
+
+void SpotTableWindow::selectSpotByCall(const QString &call)
+{
+    if (call.isEmpty())
+        return;
+    debugLog(QStringLiteral("selectSpotByCall:[%1]").arg(call));
+    const int row = m_model->findFirstSpotByCall(call);
+    if (row >= 0)
+        selectRow(row, true);
+}
+
+void SpotTableWindow::findAction() { m_filterPanel->searchField()->setFocus(Qt::ShortcutFocusReason); }
+
+void SpotTableWindow::selectedPanel()
+{
+    TableFont::setTableFont(m_table, m_model->font());
+    m_table->viewport()->update();
+}
+
+// ---- The shown list ----
+
+// The filter job's list, tried once: a list being swapped in is taken at
+// the next tick, so the GUI thread never waits for it.
+void SpotTableWindow::takeShownList()
+{
+    const std::optional<SpotsArray> spots = m_source.findSpotsArraySnapShot(std::chrono::milliseconds(0));
+    m_listStale = !spots;
+    if (spots) {
+        m_takingList = true;
+        m_model->setSpots(*spots);
+        m_takingList = false;
+        restoreSelection();
+        if (!m_allowSuspend->isChecked() || !m_source.selectedSpot())
+            scrollToTop();
+    }
+    showSpotCounts();
+}
+
+void SpotTableWindow::showSpotCounts()
+{
+    const qsizetype total = m_tableHost.spotStore().getFullSpotsArrayCount();
+    const qsizetype shown = m_source.dataFromFindArray() ? m_source.findSpotsArrayCount() : total;
+    const double rate = m_cellHost.spotsPerSecond();
+    if (m_cellHost.spotsQueued() > 1 || rate > 1.0) {
+        m_countLabel->setText(QString::asprintf("(%d/%d) %0.2f", int(shown), int(total), rate));
+        m_countLabel->setToolTip(QStringLiteral("(Filtered/Total) Spots and Spots per Second"));
+    } else {
+        m_countLabel->setText(QString::asprintf("(%d/%d)", int(shown), int(total)));
+        m_countLabel->setToolTip(QStringLiteral("(Filtered/Total) Spots"));
+    }
+    m_perMinuteLabel->setText(QString::asprintf("%03d Spots/minute", m_cellHost.spotsPerMinute()));
+}
+
+// ---- Selection ----
+
+void SpotTableWindow::selectRow(int row, bool scroll)
+{
+    m_takingList = true;
+    m_table->selectionModel()->select(m_model->index(row, 0),
+                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_table->selectionModel()->setCurrentIndex(m_model->index(row, 0), QItemSelectionModel::NoUpdate);
+    m_takingList = false;
+    m_model->setSelectedRow(row);
+    if (scroll)
+        m_table->scrollTo(m_model->index(row, 0));
+}
+
+void SpotTableWindow::restoreSelection()
+{
+    const std::shared_ptr<DXSpotObject> selected = m_source.selectedSpot();
+    if (!selected)
+        return;
+    const int row = m_model->findSpotIndex(*selected);
+    if (row >= 0)
+        selectRow(row, false);
+}
+
+void SpotTableWindow::selectionChanged()
+{
+    if (m_takingList)
+        return; // a reload drops the selection; the selected spot stays
+    const QModelIndexList rows = m_table->selectionModel()->selectedRows();
+    if (rows.isEmpty()) {
+        m_model->setSelectedRow(-1);
+        return;
+    }
+    const std::shared_ptr<DXSpotObject> spot = m_model->spotForRow(rows.first().row());
+    if (!spot)
+        return;
+    m_source.setSelectedSpot(spot);
+    m_model->setSelectedRow(rows.first().row());
+    if (m_allowSuspend->isChecked()) {
+        m_autoScrollLamp->setEnabled(true);
+        m_autoScrollLamp->setToolTip(QStringLiteral("Auto-Scrolling Disabled"));
+    }
+}
+
+// The operator clicked the selection away.
+void SpotTableWindow::clearSelectedSpot()
+{
+    m_takingList = true;
+    m_table->clearSelection();
+    m_takingList = false;
+    m_model->setSelectedRow(-1);
+    m_source.setSelectedSpot(nullptr);
+    if (m_allowSuspend->isChecked()) {
+        m_autoScrollLamp->setEnabled(false);
+        setLamp(m_autoScrollLamp, darkOrLightGrey());
+        m_autoScrollLampRed = false;
+        m_autoScrollLamp->setToolTip(QStringLiteral("Auto-Scrolling Enabled"));
+    }
+}
+
+// ---- Lamps and scrolling ----
+
+void SpotTableWindow::setLamp(QToolButton *lamp, const QColor &colour)
+{
+    lamp->setIcon(lampIcon(colour));
+    lamp->setProperty("lampColour", colour.name());
+}
+
+void SpotTableWindow::setScrollingSuspensionOption(bool allowed)
+{
+    m_autoScrollLamp->setVisible(allowed);
+    const bool selected = allowed && m_source.selectedSpot();
+    m_autoScrollLamp->setEnabled(selected);
+    m_autoScrollLampRed = selected;
+    setLamp(m_autoScrollLamp, selected ? QColor(Qt::red) : darkOrLightGrey());
+    if (!allowed)
+        m_autoScrollLamp->setToolTip(QString());
+    else
+        m_autoScrollLamp->setToolTip(selected ? QStringLiteral("Auto-Scrolling Disabled")
+                                              : QStringLiteral("Auto-Scrolling Enabled"));
+}
+
+void SpotTableWindow::setScrollingPause(bool paused)
+{
+    m_source.setScrollingPause(paused);
+    {
+        QSignalBlocker blocker(m_pauseLamp);
+        m_pauseLamp->setChecked(paused);
+    }
+    m_pauseLampLit = paused;
+    setLamp(m_pauseLamp, paused ? QColor(Qt::yellow) : darkOrLightGrey());
+    m_pauseLamp->setToolTip(paused ? QStringLiteral("Scrolling Paused") : QStringLiteral("Scrolling Enabled"));
+}
+
+void SpotTableWindow::blinkLamps()
+{
+    if (m_pauseLamp->isChecked()) {
+        m_pauseLampLit = !m_pauseLampLit;
+        setLamp(m_pauseLamp, m_pauseLampLit ? QColor(Qt::yellow) : darkOrLightGrey());
+    } else {
+        setLamp(m_pauseLamp, darkOrLightGrey());
+    }
+    if (!m_allowSuspend->isChecked() || !m_autoScrollLamp->isEnabled())
+        return;
+    m_autoScrollLampRed = !m_autoScrollLampRed;
+    setLamp(m_autoScrollLamp, m_autoScrollLampRed ? QColor(Qt::red) : darkOrLightGrey());
+    if (!m_autoScrollLampRed || !(QApplication::queryKeyboardModifiers() & Qt::ShiftModifier))
+        return;
+    if (const std::shared_ptr<DXSpotObject> selected = m_source.selectedSpot()) {
+        const int row = m_model->findSpotIndex(*selected);
+        if (row >= 0)
+            m_table->scrollTo(m_model->index(row, 0));
+    }
+}
+
+void SpotTableWindow::scrollToTop()
+{
+    if (m_model->rowCount() > 0)
+        m_table->scrollToTop();
+    m_table->horizontalScrollBar()->setValue(0);
+}
+
+// ---- Keys and clicks ----
+
+void SpotTableWindow::returnKeyPressed(int row, bool shiftHeld)
+{
+    const qint64 now = Clock::nowMSecsSinceEpoch();
+    if (now - m_keyDebounce <= returnKeyDebounceMs)
+        return;
+    const std::shared_ptr<DXSpotObject> spot = m_model->spotForRow(row);
+    if (!spot)
+        return;
+    m_cellHost.requestLookup(spot);
+    if (shiftHeld) {
+        if (spot->megahertz != 0.0) {
+            debugLog(QStringLiteral("ClusterSpotsDataSource:shouldEditTableColumn:tuned to %1 on %2 Mhz")
+                         .arg(spot->combinedCallsign)
+                         .arg(spot->megahertz, 0, 'f', 5));
+            m_cellHost.setMainStatusText(QStringLiteral("DXCluster has tuned to %1").arg(spot->combinedCallsign));
+            m_cellHost.queueTuneWithSpot(spot);
+        }
+        m_cellHost.clusterSpot(spot->combinedCallsign);
+        if (spot->latitude != 0.0 || spot->longitude != 0.0)
+            m_cellHost.autoRotateToLatitude(spot->latitude, spot->longitude, spot->band);
+    }
+    m_keyDebounce = now;
+}
+
+bool SpotTableWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_table && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            const QModelIndex current = m_table->currentIndex();
+            returnKeyPressed(current.isValid() ? current.row() : -1, key->modifiers() & Qt::ShiftModifier);
+            return true;
+        }
+    }
+    if (watched == m_table->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton && !m_table->indexAt(mouse->position().toPoint()).isValid())
+            clearSelectedSpot();
+    }
+    return QWidget::eventFilter(watched, event);
+}
