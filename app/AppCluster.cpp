@@ -12,6 +12,8 @@
 #include "spots/cluster/ClusterConsoleWindow.h"
 #include "spots/cluster/ClusterSpotHandOff.h"
 #include "spots/cluster/ClusterSpotIntake.h"
+#include "spots/cluster/ClusterWWV.h"
+#include "spots/cluster/WWVPanel.h"
 #include "spots/cluster/ExternalSpotIntake.h"
 #include "spots/cluster/DXClusterController.h"
 #include "spots/intake/NullSpotStoreControl.h"
@@ -39,6 +41,35 @@ AppCluster::AppCluster(AppController &app)
     m_spotHandOff = std::make_unique<ClusterSpotHandOff>(app.clusterParser(), *m_spotIntake, session);
     session.setLineHandler(m_spotHandOff.get());
     session.setSpotIntake(m_spotIntake.get(), m_externalIntake.get());
+    ClusterWWV::Session wwvSession;
+    wwvSession.loggedIn = [&session] { return session.loggedIn(); };
+    wwvSession.streamsExist = [&session] { return session.connectionExists(); };
+    wwvSession.shuttingDown = [this] { return shuttingDown(); };
+    wwvSession.send = [&session](const QString &text) { session.sendTelnet(text); };
+    wwvSession.showStatus = [&session](const QString &text) { session.showUserStatus(text); };
+    wwvSession.beep = [this] { beep(); };
+    wwvSession.after = [this](int msecs, std::function<void()> job) { onMainQueueAfter(msecs, std::move(job)); };
+    m_wwv = std::make_unique<ClusterWWV>(app.settings().cluster, std::move(wwvSession));
+    session.setWWV(m_wwv.get());
+}
+
+void AppCluster::addWWVPanel(MainWindow &window)
+{
+    m_wwvPanel = new WWVPanel(&window);
+    m_wwv->setPanel(m_wwvPanel);
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, m_wwvPanel, [panel = m_wwvPanel] { panel->saveFrame(); });
+    ClusterWWV *wwv = m_wwv.get();
+    if (QMenu *windows = window.windowsMenu()) {
+        QAction *open = windows->addAction(QStringLiteral("WWV"));
+        open->setObjectName(QStringLiteral("openWWV"));
+        QObject::connect(open, &QAction::triggered, m_wwv.get(), [wwv] { wwv->openWWV(); });
+    }
+    if (QMenu *view = window.viewMenu()) {
+        QAction *refresh = view->addAction(QStringLiteral("Refresh WWV"));
+        refresh->setObjectName(QStringLiteral("refreshWWV"));
+        QObject::connect(refresh, &QAction::triggered, m_wwv.get(), [wwv] { wwv->refreshWWV(); });
+    }
+    m_wwv->loadPrefs();
 }
 
 void AppCluster::addToMainTabs(MainTabs &tabs, MainWindow &window)
@@ -58,6 +89,7 @@ void AppCluster::addToMainTabs(MainTabs &tabs, MainWindow &window)
         cluster->addAction(m_window->autoTuneMenuItem());
         cluster->addAction(m_window->autoLookupMenuItem());
     }
+    addWWVPanel(window);
 }
 
 AppCluster::~AppCluster()
@@ -65,6 +97,7 @@ AppCluster::~AppCluster()
     // The window lives on in the main window a little longer; the session
     // must not call it meanwhile.
     m_controller->setConsole(nullptr);
+    m_controller->setWWV(nullptr);
     // Reads arrive on this thread, so nothing joins the queues now: they are
     // emptied in the order spots travel, while the session the enrichment
     // flashes still exists. Then the session goes, before the intake it feeds.

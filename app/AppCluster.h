@@ -12,6 +12,8 @@
 class AppClusterIntake;
 class AppController;
 class ClusterSpotHandOff;
+class ClusterWWV;
+class WWVPanel;
 class ClusterSpotIntake;
 class ExternalSpotIntake;
 class DXClusterController;
@@ -36,6 +38,7 @@ public:
     // console; its auto-tune and auto-lookup items join the View menu.
     void addToMainTabs(MainTabs &tabs, MainWindow &window);
     ClusterConsoleWindow *window() const { return m_window; }
+    ClusterWWV *wwv() const { return m_wwv.get(); }
 
     // ClusterSessionHost and ClusterWindowHost
     QString stationCallSign() const override;
@@ -62,6 +65,9 @@ public:
     QStringList commandListFolders() const override;
 
 private:
+    // The WWV panel beside the main window, its Window and View items.
+    void addWWVPanel(MainWindow &window);
+
     AppController &m_app;
     QPointer<ClusterConsoleWindow> m_window;
     std::unique_ptr<DXClusterController> m_controller;
@@ -69,4 +75,6 @@ private:
     std::unique_ptr<ClusterSpotIntake> m_spotIntake;
     std::unique_ptr<ExternalSpotIntake> m_externalIntake;
     std::unique_ptr<ClusterSpotHandOff> m_spotHandOff;
+    std::unique_ptr<ClusterWWV> m_wwv;
+    QPointer<WWVPanel> m_wwvPanel;
 };

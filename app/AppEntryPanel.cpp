@@ -5,6 +5,7 @@
 #include "app/AppBulkEdit.h"
 #include "app/AppCallbookUpdate.h"
 #include "app/AppLookup.h"
+#include "app/AppStationTime.h"
 #include "app/AppOnlineLogbooks.h"
 #include "app/AppSettings.h"
 #include "app/ViewSettings.h"
@@ -99,6 +100,7 @@ AppEntryPanel::AppEntryPanel(AppController &app)
     m_bulkEdit = std::make_unique<AppBulkEdit>(app, *m_recordCompletion,
                                                m_controller->resources().queue(LookupQueue::lookup_mark_selected));
     m_lookup = std::make_unique<AppLookup>(app, *m_controller, *m_settings);
+    m_stationTime = std::make_unique<AppStationTime>(app, *m_controller);
     m_callbookUpdate = std::make_unique<AppCallbookUpdate>(app, *m_controller, *m_settings);
     m_callbookUpdate->setLookup(m_lookup.get());
     m_lookup->setCallbookUpdate(m_callbookUpdate.get());
@@ -188,6 +190,7 @@ AppEntryPanel::~AppEntryPanel()
     m_lookup->setCallbookUpdate(nullptr);
     m_controller->resources().queue(LookupQueue::lookup_lookup)->sync([] {});
     m_callbookUpdate.reset();
+    m_stationTime.reset();
     m_lookup.reset();
     delete m_prefsPage;
     delete m_view;
@@ -293,3 +296,15 @@ bool AppEntryPanel::cacheOnlyLookupFromSpot(const SpotRecord &spot, const QStrin
 
 void AppEntryPanel::lookUpPrevious() { m_lookup->entryPoints().lookUpPrevious(); }
 void AppEntryPanel::lookupDXde() { m_lookup->entryPoints().lookupDXde(); }
+
+void AppEntryPanel::lookupLocalTimeOrWeather(const DXSpotObject &spot, bool allowCache)
+{
+    // The display's spot is its own; the lookups fill a copy.
+    if (m_stationTime)
+        m_stationTime->localTime().lookupLocalTimeOrWeather(std::make_shared<DXSpotObject>(spot), allowCache);
+}
+
+QString AppEntryPanel::diurnalEventStringForSpot(const DXSpotObject &spot) const
+{
+    return StationLocalTime::diurnalEventStringForSpot(spot);
+}

@@ -17,6 +17,7 @@ class AppController;
 class AppBulkEdit;
 class AppCallbookUpdate;
 class AppLookup;
+class AppStationTime;
 class AppOnlineLogbooks;
 class AppPictureCaptions;
 class GeoCoder;
@@ -199,6 +200,8 @@ public:
     QString distanceString(double kilometres) const override;
     void composeLookupReport(const DXSpotObject &spot) override;
     void udpLookupReport(const DXSpotObject &spot) override;
+    void lookupLocalTimeOrWeather(const DXSpotObject &spot, bool allowCache) override;
+    QString diurnalEventStringForSpot(const DXSpotObject &spot) const override;
     QString mappedModeForString(const QString &mode) const override;
     DxccPtr splitCallAndGetDXCC(DXSpotObject &spot, const QString &call) override;
     bool spotQualifiesForTable(const DXSpotObject &spot) override;
@@ -269,6 +272,7 @@ private:
     std::unique_ptr<AppOnlineLogbooks> m_onlineLogbooks;
     std::unique_ptr<AppBulkEdit> m_bulkEdit;
     std::unique_ptr<AppLookup> m_lookup;
+    std::unique_ptr<AppStationTime> m_stationTime;
     std::unique_ptr<AppCallbookUpdate> m_callbookUpdate;
     std::unique_ptr<LookupController> m_controller;
     std::unique_ptr<CompletionSettings> m_completionSettings;

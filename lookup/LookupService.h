@@ -16,6 +16,11 @@ enum Index : qint64 {
     HamQTH = 4,
     QRZCQ = 5,
     QrzCd = 6,
+    GeoNames = 11,
+    DarkSky = 14,
+    WorldWeatherOnline = 15,
+    OpenWeather = 16,
+    WeatherAPI = 17,
 };
 
 // The services whose replies are kept in a reply cache, in the fixed order

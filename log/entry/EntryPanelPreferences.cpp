@@ -68,7 +68,9 @@ const QStringList &EntryPanelPreferences::secretKeys()
         QStringLiteral("lookupservice_hamqthpassword"),  QStringLiteral("lookupservice_hamcallpassword"),
         QStringLiteral("lookupservice_clublogpassword"), QStringLiteral("lookupservice_eqslpassword"),
         QStringLiteral("lookupservice_lotw_password"),   QStringLiteral("lookupservice_lotw_web_password"),
-        qrzApiKey,                                       hrdlogUploadKey};
+        qrzApiKey,                                       hrdlogUploadKey,
+        QStringLiteral("weather_darksky_key"),           QStringLiteral("weather_openweather_key"),
+        QStringLiteral("weather_weatherapi_key"),        QStringLiteral("weather_worldweather_key")};
     return keys;
 }
 
@@ -84,7 +86,11 @@ QString EntryPanelPreferences::secretTitle(const QString &key)
         {QStringLiteral("lookupservice_lotw_password"), QStringLiteral("LoTW certificate password")},
         {QStringLiteral("lookupservice_lotw_web_password"), QStringLiteral("LoTW web password")},
         {qrzApiKey, QStringLiteral("QRZ Logbook key")},
-        {hrdlogUploadKey, QStringLiteral("HRDLOG upload code")}};
+        {hrdlogUploadKey, QStringLiteral("HRDLOG upload code")},
+        {QStringLiteral("weather_darksky_key"), QStringLiteral("Dark Sky key")},
+        {QStringLiteral("weather_openweather_key"), QStringLiteral("OpenWeather key")},
+        {QStringLiteral("weather_weatherapi_key"), QStringLiteral("WeatherAPI key")},
+        {QStringLiteral("weather_worldweather_key"), QStringLiteral("WorldWeatherOnline key")}};
     return titles.value(key);
 }
 
@@ -111,8 +117,9 @@ const QStringList &EntryPanelPreferences::lookupServiceTitles()
 
 const QStringList &EntryPanelPreferences::weatherServiceTitles()
 {
-    static const QStringList titles = {QStringLiteral("None"), QStringLiteral("Local Time Zone"),
-                                       QStringLiteral("GeoNames"), QStringLiteral("Local Weather")};
+    static const QStringList titles = {QStringLiteral("No Local Time"), QStringLiteral("Local Time Zone"),
+                                       QStringLiteral("GeoNames"), QStringLiteral("Sunrise/Sunset"),
+                                       QStringLiteral("Local Weather")};
     return titles;
 }
 

@@ -337,6 +337,10 @@ QWidget *EntryPanelPrefsPage::buildCallbookPage()
     QPushButton *credits = addPageButton(form, QStringLiteral("Weather Service Credits"),
                                          "gotoWeatherServiceCredits", &LookupPages::gotoWeatherServiceCredits);
     m_refreshers.push_back([this, credits] { credits->setVisible(m_prefs.forecastButtonVisible()); });
+    // The weather services answer only with the operator's own keys.
+    for (const char *key : {"weather_openweather_key", "weather_weatherapi_key", "weather_darksky_key",
+                            "weather_worldweather_key"})
+        addSecret(form, QLatin1String(key));
 
     addText(form, QStringLiteral("QRZ user name"), Text::qrzUsername);
     addSecret(form, QStringLiteral("lookupservice_qrzpassword"));

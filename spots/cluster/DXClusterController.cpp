@@ -7,6 +7,7 @@
 #include "platform/Keychain.h"
 #include "spots/cluster/ClusterConsole.h"
 #include "spots/cluster/ClusterLineHandler.h"
+#include "spots/cluster/ClusterWWV.h"
 #include "spots/cluster/ClusterSpotIntake.h"
 #include "spots/cluster/ExternalSpotIntake.h"
 #include "spots/cluster/ClusterSessionHost.h"
@@ -52,6 +53,8 @@ DXClusterController::DXClusterController(ClusterSettings &settings, ClusterSessi
                                           [guard = QPointer<DXClusterController>(this)] {
                                               if (guard && guard->m_lineHandler)
                                                   guard->m_lineHandler->wwvTimer();
+                                              if (guard && guard->m_wwv)
+                                                  guard->m_wwv->wwvTimer();
                                           });
 }
 

@@ -18,6 +18,7 @@
 #include <memory>
 
 class ClusterLineHandler;
+class ClusterWWV;
 class ClusterSessionHost;
 class ClusterSettings;
 class ClusterSpotIntake;
@@ -56,6 +57,9 @@ public:
     // intake out.
     void setConsole(ClusterConsole *console);
     void setLineHandler(ClusterLineHandler *handler);
+    // The WWV forecast reader; null leaves WWV lines unread.
+    void setWWV(ClusterWWV *wwv) { m_wwv = wwv; }
+    ClusterWWV *wwv() const { return m_wwv; }
     // The spot intake's road and its door for other programs' lines and
     // spots; without them those are ignored and the counts stay 0.
     void setSpotIntake(ClusterSpotIntake *intake, ExternalSpotIntake *external);
@@ -144,6 +148,7 @@ private:
     ClusterSessionHost &m_host;
     ClusterConsole *m_console = nullptr;
     ClusterLineHandler *m_lineHandler = nullptr;
+    ClusterWWV *m_wwv = nullptr;
     ClusterSpotIntake *m_spotIntake = nullptr;
     ExternalSpotIntake *m_externalIntake = nullptr;
     std::shared_ptr<DispatchQueue> m_bufferQueue;

@@ -8,6 +8,7 @@
 #include "platform/DispatchQueue.h"
 #include "spots/cluster/ClusterConsole.h"
 #include "spots/cluster/ClusterLineHandler.h"
+#include "spots/cluster/ClusterWWV.h"
 #include "spots/cluster/ClusterSessionHost.h"
 #include "spots/cluster/ClusterSettings.h"
 
@@ -54,6 +55,10 @@ void DXClusterController::openTelnetConnection()
 {
     if (m_lineHandler)
         m_lineHandler->clearWWVForecast();
+    if (m_wwv) {
+        m_wwv->clearWWVForecast();
+        m_wwv->connectionOpening();
+    }
     if (m_attemptingOpenConnection)
         return;
     threadedOpenTelnet(selectedTitle());
@@ -166,6 +171,8 @@ void DXClusterController::closeTelnetConnection()
         dispatchBatch(QStringList{m_framer.flush()}, QString());
         if (m_lineHandler)
             m_lineHandler->clearWWVForecast();
+        if (m_wwv)
+            m_wwv->clearWWVForecast();
     }
     m_times.open = false;
     if (m_console) {
@@ -279,12 +286,16 @@ ClusterLineRouter::Outputs DXClusterController::routerOutputs()
         onMain([line](DXClusterController &self) {
             if (self.m_lineHandler)
                 self.m_lineHandler->parseWWVForecastLine(line);
+            if (self.m_wwv)
+                self.m_wwv->parseWWVForecastLine(line);
         });
     };
     outputs.clearWWVForecast = [this] {
         onMain([](DXClusterController &self) {
             if (self.m_lineHandler)
                 self.m_lineHandler->clearWWVForecast();
+            if (self.m_wwv)
+                self.m_wwv->clearWWVForecast();
         });
     };
     outputs.reply = [this](ClusterPrompts::Reply reply) {
@@ -346,6 +357,8 @@ void DXClusterController::login()
     m_prompts.armPasswordPrompt(!m_dxclusterPassword.isEmpty());
     if (m_lineHandler)
         m_lineHandler->sessionLoggedIn();
+    if (m_wwv)
+        m_wwv->sessionLoggedIn();
     m_host.updateMainWindowTitle();
     storeNodeCall();
 }

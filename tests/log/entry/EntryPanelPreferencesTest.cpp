@@ -208,7 +208,7 @@ TEST_F(EntryPanelPrefs, SpecificDxccPopupAndWeatherService)
     EXPECT_EQ(prefs().specificDxccTitles().size(), 4) << "the empty name is left out";
     EXPECT_EQ(prefs().selectedSpecificDxcc(), QStringLiteral("Japan"));
 
-    store(QStringLiteral("time_zone_popup_index"), 3); // "Local Weather"
+    store(QStringLiteral("time_zone_popup_index"), 4); // "Local Weather"
     prefs().applyWeatherService(false);
     EXPECT_FALSE(prefs().weatherTitles().contains(QStringLiteral("Local Weather")));
     EXPECT_FALSE(prefs().forecastButtonVisible());
@@ -218,6 +218,10 @@ TEST_F(EntryPanelPrefs, SpecificDxccPopupAndWeatherService)
     store(QStringLiteral("time_zone_popup_index"), 1);
     prefs().applyWeatherService(true);
     EXPECT_TRUE(prefs().autoLookupTime()) << "Local Time Zone looks the time up itself";
+    store(QStringLiteral("time_zone_popup_index"), 3);
+    prefs().applyWeatherService(false);
+    EXPECT_EQ(prefs().weatherTitles().value(3), QStringLiteral("Sunrise/Sunset"));
+    EXPECT_FALSE(prefs().autoLookupTime());
 }
 
 TEST_F(EntryPanelPrefs, StartRunsTheStepsAndLogsTheCallbooks)

@@ -7,7 +7,8 @@ output line. For each connection it sends a greeting and a "login: " prompt
 with no line end, reads the call, optionally asks "password: " the same way,
 and then replays node traffic in the usual shapes: "DX de" spot lines, WWV and
 WCY lines, an announcement, a line cut in the middle of a UTF-8 character,
-and CR NUL line ends as telnet sends them.
+and CR NUL line ends as telnet sends them. "show/wwv/2" is answered with a
+short WWV forecast.
 
   --mode normal    everything at once, then waits (default)
   --mode slow      the same, a few bytes at a time with pauses
@@ -75,6 +76,15 @@ def send(conn, data, slow):
         time.sleep(0.05)
 
 
+# The node's answer to "show/wwv/2": a forecast line before the header (not
+# shown), the header, two forecast lines, a line that is neither.
+WWV_REPLY = ("  10-Dec-2026   21 <   9> K=2 -> No Storms, no storms\r\n"
+             " Date        Hour   SFI   A   K Forecast                               Logger\r\n"
+             "15-Dec-2026   09   150   5   2 No Storms -> No Storms       <WWV>\r\n"
+             "15-Dec-2026   06   148   6   3 Minor w/G1 -> No Storms      <WWV>\r\n"
+             "FAKE-1 de TEST 15-Dec-2026 0920Z dxspider >\r\n")
+
+
 def send_traffic(conn, call, slow):
     text = "\r\n".join(line.format(call=call) for line in TRAFFIC) + "\r\n"
     data = text.encode("utf-8").replace(b"\r\n", b"\r\0\n", 2)
@@ -121,6 +131,8 @@ def serve(conn, args):
             if line is None:
                 return
             record(args.record, line or "<empty>")
+            if line.strip() == "show/wwv/2":
+                send(conn, WWV_REPLY.encode("utf-8"), slow)
             if line.strip().lower() in ("quit", "bye"):
                 conn.sendall(b"73 de " + NODE.encode() + b"\r\n")
                 return
