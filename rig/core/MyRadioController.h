@@ -344,8 +344,10 @@ public:
     void setPTT(const QString &) override {}
     void setPTTQueued(const QString &) override {}
     void sendCWMacro(const QString &) override {}
-    void setRadioVolume(double) override {}
-    void setRadioSquelch(double) override {}
+    // Volume and squelch go out on the radio queue, between polls.
+    void setRadioVolume(double volume) override;
+    void setRadioSquelch(double squelch) override;
+    void setSecondReceiver(bool on);
     void getRadioReport() override;
     void displayFrequency(double megahertz) override;
     void selectModeItem(const QString &mode) override;
@@ -432,6 +434,7 @@ private:
     void setFrequencyAndMode(double megahertz, int nativeMode, std::function<void()> then);
     void sendHertz(std::uint64_t hertz);
     void sendMode(int mode);
+    void echoTuned(std::uint64_t hertz, int mode, bool frequencyChange);
     void stopVisualScan();
     void showPollErrorRate();
     void publishReport();
