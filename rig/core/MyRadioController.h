@@ -224,6 +224,9 @@ public:
     // The delegate's one-second heart beat: the radio's clock is set again
     // every three hours.
     void heartbeatTimer();
+    // Sets the radio's clock 20 ms before the next minute turns, on the
+    // radio queue, so the radio's seconds start from zero with the minute.
+    void queueSetTimeOnMinute(bool local);
     struct PollStatistics
     {
         quint32 failedRun = 0;
@@ -448,6 +451,7 @@ private:
     void logPoll(const RigReport &report, const PollModel &model, double elapsedMs, int bytesRead) const;
     void runOnRadioQueue(const char *caller, std::function<void()> job);
     void afterSplitDelay(std::function<void()> job);
+    void afterOnRadioQueue(double milliseconds, std::function<void()> job);
     void noteTuned();
     int nativeModeFor(const QString &modeName, const char *caller, double megahertz) const;
     void refreshTuneSettingsFromPrefs();

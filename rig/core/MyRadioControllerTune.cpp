@@ -8,12 +8,15 @@
 #include "rig/core/RigStatusFunctions.h"
 #include "rig/core/RigWindow.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
 namespace {
 
 constexpr std::uint64_t lowestHertzSent = 3000;
+// The clock command takes about this long to reach the radio.
+constexpr double clockLeadMs = 20.0;
 
 using RigStatusFunctions::hertzOf;
 using RigStatusFunctions::hertzOffsetOf;
@@ -64,7 +67,11 @@ void MyRadioController::runOnRadioQueue(const char *caller, std::function<void()
 // poll due in the gap runs between the steps rather than waiting behind a sleep.
 void MyRadioController::afterSplitDelay(std::function<void()> job)
 {
-    const double milliseconds = tuneSettings().splitDelayMs;
+    afterOnRadioQueue(tuneSettings().splitDelayMs, std::move(job));
+}
+
+void MyRadioController::afterOnRadioQueue(double milliseconds, std::function<void()> job)
+{
     std::weak_ptr<int> alive = m_lifetime;
     auto guarded = [this, alive, job = std::move(job)] {
         if (!alive.lock())
@@ -494,5 +501,21 @@ void MyRadioController::setSecondReceiver(bool on)
     runOnRadioQueue("setSecondReceiver", [this, on] {
         waitForPollToFinish();
         commands().setSecondReceiver(on);
+    });
+}
+
+void MyRadioController::queueSetTimeOnMinute(bool local)
+{
+    const QDateTime now = Clock::nowUtc();
+    QDateTime nextMinute = now.addSecs(60);
+    nextMinute.setTime(QTime(nextMinute.time().hour(), nextMinute.time().minute()));
+    const double seconds = double(now.msecsTo(nextMinute)) / 1000.0;
+    if (debug())
+        debugLog(QString::asprintf("queueSetTimeOnMinute:setTime in %0.3f seconds", seconds));
+    afterOnRadioQueue(std::max(0.0, seconds * 1000.0 - clockLeadMs), [this, local] {
+        if (!portIsOpen())
+            return;
+        waitForPollToFinish();
+        commands().setTime(local);
     });
 }

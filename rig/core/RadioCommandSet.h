@@ -49,8 +49,9 @@ public:
     virtual void setCapabilities(const RadioCapabilities &) {}
     // The frequency lies in the selected model's tuning range.
     virtual bool canTune(double megahertz) const = 0;
-    // Sets the radio's clock at the next full minute, in local time or UTC.
-    virtual void queueSetTimeOnMinute(bool local) = 0;
+    // Sets the radio's clock to now, in local time or UTC; the controller
+    // calls it just before a minute turns.
+    virtual void setTime(bool local) = 0;
     // The raw exchange the split of the K3/K4 second receiver and the small
     // Yaesu radios need: text ("LN0;SB1;") or bytes, input discarded after.
     virtual void sendRaw(const QByteArray &bytes) = 0;
@@ -70,6 +71,6 @@ public:
     void setVFO(char) override {}
     void setVFOBwithVFOA() override {}
     bool canTune(double) const override { return false; }
-    void queueSetTimeOnMinute(bool) override {}
+    void setTime(bool) override {}
     void sendRaw(const QByteArray &) override {}
 };

@@ -175,9 +175,9 @@ bool KenwoodCommandSet::canTune(double megahertz) const
     return RadioTuningRange::canTune(m_radioType.load(), megahertz, 0, 0, m_port.settings().debug);
 }
 
-void KenwoodCommandSet::queueSetTimeOnMinute(bool)
+void KenwoodCommandSet::setTime(bool)
 {
-    debugLog(QStringLiteral("queueSetTimeOnMinute:the Kenwood command set does not set the radio's clock"));
+    debugLog(QStringLiteral("setTime:the Kenwood radios' clocks are not set"));
 }
 
 void KenwoodCommandSet::sendRaw(const QByteArray &bytes)

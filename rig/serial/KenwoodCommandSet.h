@@ -35,7 +35,7 @@ public:
     void setSecondReceiverFollowsSplit(bool on) override { m_subReceiver = on; }
     void setCapabilities(const RadioCapabilities &capabilities) override;
     bool canTune(double megahertz) const override;
-    void queueSetTimeOnMinute(bool local) override;
+    void setTime(bool local) override;
     void sendRaw(const QByteArray &bytes) override;
 
     // Decodes a 38-character "IF" answer into the report for the model;

@@ -201,3 +201,20 @@ TEST(KenwoodCommandSet, HamlibEmulatorTakesTheFrequencyAndReadsItBack)
     emulator.kill();
     emulator.waitForFinished(5000);
 }
+
+// Nothing below 3 kHz reaches the radio or the report; 3 kHz does.
+TEST(KenwoodCommandSet, TheFrequencySetterCutsOffBelowThreeKilohertz)
+{
+    KenwoodTestRig radio;
+    ASSERT_TRUE(radio.start());
+    MyRadioController &rig = radio.rig();
+    RigReport before;
+    rig.queues().tuneRadio->sync([&] {
+        rig.setHertz(2999);
+        before = rig.radioReport();
+        rig.setHertz(3000);
+    });
+    ASSERT_TRUE(radio.received(QStringLiteral("FA00000003000;")));
+    EXPECT_FALSE(radio.sent().contains(QStringLiteral("FA00000002999;")));
+    EXPECT_EQ(before.rxCycles, 14020000u);
+}
