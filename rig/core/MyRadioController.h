@@ -224,6 +224,9 @@ public:
     // The delegate's one-second heart beat: the radio's clock is set again
     // every three hours.
     void heartbeatTimer();
+    // Sets the radio's clock 20 ms before the next minute turns, on the
+    // radio queue, so the radio's seconds start from zero with the minute.
+    void queueSetTimeOnMinute(bool local);
     struct PollStatistics
     {
         quint32 failedRun = 0;
@@ -344,8 +347,10 @@ public:
     void setPTT(const QString &) override {}
     void setPTTQueued(const QString &) override {}
     void sendCWMacro(const QString &) override {}
-    void setRadioVolume(double) override {}
-    void setRadioSquelch(double) override {}
+    // Volume and squelch go out on the radio queue, between polls.
+    void setRadioVolume(double volume) override;
+    void setRadioSquelch(double squelch) override;
+    void setSecondReceiver(bool on);
     void getRadioReport() override;
     void displayFrequency(double megahertz) override;
     void selectModeItem(const QString &mode) override;
@@ -432,6 +437,7 @@ private:
     void setFrequencyAndMode(double megahertz, int nativeMode, std::function<void()> then);
     void sendHertz(std::uint64_t hertz);
     void sendMode(int mode);
+    void echoTuned(std::uint64_t hertz, int mode, bool frequencyChange);
     void stopVisualScan();
     void showPollErrorRate();
     void publishReport();
@@ -445,6 +451,7 @@ private:
     void logPoll(const RigReport &report, const PollModel &model, double elapsedMs, int bytesRead) const;
     void runOnRadioQueue(const char *caller, std::function<void()> job);
     void afterSplitDelay(std::function<void()> job);
+    void afterOnRadioQueue(double milliseconds, std::function<void()> job);
     void noteTuned();
     int nativeModeFor(const QString &modeName, const char *caller, double megahertz) const;
     void refreshTuneSettingsFromPrefs();

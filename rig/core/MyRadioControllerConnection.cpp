@@ -299,6 +299,8 @@ void MyRadioController::radioBecameAvailable()
     // talks over the identification.
     m_portOpen = true;
     commands().selectModel(start.settings.radioType);
+    commands().setCapabilities(RadioCapabilities::forType(start.settings.radioType));
+    commands().setSecondReceiverFollowsSplit(tuneSettings().k3SecondReceiverFollowsSplit);
     setPollingDisabled(false);
     if (!commands().pollsSelectedModel() && !m_services.startPollTimer) {
         debugLog(QStringLiteral("startRadioDriver:no status poll for [%1]").arg(start.modelName));

@@ -241,7 +241,7 @@ void MyRadioController::heartbeatTimer()
         || !m_portOpen.load())
         return;
     const bool local = settings.timeSetting == QLatin1String("Local Time");
-    runOnRadioQueue("heartbeatTimer", [this, local] { commands().queueSetTimeOnMinute(local); });
+    queueSetTimeOnMinute(local);
 }
 
 // Asks for a fresh report now rather than at the next tick.

@@ -266,6 +266,7 @@ void MyRadioController::connectRigWindowEditors()
     connect(m_window.get(), &RigWindow::frequencyEditingEnded, this, &MyRadioController::frequencyEditingEnded);
     connect(m_window.get(), &RigWindow::modeEditingBegan, this, &MyRadioController::modeEditingBegan);
     connect(m_window.get(), &RigWindow::modeEditingEnded, this, [this] { modeEditingEnded(false); });
+    connect(m_window.get(), &RigWindow::secondReceiverToggled, this, &MyRadioController::setSecondReceiver);
     // The arrow keys step the radio by the step the modifier keys choose.
     connect(m_window.get(), &RigWindow::frequencyStepped, this, [this](bool up) {
         const double step = getFrequencyKeyModifier();

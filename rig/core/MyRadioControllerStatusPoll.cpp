@@ -100,6 +100,9 @@ MyRadioController::DecodeResult MyRadioController::decodeStatus(int radioType, R
         report.reportAvailable = true;
         return DecodeResult::Answered;
     }
+    // A reply that is not a status line ends the poll through the frame.
+    if (commands().answeredWithoutStatus())
+        return DecodeResult::NoAnswer;
     // The Kenwood decoder ends a poll whose status query failed itself: the
     // timing of the last good poll stays on the screen.
     return model->family == RadioFamily::KenwoodAscii ? DecodeResult::EndedPoll : DecodeResult::NoAnswer;

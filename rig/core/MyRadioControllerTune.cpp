@@ -8,10 +8,15 @@
 #include "rig/core/RigStatusFunctions.h"
 #include "rig/core/RigWindow.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 
 namespace {
+
+constexpr std::uint64_t lowestHertzSent = 3000;
+// The clock command takes about this long to reach the radio.
+constexpr double clockLeadMs = 20.0;
 
 using RigStatusFunctions::hertzOf;
 using RigStatusFunctions::hertzOffsetOf;
@@ -62,7 +67,11 @@ void MyRadioController::runOnRadioQueue(const char *caller, std::function<void()
 // poll due in the gap runs between the steps rather than waiting behind a sleep.
 void MyRadioController::afterSplitDelay(std::function<void()> job)
 {
-    const double milliseconds = tuneSettings().splitDelayMs;
+    afterOnRadioQueue(tuneSettings().splitDelayMs, std::move(job));
+}
+
+void MyRadioController::afterOnRadioQueue(double milliseconds, std::function<void()> job)
+{
     std::weak_ptr<int> alive = m_lifetime;
     auto guarded = [this, alive, job = std::move(job)] {
         if (!alive.lock())
@@ -99,19 +108,59 @@ void MyRadioController::noteTuned()
     m_lastFrequencyChange = now;
 }
 
+// The frame of every frequency change: refused on a closed port and below
+// 3 kHz; the report, the window and the echo take the new frequency before
+// the radio does, so a poll in between shows what was asked.
 void MyRadioController::sendHertz(std::uint64_t hertz)
 {
+    if (!portIsOpen()) {
+        debugLog(QString::asprintf("RadioController:setFrequency:[%llu] Hz Radio is NOT Open", (unsigned long long)hertz));
+        return;
+    }
+    if (hertz < lowestHertzSent) {
+        if (debug())
+            debugLog(QString::asprintf("setFrequency:[%llu] Hz is below cut-off", (unsigned long long)hertz));
+        return;
+    }
+    m_lastFrequencyChange = Clock::nowMSecsSinceEpoch();
+    const double megahertz = double(hertz) / 1.0e6;
+    onMain([this, megahertz] { showFrequency(megahertz); });
+    echoTuned(hertz, int(m_report.currentMode), true);
+    if (debug())
+        debugLog(QString::asprintf("RadioController:setFrequency:[%llu] Hz", (unsigned long long)hertz));
+    m_report.setRxCycles(hertz);
     waitForPollToFinish();
+    link().readUnsolicited();
     commands().setHertz(hertz);
-    // The split that may follow counts from where the radio now is.
-    m_report.rxCycles = hertz;
-    m_report.rxMHz = double(hertz) / 1.0e6;
+    link().readUnsolicited();
 }
 
 void MyRadioController::sendMode(int mode)
 {
+    if (!portIsOpen()) {
+        debugLog(QString::asprintf("RadioController:setModeNumeric:[%d] Radio is NOT Open", mode));
+        return;
+    }
+    if (debug())
+        debugLog(QString::asprintf("RadioController:setModeNumeric:[%d] [%s]", mode,
+                                   qPrintable(RadioModeNames::modeToString(mode))));
+    m_report.currentMode = std::uint32_t(mode);
     waitForPollToFinish();
+    link().readUnsolicited();
     commands().setModeNumeric(mode);
+    link().readUnsolicited();
+}
+
+void MyRadioController::echoTuned(std::uint64_t hertz, int mode, bool frequencyChange)
+{
+    QString format;
+    {
+        std::lock_guard lock(m_echoMutex);
+        format = m_echoFormat;
+    }
+    if (format.isEmpty() || format == QLatin1String("Off") || !link().echoPortIsOpen())
+        return;
+    echoFrequency(hertz, mode, frequencyChange);
 }
 
 MyRadioController::PollModel MyRadioController::pollModel() const
@@ -424,5 +473,49 @@ void MyRadioController::radioBump(qint64 hertz)
             return;
         sendHertz(quint64(target));
         noteTuned();
+    });
+}
+
+void MyRadioController::setRadioVolume(double volume)
+{
+    const int level = RigStatusFunctions::level259(volume);
+    if (debug())
+        debugLog(QString::asprintf("setRadioVolume:%f", volume));
+    runOnRadioQueue("setRadioVolume", [this, level] { commands().setRadioVolume(level); });
+}
+
+void MyRadioController::setRadioSquelch(double squelch)
+{
+    const int level = RigStatusFunctions::level259(squelch);
+    if (debug())
+        debugLog(QString::asprintf("setRadioSquelch:%f", squelch));
+    runOnRadioQueue("setRadioSquelch", [this, level] { commands().setRadioSquelch(level); });
+}
+
+void MyRadioController::setSecondReceiver(bool on)
+{
+    if (!portIsOpen()) {
+        debugLog(QStringLiteral("RadioController:setNr:Radio is NOT Open"));
+        return;
+    }
+    runOnRadioQueue("setSecondReceiver", [this, on] {
+        waitForPollToFinish();
+        commands().setSecondReceiver(on);
+    });
+}
+
+void MyRadioController::queueSetTimeOnMinute(bool local)
+{
+    const QDateTime now = Clock::nowUtc();
+    QDateTime nextMinute = now.addSecs(60);
+    nextMinute.setTime(QTime(nextMinute.time().hour(), nextMinute.time().minute()));
+    const double seconds = double(now.msecsTo(nextMinute)) / 1000.0;
+    if (debug())
+        debugLog(QString::asprintf("queueSetTimeOnMinute:setTime in %0.3f seconds", seconds));
+    afterOnRadioQueue(std::max(0.0, seconds * 1000.0 - clockLeadMs), [this, local] {
+        if (!portIsOpen())
+            return;
+        waitForPollToFinish();
+        commands().setTime(local);
     });
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rig/core/RadioCapabilities.h"
 #include "rig/core/RigReport.h"
 
 #include <QByteArray>
@@ -24,6 +25,9 @@ public:
     // in full. lastError() then holds the system's error number (0: none).
     virtual bool getRadioReport(RigReport &report) = 0;
     virtual int lastError() const = 0;
+    // The last failed read got a full-length reply that was not a status
+    // line: the poll ends through its frame rather than at once.
+    virtual bool answeredWithoutStatus() const { return false; }
     // The frequency of the VFO in use, in hertz.
     virtual void setHertz(quint64 hertz) = 0;
     // A native mode number, 1 to 55.
@@ -33,10 +37,21 @@ public:
     // '0' VFO A, '1' VFO B.
     virtual void setVFO(char vfo) = 0;
     virtual void setVFOBwithVFOA() = 0;
+    // The second receiver on or off; families without one send nothing.
+    virtual void setSecondReceiver(bool) {}
+    // Volume and squelch on the 0 ... 259 scale the families derive theirs from.
+    virtual void setRadioVolume(int) {}
+    virtual void setRadioSquelch(int) {}
+    // The K3/K4 second receiver carries split and takes the sub-VFO's mode.
+    virtual void setSecondReceiverFollowsSplit(bool) {}
+    // What the selected model can do, as the controller decided (a setting
+    // may turn a query off); the family asks only what is allowed.
+    virtual void setCapabilities(const RadioCapabilities &) {}
     // The frequency lies in the selected model's tuning range.
     virtual bool canTune(double megahertz) const = 0;
-    // Sets the radio's clock at the next full minute, in local time or UTC.
-    virtual void queueSetTimeOnMinute(bool local) = 0;
+    // Sets the radio's clock to now, in local time or UTC; the controller
+    // calls it just before a minute turns.
+    virtual void setTime(bool local) = 0;
     // The raw exchange the split of the K3/K4 second receiver and the small
     // Yaesu radios need: text ("LN0;SB1;") or bytes, input discarded after.
     virtual void sendRaw(const QByteArray &bytes) = 0;
@@ -56,6 +71,6 @@ public:
     void setVFO(char) override {}
     void setVFOBwithVFOA() override {}
     bool canTune(double) const override { return false; }
-    void queueSetTimeOnMinute(bool) override {}
+    void setTime(bool) override {}
     void sendRaw(const QByteArray &) override {}
 };

@@ -1,5 +1,6 @@
 #include "rig/core/RigStatusFunctions.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <utility>
@@ -111,3 +112,15 @@ double stationPowerOf(double reading, double multiplier)
 }
 
 } // namespace RigStatusFunctions
+
+int RigStatusFunctions::level64(double value)
+{
+    const double clamped = std::isfinite(value) ? std::clamp(value, 0.0, 255.0) : 0.0;
+    return int(clamped * 0.25098039215686274);
+}
+
+int RigStatusFunctions::level259(double value)
+{
+    const int level = level64(value);
+    return level * 4 + (level >= 32 ? 3 : 0);
+}

@@ -35,6 +35,12 @@ struct SplitItem
 };
 SplitItem splitItemFor(bool splitOn, double kilohertz);
 
+// A volume or squelch of 0 ... 255 (clamped) on the two scales the radio
+// families take: 0 ... 64, and 0 ... 259 (four per step, three more from
+// the middle up).
+int level64(double value);
+int level259(double value);
+
 // Power in watts from the radio's reading, to one decimal, halves away from zero.
 double stationPowerOf(double reading, double multiplier);
 

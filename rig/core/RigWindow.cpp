@@ -60,6 +60,7 @@ RigWindow::RigWindow(LogModeMappingDataSource &modeMapping, QWidget *parent)
     m_poll = makeToggleButton(QStringLiteral("pollButton"), tr("Poll"));
     m_echo = makeToggleButton(QStringLiteral("echoButton"), tr("Echo"));
     m_secondReceiver = makeToggleButton(QStringLiteral("secondReceiverButton"), tr("Sub RX"));
+    connect(m_secondReceiver, &QToolButton::toggled, this, &RigWindow::secondReceiverToggled);
     m_editRadioSet = makeToggleButton(QStringLiteral("editRadioSetButton"), tr("Edit Radio Sets"));
 
     m_modeText = makeField<QLineEdit>(QStringLiteral("modeTextField"));

@@ -104,6 +104,8 @@ public:
 
 signals:
     void statusShown(const QString &text);
+    // The operator switched the second receiver on or off.
+    void secondReceiverToggled(bool on);
     // The operator types into the frequency or mode field, or has finished.
     void frequencyEditingBegan();
     void frequencyEditingEnded();

@@ -3,88 +3,44 @@
 #include "platform/DebugLog.h"
 #include "rig/core/RadioModeNames.h"
 #include "rig/core/RadioModelTable.h"
+#include "rig/core/RadioTuningRange.h"
+#include "rig/serial/KenwoodModes.h"
 #include "rig/serial/SerialRadioPort.h"
 
-#include <array>
 #include <cerrno>
-#include <cstring>
-#include <utility>
-
-namespace {
-
-constexpr int ifReplyLength = 38;
-constexpr int frequencyReplyLength = 14;
-// Half a second, in sixtieths.
-constexpr int replyTimeout = 30;
-constexpr double lowestMegahertz = 0.03;
-
-// Kenwood's mode digits against the native modes they stand for.
-constexpr std::array<std::pair<char, int>, 8> modeDigits{{{'1', 7},   // LSB
-                                                          {'2', 12},  // USB
-                                                          {'3', 1},   // CW
-                                                          {'4', 18},  // FM
-                                                          {'5', 24},  // AM
-                                                          {'6', 32},  // FSK
-                                                          {'7', 2},   // CW-R
-                                                          {'9', 33}}}; // FSK-R
-
-} // namespace
 
 KenwoodCommandSet::KenwoodCommandSet(SerialRadioPort &port) : m_port(port) {}
 
 void KenwoodCommandSet::selectModel(int radioType)
 {
-    const std::optional<RadioModel> model = RadioModelTable::model(radioType);
-    m_kenwood = model && model->family == RadioFamily::KenwoodAscii;
-    const QString title = RadioModelTable::title(radioType);
-    // The VHF/UHF models tune well above the HF bands.
-    const bool vhf = title == QLatin1String("Kenwood TS-2000") || title == QLatin1String("Kenwood TS-790");
-    m_highestMegahertz = vhf ? 1300.0 : 60.0;
+    const std::optional<RadioModel> item = RadioModelTable::model(radioType);
+    m_kenwood = item && item->family == RadioFamily::KenwoodAscii;
+    m_radioType = radioType;
+    {
+        std::lock_guard lock(m_modelMutex);
+        m_model = KenwoodModel::forType(radioType);
+        m_capabilities = RadioCapabilities::forType(radioType);
+    }
     m_vfo = '0';
+    m_splitStatus = '0';
 }
 
-int KenwoodCommandSet::kenwoodModeDigit(int nativeMode)
+void KenwoodCommandSet::setCapabilities(const RadioCapabilities &capabilities)
 {
-    for (const auto &[digit, mode] : modeDigits) {
-        if (mode == nativeMode)
-            return digit - '0';
-    }
-    return 0;
+    std::lock_guard lock(m_modelMutex);
+    m_capabilities = capabilities;
 }
 
-int KenwoodCommandSet::nativeModeOfDigit(char digit)
+KenwoodModel KenwoodCommandSet::model() const
 {
-    for (const auto &[kenwood, mode] : modeDigits) {
-        if (kenwood == digit)
-            return mode;
-    }
-    return 0;
+    std::lock_guard lock(m_modelMutex);
+    return m_model;
 }
 
-// IF: 11 digits of hertz, 5 of step, RIT offset (sign and 4 digits), RIT,
-// XIT, memory channel (3), transmit, mode, VFO, scan, split, tone, tone
-// number (2), shift, then ';'.
-bool KenwoodCommandSet::decodeIF(const QByteArray &reply, RigReport &report)
+RadioCapabilities KenwoodCommandSet::capabilities() const
 {
-    if (reply.size() != ifReplyLength || !reply.startsWith("IF") || !reply.endsWith(';'))
-        return false;
-    bool number = false;
-    const quint64 hertz = reply.mid(2, 11).toULongLong(&number);
-    if (!number)
-        return false;
-    report.rxCycles = hertz;
-    report.rxMHz = double(hertz) / 1.0e6;
-    report.RITStatus = reply.at(23);
-    report.XITStatus = reply.at(24);
-    report.RXTX = reply.at(28);
-    report.currentMode = std::uint32_t(nativeModeOfDigit(reply.at(29)));
-    report.VFONumber = reply.at(30);
-    report.scanStatus = reply.at(31);
-    report.splitStatus = reply.at(32);
-    report.toneStatus = reply.at(33);
-    report.reportAvailable = true;
-    ++report.report_number;
-    return true;
+    std::lock_guard lock(m_modelMutex);
+    return m_capabilities;
 }
 
 bool KenwoodCommandSet::send(const QByteArray &command)
@@ -95,77 +51,133 @@ bool KenwoodCommandSet::send(const QByteArray &command)
     return sent;
 }
 
-QByteArray KenwoodCommandSet::ask(const QByteArray &command, int length)
+QByteArray KenwoodCommandSet::ask(const QByteArray &command, int length, int timeoutSixtieths)
 {
     if (!send(command))
         return {};
     PString reply;
-    const int got = m_port.readRadioResponse(reply, length, replyTimeout);
-    if (got != length)
-        m_lastError = ETIMEDOUT;
+    m_port.readRadioResponse(reply, length, timeoutSixtieths);
     return reply.bytes();
-}
-
-bool KenwoodCommandSet::getRadioReport(RigReport &report)
-{
-    m_lastError = 0;
-    RigReport fresh = report;
-    if (!decodeIF(ask("IF;", ifReplyLength), fresh)) {
-        m_port.readUnsolicited();
-        return false;
-    }
-    m_vfo = fresh.VFONumber == '1' ? '1' : '0';
-    // The other VFO is the transmit frequency in split.
-    const QByteArray otherCommand = fresh.VFONumber == '1' ? "FA;" : "FB;";
-    const QByteArray other = ask(otherCommand, frequencyReplyLength);
-    bool number = false;
-    const quint64 otherHertz = other.size() == frequencyReplyLength ? other.mid(2, 11).toULongLong(&number) : 0;
-    fresh.altCycles = number ? otherHertz : 0;
-    fresh.altMHz = double(fresh.altCycles) / 1.0e6;
-    fresh.txCycles = fresh.splitStatus == '1' ? fresh.altCycles : fresh.rxCycles;
-    report = fresh;
-    return true;
 }
 
 void KenwoodCommandSet::setHertz(quint64 hertz)
 {
-    send(QByteArray("F") + (m_vfo.load() == '1' ? 'B' : 'A') + QByteArray::number(hertz).rightJustified(11, '0')
-         + ';');
+    if (!m_kenwood.load())
+        return;
+    send(QByteArray("F") + (vfo() == '1' ? 'B' : 'A') + QByteArray::number(hertz).rightJustified(11, '0') + ';');
 }
 
 void KenwoodCommandSet::setModeNumeric(int mode)
 {
-    const int digit = kenwoodModeDigit(mode);
-    if (digit == 0) {
-        debugLog(QStringLiteral("setModeNumeric:[%1 %2] has no Kenwood mode, nothing sent")
-                     .arg(mode)
-                     .arg(RadioModeNames::modeToString(mode)));
+    const QByteArray command = KenwoodModes::modeCommand(model(), mode, vfo(), m_subReceiver.load());
+    if (command.isEmpty()) {
+        if (m_port.settings().debug)
+            debugLog(QStringLiteral("setModeNumeric:[%1 %2] has no command on this radio, nothing sent")
+                         .arg(mode)
+                         .arg(RadioModeNames::modeToString(mode)));
         return;
     }
-    send("MD" + QByteArray::number(digit) + ';');
+    send(command);
+}
+
+void KenwoodCommandSet::setVFO(char vfoNumber)
+{
+    m_vfo = vfoNumber;
+    const KenwoodModel radio = model();
+    const QByteArray digit(1, vfoNumber);
+    switch (radio.vfoCommand) {
+    case KenwoodModel::VfoCommand::FN:
+        send("FN" + digit + ';');
+        break;
+    case KenwoodModel::VfoCommand::FR:
+        send("FR" + digit + ';');
+        break;
+    case KenwoodModel::VfoCommand::FRThenFT:
+        send("FR" + digit + ';');
+        m_port.readUnsolicited();
+        // In split these radios transmit on the VFO not listened to.
+        if (m_splitStatus.load() == '1' && (vfoNumber == '0' || vfoNumber == '1'))
+            send(vfoNumber == '0' ? "FT1;" : "FT0;");
+        break;
+    case KenwoodModel::VfoCommand::CB:
+        if (vfoNumber == '0' || vfoNumber == '1')
+            send("CB" + digit + ';');
+        break;
+    case KenwoodModel::VfoCommand::None:
+        break;
+    }
 }
 
 void KenwoodCommandSet::setSplit(bool on)
 {
-    send(QByteArray("FT") + (on ? otherVfo() : m_vfo.load()) + ';');
+    m_splitStatus = on ? '1' : '0';
+    switch (model().splitCommand) {
+    case KenwoodModel::SplitCommand::SP:
+        send(on ? "SP1;" : "SP0;");
+        break;
+    case KenwoodModel::SplitCommand::FTByVfo:
+        // A memory channel has no other VFO to transmit on.
+        if (vfo() == '0')
+            send(on ? "FT1;" : "FT0;");
+        else if (vfo() == '1')
+            send(on ? "FT0;" : "FT1;");
+        break;
+    case KenwoodModel::SplitCommand::TB:
+        send(on ? "TB1;" : "TB0;");
+        break;
+    case KenwoodModel::SplitCommand::TBAndSB:
+        send(on ? "TB1;SB1;" : "TB0;SB0;");
+        break;
+    case KenwoodModel::SplitCommand::FTAndFR:
+        if (on) {
+            send("FT1;");
+        } else {
+            send("FT0;");
+            m_port.readUnsolicited();
+            send("FR0;");
+        }
+        m_port.readUnsolicited();
+        break;
+    case KenwoodModel::SplitCommand::None:
+        break;
+    }
 }
 
-void KenwoodCommandSet::setVFO(char vfo)
+// The Kenwood radios copy VFO A into B with "VV;" where they have it.
+void KenwoodCommandSet::setVFOBwithVFOA() {}
+
+void KenwoodCommandSet::setSecondReceiver(bool on)
 {
-    m_vfo = vfo == '1' ? '1' : '0';
-    send(QByteArray("FR") + m_vfo.load() + ";FT" + m_vfo.load() + ';');
+    const int type = m_radioType.load();
+    if (type == KenwoodModel::ts990s)
+        send(on ? "SB1;" : "SB0;");
+    else if ((type == KenwoodModel::k3 || type == KenwoodModel::k4) && m_subReceiver.load())
+        send(on ? "LN0;SB1;" : "SB0;");
+    else
+        return;
+    m_port.readUnsolicited();
 }
 
-void KenwoodCommandSet::setVFOBwithVFOA() { send("VV;"); }
+void KenwoodCommandSet::sendLevel(const QByteArray &command, int level259)
+{
+    if (command.isEmpty())
+        return;
+    send(command + QByteArray::number(level259).rightJustified(3, '0') + ';');
+    m_port.readUnsolicited();
+}
+
+void KenwoodCommandSet::setRadioVolume(int level259) { sendLevel(model().volumeCommand, level259); }
+
+void KenwoodCommandSet::setRadioSquelch(int level259) { sendLevel(model().squelchCommand, level259); }
 
 bool KenwoodCommandSet::canTune(double megahertz) const
 {
-    return megahertz >= lowestMegahertz && megahertz <= m_highestMegahertz.load();
+    return RadioTuningRange::canTune(m_radioType.load(), megahertz, 0, 0, m_port.settings().debug);
 }
 
-void KenwoodCommandSet::queueSetTimeOnMinute(bool)
+void KenwoodCommandSet::setTime(bool)
 {
-    debugLog(QStringLiteral("queueSetTimeOnMinute:the Kenwood command set does not set the radio's clock"));
+    debugLog(QStringLiteral("setTime:the Kenwood radios' clocks are not set"));
 }
 
 void KenwoodCommandSet::sendRaw(const QByteArray &bytes)

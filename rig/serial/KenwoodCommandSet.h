@@ -1,15 +1,19 @@
 #pragma once
 
+#include "rig/core/RadioCapabilities.h"
 #include "rig/core/RadioCommandSet.h"
+#include "rig/serial/KenwoodModel.h"
 
 #include <QByteArray>
 #include <atomic>
+#include <mutex>
 
 class SerialRadioPort;
 
-// The text command set of the Kenwood family (Elecraft radios speak it too):
-// "IF;" for the status, "FA"/"FB" for the frequencies, "MD" for the mode,
-// "FR"/"FT" for the receive and transmit VFOs. Other families are not polled.
+// The text command set of the Kenwood family (the Elecraft radios and the
+// DZKit Sienna speak it too): two letters, parameters, ";". The status poll
+// lives in KenwoodStatusPoll.cpp; where the models differ is KenwoodModel,
+// the mode characters KenwoodModes. Other families are not polled.
 class KenwoodCommandSet : public RadioCommandSet
 {
 public:
@@ -19,29 +23,50 @@ public:
     bool pollsSelectedModel() const override { return m_kenwood.load(); }
     bool getRadioReport(RigReport &report) override;
     int lastError() const override { return m_lastError.load(); }
+    bool answeredWithoutStatus() const override { return m_answeredWithoutStatus.load(); }
     void setHertz(quint64 hertz) override;
     void setModeNumeric(int mode) override;
     void setSplit(bool on) override;
     void setVFO(char vfo) override;
     void setVFOBwithVFOA() override;
+    void setSecondReceiver(bool on) override;
+    void setRadioVolume(int level259) override;
+    void setRadioSquelch(int level259) override;
+    void setSecondReceiverFollowsSplit(bool on) override { m_subReceiver = on; }
+    void setCapabilities(const RadioCapabilities &capabilities) override;
     bool canTune(double megahertz) const override;
-    void queueSetTimeOnMinute(bool local) override;
+    void setTime(bool local) override;
     void sendRaw(const QByteArray &bytes) override;
 
-    // The radio's mode digit of a native mode, 0 when it has none, and back.
-    static int kenwoodModeDigit(int nativeMode);
-    static int nativeModeOfDigit(char digit);
-    // Decodes a 38-byte "IF" answer into the report; false when it is not one.
-    static bool decodeIF(const QByteArray &reply, RigReport &report);
+    // Decodes a 38-character "IF" answer into the report for the model;
+    // false, report untouched, when it is not one.
+    static bool decodeIF(const QByteArray &reply, RigReport &report, const KenwoodModel &model = {},
+                         bool dataMode = false);
 
 private:
     bool send(const QByteArray &command);
-    QByteArray ask(const QByteArray &command, int length);
-    char otherVfo() const { return m_vfo.load() == '1' ? '0' : '1'; }
+    QByteArray ask(const QByteArray &command, int length, int timeoutSixtieths = 30);
+    KenwoodModel model() const;
+    RadioCapabilities capabilities() const;
+    char vfo() const { return m_vfo.load(); }
+    // The poll's steps after the status reply.
+    bool readDataMode(bool &dataMode);
+    void readFilter(RigReport &report, const KenwoodModel &model, bool dataMode);
+    void readOtherVfo(RigReport &report);
+    void readSMeter(RigReport &report, const KenwoodModel &model);
+    void readPower(RigReport &report, const KenwoodModel &model);
+    void readVolumeAndSquelch(RigReport &report, const KenwoodModel &model);
+    void sendLevel(const QByteArray &command, int level259);
 
     SerialRadioPort &m_port;
+    mutable std::mutex m_modelMutex;
+    KenwoodModel m_model;               // under m_modelMutex
+    RadioCapabilities m_capabilities;   // under m_modelMutex
     std::atomic<bool> m_kenwood{false};
-    std::atomic<double> m_highestMegahertz{60.0};
+    std::atomic<int> m_radioType{-1};
     std::atomic<char> m_vfo{'0'};
+    std::atomic<char> m_splitStatus{'0'};
+    std::atomic<bool> m_subReceiver{false};
     std::atomic<int> m_lastError{0};
+    std::atomic<bool> m_answeredWithoutStatus{false};
 };

@@ -89,7 +89,7 @@ public:
     void setVFO(char vfo) override { add(QStringLiteral("vfo %1").arg(QLatin1Char(vfo))); }
     void setVFOBwithVFOA() override { add(QStringLiteral("copyAtoB")); }
     bool canTune(double mhz) const override { return mhz >= 0.03 && mhz <= 60.0; }
-    void queueSetTimeOnMinute(bool local) override { add(QStringLiteral("time %1").arg(int(local))); }
+    void setTime(bool local) override { add(QStringLiteral("time %1").arg(int(local))); }
     void sendRaw(const QByteArray &bytes) override { add(QStringLiteral("raw ") + QString::fromLatin1(bytes.toHex())); }
 
 private:
@@ -416,4 +416,14 @@ TEST_F(PollLoop, FieldsTheOperatorIsTypingIntoAreLeftAlone)
     pollWith(pollLoopReport(7050000, 7));
     EXPECT_TRUE(TestWait::until([&] { return window->modeText() == QLatin1String("LSB"); }));
     EXPECT_TRUE(window->frequencyText().startsWith(QStringLiteral("7.050")));
+}
+
+// Asked half way through a minute, the clock is set 20 ms before the next.
+TEST_F(PollLoop, TheClockIsSetJustBeforeTheNextMinute)
+{
+    open();
+    clock.set(QDateTime(QDate(2026, 3, 1), QTime(12, 7, 30), Qt::UTC));
+    rig->queueSetTimeOnMinute(true);
+    EXPECT_EQ(settledCommands(1), QStringList{QStringLiteral("time 1")});
+    EXPECT_EQ(clock.now(), QDateTime(QDate(2026, 3, 1), QTime(12, 7, 59, 980), Qt::UTC));
 }

@@ -65,3 +65,17 @@ TEST(RigStatusFunctions, SplitItemsNameTheFixedSplitsAndTitleTheOthers)
     EXPECT_EQ(RigStatusFunctions::stationPowerOf(49.95, 2.0), 99.9);
     EXPECT_EQ(RigStatusFunctions::stationPowerOf(0.25, 1.0), 0.3);
 }
+
+TEST(RigStatusFunctions, VolumeLevelsOnBothScales)
+{
+    struct Row
+    {
+        double value;
+        int level64, level259;
+    };
+    const Row rows[] = {{-5, 0, 0}, {0, 0, 0}, {4, 1, 4}, {127, 31, 124}, {128, 32, 131}, {255, 64, 259}, {300, 64, 259}};
+    for (const Row &row : rows) {
+        EXPECT_EQ(RigStatusFunctions::level64(row.value), row.level64) << row.value;
+        EXPECT_EQ(RigStatusFunctions::level259(row.value), row.level259) << row.value;
+    }
+}

@@ -15,6 +15,7 @@
 #include "rig/serial/SerialRadioPort.h"
 #include "rig/serial/SerialRadioLink.h"
 #include "rig/serial/SerialPort.h"
+#include "tests/rig/serial/KenwoodTestRig.h"
 #include "tests/rig/serial/SerialTestPeers.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/PythonTestServer.h"
@@ -40,14 +41,11 @@ TEST(KenwoodCommandSet, TheStatusAnswerFillsTheReport)
     ASSERT_TRUE(KenwoodCommandSet::decodeIF(kenwoodPollIF, report));
     EXPECT_EQ(report.rxCycles, 14020000u);
     EXPECT_EQ(report.currentMode, 12u);
-    EXPECT_EQ(report.VFONumber, '0');
     EXPECT_EQ(report.splitStatus, '1');
     EXPECT_EQ(report.RXTX, '0');
     for (const QByteArray &bad : {QByteArray("IF;"), QByteArray(kenwoodPollIF).replace(5, 1, "x"),
                                   QByteArray(kenwoodPollIF).replace(0, 2, "FA")})
         EXPECT_FALSE(KenwoodCommandSet::decodeIF(bad, report)) << bad.constData();
-    EXPECT_EQ(KenwoodCommandSet::kenwoodModeDigit(7), 1); // LSB
-    EXPECT_EQ(KenwoodCommandSet::kenwoodModeDigit(13), 0); // USB-D: none
 }
 
 TEST(KenwoodCommandSet, ThePollTimerShowsTheRadioAndATuneReachesIt)
@@ -63,9 +61,8 @@ TEST(KenwoodCommandSet, ThePollTimerShowsTheRadioAndATuneReachesIt)
     Preferences().setString(QStringLiteral("qb_virtual_serial_port"), echoPty.near());
     Preferences().setString(QStringLiteral("echo_port_name"), echoPty.near());
     Preferences().setString(QStringLiteral("echo_format"), QStringLiteral("Kenwood"));
-    FakeRadio radio(pty, {QStringLiteral("text"), QStringLiteral("--answer"), QStringLiteral("ID;=ID019;"),
-                          QStringLiteral("--answer"), QStringLiteral("IF;=") + QString::fromLatin1(kenwoodPollIF),
-                          QStringLiteral("--answer"), QStringLiteral("FB;=FB00014025000;")});
+    FakeRadio radio(pty, QStringList{QStringLiteral("text")}
+                             + KenwoodTestRig::ts2000Answers(kenwoodPollIF, "FB00014025000;"));
     ASSERT_TRUE(radio.isReady());
     const QString dir = TestEnvironment::makeTempDir(QStringLiteral("kenwood-poll"));
     MyRadioController::Services services{nullptr, [dir] { return dir; }, [dir] { return dir; }, [] {},
@@ -137,9 +134,7 @@ TEST(KenwoodCommandSet, ARadioBehindATcpSocketIsPolled)
 {
     QSettings(QString::fromLatin1(Preferences::organisation), QString::fromLatin1(Preferences::application)).clear();
     PythonTestServer server(QStringLiteral("rig/serial/fake_radio_tcp.py"),
-                            {QStringLiteral("--answer"), QStringLiteral("ID;=ID019;"), QStringLiteral("--answer"),
-                             QStringLiteral("IF;=") + QString::fromLatin1(kenwoodPollIF), QStringLiteral("--answer"),
-                             QStringLiteral("FB;=FB00014025000;")});
+                            KenwoodTestRig::ts2000Answers(kenwoodPollIF, "FB00014025000;"));
     ASSERT_TRUE(server.isRunning());
     const QString dir = TestEnvironment::makeTempDir(QStringLiteral("kenwood-tcp"));
     MyRadioController::Services services{nullptr, [dir] { return dir; }, [dir] { return dir; }, [] {},
@@ -205,4 +200,21 @@ TEST(KenwoodCommandSet, HamlibEmulatorTakesTheFrequencyAndReadsItBack)
     port.close(false);
     emulator.kill();
     emulator.waitForFinished(5000);
+}
+
+// Nothing below 3 kHz reaches the radio or the report; 3 kHz does.
+TEST(KenwoodCommandSet, TheFrequencySetterCutsOffBelowThreeKilohertz)
+{
+    KenwoodTestRig radio;
+    ASSERT_TRUE(radio.start());
+    MyRadioController &rig = radio.rig();
+    RigReport before;
+    rig.queues().tuneRadio->sync([&] {
+        rig.setHertz(2999);
+        before = rig.radioReport();
+        rig.setHertz(3000);
+    });
+    ASSERT_TRUE(radio.received(QStringLiteral("FA00000003000;")));
+    EXPECT_FALSE(radio.sent().contains(QStringLiteral("FA00000002999;")));
+    EXPECT_EQ(before.rxCycles, 14020000u);
 }

@@ -24,15 +24,26 @@ class KenwoodTestRig
 public:
     static constexpr const char *statusAnswer = "IF00014020000     +000000000020000000;";
 
+    // What a TS-2000 answers to each query of its poll: the status and
+    // other-VFO replies given, filter, S-meter, power, volume and squelch fixed.
+    static QStringList ts2000Answers(const QByteArray &status, const QByteArray &otherVfo)
+    {
+        QStringList arguments;
+        for (const QByteArray &answer :
+             {QByteArray("ID;=ID019;"), "IF;=" + status, "FB;=" + otherVfo, QByteArray("SL;=SL02;"),
+              QByteArray("SH;=SH08;"), QByteArray("FW;=FW0500;"), QByteArray("SM0;=SM00010;"),
+              QByteArray("PC;=PC100;"), QByteArray("AG0;=AG0100;"), QByteArray("SQ0;=SQ0000;")})
+            arguments << QStringLiteral("--answer") << QString::fromLatin1(answer);
+        return arguments;
+    }
+
     bool start()
     {
         QSettings(QString::fromLatin1(Preferences::organisation), QString::fromLatin1(Preferences::application)).clear();
         if (!m_pty.isReady())
             return false;
-        m_radio = std::make_unique<FakeRadio>(
-            m_pty, QStringList{QStringLiteral("text"), QStringLiteral("--answer"), QStringLiteral("ID;=ID019;"),
-                               QStringLiteral("--answer"), QStringLiteral("IF;=") + QString::fromLatin1(statusAnswer),
-                               QStringLiteral("--answer"), QStringLiteral("FB;=FB00014020000;")});
+        m_radio = std::make_unique<FakeRadio>(m_pty, QStringList{QStringLiteral("text")}
+                                                         + ts2000Answers(statusAnswer, "FB00014020000;"));
         if (!m_radio->isReady())
             return false;
         const QString dir = TestEnvironment::makeTempDir(QStringLiteral("kenwood-rig"));
