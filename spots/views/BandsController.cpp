@@ -180,16 +180,13 @@ void BandsController::setUpGradient(bool dark)
 // A band the plan lacks keeps its column's own range.
 void BandsController::loadBandSliders()
 {
-    QStringList missing;
     for (int band = 0; band < BandMapBands::count; ++band) {
         const BandMapBand &info = BandMapBands::all()[band];
         const QString name = QLatin1String(info.name);
         const double upper = m_host.bandUpperLimit(name);
         const double lower = m_host.bandLowerLimit(name);
-        if (upper == 0.0 || lower == 0.0 || upper <= lower) {
-            missing << name;
+        if (!planHasEdges(upper, lower))
             continue;
-        }
         auto edgeText = [&info](double edge) {
             return info.kilohertzEdges ? QString::number(qint64(edge * 1000)) : QString::number(edge, 'g', 10);
         };
@@ -199,10 +196,28 @@ void BandsController::loadBandSliders()
         m_sliders[band]->setRange(toHertz(lower), toHertz(upper));
         m_sliders[band]->setValue(toHertz((lower + upper) / 2));
     }
-    if (!missing.isEmpty())
-        m_bandsStatusTextField->setText(tr("The band plan has no edges for %1").arg(missing.join(QStringLiteral(", "))));
+    noteShownBandsWithoutEdges();
     m_bandSlidersLoaded = true;
     update();
+}
+
+bool BandsController::planHasEdges(double upper, double lower)
+{
+    return upper != 0.0 && lower != 0.0 && upper > lower;
+}
+
+// Only the bands the operator shows: a plan without 4M is no news while 4M
+// stays unchecked.
+void BandsController::noteShownBandsWithoutEdges()
+{
+    QStringList missing;
+    for (int band = 0; band < BandMapBands::count; ++band) {
+        const QString name = QLatin1String(BandMapBands::all()[band].name);
+        if (m_includeBoxes[band]->isChecked() && !planHasEdges(m_host.bandUpperLimit(name), m_host.bandLowerLimit(name)))
+            missing << name;
+    }
+    if (!missing.isEmpty())
+        m_bandsStatusTextField->setText(tr("The band plan has no edges for %1").arg(missing.join(QStringLiteral(", "))));
 }
 
 void BandsController::readBandVisibilityPrefs()
@@ -229,6 +244,7 @@ void BandsController::includeBandButtonPushed()
 {
     adjustVisibleBands();
     setVisibleBandPrefs();
+    noteShownBandsWithoutEdges();
     update();
 }
 

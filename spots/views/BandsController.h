@@ -97,6 +97,8 @@ private:
     void createOptionsBar();
     void setUpGradient(bool dark);
     void loadBandSliders();
+    static bool planHasEdges(double upper, double lower);
+    void noteShownBandsWithoutEdges();
     void adjustVisibleBands();
     void layOutRows();
     void readBandVisibilityPrefs();

@@ -213,8 +213,11 @@ TEST_F(BandsControllerFixture, EdgesAndTheSetUpDelay)
     EXPECT_EQ(bands->slider(5)->value(), 14175000);
     EXPECT_EQ(bands->slider(9)->minimum(), 28000000);
     EXPECT_TRUE(bands->topTextField(9)->text().isEmpty());
+    // Only shown bands are named: 4M is off at first.
     EXPECT_EQ(bands->bandsStatusTextField()->text(),
-              QStringLiteral("The band plan has no edges for 160M, 80M, 60M, 30M, 17M, 15M, 12M, 10M, 6M, 4M, 2M, 70CM"));
+              QStringLiteral("The band plan has no edges for 160M, 80M, 60M, 30M, 17M, 15M, 12M, 10M, 6M, 2M, 70CM"));
+    bands->includeButton(BandMapBands::indexOfName(QStringLiteral("4M")))->click();
+    EXPECT_TRUE(bands->bandsStatusTextField()->text().contains(QStringLiteral("6M, 4M, 2M")));
 }
 
 // A redraw never waits for the store: while its lock is held elsewhere the
