@@ -68,6 +68,10 @@ public:
     Setting<double> fontSize{*this, "spots_font_size", 0.0};
     Setting<bool> allowSuspend{*this, "allow_spot_auto_scrolling_suspend", true};
     Setting<bool> persistSpotsOrder{*this, "persist_spots_order", false, SettingReads::fromStore};
+    // The table's own sort order, kept as its header leaves it; used at the
+    // next start when "persist_spots_order" asks for it.
+    Setting<QString> savedSortColumn{*this, "spot_table_sort_column", QStringLiteral("timestamp")};
+    Setting<bool> savedSortAscending{*this, "spot_table_sort_ascending", false};
 
     static constexpr int timestampColumn = 1;
     static constexpr int callColumn = 2;

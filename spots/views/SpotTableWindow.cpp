@@ -235,18 +235,36 @@ void SpotTableWindow::changeFont(const QFont &font)
 void SpotTableWindow::sortByColumn(int column, Qt::SortOrder order)
 {
     const SpotTableModel::SpotOrder spotOrder = SpotTableModel::sortOrderFor(column, order == Qt::AscendingOrder);
-    if (spotOrder)
-        m_source.setSortOrder(spotOrder);
+    if (!spotOrder)
+        return;
+    m_source.setSortOrder(spotOrder);
+    if (column >= 0 && column < SpotTableSettings::columnCount) {
+        m_settings.savedSortColumn.set(QLatin1String(SpotTableSettings::columnIdentifiers[column]));
+        m_settings.savedSortAscending.set(order == Qt::AscendingOrder);
+    }
 }
 
 // ---- The delegate's calls ----
 
 void SpotTableWindow::startClusterTable()
 {
-    if (m_settings.persistSpotsOrder.value())
+    int column = SpotTableSettings::timestampColumn;
+    Qt::SortOrder order = Qt::DescendingOrder;
+    if (m_settings.persistSpotsOrder.value()) {
         debugLog(QStringLiteral("startClusterTable:persist_spots_order"));
-    else
+        const int saved = SpotTableSettings::columnOf(m_settings.savedSortColumn.value());
+        if (saved >= 0) {
+            column = saved;
+            order = m_settings.savedSortAscending.value() ? Qt::AscendingOrder : Qt::DescendingOrder;
+        }
+    } else {
         debugLog(QStringLiteral("startClusterTable:sort spots by timestamp"));
+    }
+    QHeaderView *header = m_table->horizontalHeader();
+    if (header->sortIndicatorSection() != column || header->sortIndicatorOrder() != order)
+        header->setSortIndicator(column, order); // sorts through sortByColumn
+    else
+        sortByColumn(column, order);
     showColumnVisibility();
 }
 

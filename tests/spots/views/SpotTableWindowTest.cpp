@@ -35,7 +35,8 @@ void forgetWindowSettings(SpotFilterSettings &filters)
     Preferences preferences;
     for (const char *key : SpotTableSettings::columnKeys)
         preferences.remove(QString::fromLatin1(key));
-    for (const char *key : {"spots_font_name", "spots_font_size", "allow_spot_auto_scrolling_suspend"})
+    for (const char *key : {"spots_font_name", "spots_font_size", "allow_spot_auto_scrolling_suspend",
+                            "persist_spots_order", "spot_table_sort_column", "spot_table_sort_ascending"})
         preferences.remove(QString::fromLatin1(key));
 }
 
@@ -187,6 +188,32 @@ TEST_F(SpotTableWindowTest, HeaderSortsTheTablesOwnList)
     EXPECT_EQ(callAt(2), "K0ABC");
     // The store's own order is never touched.
     EXPECT_EQ(host.store.spots.first()->combinedCallsign, "K0ABC");
+}
+
+// The order the header was left in comes back at the next start only when
+// "persist_spots_order" asks for it; else the newest spot comes first.
+TEST_F(SpotTableWindowTest, SavedSortOrderComesBackWhenAskedToPersist)
+{
+    window->table()->horizontalHeader()->setSortIndicator(SpotTableSettings::callColumn, Qt::DescendingOrder);
+    settle();
+    const auto restart = [this] {
+        window.reset();
+        source = std::make_unique<ClusterSpotsDataSource>(host, filterSettings);
+        tableSettings = std::make_unique<SpotTableSettings>();
+        window.reset(source->makeTableWindow(cellHost, *tableSettings));
+        source->startClusterTable();
+        settle();
+    };
+    restart();
+    EXPECT_EQ(window->table()->horizontalHeader()->sortIndicatorSection(), SpotTableSettings::timestampColumn);
+    EXPECT_EQ(callAt(0), "K0ABC");
+
+    window->table()->horizontalHeader()->setSortIndicator(SpotTableSettings::callColumn, Qt::DescendingOrder);
+    settle();
+    Preferences().setBool(QStringLiteral("persist_spots_order"), true);
+    restart();
+    EXPECT_EQ(window->table()->horizontalHeader()->sortIndicatorSection(), SpotTableSettings::callColumn);
+    EXPECT_EQ(callAt(0), "K2ABC");
 }
 
 TEST_F(SpotTableWindowTest, ClearAndHideButtonsReachTheStore)
