@@ -94,6 +94,7 @@ TEST(AppMaps, WebMapKeepsTheSpotShownOnAllPanels)
 {
     StandardErrorGuard keepStandardError;
     AppController controller;
+    controller.initVarsAndContainers();
     QWidget *webPage = controller.mainTabs().TwoDThreeDTabView()->widget(MainTabs::WebMap);
     ASSERT_NE(webPage, nullptr);
     auto *web = webPage->findChild<WkWebMapController *>();
@@ -105,8 +106,8 @@ TEST(AppMaps, WebMapKeepsTheSpotShownOnAllPanels)
     spot->combinedCallsign = QStringLiteral("VK9XY");
     spot->latitude = -10.5;
     spot->longitude = 105.7;
-    AppSpotStore store(controller);
-    store.showSpotAllPanels(spot);
+    ASSERT_NE(controller.spotStore(), nullptr);
+    controller.spotStore()->showSpotAllPanels(spot);
     ASSERT_NE(web->lastSpot(), nullptr);
     EXPECT_EQ(web->lastSpot()->combinedCallsign, QStringLiteral("VK9XY"));
     EXPECT_EQ(web->webMap(), nullptr);

@@ -480,6 +480,7 @@ TEST(MainWindowPages, TheProgramShowsItsPagesMenusAndAppearance)
                 radioSets = action;
             windowItems += action->objectName() != QLatin1String("bearingPanelMenuItem")
                                    && action->objectName() != QLatin1String("show_dxpedition_tracker")
+                                   && action->objectName() != QLatin1String("openWWV")
                                    && action != rigItem && action != radioSets
                                ? 1
                                : 0;

@@ -218,6 +218,11 @@ struct WebMapFakeHost : MapViewHost
 // and propagation pages of other schemes never loaded.
 TEST(WebMap, LoadsFromTheMapServiceAndRefusesErrorsAndOtherSchemes)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // The engine's Chromium frees objects through a base of another size,
+    // which the address sanitizer stops at; it is not ours to mend.
+    GTEST_SKIP() << "Qt WebEngine does not run under the address sanitizer";
+#endif
     PythonTestServer service(QStringLiteral("maps/web/fake_map_service.py"));
     ASSERT_TRUE(service.isRunning());
     const QString base = QStringLiteral("http://127.0.0.1:%1").arg(service.port());
