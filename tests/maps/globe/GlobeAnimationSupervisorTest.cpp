@@ -47,20 +47,25 @@ TEST_F(SupervisorFixture, idleGlobeRedrawsEveryFiveSecondsWithoutARenderTimer)
 TEST_F(SupervisorFixture, motionRunsTheRenderTimerFastThenSlow)
 {
     supervisor.start();
+    // The supervisor's own 250 ms look runs beside the test's and may be the
+    // one remaking the timer: wait for the rate rather than read it at once.
+    const auto rateBecomes = [this](double rate) {
+        return TestWait::until([this, rate] { return supervisor.renderTimerRate() == rate; });
+    };
     motion.runAnimation = true;
     look();
     EXPECT_TRUE(supervisor.fastRendering());
-    EXPECT_EQ(supervisor.renderTimerRate(), GlobeAnimationSupervisor::fastRate);
+    EXPECT_TRUE(rateBecomes(GlobeAnimationSupervisor::fastRate));
     motion.runAnimation = false;
     look();
-    EXPECT_EQ(supervisor.renderTimerRate(), GlobeAnimationSupervisor::slowRate);
+    EXPECT_TRUE(rateBecomes(GlobeAnimationSupervisor::slowRate));
 
     motion.destinationLatiRads = 0.5;
     look();
-    EXPECT_EQ(supervisor.renderTimerRate(), 0.0 + GlobeAnimationSupervisor::slowRate) << "no step: no swing";
+    EXPECT_TRUE(rateBecomes(GlobeAnimationSupervisor::slowRate)) << "no step: no swing";
     motion.incLatitude = 0.01;
     look();
-    EXPECT_EQ(supervisor.renderTimerRate(), GlobeAnimationSupervisor::fastRate);
+    EXPECT_TRUE(rateBecomes(GlobeAnimationSupervisor::fastRate));
     EXPECT_TRUE(TestWait::until([this] { return ticks.load() > 0; })) << "the render timer ticks on the main queue";
 }
 
