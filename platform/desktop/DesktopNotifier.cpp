@@ -15,7 +15,7 @@
 
 namespace {
 
-// The notification specification's "image-data" hint: (iiibiiay).
+// The desktop notification service's "image-data" hint: (iiibiiay).
 struct NotificationImageData
 {
     QImage image; // RGBA8888
