@@ -14,6 +14,7 @@
 #include "rig/core/MyRadioController.h"
 #include "rig/core/NullRigControl.h"
 #include "rig/core/NullRigServices.h"
+#include "rig/core/RadioFamilyCommandSets.h"
 #include "rig/serial/KenwoodCommandSet.h"
 #include "rig/serial/PortRouter.h"
 #include "rig/serial/RadioConnectionChecks.h"
@@ -140,8 +141,10 @@ AppRig::AppRig(AppController &app) : m_app(app)
         if (*rig)
             (*rig)->flashEchoBulb(QStringLiteral("green_ball"));
     });
-    m_commands = std::make_unique<KenwoodCommandSet>(m_link->port());
-    m_controller->setRadioCommands(m_commands.get());
+    m_kenwood = std::make_unique<KenwoodCommandSet>(m_link->port());
+    m_families = std::make_unique<RadioFamilyCommandSets>();
+    m_families->addFamily(RadioFamily::KenwoodAscii, m_kenwood.get());
+    m_controller->setRadioCommands(m_families.get());
     m_controller->darkWindowsChanged(app.darkWindows());
     ControllerSet &k = app.controllers();
     if (!k.rig)
@@ -178,6 +181,7 @@ AppRig::~AppRig()
         window->windowsMenu()->removeAction(m_radioSetMenuItem);
     *m_rigHandle = nullptr;
     m_controller.reset();
-    m_commands.reset();
+    m_families.reset();
+    m_kenwood.reset();
     m_link.reset();
 }

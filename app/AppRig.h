@@ -6,6 +6,7 @@
 
 class AppController;
 class KenwoodCommandSet;
+class RadioFamilyCommandSets;
 class MyRadioController;
 class NullRadioConnectionChecks;
 class PortRouter;
@@ -38,7 +39,9 @@ private:
     std::shared_ptr<MyRadioController *> m_rigHandle;
     std::unique_ptr<MyRadioController> m_controller;
     std::unique_ptr<SerialRadioLink> m_link;
-    std::unique_ptr<KenwoodCommandSet> m_commands;
+    std::unique_ptr<KenwoodCommandSet> m_kenwood;
+    // Each radio family's commands, chosen by the identified model.
+    std::unique_ptr<RadioFamilyCommandSets> m_families;
     QPointer<QAction> m_windowMenuItem; // in the main window's menu, which may go first
     QPointer<QAction> m_radioSetMenuItem;
 };
