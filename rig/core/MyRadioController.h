@@ -147,6 +147,8 @@ public:
     const RadioCapabilities &capabilities() const { return m_capabilities; }
     // False, flags untouched, while no model is selected.
     bool getRadioCapabilities();
+    // A model's flags with the preference that may replace one of them.
+    static RadioCapabilities capabilitiesOf(int radioType);
     // Selects a model by its English title (unknown: the first model).
     void selectRadioDriver(const QString &title);
     std::uint64_t radioModesSupported() const { return m_radioModesSupported.load(); }
@@ -437,6 +439,9 @@ private:
     void setFrequencyAndMode(double megahertz, int nativeMode, std::function<void()> then);
     void sendHertz(std::uint64_t hertz);
     void sendMode(int mode);
+    void sendVFO(char vfo);
+    void sendSplit(bool on);
+    void copyVfoAToB();
     void echoTuned(std::uint64_t hertz, int mode, bool frequencyChange);
     void stopVisualScan();
     void showPollErrorRate();

@@ -291,7 +291,7 @@ void MyRadioController::radioBecameAvailable()
     });
     {
         std::lock_guard lock(m_pollTimerMutex);
-        m_pollModel = {start.modelName, start.settings.portType, RadioCapabilities::forType(start.settings.radioType),
+        m_pollModel = {start.modelName, start.settings.portType, capabilitiesOf(start.settings.radioType),
                        start.settings.radioType, start.settings.requiresIcomEcho};
     }
     m_canSetTime = m_pollModel.capabilities.mCanSetTime;
@@ -299,7 +299,7 @@ void MyRadioController::radioBecameAvailable()
     // talks over the identification.
     m_portOpen = true;
     commands().selectModel(start.settings.radioType);
-    commands().setCapabilities(RadioCapabilities::forType(start.settings.radioType));
+    commands().setCapabilities(m_pollModel.capabilities);
     commands().setSecondReceiverFollowsSplit(tuneSettings().k3SecondReceiverFollowsSplit);
     setPollingDisabled(false);
     if (!commands().pollsSelectedModel() && !m_services.startPollTimer) {

@@ -78,15 +78,22 @@ bool MyRadioController::getRadioCapabilities()
 {
     if (m_radioType < 0)
         return false;
+    m_capabilities = capabilitiesOf(m_radioType);
+    return true;
+}
+
+// The TS-480's volume and squelch can be switched off in the preferences;
+// every other model's flags come from its type alone.
+RadioCapabilities MyRadioController::capabilitiesOf(int radioType)
+{
     std::optional<bool> volumeAndSquelch;
-    if (m_radioType == 4) {
+    if (radioType == 4) {
         Preferences prefs;
         const QString key = QStringLiteral("radio_enable_volume_and_squelch");
         if (prefs.contains(key))
             volumeAndSquelch = prefs.boolValue(key, true);
     }
-    m_capabilities = RadioCapabilities::forType(m_radioType, volumeAndSquelch);
-    return true;
+    return RadioCapabilities::forType(radioType, volumeAndSquelch);
 }
 
 void MyRadioController::applyControlRules()

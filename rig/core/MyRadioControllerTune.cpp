@@ -1,4 +1,5 @@
 #include "rig/core/MyRadioController.h"
+#include "rig/core/RadioModelTable.h"
 
 #include "core/BandPlanLookup.h"
 #include "platform/Clock.h"
@@ -151,6 +152,52 @@ void MyRadioController::sendMode(int mode)
     link().readUnsolicited();
 }
 
+// The frame of a VFO choice: nothing while transmitting; a model that cannot
+// read its other VFO shows the receive frequency there, and one that cannot
+// choose its receive VFO only remembers the choice.
+void MyRadioController::sendVFO(char vfo)
+{
+    if (!portIsOpen()) {
+        debugLog(QString::asprintf("setVFO:%c Port is NOT Open", vfo));
+        return;
+    }
+    if (debug())
+        debugLog(QString::asprintf("setVFO:%c", vfo));
+    waitForPollToFinish();
+    link().readUnsolicited();
+    if (m_report.RXTX == '1')
+        return;
+    m_report.VFONumber = vfo;
+    const PollModel model = pollModel();
+    if (!model.capabilities.mAlternateVFOReadSupported)
+        m_report.altCycles = m_report.rxCycles;
+    if (!model.capabilities.mCanSetActiveReceiveVFO || model.radioType > RadioModelTable::itemCount - 1)
+        return;
+    commands().setVFO(vfo);
+}
+
+// Split on or off with the poll held off, so no status read lands between
+// the split flag and the radio's answer to it.
+void MyRadioController::sendSplit(bool on)
+{
+    if (!portIsOpen())
+        return;
+    link().readUnsolicited();
+    setPollingDisabled(true);
+    m_report.splitStatus = on ? '1' : '0';
+    commands().setSplit(on);
+    setPollingDisabled(false);
+}
+
+// Only the families that have a VFO copy answer it; the others send nothing.
+void MyRadioController::copyVfoAToB()
+{
+    if (!portIsOpen())
+        return;
+    commands().setVFOBwithVFOA();
+    link().readUnsolicited();
+}
+
 void MyRadioController::echoTuned(std::uint64_t hertz, int mode, bool frequencyChange)
 {
     QString format;
@@ -247,7 +294,7 @@ void MyRadioController::setSplitkHz(double kilohertz)
             m_report.txCycles = 0;
             if (secondReceiver)
                 commands().sendRaw("SB0;");
-            commands().setSplit(false);
+            sendSplit(false);
             setPollingDisabled(false);
         });
         runSteps(steps, 0);
@@ -256,9 +303,9 @@ void MyRadioController::setSplitkHz(double kilohertz)
     add(waitNext, [this, secondReceiver, model] {
         if (secondReceiver) {
             commands().sendRaw("LN0;SB1;");
-            commands().setSplit(false);
+            sendSplit(false);
         } else if (isK3OrK4(model.name)) {
-            commands().setSplit(true);
+            sendSplit(true);
         }
     });
     const std::uint64_t receive = m_report.rxCycles;
@@ -272,13 +319,13 @@ void MyRadioController::setSplitkHz(double kilohertz)
     const bool modeFirst = tuneSettings().modeFirst;
     const bool chooseVfo = model.capabilities.mCanSetActiveReceiveVFO;
     const bool splitVfoMode = model.capabilities.mCanSetSplitVFOMode;
-    add(false, [this, vfo] { commands().setVFO(vfo == '0' ? '1' : '0'); });
+    add(false, [this, vfo] { sendVFO(vfo == '0' ? '1' : '0'); });
     if (modeFirst) {
         add(chooseVfo, [this, splitVfoMode, mode] {
             if (splitVfoMode && mode > 0)
                 sendMode(mode);
             else
-                commands().setVFOBwithVFOA();
+                copyVfoAToB();
         });
         add(true, [this, transmit] { commands().setHertz(transmit); });
     } else {
@@ -289,11 +336,11 @@ void MyRadioController::setSplitkHz(double kilohertz)
                     sendMode(mode);
             });
         } else {
-            add(true, [this] { commands().setVFOBwithVFOA(); });
+            add(true, [this] { copyVfoAToB(); });
             add(true, [this, transmit] { commands().setHertz(transmit); });
         }
     }
-    add(true, [this, vfo] { commands().setVFO(vfo); });
+    add(true, [this, vfo] { sendVFO(vfo); });
     auto restoreMode = [this, mode] {
         if (mode > 0)
             sendMode(mode);
@@ -302,7 +349,7 @@ void MyRadioController::setSplitkHz(double kilohertz)
     add(chooseVfo, modeFirst ? std::function<void()>(restoreMode) : std::function<void()>(restoreFrequency));
     add(true, modeFirst ? std::function<void()>(restoreFrequency) : std::function<void()>(restoreMode));
     add(true, [this, transmit] {
-        commands().setSplit(true);
+        sendSplit(true);
         m_report.txCycles = transmit;
         setPollingDisabled(false);
     });

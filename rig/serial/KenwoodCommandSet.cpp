@@ -166,9 +166,23 @@ void KenwoodCommandSet::sendLevel(const QByteArray &command, int level259)
     m_port.readUnsolicited();
 }
 
-void KenwoodCommandSet::setRadioVolume(int level259) { sendLevel(model().volumeCommand, level259); }
+void KenwoodCommandSet::setRadioVolume(int level259)
+{
+    const QByteArray command = model().volumeCommand;
+    if (command.isEmpty())
+        return;
+    m_radioVolume = quint16(level259);
+    sendLevel(command, level259);
+}
 
-void KenwoodCommandSet::setRadioSquelch(int level259) { sendLevel(model().squelchCommand, level259); }
+void KenwoodCommandSet::setRadioSquelch(int level259)
+{
+    const QByteArray command = model().squelchCommand;
+    if (command.isEmpty())
+        return;
+    m_radioSquelch = quint16(level259);
+    sendLevel(command, level259);
+}
 
 bool KenwoodCommandSet::canTune(double megahertz) const
 {

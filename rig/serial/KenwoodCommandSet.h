@@ -38,6 +38,10 @@ public:
     void setTime(bool local) override;
     void sendRaw(const QByteArray &bytes) override;
 
+    // The last volume and squelch levels sent (0 ... 259).
+    quint16 radioVolume() const { return m_radioVolume.load(); }
+    quint16 radioSquelch() const { return m_radioSquelch.load(); }
+
     // Decodes a 38-character "IF" answer into the report for the model;
     // false, report untouched, when it is not one.
     static bool decodeIF(const QByteArray &reply, RigReport &report, const KenwoodModel &model = {},
@@ -69,4 +73,6 @@ private:
     std::atomic<bool> m_subReceiver{false};
     std::atomic<int> m_lastError{0};
     std::atomic<bool> m_answeredWithoutStatus{false};
+    std::atomic<quint16> m_radioVolume{0};
+    std::atomic<quint16> m_radioSquelch{0};
 };

@@ -88,6 +88,8 @@ public:
     void setSplit(bool on) override { add(QStringLiteral("split %1").arg(int(on))); }
     void setVFO(char vfo) override { add(QStringLiteral("vfo %1").arg(QLatin1Char(vfo))); }
     void setVFOBwithVFOA() override { add(QStringLiteral("copyAtoB")); }
+    void setCapabilities(const RadioCapabilities &given) override { capabilities = given; }
+    RadioCapabilities capabilities;
     bool canTune(double mhz) const override { return mhz >= 0.03 && mhz <= 60.0; }
     void setTime(bool local) override { add(QStringLiteral("time %1").arg(int(local))); }
     void sendRaw(const QByteArray &bytes) override { add(QStringLiteral("raw ") + QString::fromLatin1(bytes.toHex())); }
@@ -147,7 +149,7 @@ protected:
         BandPlanLookup::install(nullptr);
     }
 
-    void open(MyRadioController::TuneSettings settings = {})
+    void open(MyRadioController::TuneSettings settings = {}, const QString &model = QStringLiteral("Kenwood TS-2000"))
     {
         MyRadioController::Services services{
             &rigServices, [this] { return dir; }, [this] { return dir; }, [] {},
@@ -167,7 +169,7 @@ protected:
             reports << QString::asprintf("%0.5f %0.5f ", rx, tx) + band + QLatin1Char(' ') + mode;
         };
         rig = std::make_unique<MyRadioController>(std::move(services));
-        rig->selectRadioDriver(QStringLiteral("Kenwood TS-2000"));
+        rig->selectRadioDriver(model);
         rig->startRadioController();
         RigSettingsPanel *panel = rig->window()->settingsPanel();
         panel->radioPortNamePopUp()->setEditText(QStringLiteral("/dev/ttyUSB0"));
@@ -328,6 +330,27 @@ TEST_F(PollLoop, ASpotWithQsxIsTunedWithItsSplitWhenFollowingIsOn)
     EXPECT_EQ(sent, (QStringList{"split 0", "mode 1", "hertz 14020000", "vfo 1", "mode 1", "hertz 14025000", "vfo 0",
                                  "mode 1", "hertz 14020000", "split 1"}));
     EXPECT_NEAR(rig->getSplitKhz(), 5.0, 1e-9);
+}
+
+// A split asked for while the radio transmits keeps its VFO: the frequency
+// and mode steps still go out, the VFO choices do not.
+TEST_F(PollLoop, TheVfoStaysAsItIsWhileTheRadioTransmits)
+{
+    open();
+    RigReport transmitting = pollLoopReport(14000000, 1);
+    transmitting.RXTX = '1';
+    pollWith(transmitting);
+    rig->queueSplitkHz(5.0);
+    EXPECT_EQ(settledCommands(5), (QStringList{"mode 1", "hertz 14005000", "mode 1", "hertz 14000000", "split 1"}));
+}
+
+// The TS-480's volume and squelch switched off in the preferences stay off
+// for the driver the radio opens with.
+TEST_F(PollLoop, TheDriverGetsTheFlagsThePreferencesLeave)
+{
+    Preferences().setBool(QStringLiteral("radio_enable_volume_and_squelch"), false);
+    open({}, QStringLiteral("Kenwood TS-480"));
+    EXPECT_FALSE(commands.capabilities.mVolumeAndSquelchSupported);
 }
 
 TEST_F(PollLoop, ASpotWithQsxLeavesTheSplitAloneWhenFollowingIsOff)

@@ -258,6 +258,8 @@ TEST(KenwoodDriver, CommandsReachTheRadioAsTheModelTakesThem)
     ASSERT_TRUE(ts990.received(QStringLiteral("SQ0259;")));
     EXPECT_EQ(ts990.sent(), QStringList({"FA00014250000;", "CB1;", "FB00007000000;", "OM16;", "TB1;", "SB1;", "SB0;",
                                          "AG0005;", "SQ0259;"}));
+    EXPECT_EQ(ts990.commands().radioVolume(), 5);
+    EXPECT_EQ(ts990.commands().radioSquelch(), 259);
 
     KenwoodDriverRadio ts2000("Kenwood TS-2000", {});
     ASSERT_TRUE(ts2000.isReady());
