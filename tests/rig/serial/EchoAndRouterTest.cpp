@@ -34,6 +34,12 @@ TEST(EchoCommands, KenwoodSendsTheFrequencyOrTheStatusLine)
     EXPECT_EQ(EchoCommands::kenwoodModeDigit(18), '4');
     EXPECT_EQ(EchoCommands::kenwoodModeDigit(24), '5');
     EXPECT_EQ(EchoCommands::kenwoodModeDigit(34), '2');
+    // The status line carries the mode digit just before its fixed tail.
+    for (const auto &[mode, digit] : {std::pair{24, '5'}, std::pair{42, '2'}}) {
+        const QByteArray line = EchoCommands::kenwood(7074000, mode, false);
+        EXPECT_EQ(line.size(), 38) << mode;
+        EXPECT_TRUE(line.endsWith(QByteArray(1, digit) + "0001130;")) << line.constData();
+    }
 }
 
 TEST(EchoCommands, IcomSendsFrequencyThenModeFrames)
@@ -56,6 +62,7 @@ TEST(EchoCommands, AnEchoWithinATenthOfASecondIsDropped)
     EchoFloodGate gate;
     const auto start = EchoFloodGate::Clock::now();
     EXPECT_TRUE(gate.admit(start));
+    EXPECT_FALSE(gate.admit(start + std::chrono::milliseconds(50)));
     EXPECT_FALSE(gate.admit(start + std::chrono::milliseconds(99)));
     EXPECT_TRUE(gate.admit(start + std::chrono::milliseconds(100)));
     EXPECT_FALSE(gate.admit(start + std::chrono::milliseconds(150)));
