@@ -405,6 +405,7 @@ private:
     void identifyRadio();
     void radioIsNotAvailable();
     void radioBecameAvailable();
+    void setClockAfterDriverStart();
     void showNativeModes();
     void setRigControlOff();
     void restoreConnectionAfterHotPlug(bool added, const QStringList &devices);

@@ -308,6 +308,17 @@ void MyRadioController::radioBecameAvailable()
     }
     debugLog(QStringLiteral("startRadioDriver:start poll radio timer"));
     startPollTimer();
+    setClockAfterDriverStart();
+}
+
+// A radio that keeps a clock is set at the first whole minute after it
+// answered, as the heartbeat does every three hours.
+void MyRadioController::setClockAfterDriverStart()
+{
+    const QString choice = tuneSettings().timeSetting;
+    if (!m_canSetTime.load() || choice.isEmpty() || choice == QLatin1String("No Time Set"))
+        return;
+    queueSetTimeOnMinute(choice == QLatin1String("Local Time"));
 }
 
 // The radio's own modes in bold, the rest greyed.

@@ -327,9 +327,9 @@ void MyRadioController::setSplitkHz(double kilohertz)
             else
                 copyVfoAToB();
         });
-        add(true, [this, transmit] { commands().setHertz(transmit); });
+        add(true, [this, transmit] { sendHertz(transmit); });
     } else {
-        add(chooseVfo, [this, transmit] { commands().setHertz(transmit); });
+        add(chooseVfo, [this, transmit] { sendHertz(transmit); });
         if (splitVfoMode) {
             add(true, [this, mode] {
                 if (mode > 0)
@@ -337,7 +337,7 @@ void MyRadioController::setSplitkHz(double kilohertz)
             });
         } else {
             add(true, [this] { copyVfoAToB(); });
-            add(true, [this, transmit] { commands().setHertz(transmit); });
+            add(true, [this, transmit] { sendHertz(transmit); });
         }
     }
     add(true, [this, vfo] { sendVFO(vfo); });

@@ -53,6 +53,7 @@ class PollLoopCommands : public RadioCommandSet
 public:
     std::atomic<bool> answers{true};
     std::function<void()> duringPoll;
+    std::function<void(const QString &)> afterCommand;
 
     void setNext(const RigReport &report)
     {
@@ -97,9 +98,13 @@ public:
 private:
     void add(const QString &command)
     {
-        std::lock_guard lock(m_mutex);
-        m_commands << command;
-        m_times << Clock::nowMSecsSinceEpoch();
+        {
+            std::lock_guard lock(m_mutex);
+            m_commands << command;
+            m_times << Clock::nowMSecsSinceEpoch();
+        }
+        if (afterCommand)
+            afterCommand(command);
     }
     mutable std::mutex m_mutex;
     RigReport m_next;
@@ -353,6 +358,24 @@ TEST_F(PollLoop, TheDriverGetsTheFlagsThePreferencesLeave)
     EXPECT_FALSE(commands.capabilities.mVolumeAndSquelchSupported);
 }
 
+// The port gone between two steps of a split: the steps left send nothing
+// and say so, and nothing waits on the closed port.
+TEST_F(PollLoop, AChainWhosePortClosesMidwaySendsNothingMore)
+{
+    open();
+    pollWith(pollLoopReport(14000000, 1));
+    commands.afterCommand = [this](const QString &command) {
+        if (command == QLatin1String("vfo 1"))
+            link.open = false;
+    };
+    LogCapture log;
+    rig->queueSplitkHz(5.0);
+    EXPECT_EQ(settledCommands(1), QStringList{"vfo 1"});
+    rig->queues().tuneRadio->sync([] {});
+    EXPECT_EQ(commands.commands(), QStringList{"vfo 1"});
+    EXPECT_TRUE(log.contains(QStringLiteral("Radio is NOT Open")));
+}
+
 TEST_F(PollLoop, ASpotWithQsxLeavesTheSplitAloneWhenFollowingIsOff)
 {
     MyRadioController::TuneSettings settings;
@@ -442,6 +465,13 @@ TEST_F(PollLoop, FieldsTheOperatorIsTypingIntoAreLeftAlone)
 }
 
 // Asked half way through a minute, the clock is set 20 ms before the next.
+TEST_F(PollLoop, ARadioWithAClockIsSetOnceItAnswers)
+{
+    Preferences().setString(QStringLiteral("set_time_string"), QStringLiteral("UTC"));
+    open({}, QStringLiteral("Icom IC-7300"));
+    EXPECT_EQ(settledCommands(1), QStringList{QStringLiteral("time 0")});
+}
+
 TEST_F(PollLoop, TheClockIsSetJustBeforeTheNextMinute)
 {
     open();
