@@ -46,8 +46,13 @@ MyRadioController::TuneSettings MyRadioController::tuneSettings() const
 
 void MyRadioController::setTuneSettings(const TuneSettings &settings)
 {
-    std::lock_guard lock(m_tuneSettingsMutex);
-    m_tuneSettings = settings;
+    {
+        std::lock_guard lock(m_tuneSettingsMutex);
+        m_tuneSettings = settings;
+    }
+    // The K3/K4 second-receiver choice takes effect at the next split, not
+    // only when the radio is opened again.
+    commands().setSecondReceiverFollowsSplit(settings.k3SecondReceiverFollowsSplit);
 }
 
 void MyRadioController::refreshTuneSettingsFromPrefs()

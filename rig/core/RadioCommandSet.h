@@ -43,6 +43,7 @@ public:
     virtual void setRadioVolume(int) {}
     virtual void setRadioSquelch(int) {}
     // The K3/K4 second receiver carries split and takes the sub-VFO's mode.
+    // Called from the main thread whenever the rig settings change.
     virtual void setSecondReceiverFollowsSplit(bool) {}
     // What the selected model can do, as the controller decided (a setting
     // may turn a query off); the family asks only what is allowed.
