@@ -158,31 +158,19 @@ void KenwoodCommandSet::setSecondReceiver(bool on)
     m_port.readUnsolicited();
 }
 
-void KenwoodCommandSet::sendLevel(const QByteArray &command, int level259)
+// Models without the command send nothing and keep the level they had.
+void KenwoodCommandSet::sendLevel(const QByteArray &command, int level259, std::atomic<quint16> &kept)
 {
     if (command.isEmpty())
         return;
+    kept = quint16(level259);
     send(command + QByteArray::number(level259).rightJustified(3, '0') + ';');
     m_port.readUnsolicited();
 }
 
-void KenwoodCommandSet::setRadioVolume(int level259)
-{
-    const QByteArray command = model().volumeCommand;
-    if (command.isEmpty())
-        return;
-    m_radioVolume = quint16(level259);
-    sendLevel(command, level259);
-}
+void KenwoodCommandSet::setRadioVolume(int level259) { sendLevel(model().volumeCommand, level259, m_radioVolume); }
 
-void KenwoodCommandSet::setRadioSquelch(int level259)
-{
-    const QByteArray command = model().squelchCommand;
-    if (command.isEmpty())
-        return;
-    m_radioSquelch = quint16(level259);
-    sendLevel(command, level259);
-}
+void KenwoodCommandSet::setRadioSquelch(int level259) { sendLevel(model().squelchCommand, level259, m_radioSquelch); }
 
 bool KenwoodCommandSet::canTune(double megahertz) const
 {

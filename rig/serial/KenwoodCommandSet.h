@@ -60,7 +60,7 @@ private:
     void readSMeter(RigReport &report, const KenwoodModel &model);
     void readPower(RigReport &report, const KenwoodModel &model);
     void readVolumeAndSquelch(RigReport &report, const KenwoodModel &model);
-    void sendLevel(const QByteArray &command, int level259);
+    void sendLevel(const QByteArray &command, int level259, std::atomic<quint16> &kept);
 
     SerialRadioPort &m_port;
     mutable std::mutex m_modelMutex;
