@@ -49,7 +49,8 @@ SpotsArray benchSpotList()
         auto spot = std::make_shared<DXSpotObject>();
         const QPointF place = spreadPlace(i, benchSpots);
         spot->combinedCallsign = QStringLiteral("K%1XY").arg(i);
-        spot->grid = QStringLiteral("FN%1").arg(i % 100, 2, 10, QLatin1Char('0'));
+        // The map shows one spot per grid square: every spot has its own.
+        spot->grid = QStringLiteral("G%1").arg(i);
         spot->locator = 8;
         spot->latitude = place.y();
         spot->longitude = place.x();
@@ -148,9 +149,9 @@ void BM_GlobeFullFrame(benchmark::State &state)
     GlobeSettings settings;
     BenchGlobeHost host;
     Globe3DPanel panel(host, host, settings, mapSettings);
-    panel.show();
     Quesa3DView &view = panel.view();
-    view.resize(1024, 768);
+    view.setFixedSize(1024, 768);
+    panel.show();
     view.start3DMapController();
     view.makeMapActive();
     QElapsedTimer waited;
@@ -162,12 +163,20 @@ void BM_GlobeFullFrame(benchmark::State &state)
         return;
     }
     view.countryBoundariesCheckBoxChanged(true);
+    // One frame as the render tick asks for it: an update, then the event
+    // loop until the view has drawn it.
+    const auto drawOneFrame = [&view] {
+        const int before = view.framesDrawn();
+        view.update();
+        while (view.framesDrawn() == before)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
     // The first frame makes the labels; the timed ones find them cached.
-    view.grabFramebuffer();
-    for (auto _ : state) {
-        const QImage frame = view.grabFramebuffer();
-        benchmark::DoNotOptimize(frame.constBits());
-    }
+    drawOneFrame();
+    const int framesBefore = view.framesDrawn();
+    for (auto _ : state)
+        drawOneFrame();
+    state.counters["frames_drawn"] = view.framesDrawn() - framesBefore;
     state.counters["boundaries"] = view.boundaryCount();
     state.counters["frame_width"] = view.width() * view.devicePixelRatioF();
     state.counters["frame_height"] = view.height() * view.devicePixelRatioF();

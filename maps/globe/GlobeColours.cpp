@@ -60,3 +60,8 @@ SceneAttributeSetPtr GlobeColours::forAge(int age) const
         return nullptr;
     }
 }
+
+SceneAttributeSetPtr GlobeColours::forStationBearing(double degrees) const
+{
+    return degrees <= 180.0 ? attributeSetPurple : attributeSetBlue;
+}

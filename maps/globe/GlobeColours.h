@@ -22,6 +22,8 @@ public:
     void setTrackColors(const QColor &age1, const QColor &age5, const QColor &age30, const QColor &log);
     // The set a spot of that age and its path are drawn in; none for 9.
     SceneAttributeSetPtr forAge(int age) const;
+    // The station path: purple up to a bearing of 180 degrees, blue beyond.
+    SceneAttributeSetPtr forStationBearing(double degrees) const;
 
     SceneAttributeSetPtr attributeSetRed;
     SceneAttributeSetPtr attributeSetGreen;

@@ -110,6 +110,8 @@ public:
     // The place under a point in backing pixels (origin top left), degrees;
     // with useCache a repeat of the last point answers without picking.
     bool port3D_PointToLatLon(double x, double y, double *latitude, double *longitude, bool useCache);
+    // The place at texture coordinates (u, v) of the earth; false on u or v 0.
+    static bool placeOfTexturePoint(double u, double v, double *latitude, double *longitude);
     const GlobeRotation &rotation() const { return m_rotation; }
     const GlobeFrameContent &frameContent() const { return *m_content; }
     const GlobeColours &colours() const { return m_colours; }

@@ -164,9 +164,14 @@ SceneStatus Quesa3DView::submitContent(SceneStatus status)
 
     view.submitIllumination(SceneIllumination::none);
     setSubdivisionWorld();
-    for (const SceneEllipseData &circle : GlobeShapes::latitudeCircles())
+    // The grid never moves on the sphere: its circles are worked out once.
+    // It is drawn on every frame, since a frame starts from a cleared surface
+    // and a grid sent only after a texture load would show for one frame.
+    static const std::vector<SceneEllipseData> latitudes = GlobeShapes::latitudeCircles();
+    static const std::vector<SceneEllipseData> meridians = GlobeShapes::meridianCircles();
+    for (const SceneEllipseData &circle : latitudes)
         shape(circle, m_colours.attributeSetGrey);
-    for (const SceneEllipseData &circle : GlobeShapes::meridianCircles())
+    for (const SceneEllipseData &circle : meridians)
         shape(circle, m_colours.attributeSetGrey);
     if (m_showCountryBoundaries) {
         for (const auto &polyline : m_polyLines) {
@@ -197,7 +202,7 @@ SceneStatus Quesa3DView::submitContent(SceneStatus status)
     double distance = 0.0;
     bearing_Distance(bearing, distance, stationLongitude, stationLatitude, centreLongitude, centreLatitude);
     shape(GlobeShapes::stationPath(stationLatitude, stationLongitude, centreLatitude, centreLongitude, bearing),
-          bearing <= 180.0 ? m_colours.attributeSetPurple : m_colours.attributeSetBlue);
+          m_colours.forStationBearing(bearing));
     const double rotor = m_host.rotorReadbackAzimuth();
     if (rotor != double(GlobeShapes::noRotor))
         shape(GlobeShapes::rotorBeam(stationLatitude, stationLongitude, int(rotor)), m_colours.attributeSetGreen);

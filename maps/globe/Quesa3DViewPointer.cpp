@@ -78,13 +78,20 @@ bool Quesa3DView::port3D_PointToLatLon(double x, double y, double *latitude, dou
     if (m_sceneView->pickHits().empty())
         return false;
     const ScenePickHit &hit = m_sceneView->pickHits().front();
-    // The texture's seam and the poles answer nothing.
-    if (hit.u == 0.0 || hit.v == 0.0)
+    if (!placeOfTexturePoint(hit.u, hit.v, &m_lastLat, &m_lastLon))
         return false;
-    m_lastLat = hit.v * 180.0 - 90.0;
-    m_lastLon = -(hit.u * -360.0 + 180.0);
     *latitude = m_lastLat;
     *longitude = m_lastLon;
+    return true;
+}
+
+// The texture's seam and the poles answer nothing.
+bool Quesa3DView::placeOfTexturePoint(double u, double v, double *latitude, double *longitude)
+{
+    if (u == 0.0 || v == 0.0)
+        return false;
+    *latitude = v * 180.0 - 90.0;
+    *longitude = -(u * -360.0 + 180.0);
     return true;
 }
 

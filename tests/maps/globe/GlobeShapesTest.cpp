@@ -1,4 +1,6 @@
+#include "maps/globe/GlobeColours.h"
 #include "maps/globe/GlobeShapes.h"
+#include "maps/globe/Quesa3DView.h"
 #include "maps/globe/SceneGeometry.h"
 
 #include <cmath>
@@ -108,4 +110,29 @@ TEST(GlobeShapes, gridAndSunBoundaries)
             EXPECT_NEAR(angle, 90.0 + twilight, 0.05) << twilight;
         }
     }
+}
+
+// Due south is still the near colour; a hair past it the far one.
+TEST(GlobeShapes, stationPathColourTurnsBluePastDueSouth)
+{
+    const GlobeColours colours;
+    EXPECT_EQ(colours.forStationBearing(0.0), colours.attributeSetPurple);
+    EXPECT_EQ(colours.forStationBearing(180.0), colours.attributeSetPurple);
+    EXPECT_EQ(colours.forStationBearing(180.0001), colours.attributeSetBlue);
+    EXPECT_EQ(colours.forStationBearing(359.9), colours.attributeSetBlue);
+}
+
+// A pick on the texture's seam (u 0) or at the south pole's edge (v 0)
+// names no place; anywhere else u and v turn into longitude and latitude.
+TEST(GlobeShapes, texturePointsOnTheSeamOrThePoleAnswerNothing)
+{
+    double latitude = 7.0;
+    double longitude = 7.0;
+    EXPECT_FALSE(Quesa3DView::placeOfTexturePoint(0.0, 0.5, &latitude, &longitude));
+    EXPECT_FALSE(Quesa3DView::placeOfTexturePoint(0.5, 0.0, &latitude, &longitude));
+    EXPECT_EQ(latitude, 7.0);
+    EXPECT_EQ(longitude, 7.0);
+    ASSERT_TRUE(Quesa3DView::placeOfTexturePoint(0.75, 0.25, &latitude, &longitude));
+    EXPECT_DOUBLE_EQ(latitude, -45.0);
+    EXPECT_DOUBLE_EQ(longitude, 90.0);
 }

@@ -33,7 +33,7 @@ struct GlobeTestMapHost : MapViewHost
     void playCameraShutterSound() override { ++shutters; }
     void showSnapshotStatus(const QString &text) override { statusTexts.append(text); }
     QString mapImagesFolder() const override { return pictures; }
-    SpotsArray mapSpots() const override { return {}; }
+    SpotsArray mapSpots() const override { return spots; }
     std::shared_ptr<const QSOList> shownLog() const override { return nullptr; }
     bool dataBaseBusy() const override { return false; }
     std::shared_ptr<const DXSpotObject> lastSpot() const override { return nullptr; }
@@ -55,6 +55,7 @@ struct GlobeTestMapHost : MapViewHost
     bool spotUnderPointer = false;
     double rotor = 2147483647.0;
     std::shared_ptr<const QList<QPolygonF>> boundaries;
+    SpotsArray spots;
     int beeps = 0;
     int shutters = 0;
     QList<bool> fullScreenMenus;

@@ -7,6 +7,7 @@
 #include "tests/maps/globe/GlobeTestHosts.h"
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
@@ -187,4 +188,31 @@ TEST_F(GlobePointerFixture, boundariesAreHeldToTwoHundredFiftySix)
     host.boundaries = boundaries;
     view().createBoundaries();
     EXPECT_EQ(view().boundaryCount(), 256);
+}
+
+// The mean reporter distance of the paths a frame draws is shown under the
+// globe while a propagation choice is made, and cleared with it off.
+TEST_F(GlobePointerFixture, propagationDistanceIsShownUnderTheGlobe)
+{
+    for (const auto &[distance, origin] : {std::pair{1000.0, DXSpotObject::OriginTelnet},
+                                           std::pair{3000.0, DXSpotObject::OriginWSJTX}}) {
+        auto spot = std::make_shared<DXSpotObject>();
+        spot->combinedCallsign = QStringLiteral("K%1").arg(int(distance));
+        spot->grid = QStringLiteral("G%1").arg(int(distance));
+        spot->locator = 8;
+        spot->origin = origin;
+        spot->reportingDistance = distance;
+        spot->latitude = distance / 100.0;
+        spot->longitude = distance / 100.0;
+        spot->timestamp = QDateTime::currentDateTimeUtc();
+        host.spots.append(spot);
+    }
+    auto *label = panel->findChild<QLabel *>(QStringLiteral("propagationDistanceTextField"));
+    ASSERT_NE(label, nullptr);
+    mapSettings.showPropagation.set(1); // "All Bands"
+    view().prepareFrameContent();
+    EXPECT_EQ(label->text(), QStringLiteral("2000"));
+    mapSettings.showPropagation.set(0);
+    view().prepareFrameContent();
+    EXPECT_TRUE(label->text().isEmpty());
 }
