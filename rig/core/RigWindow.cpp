@@ -264,6 +264,14 @@ QString RigWindow::pollDurationText() const { return m_pollDuration->text(); }
 void RigWindow::showSecondReceiver(const QImage &lamp) { m_secondReceiver->setIcon(QIcon(QPixmap::fromImage(lamp))); }
 
 void RigWindow::enableSplit(bool enabled) { m_split->setEnabled(enabled); }
+
+void RigWindow::enableRadioControls(bool enabled)
+{
+    for (QWidget *control : std::initializer_list<QWidget *>{m_frequency, m_modes, m_vfo, m_modeText, m_power})
+        control->setEnabled(enabled);
+}
+
+bool RigWindow::radioControlsEnabled() const { return m_frequency->isEnabled(); }
 QString RigWindow::frequencyText() const { return m_frequency->text(); }
 QString RigWindow::modeText() const { return m_modeText->text(); }
 QString RigWindow::selectedModeName() const { return m_modes->currentData().toString(); }

@@ -93,6 +93,9 @@ public:
     QString pollDurationText() const;
     void showSecondReceiver(const QImage &lamp);
     void enableSplit(bool enabled);
+    // The tuning controls follow whether a radio is open.
+    void enableRadioControls(bool enabled);
+    bool radioControlsEnabled() const;
     QString frequencyText() const;
     QString modeText() const;
     // The English name of the mode pop-up's item.
