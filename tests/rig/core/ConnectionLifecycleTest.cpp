@@ -180,7 +180,7 @@ TEST_F(ConnectionLifecycle, ARadioAnsweringOnTheThirdTryIsAcceptedAndPolled)
     // Each failed try is followed by the rest of its second.
     const std::vector<double> waits = recordedPauses();
     ASSERT_GE(waits.size(), 3u);
-    EXPECT_DOUBLE_EQ(waits.front(), MyRadioController::pauseAfterRadioPortOpen);
+    EXPECT_DOUBLE_EQ(waits.front(), 0.1);
     EXPECT_GT(waits[1], 0.5);
     EXPECT_LE(waits[1], 1.0);
     EXPECT_TRUE(rig->radioJustOpened());

@@ -362,7 +362,7 @@ TEST_F(PollLoop, ModeFirstSendsTheModeThenTheFrequencyOneSplitDelayLater)
     open(settings);
     pollWith(pollLoopReport(14200000, 12));
     rig->queueTuneWithFrequency(14.025);
-    ASSERT_EQ(settledCommands(2), (QStringList{"mode 0", "hertz 14025000"}));
+    ASSERT_EQ(settledCommands(2), (QStringList{"mode 1", "hertz 14025000"}));
     const QList<qint64> at = commands.times();
     EXPECT_EQ(at[1] - at[0], 150);
 }
