@@ -157,6 +157,8 @@ AppRig::AppRig(AppController &app) : m_app(app)
     };
     m_controller = std::make_unique<MyRadioController>(std::move(services));
     *rig = m_controller.get();
+    // The FlexRadio open reads discovery's records; the SDR binding, the TCI
+    // client and the rigctld client fill their own members of the openers.
     m_controller->networkOpeners().availableRadioInstances = [&app] { return discoveredFlexRadios(app); };
     m_connections = std::make_unique<NullRadioConnectionChecks>();
     m_link = std::make_unique<SerialRadioLink>(m_controller->serialReadThreadBusy(), *m_connections,

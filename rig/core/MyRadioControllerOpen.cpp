@@ -9,8 +9,6 @@
 #include "rig/core/RigSettingsPanel.h"
 #include "rig/core/RigWindow.h"
 
-#include <QComboBox>
-#include <QLabel>
 #include <algorithm>
 
 // Opening the rig: the rig button's state decides; each port type opens its
@@ -97,11 +95,8 @@ void MyRadioController::openCloseRadio(const QString &caller)
     const int type = settings.portType;
     panel->setRigControlTitle(tr("Opening..."));
     m_window->showStatus(tr("Opening..."));
-    QComboBox *vfos = m_window->vfoPopUp();
-    vfos->clear();
-    if (type == RigPreferences::Serial || type == RigPreferences::Router || type == RigPreferences::Rigctld
-        || type == RigPreferences::RawTcp)
-        vfos->addItems({tr("VFO A"), tr("VFO B")});
+    m_window->showVfoItems(type == RigPreferences::Serial || type == RigPreferences::Router
+                           || type == RigPreferences::Rigctld || type == RigPreferences::RawTcp);
     if (!portTypeIsValid(type)) {
         debugLog(QStringLiteral("openCloseRadio:Open: invalid Port Type [%1], debug_enabled:%2, called by: [%3]")
                      .arg(QString::number(type), yesNo(debug()), caller));
@@ -111,7 +106,7 @@ void MyRadioController::openCloseRadio(const QString &caller)
     debugLog(QStringLiteral("openCloseRadio:Open: %1 Radio:%2, debug_enabled:%3, called by: [%4]")
                  .arg(RigPreferences::portTypeTitle(type), settings.portName, yesNo(debug()), caller));
     if ((type == RigPreferences::Serial || type == RigPreferences::Router) && settings.portName.isEmpty()) {
-        m_window->radioConnectedTextField()->setText(QStringLiteral("NO"));
+        m_window->showRigControlOn(false);
         openFailed(tr("Invalid Radio Port Name Selected."), QString(), false);
         return;
     }

@@ -210,6 +210,13 @@ void RigWindow::selectModeIndex(int index)
         m_modes->setCurrentIndex(index);
 }
 
+void RigWindow::showVfoItems(bool twoVfos)
+{
+    m_vfo->clear();
+    if (twoVfos)
+        m_vfo->addItems({tr("VFO A"), tr("VFO B")});
+}
+
 void RigWindow::selectVfo(int index) { m_vfo->setCurrentIndex(index >= 0 && index < m_vfo->count() ? index : 0); }
 
 bool RigWindow::showSplitItem(int index, const QString &otherTitle)

@@ -81,6 +81,9 @@ public:
     void showAlternateVfo(const QString &text);
     void selectModeIndex(int index);
     void selectVfo(int index);
+    // Empties the VFO pop-up; the radios reached by their own commands offer
+    // "VFO A" and "VFO B" again.
+    void showVfoItems(bool twoVfos);
     bool showSplitItem(int index, const QString &otherTitle);
     // The level as a fraction of the meter's span.
     void showSMeter(double fraction);
