@@ -110,18 +110,7 @@ void MyRadioController::openCloseRadio(const QString &caller)
         openFailed(tr("Invalid Radio Port Name Selected."), QString(), false);
         return;
     }
-    prepareDriverStart(settings);
-    m_openedPortName = settings.portName;
-    _vfo.store(true);
-    link().setRigControlOn(true);
-    const DriverStart start = m_start;
-    switch (type) {
-    case RigPreferences::FlexRadio: openFlexRadio(start); return;
-    case RigPreferences::TciServer: openTciRadio(start); return;
-    case RigPreferences::Rigctld:
-    case RigPreferences::RawTcp: break;
-    default: openLinkPort(start); return;
-    }
+    const bool bySocket = type == RigPreferences::Rigctld || type == RigPreferences::RawTcp;
     // rigctld answers only as the "Hamlib NET rigctl" model.
     const QString portTypeName = RigPreferences::portTypeTitle(type);
     if (type == RigPreferences::Rigctld && m_radioType != RadioModelTable::hamlibType) {
@@ -132,19 +121,32 @@ void MyRadioController::openCloseRadio(const QString &caller)
                    true);
         return;
     }
-    const int colon = settings.portName.indexOf(QLatin1Char(':'));
+    const int colon = bySocket ? settings.portName.indexOf(QLatin1Char(':')) : -1;
     const QString host = colon < 0 ? settings.portName : settings.portName.left(colon);
     bool isNumber = false;
     const int port = colon < 0 ? 0 : settings.portName.mid(colon + 1).trimmed().toInt(&isNumber);
-    if (colon < 0 || !isNumber || port <= 0 || port > 65535 || host.trimmed().isEmpty()) {
+    if (bySocket && (colon < 0 || !isNumber || port <= 0 || port > 65535 || host.trimmed().isEmpty())) {
         openFailed(tr("Unable to Open rigctld socket."), tr("Can't open socket at %1").arg(settings.portName), true);
         return;
     }
-    debugLog(QStringLiteral("openCloseRadio:host:[%1] port:[%2]").arg(host).arg(port));
-    if (type == RigPreferences::Rigctld)
+    prepareDriverStart(settings);
+    m_openedPortName = settings.portName;
+    _vfo.store(true);
+    link().setRigControlOn(true);
+    const DriverStart start = m_start;
+    switch (type) {
+    case RigPreferences::FlexRadio: openFlexRadio(start); return;
+    case RigPreferences::TciServer: openTciRadio(start); return;
+    case RigPreferences::Rigctld:
+        debugLog(QStringLiteral("openCloseRadio:host:[%1] port:[%2]").arg(host).arg(port));
         openRigctldRadio(start, host, port);
-    else
+        return;
+    case RigPreferences::RawTcp:
+        debugLog(QStringLiteral("openCloseRadio:host:[%1] port:[%2]").arg(host).arg(port));
         openLinkPort(start);
+        return;
+    default: openLinkPort(start); return;
+    }
 }
 
 // Takes what the driver start needs from the controls and the preferences.
