@@ -3,6 +3,7 @@
 #include "app/AppController.h"
 #include "app/AppFolders.h"
 #include "app/AppSetUpOperations.h"
+#include "app/AppSdrDiscovery.h"
 #include "app/AppSettings.h"
 #include "app/AppSounds.h"
 #include "app/ControllerSet.h"
@@ -16,6 +17,8 @@
 #include "rig/core/NullRigServices.h"
 #include "rig/core/RadioFamilyCommandSets.h"
 #include "rig/serial/KenwoodCommandSet.h"
+#include "sdr/radio/RadioFactory.h"
+#include "sdr/radio/RadioInstance.h"
 #include "rig/serial/PortRouter.h"
 #include "rig/serial/RadioConnectionChecks.h"
 #include "rig/serial/SerialRadioLink.h"
@@ -38,13 +41,34 @@ namespace {
 class RouterRigServices : public NullRigServices
 {
 public:
-    explicit RouterRigServices(PortRouter &router) : m_router(router) {}
+    RouterRigServices(PortRouter &router, std::shared_ptr<MyRadioController *> rig) : m_router(router), m_rig(std::move(rig)) {}
     bool routerFifosExist() const override { return m_router.routerFifosExist(); }
     QStringList routerPortNames() override { return m_router.scanRouterPorts(); }
+    // The controller reads discovery's list through its FlexRadio hooks.
+    void waitOnFlexDiscovery(const QString &caller, double seconds) override
+    {
+        if (*m_rig)
+            (*m_rig)->waitOnFlexDiscovery(caller, seconds);
+    }
 
 private:
     PortRouter &m_router;
+    std::shared_ptr<MyRadioController *> m_rig;
 };
+
+// What the FlexRadio open reads of each discovered radio.
+QList<RadioNetworkOpeners::FlexRadioRecord> discoveredFlexRadios(AppController &app)
+{
+    QList<RadioNetworkOpeners::FlexRadioRecord> radios;
+    RadioFactory *factory = app.sdrDiscovery().radioFactory();
+    if (!factory)
+        return radios;
+    for (const std::shared_ptr<RadioInstance> &instance : factory->availableRadioInstances()) {
+        if (instance)
+            radios.append({instance->name.value_or(QString()), instance->fversion, instance->supportsMultiFlex});
+    }
+    return radios;
+}
 
 // The entry panel's and the contest tab's frequency, band and power follow
 // the radio; an empty power (the radio does not report it) leaves the
@@ -81,7 +105,7 @@ AppRig::AppRig(AppController &app) : m_app(app)
     hooks.pollingDisabled = [rig] { return !*rig || (*rig)->pollingDisabled(); };
     m_router = std::make_unique<PortRouter>(
         Preferences().stringValue(QString::fromLatin1(routerFolderKey), QStringLiteral("/tmp")), std::move(hooks));
-    m_services = std::make_unique<RouterRigServices>(*m_router);
+    m_services = std::make_unique<RouterRigServices>(*m_router, rig);
     MyRadioController::Services services{
         m_services.get(),
         [&app] { return app.paths().dataPath; },
@@ -133,6 +157,9 @@ AppRig::AppRig(AppController &app) : m_app(app)
     };
     m_controller = std::make_unique<MyRadioController>(std::move(services));
     *rig = m_controller.get();
+    // The FlexRadio open reads discovery's records; the SDR binding, the TCI
+    // client and the rigctld client fill their own members of the openers.
+    m_controller->networkOpeners().availableRadioInstances = [&app] { return discoveredFlexRadios(app); };
     m_connections = std::make_unique<NullRadioConnectionChecks>();
     m_link = std::make_unique<SerialRadioLink>(m_controller->serialReadThreadBusy(), *m_connections,
                                                std::shared_ptr<SerialTiming>(), m_router.get());

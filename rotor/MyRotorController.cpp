@@ -206,7 +206,7 @@ void MyRotorController::stopDriverAndCloseRotorPort()
             onMain([this] { closeTCPSocketRotor(); });
             return;
         }
-        const int fd = m_link.detachSerial();
+        int fd = m_link.detachSerial();
         if (fd >= 0)
             SerialPort::closeSerialPort(fd, QStringLiteral("Rotor"), true, m_link.debug(), [this](double seconds) {
                 m_link.timing().pause(seconds * m_services.timeScale);

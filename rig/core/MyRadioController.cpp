@@ -195,7 +195,7 @@ void MyRadioController::showWindow()
 void MyRadioController::startRadioController()
 {
     m_started.store(true);
-    if (anyFlexRadiosInRadioSets()) {
+    if (anyFlexRadiosInRadioSets() && discoveredFlexRadios().isEmpty()) {
         RigServices *services = &rigServices();
         m_queues.discoverRadio->async(
             [services] { services->waitOnFlexDiscovery(QStringLiteral("startRadioController"), 1.0); });

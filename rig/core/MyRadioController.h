@@ -6,6 +6,7 @@
 #include "rig/core/RadioCapabilities.h"
 #include "rig/core/RadioCommandSet.h"
 #include "rig/core/RadioLink.h"
+#include "rig/core/RadioNetworkOpeners.h"
 #include "rig/core/RadioSetList.h"
 #include "rig/core/RigControl.h"
 #include "rig/core/RigPreferences.h"
@@ -197,8 +198,29 @@ public:
     void stopRadioDriver();
     void closeRadioPort();
     void closePTTPort();
-    static constexpr double pauseAfterRadioPortOpen = 0.1;
+    // Seconds between opening the serial port and starting the driver: the
+    // fast Icom and XieGu radios need 3 s at 38400 baud or more.
+    static double pauseAfterRadioPortOpen(int portType, const QString &baudText, int radioType);
     static constexpr int identificationTries = 5;
+    // The seconds the FlexRadio open waits for discovery to name the radio,
+    // for the connection to come up, and for the radio to list GUI clients.
+    static constexpr double flexInstanceWaitSeconds = 10.0;
+    static constexpr double flexConnectWaitSeconds = 10.0;
+    static constexpr double flexGuiClientsWaitSeconds = 3.0;
+    // The connections of the networked radios (MyRadioControllerOpen.cpp);
+    // app/ fills each member whose connection exists, before the start.
+    RadioNetworkOpeners &networkOpeners() { return m_network; }
+    // The SDR connection's state, set by the FlexRadio binding from any
+    // thread (FlexConnectionState).
+    void setRadioConnectionState(int state) { _radioConnectionState.store(state); }
+    int radioConnectionState() const { return _radioConnectionState.load(); }
+    // Waits, bounded by the seconds, until discovery lists a FlexRadio; for
+    // the discovery service app/ hands in. Never on the main thread (logged
+    // and refused there); the caller's name goes to the log.
+    void waitOnFlexDiscovery(const QString &caller, double seconds) const;
+    // A network client (TCI) whose connection came up after the open starts
+    // the driver here; any thread.
+    void startNetworkRadioDriver();
     bool rigControlEnabled() const { return _vfo.load(); }
     bool isPollInProgress() const { return pollInProgress.load(); }
     bool radioJustOpened() const { return _radioJustOpened.load(); }
@@ -396,11 +418,29 @@ private:
         int echoBaud = 9600;
         bool standbyOnQuit = false;
         bool standbySupported = false;
+        double pauseAfterOpen = 0.1;
     };
     RadioLink &link() const;
     void pause(double seconds) const;
     void onMain(std::function<void()> job);
     RadioLink::PortSettings currentPortSettings() const;
+    // The open of each port type (MyRadioControllerOpen.cpp).
+    void prepareDriverStart(const RadioLink::PortSettings &settings);
+    void openLinkPort(const DriverStart &start);
+    void openFlexRadio(const DriverStart &start);
+    void openTciRadio(DriverStart start);
+    void openRigctldRadio(const DriverStart &start, const QString &host, int port);
+    // The rig stays off: the button off, the controls disabled, the alert
+    // shown when there is one (empty message: none). Main thread.
+    void openFailed(const QString &message, const QString &informativeText, bool beep);
+    void openSucceeded();
+    void restoreRigControlTitle();
+    void showIdentifiedToolTips(int portType, const QString &radioName);
+    static QString adapterToolTip();
+    void enableRadioControls(bool enabled);
+    void flexConnectedOnMain(const DriverStart &start, const RadioNetworkOpeners::FlexRadioRecord &radio);
+    void finishFlexOpen(const DriverStart &start);
+    QList<RadioNetworkOpeners::FlexRadioRecord> discoveredFlexRadios() const;
     bool openPortOnQueue(const RadioLink::PortSettings &settings);
     void identifyRadio();
     void radioIsNotAvailable();
@@ -553,13 +593,14 @@ private:
     std::atomic<bool> modeFrozen{false};
     bool microHamReady = false;
     std::atomic<double> mSplitKHz{0.0};
-    int _radioConnectionState = 0;
+    std::atomic<int> _radioConnectionState{0};
+    RadioNetworkOpeners m_network;
     std::atomic<int> _currentBandNumeric{0};
     int _lastYaesuBand = -1;
     int _rigctl_seq = 0;
     std::atomic<bool> userEditingFrequencyTextField{false};
     bool _saving_radio_prefs = false;
-    bool app_running = true;
+    std::atomic<bool> app_running{true};
     std::atomic<bool> m_pollingDisabled{false};
     std::atomic<bool> m_debug{false};
     std::atomic<bool> m_started{false};

@@ -2,7 +2,9 @@
 
 #include "platform/DebugLog.h"
 #include "platform/DispatchQueue.h"
+#include "rig/core/FlexConnectionState.h"
 #include "rig/core/RadioModeNames.h"
+#include "rig/core/RigServices.h"
 #include "rig/core/RadioModelTable.h"
 #include "rig/core/RigSettingsPanel.h"
 #include "rig/core/RigWindow.h"
@@ -14,8 +16,6 @@
 #include <thread>
 
 namespace {
-
-QString yesNo(bool value) { return value ? QStringLiteral("YES") : QStringLiteral("NO"); }
 
 bool echoIsOff(const QString &format)
 {
@@ -61,114 +61,15 @@ void MyRadioController::routerPipeBroken()
     });
 }
 
-// What the open/close queue needs of the controls, read once on the main
-// thread so the queue never touches a widget.
-RadioLink::PortSettings MyRadioController::currentPortSettings() const
-{
-    RigSettingsPanel *panel = m_window->settingsPanel();
-    RadioLink::PortSettings settings;
-    settings.portType = panel->selectedPortType();
-    // A radio behind a TCP socket is named "host:port".
-    settings.portName = settings.portType == RigPreferences::RawTcp ? panel->tcpAddressText().trimmed()
-                                                                     : panel->portNameText();
-    settings.baud = m_prefs.text(QStringLiteral("radiobaud_name")).toInt();
-    if (settings.baud <= 0)
-        settings.baud = 9600;
-    settings.stopBitsIndex = m_prefs.intValue(QStringLiteral("radioport_stopbits")) == 1 ? 2 : 0;
-    settings.dtr = m_prefs.boolValue(QStringLiteral("dtr_state"));
-    settings.rts = m_prefs.boolValue(QStringLiteral("rts_state"));
-    settings.radioType = m_radioType;
-    bool isHex = false;
-    const uint address = m_prefs.text(QStringLiteral("icom_address")).trimmed().toUInt(&isHex, 16);
-    settings.icomAddress = isHex && address <= 0xFF ? std::uint8_t(address) : std::uint8_t(0x94);
-    settings.requiresIcomEcho = m_prefs.boolValue(QStringLiteral("requires_icom_echo"));
-    settings.enableMKIIDecoding = m_prefs.boolValue(QStringLiteral("decoding_enabled"));
-    // The preference is in milliseconds.
-    settings.commandDelaySeconds = std::max(0.0, m_prefs.commandDelay()) / 1000.0;
-    settings.debug = debug();
-    return settings;
-}
-
-void MyRadioController::openCloseRadio(const QString &caller)
-{
-    RigSettingsPanel *panel = m_window->settingsPanel();
-    panel->collectPrefs(m_prefs);
-    if (!panel->isRigControlChecked()) {
-        _vfo.store(false);
-        link().setRigControlOn(false);
-        m_queues.openCloseRadio->async([this] {
-            stopRadioDriver();
-            closeRadioPort();
-            closePTTPort();
-        });
-        return;
-    }
-    m_window->showStatus(tr("Opening..."));
-    const RadioLink::PortSettings settings = currentPortSettings();
-    debugLog(QStringLiteral("openCloseRadio:Open: %1 Radio:%2, debug_enabled:%3, called by: [%4]")
-                 .arg(settings.portName, m_radioDriverName, yesNo(debug()), caller));
-    const bool portByName = settings.portType == RigPreferences::Serial || settings.portType == RigPreferences::Router
-        || settings.portType == RigPreferences::RawTcp;
-    if (portByName && settings.portName.isEmpty()) {
-        setRigControlOff();
-        m_window->showStatus(tr("Invalid Radio Port Name Selected."));
-        return;
-    }
-    if (settings.portType == RigPreferences::Rigctld && m_radioType != RadioModelTable::hamlibType) {
-        debugLog(QStringLiteral("openCloseRadio:invalid radio selection:%1 for this radio port type: %2")
-                     .arg(m_radioDriverName, RigPreferences::portTypeTitle(settings.portType)));
-        setRigControlOff();
-        return;
-    }
-    if (!portByName) {
-        // The networked radios open through their own connections.
-        debugLog(QStringLiteral("openCloseRadio: port type %1 has no connection here")
-                     .arg(RigPreferences::portTypeTitle(settings.portType)));
-        setRigControlOff();
-        return;
-    }
-    m_start.settings = settings;
-    m_start.modelName = m_radioDriverName;
-    m_start.radioName = radioNameToLog();
-    m_start.echoFormat = m_prefs.text(QStringLiteral("echo_format"));
-    m_start.echoPortName = m_prefs.text(QStringLiteral("echo_port_name"));
-    m_start.echoBaud = m_prefs.echoBaud();
-    m_start.standbyOnQuit = m_prefs.boolValue(QStringLiteral("power_standby_on_quit"));
-    m_start.standbySupported = m_capabilities.mPowerStandBySupported;
-    {
-        bool isHex = false;
-        const uint echoAddress = m_prefs.text(QStringLiteral("echo_icom_address")).trimmed().toUInt(&isHex, 16);
-        std::lock_guard lock(m_echoMutex);
-        m_echoFormat = m_start.echoFormat;
-        m_echoIcomAddress = isHex && echoAddress <= 0xFF ? std::uint8_t(echoAddress) : std::uint8_t(0);
-    }
-    refreshTuneSettingsFromPrefs();
-    _vfo.store(true);
-    link().setRigControlOn(true);
-    m_queues.openCloseRadio->async([this, start = m_start] {
-        if (!_vfo.load())
-            return;
-        QString failure;
-        if (!link().openRadioPort(start.settings, &failure)) {
-            debugLog(QStringLiteral("openCloseRadio:Radio serial port %1 open failed.\n%2")
-                         .arg(start.settings.portName, failure));
-            onMain([this, start, failure] {
-                setRigControlOff();
-                m_window->showStatus(tr("Could not open %1: %2").arg(start.settings.portName, failure));
-            });
-            return;
-        }
-        if (start.settings.portType == RigPreferences::Serial)
-            pause(pauseAfterRadioPortOpen);
-        m_running = start;
-        startRadioDriverThread();
-    });
-}
-
 // Runs on the open/close queue with the port open.
 void MyRadioController::startRadioDriverThread()
 {
     const DriverStart &start = m_running;
+    if (start.settings.portType == RigPreferences::FlexRadio && discoveredFlexRadios().isEmpty()) {
+        RigServices *services = &rigServices();
+        m_queues.discoverRadio->async(
+            [services] { services->waitOnFlexDiscovery(QStringLiteral("startRadioDriverThread"), 1.0); });
+    }
     if (start.settings.portType == RigPreferences::Router) {
         double waited = 0.0;
         while (!link().deviceReady() && waited < deviceReadyWaitSeconds) {
@@ -285,6 +186,7 @@ void MyRadioController::radioBecameAvailable()
             m_services.notify(tr("Radio Available"), text);
         m_window->showStatus(text);
         m_window->showRigControlOn(true);
+        showIdentifiedToolTips(start.settings.portType, start.radioName);
         showNativeModes();
         getRadioCapabilities();
         m_savedPort = start.settings.portName;
@@ -378,11 +280,37 @@ void MyRadioController::closeRadioPort()
 {
     _vfo.store(false);
     setPollingDisabled(true);
-    onMain([this] { setRigControlOff(); });
+    const int portType = m_running.settings.portType;
+    onMain([this, portType] {
+        setRigControlOff();
+        m_window->settingsPanel()->setPortNameToolTip(adapterToolTip());
+        // The network clients close on the main thread.
+        if (portType == RigPreferences::TciServer && m_network.closeTciRadio
+            && (!m_network.tciConnected || m_network.tciConnected()))
+            m_network.closeTciRadio();
+        if (portType == RigPreferences::Rigctld && m_network.closeTCPSocketRadio)
+            m_network.closeTCPSocketRadio();
+    });
     m_portOpen = false;
     // Not under a command or a poll on the radio queue.
     std::lock_guard lock(m_pollLock);
     link().closeRadioPort();
+}
+
+QString MyRadioController::adapterToolTip()
+{
+    return tr("Choose the USB/Serial adapter that is connected to your radio. If it does not show up here the "
+              "correct driver is not loaded");
+}
+
+// The rig button names the radio it reached; a FlexRadio's binding says its own.
+void MyRadioController::showIdentifiedToolTips(int portType, const QString &radioName)
+{
+    RigSettingsPanel *panel = m_window->settingsPanel();
+    if (portType != RigPreferences::FlexRadio)
+        panel->setRigControlToolTip(tr("%1 is connected").arg(radioName));
+    if (portType == RigPreferences::Serial)
+        panel->setPortNameToolTip(adapterToolTip());
 }
 
 // The separate PTT and keyer port belongs to the keyer, which opens none yet.
@@ -394,10 +322,15 @@ void MyRadioController::closePTTPort()
 
 bool MyRadioController::portIsOpen() const
 {
-    const int type = m_prefs.portType();
-    if (type != RigPreferences::Serial && type != RigPreferences::Router && type != RigPreferences::RawTcp)
-        return false;
-    return link().portIsOpen();
+    switch (m_prefs.portType()) {
+    case RigPreferences::Serial:
+    case RigPreferences::Router:
+    case RigPreferences::RawTcp: return link().portIsOpen();
+    case RigPreferences::FlexRadio: return _radioConnectionState.load() == FlexConnectionState::connected;
+    case RigPreferences::TciServer: return m_network.tciConnected && m_network.tciConnected();
+    case RigPreferences::Rigctld: return m_network.tcpRadioIsOpen && m_network.tcpRadioIsOpen();
+    default: return false;
+    }
 }
 
 void MyRadioController::echoFrequency(std::uint64_t hertz, int nativeMode, bool frequencyChange)

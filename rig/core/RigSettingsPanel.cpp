@@ -389,6 +389,18 @@ void RigSettingsPanel::setRigControlChecked(bool on) { rigControlCheckBox()->set
 
 void RigSettingsPanel::setRigControlToolTip(const QString &text) { rigControlCheckBox()->setToolTip(text); }
 
+QString RigSettingsPanel::rigControlToolTip() const { return rigControlCheckBox()->toolTip(); }
+
+void RigSettingsPanel::setRigControlTitle(const QString &title)
+{
+    const QString key = QStringLiteral("vfo_enabled_state");
+    rigControlCheckBox()->setText(title.isEmpty() ? labels().value(key, key) : title);
+}
+
+QString RigSettingsPanel::rigControlTitle() const { return rigControlCheckBox()->text(); }
+
+void RigSettingsPanel::setPortNameToolTip(const QString &text) { m_portName->setToolTip(text); }
+
 QString RigSettingsPanel::portNameText() const { return m_portName->currentText(); }
 
 void RigSettingsPanel::setPortNameText(const QString &text) { m_portName->setEditText(text); }

@@ -55,6 +55,11 @@ public:
     bool isRigControlChecked() const;
     void setRigControlChecked(bool on);
     void setRigControlToolTip(const QString &text);
+    QString rigControlToolTip() const;
+    // The rig button's title while opening ("Opening..."); empty: its own.
+    void setRigControlTitle(const QString &title);
+    QString rigControlTitle() const;
+    void setPortNameToolTip(const QString &text);
     QString portNameText() const;
     void setPortNameText(const QString &text);
     QString tcpAddressText() const;

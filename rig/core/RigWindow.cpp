@@ -210,6 +210,13 @@ void RigWindow::selectModeIndex(int index)
         m_modes->setCurrentIndex(index);
 }
 
+void RigWindow::showVfoItems(bool twoVfos)
+{
+    m_vfo->clear();
+    if (twoVfos)
+        m_vfo->addItems({tr("VFO A"), tr("VFO B")});
+}
+
 void RigWindow::selectVfo(int index) { m_vfo->setCurrentIndex(index >= 0 && index < m_vfo->count() ? index : 0); }
 
 bool RigWindow::showSplitItem(int index, const QString &otherTitle)
@@ -264,6 +271,14 @@ QString RigWindow::pollDurationText() const { return m_pollDuration->text(); }
 void RigWindow::showSecondReceiver(const QImage &lamp) { m_secondReceiver->setIcon(QIcon(QPixmap::fromImage(lamp))); }
 
 void RigWindow::enableSplit(bool enabled) { m_split->setEnabled(enabled); }
+
+void RigWindow::enableRadioControls(bool enabled)
+{
+    for (QWidget *control : std::initializer_list<QWidget *>{m_frequency, m_modes, m_vfo, m_modeText, m_power})
+        control->setEnabled(enabled);
+}
+
+bool RigWindow::radioControlsEnabled() const { return m_frequency->isEnabled(); }
 QString RigWindow::frequencyText() const { return m_frequency->text(); }
 QString RigWindow::modeText() const { return m_modeText->text(); }
 QString RigWindow::selectedModeName() const { return m_modes->currentData().toString(); }

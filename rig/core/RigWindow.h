@@ -81,6 +81,9 @@ public:
     void showAlternateVfo(const QString &text);
     void selectModeIndex(int index);
     void selectVfo(int index);
+    // Empties the VFO pop-up; the radios reached by their own commands offer
+    // "VFO A" and "VFO B" again.
+    void showVfoItems(bool twoVfos);
     bool showSplitItem(int index, const QString &otherTitle);
     // The level as a fraction of the meter's span.
     void showSMeter(double fraction);
@@ -93,6 +96,9 @@ public:
     QString pollDurationText() const;
     void showSecondReceiver(const QImage &lamp);
     void enableSplit(bool enabled);
+    // The tuning controls follow whether a radio is open.
+    void enableRadioControls(bool enabled);
+    bool radioControlsEnabled() const;
     QString frequencyText() const;
     QString modeText() const;
     // The English name of the mode pop-up's item.

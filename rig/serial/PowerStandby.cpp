@@ -1,6 +1,7 @@
 #include "rig/serial/PowerStandby.h"
 
 #include "platform/DebugLog.h"
+#include "platform/DispatchQueue.h"
 #include "rig/core/RadioModelTable.h"
 #include "rig/serial/ModelTitles.h"
 #include "rig/serial/RadioConnectionChecks.h"
@@ -119,11 +120,18 @@ double PowerStandby::yaesuFT817(bool standby)
     return 0.0;
 }
 
+// Switching on is a main-queue job, as every rigctld command the rig's
+// queues send; the standby at quit goes out at once, as nothing runs later.
 double PowerStandby::hamlib(bool standby)
 {
-    m_connections.sendRigctlSocketMessage(standby ? QStringLiteral("set_powerstat 2") : QStringLiteral("set_powerstat 1"),
-                                          false);
-    return standby ? 0.0 : rigctldBootWait;
+    if (standby) {
+        m_connections.sendRigctlSocketMessage(QStringLiteral("set_powerstat 2"), false);
+        return 0.0;
+    }
+    RadioConnectionChecks *connections = &m_connections;
+    DispatchQueue::main()->async(
+        [connections] { connections->sendRigctlSocketMessage(QStringLiteral("set_powerstat 1"), false); });
+    return rigctldBootWait;
 }
 
 void PowerStandby::send(const QByteArray &command) { m_port.sendRadioCommand(PString::fromBytes(command)); }

@@ -1,6 +1,7 @@
 #include "rig/serial/RadioIdentification.h"
 
 #include "platform/DebugLog.h"
+#include "rig/core/FlexConnectionState.h"
 #include "rig/core/RadioModelTable.h"
 #include "rig/serial/ByteStrings.h"
 #include "rig/serial/ModelTitles.h"
@@ -8,25 +9,6 @@
 #include "rig/serial/RadioModeMask.h"
 #include "rig/serial/SerialRadioPort.h"
 #include "rig/serial/SerialTiming.h"
-
-namespace {
-
-
-QString flexStateName(int state)
-{
-    switch (state) {
-    case 0:
-    case 6: return QStringLiteral("disconnected");
-    case 1: return QStringLiteral("connecting");
-    case 4: return QStringLiteral("connected as gui");
-    case 5: return QStringLiteral("disconnecting");
-    case 7: return QStringLiteral("timed out");
-    case 8: return QStringLiteral("too many gui clients");
-    default: return QStringLiteral("unknown");
-    }
-}
-
-} // namespace
 
 bool RadioIdentification::yaesuFiveByte(const QString &title)
 {
@@ -253,7 +235,7 @@ bool RadioIdentification::network(int radioType, const QString &title)
     case RadioFamily::FlexRadioNetwork:
         if (!m_connections.flexConnected()) {
             debugLog(QStringLiteral("radioIsAvailable:radioConnectionState:[%1]")
-                         .arg(flexStateName(m_connections.flexConnectionState())));
+                         .arg(FlexConnectionState::name(m_connections.flexConnectionState())));
             return false;
         }
         exactly(RadioModeMask::of({"CW", "LSB", "LSB-D", "USB", "USB-D", "FM", "FM-D", "FM Narrow", "AM", "AM Sync",

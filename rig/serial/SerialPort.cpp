@@ -136,7 +136,7 @@ void SerialPort::setLowLatency(int fd, bool pseudoTerminal)
         debugLog(QStringLiteral("configureSerialPort:fd:[%1] ioctl - ASYNC_LOW_LATENCY, Error:[%2]").arg(fdText(fd), errorText(errno)));
 }
 
-void SerialPort::closeSerialPort(int fd, const QString &tag, bool drainFirst, bool verbose, const Pause &pause)
+void SerialPort::closeSerialPort(int &fd, const QString &tag, bool drainFirst, bool verbose, const Pause &pause)
 {
     if (drainFirst) {
         if (fd == -1) {
@@ -158,6 +158,7 @@ void SerialPort::closeSerialPort(int fd, const QString &tag, bool drainFirst, bo
         debugLog(QStringLiteral("closeSerialPort: %1 on fd %2 closed.").arg(tag).arg(fd));
     else
         debugLog(QStringLiteral("closeSerialPort: error closing %1 on fd %2, %3").arg(tag).arg(fd).arg(errorText(errno)));
+    fd = -1;
 }
 
 bool SerialPort::handShakeStatus(int fd, int *bits)

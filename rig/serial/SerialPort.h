@@ -20,8 +20,10 @@ public:
     // port stays open.
     static int openSerialPort(const QString &path, int baud, int stopBitsIndex, bool raiseDTR, bool raiseRTS,
                               bool verbose);
-    // Drains first when asked, waits 0.75 s for the line to settle, closes.
-    static void closeSerialPort(int fd, const QString &tag, bool drainFirst, bool verbose, const Pause &pause);
+    // Drains first when asked, waits 0.75 s for the line to settle, closes,
+    // and sets the caller's descriptor to -1: a number kept after the close
+    // would name whatever file the system hands that number next.
+    static void closeSerialPort(int &fd, const QString &tag, bool drainFirst, bool verbose, const Pause &pause);
     // The modem line bits (TIOCM_*); false, logged, when they cannot be read.
     static bool handShakeStatus(int fd, int *bits);
     static bool setDTR(int fd, bool on);

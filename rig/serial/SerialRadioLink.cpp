@@ -84,7 +84,7 @@ bool SerialRadioLink::openRadioPort(const PortSettings &settings, QString *failu
     if (!m_port->open(settings.portName, settings.baud, settings.stopBitsIndex, settings.dtr, settings.rts)) {
         const int error = errno;
         if (failure)
-            *failure = QStringLiteral("%1 %2").arg(error).arg(QString::fromLocal8Bit(std::strerror(error)));
+            *failure = QStringLiteral("%1 - %2").arg(error).arg(QString::fromLocal8Bit(std::strerror(error)));
         return false;
     }
     return true;

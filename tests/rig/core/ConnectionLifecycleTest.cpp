@@ -1,5 +1,8 @@
 #include "rig/core/MyRadioController.h"
 
+#include "core/UserAlert.h"
+#include "rig/core/FlexConnectionState.h"
+#include "rig/core/RadioModelTable.h"
 #include "rig/core/RadioSetList.h"
 #include "rig/core/RigSettingsPanel.h"
 #include "rig/core/RigWindow.h"
@@ -10,9 +13,17 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
+#include <QLabel>
 #include <gtest/gtest.h>
 
 namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 // The transport as the lifecycle sees it: opens when told to, answers the
 // identification on a chosen try, records the rest.
@@ -28,7 +39,7 @@ public:
     {
         add(QStringLiteral("open:%1@%2").arg(settings.portName).arg(settings.baud));
         if (!opens) {
-            *failure = QStringLiteral("2 No such file or directory");
+            *failure = QStringLiteral("2 - No such file or directory");
             return false;
         }
         open = true;
@@ -95,7 +106,11 @@ protected:
     {
         clearPreferences();
         dir = TestEnvironment::makeTempDir(QStringLiteral("rig-connection"));
+        UserAlertPresenter::setPresenter([this](const UserAlert &alert) {
+            alerts << alert.message + QLatin1Char('|') + alert.informativeText;
+        });
     }
+    void TearDown() override { UserAlertPresenter::setPresenter({}); }
 
     std::unique_ptr<MyRadioController> make(const QString &driver = QStringLiteral("Kenwood TS-2000"))
     {
@@ -113,6 +128,7 @@ protected:
             notes << title + QLatin1Char('|') + text;
         };
         services.startPollTimer = [this](double interval) { pollInterval = interval; };
+        services.beep = [this] { ++beeps; };
         services.stopPollTimer = [] {};
         auto rig = std::make_unique<MyRadioController>(std::move(services));
         rig->selectRadioDriver(driver);
@@ -143,6 +159,8 @@ protected:
     std::vector<double> pauses;
     QStringList notes;
     QStringList statuses;
+    QStringList alerts;
+    int beeps = 0;
     std::atomic<double> pollInterval{0.0};
 };
 
@@ -162,7 +180,7 @@ TEST_F(ConnectionLifecycle, ARadioAnsweringOnTheThirdTryIsAcceptedAndPolled)
     // Each failed try is followed by the rest of its second.
     const std::vector<double> waits = recordedPauses();
     ASSERT_GE(waits.size(), 3u);
-    EXPECT_DOUBLE_EQ(waits.front(), MyRadioController::pauseAfterRadioPortOpen);
+    EXPECT_DOUBLE_EQ(waits.front(), 0.1);
     EXPECT_GT(waits[1], 0.5);
     EXPECT_LE(waits[1], 1.0);
     EXPECT_TRUE(rig->radioJustOpened());
@@ -174,6 +192,11 @@ TEST_F(ConnectionLifecycle, ARadioAnsweringOnTheThirdTryIsAcceptedAndPolled)
     EXPECT_TRUE(rig->window()->modeDisplayPopUp()->itemData(0, Qt::FontRole).value<QFont>().bold());
     EXPECT_FALSE(rig->window()->modeDisplayPopUp()->itemData(11, Qt::FontRole).value<QFont>().bold());
     EXPECT_EQ(rig->savedPort(), QStringLiteral("/dev/ttyUSB0"));
+    RigSettingsPanel *panel = rig->window()->settingsPanel();
+    EXPECT_EQ(panel->rigControlToolTip(), QStringLiteral("Kenwood TS-2000 is connected"));
+    EXPECT_TRUE(panel->radioPortNamePopUp()->toolTip().startsWith(QStringLiteral("Choose the USB/Serial adapter")));
+    EXPECT_EQ(panel->rigControlTitle(), QStringLiteral("Rig control"));
+    EXPECT_TRUE(rig->window()->radioControlsEnabled());
 }
 
 TEST_F(ConnectionLifecycle, FiveSilentTriesCloseThePortAndSayTheRadioIsNotConnected)
@@ -206,9 +229,15 @@ TEST_F(ConnectionLifecycle, SwitchingOffWhileIdentifyingStopsAfterThatTry)
         });
         TestWait::until([controller] { return !controller->rigControlEnabled(); });
     };
+    const QString driverBefore = Preferences().stringValue(QStringLiteral("radiodriver_name"));
+    const QByteArray setsBefore = fileBytes(dir + QStringLiteral("/sets.plist"));
     switchOn(*rig);
     ASSERT_TRUE(TestWait::until([&] { return !link.open.load() && link.calls().contains(QStringLiteral("close")); }));
     rig->queues().openCloseRadio->drain();
+    DispatchQueue::main()->drain();
+    EXPECT_EQ(Preferences().stringValue(QStringLiteral("radiodriver_name")), driverBefore);
+    EXPECT_EQ(fileBytes(dir + QStringLiteral("/sets.plist")), setsBefore);
+    EXPECT_EQ(rig->currentDriverName(), QStringLiteral("Kenwood TS-2000"));
     EXPECT_EQ(link.tries.load(), 2);
     EXPECT_EQ(link.calls().count(QStringLiteral("close")), 1);
     EXPECT_FALSE(rig->portIsOpen());
@@ -242,8 +271,10 @@ TEST_F(ConnectionLifecycle, AMissingPortNameOrAPortThatWillNotOpenLeavesRigContr
 {
     auto rig = make();
     switchOn(*rig, QString());
-    EXPECT_EQ(statuses.last(), QStringLiteral("Invalid Radio Port Name Selected."));
+    DispatchQueue::main()->drain();
+    EXPECT_EQ(alerts, QStringList{"Invalid Radio Port Name Selected.|"});
     EXPECT_FALSE(rig->window()->settingsPanel()->rigControlCheckBox()->isChecked());
+    EXPECT_EQ(rig->window()->radioConnectedTextField()->text(), QStringLiteral("NO"));
     EXPECT_TRUE(link.calls().isEmpty());
 
     link.opens = false;
@@ -251,7 +282,11 @@ TEST_F(ConnectionLifecycle, AMissingPortNameOrAPortThatWillNotOpenLeavesRigContr
     switchOn(*rig, QStringLiteral("/dev/ttyUSB9"));
     ASSERT_TRUE(TestWait::until([&] { return !rig->window()->settingsPanel()->rigControlCheckBox()->isChecked(); }));
     EXPECT_TRUE(log.contains(QStringLiteral("openCloseRadio:Radio serial port /dev/ttyUSB9 open failed.")));
-    EXPECT_TRUE(statuses.last().contains(QStringLiteral("No such file or directory")));
+    DispatchQueue::main()->drain();
+    EXPECT_EQ(alerts.last(), QStringLiteral("Unable to Open Radio Port.|Kenwood TS-2000 on port /dev/ttyUSB9\n2 - No such file or directory"));
+    EXPECT_EQ(beeps, 1);
+    EXPECT_FALSE(rig->window()->radioControlsEnabled());
+    EXPECT_EQ(rig->window()->settingsPanel()->rigControlTitle(), QStringLiteral("Rig control"));
     EXPECT_EQ(link.tries.load(), 0);
 }
 
@@ -287,6 +322,229 @@ TEST_F(ConnectionLifecycle, AUsbRadioThatGoesAndComesBackIsReopened)
     DispatchQueue::main()->drain();
     EXPECT_TRUE(rig->wasConnected());
     EXPECT_FALSE(rig->window()->settingsPanel()->rigControlCheckBox()->isChecked());
+    // Another adapter is not the radio.
+    rig->portsChanged(true, {QStringLiteral("/dev/ttyUSB1")});
+    rig->queues().openCloseRadio->drain();
+    EXPECT_EQ(link.calls().count(QStringLiteral("open:/dev/ttyUSB0@9600")), 1);
+    EXPECT_FALSE(rig->window()->settingsPanel()->rigControlCheckBox()->isChecked());
     rig->portsChanged(true, {QStringLiteral("/dev/ttyUSB0")});
     EXPECT_TRUE(TestWait::until([&] { return link.calls().count(QStringLiteral("open:/dev/ttyUSB0@9600")) == 2; }));
+}
+
+namespace {
+
+RigSettingsPanel *choosePort(MyRadioController &rig, int portType, const QString &name)
+{
+    RigSettingsPanel *panel = rig.window()->settingsPanel();
+    if (portType < 0)
+        panel->radioPortTypePopUp()->setCurrentIndex(-1);
+    else
+        panel->selectPortType(portType);
+    if (portType == RigPreferences::Rigctld || portType == RigPreferences::RawTcp)
+        panel->setTcpAddressText(name);
+    else
+        panel->radioPortNamePopUp()->setEditText(name);
+    panel->rigControlCheckBox()->setChecked(true);
+    return panel;
+}
+
+int typeOf(const char *title) { return RadioModelTable::typeOfTitle(QString::fromLatin1(title)).value_or(-1); }
+
+} // namespace
+
+TEST(PauseAfterRadioPortOpen, FastIcomAndXieGuRadiosWaitThreeSecondsAtHighSpeed)
+{
+    const struct
+    {
+        int portType;
+        const char *baud;
+        const char *model;
+        double seconds;
+    } cases[] = {
+        {RigPreferences::Serial, "38400", "Icom IC-7300", 3.0},
+        {RigPreferences::Serial, "115200", "Icom IC-7300", 3.0},
+        {RigPreferences::Serial, "19200", "Icom IC-7300", 0.1},
+        {RigPreferences::Serial, "", "Icom IC-7300", 0.1},
+        {RigPreferences::Serial, "38400", "XieGu G90", 3.0},
+        {RigPreferences::Serial, "9600", "XieGu G90", 0.1},
+        {RigPreferences::Serial, "115200", "Kenwood TS-2000", 0.1},
+        {RigPreferences::Router, "115200", "Icom IC-7300", 0.1},
+    };
+    for (const auto &c : cases)
+        EXPECT_DOUBLE_EQ(MyRadioController::pauseAfterRadioPortOpen(c.portType, QString::fromLatin1(c.baud),
+                                                                    typeOf(c.model)),
+                         c.seconds)
+            << c.model << " at " << c.baud;
+}
+
+TEST_F(ConnectionLifecycle, AnIc7300At38400WaitsThreeSecondsAndAnEmptyBaudOpensAt9600)
+{
+    auto rig = make(QStringLiteral("Icom IC-7300"));
+    RigSettingsPanel *panel = choosePort(*rig, RigPreferences::Serial, QStringLiteral("/dev/ttyUSB0"));
+    panel->popup(QStringLiteral("radiobaud_name"))->setCurrentText(QStringLiteral("38400"));
+    rig->openCloseRadio(QStringLiteral("test"));
+    ASSERT_TRUE(TestWait::until([&] { return notes.contains(QStringLiteral("Radio Available|Icom IC-7300 is available.")); }));
+    EXPECT_DOUBLE_EQ(recordedPauses().front(), 3.0);
+    EXPECT_EQ(link.calls().first(), QStringLiteral("open:/dev/ttyUSB0@38400"));
+
+    Preferences().setString(QStringLiteral("radiobaud_name"), QString());
+    auto empty = make(QStringLiteral("Kenwood TS-2000"));
+    empty->window()->settingsPanel()->popup(QStringLiteral("radiobaud_name"))->setEditable(true);
+    empty->window()->settingsPanel()->popup(QStringLiteral("radiobaud_name"))->setEditText(QString());
+    choosePort(*empty, RigPreferences::Serial, QStringLiteral("/dev/ttyUSB1"));
+    empty->openCloseRadio(QStringLiteral("test"));
+    EXPECT_TRUE(TestWait::until([&] { return link.calls().contains(QStringLiteral("open:/dev/ttyUSB1@9600")); }));
+}
+
+// Every failure leaves the rig off, its controls disabled and the button
+// titled as before, with the alert the operator needs.
+TEST_F(ConnectionLifecycle, EachOpenFailureLeavesTheRigOffWithItsAlert)
+{
+    const struct
+    {
+        const char *model;
+        int portType;
+        const char *port;
+        const char *alert; // empty: none
+    } cases[] = {
+        {"Kenwood TS-2000", RigPreferences::Router, "", "Invalid Radio Port Name Selected.|"},
+        {"Kenwood TS-2000", RigPreferences::Rigctld, "localhost:4532",
+         "Unable to Open rigctld socket.|Invalid radio selection:Kenwood TS-2000 for this radio port type: Hamlib rigctld"},
+        {"Kenwood TS-2000", RigPreferences::RawTcp, "localhost", "Unable to Open rigctld socket.|Can't open socket at localhost"},
+        {"Hamlib NET rigctl", RigPreferences::Rigctld, "localhost", "Unable to Open rigctld socket.|Can't open socket at localhost"},
+        {"Kenwood TS-2000", RigPreferences::RawTcp, "host:0", "Unable to Open rigctld socket.|Can't open socket at host:0"},
+        {"Kenwood TS-2000", RigPreferences::RawTcp, "host:abc", "Unable to Open rigctld socket.|Can't open socket at host:abc"},
+        {"Hamlib NET rigctl", RigPreferences::Rigctld, "localhost:4532",
+         "Unable to Open rigctld socket.|There is no rigctld client."},
+        {"Kenwood TS-2000", -1, "/dev/ttyUSB0", ""},
+        {"Flex 6600", RigPreferences::FlexRadio, "MyFlex", ""},
+        {"SunSDR2 PRO", RigPreferences::TciServer, "ws://127.0.0.1:40001", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " " + std::to_string(c.portType) + " " + c.port);
+        auto rig = make(QString::fromLatin1(c.model));
+        const QByteArray setsBefore = fileBytes(dir + QStringLiteral("/sets.plist"));
+        alerts.clear();
+        choosePort(*rig, c.portType, QString::fromLatin1(c.port));
+        rig->openCloseRadio(QStringLiteral("test"));
+        RigSettingsPanel *panel = rig->window()->settingsPanel();
+        ASSERT_TRUE(TestWait::until([&] { return !panel->rigControlCheckBox()->isChecked(); }));
+        rig->queues().openCloseRadio->drain();
+        DispatchQueue::main()->drain();
+        EXPECT_EQ(alerts, c.alert[0] ? QStringList{QString::fromLatin1(c.alert)} : QStringList());
+        EXPECT_FALSE(rig->rigControlEnabled());
+        EXPECT_FALSE(rig->window()->radioControlsEnabled());
+        EXPECT_NE(panel->rigControlTitle(), QStringLiteral("Opening..."));
+        EXPECT_TRUE(link.calls().isEmpty()) << link.calls().join(", ").toStdString();
+        EXPECT_EQ(fileBytes(dir + QStringLiteral("/sets.plist")), setsBefore);
+        EXPECT_EQ(rig->currentDriverName(), QString::fromLatin1(c.model));
+    }
+}
+
+TEST_F(ConnectionLifecycle, RigctldOpensThroughItsClientAndItsErrorIsShown)
+{
+    auto rig = make(QStringLiteral("Hamlib NET rigctl"));
+    QStringList opened;
+    QString refusal = QStringLiteral("Connection refused");
+    rig->networkOpeners().openTCPRadio = [&](const QString &host, int port, QString *error) {
+        opened << QStringLiteral("%1@%2").arg(host).arg(port);
+        *error = refusal;
+        return refusal.isEmpty();
+    };
+    choosePort(*rig, RigPreferences::Rigctld, QStringLiteral("127.0.0.1:4532"));
+    rig->openCloseRadio(QStringLiteral("test"));
+    ASSERT_TRUE(TestWait::until([&] { return !alerts.isEmpty(); }));
+    EXPECT_EQ(alerts.last(), QStringLiteral("Unable to Open rigctld socket.|Connection refused"));
+    EXPECT_EQ(opened, QStringList{"127.0.0.1@4532"});
+
+    refusal.clear();
+    choosePort(*rig, RigPreferences::Rigctld, QStringLiteral("127.0.0.1:4532"));
+    rig->openCloseRadio(QStringLiteral("test"));
+    ASSERT_TRUE(TestWait::until([&] { return notes.contains(QStringLiteral("Radio Available|Hamlib NET rigctl is available.")); }));
+    EXPECT_EQ(rig->window()->settingsPanel()->rigControlToolTip(), QStringLiteral("Hamlib NET rigctl is connected"));
+    EXPECT_TRUE(rig->window()->radioControlsEnabled());
+}
+
+TEST_F(ConnectionLifecycle, TciOpensTheWebSocketAndItsClientStartsTheDriver)
+{
+    auto rig = make(QStringLiteral("SunSDR2 PRO"));
+    QStringList urls;
+    std::atomic<bool> connected{false};
+    int closes = 0;
+    rig->networkOpeners().openTciRadio = [&](const QString &url) {
+        urls << url;
+        return true;
+    };
+    rig->networkOpeners().tciConnected = [&] { return connected.load(); };
+    rig->networkOpeners().closeTciRadio = [&] { ++closes; };
+    choosePort(*rig, RigPreferences::TciServer, QStringLiteral("ws://127.0.0.1:40001"));
+    rig->openCloseRadio(QStringLiteral("test"));
+    EXPECT_EQ(urls, QStringList{"ws://127.0.0.1:40001"});
+    EXPECT_TRUE(rig->window()->settingsPanel()->rigControlCheckBox()->isChecked());
+    connected = true;
+    rig->startNetworkRadioDriver();
+    ASSERT_TRUE(TestWait::until([&] { return notes.contains(QStringLiteral("Radio Available|SunSDR2 PRO is available.")); }));
+    EXPECT_TRUE(rig->portIsOpen());
+    rig->window()->settingsPanel()->rigControlCheckBox()->setChecked(false);
+    rig->openCloseRadio(QStringLiteral("test"));
+    EXPECT_TRUE(TestWait::until([&] { return closes == 1; }));
+}
+
+// A FlexRadio found by discovery under its name in another case, opened,
+// connected; a multiFLEX radio with no GUI client says so.
+TEST_F(ConnectionLifecycle, AFlexRadioIsFoundConnectedAndBound)
+{
+    auto rig = make(QStringLiteral("Flex 6600"));
+    MyRadioController *controller = rig.get();
+    QStringList flex;
+    RadioNetworkOpeners &network = rig->networkOpeners();
+    network.availableRadioInstances = [] {
+        return QList<RadioNetworkOpeners::FlexRadioRecord>{{QStringLiteral("Other"), 3.1, false},
+                                                           {QStringLiteral("MyFlex"), 3.1, true}};
+    };
+    network.openFlexRadioInstance = [&flex, controller](const QString &name) {
+        flex << QStringLiteral("open:") + name;
+        controller->setRadioConnectionState(FlexConnectionState::connected);
+        return true;
+    };
+    network.setFlexIsGui = [&flex](bool gui) { flex << QStringLiteral("gui:%1").arg(gui); };
+    network.subscribeFlex = [&flex](const QString &what) { flex << QStringLiteral("sub ") + what; };
+    choosePort(*rig, RigPreferences::FlexRadio, QStringLiteral("myflex"));
+    rig->openCloseRadio(QStringLiteral("test"));
+    ASSERT_TRUE(TestWait::until([&] { return notes.contains(QStringLiteral("Radio Available|Flex 6600 is available.")); }));
+    EXPECT_EQ(flex, (QStringList{"open:MyFlex", "gui:0", "sub meter all", "sub tx all", "sub spots all", "sub client all"}));
+    EXPECT_TRUE(notes.contains(QStringLiteral("No GUI Clients|There are no multiFLEX GUI clients to bind to.")));
+    EXPECT_EQ(Preferences().stringValue(QStringLiteral("flexradio_port_name")), QStringLiteral("MyFlex"));
+    EXPECT_TRUE(rig->portIsOpen());
+    // Three seconds for the GUI clients, in tenths.
+    const std::vector<double> waits = recordedPauses();
+    EXPECT_EQ(std::count(waits.begin(), waits.end(), 0.1), 30);
+}
+
+TEST_F(ConnectionLifecycle, AFlexRadioNotFoundOrNotConnectedLeavesTheRigOff)
+{
+    auto rig = make(QStringLiteral("Flex 6600"));
+    LogCapture log;
+    QList<RadioNetworkOpeners::FlexRadioRecord> radios;
+    rig->networkOpeners().availableRadioInstances = [&radios] { return radios; };
+    RigSettingsPanel *panel = choosePort(*rig, RigPreferences::FlexRadio, QStringLiteral("MyFlex"));
+    rig->openCloseRadio(QStringLiteral("test"));
+    ASSERT_TRUE(TestWait::until([&] { return !panel->rigControlCheckBox()->isChecked(); }));
+    EXPECT_TRUE(log.contains(QStringLiteral("openCloseRadio:radio instance not found after 10.00 seconds")));
+    EXPECT_TRUE(TestWait::until([&] { return rigServices.calls().contains(QStringLiteral("waitOnFlexDiscovery:openFailed:1")); }));
+    EXPECT_TRUE(rigServices.calls().contains(QStringLiteral("waitOnFlexDiscovery:openCloseRadio:1")));
+    EXPECT_EQ(panel->rigControlToolTip(), QStringLiteral("Radio NOT Connected"));
+
+    radios = {{QStringLiteral("MyFlex"), 1.4, false}};
+    rig->networkOpeners().openFlexRadioInstance = [&rig](const QString &) {
+        rig->setRadioConnectionState(1);
+        return true;
+    };
+    choosePort(*rig, RigPreferences::FlexRadio, QStringLiteral("MyFlex"));
+    rig->openCloseRadio(QStringLiteral("test"));
+    ASSERT_TRUE(TestWait::until([&] { return log.contains(QStringLiteral("openCloseRadio:flex radio connection:connecting, timeout")); }));
+    ASSERT_TRUE(TestWait::until([&] { return !panel->rigControlCheckBox()->isChecked(); }));
+    DispatchQueue::main()->drain();
+    EXPECT_EQ(panel->rigControlTitle(), QStringLiteral("Radio NOT Connected"));
+    EXPECT_EQ(link.tries.load(), 0);
 }

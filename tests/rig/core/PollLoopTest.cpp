@@ -401,6 +401,33 @@ TEST_F(PollLoop, ABandChangeWithTheModeLastSendsTheFrequencyAgainAfterTwoDelays)
     EXPECT_EQ(rig->radioLastTuned().toMSecsSinceEpoch(), at[3]);
 }
 
+TEST_F(PollLoop, ModeFirstSendsTheModeThenTheFrequencyOneSplitDelayLater)
+{
+    MyRadioController::TuneSettings settings;
+    settings.splitDelayMs = 150.0;
+    open(settings);
+    pollWith(pollLoopReport(14200000, 12));
+    rig->queueTuneWithFrequency(14.025);
+    ASSERT_EQ(settledCommands(2), (QStringList{"mode 1", "hertz 14025000"}));
+    const QList<qint64> at = commands.times();
+    EXPECT_EQ(at[1] - at[0], 150);
+}
+
+// A closed port takes no tune at all: not even the split is cleared.
+TEST_F(PollLoop, ATuneQueuedWhileThePortIsClosedSendsNothing)
+{
+    open();
+    pollWith(pollLoopReport(14000000, 1, '1', 14005000));
+    rig->window()->settingsPanel()->rigControlCheckBox()->setChecked(false);
+    rig->openCloseRadio(QStringLiteral("test"));
+    ASSERT_TRUE(TestWait::until([&] { return !link.open.load(); }));
+    rig->queues().openCloseRadio->drain();
+    rig->queueTuneWithFrequency(14.025);
+    rig->queues().tuneRadio->sync([] {});
+    rig->queues().tuneRadio->sync([] {});
+    EXPECT_TRUE(commands.commands().isEmpty()) << commands.commands().join(", ").toStdString();
+}
+
 TEST_F(PollLoop, BadTuneRequestsAreLoggedAndSendNothing)
 {
     open();

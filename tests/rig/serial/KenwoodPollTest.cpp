@@ -87,6 +87,7 @@ TEST(KenwoodCommandSet, ThePollTimerShowsTheRadioAndATuneReachesIt)
     panel->rigControlCheckBox()->click();
     RigWindow *window = rig.window();
     ASSERT_TRUE(TestWait::until([&] { return window->frequencyDisplay()->text().startsWith(QStringLiteral("14.020")); }));
+    EXPECT_TRUE(log.contains(QStringLiteral("startRadioDriver:[Kenwood TS-2000] via [Serial Port] is available.")));
     EXPECT_EQ(window->modeTextField()->text(), QStringLiteral("USB"));
     EXPECT_EQ(window->splitPopUp()->currentIndex(), 4); // 5 kHz up
     EXPECT_DOUBLE_EQ(rig.getTxFrequency(), 14.025);

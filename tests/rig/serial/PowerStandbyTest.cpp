@@ -1,5 +1,6 @@
 #include "rig/serial/PowerStandby.h"
 
+#include "platform/DispatchQueue.h"
 #include "platform/NamedLock.h"
 #include "rig/core/RadioModelTable.h"
 #include "rig/serial/RadioConnectionChecks.h"
@@ -101,16 +102,23 @@ TEST_F(Standby, ClosedPortSendsNothing)
     EXPECT_TRUE(timing.pauses().empty());
 }
 
+// Switching on is a job for the main queue; the standby at quit goes at once.
 TEST_F(Standby, RigctldIsSwitchedThroughItsSocket)
 {
     struct Rigctld : NullRadioConnectionChecks
     {
         bool rigctldConnected() const override { return true; }
-        void sendRigctlSocketMessage(const QString &command, bool) override { sent << command; }
+        void sendRigctlSocketMessage(const QString &command, bool) override
+        {
+            sent << command + (DispatchQueue::isMainThread() ? QStringLiteral("@main") : QStringLiteral("@other"));
+        }
         QStringList sent;
     } rigctld;
     PowerStandby power(port, rigctld);
-    EXPECT_DOUBLE_EQ(power.setPowerStandby(RadioModelTable::hamlibType, false, {}, false), 1.0);
+    DispatchQueuePtr openClose = DispatchQueue::createSerial(QStringLiteral("test.rigctld.open_close"));
+    openClose->sync([&] { EXPECT_DOUBLE_EQ(power.setPowerStandby(RadioModelTable::hamlibType, false, {}, false), 1.0); });
+    EXPECT_TRUE(rigctld.sent.isEmpty());
+    DispatchQueue::main()->drain();
     EXPECT_DOUBLE_EQ(power.setPowerStandby(RadioModelTable::hamlibType, true, {}, false), 0.0);
-    EXPECT_EQ(rigctld.sent, (QStringList{"set_powerstat 1", "set_powerstat 2"}));
+    EXPECT_EQ(rigctld.sent, (QStringList{"set_powerstat 1@main", "set_powerstat 2@main"}));
 }

@@ -1,3 +1,4 @@
+#include "core/UserAlert.h"
 #include "platform/DispatchQueue.h"
 #include "platform/NamedLock.h"
 #include "platform/Preferences.h"
@@ -14,6 +15,8 @@
 #include <QComboBox>
 #include <QSettings>
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <cstring>
 #include <poll.h>
 #include <unistd.h>
 
@@ -103,4 +106,52 @@ TEST(SerialConnection, TheEchoPortHearsKenwoodAndIcomEchoesAtMostTenASecond)
     EXPECT_FALSE(link.sendEchoCommand(QByteArray("FA;")));
     EXPECT_TRUE(log.contains(QStringLiteral("sendEchoCommand:Echo Serial Port port closed")));
     ::close(far);
+}
+
+// A radio that never answers on a real pty pair: five tries, then the port
+// closes and its descriptor is given up. A device that is not there is
+// refused with the system's own words.
+TEST(SerialConnection, ASilentRadioIsTriedFiveTimesAndAMissingDeviceIsRefused)
+{
+    QSettings(QString::fromLatin1(Preferences::organisation), QString::fromLatin1(Preferences::application)).clear();
+    PtyPair pty;
+    ASSERT_TRUE(pty.isReady());
+    const QString dir = TestEnvironment::makeTempDir(QStringLiteral("serial-silent"));
+    QStringList alerts;
+    UserAlertPresenter::setPresenter(
+        [&alerts](const UserAlert &alert) { alerts << alert.message + QLatin1Char('|') + alert.informativeText; });
+    MyRadioController::Services services{nullptr, [dir] { return dir; }, [dir] { return dir; }, [] {},
+                                         TestEnvironment::sourceDir() + QStringLiteral("/data_files"),
+                                         QStringLiteral("1.0")};
+    services.devRoot = dir;
+    services.radioSetsPath = dir + QStringLiteral("/sets.plist");
+    services.pause = [](double) {};
+    MyRadioController rig(std::move(services));
+    NullRadioConnectionChecks connections;
+    auto timing = std::make_shared<FastTiming>(0.05);
+    SerialRadioLink link(rig.serialReadThreadBusy(), connections, timing);
+    rig.setRadioLink(&link);
+    rig.selectRadioDriver(QStringLiteral("Kenwood TS-2000"));
+    rig.startRadioController();
+
+    LogCapture log;
+    RigSettingsPanel *panel = rig.window()->settingsPanel();
+    panel->radioPortNamePopUp()->setEditText(pty.near());
+    panel->rigControlCheckBox()->click();
+    ASSERT_TRUE(TestWait::until([&] { return log.contains(QStringLiteral("startRadioDriver:Radio is NOT Available.")); }));
+    EXPECT_EQ(log.lines().filter(QStringLiteral("available ?  try:")).size(), 5);
+    EXPECT_FALSE(link.portIsOpen());
+    EXPECT_EQ(link.port().descriptor(), -1);
+    EXPECT_TRUE(TestWait::until([&] { return !panel->rigControlCheckBox()->isChecked(); }));
+
+    const QString missing = dir + QStringLiteral("/ttyUSB-gone");
+    panel->radioPortNamePopUp()->setEditText(missing);
+    panel->rigControlCheckBox()->click();
+    ASSERT_TRUE(TestWait::until([&] { return !alerts.isEmpty(); }));
+    EXPECT_EQ(alerts.first(), QStringLiteral("Unable to Open Radio Port.|Kenwood TS-2000 on port %1\n2 - %2")
+                                  .arg(missing, QString::fromLocal8Bit(std::strerror(ENOENT))));
+    EXPECT_FALSE(panel->rigControlCheckBox()->isChecked());
+    rig.queues().openCloseRadio->drain();
+    rig.setRadioLink(nullptr);
+    UserAlertPresenter::setPresenter({});
 }

@@ -16,7 +16,7 @@ TEST(SerialPort, OpensRawEightNoParityWithStopBitsByIndex)
     PtyPair pty;
     ASSERT_TRUE(pty.isReady());
     for (int index : {0, 1, 2}) {
-        const int fd = SerialPort::openSerialPort(pty.near(), 4800, index, false, false, true);
+        int fd = SerialPort::openSerialPort(pty.near(), 4800, index, false, false, true);
         ASSERT_GE(fd, 0);
         termios settings{};
         ASSERT_EQ(::tcgetattr(fd, &settings), 0);
@@ -35,8 +35,9 @@ TEST(SerialPort, ClaimsTheLineAndFailsClearly)
 {
     PtyPair pty;
     ASSERT_TRUE(pty.isReady());
-    const int fd = SerialPort::openSerialPort(pty.near(), 9600, 0, false, false, false);
+    int fd = SerialPort::openSerialPort(pty.near(), 9600, 0, false, false, false);
     ASSERT_GE(fd, 0);
+    const int opened = fd;
     // Exclusive use does not hold against root, who may open anything.
     if (::geteuid() != 0) {
         EXPECT_EQ(SerialPort::openSerialPort(pty.near(), 9600, 0, false, false, false), -1);
@@ -46,7 +47,8 @@ TEST(SerialPort, ClaimsTheLineAndFailsClearly)
     LogCapture log;
     SerialPort::closeSerialPort(fd, QStringLiteral("Radio"), true, false, [&](double s) { waits.push_back(s); });
     EXPECT_EQ(waits, std::vector<double>{0.75});
-    EXPECT_TRUE(log.contains(QStringLiteral("closeSerialPort: Radio on fd %1 closed.").arg(fd)));
+    EXPECT_TRUE(log.contains(QStringLiteral("closeSerialPort: Radio on fd %1 closed.").arg(opened)));
+    EXPECT_EQ(fd, -1) << "the caller's descriptor no longer names the closed file";
 
     EXPECT_EQ(SerialPort::openSerialPort(pty.dir() + QStringLiteral("/missing"), 9600, 0, false, false, false), -1);
     EXPECT_TRUE(log.contains(QStringLiteral("openSerialPort: Couldn't Open Port:[%1/missing], Error:[2 - ").arg(pty.dir())));
