@@ -293,6 +293,12 @@ void IcomCommandSet::storeFilter(std::uint32_t mode, std::uint8_t filter)
     IcomFilterWidths::saveIcomFilterWidths(filters, debug());
 }
 
+std::optional<std::uint8_t> IcomCommandSet::defaultAddress(int radioType) const
+{
+    const IcomModel radio = IcomModel::forType(radioType);
+    return radio.known ? std::optional<std::uint8_t>(radio.address) : std::nullopt;
+}
+
 void IcomCommandSet::sendRaw(const QByteArray &bytes)
 {
     if (!m_port.sendRadioCommand(PString::fromBytes(bytes)))

@@ -41,6 +41,7 @@ public:
     bool canTune(double megahertz) const override;
     void setTime(bool local) override;
     void sendRaw(const QByteArray &bytes) override;
+    std::optional<std::uint8_t> defaultAddress(int radioType) const override;
 
     // Reads of their own, also used by the poll; 0 when unanswered.
     std::uint64_t icomGetFrequency();
