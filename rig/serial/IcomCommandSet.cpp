@@ -1,5 +1,6 @@
 #include "rig/serial/IcomCommandSet.h"
 
+#include "platform/Clock.h"
 #include "platform/DebugLog.h"
 #include "platform/Preferences.h"
 #include "rig/core/RadioModeNames.h"
@@ -22,7 +23,7 @@ constexpr std::uint8_t acknowledgementLength = 6;
 } // namespace
 
 IcomCommandSet::IcomCommandSet(SerialRadioPort &port, std::function<std::uint64_t()> modesSupported)
-    : m_port(port), m_modesSupported(std::move(modesSupported)), m_now([] { return QDateTime::currentDateTimeUtc(); })
+    : m_port(port), m_modesSupported(std::move(modesSupported))
 {
     readIcomFilterWidths();
 }
@@ -238,7 +239,7 @@ void IcomCommandSet::setTime(bool local)
         debugLog(QStringLiteral("setTime:this radio's clock is not set"));
         return;
     }
-    const QDateTime now = local ? m_now().toLocalTime() : m_now().toUTC();
+    const QDateTime now = local ? Clock::nowUtc().toLocalTime() : Clock::nowUtc();
     if (debug())
         debugLog(QString::asprintf("icomSetTime:%02d:%02d:%02d", now.time().hour(), now.time().minute(),
                                    now.time().second()));

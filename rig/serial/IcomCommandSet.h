@@ -58,8 +58,6 @@ public:
     IcomFrames::FilterNumbers filterNumbers() const;
     // Appends the mode's filter number to every mode frame.
     void setSendFilterWidthWithMode(bool on) { m_sendFilterWidthWithMode = on; }
-    // What the clock reads now; tests set a fixed moment.
-    void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
 
 private:
     bool debug() const;
@@ -87,7 +85,6 @@ private:
 
     SerialRadioPort &m_port;
     std::function<std::uint64_t()> m_modesSupported;
-    std::function<QDateTime()> m_now;
     mutable std::mutex m_mutex;
     IcomModel m_model;                     // under m_mutex
     RadioCapabilities m_capabilities;      // under m_mutex

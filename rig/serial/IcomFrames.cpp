@@ -42,7 +42,7 @@ std::optional<QByteArray> setFrequency(const IcomModel &model, std::uint64_t her
     if (hertz > model.highestHertz())
         return std::nullopt;
     QByteArray body(1, char(0x05));
-    if (model.isIC905() && hertz > 10'000'000'000ULL)
+    if (model.isIC905() && hertz > 9'999'999'999ULL)
         return body + bytesOf(ByteStrings::IcomBCD6(hertz));
     if (model.frequencyBytes == 4)
         return body + bytesOf(ByteStrings::IcomBCD4(hertz));

@@ -2,6 +2,7 @@
 // filter numbers it keeps, and its exchanges with the python CI-V fake on a
 // pty pair (poll, set operations, clock, echo, bad replies).
 
+#include "platform/Clock.h"
 #include "platform/Preferences.h"
 #include "rig/core/RadioModelTable.h"
 #include "rig/serial/IcomFilterWidths.h"
@@ -29,6 +30,9 @@ QDateTime utc(int year, int month, int day, int hour, int minute, int second)
     return QDateTime(QDate(year, month, day), QTime(hour, minute, second), QTimeZone::utc());
 }
 
+} // namespace
+
+// Each test starts from empty preferences: no filter numbers stored.
 class IcomDriver : public ::testing::Test
 {
 protected:
@@ -37,8 +41,6 @@ protected:
         QSettings(QString::fromLatin1(Preferences::organisation), QString::fromLatin1(Preferences::application)).clear();
     }
 };
-
-} // namespace
 
 TEST_F(IcomDriver, FrequencyFramesCarryTheModelsBcdBytesAndRefuseWhatDoesNotFit)
 {
@@ -57,6 +59,7 @@ TEST_F(IcomDriver, FrequencyFramesCarryTheModelsBcdBytesAndRefuseWhatDoesNotFit)
         {"Icom IC-9700", 1'296'100'000, "0500001096" "12"},
         {"Icom IC-905", 10'368'100'000, "0500001068" "0301"},
         {"Icom IC-905", 5'760'100'000, "0500001060" "57"},
+        {"Icom IC-905", 10'000'000'000, "0500000000" "0001"},
         {"Icom IC-7300", 10'000'000'000, nullptr},
     };
     for (const Row &row : rows) {
@@ -311,7 +314,7 @@ TEST_F(IcomDriver, TheClockIsSetToTheNextWholeMinuteWithItsDate)
     for (const Row &row : rows) {
         IcomDriverRadio radio("Icom IC-7300", QStringLiteral("94"));
         ASSERT_TRUE(radio.isReady());
-        radio.commands().setClock([now = row.now] { return now; });
+        ManualClock clock(row.now);
         LogCapture log;
         radio.commands().setTime(false);
         EXPECT_TRUE(radio.received(QString::fromLatin1(row.date)));
