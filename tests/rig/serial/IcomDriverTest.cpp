@@ -322,3 +322,29 @@ TEST_F(IcomDriver, TheClockIsSetToTheNextWholeMinuteWithItsDate)
         EXPECT_FALSE(log.contains(QStringLiteral("icomSetTime:Error")));
     }
 }
+
+// Above 10 GHz the IC-905 answers the frequency query with six BCD bytes:
+// the five-byte check fails and the query is asked again for twelve bytes.
+TEST_F(IcomDriver, TheIC905IsAskedAgainForItsSixByteFrequency)
+{
+    IcomDriverRadio radio("Icom IC-905", QStringLiteral("AC"),
+                          {QStringLiteral("--frequency-bytes"), QStringLiteral("6"), QStringLiteral("--hertz"),
+                           QStringLiteral("10368100000")});
+    ASSERT_TRUE(radio.isReady());
+    EXPECT_EQ(radio.commands().icomGetFrequency(), 10'368'100'000u);
+    EXPECT_EQ(radio.sent().count(QStringLiteral("FE FE AC E0 03 FD")), 2);
+}
+
+// The XieGu radios report no squelch, and an unanswered power query reads 10 W.
+TEST_F(IcomDriver, TheXieGuPollSkipsTheSquelchAndFallsBackToTenWatts)
+{
+    IcomDriverRadio radio("XieGu G90", QStringLiteral("70"), {QStringLiteral("--silent"), QStringLiteral("140A")},
+                          RadioModeMask::defaultSet(), 0.3);
+    ASSERT_TRUE(radio.isReady());
+    RigReport report;
+    ASSERT_TRUE(radio.commands().getRadioReport(report));
+    EXPECT_DOUBLE_EQ(report.power, 10.0);
+    EXPECT_EQ(report.volume, 128);
+    EXPECT_EQ(report.squelch, -1);
+    EXPECT_FALSE(radio.sent().contains(QStringLiteral("FE FE 70 E0 14 03 FD")));
+}
