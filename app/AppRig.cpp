@@ -16,6 +16,7 @@
 #include "rig/core/NullRigControl.h"
 #include "rig/core/NullRigServices.h"
 #include "rig/core/RadioFamilyCommandSets.h"
+#include "rig/serial/IcomCommandSet.h"
 #include "rig/serial/KenwoodCommandSet.h"
 #include "sdr/radio/RadioFactory.h"
 #include "sdr/radio/RadioInstance.h"
@@ -171,6 +172,8 @@ AppRig::AppRig(AppController &app) : m_app(app)
     m_kenwood = std::make_unique<KenwoodCommandSet>(m_link->port());
     m_families = std::make_unique<RadioFamilyCommandSets>();
     m_families->addFamily(RadioFamily::KenwoodAscii, m_kenwood.get());
+    m_icom = std::make_unique<IcomCommandSet>(m_link->port(), [link = m_link.get()] { return link->radioModesSupported(); });
+    m_families->addFamily(RadioFamily::IcomCIV, m_icom.get());
     m_controller->setRadioCommands(m_families.get());
     m_controller->darkWindowsChanged(app.darkWindows());
     ControllerSet &k = app.controllers();
@@ -210,5 +213,6 @@ AppRig::~AppRig()
     m_controller.reset();
     m_families.reset();
     m_kenwood.reset();
+    m_icom.reset();
     m_link.reset();
 }

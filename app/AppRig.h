@@ -5,6 +5,7 @@
 #include <memory>
 
 class AppController;
+class IcomCommandSet;
 class KenwoodCommandSet;
 class RadioFamilyCommandSets;
 class MyRadioController;
@@ -40,6 +41,7 @@ private:
     std::unique_ptr<MyRadioController> m_controller;
     std::unique_ptr<SerialRadioLink> m_link;
     std::unique_ptr<KenwoodCommandSet> m_kenwood;
+    std::unique_ptr<IcomCommandSet> m_icom;
     // Each radio family's commands, chosen by the identified model.
     std::unique_ptr<RadioFamilyCommandSets> m_families;
     QPointer<QAction> m_windowMenuItem; // in the main window's menu, which may go first

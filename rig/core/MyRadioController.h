@@ -235,6 +235,9 @@ public:
 
     // ---- Poll loop (MyRadioControllerPoll.cpp) ----
     void setRadioCommands(RadioCommandSet *commands) { m_services.commands = commands; }
+    // Puts the model's factory CI-V address into an empty address field
+    // ("0" for a model without one).
+    void loadDefaultIcomAddressIfBlank();
     // One status poll into the report (MyRadioControllerStatusPoll.cpp), on
     // the radio queue: true when the radio gave its main reply.
     bool getRadioReport(RigReport &report);

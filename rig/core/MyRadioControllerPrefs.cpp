@@ -96,8 +96,20 @@ RadioCapabilities MyRadioController::capabilitiesOf(int radioType)
     return RadioCapabilities::forType(radioType, volumeAndSquelch);
 }
 
+void MyRadioController::loadDefaultIcomAddressIfBlank()
+{
+    RigSettingsPanel *panel = m_window->settingsPanel();
+    const QString key = QStringLiteral("icom_address");
+    if (!panel->fieldText(key).trimmed().isEmpty())
+        return;
+    const std::optional<std::uint8_t> address = commands().defaultAddress(m_radioType);
+    panel->setFieldText(key, address ? QString::number(*address, 16) : QStringLiteral("0"));
+}
+
 void MyRadioController::applyControlRules()
 {
+    if (RigSettingsRules::isIcomCIV(m_radioType))
+        loadDefaultIcomAddressIfBlank();
     RigSettingsRules::Inputs inputs;
     inputs.radioType = m_radioType;
     inputs.portType = m_prefs.portType();

@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 #include <QtGlobal>
+#include <cstdint>
+#include <optional>
 
 // The radio family's own commands: the status poll and the setters the
 // poll loop and the tune requests end in. Every call runs on the radio
@@ -56,6 +58,9 @@ public:
     // The raw exchange the split of the K3/K4 second receiver and the small
     // Yaesu radios need: text ("LN0;SB1;") or bytes, input discarded after.
     virtual void sendRaw(const QByteArray &bytes) = 0;
+    // The factory address a model of the family answers on (the CI-V
+    // address); none for a model the family does not speak to.
+    virtual std::optional<std::uint8_t> defaultAddress(int) const { return std::nullopt; }
 };
 
 // No commands: nothing polls, nothing is sent.

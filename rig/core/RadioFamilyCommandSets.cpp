@@ -38,6 +38,13 @@ void RadioFamilyCommandSets::setCapabilities(const RadioCapabilities &capabiliti
         set->setCapabilities(capabilities);
 }
 
+std::optional<std::uint8_t> RadioFamilyCommandSets::defaultAddress(int radioType) const
+{
+    const std::optional<RadioModel> model = RadioModelTable::model(radioType);
+    const RadioCommandSet *commands = model ? familySet(model->family) : nullptr;
+    return commands ? commands->defaultAddress(radioType) : std::nullopt;
+}
+
 RadioCommandSet &RadioFamilyCommandSets::current() const
 {
     RadioCommandSet *commands = m_current.load();

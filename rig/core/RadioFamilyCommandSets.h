@@ -39,6 +39,8 @@ public:
     bool canTune(double megahertz) const override { return current().canTune(megahertz); }
     void setTime(bool local) override { current().setTime(local); }
     void sendRaw(const QByteArray &bytes) override { current().sendRaw(bytes); }
+    // Asks the model's own family, whichever is current.
+    std::optional<std::uint8_t> defaultAddress(int radioType) const override;
 
 private:
     RadioCommandSet &current() const;

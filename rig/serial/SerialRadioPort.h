@@ -94,6 +94,9 @@ public:
     // that size that begins FE FE E0 address, carries the command byte and
     // ends FD.
     bool readAndCheckIcomFlag(PString &buffer, std::uint8_t command, int size, int timeoutSixtieths);
+    // The same, naming the frame sent in the debug line of a bad reply.
+    bool readAndCheckIcomFlag(const PString &sent, PString &buffer, std::uint8_t command, int size,
+                              int timeoutSixtieths);
     // The radio's own identification byte equals the address.
     bool icomIDMatch(std::uint8_t address);
     // 00 00 00 parameter opcode, and parameter 00 00 00 opcode.

@@ -2,6 +2,7 @@
 #include "rig/serial/SerialTiming.h"
 
 #include "platform/DebugLog.h"
+#include "rig/serial/ByteStrings.h"
 
 namespace {
 
@@ -24,22 +25,47 @@ PString SerialRadioPort::icomFrame(std::uint8_t address, std::initializer_list<s
 
 bool SerialRadioPort::sendIcomRadioCommand(const PString &frame)
 {
+    if (frame.isEmpty())
+        return false;
     if (!sendRadioCommand(frame))
         return false;
     // On a one-wire CI-V bus every frame comes back as it was sent.
     if (m_settings.icomEchoReadBack) {
         PString echo;
-        readRadioResponse(echo, frame.count(), ReadTimeout::halfSecond);
+        readRadioResponse(echo, frame.count(), ReadTimeout::oneSecond);
+        if (m_settings.debug && !(echo == frame))
+            debugLog(QStringLiteral("sendIcomRadioCommand:bad echo: sent:[%1] received:[%2]")
+                         .arg(QString::fromLatin1(ByteStrings::hexPString(frame)),
+                              QString::fromLatin1(ByteStrings::hexPString(echo))));
     }
     return true;
 }
 
 bool SerialRadioPort::readAndCheckIcomFlag(PString &buffer, std::uint8_t command, int size, int timeoutSixtieths)
 {
-    if (readRadioResponse(buffer, size, timeoutSixtieths) != size || size < 6)
-        return false;
-    return buffer.at(0) == preamble && buffer.at(1) == preamble && buffer.at(2) == controller
-        && buffer.at(3) == m_settings.icomAddress && buffer.at(4) == command && buffer.at(size - 1) == endOfMessage;
+    return readAndCheckIcomFlag(PString(), buffer, command, size, timeoutSixtieths);
+}
+
+bool SerialRadioPort::readAndCheckIcomFlag(const PString &sent, PString &buffer, std::uint8_t command, int size,
+                                           int timeoutSixtieths)
+{
+    const int count = readRadioResponse(buffer, size, timeoutSixtieths);
+    const bool good = count == size && size >= 6 && buffer.at(0) == preamble && buffer.at(1) == preamble
+        && buffer.at(2) == controller && buffer.at(3) == m_settings.icomAddress && buffer.at(4) == command
+        && buffer.at(size - 1) == endOfMessage;
+    if (!good && m_settings.debug) {
+        const QString reply = QString::fromLatin1(ByteStrings::hexPString(buffer));
+        // The controller's own frame coming back: an interface that echoes
+        // while the set does not ask to read the echo back.
+        if (buffer.at(0) == preamble && buffer.at(1) == preamble && buffer.at(2) == m_settings.icomAddress
+            && buffer.at(3) == controller)
+            debugLog(QStringLiteral("readAndCheckIcomFlag:unexpected ci-v echo:[%1]").arg(reply));
+        debugLog(QStringLiteral("readAndCheckIcomFlag:original command:[%1] bad flag:msg len:[%2] msg:[%3]")
+                     .arg(QString::fromLatin1(ByteStrings::hexPString(sent)))
+                     .arg(count)
+                     .arg(reply));
+    }
+    return good;
 }
 
 bool SerialRadioPort::icomIDMatch(std::uint8_t address)
