@@ -7,10 +7,12 @@
 // runs, as the rig window's meter display does.
 //
 // Reported: "gui_worst_lookup_us", the GUI thread's longest single table
-// lookup (it never waits for a change in progress, so this stays at the
-// machine's scheduling noise); "main_queue_jobs_per_s", the meter jobs the
-// GUI thread ran a second (60 x 20 = 1,200 expected); "pan_packets_per_s",
-// the panadapter packets handed to their object a second.
+// lookup, and "gui_lookups_over_1ms": a lookup never waits for a change in
+// progress, so both stay at the machine's scheduling noise, which Arg 0
+// (no radio traffic, no table changes) measures for comparison;
+// "main_queue_jobs_per_s", the meter jobs the GUI thread ran a second
+// (60 x 20 = 1,200 expected); "pan_packets_per_s", the panadapter packets
+// handed to their object a second (1,000 expected).
 
 #include "platform/DispatchQueue.h"
 #include "sdr/link/RadioStreamTables.h"
@@ -96,7 +98,8 @@ void BM_SdrStreamsWhileTheGuiReadsMeters(benchmark::State &state)
     const auto panadapter = std::make_shared<PlainStreamObject>();
     tables->panafalls.insert(Radio::hexStringFormatFromInt(0x40000000), panadapter);
 
-    std::atomic<bool> running{true};
+    const bool busy = state.range(0) != 0;
+    std::atomic<bool> running{busy};
     const auto port = quint16(endpoint->vitaPort());
     // The radio: one meter packet every 50 ms, one panadapter datagram every ms.
     std::thread radioSide([&] {
@@ -131,6 +134,7 @@ void BM_SdrStreamsWhileTheGuiReadsMeters(benchmark::State &state)
 
     std::chrono::nanoseconds worstLookup{0};
     long long lookups = 0;
+    long long lookupsOverOneMillisecond = 0;
     const long long updatesBefore = [&] {
         long long sum = 0;
         for (const auto &meter : meters)
@@ -147,7 +151,9 @@ void BM_SdrStreamsWhileTheGuiReadsMeters(benchmark::State &state)
                 const auto start = std::chrono::steady_clock::now();
                 const auto byNumber = tables->meters.find(QString::number(number));
                 const auto byName = tables->metersByShortName.find(QStringLiteral("M%1").arg(number));
-                worstLookup = std::max(worstLookup, std::chrono::steady_clock::now() - start);
+                const auto took = std::chrono::steady_clock::now() - start;
+                worstLookup = std::max(worstLookup, took);
+                lookupsOverOneMillisecond += took > std::chrono::milliseconds(1) ? 1 : 0;
                 benchmark::DoNotOptimize(byNumber);
                 benchmark::DoNotOptimize(byName);
                 ++lookups;
@@ -163,11 +169,12 @@ void BM_SdrStreamsWhileTheGuiReadsMeters(benchmark::State &state)
         updates += meter->updates;
     state.counters["gui_worst_lookup_us"] = double(worstLookup.count()) / 1000.0;
     state.counters["gui_lookups"] = double(lookups);
+    state.counters["gui_lookups_over_1ms"] = double(lookupsOverOneMillisecond);
     state.counters["main_queue_jobs_per_s"] = double(updates - updatesBefore) / seconds;
     state.counters["pan_packets_per_s"] = double(panadapter->packetsHandled() - panBefore) / seconds;
     radio->close();
 }
-BENCHMARK(BM_SdrStreamsWhileTheGuiReadsMeters)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SdrStreamsWhileTheGuiReadsMeters)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -221,7 +221,8 @@ TEST_F(RadioRepliesTest, RepliesReachTheirMethodOnceAndUnknownNumbersAreDroppedQ
     EXPECT_FALSE(radio->takeReplyHandler(std::uint32_t(sequence))) << "no entry is left";
     // A second reply with the same number, a number never sent, a malformed one.
     for (const QString &line : {QStringLiteral("R%1|0|X").arg(sequence), QStringLiteral("R4000000|0|X"),
-                                QStringLiteral("R|0|X"), QStringLiteral("R0%1|0|X").arg(sequence), QStringLiteral("R")})
+                                QStringLiteral("R|0|X"), QStringLiteral("R0%1|0|X").arg(sequence), QStringLiteral("R"),
+                                QStringLiteral("R4000001|0|") + QString(64 * 1024, QLatin1Char('x'))})
         onRadioQueue([&] { radio->parseRadioStream(line); });
     EXPECT_EQ(radio->antList()->size(), 3);
     EXPECT_TRUE(log.lines().isEmpty()) << log.lines().join(QLatin1Char('\n')).toStdString();
