@@ -2,9 +2,10 @@
 
 #include "platform/DispatchQueue.h"
 #include "sdr/link/SdrNotificationCenter.h"
+#include "sdr/radio/FlexRadioConnection.h"
 #include "sdr/radio/RadioFactory.h"
 
-AppSdrDiscovery::AppSdrDiscovery() = default;
+AppSdrDiscovery::AppSdrDiscovery() : m_flexRadio(FlexRadioConnection::create()) {}
 
 AppSdrDiscovery::~AppSdrDiscovery()
 {
@@ -19,6 +20,8 @@ void AppSdrDiscovery::start()
 
 void AppSdrDiscovery::close()
 {
+    if (m_flexRadio->openRadio())
+        m_flexRadio->closeFlexRadio();
     if (!m_factory)
         return;
     // The shut-down runs on a thread of its own; the factory's socket and

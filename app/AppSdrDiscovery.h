@@ -2,13 +2,16 @@
 
 #include <memory>
 
+class FlexRadioConnection;
 class RadioFactory;
 
 // The delegate's side of SDR radio discovery: listens for networked
 // FlexRadios from the start of the run, so the list of discovered radios is
 // ready when the rig's FlexRadio port looks, and stops listening at shut-down.
 // With no radio on the network it costs one idle UDP socket and a
-// one-second check of an empty table.
+// one-second check of an empty table. Holds the FlexRadio port's connection
+// too, so the rig's port-type-2 open and driver stop reach one radio object,
+// which the "rig" shut-down step closes with the discovery.
 class AppSdrDiscovery
 {
 public:
@@ -24,7 +27,10 @@ public:
     void close();
     // The running discovery, or nullptr.
     RadioFactory *radioFactory() const { return m_factory.get(); }
+    // The FlexRadio port: openFlexRadioInstance / closeFlexRadio.
+    FlexRadioConnection &flexRadio() const { return *m_flexRadio; }
 
 private:
     std::unique_ptr<RadioFactory> m_factory;
+    std::shared_ptr<FlexRadioConnection> m_flexRadio;
 };

@@ -39,13 +39,15 @@ class RadioLink
 public:
     using ReplyHandler = std::function<void(std::uint32_t sequence, const QString &replyLine)>;
     static constexpr int sliceSlotCount = 8;
+    static constexpr std::uint32_t refusedCommand = 0xFFFFFFFFu;
 
     virtual ~RadioLink() = default;
 
     // Sends one command; no reply is tracked.
     virtual void commandToRadio(const QString &command) = 0;
     // Sends one command and hands its whole reply line to the handler on the
-    // radio queue. Answers the command's sequence number.
+    // radio queue. Answers the command's sequence number, or refusedCommand
+    // when the text was not sent (it would have broken the line framing).
     virtual std::uint32_t commandToRadio(const QString &command, ReplyHandler onReply) = 0;
 
     virtual RadioLinkCapabilities radioLinkCapabilities() const = 0;
@@ -60,6 +62,7 @@ public:
     virtual std::shared_ptr<RadioLinkSlice> sliceAt(int number) const = 0;
     virtual void setSliceAt(int number, std::shared_ptr<RadioLinkSlice> slice) = 0;
 
-    // Sends one encoded VITA-49 datagram to the radio's stream port.
-    virtual void txStreamPacket(const QByteArray &datagram) = 0;
+    // Sends one encoded VITA-49 datagram to the radio's stream port; false
+    // when it did not go out (no stream path yet, or the send failed).
+    virtual bool txStreamPacket(const QByteArray &datagram) = 0;
 };

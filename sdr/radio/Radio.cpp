@@ -1,18 +1,19 @@
 #include "sdr/radio/Radio.h"
 
 #include "platform/DebugLog.h"
+#include "platform/DispatchTimer.h"
+#include "sdr/link/RadioStreamTables.h"
 #include "sdr/radio/RadioSocket.h"
+#include "sdr/radio/VitaManager.h"
 
 #include <QHostAddress>
 #include <QStringDecoder>
 
 namespace {
 
-// One radio connection per process: its state and command numbering are the
-// process's, and a second Radio takes them over.
+// One radio connection per process: its state is the process's, and a
+// second Radio takes it over (so does the command numbering, RadioCommands.cpp).
 std::atomic<int> connectionState{Radio::Disconnected};
-std::recursive_mutex commandMutex; // numbers and queues each command in one step, so they leave in order
-std::uint32_t nextSequence = 0;
 
 QString yesNo(bool value) { return value ? QStringLiteral("YES") : QStringLiteral("NO"); }
 
@@ -51,14 +52,16 @@ Radio::Radio(std::shared_ptr<RadioInstance> radioInstance, std::weak_ptr<RadioDe
     : RadioStateModel(radioInstance ? radioInstance->model.value_or(QString()) : QString()),
       m_radioInstance(std::move(radioInstance)), m_delegate(std::move(delegate)), m_apiProgramName(apiProgramName),
       m_radioRunQueue(DispatchQueue::createSerial(QStringLiteral("com.quenbrysoftware.qbsdr.RadioQueue"))),
-      m_debugLogLevel(logLevel)
+      m_debugLogLevel(logLevel), m_streamTables(std::make_shared<RadioStreamTables>())
 {
 }
 
 Radio::~Radio()
 {
     m_closed.store(true);
+    stopPingTimer();
     m_socket.reset();
+    m_vitaManager.store(nullptr);
     debugLog(QStringLiteral("Radio:dealloc completed"));
 }
 
@@ -156,15 +159,14 @@ void Radio::close()
 {
     if (m_closed.exchange(true))
         return;
+    stopPingTimer();
     if (m_socket)
         m_socket->detachAndDisconnect();
     setConnectionState(Disconnected);
     tellDelegate();
-}
-
-void Radio::initializeRadio()
-{
-    debugLog(QStringLiteral("Radio:initializeRadio"));
+    // The endpoint ends on its last holder: a transmitting stream object may
+    // still be sending through it.
+    m_vitaManager.store(nullptr);
 }
 
 void Radio::setStreamParser(StreamParser parser)
@@ -175,6 +177,10 @@ void Radio::setStreamParser(StreamParser parser)
 
 void Radio::parseRadioStream(const QString &line)
 {
+    if (line.startsWith(QLatin1Char('R'))) {
+        parseResponseType(line);
+        return;
+    }
     StreamParser parser;
     {
         std::lock_guard lock(m_parserMutex);
@@ -184,43 +190,9 @@ void Radio::parseRadioStream(const QString &line)
         parser(line);
 }
 
-std::uint32_t Radio::sendCommand(const QString &command)
-{
-    std::lock_guard lock(commandMutex);
-    const std::uint32_t sequence = nextSequence++;
-    if (debugLogLevel() >= traceLogLevel && command != QLatin1String("ping"))
-        debugLog(QStringLiteral("Radio:->%1").arg(command));
-    if (m_socket)
-        m_socket->write(QStringLiteral("c%1|%2\n").arg(sequence).arg(command).toUtf8());
-    return sequence;
-}
-
-void Radio::commandToRadio(const QString &command)
-{
-    sendCommand(command);
-}
-
-void Radio::spotCommand(const QString &command) { sendCommand(QStringLiteral("spot ") + command); }
+void Radio::spotCommand(const QString &command) { commandToRadio(QStringLiteral("spot ") + command); }
 
 double Radio::fversion() const { return m_radioInstance ? m_radioInstance->fversion : 0.0; }
-
-std::uint32_t Radio::commandToRadio(const QString &command, ReplyHandler onReply)
-{
-    // Registered before sending, so no reply can overtake it.
-    std::lock_guard lock(commandMutex);
-    const std::uint32_t sequence = nextSequence;
-    {
-        std::lock_guard replies(m_repliesMutex);
-        m_responseCallbacks.insert(sequence, std::move(onReply));
-    }
-    return sendCommand(command);
-}
-
-Radio::ReplyHandler Radio::takeReplyHandler(std::uint32_t sequence)
-{
-    std::lock_guard lock(m_repliesMutex);
-    return m_responseCallbacks.take(sequence);
-}
 
 RadioLinkCapabilities Radio::radioLinkCapabilities() const
 {
@@ -245,8 +217,3 @@ void Radio::setSliceAt(int number, std::shared_ptr<RadioLinkSlice> slice)
     m_slices[std::size_t(number)].store(std::move(slice));
 }
 
-void Radio::txStreamPacket(const QByteArray &)
-{
-    // No stream endpoint is made yet, so nothing is registered to send to.
-    debugLog(QStringLiteral("VitaManager:txStreamPacket udp not yet registered"));
-}

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QVariantMap>
 #include <QString>
 #include <array>
 #include <atomic>
@@ -15,7 +16,10 @@
 #include <memory>
 #include <mutex>
 
+class DispatchTimer;
 class RadioSocket;
+class VitaManager;
+struct RadioStreamTables;
 
 // The client's one connection to a networked FlexRadio's command port: the
 // TCP line channel, the connection state, the commands sent and the radio's
@@ -46,8 +50,14 @@ public:
     };
     static constexpr int connectTimeoutMSecs = 30000;
     static constexpr int traceLogLevel = 2;
+    // The keep-alive: a ping a second; warnings once the radio has been
+    // silent this long, and the connection counts as timed out after that.
+    static constexpr double pingWarningSeconds = 5.0;
+    static constexpr double pingTimeoutSeconds = 30.0;
 
     using StreamParser = std::function<void(const QString &line)>;
+    // One of the radio's own reply methods.
+    using ReplyMethod = void (Radio::*)(const QString &replyLine);
 
     // Opens the connection to a numeric address; nullptr (and a log line)
     // when it cannot even be started. The state passes through 0 to 1.
@@ -64,6 +74,13 @@ public:
 
     // The start-up sequence once the connection is usable.
     void initializeRadio();
+    // Creates and starts the stream endpoint; without a free port the
+    // radio runs on without one.
+    void StartUDP();
+    // The keep-alive: a ping every second on the radio queue.
+    void startPingTimer();
+    void stopPingTimer();
+    void pingTimerFired();
     // Hands one received line (without line feed or leading NULs) to the
     // line dispatch, on the radio queue.
     void parseRadioStream(const QString &line);
@@ -74,16 +91,19 @@ public:
     QString apiProgramName() const { return m_apiProgramName; }
     void setDebugLogLevel(int level) { m_debugLogLevel.store(level); }
 
-    // RadioLink
+    // RadioLink. Command text holding a CR, LF or NUL is refused with a log
+    // line: it would end the command early and start a second one.
     void commandToRadio(const QString &command) override;
     std::uint32_t commandToRadio(const QString &command, ReplyHandler onReply) override;
+    // Sends a command whose reply goes to one of the radio's own reply methods.
+    std::int32_t commandToRadio(const QString &command, ReplyMethod notifySel);
     RadioLinkCapabilities radioLinkCapabilities() const override;
     QString clientHandle() const override { return RadioStateModel::clientHandle(); }
     int debugLogLevel() const override { return m_debugLogLevel.load(); }
     DispatchQueuePtr radioRunQueue() const override { return m_radioRunQueue; }
     std::shared_ptr<RadioLinkSlice> sliceAt(int number) const override;
     void setSliceAt(int number, std::shared_ptr<RadioLinkSlice> slice) override;
-    void txStreamPacket(const QByteArray &datagram) override;
+    bool txStreamPacket(const QByteArray &datagram) override;
 
     // SpotCommandRadio: the spot feed's commands ("spot add ...", "spot clear").
     void spotCommand(const QString &command) override;
@@ -91,6 +111,51 @@ public:
 
     // The reply handler waiting for a sequence number, removed as it is taken.
     ReplyHandler takeReplyHandler(std::uint32_t sequence);
+    // A reply line ("R<seq>|<code>|<message>"): handed to whoever waits for
+    // its number, on the radio queue; dropped when nobody does.
+    void parseResponseType(const QString &line);
+    // The routing of replies to the radio's own reply methods.
+    void radioCommandResponse(std::uint32_t sequence, const QString &replyLine);
+
+    // The reply methods (on the radio queue).
+    void infoResponseCallback(const QString &reply);
+    void versionResponseCallback(const QString &reply);
+    void antListResponseCallback(const QString &reply);
+    void micListResponseCallback(const QString &reply);
+    void panafallCreateCallback(const QString &reply);
+    void audioStreamCreateCallback(const QString &reply);
+    void newRemoteAudioStreamCallback(const QString &reply);
+    void removeRemoteAudioStreamCallback(const QString &reply);
+    void isGuiCallback(const QString &reply);
+    void radioBindCallback(const QString &reply);
+    void pingResponseCallback(const QString &reply);
+    void globalProfileLoadCallback(const QString &reply);
+    void globalProfileSaveCallback(const QString &reply);
+    void transmitProfileLoadCallback(const QString &reply);
+    void transmitProfileSaveCallback(const QString &reply);
+    void micProfileLoadCallback(const QString &reply);
+    void micProfileSaveCallback(const QString &reply);
+    void xvtrChangeCallback(const QString &reply);
+    void disconnectChangeCallback(const QString &reply);
+    void wanValidateCallback(const QString &reply);
+    void radioCallSignCallback(const QString &reply);
+    void ampSetCallback(const QString &reply);
+    void radioNameCallback(const QString &reply);
+    void stationNameCallback(const QString &reply);
+    void networkMTUCallBack(const QString &reply);
+    void cwxSendCallback(const QString &reply);
+
+    // Stream identifiers: "#" skipped, hexadecimal with or without "0x";
+    // the canonical form "0x%08X" keys the stream tables.
+    static std::uint32_t intFromHexString(const QString &text);
+    static QString hexStringFormatFromInt(std::uint32_t value);
+    static QString reformatStreamId(const QString &text);
+    // The preference key of the GUI-client identifier this radio issued:
+    // "client_" and the serial number, empty without a serial number.
+    QString clientIdPrefsKey() const;
+
+    std::shared_ptr<RadioStreamTables> streamTables() const { return m_streamTables; }
+    std::shared_ptr<VitaManager> vitaManager() const { return m_vitaManager.load(); }
 
 private:
     Radio(std::shared_ptr<RadioInstance> radioInstance, std::weak_ptr<RadioDelegate> delegate,
@@ -105,6 +170,12 @@ private:
     static void setConnectionState(int state);
     void tellDelegate();
     std::uint32_t sendCommand(const QString &command);
+    bool refusesCommand(const QString &command) const;
+    void logPendingReplies(std::uint32_t sequence) const;
+    void sendPing();
+    // Runs the setter on the main queue, as status values are stored.
+    void publish(std::function<void(Radio &)> store);
+    void postNotification(const QString &name, const QVariantMap &userInfo = {});
 
     const std::shared_ptr<RadioInstance> m_radioInstance;
     const std::weak_ptr<RadioDelegate> m_delegate;
@@ -117,8 +188,19 @@ private:
     std::mutex m_parserMutex; // guards m_streamParser
     StreamParser m_streamParser;
 
-    std::mutex m_repliesMutex; // guards m_responseCallbacks
-    QHash<std::uint32_t, ReplyHandler> m_responseCallbacks;
+    mutable std::mutex m_notifyMutex; // guards m_notifyList
+    QHash<std::uint32_t, ReplyHandler> m_notifyList;
+    mutable std::mutex m_callbacksMutex; // guards m_responseCallbacks
+    QHash<std::uint32_t, ReplyMethod> m_responseCallbacks;
+
+    const std::shared_ptr<RadioStreamTables> m_streamTables;
+    std::atomic<std::shared_ptr<VitaManager>> m_vitaManager;
+
+    std::mutex m_pingTimerMutex; // guards m_pingTimer
+    std::shared_ptr<DispatchTimer> m_pingTimer;
+    // Milliseconds since the epoch (the program's clock); 0 for none yet.
+    std::atomic<qint64> m_keepAliveStartMSecs{0};
+    std::atomic<qint64> m_lastPingRxMSecs{0};
 
     // Read from any thread, the GUI's included, without waiting.
     std::array<std::atomic<std::shared_ptr<RadioLinkSlice>>, sliceSlotCount> m_slices;

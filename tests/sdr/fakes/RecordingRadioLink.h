@@ -43,10 +43,11 @@ public:
         if (number >= 0 && number < sliceSlotCount)
             m_slices[std::size_t(number)] = std::move(slice);
     }
-    void txStreamPacket(const QByteArray &datagram) override
+    bool txStreamPacket(const QByteArray &datagram) override
     {
         std::lock_guard lock(m_mutex);
         m_packets.append(datagram);
+        return true;
     }
 
     QStringList commands() const

@@ -16,6 +16,15 @@ lines, then records every line it receives and answers nothing else.
                          what the announcement says (defaults: a FLEX-6600)
   --vita-port P          sends a VITA-49 meter packet (OUI 0x001C2D, class
                          0x8002) to 127.0.0.1:P twice a second
+  --answer               answers every command line "c<seq>|<text>" with
+                         "R<seq>|0|<message>": the message given by --reply for
+                         that text, a radio-like one for "info", "version",
+                         "ant list" and "mic list", else empty
+  --reply TEXT=MESSAGE   the message answered to command TEXT; repeatable
+  --silent-pings         with --answer, leaves "ping" unanswered (a radio that
+                         stops answering the keep-alive)
+  --meters-to-client     once a connection sends "client udpport N", sends the
+                         meter packets to 127.0.0.1:N twice a second
 
 Stops on SIGTERM or when killed.
 """
@@ -63,6 +72,36 @@ def keep_sending(port, make_packet, interval):
         time.sleep(interval)
 
 
+DEFAULT_REPLIES = {
+    "info": 'model="FLEX-6600",chassis_serial="1234-5678-9ABC-DEF0",name="Fake",callsign=FAKE,'
+            'screensaver=model,atu_present=1',
+    "version": "SmartSDR-MB=3.3.28.0#PSoC-MBTRX=1.0.9.5#PSoC-MBPA100=2.0.3.7#FPGA-MB=4.0.0.0",
+    "ant list": "ANT1,ANT2,RX_A,XVTR",
+    "mic list": "MIC,BAL,LINE,ACC",
+}
+
+
+def answer(conn, args, line):
+    """The reply line to one command line, or None."""
+    if not args.answer or not line.startswith("c") or "|" not in line:
+        return None
+    seq, text = line[1:].split("|", 1)
+    if args.silent_pings and text == "ping":
+        return None
+    replies = dict(DEFAULT_REPLIES)
+    for item in args.reply:
+        key, _, message = item.partition("=")
+        replies[key] = message
+    return "R{}|0|{}\n".format(seq, replies.get(text, ""))
+
+
+def start_meters_to_client(line):
+    if line.startswith("c") and "|client udpport " in line:
+        port = int(line.rsplit(" ", 1)[1])
+        if port > 0:
+            threading.Thread(target=keep_sending, daemon=True, args=(port, meter_packet, 0.5)).start()
+
+
 def record(path, text):
     if path:
         with open(path, "a", encoding="utf-8") as f:
@@ -84,7 +123,13 @@ def serve(conn, args):
             data += chunk
             while b"\n" in data:
                 line, data = data.split(b"\n", 1)
-                record(args.record, line.decode("utf-8", "replace"))
+                text = line.decode("utf-8", "replace")
+                record(args.record, text)
+                if args.meters_to_client:
+                    start_meters_to_client(text)
+                reply = answer(conn, args, text)
+                if reply:
+                    conn.sendall(reply.encode("utf-8"))
 
 
 def main():
@@ -99,6 +144,10 @@ def main():
     parser.add_argument("--version", default="3.3.28.0")
     parser.add_argument("--model", default="FLEX-6600")
     parser.add_argument("--vita-port", type=int)
+    parser.add_argument("--answer", action="store_true")
+    parser.add_argument("--reply", action="append", default=[])
+    parser.add_argument("--silent-pings", action="store_true")
+    parser.add_argument("--meters-to-client", action="store_true")
     args = parser.parse_args()
 
     server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)

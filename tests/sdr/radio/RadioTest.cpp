@@ -82,13 +82,13 @@ TEST_F(RadioOnFakeTest, LinesReachTheDispatchWithoutNulsOrLineFeed)
                            QStringLiteral("--line"), QStringLiteral("V1.4.0.0\\n\\0\\0S0|radio slices=4\\r\\n"),
                            QStringLiteral("--line"), QStringLiteral("\\n\\0\\n"),
                            QStringLiteral("--line"), QStringLiteral("S0|bad \\xff\\xfe\\n"),
-                           QStringLiteral("--line"), QStringLiteral("R1|0|\\nS0|radio nickname=Z\\xc3"),
+                           QStringLiteral("--line"), QStringLiteral("M1|hello\\nS0|radio nickname=Z\\xc3"),
                            QStringLiteral("--line"), QStringLiteral("\\xbcrich\\n")});
     LogCapture log;
     connectTo(fake);
     ASSERT_TRUE(TestWait::until([&] { return parsedLines().size() == 4; }));
     EXPECT_EQ(parsedLines(), (QStringList{QStringLiteral("V1.4.0.0"), QStringLiteral("S0|radio slices=4\r"),
-                                          QStringLiteral("R1|0|"), QStringLiteral("S0|radio nickname=Zürich")}));
+                                          QStringLiteral("M1|hello"), QStringLiteral("S0|radio nickname=Zürich")}));
     EXPECT_TRUE(log.contains(QStringLiteral("Radio:dropped a line that is not UTF-8:[53 30 7c 62 61 64 20 ff fe 0a]")));
     EXPECT_TRUE(log.contains(QStringLiteral("Radio:initializeRadio")));
     ASSERT_TRUE(TestWait::until([&] { return !delegate->states.empty(); }));
@@ -98,15 +98,14 @@ TEST_F(RadioOnFakeTest, LinesReachTheDispatchWithoutNulsOrLineFeed)
     bool replied = false;
     const std::uint32_t sequence =
         radio->commandToRadio(QStringLiteral("version"), [&](std::uint32_t, const QString &) { replied = true; });
-    ASSERT_TRUE(TestWait::until([&] {
+    // After the start-up lines, and between keep-alive pings.
+    const auto received = [&] {
         QFile file(record);
-        return file.open(QIODevice::ReadOnly) && file.readAll().count('\n') == 2;
-    }));
-    QFile file(record);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QStringList received = QString::fromUtf8(file.readAll()).trimmed().split(QLatin1Char('\n'));
-    EXPECT_EQ(received.at(0), QStringLiteral("c%1|info").arg(sequence - 1));
-    EXPECT_EQ(received.at(1), QStringLiteral("c%1|version").arg(sequence));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))
+                                              : QStringList();
+    };
+    ASSERT_TRUE(TestWait::until([&] { return received().contains(QStringLiteral("c%1|version").arg(sequence)); }));
+    EXPECT_TRUE(received().contains(QStringLiteral("c%1|info").arg(sequence - 1)));
     const RadioLink::ReplyHandler handler = radio->takeReplyHandler(sequence);
     ASSERT_TRUE(handler);
     handler(sequence, QStringLiteral("R%1|0|").arg(sequence));

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "sdr/link/RadioStreamObjects.h"
+
+#include <functional>
+#include <mutex>
+#include <memory>
+
+// How the radio makes the stream objects that its replies create: the
+// panadapter and waterfall of "display panafall create" and the DAX audio
+// stream of "stream create". The objects' own folder sets these at start-up;
+// until it does, plain objects keep the identifiers and ignore the packets.
+struct RadioStreamFactories
+{
+    using Make = std::function<std::shared_ptr<RadioStreamObject>()>;
+    Make makePanafall;
+    Make makeWaterfall;
+    Make makeDaxAudio;
+
+    // The factories in use; any left empty makes a plain object.
+    static RadioStreamFactories current();
+    static void install(RadioStreamFactories factories);
+};
+
+// A stream object that only remembers its radio, identifier and partner and
+// counts the packets it is handed.
+class PlainStreamObject : public RadioStreamObject
+{
+public:
+    void attachedRadio(std::weak_ptr<RadioLink> radio, const QString &streamId) override;
+    QString streamId() const override;
+    void linkPartner(const std::shared_ptr<RadioStreamObject> &partner) override;
+    void streamHandler(const VITA &packet) override;
+
+    std::shared_ptr<RadioStreamObject> partner() const;
+    long long packetsHandled() const;
+
+private:
+    mutable std::mutex m_mutex; // guards everything below
+    std::weak_ptr<RadioLink> m_radio;
+    QString m_streamId;
+    std::weak_ptr<RadioStreamObject> m_partner;
+    long long m_packets = 0;
+};
