@@ -15,6 +15,10 @@
 #include "rig/core/NullRigControl.h"
 #include "rig/core/NullRigServices.h"
 #include "rig/core/RadioFamilyCommandSets.h"
+#include "rig/core/RigSettingsPanel.h"
+#include "rig/core/RigWindow.h"
+#include "rig/hamlib/RigctldCommandSet.h"
+#include "rig/hamlib/RigctldRadioLink.h"
 #include "rig/serial/KenwoodCommandSet.h"
 #include "rig/serial/PortRouter.h"
 #include "rig/serial/RadioConnectionChecks.h"
@@ -29,7 +33,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 
 namespace {
 
@@ -64,6 +70,49 @@ void showRadioInEntryPanel(AppController &app, double megahertz, const QString &
         return;
     for (EntryField field : {EntryField::powTextField, EntryField::contestPowTextField})
         controller->setText(field, power);
+}
+
+// Identification, standby and the rest reach the rigctld client through
+// these; the other network radios answer as not connected until they arrive.
+class RigctldConnectionChecks : public NullRadioConnectionChecks
+{
+public:
+    explicit RigctldConnectionChecks(RigctldCommandSet &rigctld) : m_rigctld(rigctld) {}
+    bool rigctldConnected() const override { return m_rigctld.isConnected(); }
+    void startRigctldCommands() override { m_rigctld.startRigctldCommands(); }
+    void sendRigctlSocketMessage(const QString &command, bool extended) override
+    {
+        m_rigctld.sendRigctlSocketMessage(command, extended);
+    }
+
+private:
+    RigctldCommandSet &m_rigctld;
+};
+
+// The daemon went away while rig control was on: the rig is switched off,
+// then the operator hears why.
+void rigctldConnectionLost(AppController &app, MyRadioController &rig, const QString &description, bool closedByPeer)
+{
+    if (!rig.rigControlEnabled())
+        return;
+    QApplication::beep();
+    RigSettingsPanel *panel = rig.window()->settingsPanel();
+    const QString port = panel->tcpAddressText();
+    panel->setRigControlChecked(false);
+    rig.openCloseRadio(QStringLiteral("socketDidDisconnect"));
+    panel->setRigControlToolTip(QObject::tr("Radio NOT Connected"));
+    if (closedByPeer) {
+        app.showNotificationWithTitle(QObject::tr("Radio disconnected"), description);
+        return;
+    }
+    auto *alert = new QMessageBox(app.mainWindow());
+    alert->setObjectName(QStringLiteral("rigAlert"));
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setText(QObject::tr("Radio Failure"));
+    alert->setInformativeText(
+        QObject::tr("No Radio Server for %1 on port %2\n%3").arg(rig.currentDriverName(), port, description));
+    alert->setStandardButtons(QMessageBox::Ok);
+    alert->open();
 }
 
 } // namespace
@@ -133,10 +182,23 @@ AppRig::AppRig(AppController &app) : m_app(app)
     };
     m_controller = std::make_unique<MyRadioController>(std::move(services));
     *rig = m_controller.get();
-    m_connections = std::make_unique<NullRadioConnectionChecks>();
+    m_rigctld = std::make_unique<RigctldCommandSet>(m_controller->socketReportLock());
+    RigctldCommandSet::Hooks rigctldHooks;
+    rigctldHooks.debug = [rig] { return *rig && (*rig)->debug(); };
+    rigctldHooks.showRigName = [rig](const QString &name) {
+        if (QLineEdit *field = *rig ? (*rig)->window()->findChild<QLineEdit *>(QStringLiteral("rig_name")) : nullptr)
+            field->setText(name);
+    };
+    rigctldHooks.connectionLost = [&app, rig](const QString &description, bool closedByPeer) {
+        if (*rig)
+            rigctldConnectionLost(app, **rig, description, closedByPeer);
+    };
+    m_rigctld->setHooks(std::move(rigctldHooks));
+    m_connections = std::make_unique<RigctldConnectionChecks>(*m_rigctld);
     m_link = std::make_unique<SerialRadioLink>(m_controller->serialReadThreadBusy(), *m_connections,
                                                std::shared_ptr<SerialTiming>(), m_router.get());
-    m_controller->setRadioLink(m_link.get());
+    m_rigctldLink = std::make_unique<RigctldRadioLink>(*m_link, *m_rigctld);
+    m_controller->setRadioLink(m_rigctldLink.get());
     m_link->setEchoSentHandler([rig] {
         if (*rig)
             (*rig)->flashEchoBulb(QStringLiteral("green_ball"));
@@ -144,6 +206,7 @@ AppRig::AppRig(AppController &app) : m_app(app)
     m_kenwood = std::make_unique<KenwoodCommandSet>(m_link->port());
     m_families = std::make_unique<RadioFamilyCommandSets>();
     m_families->addFamily(RadioFamily::KenwoodAscii, m_kenwood.get());
+    m_families->addFamily(RadioFamily::HamlibRigctld, m_rigctld.get());
     m_controller->setRadioCommands(m_families.get());
     m_controller->darkWindowsChanged(app.darkWindows());
     ControllerSet &k = app.controllers();
@@ -183,5 +246,7 @@ AppRig::~AppRig()
     m_controller.reset();
     m_families.reset();
     m_kenwood.reset();
+    m_rigctldLink.reset();
     m_link.reset();
+    m_rigctld.reset();
 }

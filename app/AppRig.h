@@ -10,6 +10,8 @@ class RadioFamilyCommandSets;
 class MyRadioController;
 class NullRadioConnectionChecks;
 class PortRouter;
+class RigctldCommandSet;
+class RigctldRadioLink;
 class RigServices;
 class SerialRadioLink;
 
@@ -40,6 +42,8 @@ private:
     std::unique_ptr<MyRadioController> m_controller;
     std::unique_ptr<SerialRadioLink> m_link;
     std::unique_ptr<KenwoodCommandSet> m_kenwood;
+    std::unique_ptr<RigctldCommandSet> m_rigctld;
+    std::unique_ptr<RigctldRadioLink> m_rigctldLink; // port type 4, then m_link
     // Each radio family's commands, chosen by the identified model.
     std::unique_ptr<RadioFamilyCommandSets> m_families;
     QPointer<QAction> m_windowMenuItem; // in the main window's menu, which may go first

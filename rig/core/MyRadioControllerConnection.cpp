@@ -69,8 +69,8 @@ RadioLink::PortSettings MyRadioController::currentPortSettings() const
     RadioLink::PortSettings settings;
     settings.portType = panel->selectedPortType();
     // A radio behind a TCP socket is named "host:port".
-    settings.portName = settings.portType == RigPreferences::RawTcp ? panel->tcpAddressText().trimmed()
-                                                                     : panel->portNameText();
+    const bool tcp = settings.portType == RigPreferences::RawTcp || settings.portType == RigPreferences::Rigctld;
+    settings.portName = tcp ? panel->tcpAddressText().trimmed() : panel->portNameText();
     settings.baud = m_prefs.text(QStringLiteral("radiobaud_name")).toInt();
     if (settings.baud <= 0)
         settings.baud = 9600;
@@ -108,7 +108,7 @@ void MyRadioController::openCloseRadio(const QString &caller)
     debugLog(QStringLiteral("openCloseRadio:Open: %1 Radio:%2, debug_enabled:%3, called by: [%4]")
                  .arg(settings.portName, m_radioDriverName, yesNo(debug()), caller));
     const bool portByName = settings.portType == RigPreferences::Serial || settings.portType == RigPreferences::Router
-        || settings.portType == RigPreferences::RawTcp;
+        || settings.portType == RigPreferences::RawTcp || settings.portType == RigPreferences::Rigctld;
     if (portByName && settings.portName.isEmpty()) {
         setRigControlOff();
         m_window->showStatus(tr("Invalid Radio Port Name Selected."));
@@ -384,7 +384,8 @@ void MyRadioController::closePTTPort()
 bool MyRadioController::portIsOpen() const
 {
     const int type = m_prefs.portType();
-    if (type != RigPreferences::Serial && type != RigPreferences::Router && type != RigPreferences::RawTcp)
+    if (type != RigPreferences::Serial && type != RigPreferences::Router && type != RigPreferences::RawTcp
+        && type != RigPreferences::Rigctld)
         return false;
     return link().portIsOpen();
 }
