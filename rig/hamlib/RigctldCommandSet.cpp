@@ -95,7 +95,7 @@ bool RigctldCommandSet::openTCPRadio(const QString &host, quint16 port, QString 
             _socket_reports.clear();
     }
     m_closing = false;
-    m_opening = true;
+    setOpening(true);
     onSocketThread([this, host, port] {
         m_stream.clear();
         m_waitingLines.clear();
@@ -108,6 +108,28 @@ bool RigctldCommandSet::openTCPRadio(const QString &host, quint16 port, QString 
     return true;
 }
 
+void RigctldCommandSet::setOpening(bool opening)
+{
+    {
+        std::lock_guard lock(m_openingMutex);
+        m_opening = opening;
+    }
+    if (!opening)
+        m_openingEnded.notify_all();
+}
+
+bool RigctldCommandSet::waitForConnection()
+{
+    if (QThread::currentThread() == thread())
+        return isConnected();
+    std::unique_lock lock(m_openingMutex);
+    // The socket's own time-out ends the opening first; this only guards
+    // against a socket thread that has stopped.
+    m_openingEnded.wait_for(lock, std::chrono::milliseconds(connectTimeoutMs + 2000),
+                            [this] { return !m_opening.load(); });
+    return isConnected();
+}
+
 void RigctldCommandSet::closeTCPSocketRadio()
 {
     if (!m_connected.load() && !m_opening.load()) {
@@ -117,7 +139,7 @@ void RigctldCommandSet::closeTCPSocketRadio()
     debugLog(QStringLiteral("closeTCPSocketRadio:disconnect"));
     m_closing = true;
     m_connected = false;
-    m_opening = false;
+    setOpening(false);
     onSocketThread([this] {
         m_connectTimer->stop();
         _radioNetSocket->abort();
@@ -133,8 +155,8 @@ void RigctldCommandSet::closeTCPSocketRadio()
 void RigctldCommandSet::connected()
 {
     m_connectTimer->stop();
-    m_opening = false;
     m_connected = true;
+    setOpening(false);
     debugLog(QStringLiteral("Radio:socket:didConnectToHost:%1 on port:%2")
                  .arg(_radioNetSocket->peerName())
                  .arg(_radioNetSocket->peerPort()));
@@ -144,7 +166,7 @@ void RigctldCommandSet::connectTimedOut()
 {
     if (_radioNetSocket->state() == QAbstractSocket::ConnectedState)
         return;
-    m_opening = false;
+    setOpening(false);
     _radioNetSocket->abort();
     const QString description = tr("The connection timed out");
     debugLog(QStringLiteral("Radio:socketDidDisconnect:withError: %1").arg(description));
@@ -154,7 +176,7 @@ void RigctldCommandSet::connectTimedOut()
 void RigctldCommandSet::socketError(QAbstractSocket::SocketError error)
 {
     m_connectTimer->stop();
-    m_opening = false;
+    setOpening(false);
     m_connected = false;
     const QString description = _radioNetSocket->errorString();
     debugLog(QStringLiteral("Radio:socketDidDisconnect:withError: %1").arg(description));
@@ -165,7 +187,7 @@ void RigctldCommandSet::socketError(QAbstractSocket::SocketError error)
 void RigctldCommandSet::disconnected()
 {
     m_connected = false;
-    m_opening = false;
+    setOpening(false);
     if (!m_lossReported)
         debugLog(QStringLiteral("Radio:socketDidDisconnect"));
 }

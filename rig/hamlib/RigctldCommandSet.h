@@ -9,6 +9,7 @@
 #include <QList>
 #include <QObject>
 #include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 
@@ -64,6 +65,11 @@ public:
     bool openTCPRadio(const QString &hostAndPort, QString *error);
     void closeTCPSocketRadio();
     bool isConnected() const { return m_connected.load(); }
+    // Called off the socket's thread after openTCPRadio: waits until the
+    // connection is made or has failed (at most the connect time-out) and
+    // says whether it was made. On the socket's own thread it cannot wait
+    // and only says whether it is connected.
+    bool waitForConnection();
 
     // ---- The protocol ----
     // One command line; dropped (debug log) while not connected.
@@ -113,6 +119,7 @@ private:
     void disconnected();
     void connectTimedOut();
     void reportLoss(const QString &description, bool closedByPeer);
+    void setOpening(bool opening);
     void composeRigReports(const QStringList &lines);
 
     NamedLock &_socketReportLock;
@@ -126,7 +133,9 @@ private:
     mutable std::mutex m_stateMutex;
     RigctldState m_state; // under m_stateMutex
     std::atomic<bool> m_connected{false};
-    std::atomic<bool> m_opening{false};
+    std::atomic<bool> m_opening{false}; // set with m_openingMutex held
+    std::mutex m_openingMutex;
+    std::condition_variable m_openingEnded;
     // The program closed the socket: its going is no loss to report.
     std::atomic<bool> m_closing{false};
     bool m_lossReported = false; // socket thread

@@ -10,7 +10,14 @@ bool RigctldRadioLink::openRadioPort(const PortSettings &settings, QString *fail
         return m_other.openRadioPort(settings, failure);
     }
     m_daemon = true;
-    return m_rigctld.openTCPRadio(settings.portName, failure);
+    if (!m_rigctld.openTCPRadio(settings.portName, failure))
+        return false;
+    // Identification follows at once and needs the connection made.
+    if (m_rigctld.waitForConnection())
+        return true;
+    if (failure)
+        *failure = QStringLiteral("No Radio Server on %1").arg(settings.portName);
+    return false;
 }
 
 void RigctldRadioLink::closeRadioPort()
