@@ -251,7 +251,7 @@ void RigctldCommandSet::sendRigctlSocketMessage(const QString &command, bool ext
     }
     const QByteArray line = (extended ? QByteArrayLiteral("+\\") : QByteArrayLiteral("\\")) + command.toUtf8() + '\n';
     if (debug())
-        debugLog(QStringLiteral("socket:->%1").arg(QString::fromUtf8(line)));
+        debugLog(QStringLiteral("socket:->%1").arg(QString::fromUtf8(line).trimmed()));
     onSocketThread([this, line] {
         if (_radioNetSocket->state() == QAbstractSocket::ConnectedState)
             _radioNetSocket->write(line);
