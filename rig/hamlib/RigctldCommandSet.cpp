@@ -68,7 +68,11 @@ bool RigctldCommandSet::openTCPRadio(const QString &hostAndPort, QString *error)
             *error = tr("%1 is not host:port").arg(hostAndPort);
         return false;
     }
-    return openTCPRadio(hostAndPort.left(colon).trimmed(), quint16(port), error);
+    QString host = hostAndPort.left(colon).trimmed();
+    // "[::1]:4532" names an IPv6 address.
+    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']')))
+        host = host.mid(1, host.size() - 2);
+    return openTCPRadio(host, quint16(port), error);
 }
 
 bool RigctldCommandSet::openTCPRadio(const QString &host, quint16 port, QString *error)
