@@ -17,6 +17,11 @@
 #include "rig/core/NullRigServices.h"
 #include "rig/core/RadioFamilyCommandSets.h"
 #include "rig/serial/IcomCommandSet.h"
+#include "rig/core/RigPreferences.h"
+#include "rig/core/RigSettingsPanel.h"
+#include "rig/core/RigWindow.h"
+#include "rig/hamlib/RigctldCommandSet.h"
+#include "rig/hamlib/RigctldRadioLink.h"
 #include "rig/serial/KenwoodCommandSet.h"
 #include "sdr/radio/RadioFactory.h"
 #include "sdr/radio/RadioInstance.h"
@@ -33,7 +38,9 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 
 namespace {
 
@@ -89,6 +96,49 @@ void showRadioInEntryPanel(AppController &app, double megahertz, const QString &
         return;
     for (EntryField field : {EntryField::powTextField, EntryField::contestPowTextField})
         controller->setText(field, power);
+}
+
+// Identification, standby and the rest reach the rigctld client through
+// these; the other network radios answer as not connected until they arrive.
+class RigctldConnectionChecks : public NullRadioConnectionChecks
+{
+public:
+    explicit RigctldConnectionChecks(RigctldCommandSet &rigctld) : m_rigctld(rigctld) {}
+    bool rigctldConnected() const override { return m_rigctld.isConnected(); }
+    void startRigctldCommands() override { m_rigctld.startRigctldCommands(); }
+    void sendRigctlSocketMessage(const QString &command, bool extended) override
+    {
+        m_rigctld.sendRigctlSocketMessage(command, extended);
+    }
+
+private:
+    RigctldCommandSet &m_rigctld;
+};
+
+// The daemon went away while rig control was on: the rig is switched off,
+// then the operator hears why.
+void rigctldConnectionLost(AppController &app, MyRadioController &rig, const QString &description, bool closedByPeer)
+{
+    if (!rig.rigControlEnabled())
+        return;
+    QApplication::beep();
+    RigSettingsPanel *panel = rig.window()->settingsPanel();
+    const QString port = panel->tcpAddressText();
+    panel->setRigControlChecked(false);
+    rig.openCloseRadio(QStringLiteral("socketDidDisconnect"));
+    panel->setRigControlToolTip(QObject::tr("Radio NOT Connected"));
+    if (closedByPeer) {
+        app.showNotificationWithTitle(QObject::tr("Radio disconnected"), description);
+        return;
+    }
+    auto *alert = new QMessageBox(app.mainWindow());
+    alert->setObjectName(QStringLiteral("rigAlert"));
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->setText(QObject::tr("Radio Failure"));
+    alert->setInformativeText(
+        QObject::tr("No Radio Server for %1 on port %2\n%3").arg(rig.currentDriverName(), port, description));
+    alert->setStandardButtons(QMessageBox::Ok);
+    alert->open();
 }
 
 } // namespace
@@ -162,9 +212,24 @@ AppRig::AppRig(AppController &app) : m_app(app)
     // client and the rigctld client fill their own members of the openers.
     m_controller->networkOpeners().availableRadioInstances = [&app] { return discoveredFlexRadios(app); };
     m_connections = std::make_unique<NullRadioConnectionChecks>();
+    m_rigctld = std::make_unique<RigctldCommandSet>(m_controller->socketReportLock());
+    RigctldCommandSet::Hooks rigctldHooks;
+    rigctldHooks.debug = [rig] { return *rig && (*rig)->debug(); };
+    rigctldHooks.showRigName = [rig](const QString &name) {
+        if (QLineEdit *field = *rig ? (*rig)->window()->findChild<QLineEdit *>(QStringLiteral("rig_name")) : nullptr)
+            field->setText(name);
+    };
+    rigctldHooks.connectionLost = [&app, rig](const QString &description, bool closedByPeer) {
+        if (*rig)
+            rigctldConnectionLost(app, **rig, description, closedByPeer);
+    };
+    m_rigctld->setHooks(std::move(rigctldHooks));
+    m_connections = std::make_unique<RigctldConnectionChecks>(*m_rigctld);
     m_link = std::make_unique<SerialRadioLink>(m_controller->serialReadThreadBusy(), *m_connections,
                                                std::shared_ptr<SerialTiming>(), m_router.get());
-    m_controller->setRadioLink(m_link.get());
+    m_rigctldLink = std::make_unique<RigctldRadioLink>(*m_link, *m_rigctld);
+    m_controller->setRadioLink(m_rigctldLink.get());
+    fillRigctldOpeners();
     m_link->setEchoSentHandler([rig] {
         if (*rig)
             (*rig)->flashEchoBulb(QStringLiteral("green_ball"));
@@ -174,6 +239,7 @@ AppRig::AppRig(AppController &app) : m_app(app)
     m_families->addFamily(RadioFamily::KenwoodAscii, m_kenwood.get());
     m_icom = std::make_unique<IcomCommandSet>(m_link->port(), [link = m_link.get()] { return link->radioModesSupported(); });
     m_families->addFamily(RadioFamily::IcomCIV, m_icom.get());
+    m_families->addFamily(RadioFamily::HamlibRigctld, m_rigctld.get());
     m_controller->setRadioCommands(m_families.get());
     m_controller->darkWindowsChanged(app.darkWindows());
     ControllerSet &k = app.controllers();
@@ -182,6 +248,21 @@ AppRig::AppRig(AppController &app) : m_app(app)
     if (!k.modeMapping)
         k.modeMapping = &m_controller->logModeMappingDataSource();
     addMenuItems();
+}
+
+// The rig button's port type 4 reaches the rigctld client through the link
+// that knows the daemon's port from the others.
+void AppRig::fillRigctldOpeners()
+{
+    RadioNetworkOpeners &openers = m_controller->networkOpeners();
+    openers.openTCPRadio = [link = m_rigctldLink.get()](const QString &host, int port, QString *error) {
+        RadioLink::PortSettings settings;
+        settings.portType = RigPreferences::Rigctld;
+        settings.portName = host + QLatin1Char(':') + QString::number(port);
+        return link->openRadioPort(settings, error);
+    };
+    openers.tcpRadioIsOpen = [client = m_rigctld.get()] { return client->isConnected(); };
+    openers.closeTCPSocketRadio = [client = m_rigctld.get()] { client->closeTCPSocketRadio(); };
 }
 
 void AppRig::addMenuItems()
@@ -214,5 +295,7 @@ AppRig::~AppRig()
     m_families.reset();
     m_kenwood.reset();
     m_icom.reset();
+    m_rigctldLink.reset();
     m_link.reset();
+    m_rigctld.reset();
 }

@@ -11,6 +11,8 @@ class RadioFamilyCommandSets;
 class MyRadioController;
 class NullRadioConnectionChecks;
 class PortRouter;
+class RigctldCommandSet;
+class RigctldRadioLink;
 class RigServices;
 class SerialRadioLink;
 
@@ -32,6 +34,7 @@ public:
 
 private:
     void addMenuItems();
+    void fillRigctldOpeners();
 
     AppController &m_app;
     std::unique_ptr<PortRouter> m_router;
@@ -42,6 +45,8 @@ private:
     std::unique_ptr<SerialRadioLink> m_link;
     std::unique_ptr<KenwoodCommandSet> m_kenwood;
     std::unique_ptr<IcomCommandSet> m_icom;
+    std::unique_ptr<RigctldCommandSet> m_rigctld;
+    std::unique_ptr<RigctldRadioLink> m_rigctldLink; // port type 4, then m_link
     // Each radio family's commands, chosen by the identified model.
     std::unique_ptr<RadioFamilyCommandSets> m_families;
     QPointer<QAction> m_windowMenuItem; // in the main window's menu, which may go first

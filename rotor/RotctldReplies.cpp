@@ -4,8 +4,6 @@
 
 namespace {
 
-bool isStatusLine(const QString &line) { return line.startsWith(QLatin1String("RPRT"), Qt::CaseInsensitive); }
-
 QString afterFirstColon(const QString &line) { return line.mid(line.indexOf(QLatin1Char(':')) + 1).trimmed(); }
 
 void applyStatus(const HamlibReport &report, const QString &rotorName, RotctldOutcome &outcome)
@@ -116,56 +114,15 @@ double RotctldLimits::offset() const
 
 QStringList RotctldReplies::takeLines(const QByteArray &data, QStringList *problems)
 {
-    m_partialLine += data;
-    QStringList lines;
-    qsizetype start = 0;
-    for (qsizetype end = m_partialLine.indexOf('\n'); end >= 0; end = m_partialLine.indexOf('\n', start)) {
-        QByteArray line = m_partialLine.mid(start, end - start);
-        if (line.endsWith('\r'))
-            line.chop(1);
-        lines.append(QString::fromUtf8(line));
-        start = end + 1;
-    }
-    m_partialLine.remove(0, start);
-    if (m_partialLine.size() > longestLine) {
-        if (problems)
-            problems->append(QStringLiteral("rotctld:dropped %1 bytes without a line end").arg(m_partialLine.size()));
-        m_partialLine.clear();
-    }
-    return lines;
+    return m_stream.takeLines(data, problems);
 }
 
 int RotctldReplies::composeRotReports(const QStringList &lines, QList<HamlibReport> &reports)
 {
-    int appended = 0;
-    for (const QString &line : lines) {
-        if (line.isEmpty())
-            continue;
-        if (!m_collecting) {
-            if (isStatusLine(line))
-                continue;
-            m_current = HamlibReport();
-            m_current.command = line;
-            m_collecting = true;
-        } else if (isStatusLine(line)) {
-            m_current.status = line;
-            reports.append(m_current);
-            m_current = HamlibReport();
-            m_collecting = false;
-            ++appended;
-        } else {
-            m_current.responses.append(line);
-        }
-    }
-    return appended;
+    return m_stream.composeReports(lines, reports);
 }
 
-void RotctldReplies::clear()
-{
-    m_partialLine.clear();
-    m_current = HamlibReport();
-    m_collecting = false;
-}
+void RotctldReplies::clear() { m_stream.clear(); }
 
 RotctldOutcome RotctldReplies::parseRotctlReports(const QList<HamlibReport> &reports, RotctldLimits &limits,
                                                   const QString &rotorName)

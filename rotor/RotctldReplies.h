@@ -1,6 +1,7 @@
 #pragma once
 
-#include "rotor/HamlibReport.h"
+#include "rig/hamlib/HamlibReplyStream.h"
+#include "rig/hamlib/HamlibReport.h"
 
 #include <QByteArray>
 #include <QList>
@@ -50,10 +51,8 @@ struct RotctldOutcome
     QStringList debugLines;
 };
 
-// Turns rotctld's byte stream into reply blocks. Fed on the main thread only.
-// Unlike a plain split per read, a line cut by the end of a read and a block
-// cut between two reads both wait for the rest, so no reply is lost to the
-// way TCP happens to chop the stream.
+// Turns rotctld's byte stream into reply blocks (the stream shared with the
+// rig's rigctld client). Fed on the main thread only.
 class RotctldReplies
 {
 public:
@@ -68,10 +67,8 @@ public:
                                              const QString &rotorName);
 
     // A line longer than this without its LF is garbage, not a reply.
-    static constexpr int longestLine = 4096;
+    static constexpr int longestLine = HamlibReplyStream::longestLine;
 
 private:
-    QByteArray m_partialLine;
-    HamlibReport m_current;
-    bool m_collecting = false;
+    HamlibReplyStream m_stream{QStringLiteral("rotctld")};
 };

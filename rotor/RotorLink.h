@@ -3,7 +3,7 @@
 #include "platform/NamedLock.h"
 #include "rig/serial/PString.h"
 #include "rig/serial/RadioReadChannel.h"
-#include "rotor/HamlibReport.h"
+#include "rig/hamlib/HamlibReport.h"
 
 #include <QByteArray>
 #include <QList>

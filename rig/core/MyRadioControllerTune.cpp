@@ -281,6 +281,12 @@ void MyRadioController::setSplitkHz(double kilohertz)
     const PollModel model = pollModel();
     setPollingDisabled(true);
     mSplitKHz = kilohertz;
+    if (commands().setSplitkHz(kilohertz, m_report.rxCycles, int(m_report.currentMode))) {
+        if (kilohertz == 0.0)
+            m_report.txCycles = 0;
+        setPollingDisabled(false);
+        return;
+    }
     auto steps = std::make_shared<std::vector<TuneStep>>();
     auto add = [&steps](bool wait, std::function<void()> send) { steps->push_back({wait, std::move(send)}); };
     bool waitNext = false;

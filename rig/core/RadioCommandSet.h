@@ -36,6 +36,10 @@ public:
     virtual void setModeNumeric(int mode) = 0;
     // Transmit on the other VFO (on) or on the receive VFO (off).
     virtual void setSplit(bool on) = 0;
+    // A family whose radio takes a split as one request (the rigctld
+    // daemon) sends it here and answers true; the controller then leaves out
+    // its own VFO steps. kilohertz 0 ends split.
+    virtual bool setSplitkHz(double, quint64, int) { return false; }
     // '0' VFO A, '1' VFO B.
     virtual void setVFO(char vfo) = 0;
     virtual void setVFOBwithVFOA() = 0;

@@ -1,4 +1,4 @@
-#include "rotor/HamlibReport.h"
+#include "rig/hamlib/HamlibReport.h"
 
 #include <array>
 #include <cstdlib>
@@ -15,6 +15,15 @@ int HamlibReport::resultCode(bool *valid) const
     if (valid)
         *valid = ok;
     return ok ? code : 0;
+}
+
+QStringList HamlibReport::logLines() const
+{
+    QStringList lines{QStringLiteral("command:%1").arg(command)};
+    for (const QString &line : responses)
+        lines.append(QStringLiteral("line:   %1").arg(line));
+    lines.append(QStringLiteral("status: %1").arg(status));
+    return lines;
 }
 
 QString hamlibErrorText(int code)

@@ -1,0 +1,88 @@
+#include "app/AppController.h"
+#include "app/ControllerSet.h"
+#include "app/ScriptingBus.h"
+#include "rig/core/MyRadioController.h"
+#include "rig/core/RigSettingsPanel.h"
+#include "rig/core/RigWindow.h"
+#include "tests/rig/hamlib/RigctldTestPeers.h"
+#include "tests/support/AppTestSupport.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDBusVariant>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <gtest/gtest.h>
+
+namespace {
+
+quint64 daemonFrequency(quint16 port)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(TestWait::limitMs))
+        return 0;
+    socket.write("f\n");
+    if (!socket.waitForReadyRead(TestWait::limitMs))
+        return 0;
+    return socket.readLine().trimmed().toULongLong();
+}
+
+void switchRigOn(MyRadioController &rig, const QString &address)
+{
+    rig.selectRadioDriver(QStringLiteral("Hamlib NET rigctl"));
+    RigSettingsPanel *panel = rig.window()->settingsPanel();
+    panel->radioPortTypePopUp()->setCurrentIndex(RigPreferences::Rigctld);
+    panel->setTcpAddressText(address);
+    panel->rigControlCheckBox()->click();
+}
+
+} // namespace
+
+// The program's own rig controller reaches a running rigctld through port
+// type 4, and a scripting command tunes the daemon.
+TEST(AppRigctld, TheRigButtonConnectsAndScriptsTuneTheDaemon)
+{
+    if (!RealRigctld::installed())
+        GTEST_SKIP() << "rigctld (libhamlib-utils) is not installed";
+    RealRigctld daemon;
+    ASSERT_TRUE(daemon.isReady());
+    clearPreferenceStore();
+    AppController controller;
+    auto *rig = dynamic_cast<MyRadioController *>(controller.controllers().rig);
+    ASSERT_NE(rig, nullptr);
+    switchRigOn(*rig, QStringLiteral("127.0.0.1:%1").arg(daemon.port()));
+    RigWindow *window = rig->window();
+    ASSERT_TRUE(TestWait::until([&] { return window->frequencyDisplay()->text().startsWith(QStringLiteral("145.000")); }));
+    EXPECT_EQ(window->findChild<QLineEdit *>(QStringLiteral("rig_name"))->text(), QStringLiteral("Dummy"));
+
+    ASSERT_NE(controller.scriptingBus(), nullptr);
+    controller.scriptingBus()->SetVFOandModeCommand(QDBusVariant(QStringLiteral("14.074 USB")));
+    ASSERT_TRUE(TestWait::until([&] { return daemonFrequency(daemon.port()) == 14074000u; }));
+    ASSERT_TRUE(TestWait::until([&] { return window->frequencyDisplay()->text().startsWith(QStringLiteral("14.074")); }));
+    rig->shutDown();
+    rig->queues().openCloseRadio->drain();
+}
+
+// Nobody serves the port: the rig is switched off and the operator is told.
+TEST(AppRigctld, ARefusedPortShowsRadioFailure)
+{
+    clearPreferenceStore();
+    AppController controller;
+    auto *rig = dynamic_cast<MyRadioController *>(controller.controllers().rig);
+    ASSERT_NE(rig, nullptr);
+    switchRigOn(*rig, QStringLiteral("127.0.0.1:%1").arg(rigctldFreePort()));
+    QMessageBox *alert = nullptr;
+    ASSERT_TRUE(TestWait::until([&] {
+        for (QWidget *widget : QApplication::allWidgets())
+            if (widget->objectName() == QLatin1String("rigAlert"))
+                alert = qobject_cast<QMessageBox *>(widget);
+        return alert != nullptr;
+    }));
+    EXPECT_EQ(alert->text(), QStringLiteral("Radio Failure"));
+    EXPECT_TRUE(alert->informativeText().startsWith(QStringLiteral("No Radio Server for Hamlib NET rigctl on port 127.0.0.1:")));
+    EXPECT_FALSE(rig->window()->settingsPanel()->isRigControlChecked());
+    alert->close();
+    rig->queues().openCloseRadio->drain();
+}
