@@ -2,6 +2,7 @@
 
 #include "platform/DebugLog.h"
 #include "platform/DispatchQueue.h"
+#include "platform/Preferences.h"
 #include "rig/core/RadioModeNames.h"
 #include "rig/core/RadioModelTable.h"
 #include "rig/core/RigSettingsPanel.h"
@@ -104,7 +105,14 @@ void MyRadioController::openCloseRadio(const QString &caller)
         return;
     }
     m_window->showStatus(tr("Opening..."));
-    const RadioLink::PortSettings settings = currentPortSettings();
+    RadioLink::PortSettings settings = currentPortSettings();
+    if (settings.portType == RigPreferences::TciServer && settings.portName.isEmpty()) {
+        // An empty pop-up is filled again and offers the server last connected to.
+        loadControlsForRadioPortType();
+        panel->selectPopupTitle(QStringLiteral("radio_serial_port_name"),
+                                Preferences().stringValue(RigPreferences::portNameKey(RigPreferences::TciServer)));
+        settings.portName = panel->portNameText();
+    }
     debugLog(QStringLiteral("openCloseRadio:Open: %1 Radio:%2, debug_enabled:%3, called by: [%4]")
                  .arg(settings.portName, m_radioDriverName, yesNo(debug()), caller));
     const bool portByName = settings.portType == RigPreferences::Serial || settings.portType == RigPreferences::Router
@@ -120,7 +128,9 @@ void MyRadioController::openCloseRadio(const QString &caller)
         setRigControlOff();
         return;
     }
-    if (!portByName) {
+    // A TCI server is reached through the link, which makes the WebSocket
+    // connection when it has one for the port type.
+    if (!portByName && settings.portType != RigPreferences::TciServer) {
         // The networked radios open through their own connections.
         debugLog(QStringLiteral("openCloseRadio: port type %1 has no connection here")
                      .arg(RigPreferences::portTypeTitle(settings.portType)));
@@ -384,7 +394,8 @@ void MyRadioController::closePTTPort()
 bool MyRadioController::portIsOpen() const
 {
     const int type = m_prefs.portType();
-    if (type != RigPreferences::Serial && type != RigPreferences::Router && type != RigPreferences::RawTcp)
+    if (type != RigPreferences::Serial && type != RigPreferences::Router && type != RigPreferences::RawTcp
+        && type != RigPreferences::TciServer)
         return false;
     return link().portIsOpen();
 }

@@ -232,6 +232,12 @@ void MyRadioController::setSplitkHz(double kilohertz)
     if (!m_portOpen.load() || !std::isfinite(kilohertz))
         return;
     const PollModel model = pollModel();
+    if (model.portType == RigPreferences::TciServer) {
+        // The TCI server sets the transmit channel and split in one exchange.
+        mSplitKHz = kilohertz;
+        runOnRadioQueue("setSplitkHz", [this, kilohertz] { commands().setSplitOffset(kilohertz); });
+        return;
+    }
     setPollingDisabled(true);
     mSplitKHz = kilohertz;
     auto steps = std::make_shared<std::vector<TuneStep>>();

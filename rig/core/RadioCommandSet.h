@@ -34,6 +34,10 @@ public:
     virtual void setModeNumeric(int mode) = 0;
     // Transmit on the other VFO (on) or on the receive VFO (off).
     virtual void setSplit(bool on) = 0;
+    // Families that set a split by its offset from the receive frequency in
+    // one exchange do it here and answer true; the others answer false and
+    // get the VFO-by-VFO sequence.
+    virtual bool setSplitOffset(double) { return false; }
     // '0' VFO A, '1' VFO B.
     virtual void setVFO(char vfo) = 0;
     virtual void setVFOBwithVFOA() = 0;

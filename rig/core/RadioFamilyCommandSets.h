@@ -29,6 +29,7 @@ public:
     void setHertz(quint64 hertz) override { current().setHertz(hertz); }
     void setModeNumeric(int mode) override { current().setModeNumeric(mode); }
     void setSplit(bool on) override { current().setSplit(on); }
+    bool setSplitOffset(double kilohertz) override { return current().setSplitOffset(kilohertz); }
     void setVFO(char vfo) override { current().setVFO(vfo); }
     void setVFOBwithVFOA() override { current().setVFOBwithVFOA(); }
     void setSecondReceiver(bool on) override { current().setSecondReceiver(on); }
