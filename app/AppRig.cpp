@@ -15,10 +15,17 @@
 #include "rig/core/NullRigControl.h"
 #include "rig/core/NullRigServices.h"
 #include "rig/core/RadioFamilyCommandSets.h"
+#include "rig/core/RigWindow.h"
 #include "rig/serial/KenwoodCommandSet.h"
 #include "rig/serial/PortRouter.h"
 #include "rig/serial/RadioConnectionChecks.h"
 #include "rig/serial/SerialRadioLink.h"
+#include "rig/tci/TciClient.h"
+#include "rig/tci/TciCommandSet.h"
+#include "rig/tci/TciPortList.h"
+#include "rig/tci/TciRadioLink.h"
+#include "sdr/radio/NullSdrSpotsControl.h"
+#include "sdr/radio/SdrSpotFeedPeers.h"
 #include "app/AppBroadcasts.h"
 #include "app/AppEntryPanel.h"
 #include "log/entry/LookupController.h"
@@ -28,23 +35,47 @@
 #include "spots/views/NullSpotTableControl.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QMenu>
 
 namespace {
 
-// The port router is offered while its FIFOs exist; the other parts of rig
-// control built elsewhere answer as null objects until they arrive.
+// The port router is offered while its FIFOs exist, the TCI servers of
+// their list file; the other parts of rig control built elsewhere answer as
+// null objects until they arrive.
 class RouterRigServices : public NullRigServices
 {
 public:
-    explicit RouterRigServices(PortRouter &router) : m_router(router) {}
+    RouterRigServices(PortRouter &router, TciPortList tciPorts) : m_router(router), m_tciPorts(std::move(tciPorts)) {}
     bool routerFifosExist() const override { return m_router.routerFifosExist(); }
     QStringList routerPortNames() override { return m_router.scanRouterPorts(); }
+    QStringList tciServerNames() override { return m_tciPorts.scanSunSDRPorts(); }
 
 private:
     PortRouter &m_router;
+    TciPortList m_tciPorts;
 };
+
+// The spot feed's view of the TCI client.
+class TciSpotFeedLink : public TciSpotLink
+{
+public:
+    explicit TciSpotFeedLink(TciCommandSet &commands) : m_commands(commands) {}
+    bool webSocketConnected() const override { return m_commands.webSocketConnected(); }
+    bool sunCanClear() const override { return m_commands.sunCanClear(); }
+    void sendWebSocketMessage(const QString &command, const QStringList &args) override
+    {
+        m_commands.sendWebSocketMessage(command, args);
+    }
+
+private:
+    TciCommandSet &m_commands;
+};
+
+// After a TCI server has connected, the radio's panorama gets the spots
+// again once it has settled.
+constexpr std::chrono::seconds tciSpotsResendDelay{5};
 
 // The entry panel's and the contest tab's frequency, band and power follow
 // the radio; an empty power (the radio does not report it) leaves the
@@ -81,7 +112,8 @@ AppRig::AppRig(AppController &app) : m_app(app)
     hooks.pollingDisabled = [rig] { return !*rig || (*rig)->pollingDisabled(); };
     m_router = std::make_unique<PortRouter>(
         Preferences().stringValue(QString::fromLatin1(routerFolderKey), QStringLiteral("/tmp")), std::move(hooks));
-    m_services = std::make_unique<RouterRigServices>(*m_router);
+    m_services = std::make_unique<RouterRigServices>(
+        *m_router, TciPortList(app.paths().logPath, AppFolders::shippedDataFilesPath()));
     MyRadioController::Services services{
         m_services.get(),
         [&app] { return app.paths().dataPath; },
@@ -136,7 +168,24 @@ AppRig::AppRig(AppController &app) : m_app(app)
     m_connections = std::make_unique<NullRadioConnectionChecks>();
     m_link = std::make_unique<SerialRadioLink>(m_controller->serialReadThreadBusy(), *m_connections,
                                                std::shared_ptr<SerialTiming>(), m_router.get());
-    m_controller->setRadioLink(m_link.get());
+    m_tciClient = std::make_unique<TciClient>();
+    m_tciClient->setDebugEnabled([rig] { return *rig && (*rig)->debug(); });
+    TciRadioLink::Hooks tciLinkHooks;
+    tciLinkHooks.connectionLost = [rig] {
+        QApplication::beep();
+        if (*rig)
+            (*rig)->routerPipeBroken();
+    };
+    tciLinkHooks.connected = [&app](const QString &url) {
+        Preferences().setString(QStringLiteral("sunsdr_tci_port_name"), url);
+        DispatchQueue::main()->after(tciSpotsResendDelay, [&app] {
+            SdrSpotsControl &spots = orNull<NullSdrSpotsControl>(app.controllers().sdrSpots);
+            if (app.settings().spots.sunSdrSpots.value() && spots.sunSDROpenForSpots())
+                spots.resetSunSDRSpots();
+        });
+    };
+    m_tciLink = std::make_unique<TciRadioLink>(*m_link, *m_tciClient, std::move(tciLinkHooks));
+    m_controller->setRadioLink(m_tciLink.get());
     m_link->setEchoSentHandler([rig] {
         if (*rig)
             (*rig)->flashEchoBulb(QStringLiteral("green_ball"));
@@ -144,6 +193,26 @@ AppRig::AppRig(AppController &app) : m_app(app)
     m_kenwood = std::make_unique<KenwoodCommandSet>(m_link->port());
     m_families = std::make_unique<RadioFamilyCommandSets>();
     m_families->addFamily(RadioFamily::KenwoodAscii, m_kenwood.get());
+    TciCommandSet::Hooks tciHooks;
+    // The VFO pop-up lists the server's transceivers.
+    tciHooks.transceiverCount = [rig](int transceivers) {
+        DispatchQueue::main()->async([rig, transceivers] {
+            QComboBox *popUp = *rig && (*rig)->window() ? (*rig)->window()->vfoPopUp() : nullptr;
+            if (!popUp || popUp->count() == transceivers)
+                return;
+            popUp->clear();
+            popUp->addItems(TciCommandSet::transceiverTitles(transceivers));
+        });
+    };
+    tciHooks.lookupCall = [&app](const QString &call) {
+        DispatchQueue::main()->async([&app, call] {
+            if (AppEntryPanel *panel = app.entryPanel())
+                panel->lookupThisCall(call);
+        });
+    };
+    m_tci = std::make_unique<TciCommandSet>(*m_tciClient, std::move(tciHooks));
+    m_families->addFamily(RadioFamily::TCI, m_tci.get());
+    m_tciSpotLink = std::make_unique<TciSpotFeedLink>(*m_tci);
     m_controller->setRadioCommands(m_families.get());
     m_controller->darkWindowsChanged(app.darkWindows());
     ControllerSet &k = app.controllers();
@@ -153,6 +222,10 @@ AppRig::AppRig(AppController &app) : m_app(app)
         k.modeMapping = &m_controller->logModeMappingDataSource();
     addMenuItems();
 }
+
+TciSpotLink *AppRig::tciSpotLink() const { return m_tciSpotLink.get(); }
+
+bool AppRig::tciOpen() const { return m_tciLink && m_tciLink->tciOpen() && m_tciClient->webSocketConnected(); }
 
 void AppRig::addMenuItems()
 {
@@ -183,5 +256,9 @@ AppRig::~AppRig()
     m_controller.reset();
     m_families.reset();
     m_kenwood.reset();
+    m_tciSpotLink.reset();
+    m_tci.reset();
+    m_tciLink.reset();
+    m_tciClient.reset();
     m_link.reset();
 }

@@ -12,6 +12,10 @@ class NullRadioConnectionChecks;
 class PortRouter;
 class RigServices;
 class SerialRadioLink;
+class TciClient;
+class TciCommandSet;
+class TciRadioLink;
+class TciSpotLink;
 
 // The delegate's side of the rig controller: makes it with its rig window,
 // mode mapping and radio transport (the serial port and the port router),
@@ -25,6 +29,10 @@ public:
 
     MyRadioController &controller() const { return *m_controller; }
     PortRouter &portRouter() const { return *m_router; }
+    // The TCI client as the spot feed uses it, and whether it is connected
+    // as the rig's port.
+    TciSpotLink *tciSpotLink() const;
+    bool tciOpen() const;
 
     // The folder the port router's FIFOs live in; "/tmp" unless set.
     static constexpr const char *routerFolderKey = "microham_router_folder";
@@ -40,6 +48,11 @@ private:
     std::unique_ptr<MyRadioController> m_controller;
     std::unique_ptr<SerialRadioLink> m_link;
     std::unique_ptr<KenwoodCommandSet> m_kenwood;
+    // The TCI family: the WebSocket client, its commands, the port type's transport.
+    std::unique_ptr<TciClient> m_tciClient;
+    std::unique_ptr<TciRadioLink> m_tciLink;
+    std::unique_ptr<TciCommandSet> m_tci;
+    std::unique_ptr<TciSpotLink> m_tciSpotLink;
     // Each radio family's commands, chosen by the identified model.
     std::unique_ptr<RadioFamilyCommandSets> m_families;
     QPointer<QAction> m_windowMenuItem; // in the main window's menu, which may go first
