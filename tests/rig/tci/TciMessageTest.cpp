@@ -1,6 +1,7 @@
 // The TCI message, its text rules and the mode tables.
 
 #include "rig/tci/SunSDRMessage.h"
+#include "rig/tci/TciCommandSet.h"
 #include "rig/tci/TciModeTables.h"
 #include "rig/tci/TciText.h"
 
@@ -79,4 +80,12 @@ TEST(TciModeTables, SendTableSendsFmAsFmAndNeverAsCw)
             continue;
         EXPECT_EQ(TciModeTables::modeForName(TciModeTables::nameForMode(mode, thetis)), mode) << mode;
     }
+}
+
+TEST(TciTransceivers, TheVfoPopUpListsAtMostFour)
+{
+    EXPECT_EQ(TciCommandSet::transceiverTitles(5), (QStringList{"TRX A", "TRX B", "TRX C", "TRX D"}));
+    EXPECT_EQ(TciCommandSet::transceiverTitles(2), (QStringList{"TRX A", "TRX B"}));
+    EXPECT_TRUE(TciCommandSet::transceiverTitles(0).isEmpty());
+    EXPECT_TRUE(TciCommandSet::transceiverTitles(-3).isEmpty());
 }
