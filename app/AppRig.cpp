@@ -38,6 +38,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QMenu>
+#include <functional>
 
 namespace {
 
@@ -47,14 +48,21 @@ namespace {
 class RouterRigServices : public NullRigServices
 {
 public:
-    RouterRigServices(PortRouter &router, TciPortList tciPorts) : m_router(router), m_tciPorts(std::move(tciPorts)) {}
+    RouterRigServices(PortRouter &router, std::function<QString()> logPath)
+        : m_router(router), m_logPath(std::move(logPath))
+    {
+    }
     bool routerFifosExist() const override { return m_router.routerFifosExist(); }
     QStringList routerPortNames() override { return m_router.scanRouterPorts(); }
-    QStringList tciServerNames() override { return m_tciPorts.scanSunSDRPorts(); }
+    // The data folder is read at each scan: the operator may move it.
+    QStringList tciServerNames() override
+    {
+        return TciPortList(m_logPath(), AppFolders::shippedDataFilesPath()).scanSunSDRPorts();
+    }
 
 private:
     PortRouter &m_router;
-    TciPortList m_tciPorts;
+    std::function<QString()> m_logPath;
 };
 
 // The spot feed's view of the TCI client.
@@ -112,8 +120,7 @@ AppRig::AppRig(AppController &app) : m_app(app)
     hooks.pollingDisabled = [rig] { return !*rig || (*rig)->pollingDisabled(); };
     m_router = std::make_unique<PortRouter>(
         Preferences().stringValue(QString::fromLatin1(routerFolderKey), QStringLiteral("/tmp")), std::move(hooks));
-    m_services = std::make_unique<RouterRigServices>(
-        *m_router, TciPortList(app.paths().logPath, AppFolders::shippedDataFilesPath()));
+    m_services = std::make_unique<RouterRigServices>(*m_router, [&app] { return app.paths().logPath; });
     MyRadioController::Services services{
         m_services.get(),
         [&app] { return app.paths().dataPath; },
