@@ -149,6 +149,7 @@ public:
     QSODataSource *qsoDataSource() const;
     AppLogHost *logHost() const;
     AppEntryPanel *entryPanel() const;
+    AppRig *appRig() const { return m_rig.get(); }
     // The call stack pop-up beside the entry panel's buttons.
     AppCallStack *callStack() const;
     // Spotting the panel's station or the selected contact to the cluster.

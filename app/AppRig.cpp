@@ -22,12 +22,22 @@
 #include "rig/core/RigWindow.h"
 #include "rig/hamlib/RigctldCommandSet.h"
 #include "rig/hamlib/RigctldRadioLink.h"
+#include "rig/tci/TciClient.h"
+#include "rig/tci/TciCommandSet.h"
+#include "rig/tci/TciPortList.h"
+#include "rig/tci/TciRadioLink.h"
 #include "rig/serial/KenwoodCommandSet.h"
 #include "sdr/radio/RadioFactory.h"
 #include "sdr/radio/RadioInstance.h"
 #include "rig/serial/PortRouter.h"
 #include "rig/serial/RadioConnectionChecks.h"
 #include "rig/serial/SerialRadioLink.h"
+#include "rig/tci/TciClient.h"
+#include "rig/tci/TciCommandSet.h"
+#include "rig/tci/TciPortList.h"
+#include "rig/tci/TciRadioLink.h"
+#include "sdr/radio/NullSdrSpotsControl.h"
+#include "sdr/radio/SdrSpotFeedPeers.h"
 #include "app/AppBroadcasts.h"
 #include "app/AppEntryPanel.h"
 #include "log/entry/LookupController.h"
@@ -37,21 +47,32 @@
 #include "spots/views/NullSpotTableControl.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <functional>
 
 namespace {
 
-// The port router is offered while its FIFOs exist; the other parts of rig
-// control built elsewhere answer as null objects until they arrive.
+// The port router is offered while its FIFOs exist, the TCI servers of
+// their list file; the other parts of rig control built elsewhere answer as
+// null objects until they arrive.
 class RouterRigServices : public NullRigServices
 {
 public:
-    RouterRigServices(PortRouter &router, std::shared_ptr<MyRadioController *> rig) : m_router(router), m_rig(std::move(rig)) {}
+    RouterRigServices(PortRouter &router, std::shared_ptr<MyRadioController *> rig, std::function<QString()> logPath)
+        : m_router(router), m_rig(std::move(rig)), m_logPath(std::move(logPath))
+    {
+    }
     bool routerFifosExist() const override { return m_router.routerFifosExist(); }
     QStringList routerPortNames() override { return m_router.scanRouterPorts(); }
+    // The data folder is read at each scan: the operator may move it.
+    QStringList tciServerNames() override
+    {
+        return TciPortList(m_logPath(), AppFolders::shippedDataFilesPath()).scanSunSDRPorts();
+    }
     // The controller reads discovery's list through its FlexRadio hooks.
     void waitOnFlexDiscovery(const QString &caller, double seconds) override
     {
@@ -62,6 +83,7 @@ public:
 private:
     PortRouter &m_router;
     std::shared_ptr<MyRadioController *> m_rig;
+    std::function<QString()> m_logPath;
 };
 
 // What the FlexRadio open reads of each discovered radio.
@@ -77,6 +99,26 @@ QList<RadioNetworkOpeners::FlexRadioRecord> discoveredFlexRadios(AppController &
     }
     return radios;
 }
+
+// The spot feed's view of the TCI client.
+class TciSpotFeedLink : public TciSpotLink
+{
+public:
+    explicit TciSpotFeedLink(TciCommandSet &commands) : m_commands(commands) {}
+    bool webSocketConnected() const override { return m_commands.webSocketConnected(); }
+    bool sunCanClear() const override { return m_commands.sunCanClear(); }
+    void sendWebSocketMessage(const QString &command, const QStringList &args) override
+    {
+        m_commands.sendWebSocketMessage(command, args);
+    }
+
+private:
+    TciCommandSet &m_commands;
+};
+
+// After a TCI server has connected, the radio's panorama gets the spots
+// again once it has settled.
+constexpr std::chrono::seconds tciSpotsResendDelay{5};
 
 // The entry panel's and the contest tab's frequency, band and power follow
 // the radio; an empty power (the radio does not report it) leaves the
@@ -156,7 +198,7 @@ AppRig::AppRig(AppController &app) : m_app(app)
     hooks.pollingDisabled = [rig] { return !*rig || (*rig)->pollingDisabled(); };
     m_router = std::make_unique<PortRouter>(
         Preferences().stringValue(QString::fromLatin1(routerFolderKey), QStringLiteral("/tmp")), std::move(hooks));
-    m_services = std::make_unique<RouterRigServices>(*m_router, rig);
+    m_services = std::make_unique<RouterRigServices>(*m_router, rig, [&app] { return app.paths().logPath; });
     MyRadioController::Services services{
         m_services.get(),
         [&app] { return app.paths().dataPath; },
@@ -227,9 +269,27 @@ AppRig::AppRig(AppController &app) : m_app(app)
     m_connections = std::make_unique<RigctldConnectionChecks>(*m_rigctld);
     m_link = std::make_unique<SerialRadioLink>(m_controller->serialReadThreadBusy(), *m_connections,
                                                std::shared_ptr<SerialTiming>(), m_router.get());
-    m_rigctldLink = std::make_unique<RigctldRadioLink>(*m_link, *m_rigctld);
+    m_tciClient = std::make_unique<TciClient>();
+    m_tciClient->setDebugEnabled([rig] { return *rig && (*rig)->debug(); });
+    TciRadioLink::Hooks tciLinkHooks;
+    tciLinkHooks.connectionLost = [rig] {
+        QApplication::beep();
+        if (*rig)
+            (*rig)->routerPipeBroken();
+    };
+    tciLinkHooks.connected = [&app](const QString &url) {
+        Preferences().setString(QStringLiteral("sunsdr_tci_port_name"), url);
+        DispatchQueue::main()->after(tciSpotsResendDelay, [&app] {
+            SdrSpotsControl &spots = orNull<NullSdrSpotsControl>(app.controllers().sdrSpots);
+            if (app.settings().spots.sunSdrSpots.value() && spots.sunSDROpenForSpots())
+                spots.resetSunSDRSpots();
+        });
+    };
+    m_tciLink = std::make_unique<TciRadioLink>(*m_link, *m_tciClient, std::move(tciLinkHooks));
+    m_rigctldLink = std::make_unique<RigctldRadioLink>(*m_tciLink, *m_rigctld);
     m_controller->setRadioLink(m_rigctldLink.get());
     fillRigctldOpeners();
+    fillTciOpeners();
     m_link->setEchoSentHandler([rig] {
         if (*rig)
             (*rig)->flashEchoBulb(QStringLiteral("green_ball"));
@@ -240,6 +300,26 @@ AppRig::AppRig(AppController &app) : m_app(app)
     m_icom = std::make_unique<IcomCommandSet>(m_link->port(), [link = m_link.get()] { return link->radioModesSupported(); });
     m_families->addFamily(RadioFamily::IcomCIV, m_icom.get());
     m_families->addFamily(RadioFamily::HamlibRigctld, m_rigctld.get());
+    TciCommandSet::Hooks tciHooks;
+    // The VFO pop-up lists the server's transceivers.
+    tciHooks.transceiverCount = [rig](int transceivers) {
+        DispatchQueue::main()->async([rig, transceivers] {
+            QComboBox *popUp = *rig && (*rig)->window() ? (*rig)->window()->vfoPopUp() : nullptr;
+            if (!popUp || popUp->count() == transceivers)
+                return;
+            popUp->clear();
+            popUp->addItems(TciCommandSet::transceiverTitles(transceivers));
+        });
+    };
+    tciHooks.lookupCall = [&app](const QString &call) {
+        DispatchQueue::main()->async([&app, call] {
+            if (AppEntryPanel *panel = app.entryPanel())
+                panel->lookupThisCall(call);
+        });
+    };
+    m_tci = std::make_unique<TciCommandSet>(*m_tciClient, std::move(tciHooks));
+    m_families->addFamily(RadioFamily::TCI, m_tci.get());
+    m_tciSpotLink = std::make_unique<TciSpotFeedLink>(*m_tci);
     m_controller->setRadioCommands(m_families.get());
     m_controller->darkWindowsChanged(app.darkWindows());
     ControllerSet &k = app.controllers();
@@ -264,6 +344,29 @@ void AppRig::fillRigctldOpeners()
     openers.tcpRadioIsOpen = [client = m_rigctld.get()] { return client->isConnected(); };
     openers.closeTCPSocketRadio = [client = m_rigctld.get()] { client->closeTCPSocketRadio(); };
 }
+
+// The rig button's port type 3: the TCI client connects on the main thread
+// and, once connected, has the controller start the driver.
+void AppRig::fillTciOpeners()
+{
+    RadioNetworkOpeners &openers = m_controller->networkOpeners();
+    openers.openTciRadio = [link = m_tciLink.get()](const QString &url) {
+        RadioLink::PortSettings settings;
+        settings.portType = RigPreferences::TciServer;
+        settings.portName = url;
+        QString failure;
+        return link->openRadioPort(settings, &failure);
+    };
+    openers.tciConnected = [client = m_tciClient.get()] { return client->webSocketConnected(); };
+    openers.closeTciRadio = [link = m_tciLink.get()] { link->closeRadioPort(); };
+    openers.scanTciPorts = [services = m_services.get()] { return services->tciServerNames(); };
+    QObject::connect(m_tciClient.get(), &TciClient::connected, m_controller.get(),
+                     [controller = m_controller.get()] { controller->startNetworkRadioDriver(); });
+}
+
+TciSpotLink *AppRig::tciSpotLink() const { return m_tciSpotLink.get(); }
+
+bool AppRig::tciOpen() const { return m_tciLink && m_tciLink->tciOpen() && m_tciClient->webSocketConnected(); }
 
 void AppRig::addMenuItems()
 {
@@ -296,6 +399,10 @@ AppRig::~AppRig()
     m_kenwood.reset();
     m_icom.reset();
     m_rigctldLink.reset();
+    m_tciSpotLink.reset();
+    m_tci.reset();
+    m_tciLink.reset();
+    m_tciClient.reset();
     m_link.reset();
     m_rigctld.reset();
 }

@@ -15,6 +15,10 @@ class RigctldCommandSet;
 class RigctldRadioLink;
 class RigServices;
 class SerialRadioLink;
+class TciClient;
+class TciCommandSet;
+class TciRadioLink;
+class TciSpotLink;
 
 // The delegate's side of the rig controller: makes it with its rig window,
 // mode mapping and radio transport (the serial port and the port router),
@@ -28,6 +32,10 @@ public:
 
     MyRadioController &controller() const { return *m_controller; }
     PortRouter &portRouter() const { return *m_router; }
+    // The TCI client as the spot feed uses it, and whether it is connected
+    // as the rig's port.
+    TciSpotLink *tciSpotLink() const;
+    bool tciOpen() const;
 
     // The folder the port router's FIFOs live in; "/tmp" unless set.
     static constexpr const char *routerFolderKey = "microham_router_folder";
@@ -35,6 +43,7 @@ public:
 private:
     void addMenuItems();
     void fillRigctldOpeners();
+    void fillTciOpeners();
 
     AppController &m_app;
     std::unique_ptr<PortRouter> m_router;
@@ -47,6 +56,11 @@ private:
     std::unique_ptr<IcomCommandSet> m_icom;
     std::unique_ptr<RigctldCommandSet> m_rigctld;
     std::unique_ptr<RigctldRadioLink> m_rigctldLink; // port type 4, then m_link
+    // The TCI family: the WebSocket client, its commands, the port type's transport.
+    std::unique_ptr<TciClient> m_tciClient;
+    std::unique_ptr<TciRadioLink> m_tciLink;
+    std::unique_ptr<TciCommandSet> m_tci;
+    std::unique_ptr<TciSpotLink> m_tciSpotLink;
     // Each radio family's commands, chosen by the identified model.
     std::unique_ptr<RadioFamilyCommandSets> m_families;
     QPointer<QAction> m_windowMenuItem; // in the main window's menu, which may go first

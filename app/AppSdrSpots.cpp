@@ -1,7 +1,9 @@
 #include "app/AppSdrSpots.h"
 
 #include "app/AppController.h"
+#include "app/AppRig.h"
 #include "app/AppSettings.h"
+#include "rig/core/RigPreferences.h"
 #include "app/AppEntryPanel.h"
 #include "app/PreferencesController.h"
 #include "platform/DebugLog.h"
@@ -54,7 +56,14 @@ double AppSdrSpots::ageHours() const
 bool AppSdrSpots::rigDebug() const { return orNull<NullRigControl>(m_app.controllers().rig).debug(); }
 
 // The rig controller offers no networked-SDR or TCI port yet.
-bool AppSdrSpots::rigPortOpen(int) const { return false; }
+// Only the TCI port type feeds spots through the rig yet.
+bool AppSdrSpots::rigPortOpen(int portType) const
+{
+    const AppRig *rig = m_app.appRig();
+    return portType == RigPreferences::TciServer && rig && rig->tciOpen();
+}
+
+TciSpotLink *AppSdrSpots::tciLink() const { return m_app.appRig() ? m_app.appRig()->tciSpotLink() : nullptr; }
 
 bool AppSdrSpots::quenbrySdrSpots() const { return m_app.settings().spots.quenbrySdrSpots.value(); }
 bool AppSdrSpots::quenbrySDRRunning() const { return m_app.quenbrySDRRunning(); }

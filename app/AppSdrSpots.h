@@ -10,8 +10,8 @@ class AppController;
 
 // The delegate's side of the SDR spot feeds: the shown spot list, the band
 // map's skimmer switch, the spot age, the band plan, the session bus. The
-// rig controller has no networked-SDR radio or TCI link to hand yet, so the
-// two radio feeds stay closed until it has.
+// TCI feed goes through the rig's TCI client; the rig controller has no
+// networked-SDR radio to hand yet, so that feed stays closed until it has.
 class AppSdrSpots : public SdrSpotsHost
 {
 public:
@@ -27,7 +27,7 @@ public:
     bool rigDebug() const override;
     bool rigPortOpen(int portType) const override;
     SpotCommandRadio *openRadio() const override { return nullptr; }
-    TciSpotLink *tciLink() const override { return nullptr; }
+    TciSpotLink *tciLink() const override;
     bool quenbrySdrSpots() const override;
     bool quenbrySDRRunning() const override;
     QList<BandPlan> bandPlanArray() const override;

@@ -1,0 +1,58 @@
+// The program's rig with a TCI radio: the port pop-up lists the servers of
+// "tci_ports.dat", the rig button connects to the python TCI server, the
+// rig follows it and a tune request reaches it; the spot feed sends through
+// the same client.
+
+#include "app/AppController.h"
+#include "app/AppRig.h"
+#include "app/ControllerSet.h"
+#include "rig/core/MyRadioController.h"
+#include "rig/core/RigPreferences.h"
+#include "rig/core/RigSettingsPanel.h"
+#include "rig/core/RigWindow.h"
+#include "sdr/radio/SdrSpotFeedPeers.h"
+#include "tests/rig/tci/FakeTciServer.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+TEST(AppTciRig, ThePortTypeConnectsToTheServersOfTheListFile)
+{
+    FakeTciServer server({"protocol:fake,1.7;", "trx_count:2;", "vfo:0,0,14074000;", "modulation:0,cw;"});
+    ASSERT_GT(server.port(), 0) << "the python websockets module is missing";
+    AppController app;
+    AppRig *appRig = app.appRig();
+    ASSERT_NE(appRig, nullptr);
+    MyRadioController &rig = appRig->controller();
+    {
+        QFile list(QDir(app.paths().logPath).filePath(QStringLiteral("tci_ports.dat")));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write(server.url().toUtf8() + "\n");
+    }
+    rig.selectRadioDriver(QStringLiteral("SunSDR2 PRO"));
+    RigSettingsPanel *panel = rig.window()->settingsPanel();
+    panel->selectPortType(RigPreferences::TciServer);
+    rig.loadControlsForRadioPortType();
+    ASSERT_EQ(panel->portNameText(), server.url());
+    panel->rigControlCheckBox()->click();
+
+    ASSERT_TRUE(TestWait::until([&rig] { return rig.getRxFrequency() == 14.074; }));
+    EXPECT_EQ(rig.currentRadioMode(), QStringLiteral("CW"));
+    EXPECT_TRUE(TestWait::until([&rig] { return rig.window()->vfoPopUp()->count() == 2; }));
+    rig.queueFrequencyAndModeString(7.074, QStringLiteral("LSB"));
+    EXPECT_TRUE(server.waitForFrame("vfo:0,0,7074000;"));
+    EXPECT_TRUE(server.waitForFrame("modulation:0,lsb;"));
+
+    TciSpotLink *spots = appRig->tciSpotLink();
+    ASSERT_NE(spots, nullptr);
+    EXPECT_TRUE(spots->webSocketConnected());
+    EXPECT_TRUE(spots->sunCanClear());
+    spots->sendWebSocketMessage(QStringLiteral("spot_clear"), {});
+    EXPECT_TRUE(server.waitForFrame("spot_clear;"));
+
+    panel->rigControlCheckBox()->click();
+    EXPECT_TRUE(server.waitForLine("disconnected"));
+}
