@@ -1,0 +1,197 @@
+#include "records/DXSpotStreamReader.h"
+
+#include "platform/KeyedArchive.h"
+#include "records/DXSpotObject.h"
+
+#include <QCborArray>
+#include <QCborStreamReader>
+#include <QCborStreamWriter>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+const QDateTime kStamp(QDate(2026, 3, 1), QTime(12, 30, 15, 250), QTimeZone::utc());
+
+DXSpotObject clusterSpot()
+{
+    DXSpotObject spot;
+    spot.loadSpotWithCall(QStringLiteral("K1ABC"));
+    spot.origin = DXSpotObject::OriginTelnet;
+    spot.megahertz = 14.025;
+    spot.dxde = QStringLiteral("W3LPL-#");
+    spot.comments = QStringLiteral("CW 24 dB 28 WPM CQ");
+    spot.mode = QStringLiteral("CW");
+    spot.timestamp = kStamp;
+    spot.worked = kStamp.addDays(-30);
+    spot.reply = QByteArray("\x00\x01" "datagram", 10);
+    spot.bandPosition = QPointF(12.5, 80.0);
+    spot.snr = 0;
+    spot.minutesFromGMT = -300;
+    spot.dxcc_id = 291;
+    return spot;
+}
+
+QByteArray streamed(const DXSpotObject &spot)
+{
+    QByteArray bytes;
+    QCborStreamWriter writer(&bytes);
+    spot.encodeWithCoder(writer);
+    return bytes;
+}
+
+QByteArray mapWith(const std::function<void(QCborMap &)> &change)
+{
+    QCborMap map = clusterSpot().encodeWithCoder();
+    change(map);
+    return map.toCborValue().toCbor();
+}
+
+// A saved list of the elements, as the session file holds it, each
+// element's bytes as they stand.
+QByteArray listOf(const QList<QByteArray> &elements)
+{
+    const auto text = [](const char *value) { return QCborValue(QString::fromLatin1(value)).toCbor(); };
+    QByteArray bytes("\xa3", 1);
+    bytes += text("format") + text("vellumar-archive") + text("version") + QCborValue(1).toCbor() + text("root");
+    bytes += char(0x80 + elements.size()); // a short array
+    for (const QByteArray &element : elements)
+        bytes += element;
+    return bytes;
+}
+
+struct ListOutcome
+{
+    KeyedArchive::ListRead read;
+    QString error;
+    QList<QCborMap> spots; // each spot as it archives again
+    int streamed = 0;
+};
+
+ListOutcome readList(const QByteArray &bytes, bool withStreamReader)
+{
+    ListOutcome outcome;
+    DXSpotStreamReader spotReader;
+    const auto readElement = [&](QCborStreamReader &reader) {
+        DXSpotObject spot;
+        if (!spotReader.read(reader, spot))
+            return KeyedArchive::ElementRead::NotRead;
+        outcome.spots.append(spot.encodeWithCoder());
+        ++outcome.streamed;
+        return KeyedArchive::ElementRead::Taken;
+    };
+    const auto takeElement = [&](const QCborValue &value) {
+        const std::optional<DXSpotObject> spot = DXSpotObject::initWithCoder(value);
+        if (!spot)
+            return false;
+        outcome.spots.append(spot->encodeWithCoder());
+        return true;
+    };
+    outcome.read = withStreamReader
+                       ? KeyedArchive::decodeList(bytes, DXSpotObject::archiveClasses(), readElement, takeElement,
+                                                  &outcome.error)
+                       : KeyedArchive::decodeList(bytes, DXSpotObject::archiveClasses(), takeElement, &outcome.error);
+    return outcome;
+}
+
+} // namespace
+
+// Whatever an element holds, the list reads as it reads without the stream
+// reader: the same spots, or the same refusal and message; the stream reader
+// takes the plain spots a saved list holds itself.
+TEST(SpotStreamReader, ReadsEveryElementAsTheValueReadingDoes)
+{
+    DXSpotObject withRecord = clusterSpot();
+    withRecord.addSpotQSOComment(QStringLiteral("from the callbook"));
+    DXSpotObject withPath = clusterSpot();
+    withPath.reportingLatitude = 39.0;
+    withPath.reportingLongitude = -77.0;
+    withPath.latitude = 42.0;
+    withPath.longitude = -71.0;
+    withPath.locator = 1;
+    withPath.calculateSegments();
+    ASSERT_FALSE(withPath.greatCircleSegments.isEmpty());
+
+    struct Case
+    {
+        const char *name;
+        QByteArray element;
+        bool streamed;
+    };
+    const QByteArray invalidUtf8("\x62\xff\xfe", 3); // a two-byte text that is not UTF-8
+    const Case cases[] = {
+        {"a saved spot", streamed(clusterSpot()), true},
+        {"a new spot", streamed(DXSpotObject()), true},
+        {"every field as a map", clusterSpot().encodeWithCoder().toCborValue().toCbor(), true},
+        {"keys in reverse order",
+         [] {
+             QCborMap reversed;
+             const QCborMap map = clusterSpot().encodeWithCoder();
+             for (auto it = map.constEnd(); it != map.constBegin();) {
+                 --it;
+                 reversed.insert(it.key(), it.value());
+             }
+             return reversed.toCborValue().toCbor();
+         }(),
+         true},
+        {"a lookup record", streamed(withRecord), false},
+        {"a path", streamed(withPath), false},
+        {"an unknown plain key", mapWith([](QCborMap &m) { m.insert(QStringLiteral("future"), 5); }), true},
+        {"an unknown key holding a map",
+         mapWith([](QCborMap &m) { m.insert(QStringLiteral("future"), QCborMap{{1, 2}}); }), false},
+        {"a null field", mapWith([](QCborMap &m) { m.insert(QStringLiteral("grid"), QCborValue(nullptr)); }), true},
+        {"text of the wrong kind", mapWith([](QCborMap &m) { m.insert(QStringLiteral("bandPosition"), QStringLiteral("12,80")); }), false},
+        {"an integer out of range",
+         mapWith([](QCborMap &m) { m.insert(QStringLiteral("reporter_locator"), qint64(1) << 40); }), false},
+        {"a date with an offset",
+         mapWith([](QCborMap &m) {
+             m.insert(QStringLiteral("timestamp"),
+                      QCborValue(QCborKnownTags::DateTimeString, QStringLiteral("2026-03-01T14:30:15.250+02:00")));
+         }),
+         true},
+        {"a date that is no date",
+         mapWith([](QCborMap &m) {
+             m.insert(QStringLiteral("timestamp"),
+                      QCborValue(QCborKnownTags::DateTimeString, QStringLiteral("2026-02-30T10:00:00Z")));
+         }),
+         false},
+        {"another class", mapWith([](QCborMap &m) { m.insert(QStringLiteral("$class"), QStringLiteral("QSOObject")); }), false},
+        {"no class", mapWith([](QCborMap &m) { m.remove(QStringLiteral("$class")); }), false},
+        {"not a map", QCborValue(QStringLiteral("spot")).toCbor(), false},
+        {"a text that is not UTF-8",
+         [&] {
+             QByteArray map = mapWith([](QCborMap &m) { m.insert(QStringLiteral("zz"), QStringLiteral("ab")); });
+             return map.replace(QByteArray("\x62" "ab", 3), invalidUtf8);
+         }(),
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray bytes = listOf({streamed(clusterSpot()), c.element, streamed(DXSpotObject())});
+        const ListOutcome plain = readList(bytes, false);
+        const ListOutcome fast = readList(bytes, true);
+        EXPECT_EQ(fast.read, plain.read);
+        EXPECT_EQ(fast.error, plain.error);
+        EXPECT_EQ(fast.spots, plain.spots);
+        if (plain.read == KeyedArchive::ListRead::Read)
+            EXPECT_EQ(fast.streamed, c.streamed ? 3 : 2);
+    }
+}
+
+TEST(SpotStreamReader, DamagedListFailsWithTheValueReadingsMessage)
+{
+    QByteArray bytes = listOf({streamed(clusterSpot()), streamed(clusterSpot())});
+    for (const qsizetype cut : {bytes.size() - 1, bytes.size() / 2, qsizetype(40)}) {
+        SCOPED_TRACE(cut);
+        const QByteArray truncated = bytes.left(cut);
+        const ListOutcome plain = readList(truncated, false);
+        const ListOutcome fast = readList(truncated, true);
+        EXPECT_EQ(fast.read, KeyedArchive::ListRead::Failed);
+        EXPECT_EQ(fast.read, plain.read);
+        EXPECT_EQ(fast.error, plain.error);
+    }
+}
