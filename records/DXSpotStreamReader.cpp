@@ -20,25 +20,44 @@
 
 // Texts read so far, by their bytes: a day of spots repeats a few hundred
 // bands, modes, countries, spotters and comments, and each repeat then
-// shares the one buffer instead of allocating its own.
+// shares the one buffer instead of allocating its own. The last few texts
+// not kept are remembered too: a spot's call comes again as its base call.
 class DXSpotStreamReader::SharedTexts
 {
 public:
     QString textOf(const char *bytes, qsizetype length)
     {
         const std::string_view key(bytes, std::size_t(length));
+        for (const Recent &recent : m_recent) {
+            if (recent.bytes == key)
+                return recent.text;
+        }
         const auto known = m_texts.find(key);
         if (known != m_texts.end())
             return known->second;
         QString text = QString::fromUtf8(bytes, length);
         // Bounded: a text seen once (most calls) is not worth keeping.
-        if (m_texts.size() < maxTexts)
+        if (m_texts.size() < maxTexts) {
             m_texts.emplace(std::string(key), text);
+        } else {
+            Recent &oldest = m_recent[m_nextRecent];
+            oldest.bytes.assign(key);
+            oldest.text = text;
+            m_nextRecent = (m_nextRecent + 1) % recentTexts;
+        }
         return text;
     }
 
 private:
     static constexpr std::size_t maxTexts = 8192;
+    static constexpr std::size_t recentTexts = 4;
+    struct Recent
+    {
+        std::string bytes;
+        QString text;
+    };
+    std::array<Recent, recentTexts> m_recent;
+    std::size_t m_nextRecent = 0;
     struct KeyHash
     {
         using is_transparent = void;

@@ -15,9 +15,9 @@
 
 namespace {
 
-const QDateTime kStamp(QDate(2026, 3, 1), QTime(12, 30, 15, 250), QTimeZone::utc());
+const QDateTime kStreamStamp(QDate(2026, 3, 1), QTime(12, 30, 15, 250), QTimeZone::utc());
 
-DXSpotObject clusterSpot()
+DXSpotObject streamTestSpot()
 {
     DXSpotObject spot;
     spot.loadSpotWithCall(QStringLiteral("K1ABC"));
@@ -26,8 +26,8 @@ DXSpotObject clusterSpot()
     spot.dxde = QStringLiteral("W3LPL-#");
     spot.comments = QStringLiteral("CW 24 dB 28 WPM CQ");
     spot.mode = QStringLiteral("CW");
-    spot.timestamp = kStamp;
-    spot.worked = kStamp.addDays(-30);
+    spot.timestamp = kStreamStamp;
+    spot.worked = kStreamStamp.addDays(-30);
     spot.reply = QByteArray("\x00\x01" "datagram", 10);
     spot.bandPosition = QPointF(12.5, 80.0);
     spot.snr = 0;
@@ -36,7 +36,7 @@ DXSpotObject clusterSpot()
     return spot;
 }
 
-QByteArray streamed(const DXSpotObject &spot)
+QByteArray streamedSpot(const DXSpotObject &spot)
 {
     QByteArray bytes;
     QCborStreamWriter writer(&bytes);
@@ -44,16 +44,16 @@ QByteArray streamed(const DXSpotObject &spot)
     return bytes;
 }
 
-QByteArray mapWith(const std::function<void(QCborMap &)> &change)
+QByteArray spotMapWith(const std::function<void(QCborMap &)> &change)
 {
-    QCborMap map = clusterSpot().encodeWithCoder();
+    QCborMap map = streamTestSpot().encodeWithCoder();
     change(map);
     return map.toCborValue().toCbor();
 }
 
 // A saved list of the elements, as the session file holds it, each
 // element's bytes as they stand.
-QByteArray listOf(const QList<QByteArray> &elements)
+QByteArray savedListOf(const QList<QByteArray> &elements)
 {
     const auto text = [](const char *value) { return QCborValue(QString::fromLatin1(value)).toCbor(); };
     QByteArray bytes("\xa3", 1);
@@ -64,7 +64,7 @@ QByteArray listOf(const QList<QByteArray> &elements)
     return bytes;
 }
 
-struct ListOutcome
+struct SpotListOutcome
 {
     KeyedArchive::ListRead read;
     QString error;
@@ -72,9 +72,9 @@ struct ListOutcome
     int streamed = 0;
 };
 
-ListOutcome readList(const QByteArray &bytes, bool withStreamReader)
+SpotListOutcome readSpotList(const QByteArray &bytes, bool withStreamReader)
 {
-    ListOutcome outcome;
+    SpotListOutcome outcome;
     DXSpotStreamReader spotReader;
     const auto readElement = [&](QCborStreamReader &reader) {
         DXSpotObject spot;
@@ -105,9 +105,9 @@ ListOutcome readList(const QByteArray &bytes, bool withStreamReader)
 // takes the plain spots a saved list holds itself.
 TEST(SpotStreamReader, ReadsEveryElementAsTheValueReadingDoes)
 {
-    DXSpotObject withRecord = clusterSpot();
+    DXSpotObject withRecord = streamTestSpot();
     withRecord.addSpotQSOComment(QStringLiteral("from the callbook"));
-    DXSpotObject withPath = clusterSpot();
+    DXSpotObject withPath = streamTestSpot();
     withPath.reportingLatitude = 39.0;
     withPath.reportingLongitude = -77.0;
     withPath.latitude = 42.0;
@@ -124,13 +124,13 @@ TEST(SpotStreamReader, ReadsEveryElementAsTheValueReadingDoes)
     };
     const QByteArray invalidUtf8("\x62\xff\xfe", 3); // a two-byte text that is not UTF-8
     const Case cases[] = {
-        {"a saved spot", streamed(clusterSpot()), true},
-        {"a new spot", streamed(DXSpotObject()), true},
-        {"every field as a map", clusterSpot().encodeWithCoder().toCborValue().toCbor(), true},
+        {"a saved spot", streamedSpot(streamTestSpot()), true},
+        {"a new spot", streamedSpot(DXSpotObject()), true},
+        {"every field as a map", streamTestSpot().encodeWithCoder().toCborValue().toCbor(), true},
         {"keys in reverse order",
          [] {
              QCborMap reversed;
-             const QCborMap map = clusterSpot().encodeWithCoder();
+             const QCborMap map = streamTestSpot().encodeWithCoder();
              for (auto it = map.constEnd(); it != map.constBegin();) {
                  --it;
                  reversed.insert(it.key(), it.value());
@@ -138,42 +138,42 @@ TEST(SpotStreamReader, ReadsEveryElementAsTheValueReadingDoes)
              return reversed.toCborValue().toCbor();
          }(),
          true},
-        {"a lookup record", streamed(withRecord), false},
-        {"a path", streamed(withPath), false},
-        {"an unknown plain key", mapWith([](QCborMap &m) { m.insert(QStringLiteral("future"), 5); }), true},
+        {"a lookup record", streamedSpot(withRecord), false},
+        {"a path", streamedSpot(withPath), false},
+        {"an unknown plain key", spotMapWith([](QCborMap &m) { m.insert(QStringLiteral("future"), 5); }), true},
         {"an unknown key holding a map",
-         mapWith([](QCborMap &m) { m.insert(QStringLiteral("future"), QCborMap{{1, 2}}); }), false},
-        {"a null field", mapWith([](QCborMap &m) { m.insert(QStringLiteral("grid"), QCborValue(nullptr)); }), true},
-        {"text of the wrong kind", mapWith([](QCborMap &m) { m.insert(QStringLiteral("bandPosition"), QStringLiteral("12,80")); }), false},
+         spotMapWith([](QCborMap &m) { m.insert(QStringLiteral("future"), QCborMap{{1, 2}}); }), false},
+        {"a null field", spotMapWith([](QCborMap &m) { m.insert(QStringLiteral("grid"), QCborValue(nullptr)); }), true},
+        {"text of the wrong kind", spotMapWith([](QCborMap &m) { m.insert(QStringLiteral("bandPosition"), QStringLiteral("12,80")); }), false},
         {"an integer out of range",
-         mapWith([](QCborMap &m) { m.insert(QStringLiteral("reporter_locator"), qint64(1) << 40); }), false},
+         spotMapWith([](QCborMap &m) { m.insert(QStringLiteral("reporter_locator"), qint64(1) << 40); }), false},
         {"a date with an offset",
-         mapWith([](QCborMap &m) {
+         spotMapWith([](QCborMap &m) {
              m.insert(QStringLiteral("timestamp"),
                       QCborValue(QCborKnownTags::DateTimeString, QStringLiteral("2026-03-01T14:30:15.250+02:00")));
          }),
          true},
         {"a date that is no date",
-         mapWith([](QCborMap &m) {
+         spotMapWith([](QCborMap &m) {
              m.insert(QStringLiteral("timestamp"),
                       QCborValue(QCborKnownTags::DateTimeString, QStringLiteral("2026-02-30T10:00:00Z")));
          }),
          false},
-        {"another class", mapWith([](QCborMap &m) { m.insert(QStringLiteral("$class"), QStringLiteral("QSOObject")); }), false},
-        {"no class", mapWith([](QCborMap &m) { m.remove(QStringLiteral("$class")); }), false},
+        {"another class", spotMapWith([](QCborMap &m) { m.insert(QStringLiteral("$class"), QStringLiteral("QSOObject")); }), false},
+        {"no class", spotMapWith([](QCborMap &m) { m.remove(QStringLiteral("$class")); }), false},
         {"not a map", QCborValue(QStringLiteral("spot")).toCbor(), false},
         {"a text that is not UTF-8",
          [&] {
-             QByteArray map = mapWith([](QCborMap &m) { m.insert(QStringLiteral("zz"), QStringLiteral("ab")); });
+             QByteArray map = spotMapWith([](QCborMap &m) { m.insert(QStringLiteral("zz"), QStringLiteral("ab")); });
              return map.replace(QByteArray("\x62" "ab", 3), invalidUtf8);
          }(),
          false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QByteArray bytes = listOf({streamed(clusterSpot()), c.element, streamed(DXSpotObject())});
-        const ListOutcome plain = readList(bytes, false);
-        const ListOutcome fast = readList(bytes, true);
+        const QByteArray bytes = savedListOf({streamedSpot(streamTestSpot()), c.element, streamedSpot(DXSpotObject())});
+        const SpotListOutcome plain = readSpotList(bytes, false);
+        const SpotListOutcome fast = readSpotList(bytes, true);
         EXPECT_EQ(fast.read, plain.read);
         EXPECT_EQ(fast.error, plain.error);
         EXPECT_EQ(fast.spots, plain.spots);
@@ -184,12 +184,12 @@ TEST(SpotStreamReader, ReadsEveryElementAsTheValueReadingDoes)
 
 TEST(SpotStreamReader, DamagedListFailsWithTheValueReadingsMessage)
 {
-    QByteArray bytes = listOf({streamed(clusterSpot()), streamed(clusterSpot())});
+    QByteArray bytes = savedListOf({streamedSpot(streamTestSpot()), streamedSpot(streamTestSpot())});
     for (const qsizetype cut : {bytes.size() - 1, bytes.size() / 2, qsizetype(40)}) {
         SCOPED_TRACE(cut);
         const QByteArray truncated = bytes.left(cut);
-        const ListOutcome plain = readList(truncated, false);
-        const ListOutcome fast = readList(truncated, true);
+        const SpotListOutcome plain = readSpotList(truncated, false);
+        const SpotListOutcome fast = readSpotList(truncated, true);
         EXPECT_EQ(fast.read, KeyedArchive::ListRead::Failed);
         EXPECT_EQ(fast.read, plain.read);
         EXPECT_EQ(fast.error, plain.error);
