@@ -245,10 +245,12 @@ enum class ValueRead {
 };
 
 // Steps over the rest of the container the reader is in, and leaves it.
-ValueRead refuseRest(QCborStreamReader &reader)
+// Items are stepped over no deeper than skipDepth: deeper ones are left in
+// error, for the value reading to refuse with its own message.
+ValueRead refuseRest(QCborStreamReader &reader, int skipDepth)
 {
     while (reader.lastError() == QCborError::NoError && reader.hasNext())
-        reader.next();
+        reader.next(skipDepth);
     if (reader.lastError() == QCborError::NoError)
         reader.leaveContainer();
     return ValueRead::Refused;
@@ -256,7 +258,8 @@ ValueRead refuseRest(QCborStreamReader &reader)
 
 // Reads one value into its field when it is a value this reader takes
 // exactly as initWithCoder takes it.
-ValueRead readValue(QCborStreamReader &reader, const BoundField &bound, DXSpotStreamReader::SharedTexts &texts)
+ValueRead readValue(QCborStreamReader &reader, const BoundField &bound, DXSpotStreamReader::SharedTexts &texts,
+                    int skipDepth)
 {
     if (reader.isNull() || reader.isUndefined()) {
         // Absent: the field keeps a new spot's value.
@@ -320,7 +323,7 @@ ValueRead readValue(QCborStreamReader &reader, const BoundField &bound, DXSpotSt
         const std::optional<qsizetype> length = readShortText(reader, text);
         if (!length) {
             if (reader.lastError() == QCborError::NoError)
-                reader.next();
+                reader.next(skipDepth);
             return ValueRead::Refused;
         }
         const QDateTime date = dateOfText(text, *length);
@@ -337,7 +340,7 @@ ValueRead readValue(QCborStreamReader &reader, const BoundField &bound, DXSpotSt
         const std::optional<double> x = readNumber(reader);
         const std::optional<double> y = x ? readNumber(reader) : std::nullopt;
         if (!y)
-            return refuseRest(reader);
+            return refuseRest(reader, skipDepth);
         if (!reader.leaveContainer())
             return ValueRead::Refused;
         *static_cast<QPointF *>(bound.field) = QPointF(*x, *y);
@@ -391,13 +394,14 @@ bool DXSpotStreamReader::read(QCborStreamReader &reader, DXSpotObject &spot)
 {
     const KeyedArchiveLimits &limits = m_limits;
     SharedTexts &texts = *m_texts;
+    const int skipDepth = limits.maxDepth + 1;
     const SpotFieldTable &table = spotFieldTable();
     SpotFieldBinder binder;
     walkSpotFields(spot, binder);
     // A spot's map and the pairs of numbers in it.
     constexpr int depthRead = 2;
     if (!binder.complete() || limits.maxDepth < depthRead || !reader.isMap()) {
-        reader.next();
+        reader.next(skipDepth);
         return false;
     }
     if (!reader.enterContainer())
@@ -420,9 +424,9 @@ bool DXSpotStreamReader::read(QCborStreamReader &reader, DXSpotObject &spot)
         if (!keyLength) {
             reading = false;
             if (reader.lastError() == QCborError::NoError && reader.hasNext())
-                reader.next();
+                reader.next(skipDepth);
             if (reader.lastError() == QCborError::NoError && reader.hasNext())
-                reader.next();
+                reader.next(skipDepth);
             continue;
         }
         if (*keyLength == classKey.size() && std::memcmp(key, classKey.constData(), std::size_t(*keyLength)) == 0) {
@@ -431,7 +435,7 @@ bool DXSpotStreamReader::read(QCborStreamReader &reader, DXSpotObject &spot)
             classSeen = nameLength && QByteArrayView(name, *nameLength) == QByteArrayView(DXSpotObject::archiveClassName);
             reading = classSeen;
             if (!nameLength && reader.lastError() == QCborError::NoError)
-                reader.next();
+                reader.next(skipDepth);
             continue;
         }
         const int field = fieldOfKey(table, key, *keyLength, nextField);
@@ -439,13 +443,13 @@ bool DXSpotStreamReader::read(QCborStreamReader &reader, DXSpotObject &spot)
             // A key no spot has: ignored, as initWithCoder ignores it, when
             // its value is plain (and the key a sound text).
             reading = isPlainValue(reader) && QByteArrayView(key, *keyLength).isValidUtf8();
-            reader.next();
+            reader.next(skipDepth);
             continue;
         }
         const ValueRead read =
-            seen.test(std::size_t(field)) ? ValueRead::Left : readValue(reader, binder.at(std::size_t(field)), texts);
+            seen.test(std::size_t(field)) ? ValueRead::Left : readValue(reader, binder.at(std::size_t(field)), texts, skipDepth);
         if (read == ValueRead::Left && reader.lastError() == QCborError::NoError)
-            reader.next();
+            reader.next(skipDepth);
         reading = read == ValueRead::Read;
         seen.set(std::size_t(field));
     }

@@ -162,6 +162,13 @@ TEST(SpotStreamReader, ReadsEveryElementAsTheValueReadingDoes)
         {"another class", spotMapWith([](QCborMap &m) { m.insert(QStringLiteral("$class"), QStringLiteral("QSOObject")); }), false},
         {"no class", spotMapWith([](QCborMap &m) { m.remove(QStringLiteral("$class")); }), false},
         {"not a map", QCborValue(QStringLiteral("spot")).toCbor(), false},
+        {"lists nested too deep", QByteArray(70, '\x81') + QByteArray(1, '\0'), false},
+        {"an unknown key nested too deep",
+         [] {
+             QByteArray map = spotMapWith([](QCborMap &m) { m.insert(QStringLiteral("zz"), 7); });
+             return map.replace(QByteArray("\x62zz\x07", 4), QByteArray("\x62zz", 3) + QByteArray(70, '\x81') + QByteArray(1, '\0'));
+         }(),
+         false},
         {"a text that is not UTF-8",
          [&] {
              QByteArray map = spotMapWith([](QCborMap &m) { m.insert(QStringLiteral("zz"), QStringLiteral("ab")); });
