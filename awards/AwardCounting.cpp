@@ -6,6 +6,8 @@
 
 #include <QTimeZone>
 
+#include <bit>
+
 void AwardCounting::addConfirmationWords(QString &text, qint32 bits)
 {
     if (bits & QSOObject::ConfirmedByLotw)
@@ -22,22 +24,28 @@ bool AwardCounting::legalBandForAward(const QString &band)
 }
 
 bool AwardCounting::visit(const QSOList *snapshot, const std::function<bool()> &cutShort,
-                          const std::function<void(const QSOObject &)> &visitor)
+                          const std::function<void(const QSOObject &)> &visitor, quint64 fetchedTexts)
 {
     if (!snapshot)
         return false;
     // The records lie scattered on the heap, and a pass spends most of its
-    // time waiting for them: fetch each record a few steps ahead, and its
-    // texts a few steps after that.
+    // time waiting for them: fetch each record a few steps ahead, its slots
+    // of texts a few steps after that, and the texts read a step later.
     constexpr qsizetype recordsAhead = 8;
-    constexpr qsizetype textsAhead = 4;
+    constexpr qsizetype slotsAhead = 4;
+    constexpr qsizetype textsAhead = 2;
     const qsizetype count = snapshot->size();
     const QSORecord *records = snapshot->constData();
     for (qsizetype index = 0; index < count; ++index) {
         if (index + recordsAhead < count)
             __builtin_prefetch(records[index + recordsAhead].get());
-        if (index + textsAhead < count)
-            records[index + textsAhead]->prefetchTexts();
+        if (index + slotsAhead < count)
+            records[index + slotsAhead]->prefetchTexts();
+        if (fetchedTexts && index + textsAhead < count) {
+            const QSOObject &ahead = *records[index + textsAhead];
+            for (quint64 fields = fetchedTexts; fields; fields &= fields - 1)
+                ahead.prefetchText(QSOObject::TextField(std::countr_zero(fields)));
+        }
         // The contact in hand still counts when the log turns busy.
         const bool stop = cutShort && cutShort();
         visitor(*records[index]);

@@ -76,6 +76,9 @@ private:
 // row's text is searched once per word rather than once per contact.
 template <typename Row>
 void countContact(Row &row, const QSOObject &qso, const QslFacts &qsl, qint32 &seenBits);
+// countContact without the call, for rows that keep their calls elsewhere.
+template <typename Row>
+void countFigures(Row &row, const QSOObject &qso, const QslFacts &qsl, qint32 &seenBits);
 
 // What the passes need of a contact's receive band, worked out once per
 // distinct band text: a log repeats a handful of bands, so the upper-casing,
@@ -117,15 +120,22 @@ private:
 
 // Visits the snapshot in order; before each contact asks cutShort, and when
 // it answers yes stops after the contact in hand. True when cut short.
+// fetchedTexts: the bits (1 << TextField) of the texts the visitor reads,
+// fetched ahead of it.
 bool visit(const QSOList *snapshot, const std::function<bool()> &cutShort,
-           const std::function<void(const QSOObject &)> &visitor);
+           const std::function<void(const QSOObject &)> &visitor, quint64 fetchedTexts = 0);
+template <typename... Fields>
+constexpr quint64 textBits(Fields... fields)
+{
+    return ((quint64(1) << int(fields)) | ...);
+}
 
 } // namespace AwardCounting
 
 #include "records/QSOObject.h"
 
 template <typename Row>
-void AwardCounting::countContact(Row &row, const QSOObject &qso, const QslFacts &qsl, qint32 &seenBits)
+void AwardCounting::countFigures(Row &row, const QSOObject &qso, const QslFacts &qsl, qint32 &seenBits)
 {
     ++row.worked;
     if (qsl.sent)
@@ -138,6 +148,12 @@ void AwardCounting::countContact(Row &row, const QSOObject &qso, const QslFacts 
             addConfirmationWords(row.confirmed_by, newBits);
         }
     }
+}
+
+template <typename Row>
+void AwardCounting::countContact(Row &row, const QSOObject &qso, const QslFacts &qsl, qint32 &seenBits)
+{
+    countFigures(row, qso, qsl, seenBits);
     if (row.worked < callsKept) {
         // Grown once to its cap rather than step by step: rehashing the set
         // as it fills was a fifth of a pass.

@@ -215,7 +215,7 @@ QString AwardsIotaDataSource::objectValue(const QString &identifier, int rowInde
     if (identifier == QLatin1String("received"))
         return QString::number(row.received);
     if (identifier == QLatin1String("calls")) {
-        QStringList calls = row.calls.values();
+        QStringList calls = row.calls;
         calls.sort();
         return calls.join(QStringLiteral(", "));
     }
@@ -244,7 +244,10 @@ void AwardsIotaDataSource::sortDescriptorsDidChange(const QString &identifier, b
 
 QSet<QString> AwardsIotaDataSource::callsOfShownRow(int row) const
 {
-    return row >= 0 && row < shownRowCount() ? m_shown->rows.at(row).calls : QSet<QString>();
+    if (row < 0 || row >= shownRowCount())
+        return {};
+    const QStringList &calls = m_shown->rows.at(row).calls;
+    return QSet<QString>(calls.cbegin(), calls.cend());
 }
 
 QStringList AwardsIotaDataSource::keyColumns() const { return {QStringLiteral("iota_id"), QStringLiteral("iota_name")}; }

@@ -1,5 +1,6 @@
 #include "awards/IotaCounting.h"
 
+#include "awards/AwardCallLists.h"
 #include "awards/AwardCounting.h"
 
 #include <QJsonArray>
@@ -162,6 +163,7 @@ IotaCounting::Result IotaCounting::count(const IotaTable &list, const QSOList *s
     result.table.reindex(&IotaCounting::keyOf);
     result.hadQsos = snapshot && !snapshot->isEmpty();
     std::vector<qint32> seenBits(result.table.rows.size(), 0);
+    AwardCallLists callLists(size_t(result.table.rows.size()));
     // References repeat through a log; each is upper-cased and looked up
     // once. -2: not looked up yet.
     std::vector<int> rowOfCompact(7000, -2);
@@ -193,8 +195,11 @@ IotaCounting::Result IotaCounting::count(const IotaTable &list, const QSOList *s
             return;
         if (!inputs.search.isEmpty() && !inputs.search.matches(qso))
             return;
-        AwardCounting::countContact(result.table.rows[position], qso, qsl, seenBits[position]);
-    });
+        iota_award &row = result.table.rows[position];
+        AwardCounting::countFigures(row, qso, qsl, seenBits[position]);
+        if (row.worked < AwardCounting::callsKept)
+            callLists.addOnce(size_t(position), row.calls, qso.textView(QSOObject::TextField::call));
+    }, AwardCounting::textBits(QSOObject::TextField::iota, QSOObject::TextField::call));
     result.table.countTotals();
     sort(result.table, inputs.sort);
     return result;

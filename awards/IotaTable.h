@@ -2,8 +2,8 @@
 
 #include "awards/AwardRows.h"
 
-#include <QSet>
 #include <QString>
+#include <QStringList>
 
 // The area of an island group in degrees: x is the western longitude, y the
 // southern latitude. A group across the 180° meridian keeps x on its
@@ -31,7 +31,9 @@ struct iota_award
     QString iota_id;
     QString iota_prefix;
     QString iota_name;
-    QSet<QString> calls;
+    // The calls, each once, in the order first counted: some thousand rows
+    // each hold a handful, which a list stores in a fraction of a set's room.
+    QStringList calls;
     QString dxcc_num;
     QString confirmed_by;
     IotaRect iotaRect;

@@ -1,5 +1,6 @@
 #include "awards/VuccCounting.h"
 
+#include "awards/AwardCallLists.h"
 #include "awards/AwardCounting.h"
 #include "awards/StateCounting.h"
 #include "core/Bands.h"
@@ -66,28 +67,15 @@ public:
             Grid2LatLon(fresh.grid, &fresh.longitude, &fresh.latitude);
             m_table.rows.append(std::move(fresh));
             m_seenBits.push_back(0);
-            m_callHashes.emplace_back();
+            m_callLists.addRow();
         }
         return row;
     }
     vucc_award &rowAt(int row) { return m_table.rows[row]; }
     // The confirmation bits already written to a row.
     qint32 &seenBits(int row) { return m_seenBits[size_t(row)]; }
-    // Adds the call to the row's list unless it is there. The list's hashes
-    // are kept beside it: most calls in a log have the same length, so
-    // comparing texts would compare nearly every kept call in full.
-    void addCallOnce(int row, const QString &call)
-    {
-        std::vector<size_t> &hashes = m_callHashes[size_t(row)];
-        QStringList &calls = m_table.rows[row].calls;
-        const size_t hash = qHash(call);
-        for (size_t index = 0; index < hashes.size(); ++index) {
-            if (hashes[index] == hash && calls.at(qsizetype(index)) == call)
-                return;
-        }
-        hashes.push_back(hash);
-        calls.append(call);
-    }
+    // Adds the call to the row's list unless it is there.
+    void addCallOnce(int row, const QString &call) { m_callLists.addOnce(size_t(row), m_table.rows[row].calls, call); }
 
 private:
     static int fieldLetter(QChar c)
@@ -139,7 +127,7 @@ private:
     QHash<QString, QVarLengthArray<int, 2>> m_byText;
     std::vector<int> m_rowOfSquare;
     std::vector<qint32> m_seenBits;
-    std::vector<std::vector<size_t>> m_callHashes;
+    AwardCallLists m_callLists;
 };
 
 // Whether a contact's own grid is near the station, worked out once per
@@ -245,6 +233,9 @@ VuccCounting::Result VuccCounting::count(const QSOList *snapshot, const Inputs &
         nearStation.emplace(inputs.stationLatitudeLongitude->first, inputs.stationLatitudeLongitude->second);
     AwardCounting::BandTexts bands;
     AwardCounting::QslTexts qsls;
+    // The texts every contact's count reads; with the option on, most
+    // contacts are turned away before any is read.
+    constexpr quint64 fetchedTexts = AwardCounting::textBits(QSOObject::TextField::grid, QSOObject::TextField::call);
     result.cutShort = AwardCounting::visit(snapshot, inputs.cutShort, [&](const QSOObject &qso) {
         // The VUCC count has no band rule and ignores the awards mark; its
         // own option limits the date and frequency instead.
@@ -266,7 +257,7 @@ VuccCounting::Result VuccCounting::count(const QSOList *snapshot, const Inputs &
         const quint32 bit = Bands::bitForBandNumber(AwardCounting::bandNumberOf(qso, bands));
         for (int square : squares)
             addVuccContact(squareRows, squareRows.rowOf(square), qso, qsl, bit);
-    });
+    }, inputs.vuccOnly ? 0 : fetchedTexts);
     for (vucc_award &row : result.table.rows) {
         if (row.bandWorkedMap)
             row.bands_worked = bandMapToString(row.bandWorkedMap);

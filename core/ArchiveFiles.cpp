@@ -47,6 +47,13 @@ QCborValue decodeObjectAtPath(const QString &path, const QSet<QString> &allowedC
 KeyedArchive::ListRead decodeListAtPath(const QString &path, const QSet<QString> &allowedClasses,
                                         const std::function<bool(const QCborValue &)> &takeElement)
 {
+    return decodeListAtPath(path, allowedClasses, nullptr, takeElement);
+}
+
+KeyedArchive::ListRead decodeListAtPath(const QString &path, const QSet<QString> &allowedClasses,
+                                        const std::function<KeyedArchive::ElementRead(QCborStreamReader &)> &readElement,
+                                        const std::function<bool(const QCborValue &)> &takeElement)
+{
     if (path.isEmpty() || !QFileInfo(path).isFile()) {
         debugLog(QStringLiteral("decodeObjectAtPath: No file at path: %1").arg(path));
         return KeyedArchive::ListRead::Failed;
@@ -57,7 +64,7 @@ KeyedArchive::ListRead decodeListAtPath(const QString &path, const QSet<QString>
         return KeyedArchive::ListRead::Failed;
     }
     QString error;
-    const KeyedArchive::ListRead read = KeyedArchive::decodeList(file.readAll(), allowedClasses, takeElement, &error);
+    const KeyedArchive::ListRead read = KeyedArchive::decodeList(file.readAll(), allowedClasses, readElement, takeElement, &error);
     if (read == KeyedArchive::ListRead::Failed) {
         debugLog(QStringLiteral("decodeObjectFromData:initForReadingWithData failed with error: %1").arg(error));
         debugLog(QStringLiteral("decodeObjectAtPath: No objects unarchived"));

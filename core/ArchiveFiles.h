@@ -21,6 +21,10 @@ QCborValue decodeObjectAtPath(const QString &path, const QSet<QString> &allowedC
 // further on, so the caller keeps what it took aside until then.
 KeyedArchive::ListRead decodeListAtPath(const QString &path, const QSet<QString> &allowedClasses,
                                         const std::function<bool(const QCborValue &)> &takeElement);
+// The same, each element first offered to readElement (KeyedArchive::decodeList).
+KeyedArchive::ListRead decodeListAtPath(const QString &path, const QSet<QString> &allowedClasses,
+                                        const std::function<KeyedArchive::ElementRead(QCborStreamReader &)> &readElement,
+                                        const std::function<bool(const QCborValue &)> &takeElement);
 QByteArray encodeObjectToData(const QCborValue &object);
 // Written aside and renamed into place, so a failed write leaves the earlier
 // file as it was.

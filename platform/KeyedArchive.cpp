@@ -158,13 +158,37 @@ QString damagedData(QCborStreamReader &reader)
     return QStringLiteral("KeyedArchive:damaged data [%1]").arg(reader.lastError().toString());
 }
 
+// One element of the root list as a value, the reader standing on it; none
+// when it was read and taken.
+std::optional<KeyedArchive::ListRead> readElementValue(QCborStreamReader &reader, const QByteArray &bytes,
+                                                       const QSet<QString> &allowedClasses,
+                                                       const std::function<bool(const QCborValue &)> &takeElement,
+                                                       QString *error, const KeyedArchive::Limits &limits)
+{
+    using ListRead = KeyedArchive::ListRead;
+    if (!checkShapeAt(bytes, reader.currentOffset(), limits, error))
+        return ListRead::Failed;
+    const QCborValue element = QCborValue::fromCbor(reader);
+    if (reader.lastError() != QCborError::NoError) {
+        setError(error, damagedData(reader));
+        return ListRead::Failed;
+    }
+    if (!checkClasses(element, allowedClasses, error))
+        return ListRead::Failed;
+    if (!takeElement(element))
+        return ListRead::Stopped;
+    return std::nullopt;
+}
+
 // The root list's elements, the reader standing on the list.
 KeyedArchive::ListRead readListElements(QCborStreamReader &reader, const QByteArray &bytes,
                                         const QSet<QString> &allowedClasses,
+                                        const std::function<KeyedArchive::ElementRead(QCborStreamReader &)> &readElement,
                                         const std::function<bool(const QCborValue &)> &takeElement,
                                         QString *error, const KeyedArchive::Limits &limits)
 {
     using ListRead = KeyedArchive::ListRead;
+    using ElementRead = KeyedArchive::ElementRead;
     if (!reader.isArray())
         return ListRead::NotAList;
     if (!reader.enterContainer()) {
@@ -172,17 +196,28 @@ KeyedArchive::ListRead readListElements(QCborStreamReader &reader, const QByteAr
         return ListRead::Failed;
     }
     while (reader.hasNext()) {
-        if (!checkShapeAt(bytes, reader.currentOffset(), limits, error))
-            return ListRead::Failed;
-        const QCborValue element = QCborValue::fromCbor(reader);
+        if (!readElement) {
+            if (const std::optional<ListRead> read =
+                    readElementValue(reader, bytes, allowedClasses, takeElement, error, limits))
+                return *read;
+            continue;
+        }
+        const qint64 start = reader.currentOffset();
+        const ElementRead read = readElement(reader);
+        if (read == ElementRead::Taken)
+            continue;
+        if (read == ElementRead::Stopped)
+            return ListRead::Stopped;
+        // Read again from its start as a value, which finds and names any
+        // fault of the element as a reader without readElement would.
+        QCborStreamReader again(bytes.constData() + start, bytes.size() - start);
+        if (const std::optional<ListRead> readAgain =
+                readElementValue(again, bytes, allowedClasses, takeElement, error, limits))
+            return *readAgain;
         if (reader.lastError() != QCborError::NoError) {
             setError(error, damagedData(reader));
             return ListRead::Failed;
         }
-        if (!checkClasses(element, allowedClasses, error))
-            return ListRead::Failed;
-        if (!takeElement(element))
-            return ListRead::Stopped;
     }
     if (reader.lastError() != QCborError::NoError || !reader.leaveContainer()) {
         setError(error, damagedData(reader));
@@ -240,6 +275,14 @@ KeyedArchive::ListRead KeyedArchive::decodeList(const QByteArray &bytes, const Q
                                                 const std::function<bool(const QCborValue &)> &takeElement,
                                                 QString *error, const Limits &limits)
 {
+    return decodeList(bytes, allowedClasses, nullptr, takeElement, error, limits);
+}
+
+KeyedArchive::ListRead KeyedArchive::decodeList(const QByteArray &bytes, const QSet<QString> &allowedClasses,
+                                                const std::function<ElementRead(QCborStreamReader &)> &readElement,
+                                                const std::function<bool(const QCborValue &)> &takeElement,
+                                                QString *error, const Limits &limits)
+{
     if (bytes.isEmpty()) {
         setError(error, QStringLiteral("KeyedArchive:no data"));
         return ListRead::Failed;
@@ -282,7 +325,7 @@ KeyedArchive::ListRead KeyedArchive::decodeList(const QByteArray &bytes, const Q
                                     .arg(version ? QString::number(*version) : QStringLiteral("none")));
                 return ListRead::Failed;
             }
-            rootRead = readListElements(reader, bytes, allowedClasses, takeElement, error, limits);
+            rootRead = readListElements(reader, bytes, allowedClasses, readElement, takeElement, error, limits);
             if (*rootRead != ListRead::Read)
                 return *rootRead;
         } else if (!reader.next()) {

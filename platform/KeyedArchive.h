@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QCborStreamReader;
 class QCborStreamWriter;
 
 // The program's keyed-archive format: CBOR with a format name and version at
@@ -61,6 +62,20 @@ public:
     // maxBytes.
     enum class ListRead { Read, NotAList, Failed, Stopped };
     static ListRead decodeList(const QByteArray &bytes, const QSet<QString> &allowedClasses,
+                               const std::function<bool(const QCborValue &)> &takeElement,
+                               QString *error = nullptr, const Limits &limits = Limits());
+
+    // The same, each element first offered to readElement, standing on it in
+    // the stream: a long list of one kind of object is then read without
+    // building a value of each. readElement reads the element whole and
+    // answers Taken or Stopped, or NotRead when the element holds anything it
+    // does not read itself (the reader past the element, or in error when the
+    // bytes are damaged); that element is then read as above and handed to
+    // takeElement, so the file reads as it would without readElement.
+    // readElement must take only objects of allowed classes.
+    enum class ElementRead { Taken, Stopped, NotRead };
+    static ListRead decodeList(const QByteArray &bytes, const QSet<QString> &allowedClasses,
+                               const std::function<ElementRead(QCborStreamReader &)> &readElement,
                                const std::function<bool(const QCborValue &)> &takeElement,
                                QString *error = nullptr, const Limits &limits = Limits());
 };

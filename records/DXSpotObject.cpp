@@ -4,6 +4,7 @@
 #include "core/GreatCircle.h"
 #include "core/StringToolkit.h"
 #include "platform/KeyedArchive.h"
+#include "records/DXSpotFieldWalk.h"
 #include "records/QSOObject.h"
 
 #include <QCborArray>
@@ -17,22 +18,6 @@
 
 namespace {
 
-// The walk's fields in order: their keys, and which ones a new spot starts
-// empty (a field that starts with a value of its own, such as no time offset
-// or no report yet, is always written).
-struct SpotFieldTable
-{
-    std::vector<bool> startsEmpty;
-    QHash<QString, int> indexOfKey;
-
-    void add(const char *key, bool empty)
-    {
-        indexOfKey.insert(QString::fromLatin1(key), int(startsEmpty.size()));
-        startsEmpty.push_back(empty);
-    }
-};
-
-const SpotFieldTable &spotFieldTable();
 
 void appendTo(QCborStreamWriter &writer, const QString &value) { writer.append(value); }
 void appendTo(QCborStreamWriter &writer, bool value) { writer.append(value); }
@@ -235,107 +220,7 @@ private:
     bool m_ok = true;
 };
 
-void archiveFields(DXSpotObject &spot, SpotArchiver &archiver)
-{
-    archiver.integer("origin", spot.origin);
-    archiver.flag("lotw", spot.lotw);
-    archiver.text("qsl_via", spot.qsl_via);
-    archiver.integer("dxcc_id", spot.dxcc_id);
-    archiver.text("combinedCallsign", spot.combinedCallsign);
-    archiver.text("baseCall", spot.baseCall);
-    archiver.text("dxcc_country", spot.dxcc_country);
-    archiver.text("grid", spot.grid);
-    archiver.text("state", spot.state);
-    archiver.text("mode", spot.mode);
-    archiver.integer("mode_type", spot.mode_type);
-    archiver.integer("band_numeric", spot.band_numeric);
-    archiver.text("continent", spot.continent);
-    archiver.date("worked", spot.worked);
-    archiver.text("first_name", spot.first_name);
-    archiver.flag("log_first_name_override", spot.log_first_name_override);
-    archiver.integer("callStatus", spot.callStatus);
-    archiver.integer("dxccStatus", spot.dxccStatus);
-    archiver.integer("dxccModeStatus", spot.dxccModeStatus);
-    archiver.integer("dxccBandStatus", spot.dxccBandStatus);
-    archiver.integer("gridStatus", spot.gridStatus);
-    archiver.integer("stateStatus", spot.stateStatus);
-    archiver.integer("continentStatus", spot.continentStatus);
-    archiver.integer("sotaStatus", spot.sotaStatus);
-    archiver.integer("potaStatus", spot.potaStatus);
-    archiver.integer("wwffStatus", spot.wwffStatus);
-    archiver.integer("bandWorkedMap", spot.bandWorkedMap);
-    archiver.integer("bandConfirmedMap", spot.bandConfirmedMap);
-    archiver.integer("dxccWorkedMap", spot.dxccWorkedMap);
-    archiver.integer("dxccConfirmedMap", spot.dxccConfirmedMap);
-    archiver.flag("processedSync", spot.processedSync);
-    archiver.integer("locator", spot.locator);
-    archiver.real("latitude", spot.latitude);
-    archiver.real("longitude", spot.longitude);
-    archiver.text("iota", spot.iota);
-    archiver.text("prefixCall", spot.prefixCall);
-    archiver.text("dxde", spot.dxde);
-    archiver.text("band", spot.band);
-    archiver.text("comments", spot.comments);
-    archiver.text("cq_zone", spot.cq_zone);
-    archiver.text("itu_zone", spot.itu_zone);
-    archiver.text("city", spot.city);
-    archiver.text("postal_state", spot.postal_state);
-    archiver.text("source", spot.source);
-    archiver.text("reportingCountry", spot.reportingCountry);
-    archiver.flag("dxde_skimmer", spot.dxde_skimmer);
-    archiver.text("skimmer_mode", spot.skimmer_mode);
-    archiver.text("pota", spot.pota);
-    archiver.text("skcc", spot.skcc);
-    archiver.integer("numeric_suffix", spot.numeric_suffix);
-    archiver.real("megahertz", spot.megahertz);
-    archiver.real("reportingDistance", spot.reportingDistance);
-    archiver.real("reportersDistanceFromMe", spot.reportersDistanceFromMe);
-    archiver.real("reportingLatitude", spot.reportingLatitude);
-    archiver.real("reportingLongitude", spot.reportingLongitude);
-    archiver.integer("minutesFromGMT", spot.minutesFromGMT);
-    archiver.integer("dxcluster_flags", spot.dxcluster_flags);
-    archiver.integer("native_numeric_mode", spot.native_numeric_mode);
-    archiver.flag("eqsl_ag", spot.eqsl_ag);
-    archiver.flag("portable", spot.portable);
-    archiver.flag("bandsLabelVisible", spot.bandsLabelVisible);
-    archiver.flag("dxde_vlmr_customer", spot.dxde_vlmr_customer);
-    archiver.flag("alarm_raised", spot.alarm_raised);
-    archiver.flag("alarm_hidden", spot.alarm_hidden);
-    archiver.flag("workedBandAndMode", spot.workedBandAndMode);
-    archiver.date("timestamp", spot.timestamp);
-    archiver.real("qsx_megahertz", spot.qsx_megahertz);
-    archiver.real("spotBearing", spot.spotBearing);
-    archiver.real("spotDistance", spot.spotDistance);
-    archiver.real("reportingBearing", spot.reportingBearing);
-    archiver.text("sota", spot.sota);
-    archiver.text("wwff", spot.wwff);
-    archiver.segments("greatCircleSegments", spot.greatCircleSegments);
-    archiver.record("spot_qso", spot.spot_qso);
-    archiver.integer("delta_hz", spot.delta_hz);
-    archiver.integer("snr", spot.snr);
-    archiver.date("received_stamp", spot.received_stamp);
-    archiver.bytes("reply", spot.reply);
-    archiver.text("reportingGrid", spot.reportingGrid);
-    archiver.integer("reporting_dxcc_id", spot.reporting_dxcc_id);
-    archiver.integer("reporter_locator", spot.reporter_locator);
-    archiver.flag("vlmr_customer", spot.vlmr_customer);
-    archiver.text("wca", spot.wca);
-    archiver.text("dci", spot.dci);
-    archiver.text("alarms", spot.alarms);
-    archiver.point("bandPosition", spot.bandPosition);
-}
 
-const SpotFieldTable &spotFieldTable()
-{
-    static const SpotFieldTable table = [] {
-        SpotFieldTable walked;
-        SpotArchiver probe(&walked);
-        DXSpotObject fresh;
-        archiveFields(fresh, probe);
-        return walked;
-    }();
-    return table;
-}
 
 QString withoutSkimmerMarks(QString spotter)
 {
@@ -343,6 +228,18 @@ QString withoutSkimmerMarks(QString spotter)
 }
 
 } // namespace
+
+const SpotFieldTable &spotFieldTable()
+{
+    static const SpotFieldTable table = [] {
+        SpotFieldTable walked;
+        SpotArchiver probe(&walked);
+        DXSpotObject fresh;
+        walkSpotFields(fresh, probe);
+        return walked;
+    }();
+    return table;
+}
 
 DXSpotObject::DXSpotObject() = default;
 
@@ -549,7 +446,7 @@ QCborMap DXSpotObject::encodeWithCoder() const
     SpotArchiver archiver(&archive);
     // The walk takes the fields by reference; the writer only reads them.
     DXSpotObject copy = *this;
-    archiveFields(copy, archiver);
+    walkSpotFields(copy, archiver);
     return archive;
 }
 
@@ -561,7 +458,7 @@ void DXSpotObject::encodeWithCoder(QCborStreamWriter &writer) const
     SpotArchiver archiver(&writer, spotFieldTable());
     // The walk takes the fields by reference; the writer only reads them.
     DXSpotObject copy = *this;
-    archiveFields(copy, archiver);
+    walkSpotFields(copy, archiver);
     writer.endMap();
 }
 
@@ -572,7 +469,7 @@ std::optional<DXSpotObject> DXSpotObject::initWithCoder(const QCborValue &archiv
     const QCborMap archive = archived.toMap();
     SpotArchiver archiver(archive);
     DXSpotObject spot;
-    archiveFields(spot, archiver);
+    walkSpotFields(spot, archiver);
     if (!archiver.ok())
         return std::nullopt;
     return spot;

@@ -123,6 +123,7 @@ public:
     const QString &textView(TextField field) const { return m_texts.view(int(field)); }
     // Fetches the record's text slots ahead of a pass's reading them.
     void prefetchTexts() const { m_texts.prefetch(); }
+    void prefetchText(TextField field) const { m_texts.prefetchValue(int(field)); }
     void setText(TextField field, QString value) { m_texts.setValue(int(field), std::move(value)); }
     // Sets the fields whose bit (1 << TextField) is in `fields` from values
     // indexed by TextField, moving them out, in one step: for readers that

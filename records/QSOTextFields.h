@@ -35,6 +35,12 @@ public:
         if (m_values)
             __builtin_prefetch(m_values.get());
     }
+    // The same for the text of one field; its slot must be fetched already.
+    void prefetchValue(int index) const
+    {
+        if (m_stored & bit(index))
+            __builtin_prefetch(m_values[countBits(m_stored & (bit(index) - 1))].constData());
+    }
     bool isAbsent(int index) const { return !(m_present & bit(index)); }
     bool isEmpty(int index) const { return !(m_stored & bit(index)); }
     void setValue(int index, QString value);

@@ -6,6 +6,7 @@
 #include "platform/DebugLog.h"
 #include "platform/NamedLock.h"
 #include "records/DXSpotObject.h"
+#include "records/DXSpotStreamReader.h"
 #include "spots/intake/CustomerListFile.h"
 #include "spots/intake/SpotArchiveFiles.h"
 #include "spots/intake/SpotSettings.h"
@@ -164,18 +165,32 @@ std::optional<SpotsArray> SpotStore::decodeSessionSpots(const QString &path) con
         return std::nullopt;
     }
     SpotsArray spots;
-    const KeyedArchive::ListRead read =
-        decodeListAtPath(path, DXSpotObject::archiveClasses(), [&spots, &path](const QCborValue &value) {
-            std::optional<DXSpotObject> spot = DXSpotObject::initWithCoder(value);
-            if (!spot) {
-                debugLog(QStringLiteral("loadSessionSpots: spot %1 of %2 is damaged; the file is not used")
-                             .arg(spots.size() + 1)
-                             .arg(path));
-                return false;
-            }
-            spots.append(std::make_shared<DXSpotObject>(std::move(*spot)));
-            return true;
-        });
+    // Each spot is read straight from the stream into its record; one the
+    // stream reader leaves is read as a value.
+    DXSpotStreamReader spotReader;
+    DXSpotPtr next;
+    const auto readSpot = [&spots, &next, &spotReader](QCborStreamReader &reader) {
+        if (!next)
+            next = std::make_shared<DXSpotObject>();
+        if (!spotReader.read(reader, *next)) {
+            next.reset();
+            return KeyedArchive::ElementRead::NotRead;
+        }
+        spots.append(std::move(next));
+        return KeyedArchive::ElementRead::Taken;
+    };
+    const auto takeSpot = [&spots, &path](const QCborValue &value) {
+        std::optional<DXSpotObject> spot = DXSpotObject::initWithCoder(value);
+        if (!spot) {
+            debugLog(QStringLiteral("loadSessionSpots: spot %1 of %2 is damaged; the file is not used")
+                         .arg(spots.size() + 1)
+                         .arg(path));
+            return false;
+        }
+        spots.append(std::make_shared<DXSpotObject>(std::move(*spot)));
+        return true;
+    };
+    const KeyedArchive::ListRead read = decodeListAtPath(path, DXSpotObject::archiveClasses(), readSpot, takeSpot);
     if (read == KeyedArchive::ListRead::NotAList)
         debugLog(QStringLiteral("loadSessionSpots: %1 holds no list of spots; not used").arg(path));
     if (read != KeyedArchive::ListRead::Read)
