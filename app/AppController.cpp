@@ -153,9 +153,10 @@ AppController::AppController(QObject *parent)
     m_spotAlarms = std::make_unique<AppSpotAlarms>(*this);
     // The program's own tracker, unless a controller is handed in later.
     controllers().watchedCalls = &m_watchedCalls->controller();
+    // Discovery first: the rig's FlexRadio open reaches its connection.
+    m_sdrDiscovery = std::make_unique<AppSdrDiscovery>();
     // The rig controller with its window and mode mapping, unless handed in.
     m_rig = std::make_unique<AppRig>(*this);
-    m_sdrDiscovery = std::make_unique<AppSdrDiscovery>();
     // The rotor controller with its panel and Rotor page, unless handed in.
     m_rotor = std::make_unique<AppRotor>(*this);
     // The program's own cluster session, unless a controller is handed in later.

@@ -27,6 +27,8 @@
 #include "rig/tci/TciPortList.h"
 #include "rig/tci/TciRadioLink.h"
 #include "rig/serial/KenwoodCommandSet.h"
+#include "sdr/radio/FlexRadioConnection.h"
+#include "sdr/radio/Radio.h"
 #include "sdr/radio/RadioFactory.h"
 #include "sdr/radio/RadioInstance.h"
 #include "rig/serial/PortRouter.h"
@@ -290,6 +292,7 @@ AppRig::AppRig(AppController &app) : m_app(app)
     m_controller->setRadioLink(m_rigctldLink.get());
     fillRigctldOpeners();
     fillTciOpeners();
+    fillFlexOpeners();
     m_link->setEchoSentHandler([rig] {
         if (*rig)
             (*rig)->flashEchoBulb(QStringLiteral("green_ball"));
@@ -345,6 +348,33 @@ void AppRig::fillRigctldOpeners()
     openers.closeTCPSocketRadio = [client = m_rigctld.get()] { client->closeTCPSocketRadio(); };
 }
 
+// The rig button's port type 2: the SDR connection of the discovered radio
+// of that name, whose state changes reach the controller.
+void AppRig::fillFlexOpeners()
+{
+    RadioNetworkOpeners &openers = m_controller->networkOpeners();
+    AppSdrDiscovery &discovery = m_app.sdrDiscovery();
+    MyRadioController *controller = m_controller.get();
+    discovery.flexRadio().setStateHandler([controller](int state) { controller->setRadioConnectionState(state); });
+    openers.openFlexRadioInstance = [&discovery, controller](const QString &name) {
+        RadioFactory *factory = discovery.radioFactory();
+        if (!factory)
+            return false;
+        std::shared_ptr<RadioInstance> chosen;
+        for (const std::shared_ptr<RadioInstance> &instance : factory->availableRadioInstances()) {
+            if (instance && instance->name.value_or(QString()).compare(name, Qt::CaseInsensitive) == 0)
+                chosen = instance; // the last one listed wins
+        }
+        return chosen && discovery.flexRadio().openFlexRadioInstance(chosen, controller->debug());
+    };
+    openers.closeFlexRadio = [&discovery, controller] { discovery.flexRadio().closeFlexRadio(controller->debug()); };
+    openers.subscribeFlex = [&discovery](const QString &subscription) {
+        if (const std::shared_ptr<Radio> radio = discovery.flexRadio().openRadio())
+            radio->commandToRadio(QStringLiteral("sub ") + subscription);
+    };
+    openers.resetSmartSDRSpots = [&app = m_app] { orNull<NullSdrSpotsControl>(app.controllers().sdrSpots).resetSmartSDRSpots(); };
+}
+
 // The rig button's port type 3: the TCI client connects on the main thread
 // and, once connected, has the controller start the driver.
 void AppRig::fillTciOpeners()
@@ -394,6 +424,7 @@ AppRig::~AppRig()
     if (MainWindow *window = m_app.mainWindow(); window && m_radioSetMenuItem)
         window->windowsMenu()->removeAction(m_radioSetMenuItem);
     *m_rigHandle = nullptr;
+    m_app.sdrDiscovery().flexRadio().setStateHandler({});
     m_controller.reset();
     m_families.reset();
     m_kenwood.reset();

@@ -44,6 +44,7 @@ private:
     void addMenuItems();
     void fillRigctldOpeners();
     void fillTciOpeners();
+    void fillFlexOpeners();
 
     AppController &m_app;
     std::unique_ptr<PortRouter> m_router;

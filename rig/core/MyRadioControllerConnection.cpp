@@ -290,6 +290,8 @@ void MyRadioController::closeRadioPort()
             m_network.closeTciRadio();
         if (portType == RigPreferences::Rigctld && m_network.closeTCPSocketRadio)
             m_network.closeTCPSocketRadio();
+        if (portType == RigPreferences::FlexRadio && m_network.closeFlexRadio)
+            m_network.closeFlexRadio();
     });
     m_portOpen = false;
     // Not under a command or a poll on the radio queue.

@@ -27,6 +27,8 @@ struct RadioNetworkOpeners
     // thread. The connection then reports its state through
     // MyRadioController::setRadioConnectionState.
     std::function<bool(const QString &name)> openFlexRadioInstance;
+    // Ends the SDR connection when the rig is switched off; main thread.
+    std::function<void()> closeFlexRadio;
     // The open connection: this client is not a GUI client, then one
     // "sub ..." command per subscription; main thread.
     std::function<void(bool isGui)> setFlexIsGui;
