@@ -19,6 +19,8 @@
 #include "rig/serial/PortRouter.h"
 #include "rig/serial/RadioConnectionChecks.h"
 #include "rig/serial/SerialRadioLink.h"
+#include "rig/serial/YaesuFiveByteCommandSet.h"
+#include "rig/serial/YaesuTextCommandSet.h"
 #include "app/AppBroadcasts.h"
 #include "app/AppEntryPanel.h"
 #include "log/entry/LookupController.h"
@@ -144,6 +146,10 @@ AppRig::AppRig(AppController &app) : m_app(app)
     m_kenwood = std::make_unique<KenwoodCommandSet>(m_link->port());
     m_families = std::make_unique<RadioFamilyCommandSets>();
     m_families->addFamily(RadioFamily::KenwoodAscii, m_kenwood.get());
+    m_yaesuText = std::make_unique<YaesuTextCommandSet>(m_link->port());
+    m_families->addFamily(RadioFamily::YaesuAscii, m_yaesuText.get());
+    m_yaesuFiveByte = std::make_unique<YaesuFiveByteCommandSet>(m_link->port());
+    m_families->addFamily(RadioFamily::YaesuFiveByte, m_yaesuFiveByte.get());
     m_controller->setRadioCommands(m_families.get());
     m_controller->darkWindowsChanged(app.darkWindows());
     ControllerSet &k = app.controllers();
@@ -183,5 +189,7 @@ AppRig::~AppRig()
     m_controller.reset();
     m_families.reset();
     m_kenwood.reset();
+    m_yaesuText.reset();
+    m_yaesuFiveByte.reset();
     m_link.reset();
 }

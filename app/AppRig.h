@@ -6,6 +6,8 @@
 
 class AppController;
 class KenwoodCommandSet;
+class YaesuFiveByteCommandSet;
+class YaesuTextCommandSet;
 class RadioFamilyCommandSets;
 class MyRadioController;
 class NullRadioConnectionChecks;
@@ -40,6 +42,8 @@ private:
     std::unique_ptr<MyRadioController> m_controller;
     std::unique_ptr<SerialRadioLink> m_link;
     std::unique_ptr<KenwoodCommandSet> m_kenwood;
+    std::unique_ptr<YaesuTextCommandSet> m_yaesuText;
+    std::unique_ptr<YaesuFiveByteCommandSet> m_yaesuFiveByte;
     // Each radio family's commands, chosen by the identified model.
     std::unique_ptr<RadioFamilyCommandSets> m_families;
     QPointer<QAction> m_windowMenuItem; // in the main window's menu, which may go first

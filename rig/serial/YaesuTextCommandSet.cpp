@@ -110,7 +110,7 @@ void YaesuTextCommandSet::selectBand(const YaesuTextModel &radio, quint64 hertz)
     QByteArray command = "BS";
     if (radio.radioType == M::ftx1 && (vfo() == '0' || vfo() == '1'))
         command += vfo();
-    command += QByteArray::asprintf("%02d;", band);
+    command += QString::asprintf("%02d;", band).toLatin1();
     if (m_port.settings().debug)
         debugLog(QString::asprintf("newYaesuBand:%g mHz %d [%s]", double(hertz) / 1.0e6, band, command.constData()));
     send(command);

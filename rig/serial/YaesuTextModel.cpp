@@ -221,5 +221,5 @@ QByteArray YaesuTextModes::zoneOffsetText(int offsetSeconds)
     const int magnitude = std::abs(offsetSeconds);
     const int hours = magnitude / 3600;
     const int minutes = int(std::lround(double(magnitude % 3600) / 60.0));
-    return QByteArray::asprintf("%c%02d%02d", offsetSeconds < 0 ? '-' : '+', hours, minutes);
+    return QString::asprintf("%c%02d%02d", offsetSeconds < 0 ? '-' : '+', hours, minutes).toLatin1();
 }
