@@ -183,8 +183,8 @@ QByteArray YaesuFiveByte::vr5000ModeBytes(int mode)
 {
     for (const Vr5000Mode &row : vr5000Modes)
         if (row.mode == mode)
-            return QByteArray{char(row.a), char(row.b)};
-    return QByteArray{char(0x04), char(0x05)};
+            return QByteArray().append(char(row.a)).append(char(row.b));
+    return QByteArray().append(char(0x04)).append(char(0x05));
 }
 
 std::uint32_t YaesuFiveByte::portableModeOf(const YaesuFiveByteModel &model, std::uint8_t code, std::uint32_t current)
