@@ -249,9 +249,11 @@ QList<QByteArray> YaesuTextCommandSet::clockCommands(const QDateTime &moment, in
             "DT2" + YaesuTextModes::zoneOffsetText(zoneOffsetSeconds) + ';'};
 }
 
+void YaesuTextCommandSet::setTime(bool local) { yaesuSetTime(local); }
+
 // The radio keeps UTC with the zone beside it, so the local switch changes
 // nothing.
-void YaesuTextCommandSet::setTime(bool)
+void YaesuTextCommandSet::yaesuSetTime(bool)
 {
     if (!model().hasClock() || !m_port.isOpen())
         return;

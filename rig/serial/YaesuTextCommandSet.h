@@ -44,6 +44,9 @@ public:
     void setTime(bool local) override;
     void sendRaw(const QByteArray &bytes) override;
 
+    // Sets the group A radios' date, time and zone; the others have no clock.
+    void yaesuSetTime(bool local);
+
     // The date and time commands (in UTC) and the zone command for a
     // moment and the zone's offset from UTC in seconds.
     static QList<QByteArray> clockCommands(const QDateTime &moment, int zoneOffsetSeconds);

@@ -58,7 +58,7 @@ bool YaesuTextCommandSet::getRadioReport(RigReport &report)
     if (radio.group != Group::A) {
         m_port.readUnsolicited();
         const QByteArray receiver = ask("VS;", 4);
-        if (receiver.size() == 4 && receiver.startsWith("VS"))
+        if (receiver.size() == 4 && receiver.startsWith("VS") && (receiver.at(2) == '0' || receiver.at(2) == '1'))
             m_vfo = receiver.at(2);
     }
     fresh.VFONumber = vfo();
