@@ -40,6 +40,8 @@
 #include "rig/tci/TciRadioLink.h"
 #include "sdr/radio/NullSdrSpotsControl.h"
 #include "sdr/radio/SdrSpotFeedPeers.h"
+#include "rig/serial/YaesuFiveByteCommandSet.h"
+#include "rig/serial/YaesuTextCommandSet.h"
 #include "app/AppBroadcasts.h"
 #include "app/AppEntryPanel.h"
 #include "log/entry/LookupController.h"
@@ -323,6 +325,10 @@ AppRig::AppRig(AppController &app) : m_app(app)
     m_tci = std::make_unique<TciCommandSet>(*m_tciClient, std::move(tciHooks));
     m_families->addFamily(RadioFamily::TCI, m_tci.get());
     m_tciSpotLink = std::make_unique<TciSpotFeedLink>(*m_tci);
+    m_yaesuText = std::make_unique<YaesuTextCommandSet>(m_link->port());
+    m_families->addFamily(RadioFamily::YaesuAscii, m_yaesuText.get());
+    m_yaesuFiveByte = std::make_unique<YaesuFiveByteCommandSet>(m_link->port());
+    m_families->addFamily(RadioFamily::YaesuFiveByte, m_yaesuFiveByte.get());
     m_controller->setRadioCommands(m_families.get());
     m_controller->darkWindowsChanged(app.darkWindows());
     ControllerSet &k = app.controllers();
@@ -434,6 +440,8 @@ AppRig::~AppRig()
     m_tci.reset();
     m_tciLink.reset();
     m_tciClient.reset();
+    m_yaesuText.reset();
+    m_yaesuFiveByte.reset();
     m_link.reset();
     m_rigctld.reset();
 }

@@ -7,6 +7,8 @@
 class AppController;
 class IcomCommandSet;
 class KenwoodCommandSet;
+class YaesuFiveByteCommandSet;
+class YaesuTextCommandSet;
 class RadioFamilyCommandSets;
 class MyRadioController;
 class NullRadioConnectionChecks;
@@ -62,6 +64,8 @@ private:
     std::unique_ptr<TciRadioLink> m_tciLink;
     std::unique_ptr<TciCommandSet> m_tci;
     std::unique_ptr<TciSpotLink> m_tciSpotLink;
+    std::unique_ptr<YaesuTextCommandSet> m_yaesuText;
+    std::unique_ptr<YaesuFiveByteCommandSet> m_yaesuFiveByte;
     // Each radio family's commands, chosen by the identified model.
     std::unique_ptr<RadioFamilyCommandSets> m_families;
     QPointer<QAction> m_windowMenuItem; // in the main window's menu, which may go first

@@ -43,6 +43,8 @@ public:
     // '0' VFO A, '1' VFO B.
     virtual void setVFO(char vfo) = 0;
     virtual void setVFOBwithVFOA() = 0;
+    // The other copy, VFO B into A; families without one send nothing.
+    virtual void setVFOAwithVFOB() {}
     // The second receiver on or off; families without one send nothing.
     virtual void setSecondReceiver(bool) {}
     // Volume and squelch on the 0 ... 259 scale the families derive theirs from.

@@ -35,6 +35,7 @@ public:
     }
     void setVFO(char vfo) override { current().setVFO(vfo); }
     void setVFOBwithVFOA() override { current().setVFOBwithVFOA(); }
+    void setVFOAwithVFOB() override { current().setVFOAwithVFOB(); }
     void setSecondReceiver(bool on) override { current().setSecondReceiver(on); }
     void setRadioVolume(int level) override { current().setRadioVolume(level); }
     void setRadioSquelch(int level) override { current().setRadioSquelch(level); }
