@@ -422,11 +422,16 @@ void SpotTableWindow::showSpotCounts()
 
 void SpotTableWindow::selectRow(int row, bool scroll)
 {
+    // The view would bring a new current row into view by itself; a
+    // restored selection leaves scrolling to the refilter's own rule.
+    const bool autoScroll = m_table->hasAutoScroll();
+    m_table->setAutoScroll(scroll);
     m_takingList = true;
     m_table->selectionModel()->select(m_model->index(row, 0),
                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_table->selectionModel()->setCurrentIndex(m_model->index(row, 0), QItemSelectionModel::NoUpdate);
     m_takingList = false;
+    m_table->setAutoScroll(autoScroll);
     m_model->setSelectedRow(row);
     if (scroll)
         m_table->scrollTo(m_model->index(row, 0));

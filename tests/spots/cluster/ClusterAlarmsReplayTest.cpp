@@ -238,7 +238,7 @@ TEST_F(ClusterAlarmsReplayTest, WantedCallAndSkimmerBurstFromTheNodeRaiseTheirAl
     }));
 
     // The wanted call: its prefix entry raises the alarm, acted on once.
-    const SpotPtr wanted = host.stored.first();
+    const std::shared_ptr<DXSpotObject> wanted = host.stored.first();
     EXPECT_EQ(wanted->combinedCallsign, QStringLiteral("VP8ABC"));
     EXPECT_TRUE(wanted->alarm_raised);
     EXPECT_EQ(wanted->alarms, QStringLiteral("Prefix VP8* Spotted"));
@@ -253,7 +253,7 @@ TEST_F(ClusterAlarmsReplayTest, WantedCallAndSkimmerBurstFromTheNodeRaiseTheirAl
     ASSERT_FALSE(host.clusterStatus.isEmpty());
     EXPECT_EQ(host.clusterStatus.first(), QStringLiteral("United States Reported by Japan once in 30 minutes on 20M."));
     int marked = 0;
-    for (const SpotPtr &spot : host.stored) {
+    for (const std::shared_ptr<DXSpotObject> &spot : host.stored) {
         if (spot->reporting_dxcc_id == 339 && spot->alarms.contains(QStringLiteral("United States Open to Japan on 20M")))
             ++marked;
     }

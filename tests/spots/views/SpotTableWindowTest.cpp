@@ -223,7 +223,7 @@ TEST_F(SpotTableWindowTest, FontPanelShowsTheTablesFontAndAppliesWhatIsPicked)
     QFontDialog *panel = window->fontPanel();
     ASSERT_NE(panel, nullptr);
     EXPECT_EQ(panel->currentFont().pointSizeF(), 14.0);
-    EXPECT_EQ(tableSettings->fontSize.value(), 14.0) << "showing the panel stores nothing new";
+    EXPECT_FALSE(tableSettings->fontSize.isStored()) << "showing the panel stores nothing";
     QFont picked = window->model()->font();
     picked.setPointSizeF(18.0);
     panel->setCurrentFont(picked);
