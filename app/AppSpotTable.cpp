@@ -148,7 +148,10 @@ int AppSpotTable::spotsPerMinute() const
     return store ? store->spots_per_minute() : 0;
 }
 
+void AppSpotTable::reverseGeolocateStateSynchronous(DXSpotObject &spot) { m_app.reverseGeolocateStateSynchronous(spot); }
+
 bool AppSpotTable::darkWindows() const { return m_app.darkWindows(); }
+QString AppSpotTable::lampFolder() const { return m_app.shippedDataFilesPath() + QStringLiteral("/lamps"); }
 
 qint64 AppSpotTable::lastFrequencyChangeMSecs() const
 {

@@ -53,6 +53,7 @@ public:
     bool suggestCqZone() const override;
     QString suggestCqZoneForCall(const QString &call) override;
     QString stationCall() const override;
+    void reverseGeolocateStateSynchronous(DXSpotObject &spot) override;
     void requestLookup(const std::shared_ptr<DXSpotObject> &spot) override;
     void queueTuneWithSpot(const std::shared_ptr<DXSpotObject> &spot) override;
     void clusterSpot(const QString &call) override;
@@ -62,6 +63,7 @@ public:
     int spotsQueued() const override;
     int spotsPerMinute() const override;
     bool darkWindows() const override;
+    QString lampFolder() const override;
     qint64 lastFrequencyChangeMSecs() const override;
 
 private:

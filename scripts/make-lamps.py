@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Draws the entry panel's four lamp pictures (green, grey, blue and red
-balls) as small PNG files in data_files/lamps. Run from the source tree:
+"""Draws the lamp pictures (green, grey, blue, red and yellow balls, and the
+dark and light greys the spot table's lamps rest in on dark and light
+windows) as small PNG files in data_files/lamps. Run from the source tree:
     python3 scripts/make-lamps.py
 Only the standard library is used, so the pictures can be made anywhere."""
 
@@ -15,6 +16,9 @@ COLOURS = {
     "gray_ball": (150, 150, 150),
     "blue_ball": (50, 110, 220),
     "red_ball": (215, 40, 40),
+    "yellow_ball": (235, 200, 30),
+    "gray_ball_dark": (90, 90, 90),
+    "gray_ball_light": (200, 200, 200),
 }
 
 

@@ -291,19 +291,54 @@ void EntryPanelPreferences::forgetLegacySessionKeys()
         preferences.sync();
 }
 
+namespace {
+
+// Why an entry of the specific-call list is not used, or "" when it is.
+// Wildcards alone would raise an alarm for every spot (the announcement of
+// every spot is a box of its own), and an entry longer than any call or
+// keyword never matches a spot and is a slip of the keyboard.
+QString specificCallEntryProblem(const QString &entry)
+{
+    if (entry.size() > EntryPanelPreferences::longestSpecificCallEntry)
+        return QStringLiteral("Skipped an entry of %1 characters: an entry has at most %2.")
+            .arg(entry.size())
+            .arg(EntryPanelPreferences::longestSpecificCallEntry);
+    if (std::all_of(entry.cbegin(), entry.cend(), [](QChar c) { return c == u'*' || c == u'?'; }))
+        return QStringLiteral("Skipped \"%1\": it would match every spot (use \"Announce all spots\").").arg(entry);
+    return QString();
+}
+
+} // namespace
+
 void EntryPanelPreferences::reloadSpecificCalls()
 {
     QSet<QString> calls;
+    QStringList problems;
     const QString text = m_settings.text(Text::alarmSpecificCallText);
     if (m_settings.isOn(Switch::alarmSpecificCallButton) && !text.isEmpty()) {
         for (const QString &part : text.split(QLatin1Char(','))) {
             const QString call = part.toUpper().trimmed();
-            if (!call.isEmpty())
+            if (call.isEmpty())
+                continue;
+            const QString problem = specificCallEntryProblem(call);
+            if (problem.isEmpty()) {
                 calls.insert(call);
+                continue;
+            }
+            debugLog(QStringLiteral("reloadSpecificCalls: %1").arg(problem));
+            if (!problems.contains(problem))
+                problems.append(problem);
         }
     }
     std::lock_guard lock(m_sharedMutex);
     m_specificAlarmSet = calls;
+    m_specificCallProblems = problems;
+}
+
+QStringList EntryPanelPreferences::specificCallProblems() const
+{
+    std::lock_guard lock(m_sharedMutex);
+    return m_specificCallProblems;
 }
 
 QSet<QString> EntryPanelPreferences::specificAlarmSet() const

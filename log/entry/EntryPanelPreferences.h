@@ -73,6 +73,11 @@ public:
     void showHideContestField(int which, bool shown);
     void reloadSpecificCalls();
     QSet<QString> specificAlarmSet() const;
+    // No call, prefix, band or comment keyword is longer than this.
+    static constexpr qsizetype longestSpecificCallEntry = 64;
+    // Why entries of the specific-call list were skipped at its last load,
+    // one line each; empty when every entry is in use.
+    QStringList specificCallProblems() const;
     // The skip-duplicates box as the last load or save left it: a box
     // changed since takes effect at the next save.
     bool alarmSkipDuplicates() const { return m_alarmSkipDuplicates; }
@@ -182,6 +187,7 @@ private:
 
     mutable std::mutex m_sharedMutex; // guards what the lookup queues touch
     QSet<QString> m_specificAlarmSet;
+    QStringList m_specificCallProblems;
     QHash<int, QString> m_sessionKeys;
     QHash<int, Credentials> m_keptCredentials; // main thread
     CallbookAccountStatus m_accountStatus;

@@ -468,6 +468,20 @@ QWidget *EntryPanelPrefsPage::buildAlarmPage()
     addPopup(form, QStringLiteral("Second alarm kind"), Popup::alarmTypeTwo, EntryPanelPreferences::alarmTypeTitles());
     addSwitch(form, QStringLiteral("Alarm for specific calls"), Switch::alarmSpecificCallButton);
     addText(form, QStringLiteral("Specific calls (comma-separated)"), Text::alarmSpecificCallText);
+    // Entries the alarm cannot use are named under the field, so a typing
+    // slip does not go unnoticed while the other entries keep working.
+    auto *problems = new QLabel;
+    problems->setObjectName(QStringLiteral("alarm_specific_call_problems"));
+    problems->setWordWrap(true);
+    QPalette red = problems->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    problems->setPalette(red);
+    form->addRow(problems);
+    m_refreshers.push_back([this, problems] {
+        const QStringList lines = m_prefs.specificCallProblems();
+        problems->setText(lines.join(QLatin1Char('\n')));
+        problems->setVisible(!lines.isEmpty());
+    });
     addPopup(form, QStringLiteral("Specific-call band"), Popup::alarmSpecCallBand,
              EntryPanelPreferences::specificCallBandTitles());
     m_specificDxcc = new QComboBox;

@@ -501,6 +501,9 @@ private:
     void screenSpot(const std::shared_ptr<DXSpotObject> &shown);
     void showPlacemarkTime(const QString &call, const QDateTime &start, double longitude,
                            const QString &cachePath, const GeoCoderAnswer &answer);
+    // Runs a step of a shown contact's local time after the display of that
+    // contact, which first puts its own placeholder into the field.
+    void afterStationDisplay(std::function<void()> step);
 
     // Start steps that belong to later parts of the panel: each stays empty
     // until its part arrives.

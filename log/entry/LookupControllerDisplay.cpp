@@ -328,7 +328,8 @@ void LookupController::displayQSO(const QSORecord &qso)
         cached = Placemark::readFile(cachePath);
     const QTimeZone cachedZone = cached ? QTimeZone(cached->timeZone.toUtf8()) : QTimeZone();
     if (cached && !cached->timeZone.isEmpty() && cachedZone.isValid()) {
-        showLocalTime(localTimeText(start, cachedZone, false));
+        const QString text = localTimeText(start, cachedZone, false);
+        afterStationDisplay([this, text] { showLocalTime(text); });
     } else if (qso->latitude() != 0.0 && qso->longitude() != 0.0 && m_services.geoCoder
                && SpotQuickGeolocation::usablePosition(qso->latitude(), qso->longitude())) {
         std::weak_ptr<int> alive = m_alive;
@@ -336,11 +337,35 @@ void LookupController::displayQSO(const QSORecord &qso)
         m_services.geoCoder->reverseGeocodeLocation(
             qso->latitude(), longitude, [this, alive, call, start, longitude, cachePath](const GeoCoderAnswer &answer) {
                 if (!alive.expired())
-                    showPlacemarkTime(call, start, longitude, cachePath, answer);
+                    afterStationDisplay([this, call, start, longitude, cachePath, answer] {
+                        showPlacemarkTime(call, start, longitude, cachePath, answer);
+                    });
             });
     }
     if (host)
         host->addSpotToList(spot, true);
+}
+
+// The display's two stages go through the serial screen queue and then the
+// main queue, and its panel stage shows "..." before the station's time is
+// known. A geocoder without a service answers at once, and a cached place
+// mark is read at once: either would be overwritten by that placeholder
+// unless it takes the same road behind the display.
+void LookupController::afterStationDisplay(std::function<void()> step)
+{
+    if (!m_resources) {
+        step();
+        return;
+    }
+    std::weak_ptr<int> alive = m_alive;
+    m_resources->queue(LookupQueue::lookup_screen)->async([this, alive, step = std::move(step)] {
+        if (alive.expired())
+            return;
+        DispatchQueue::main()->async([alive, step] {
+            if (!alive.expired())
+                step();
+        });
+    });
 }
 
 void LookupController::showPlacemarkTime(const QString &call, const QDateTime &start, double longitude,

@@ -72,6 +72,10 @@ public:
     virtual int fastIotaStatus(const QString &) const { return 0; }
     virtual std::optional<SpotTableCqZone> findCQZone(int) const { return std::nullopt; }
     virtual int fastWorkedStatusForState(const DXSpotObject &) const { return 0; }
+    // Fills the spot's state and postal state from a stored place mark of
+    // its position, when one is fresh; else may start a reverse geocode
+    // whose answer a later row will find. The table passes its own copy.
+    virtual void reverseGeolocateStateSynchronous(DXSpotObject &) {}
     virtual bool vuccOnly() const { return false; }
     // The square of a four-character grid; nothing in `square` when none is
     // kept. False when the VUCC table's lock was not had within a moment.
@@ -97,6 +101,8 @@ public:
     virtual int spotsQueued() const = 0;
     virtual int spotsPerMinute() const = 0;
     virtual bool darkWindows() const { return false; }
+    // The folder of the shipped lamp pictures ("red_ball.png" ...); "" for none.
+    virtual QString lampFolder() const { return {}; }
     // When the radio's frequency last changed (ms since the epoch, 0 never).
     virtual qint64 lastFrequencyChangeMSecs() const { return 0; }
 };

@@ -109,6 +109,22 @@ QString SpotTableCells::cqZone(const DXSpotObject &spot, SpotTableRowData &row) 
     return row.suggestedCqZone.value_or(QString());
 }
 
+QString SpotTableCells::state(const DXSpotObject &spot, SpotTableRowData &row) const
+{
+    if (!spot.state.isEmpty())
+        return spot.state;
+    if (!row.geolocatedState) {
+        DXSpotObject scratch;
+        scratch.combinedCallsign = spot.combinedCallsign;
+        scratch.latitude = spot.latitude;
+        scratch.longitude = spot.longitude;
+        scratch.locator = spot.locator;
+        m_host.reverseGeolocateStateSynchronous(scratch);
+        row.geolocatedState = scratch.state;
+    }
+    return *row.geolocatedState;
+}
+
 SpotTableCell SpotTableCells::value(const DXSpotObject &spot, const QString &column, bool selected,
                                     SpotTableRowData &row) const
 {
@@ -138,7 +154,7 @@ SpotTableCell SpotTableCells::value(const DXSpotObject &spot, const QString &col
     if (column == QLatin1String("grid"))
         return text(spot.grid);
     if (column == QLatin1String("state"))
-        return text(spot.state);
+        return text(state(spot, row));
     if (column == QLatin1String("dxcc_name"))
         return SpotTableCell{plain(spot.dxcc_country), false, m_host.hasDXCCException(spot.combinedCallsign), {}, {}};
     if (column == QLatin1String("mode"))
@@ -273,11 +289,19 @@ QColor SpotTableCells::zoneColour(const DXSpotObject &spot, bool selected, SpotT
 QColor SpotTableCells::stateColour(const DXSpotObject &spot, bool selected, SpotTableRowData &row) const
 {
     static constexpr std::array<qint32, 4> stateEntities = {6, 110, 291, 1};
+    const QString shownState = state(spot, row);
     const bool stateEntity = std::find(stateEntities.cbegin(), stateEntities.cend(), spot.dxcc_id) != stateEntities.cend();
-    if (!stateEntity || spot.state.isEmpty())
+    if (!stateEntity || shownState.isEmpty())
         return QColor(Qt::lightGray);
-    if (!row.stateStatus)
-        row.stateStatus = quint32(m_host.fastWorkedStatusForState(spot));
+    if (!row.stateStatus) {
+        if (spot.state.isEmpty()) {
+            DXSpotObject placed = spot;
+            placed.state = placed.postal_state = shownState;
+            row.stateStatus = quint32(m_host.fastWorkedStatusForState(placed));
+        } else {
+            row.stateStatus = quint32(m_host.fastWorkedStatusForState(spot));
+        }
+    }
     return statusColour(*row.stateStatus, selected);
 }
 

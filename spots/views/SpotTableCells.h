@@ -32,6 +32,9 @@ struct SpotTableRowData
 {
     std::optional<QString> suggestedCqZone;
     std::optional<quint32> stateStatus;
+    // The state a stored place mark of the position gives a spot without
+    // one, asked once per row ("" for none); the stored spot is not written.
+    std::optional<QString> geolocatedState;
 };
 
 // The spot table's cell rules, one column identifier at a time: the value,
@@ -61,6 +64,7 @@ private:
     SpotTableCell modeCell(const DXSpotObject &spot) const;
     SpotTableCell frequencyCell(const DXSpotObject &spot) const;
     QString cqZone(const DXSpotObject &spot, SpotTableRowData &row) const;
+    QString state(const DXSpotObject &spot, SpotTableRowData &row) const;
     QColor statusColour(quint32 status, bool selected) const;
     QColor noEntityColour(bool selected) const;
     QColor spotterColour(const DXSpotObject &spot, const QString &column, bool selected, double localDistanceKm) const;

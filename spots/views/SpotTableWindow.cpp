@@ -3,6 +3,7 @@
 #include "core/widgets/TableFont.h"
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
+#include "platform/DispatchQueue.h"
 #include "records/DXSpotObject.h"
 #include "spots/intake/SpotStoreControl.h"
 #include "spots/views/ClusterSpotsDataSource.h"
@@ -15,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QHBoxLayout>
@@ -30,6 +32,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cstdlib>
 
 namespace {
 
@@ -59,11 +62,12 @@ SpotTableWindow::SpotTableWindow(ClusterSpotsDataSource &source, SpotTableHost &
     , m_keyDebounce(Clock::nowMSecsSinceEpoch())
 {
     m_model = new SpotTableModel(cellHost, [&source] { return source.filterState().localDistanceKm; }, this);
+    loadLampImages();
     buildControls();
     readColumnPrefs();
     readFont();
     connectControls();
-    setLamp(m_pauseLamp, darkOrLightGrey());
+    setLamp(m_pauseLamp, Lamp::grey);
     m_pauseLamp->setToolTip(QStringLiteral("Scrolling Enabled"));
     m_allowSuspend->setChecked(m_settings.allowSuspend.value());
     setScrollingSuspensionOption(m_allowSuspend->isChecked());
@@ -71,9 +75,30 @@ SpotTableWindow::SpotTableWindow(ClusterSpotsDataSource &source, SpotTableHost &
     takeShownList();
 }
 
-QColor SpotTableWindow::darkOrLightGrey() const
+// The five lamp pictures, once; a picture missing from the shipped folder
+// is drawn as a plain ball of its colour.
+void SpotTableWindow::loadLampImages()
 {
-    return m_cellHost.darkWindows() ? QColor(Qt::darkGray) : QColor(Qt::lightGray);
+    const QString folder = m_cellHost.lampFolder();
+    for (const auto &[name, colour] : {std::pair{"gray_ball", QColor(Qt::gray)},
+                                       std::pair{"gray_ball_dark", QColor(Qt::darkGray)},
+                                       std::pair{"gray_ball_light", QColor(Qt::lightGray)},
+                                       std::pair{"red_ball", QColor(Qt::red)},
+                                       std::pair{"yellow_ball", QColor(Qt::yellow)}}) {
+        const QString path = folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png");
+        const bool found = !folder.isEmpty() && QFileInfo::exists(path);
+        m_lampImages.insert(QLatin1String(name), found ? QIcon(path) : lampIcon(colour));
+    }
+}
+
+QString SpotTableWindow::lampImageName(Lamp lamp) const
+{
+    switch (lamp) {
+    case Lamp::red: return QStringLiteral("red_ball");
+    case Lamp::yellow: return QStringLiteral("yellow_ball");
+    case Lamp::grey: break;
+    }
+    return m_cellHost.darkWindows() ? QStringLiteral("gray_ball_dark") : QStringLiteral("gray_ball_light");
 }
 
 // ---- Building ----
@@ -93,6 +118,8 @@ void SpotTableWindow::buildControls()
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Kept in place by pixels when new spots push the selected row down.
+    m_table->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setSectionsMovable(true);
     m_table->horizontalHeader()->setSectionsClickable(true);
@@ -159,10 +186,10 @@ void SpotTableWindow::connectControls()
     for (QAction *box : m_columnBoxes)
         connect(box, &QAction::toggled, this, &SpotTableWindow::showColumnVisibility);
     connect(m_fontButton, &QPushButton::clicked, this, [this] {
-        bool chosen = false;
-        const QFont font = QFontDialog::getFont(&chosen, m_model->font(), this, tr("Spot Table Font"));
-        if (chosen)
-            changeFont(font);
+        QFontDialog *panel = fontPanel();
+        panel->show();
+        panel->raise();
+        panel->activateWindow();
     });
     connect(m_pauseLamp, &QToolButton::toggled, this, &SpotTableWindow::setScrollingPause);
     connect(m_autoScrollLamp, &QToolButton::clicked, this, [this] {
@@ -291,10 +318,40 @@ void SpotTableWindow::selectSpotByCall(const QString &call)
 
 void SpotTableWindow::findAction() { m_filterPanel->searchField()->setFocus(Qt::ShortcutFocusReason); }
 
+// The table's font panel: made on first need, it shows the table's font and
+// every font picked in it goes to the table at once. It stays open while
+// the operator works elsewhere, like any tool window.
+QFontDialog *SpotTableWindow::fontPanel()
+{
+    if (!m_fontPanel) {
+        m_fontPanel = new QFontDialog(m_model->font(), this);
+        m_fontPanel->setObjectName(QStringLiteral("spotsFontPanel"));
+        m_fontPanel->setWindowTitle(tr("Spot Table Font"));
+        m_fontPanel->setOption(QFontDialog::NoButtons);
+        m_fontPanel->setModal(false);
+        connect(m_fontPanel, &QFontDialog::currentFontChanged, this, [this](const QFont &font) {
+            if (!m_loadingFontPanel)
+                changeFont(font);
+        });
+    }
+    return m_fontPanel;
+}
+
+// The tab came to the front: the font panel follows this table, showing its
+// font, and the table takes its font again.
 void SpotTableWindow::selectedPanel()
 {
-    TableFont::setTableFont(m_table, m_model->font());
-    m_table->viewport()->update();
+    QPointer<SpotTableWindow> self(this);
+    DispatchQueue::main()->async([self] {
+        if (!self)
+            return;
+        QFontDialog *panel = self->fontPanel();
+        TableFont::setTableFont(self->m_table, self->m_model->font());
+        self->m_loadingFontPanel = true;
+        panel->setCurrentFont(self->m_model->font());
+        self->m_loadingFontPanel = false;
+        self->m_table->viewport()->update();
+    });
 }
 
 // ---- The shown list ----
@@ -306,14 +363,44 @@ void SpotTableWindow::takeShownList()
     const std::optional<SpotsArray> spots = m_source.findSpotsArraySnapShot(std::chrono::milliseconds(0));
     m_listStale = !spots;
     if (spots) {
+        const int scrolledTo = m_table->verticalScrollBar()->value();
+        const std::optional<int> selectedAt = selectedRowPosition();
         m_takingList = true;
         m_model->setSpots(*spots);
         m_takingList = false;
         restoreSelection();
-        if (!m_allowSuspend->isChecked() || !m_source.selectedSpot())
-            scrollToTop();
+        keepSelectedRowInPlace(scrolledTo, selectedAt);
     }
     showSpotCounts();
+}
+
+// Where the selected row shows in the table, in pixels from its top; none
+// without a selected row.
+std::optional<int> SpotTableWindow::selectedRowPosition() const
+{
+    const QModelIndexList rows = m_table->selectionModel()->selectedRows();
+    if (rows.isEmpty())
+        return std::nullopt;
+    return m_table->rowViewportPosition(rows.first().row());
+}
+
+// After a refilter: with selections allowed to suspend scrolling, a
+// selected row that new spots moved by about a row stays where the
+// operator's eye is; a larger move leaves the scroll position alone. Without
+// a selected row, or with the box off, the newest spots are shown.
+void SpotTableWindow::keepSelectedRowInPlace(int scrolledTo, std::optional<int> selectedAt)
+{
+    const std::optional<int> now = selectedRowPosition();
+    if (!m_allowSuspend->isChecked() || !now) {
+        scrollToTop();
+        return;
+    }
+    if (!selectedAt)
+        return;
+    const int moved = *now - *selectedAt;
+    const int rowHeight = m_table->verticalHeader()->defaultSectionSize();
+    if (moved != 0 && std::abs(moved) <= rowHeight + 5)
+        m_table->verticalScrollBar()->setValue(scrolledTo + moved);
 }
 
 void SpotTableWindow::showSpotCounts()
@@ -335,11 +422,16 @@ void SpotTableWindow::showSpotCounts()
 
 void SpotTableWindow::selectRow(int row, bool scroll)
 {
+    // The view would bring a new current row into view by itself; a
+    // restored selection leaves scrolling to the refilter's own rule.
+    const bool autoScroll = m_table->hasAutoScroll();
+    m_table->setAutoScroll(scroll);
     m_takingList = true;
     m_table->selectionModel()->select(m_model->index(row, 0),
                                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     m_table->selectionModel()->setCurrentIndex(m_model->index(row, 0), QItemSelectionModel::NoUpdate);
     m_takingList = false;
+    m_table->setAutoScroll(autoScroll);
     m_model->setSelectedRow(row);
     if (scroll)
         m_table->scrollTo(m_model->index(row, 0));
@@ -385,7 +477,7 @@ void SpotTableWindow::clearSelectedSpot()
     m_source.setSelectedSpot(nullptr);
     if (m_allowSuspend->isChecked()) {
         m_autoScrollLamp->setEnabled(false);
-        setLamp(m_autoScrollLamp, darkOrLightGrey());
+        setLamp(m_autoScrollLamp, Lamp::grey);
         m_autoScrollLampRed = false;
         m_autoScrollLamp->setToolTip(QStringLiteral("Auto-Scrolling Enabled"));
     }
@@ -393,10 +485,11 @@ void SpotTableWindow::clearSelectedSpot()
 
 // ---- Lamps and scrolling ----
 
-void SpotTableWindow::setLamp(QToolButton *lamp, const QColor &colour)
+void SpotTableWindow::setLamp(QToolButton *lamp, Lamp which)
 {
-    lamp->setIcon(lampIcon(colour));
-    lamp->setProperty("lampColour", colour.name());
+    const QString name = lampImageName(which);
+    lamp->setIcon(m_lampImages.value(name));
+    lamp->setProperty("lampImage", name);
 }
 
 void SpotTableWindow::setScrollingSuspensionOption(bool allowed)
@@ -405,7 +498,7 @@ void SpotTableWindow::setScrollingSuspensionOption(bool allowed)
     const bool selected = allowed && m_source.selectedSpot();
     m_autoScrollLamp->setEnabled(selected);
     m_autoScrollLampRed = selected;
-    setLamp(m_autoScrollLamp, selected ? QColor(Qt::red) : darkOrLightGrey());
+    setLamp(m_autoScrollLamp, selected ? Lamp::red : Lamp::grey);
     if (!allowed)
         m_autoScrollLamp->setToolTip(QString());
     else
@@ -421,7 +514,7 @@ void SpotTableWindow::setScrollingPause(bool paused)
         m_pauseLamp->setChecked(paused);
     }
     m_pauseLampLit = paused;
-    setLamp(m_pauseLamp, paused ? QColor(Qt::yellow) : darkOrLightGrey());
+    setLamp(m_pauseLamp, paused ? Lamp::yellow : Lamp::grey);
     m_pauseLamp->setToolTip(paused ? QStringLiteral("Scrolling Paused") : QStringLiteral("Scrolling Enabled"));
 }
 
@@ -429,14 +522,14 @@ void SpotTableWindow::blinkLamps()
 {
     if (m_pauseLamp->isChecked()) {
         m_pauseLampLit = !m_pauseLampLit;
-        setLamp(m_pauseLamp, m_pauseLampLit ? QColor(Qt::yellow) : darkOrLightGrey());
+        setLamp(m_pauseLamp, m_pauseLampLit ? Lamp::yellow : Lamp::grey);
     } else {
-        setLamp(m_pauseLamp, darkOrLightGrey());
+        setLamp(m_pauseLamp, Lamp::grey);
     }
     if (!m_allowSuspend->isChecked() || !m_autoScrollLamp->isEnabled())
         return;
     m_autoScrollLampRed = !m_autoScrollLampRed;
-    setLamp(m_autoScrollLamp, m_autoScrollLampRed ? QColor(Qt::red) : darkOrLightGrey());
+    setLamp(m_autoScrollLamp, m_autoScrollLampRed ? Lamp::red : Lamp::grey);
     if (!m_autoScrollLampRed || !(QApplication::queryKeyboardModifiers() & Qt::ShiftModifier))
         return;
     if (const std::shared_ptr<DXSpotObject> selected = m_source.selectedSpot()) {

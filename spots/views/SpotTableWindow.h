@@ -2,15 +2,19 @@
 
 #include "spots/views/SpotTableSettings.h"
 
+#include <QHash>
+#include <QIcon>
 #include <QPointer>
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 
 class ClusterSpotsDataSource;
 class DXSpotObject;
 class QAction;
 class QCheckBox;
+class QFontDialog;
 class QLabel;
 class QPushButton;
 class QTableView;
@@ -51,6 +55,8 @@ public:
     // The operator picked a column to sort by.
     void sortByColumn(int column, Qt::SortOrder order);
 
+    // The table's font panel, made at its first use.
+    QFontDialog *fontPanel();
     QTableView *table() const { return m_table; }
     SpotTableModel *model() const { return m_model; }
     SpotFilterPanel *filterPanel() const { return m_filterPanel; }
@@ -76,6 +82,8 @@ private:
     void readColumnPrefs();
     void readFont();
     void takeShownList();
+    std::optional<int> selectedRowPosition() const;
+    void keepSelectedRowInPlace(int scrolledTo, std::optional<int> selectedAt);
     void showSpotCounts();
     void restoreSelection();
     void selectRow(int row, bool scroll);
@@ -84,8 +92,11 @@ private:
     void setScrollingSuspensionOption(bool allowed);
     void scrollToTop();
     void blinkLamps();
-    void setLamp(QToolButton *lamp, const QColor &colour);
-    QColor darkOrLightGrey() const;
+    enum class Lamp { grey, red, yellow };
+    void loadLampImages();
+    // Grey is the dark or the light grey ball, as the windows are.
+    QString lampImageName(Lamp lamp) const;
+    void setLamp(QToolButton *lamp, Lamp which);
 
     ClusterSpotsDataSource &m_source;
     SpotTableHost &m_tableHost;
@@ -110,4 +121,7 @@ private:
     bool m_listStale = false;
     bool m_pauseLampLit = false;
     bool m_autoScrollLampRed = false;
+    QHash<QString, QIcon> m_lampImages;
+    QFontDialog *m_fontPanel = nullptr;
+    bool m_loadingFontPanel = false;
 };

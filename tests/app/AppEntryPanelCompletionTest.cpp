@@ -71,9 +71,10 @@ TEST(AppEntryPanelCompletionTest, DelegateShowsALoggedContactAndSendsTheTypedCal
     EXPECT_DOUBLE_EQ(controller.entryPanel()->latitude_to_log(), 41.7);
     ASSERT_TRUE(TestWait::until([&] { return shown == 1; }));
     EXPECT_EQ(panel->text(EntryField::firstNameTextField), QStringLiteral("Ann"));
-    // The local-time field is filled ("..." while its look-up runs); the
-    // longitude estimate itself is checked in the lookup tests.
-    ASSERT_TRUE(TestWait::until([&] { return !panel->localTime().isEmpty(); }));
+    // Without a geocoding service the local time is estimated from the
+    // longitude; the display's "..." placeholder never hides that answer.
+    ASSERT_TRUE(TestWait::until([&] { return panel->localTime().endsWith(QStringLiteral("-0400.")); }))
+        << panel->localTime().toStdString();
 
     // The typed call goes through the callbook dispatcher, which without the
     // reference lists loaded finds no entity for it and says so.

@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QTimeZone>
@@ -166,6 +167,40 @@ TEST_F(EntryPanelPrefs, SpecificCallsAndSerialNumberFormatting)
     loadPrefs();
     EXPECT_TRUE(prefs().specificAlarmSet().isEmpty());
     EXPECT_EQ(controller->text(EntryField::contestStxTextField), QStringLiteral("7"));
+}
+
+// Wildcards alone and overlong entries are skipped with a log line and a
+// line under the field; the other entries keep working.
+TEST_F(EntryPanelPrefs, SpecificCallEntriesThatCannotWorkAreSkippedAndNamed)
+{
+    LogCapture log;
+    const QString longEntry(1000, u'K');
+    store(QStringLiteral("alarm_specific_call_text"), QStringLiteral("k1abc,*, ** ,vp8*,") + longEntry);
+    store(QStringLiteral("alarm_specific_call_button"), 1);
+    loadPrefs();
+    EXPECT_EQ(prefs().specificAlarmSet(), (QSet<QString>{QStringLiteral("K1ABC"), QStringLiteral("VP8*")}));
+    const QStringList problems = prefs().specificCallProblems();
+    EXPECT_EQ(problems,
+              (QStringList{QStringLiteral("Skipped \"*\": it would match every spot (use \"Announce all spots\")."),
+                           QStringLiteral("Skipped \"**\": it would match every spot (use \"Announce all spots\")."),
+                           QStringLiteral("Skipped an entry of 1000 characters: an entry has at most 64.")}));
+    EXPECT_TRUE(log.contains(QStringLiteral("reloadSpecificCalls: Skipped \"*\"")));
+    EXPECT_FALSE(log.contains(longEntry)) << "the log names the length, not the text";
+
+    EntryPanelPrefsPage page(controller.get(), settings.get());
+    auto *shown = page.findChild<QLabel *>(QStringLiteral("alarm_specific_call_problems"));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->text(), problems.join(QLatin1Char('\n')));
+    EXPECT_FALSE(shown->isHidden());
+
+    // Mending the text clears the message.
+    auto *field = page.findChild<QLineEdit *>(QStringLiteral("alarm_specific_call_text"));
+    ASSERT_TRUE(field);
+    field->setText(QStringLiteral("k1abc, vp8*"));
+    emit field->editingFinished();
+    EXPECT_TRUE(prefs().specificCallProblems().isEmpty());
+    EXPECT_EQ(prefs().specificAlarmSet(), (QSet<QString>{QStringLiteral("K1ABC"), QStringLiteral("VP8*")}));
+    EXPECT_TRUE(shown->isHidden());
 }
 
 TEST_F(EntryPanelPrefs, SaveBeforeLoadWritesNothingAndAfterLoadWritesThePanel)

@@ -4,6 +4,8 @@
 #include "tests/log/entry/EntryTestSupport.h"
 
 #include "core/GridSquare.h"
+#include "log/entry/LookupControllerResources.h"
+#include "log/entry/StationDisplayHost.h"
 #include "station/GeoCoder.h"
 #include "station/Placemark.h"
 #include "records/DXSpotObject.h"
@@ -26,10 +28,29 @@ public:
     void reverseGeocodeLocation(double latitude, double longitude, Completion completion) override
     {
         requests.append({latitude, longitude});
-        pending.append(std::move(completion));
+        if (answerAtOnce)
+            completion(GeoCoderAnswer{});
+        else
+            pending.append(std::move(completion));
     }
     QList<std::pair<double, double>> requests;
     QList<Completion> pending;
+    // A geocoder without a service answers before it returns.
+    bool answerAtOnce = false;
+};
+
+// The panel's local-time look-up as the program has it: "..." first.
+class PlaceholderDisplayHost : public StationDisplayHost
+{
+public:
+    explicit PlaceholderDisplayHost(LookupController &controller) : m_controller(controller) {}
+    void lookupLocalTimeOrWeather(const DXSpotObject &, bool) override
+    {
+        m_controller.showLocalTime(QStringLiteral("..."));
+    }
+
+private:
+    LookupController &m_controller;
 };
 
 class LookupDisplayTest : public EntryPanelFixture
@@ -74,6 +95,13 @@ protected:
         if (spot->origin != DXSpotObject::OriginReporterLookup) {
             ASSERT_TRUE(waitUntil([&] { return shown.size() > before; }));
         }
+        DispatchQueue::main()->drain(TestWait::limit);
+    }
+
+    // The display's stages and what follows them have run.
+    void settle()
+    {
+        controller->resources().queue(LookupQueue::lookup_screen)->drain(TestWait::limit);
         DispatchQueue::main()->drain(TestWait::limit);
     }
 
@@ -410,7 +438,7 @@ TEST_F(LookupDisplayTest, PlacemarkWithZoneIsCachedAndUsedForSixtyDays)
     placemark.locality = QStringLiteral("Hartford");
     placemark.timeZone = QStringLiteral("America/New_York");
     geoCoder.pending.first()(GeoCoderAnswer{QString(), {placemark}});
-    DispatchQueue::main()->drain(TestWait::limit);
+    settle();
     EXPECT_EQ(controller->localTime(), QStringLiteral("1:30 PM -0500"));
     const QString path = completion.fullApplePlaceMarkPath(QStringLiteral("K1ABC"));
     ASSERT_TRUE(QFile::exists(path));
@@ -429,10 +457,34 @@ TEST_F(LookupDisplayTest, PlacemarkWithZoneIsCachedAndUsedForSixtyDays)
         file.close();
         geoCoder.requests.clear();
         controller->displayQSO(loggedContact(41.7, -72.7));
-        DispatchQueue::main()->drain(TestWait::limit);
+        settle();
         EXPECT_EQ(geoCoder.requests.size(), test.asks ? 1 : 0);
         EXPECT_EQ(controller->localTime(), test.asks ? QString() : QStringLiteral("1:30 PM -0500"));
     }
+}
+
+// The display of the contact puts "..." into the field before its own
+// look-up; a time known at once (a geocoder without a service, a cached
+// place mark) still ends up in the field.
+TEST_F(LookupDisplayTest, ContactTimeKnownAtOnceIsNotHiddenByTheDisplaysPlaceholder)
+{
+    PlaceholderDisplayHost displayHost(*controller);
+    controller->setStationDisplayHost(&displayHost);
+    geoCoder.answerAtOnce = true;
+    controller->displayQSO(loggedContact(41.7, -72.7));
+    settle();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(controller->localTime(), QStringLiteral("2:30 PM -0400."));
+
+    Placemark placemark;
+    placemark.timeZone = QStringLiteral("America/New_York");
+    ASSERT_TRUE(QDir().mkpath(completion.placemarkFolder));
+    ASSERT_TRUE(placemark.writeFile(completion.fullApplePlaceMarkPath(QStringLiteral("K1ABC"))));
+    controller->displayQSO(loggedContact(41.7, -72.7));
+    settle();
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_EQ(controller->localTime(), QStringLiteral("1:30 PM -0500"));
+    controller->setStationDisplayHost(nullptr);
 }
 
 TEST_F(LookupDisplayTest, CorruptPlacemarkFileIsTreatedAsMissingAndErrorsShowNoTime)
@@ -446,7 +498,7 @@ TEST_F(LookupDisplayTest, CorruptPlacemarkFileIsTreatedAsMissingAndErrorsShowNoT
     controller->displayQSO(loggedContact(41.7, -72.7));
     ASSERT_EQ(geoCoder.requests.size(), 1);
     geoCoder.pending.first()(GeoCoderAnswer{QStringLiteral("network down"), {}});
-    DispatchQueue::main()->drain(TestWait::limit);
+    settle();
     EXPECT_TRUE(controller->localTime().isEmpty());
 }
 

@@ -34,6 +34,13 @@ public:
         square = squares.contains(grid) ? std::optional(squares.value(grid)) : std::nullopt;
         return true;
     }
+    int fastWorkedStatusForState(const DXSpotObject &spot) const override { return stateStatuses.value(spot.state); }
+    void reverseGeolocateStateSynchronous(DXSpotObject &spot) override
+    {
+        ++placemarkReads;
+        if (placemarkStates.contains(spot.combinedCallsign))
+            spot.state = spot.postal_state = placemarkStates.value(spot.combinedCallsign);
+    }
     void requestLookup(const std::shared_ptr<DXSpotObject> &spot) override { lookups.append(spot->combinedCallsign); }
     void queueTuneWithSpot(const std::shared_ptr<DXSpotObject> &spot) override { tunes.append(spot->combinedCallsign); }
     void clusterSpot(const QString &call) override { helperCalls.append(call); }
@@ -42,6 +49,8 @@ public:
     double spotsPerSecond() const override { return rate; }
     int spotsQueued() const override { return queued; }
     int spotsPerMinute() const override { return perMinute; }
+    bool darkWindows() const override { return dark; }
+    QString lampFolder() const override { return lamps; }
 
     SpotTableColours palette;
     QSet<QString> notes;
@@ -56,6 +65,9 @@ public:
     mutable int zoneLookups = 0;
     bool vuccBusy = false;
     QHash<QString, SpotTableVuccSquare> squares;
+    QHash<QString, int> stateStatuses;
+    QHash<QString, QString> placemarkStates;
+    int placemarkReads = 0;
     QStringList lookups;
     QStringList tunes;
     QStringList helperCalls;
@@ -64,4 +76,6 @@ public:
     double rate = 0;
     int queued = 0;
     int perMinute = 0;
+    bool dark = false;
+    QString lamps;
 };

@@ -143,6 +143,31 @@ TEST_F(SpotTableCellsTest, SuggestedZoneStaysInTheTablesRowData)
     EXPECT_EQ(row.suggestedCqZone, "05");
 }
 
+// A spot without a state takes the one its stored place mark gives, in the
+// table's own row data; the place mark is read once per row.
+TEST_F(SpotTableCellsTest, StateFromAStoredPlacemarkStaysInTheRowData)
+{
+    host.placemarkStates.insert("K1ABC", "CT");
+    host.stateStatuses.insert("CT", 2);
+    EXPECT_EQ(value("state").text.text, "CT");
+    EXPECT_EQ(colour("state"), host.palette.confirmed);
+    EXPECT_EQ(colour("state", true), brighterColor(host.palette.confirmed, 0.25));
+    EXPECT_TRUE(spot.state.isEmpty() && spot.postal_state.isEmpty()) << "the stored spot is not written";
+    EXPECT_EQ(host.placemarkReads, 1);
+
+    // Outside the four entities with states the state is grey; no place
+    // mark leaves the cell empty and grey.
+    spot.dxcc_id = 230;
+    EXPECT_EQ(colour("state"), QColor(Qt::lightGray));
+    SpotTableRowData fresh;
+    DXSpotObject unplaced = spot;
+    unplaced.combinedCallsign = "W1XYZ";
+    unplaced.dxcc_id = 291;
+    EXPECT_TRUE(cells.value(unplaced, "state", false, fresh).text.text.isEmpty());
+    EXPECT_EQ(cells.textColour(unplaced, "state", false, 500.0, fresh), QColor(Qt::lightGray));
+    EXPECT_EQ(host.placemarkReads, 2);
+}
+
 TEST_F(SpotTableCellsTest, StatusColoursFollowTheOwnStationSpotterAndSelection)
 {
     spot.callStatus = 2;

@@ -9,13 +9,17 @@
 #include "spots/views/SpotTableWindow.h"
 #include "tests/spots/views/FakeSpotTableCellHost.h"
 #include "tests/spots/views/FakeSpotTableHost.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/TestWait.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFontDialog>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QToolButton>
 #include <QTableView>
 #include <QTest>
 #include <QTimeZone>
@@ -174,6 +178,76 @@ TEST_F(SpotTableWindowTest, SelectedSpotComesBackAfterLeavingTheList)
     QTest::mouseClick(window->table()->viewport(), Qt::LeftButton, {},
                       QPoint(5, window->table()->viewport()->height() - 2));
     EXPECT_EQ(source->selectedSpot(), nullptr);
+}
+
+// With selections allowed to suspend scrolling, a selected row that one new
+// spot pushes down stays where it was on the screen; a push of several rows
+// leaves the scroll position alone. With the box off the newest spots show.
+TEST_F(SpotTableWindowTest, SelectedRowStaysInPlaceWhenOneNewSpotArrives)
+{
+    for (int i = 3; i < 80; ++i)
+        host.store.spots.append(spot(QStringLiteral("W%1XYZ").arg(i), 14.1, i));
+    window->resize(600, 300);
+    window->show();
+    refilter();
+    QTableView *table = window->table();
+    table->selectRow(40);
+    table->scrollTo(window->model()->index(40, 1), QAbstractItemView::PositionAtCenter);
+    const int shownAt = table->rowViewportPosition(40);
+    const int scrolled = table->verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+
+    host.store.spots.append(spot(QStringLiteral("N1NEW"), 14.2, -1));
+    refilter();
+    ASSERT_EQ(table->selectionModel()->selectedRows().first().row(), 41);
+    EXPECT_EQ(table->rowViewportPosition(41), shownAt);
+
+    for (int i = 2; i < 7; ++i)
+        host.store.spots.append(spot(QStringLiteral("N%1NEW").arg(i), 14.2, -i));
+    const int before = table->verticalScrollBar()->value();
+    refilter();
+    ASSERT_EQ(table->selectionModel()->selectedRows().first().row(), 46);
+    EXPECT_EQ(table->verticalScrollBar()->value(), before) << "a larger move is not followed";
+
+    window->allowSuspendBox()->setChecked(false);
+    refilter();
+    EXPECT_EQ(table->verticalScrollBar()->value(), 0);
+}
+
+// The tab coming to the front makes the table's font panel follow it; a font
+// picked there goes to the table and is kept.
+TEST_F(SpotTableWindowTest, FontPanelShowsTheTablesFontAndAppliesWhatIsPicked)
+{
+    window->selectedPanel();
+    settle();
+    QFontDialog *panel = window->fontPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->currentFont().pointSizeF(), 14.0);
+    EXPECT_FALSE(tableSettings->fontSize.isStored()) << "showing the panel stores nothing";
+    QFont picked = window->model()->font();
+    picked.setPointSizeF(18.0);
+    panel->setCurrentFont(picked);
+    EXPECT_EQ(window->model()->font().pointSizeF(), 18.0);
+    EXPECT_EQ(SpotTableSettings().fontSize.value(), 18.0);
+}
+
+// The lamps are the shipped pictures: grey as the windows are dark or
+// light, the pause lamp yellow while paused.
+TEST_F(SpotTableWindowTest, LampsShowTheShippedPictures)
+{
+    cellHost.lamps = TestEnvironment::sourceDir() + QStringLiteral("/data_files/lamps");
+    cellHost.dark = true;
+    window.reset(source->makeTableWindow(cellHost, *tableSettings));
+    EXPECT_EQ(window->pauseLamp()->property("lampImage").toString(), "gray_ball_dark");
+    EXPECT_FALSE(window->pauseLamp()->icon().isNull());
+    window->setScrollingPause(true);
+    EXPECT_EQ(window->pauseLamp()->property("lampImage").toString(), "yellow_ball");
+    EXPECT_EQ(window->pauseLamp()->toolTip(), "Scrolling Paused");
+    window->setScrollingPause(false);
+    window->table()->selectRow(0);
+    source->oneSecondTimer();
+    EXPECT_EQ(window->autoScrollLamp()->property("lampImage").toString(), "red_ball");
+    EXPECT_EQ(window->autoScrollLamp()->toolTip(), "Auto-Scrolling Disabled");
 }
 
 TEST_F(SpotTableWindowTest, HeaderSortsTheTablesOwnList)
