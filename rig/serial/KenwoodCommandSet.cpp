@@ -9,7 +9,7 @@
 
 #include <cerrno>
 
-KenwoodCommandSet::KenwoodCommandSet(SerialRadioPort &port) : m_port(port) {}
+KenwoodCommandSet::KenwoodCommandSet(SerialRadioPort &port) : TextCommandSet(port) {}
 
 void KenwoodCommandSet::selectModel(int radioType)
 {
@@ -41,23 +41,6 @@ RadioCapabilities KenwoodCommandSet::capabilities() const
 {
     std::lock_guard lock(m_modelMutex);
     return m_capabilities;
-}
-
-bool KenwoodCommandSet::send(const QByteArray &command)
-{
-    const bool sent = m_port.sendRadioCommand(PString::fromBytes(command));
-    if (!sent)
-        m_lastError = errno;
-    return sent;
-}
-
-QByteArray KenwoodCommandSet::ask(const QByteArray &command, int length, int timeoutSixtieths)
-{
-    if (!send(command))
-        return {};
-    PString reply;
-    m_port.readRadioResponse(reply, length, timeoutSixtieths);
-    return reply.bytes();
 }
 
 void KenwoodCommandSet::setHertz(quint64 hertz)

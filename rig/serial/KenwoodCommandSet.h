@@ -2,6 +2,7 @@
 
 #include "rig/core/RadioCapabilities.h"
 #include "rig/core/RadioCommandSet.h"
+#include "rig/serial/TextCommandSet.h"
 #include "rig/serial/KenwoodModel.h"
 
 #include <QByteArray>
@@ -14,7 +15,7 @@ class SerialRadioPort;
 // DZKit Sienna speak it too): two letters, parameters, ";". The status poll
 // lives in KenwoodStatusPoll.cpp; where the models differ is KenwoodModel,
 // the mode characters KenwoodModes. Other families are not polled.
-class KenwoodCommandSet : public RadioCommandSet
+class KenwoodCommandSet : public TextCommandSet
 {
 public:
     explicit KenwoodCommandSet(SerialRadioPort &port);
@@ -22,7 +23,6 @@ public:
     void selectModel(int radioType) override;
     bool pollsSelectedModel() const override { return m_kenwood.load(); }
     bool getRadioReport(RigReport &report) override;
-    int lastError() const override { return m_lastError.load(); }
     bool answeredWithoutStatus() const override { return m_answeredWithoutStatus.load(); }
     void setHertz(quint64 hertz) override;
     void setModeNumeric(int mode) override;
@@ -48,8 +48,6 @@ public:
                          bool dataMode = false);
 
 private:
-    bool send(const QByteArray &command);
-    QByteArray ask(const QByteArray &command, int length, int timeoutSixtieths = 30);
     KenwoodModel model() const;
     RadioCapabilities capabilities() const;
     char vfo() const { return m_vfo.load(); }
@@ -62,7 +60,6 @@ private:
     void readVolumeAndSquelch(RigReport &report, const KenwoodModel &model);
     void sendLevel(const QByteArray &command, int level259, std::atomic<quint16> &kept);
 
-    SerialRadioPort &m_port;
     mutable std::mutex m_modelMutex;
     KenwoodModel m_model;               // under m_modelMutex
     RadioCapabilities m_capabilities;   // under m_modelMutex
@@ -71,7 +68,6 @@ private:
     std::atomic<char> m_vfo{'0'};
     std::atomic<char> m_splitStatus{'0'};
     std::atomic<bool> m_subReceiver{false};
-    std::atomic<int> m_lastError{0};
     std::atomic<bool> m_answeredWithoutStatus{false};
     std::atomic<quint16> m_radioVolume{0};
     std::atomic<quint16> m_radioSquelch{0};

@@ -32,7 +32,7 @@ QByteArray digits(quint64 value, int width) { return QByteArray::number(value).r
 } // namespace
 
 YaesuTextCommandSet::YaesuTextCommandSet(SerialRadioPort &port, Now now)
-    : m_port(port), m_now(now ? std::move(now) : Now([] { return QDateTime::currentDateTimeUtc(); }))
+    : TextCommandSet(port), m_now(now ? std::move(now) : Now([] { return QDateTime::currentDateTimeUtc(); }))
 {
 }
 
@@ -63,23 +63,6 @@ RadioCapabilities YaesuTextCommandSet::capabilities() const
 {
     std::lock_guard lock(m_modelMutex);
     return m_capabilities;
-}
-
-bool YaesuTextCommandSet::send(const QByteArray &command)
-{
-    const bool sent = m_port.sendRadioCommand(PString::fromBytes(command));
-    if (!sent)
-        m_lastError = errno;
-    return sent;
-}
-
-QByteArray YaesuTextCommandSet::ask(const QByteArray &command, int length, int timeoutSixtieths)
-{
-    if (!send(command))
-        return {};
-    PString reply;
-    m_port.readRadioResponse(reply, length, timeoutSixtieths);
-    return reply.bytes();
 }
 
 void YaesuTextCommandSet::setHertz(quint64 hertz)

@@ -2,6 +2,7 @@
 
 #include "rig/core/RadioCapabilities.h"
 #include "rig/core/RadioCommandSet.h"
+#include "rig/serial/TextCommandSet.h"
 #include "rig/serial/YaesuTextModel.h"
 
 #include <QByteArray>
@@ -17,7 +18,7 @@ class SerialRadioPort;
 // for the models YaesuTextModel groups. The status poll lives in
 // YaesuTextStatusPoll.cpp; the mode characters, band codes and filter texts
 // in YaesuTextModel. Other families are not polled.
-class YaesuTextCommandSet : public RadioCommandSet
+class YaesuTextCommandSet : public TextCommandSet
 {
 public:
     // The clock the radio's clock is set from; the zone offset is the
@@ -29,7 +30,6 @@ public:
     void selectModel(int radioType) override;
     bool pollsSelectedModel() const override { return model().known(); }
     bool getRadioReport(RigReport &report) override;
-    int lastError() const override { return m_lastError.load(); }
     void setHertz(quint64 hertz) override;
     void setModeNumeric(int mode) override;
     void setSplit(bool on) override;
@@ -52,8 +52,6 @@ public:
     static QList<QByteArray> clockCommands(const QDateTime &moment, int zoneOffsetSeconds);
 
 private:
-    bool send(const QByteArray &command);
-    QByteArray ask(const QByteArray &command, int length, int timeoutSixtieths = 30);
     YaesuTextModel model() const;
     RadioCapabilities capabilities() const;
     char vfo() const { return m_vfo.load(); }
@@ -71,7 +69,6 @@ private:
     void readSMeter(const QByteArray &query, double divisor, RigReport &report);
     void readLevel(const QByteArray &query, std::int32_t &field);
 
-    SerialRadioPort &m_port;
     Now m_now;
     mutable std::mutex m_modelMutex;
     YaesuTextModel m_model;            // under m_modelMutex
@@ -79,5 +76,4 @@ private:
     std::atomic<char> m_vfo{'0'};
     // The band code last sent to a group A radio; -1 sends the next one.
     std::atomic<int> m_lastYaesuBand{-1};
-    std::atomic<int> m_lastError{0};
 };
