@@ -27,8 +27,6 @@
 #include "rig/tci/TciPortList.h"
 #include "rig/tci/TciRadioLink.h"
 #include "rig/serial/KenwoodCommandSet.h"
-#include "sdr/radio/FlexRadioConnection.h"
-#include "sdr/radio/Radio.h"
 #include "sdr/radio/RadioFactory.h"
 #include "sdr/radio/RadioInstance.h"
 #include "rig/serial/PortRouter.h"
@@ -292,8 +290,8 @@ AppRig::AppRig(AppController &app) : m_app(app)
     m_tciLink = std::make_unique<TciRadioLink>(*m_link, *m_tciClient, std::move(tciLinkHooks));
     m_rigctldLink = std::make_unique<RigctldRadioLink>(*m_tciLink, *m_rigctld);
     m_controller->setRadioLink(m_rigctldLink.get());
-    fillRigctldOpeners();
-    fillTciOpeners();
+    m_rigctldLink->fillOpeners(m_controller->networkOpeners());
+    m_tciLink->fillOpeners(*m_controller, [services = m_services.get()] { return services->tciServerNames(); });
     fillFlexOpeners();
     m_link->setEchoSentHandler([rig] {
         if (*rig)
@@ -339,21 +337,6 @@ AppRig::AppRig(AppController &app) : m_app(app)
     addMenuItems();
 }
 
-// The rig button's port type 4 reaches the rigctld client through the link
-// that knows the daemon's port from the others.
-void AppRig::fillRigctldOpeners()
-{
-    RadioNetworkOpeners &openers = m_controller->networkOpeners();
-    openers.openTCPRadio = [link = m_rigctldLink.get()](const QString &host, int port, QString *error) {
-        RadioLink::PortSettings settings;
-        settings.portType = RigPreferences::Rigctld;
-        settings.portName = host + QLatin1Char(':') + QString::number(port);
-        return link->openRadioPort(settings, error);
-    };
-    openers.tcpRadioIsOpen = [client = m_rigctld.get()] { return client->isConnected(); };
-    openers.closeTCPSocketRadio = [client = m_rigctld.get()] { client->closeTCPSocketRadio(); };
-}
-
 // The rig button's port type 2: the SDR connection of the discovered radio
 // of that name, whose state changes reach the controller.
 void AppRig::fillFlexOpeners()
@@ -361,43 +344,15 @@ void AppRig::fillFlexOpeners()
     RadioNetworkOpeners &openers = m_controller->networkOpeners();
     AppSdrDiscovery &discovery = m_app.sdrDiscovery();
     MyRadioController *controller = m_controller.get();
-    discovery.flexRadio().setStateHandler([controller](int state) { controller->setRadioConnectionState(state); });
+    discovery.setFlexStateHandler([controller](int state) { controller->setRadioConnectionState(state); });
     openers.openFlexRadioInstance = [&discovery, controller](const QString &name) {
-        RadioFactory *factory = discovery.radioFactory();
-        if (!factory)
-            return false;
-        std::shared_ptr<RadioInstance> chosen;
-        for (const std::shared_ptr<RadioInstance> &instance : factory->availableRadioInstances()) {
-            if (instance && instance->name.value_or(QString()).compare(name, Qt::CaseInsensitive) == 0)
-                chosen = instance; // the last one listed wins
-        }
-        return chosen && discovery.flexRadio().openFlexRadioInstance(chosen, controller->debug());
+        return discovery.openFlexRadioNamed(name, controller->debug());
     };
-    openers.closeFlexRadio = [&discovery, controller] { discovery.flexRadio().closeFlexRadio(controller->debug()); };
-    openers.subscribeFlex = [&discovery](const QString &subscription) {
-        if (const std::shared_ptr<Radio> radio = discovery.flexRadio().openRadio())
-            radio->commandToRadio(QStringLiteral("sub ") + subscription);
+    openers.closeFlexRadio = [&discovery, controller] { discovery.closeFlexRadio(controller->debug()); };
+    openers.subscribeFlex = [&discovery](const QString &subscription) { discovery.subscribeFlex(subscription); };
+    openers.resetSmartSDRSpots = [&app = m_app] {
+        orNull<NullSdrSpotsControl>(app.controllers().sdrSpots).resetSmartSDRSpots();
     };
-    openers.resetSmartSDRSpots = [&app = m_app] { orNull<NullSdrSpotsControl>(app.controllers().sdrSpots).resetSmartSDRSpots(); };
-}
-
-// The rig button's port type 3: the TCI client connects on the main thread
-// and, once connected, has the controller start the driver.
-void AppRig::fillTciOpeners()
-{
-    RadioNetworkOpeners &openers = m_controller->networkOpeners();
-    openers.openTciRadio = [link = m_tciLink.get()](const QString &url) {
-        RadioLink::PortSettings settings;
-        settings.portType = RigPreferences::TciServer;
-        settings.portName = url;
-        QString failure;
-        return link->openRadioPort(settings, &failure);
-    };
-    openers.tciConnected = [client = m_tciClient.get()] { return client->webSocketConnected(); };
-    openers.closeTciRadio = [link = m_tciLink.get()] { link->closeRadioPort(); };
-    openers.scanTciPorts = [services = m_services.get()] { return services->tciServerNames(); };
-    QObject::connect(m_tciClient.get(), &TciClient::connected, m_controller.get(),
-                     [controller = m_controller.get()] { controller->startNetworkRadioDriver(); });
 }
 
 TciSpotLink *AppRig::tciSpotLink() const { return m_tciSpotLink.get(); }
@@ -430,7 +385,7 @@ AppRig::~AppRig()
     if (MainWindow *window = m_app.mainWindow(); window && m_radioSetMenuItem)
         window->windowsMenu()->removeAction(m_radioSetMenuItem);
     *m_rigHandle = nullptr;
-    m_app.sdrDiscovery().flexRadio().setStateHandler({});
+    m_app.sdrDiscovery().setFlexStateHandler({});
     m_controller.reset();
     m_families.reset();
     m_kenwood.reset();

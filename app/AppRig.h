@@ -44,8 +44,6 @@ public:
 
 private:
     void addMenuItems();
-    void fillRigctldOpeners();
-    void fillTciOpeners();
     void fillFlexOpeners();
 
     AppController &m_app;

@@ -3,7 +3,9 @@
 #include "platform/DispatchQueue.h"
 #include "sdr/link/SdrNotificationCenter.h"
 #include "sdr/radio/FlexRadioConnection.h"
+#include "sdr/radio/Radio.h"
 #include "sdr/radio/RadioFactory.h"
+#include "sdr/radio/RadioInstance.h"
 
 AppSdrDiscovery::AppSdrDiscovery() : m_flexRadio(FlexRadioConnection::create()) {}
 
@@ -35,4 +37,29 @@ void AppSdrDiscovery::close()
         closeAndDelete();
     else
         DispatchQueue::main()->async(closeAndDelete);
+}
+
+bool AppSdrDiscovery::openFlexRadioNamed(const QString &name, bool debug)
+{
+    if (!m_factory)
+        return false;
+    std::shared_ptr<RadioInstance> chosen;
+    for (const std::shared_ptr<RadioInstance> &instance : m_factory->availableRadioInstances()) {
+        if (instance && instance->name.value_or(QString()).compare(name, Qt::CaseInsensitive) == 0)
+            chosen = instance;
+    }
+    return chosen && m_flexRadio->openFlexRadioInstance(chosen, debug);
+}
+
+void AppSdrDiscovery::subscribeFlex(const QString &subscription)
+{
+    if (const std::shared_ptr<Radio> radio = m_flexRadio->openRadio())
+        radio->commandToRadio(QStringLiteral("sub ") + subscription);
+}
+
+void AppSdrDiscovery::closeFlexRadio(bool debug) { m_flexRadio->closeFlexRadio(debug); }
+
+void AppSdrDiscovery::setFlexStateHandler(std::function<void(int)> handler)
+{
+    m_flexRadio->setStateHandler(std::move(handler));
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+
+#include <functional>
 #include <memory>
 
 class FlexRadioConnection;
@@ -29,6 +32,13 @@ public:
     RadioFactory *radioFactory() const { return m_factory.get(); }
     // The FlexRadio port: openFlexRadioInstance / closeFlexRadio.
     FlexRadioConnection &flexRadio() const { return *m_flexRadio; }
+    // What the rig's FlexRadio port asks, in terms the rig folder knows: open
+    // the discovered radio of that name (case ignored, the last listed wins),
+    // one "sub ..." command, close, and the connection's state changes.
+    bool openFlexRadioNamed(const QString &name, bool debug);
+    void subscribeFlex(const QString &subscription);
+    void closeFlexRadio(bool debug);
+    void setFlexStateHandler(std::function<void(int)> handler);
 
 private:
     std::unique_ptr<RadioFactory> m_factory;

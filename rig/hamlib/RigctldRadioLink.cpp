@@ -1,5 +1,7 @@
 #include "rig/hamlib/RigctldRadioLink.h"
 
+#include "rig/core/RadioNetworkOpeners.h"
+
 #include "rig/core/RigPreferences.h"
 #include "rig/hamlib/RigctldCommandSet.h"
 
@@ -48,4 +50,16 @@ void RigctldRadioLink::sendClosingCommands(int radioType)
 {
     if (!m_daemon.load())
         m_other.sendClosingCommands(radioType);
+}
+
+void RigctldRadioLink::fillOpeners(RadioNetworkOpeners &openers)
+{
+    openers.openTCPRadio = [this](const QString &host, int port, QString *error) {
+        PortSettings settings;
+        settings.portType = RigPreferences::Rigctld;
+        settings.portName = host + QLatin1Char(':') + QString::number(port);
+        return openRadioPort(settings, error);
+    };
+    openers.tcpRadioIsOpen = [this] { return m_rigctld.isConnected(); };
+    openers.closeTCPSocketRadio = [this] { m_rigctld.closeTCPSocketRadio(); };
 }

@@ -5,6 +5,7 @@
 #include <atomic>
 
 class RigctldCommandSet;
+struct RadioNetworkOpeners;
 
 // The radio's transport as the connection lifecycle sees it, with port type
 // 4 (Hamlib rigctld) added: that port opens and closes the rigctld client's
@@ -15,6 +16,10 @@ class RigctldRadioLink : public RadioLink
 {
 public:
     RigctldRadioLink(RadioLink &other, RigctldCommandSet &rigctld) : m_other(other), m_rigctld(rigctld) {}
+
+    // The rig button's port type 4 reaches the client through this link:
+    // fills the rigctld members of the controller's openers.
+    void fillOpeners(RadioNetworkOpeners &openers);
 
     bool openRadioPort(const PortSettings &settings, QString *failure) override;
     void closeRadioPort() override;

@@ -4,6 +4,8 @@
 #include "platform/DebugLog.h"
 #include "platform/DispatchQueue.h"
 #include "rig/core/RadioModelTable.h"
+#include "rig/core/MyRadioController.h"
+#include "rig/core/RadioNetworkOpeners.h"
 #include "rig/core/RigPreferences.h"
 #include "rig/tci/TciClient.h"
 #include "rig/tci/TciModeTables.h"
@@ -150,4 +152,21 @@ void TciRadioLink::connectionEnded(const QString &error)
         QObject::tr("TCI Failure."),
         QObject::tr("No TCI Server for %1 on port %2\n%3").arg(driver, settings.portName, error),
         QStringLiteral("websocketDidDisconnect"));
+}
+
+void TciRadioLink::fillOpeners(MyRadioController &controller, std::function<QStringList()> scanPorts)
+{
+    RadioNetworkOpeners &openers = controller.networkOpeners();
+    openers.openTciRadio = [this](const QString &url) {
+        PortSettings settings;
+        settings.portType = RigPreferences::TciServer;
+        settings.portName = url;
+        QString failure;
+        return openRadioPort(settings, &failure);
+    };
+    openers.tciConnected = [this] { return m_client.webSocketConnected(); };
+    openers.closeTciRadio = [this] { closeRadioPort(); };
+    openers.scanTciPorts = std::move(scanPorts);
+    QObject::connect(&m_client, &TciClient::connected, m_context.get(),
+                     [&controller] { controller.startNetworkRadioDriver(); });
 }

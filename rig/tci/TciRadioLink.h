@@ -11,6 +11,7 @@
 
 class QObject;
 class TciClient;
+class MyRadioController;
 
 // The connection lifecycle's transport when the port type is TCI: the open
 // makes the WebSocket connection to the URL of the port name, the driver
@@ -34,6 +35,11 @@ public:
 
     TciRadioLink(RadioLink &inner, TciClient &client, Hooks hooks = {});
     ~TciRadioLink() override;
+
+    // The rig button's port type 3 reaches the client through this link:
+    // fills the TCI members of the controller's openers, and has the
+    // controller start the driver once the client is connected.
+    void fillOpeners(MyRadioController &controller, std::function<QStringList()> scanPorts);
 
     bool openRadioPort(const PortSettings &settings, QString *failure) override;
     void closeRadioPort() override;

@@ -78,6 +78,7 @@ TEST(RigctldController, PortTypeFourConnectsPollsAndTunes)
     RadioFamilyCommandSets families;
     families.addFamily(RadioFamily::HamlibRigctld, &rigctld);
     rig.setRadioLink(&link);
+    link.fillOpeners(rig.networkOpeners());
     rig.setRadioCommands(&families);
     rig.selectRadioDriver(QStringLiteral("Hamlib NET rigctl"));
     rig.startRadioController();

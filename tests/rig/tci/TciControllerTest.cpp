@@ -49,6 +49,7 @@ protected:
         commands = std::make_unique<TciCommandSet>(
             client, TciCommandSet::Hooks{[this](int n) { transceivers = n; }, {}, {}});
         rig->setRadioLink(link.get());
+        link->fillOpeners(*rig, [] { return QStringList(); });
         rig->setRadioCommands(commands.get());
         rig->selectRadioDriver(QStringLiteral("SunSDR2 PRO"));
         rig->startRadioController();
