@@ -4,7 +4,7 @@
 #include <QtGlobal>
 #include <memory>
 
-class RadioLink;
+class SdrRadioLink;
 class VITA;
 
 // An object of the radio's that owns one of its UDP streams: a panadapter,
@@ -17,7 +17,7 @@ public:
     virtual ~RadioStreamObject() = default;
 
     // Joins the object to its radio under its canonical identifier.
-    virtual void attachedRadio(std::weak_ptr<RadioLink> radio, const QString &streamId) = 0;
+    virtual void attachedRadio(std::weak_ptr<SdrRadioLink> radio, const QString &streamId) = 0;
     virtual QString streamId() const = 0;
     // A panadapter and its waterfall know each other; each keeps the other
     // weakly, so the pair never keeps itself alive.

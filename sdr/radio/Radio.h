@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sdr/link/RadioLink.h"
+#include "sdr/link/SdrRadioLink.h"
 #include "sdr/radio/RadioDelegate.h"
 #include "sdr/radio/RadioInstance.h"
 #include "sdr/radio/RadioStateModel.h"
@@ -30,7 +30,7 @@ struct RadioStreamTables;
 // Only the local path exists: nothing marks a discovered radio as reached over
 // the internet, so TLS and remote validation are not built.
 class Radio : public RadioStateModel,
-              public RadioLink,
+              public SdrRadioLink,
               public SpotCommandRadio,
               public std::enable_shared_from_this<Radio>
 {
@@ -91,7 +91,7 @@ public:
     QString apiProgramName() const { return m_apiProgramName; }
     void setDebugLogLevel(int level) { m_debugLogLevel.store(level); }
 
-    // RadioLink. Command text holding a CR, LF or NUL is refused with a log
+    // SdrRadioLink. Command text holding a CR, LF or NUL is refused with a log
     // line: it would end the command early and start a second one.
     void commandToRadio(const QString &command) override;
     std::uint32_t commandToRadio(const QString &command, ReplyHandler onReply) override;

@@ -134,7 +134,7 @@ void Radio::panafallCreateCallback(const QString &reply)
     const RadioStreamFactories factories = RadioStreamFactories::current();
     const std::shared_ptr<RadioStreamObject> panadapter = factories.makePanafall();
     const std::shared_ptr<RadioStreamObject> waterfall = factories.makeWaterfall();
-    const std::weak_ptr<RadioLink> link = std::static_pointer_cast<RadioLink>(shared_from_this());
+    const std::weak_ptr<SdrRadioLink> link = std::static_pointer_cast<SdrRadioLink>(shared_from_this());
     panadapter->attachedRadio(link, panadapterId);
     waterfall->attachedRadio(link, waterfallId);
     panadapter->linkPartner(waterfall);
@@ -153,7 +153,7 @@ void Radio::audioStreamCreateCallback(const QString &reply)
         return;
     const QString streamId = reformatStreamId(parts.message);
     const std::shared_ptr<RadioStreamObject> stream = RadioStreamFactories::current().makeDaxAudio();
-    stream->attachedRadio(std::static_pointer_cast<RadioLink>(shared_from_this()), streamId);
+    stream->attachedRadio(std::static_pointer_cast<SdrRadioLink>(shared_from_this()), streamId);
     m_streamTables->daxAudioStreamToStreamHandler.insert(streamId, stream);
     SdrNotificationCenter::defaultCenter().post({QStringLiteral("AudioStreamCreated"), stream, {}});
 }

@@ -28,7 +28,7 @@ void RadioStreamFactories::install(RadioStreamFactories factories)
     installed = std::move(factories);
 }
 
-void PlainStreamObject::attachedRadio(std::weak_ptr<RadioLink> radio, const QString &streamId)
+void PlainStreamObject::attachedRadio(std::weak_ptr<SdrRadioLink> radio, const QString &streamId)
 {
     std::lock_guard lock(m_mutex);
     m_radio = std::move(radio);

@@ -27,7 +27,7 @@ struct RadioStreamFactories
 class PlainStreamObject : public RadioStreamObject
 {
 public:
-    void attachedRadio(std::weak_ptr<RadioLink> radio, const QString &streamId) override;
+    void attachedRadio(std::weak_ptr<SdrRadioLink> radio, const QString &streamId) override;
     QString streamId() const override;
     void linkPartner(const std::shared_ptr<RadioStreamObject> &partner) override;
     void streamHandler(const VITA &packet) override;
@@ -37,7 +37,7 @@ public:
 
 private:
     mutable std::mutex m_mutex; // guards everything below
-    std::weak_ptr<RadioLink> m_radio;
+    std::weak_ptr<SdrRadioLink> m_radio;
     QString m_streamId;
     std::weak_ptr<RadioStreamObject> m_partner;
     long long m_packets = 0;

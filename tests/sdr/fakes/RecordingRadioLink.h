@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sdr/link/RadioLink.h"
+#include "sdr/link/SdrRadioLink.h"
 
 #include <QByteArrayList>
 #include <QStringList>
@@ -8,11 +8,11 @@
 #include <map>
 #include <mutex>
 
-// A RadioLink that records what the radio's sub-objects send and answers
+// A SdrRadioLink that records what the radio's sub-objects send and answers
 // what a test set: commands, their reply handlers by sequence number, stream
 // packets and the slice table. Sequence numbers count from 0 as a new
 // connection's do.
-class RecordingRadioLink : public RadioLink
+class RecordingRadioLink : public SdrRadioLink
 {
 public:
     void commandToRadio(const QString &command) override

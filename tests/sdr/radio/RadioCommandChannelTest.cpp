@@ -240,7 +240,7 @@ TEST_F(RadioRepliesTest, CommandsHoldingLineBreaksOrNulAreRefused)
     const std::uint32_t before = radio->commandToRadio(QStringLiteral("info"), [](std::uint32_t, const QString &) {});
     for (const QString &text : {QStringLiteral("radio name A\nxmit 1"), QStringLiteral("radio name A\rxmit 1"),
                                 QStringLiteral("radio name A") + QChar(u'\0') + QStringLiteral("xmit 1")}) {
-        EXPECT_EQ(radio->commandToRadio(text, [](std::uint32_t, const QString &) {}), RadioLink::refusedCommand);
+        EXPECT_EQ(radio->commandToRadio(text, [](std::uint32_t, const QString &) {}), SdrRadioLink::refusedCommand);
         EXPECT_EQ(radio->commandToRadio(text, &Radio::radioNameCallback), -1);
         radio->commandToRadio(text);
     }

@@ -106,7 +106,7 @@ TEST_F(RadioOnFakeTest, LinesReachTheDispatchWithoutNulsOrLineFeed)
     };
     ASSERT_TRUE(TestWait::until([&] { return received().contains(QStringLiteral("c%1|version").arg(sequence)); }));
     EXPECT_TRUE(received().contains(QStringLiteral("c%1|info").arg(sequence - 1)));
-    const RadioLink::ReplyHandler handler = radio->takeReplyHandler(sequence);
+    const SdrRadioLink::ReplyHandler handler = radio->takeReplyHandler(sequence);
     ASSERT_TRUE(handler);
     handler(sequence, QStringLiteral("R%1|0|").arg(sequence));
     EXPECT_TRUE(replied);
@@ -181,7 +181,7 @@ TEST(RadioTest, ANewRadiosStateHoldsItsStartingValues)
         EXPECT_EQ(radio->tunePowerLevel(), 10);
         EXPECT_EQ(radio->syncActiveSlice(), true);
         EXPECT_FALSE(radio->rfPowerLevel().has_value()) << "status values are absent until reported";
-        for (int slot = -1; slot <= RadioLink::sliceSlotCount; ++slot)
+        for (int slot = -1; slot <= SdrRadioLink::sliceSlotCount; ++slot)
             EXPECT_FALSE(radio->sliceAt(slot)) << slot;
         EXPECT_DOUBLE_EQ(radio->radioLinkCapabilities().fversion, 3.3);
         EXPECT_TRUE(radio->radioLinkCapabilities().supportsNewPan);

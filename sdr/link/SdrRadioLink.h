@@ -34,14 +34,14 @@ struct RadioLinkCapabilities
 // tested against a recording fake.
 //
 // Every call may come from any thread.
-class RadioLink
+class SdrRadioLink
 {
 public:
     using ReplyHandler = std::function<void(std::uint32_t sequence, const QString &replyLine)>;
     static constexpr int sliceSlotCount = 8;
     static constexpr std::uint32_t refusedCommand = 0xFFFFFFFFu;
 
-    virtual ~RadioLink() = default;
+    virtual ~SdrRadioLink() = default;
 
     // Sends one command; no reply is tracked.
     virtual void commandToRadio(const QString &command) = 0;
