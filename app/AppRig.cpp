@@ -40,6 +40,14 @@
 #include "sdr/radio/SdrSpotFeedPeers.h"
 #include "rig/serial/YaesuFiveByteCommandSet.h"
 #include "rig/serial/YaesuTextCommandSet.h"
+#include "rig/serial/AlincoCommandSet.h"
+#include "rig/serial/AorCommandSet.h"
+#include "rig/serial/CollinsCommandSet.h"
+#include "rig/serial/DrakeCommandSet.h"
+#include "rig/serial/IcomPcrCommandSet.h"
+#include "rig/serial/JrcCommandSet.h"
+#include "rig/serial/RacalCommandSet.h"
+#include "rig/serial/TenTecCommandSet.h"
 #include "app/AppBroadcasts.h"
 #include "app/AppEntryPanel.h"
 #include "log/entry/LookupController.h"
@@ -327,6 +335,23 @@ AppRig::AppRig(AppController &app) : m_app(app)
     m_families->addFamily(RadioFamily::YaesuAscii, m_yaesuText.get());
     m_yaesuFiveByte = std::make_unique<YaesuFiveByteCommandSet>(m_link->port());
     m_families->addFamily(RadioFamily::YaesuFiveByte, m_yaesuFiveByte.get());
+    m_icomPcr = std::make_unique<IcomPcrCommandSet>(m_link->port());
+    m_families->addFamily(RadioFamily::IcomPCR, m_icomPcr.get());
+    m_tenTec = std::make_unique<TenTecCommandSet>(m_link->port());
+    m_families->addFamily(RadioFamily::TenTec, m_tenTec.get());
+    m_aor = std::make_unique<AorCommandSet>(m_link->port());
+    m_families->addFamily(RadioFamily::AorAscii, m_aor.get());
+    m_families->addFamily(RadioFamily::AorAR7030, m_aor.get());
+    m_jrc = std::make_unique<JrcCommandSet>(m_link->port());
+    m_families->addFamily(RadioFamily::JRC, m_jrc.get());
+    m_drake = std::make_unique<DrakeCommandSet>(m_link->port());
+    m_families->addFamily(RadioFamily::Drake, m_drake.get());
+    m_racal = std::make_unique<RacalCommandSet>(m_link->port());
+    m_families->addFamily(RadioFamily::Racal, m_racal.get());
+    m_alinco = std::make_unique<AlincoCommandSet>(m_link->port());
+    m_families->addFamily(RadioFamily::Alinco, m_alinco.get());
+    m_collins = std::make_unique<CollinsCommandSet>(m_link->port());
+    m_families->addFamily(RadioFamily::Collins, m_collins.get());
     m_controller->setRadioCommands(m_families.get());
     m_controller->darkWindowsChanged(app.darkWindows());
     ControllerSet &k = app.controllers();

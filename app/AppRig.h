@@ -9,6 +9,14 @@ class IcomCommandSet;
 class KenwoodCommandSet;
 class YaesuFiveByteCommandSet;
 class YaesuTextCommandSet;
+class IcomPcrCommandSet;
+class TenTecCommandSet;
+class AorCommandSet;
+class JrcCommandSet;
+class DrakeCommandSet;
+class RacalCommandSet;
+class AlincoCommandSet;
+class CollinsCommandSet;
 class RadioFamilyCommandSets;
 class MyRadioController;
 class NullRadioConnectionChecks;
@@ -64,6 +72,14 @@ private:
     std::unique_ptr<TciSpotLink> m_tciSpotLink;
     std::unique_ptr<YaesuTextCommandSet> m_yaesuText;
     std::unique_ptr<YaesuFiveByteCommandSet> m_yaesuFiveByte;
+    std::unique_ptr<IcomPcrCommandSet> m_icomPcr;
+    std::unique_ptr<TenTecCommandSet> m_tenTec;
+    std::unique_ptr<AorCommandSet> m_aor; // both AOR families
+    std::unique_ptr<JrcCommandSet> m_jrc;
+    std::unique_ptr<DrakeCommandSet> m_drake;
+    std::unique_ptr<RacalCommandSet> m_racal;
+    std::unique_ptr<AlincoCommandSet> m_alinco;
+    std::unique_ptr<CollinsCommandSet> m_collins;
     // Each radio family's commands, chosen by the identified model.
     std::unique_ptr<RadioFamilyCommandSets> m_families;
     QPointer<QAction> m_windowMenuItem; // in the main window's menu, which may go first

@@ -101,7 +101,23 @@ bool SerialRadioPort::yaesuCommand_d1(std::uint8_t opcode, std::uint8_t paramete
     return sendRadioCommand(PString::fromBytes({parameter, 0x00, 0x00, 0x00, opcode}));
 }
 
+// The AR-7030 hands out one byte per "q" it receives, so each byte is asked
+// for on its own and the first silence ends the read. Only a serial line or
+// the router's radio channel carries the single bytes.
 int SerialRadioPort::AORRead(PString &buffer, int count, int timeoutSixtieths)
 {
-    return readRadioResponse(buffer, count, timeoutSixtieths);
+    buffer.clear();
+    if (m_kind == Kind::Socket || !isOpen())
+        return 0;
+    for (int i = 0; i < count; ++i) {
+        if (!writeAll(QByteArray(1, 'q')))
+            break;
+        PString one;
+        if (readRadioResponse(one, 1, timeoutSixtieths) != 1)
+            break;
+        buffer.append(one.data(), 1);
+    }
+    if (m_settings.debug && !buffer.isEmpty())
+        debugLog(QString::asprintf("<-%02d:", buffer.count()) + QString::fromLatin1(ByteStrings::logForm(buffer)));
+    return buffer.count();
 }
