@@ -32,31 +32,17 @@ QByteArray padded(const QByteArray &start, int size, const QByteArray &end)
 }
 
 // Every family the program registers, as app/ does.
-struct AllFamilies
+void addAllFamilies(SerialFamilyTestRig &rig)
 {
-    explicit AllFamilies(SerialFamilyTestRig &rig)
-        : pcr(rig.port()), tenTec(rig.port()), aor(rig.port()), jrc(rig.port()), drake(rig.port()),
-          racal(rig.port()), alinco(rig.port()), collins(rig.port())
-    {
-        rig.addFamily(RadioFamily::IcomPCR, &pcr);
-        rig.addFamily(RadioFamily::TenTec, &tenTec);
-        rig.addFamily(RadioFamily::AorAscii, &aor);
-        rig.addFamily(RadioFamily::AorAR7030, &aor);
-        rig.addFamily(RadioFamily::JRC, &jrc);
-        rig.addFamily(RadioFamily::Drake, &drake);
-        rig.addFamily(RadioFamily::Racal, &racal);
-        rig.addFamily(RadioFamily::Alinco, &alinco);
-        rig.addFamily(RadioFamily::Collins, &collins);
-    }
-    IcomPcrCommandSet pcr;
-    TenTecCommandSet tenTec;
-    AorCommandSet aor;
-    JrcCommandSet jrc;
-    DrakeCommandSet drake;
-    RacalCommandSet racal;
-    AlincoCommandSet alinco;
-    CollinsCommandSet collins;
-};
+    rig.addFamily<IcomPcrCommandSet>({RadioFamily::IcomPCR});
+    rig.addFamily<TenTecCommandSet>({RadioFamily::TenTec});
+    rig.addFamily<AorCommandSet>({RadioFamily::AorAscii, RadioFamily::AorAR7030});
+    rig.addFamily<JrcCommandSet>({RadioFamily::JRC});
+    rig.addFamily<DrakeCommandSet>({RadioFamily::Drake});
+    rig.addFamily<RacalCommandSet>({RadioFamily::Racal});
+    rig.addFamily<AlincoCommandSet>({RadioFamily::Alinco});
+    rig.addFamily<CollinsCommandSet>({RadioFamily::Collins});
+}
 
 } // namespace
 
@@ -125,7 +111,7 @@ TEST(SerialFamilyRig, EachFamilyIsIdentifiedPolledAndTuned)
         FakeSerialFamily radio(pty, row.table);
         ASSERT_TRUE(radio.isReady()) << row.title;
         SerialFamilyTestRig test(QString::fromLatin1(row.title));
-        AllFamilies families(test);
+        addAllFamilies(test);
         test.connect(pty.near());
         RigWindow *window = test.rig().window();
         if (*row.shownFrequency) {

@@ -20,6 +20,7 @@
 #include <QSettings>
 #include <functional>
 #include <memory>
+#include <vector>
 
 // tests/rig/serial/fake_serial_family.py on the far end of a pty pair: the
 // test's table of commands and replies (raw bytes), the end of a command
@@ -153,7 +154,16 @@ public:
         m_rig->setRadioLink(nullptr);
     }
     SerialRadioPort &port() { return m_link->port(); }
-    void addFamily(RadioFamily family, RadioCommandSet *commands) { m_families.addFamily(family, commands); }
+    // A family's command set, kept until the controller has shut down.
+    template <class Commands>
+    Commands &addFamily(std::initializer_list<RadioFamily> families)
+    {
+        auto commands = std::make_unique<Commands>(m_link->port());
+        for (RadioFamily family : families)
+            m_families.addFamily(family, commands.get());
+        m_owned.push_back(std::move(commands));
+        return static_cast<Commands &>(*m_owned.back());
+    }
     // Starts the controller with the model chosen and presses the rig button.
     void connect(const QString &port)
     {
@@ -172,5 +182,6 @@ private:
     std::unique_ptr<MyRadioController> m_rig;
     std::unique_ptr<SerialRadioLink> m_link;
     RadioFamilyCommandSets m_families;
+    std::vector<std::unique_ptr<RadioCommandSet>> m_owned;
     QString m_model;
 };
