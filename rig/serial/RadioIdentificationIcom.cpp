@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -51,7 +52,8 @@ int modeReplySize(const QString &title)
 
 QByteArray twoDigitHex(std::uint16_t level)
 {
-    const int scaled = int(std::trunc(level * 4.0476));
+    // Two digits only: full scale (259) would go out as three.
+    const int scaled = std::min(int(std::trunc(level * 4.0476)), 0xFF);
     return QByteArray::number(scaled, 16).toUpper().rightJustified(2, '0');
 }
 
