@@ -10,6 +10,7 @@
 #include "rig/serial/IcomPcrCommandSet.h"
 #include "rig/serial/JrcCommandSet.h"
 #include "rig/serial/RacalCommandSet.h"
+#include "rig/serial/RadioIdentification.h"
 #include "rig/serial/TenTecCommandSet.h"
 #include "tests/rig/serial/SerialFamilyTestPeers.h"
 
@@ -343,4 +344,41 @@ TEST(SerialFamilyDriver, SmallFamiliesCommandsOnTheWire)
         row.act(radio.commands());
         EXPECT_EQ(radio.sentAfter(int(row.expected.size())), row.expected) << row.model.title;
     }
+}
+
+TEST(SerialFamilyDriver, IdentificationStartsThePcrWithTwoDigitLevels)
+{
+    SerialFamilyRadio radio("Icom PCR-1000", {"\r\n", {}, {{"H1?\r\n", "\nH101"}}}, familyOf<IcomPcrCommandSet>());
+    ASSERT_TRUE(radio.isReady());
+    NullRadioConnectionChecks connections;
+    RadioIdentification::Environment full;
+    full.radioVolume = 64;
+    full.radioSquelch = 64;
+    RadioIdentification identification(radio.port(), connections, full);
+    EXPECT_TRUE(identification.radioIsAvailable(serialFamilyType("Icom PCR-1000")));
+    const QList<QByteArray> sent = radio.sentAfter(10);
+    EXPECT_TRUE(sent.contains("J41FF\r\n"));
+    EXPECT_TRUE(sent.contains("J40FF\r\n"));
+}
+
+// The AR-7030 hands out one byte per "q"; the read stops at the first
+// silence, and a closed port gets no "q" at all.
+TEST(SerialFamilyDriver, AR7030ReadAsksOneByteAtATime)
+{
+    SerialFamilyRadio radio("AOR AR-7030",
+                            {QByteArray(1, char(0x80)),
+                             {{"_@", 2}, {"q", 1}},
+                             {{"q", "7"}, {"q", "0"}, {"q", "3"}, {"q", "0"}, {"q", "A"}, {"q", "B"}, {"q", ""}}},
+                            familyOf<AorCommandSet>());
+    ASSERT_TRUE(radio.isReady());
+    NullRadioConnectionChecks connections;
+    RadioIdentification identification(radio.port(), connections, {});
+    EXPECT_FALSE(identification.radioIsAvailable(serialFamilyType("AOR AR-7030"))); // six of eight bytes
+    EXPECT_EQ(radio.sentAfter(8), (QList<QByteArray>{"_@", "q", "q", "q", "q", "q", "q", "q"}));
+    PString reply;
+    EXPECT_EQ(radio.port().AORRead(reply, 3, 30), 3); // the fake's replies start again
+    EXPECT_EQ(reply.bytes(), "703");
+    radio.port().close(false);
+    EXPECT_EQ(radio.port().AORRead(reply, 3, 30), 0);
+    EXPECT_TRUE(reply.isEmpty());
 }
