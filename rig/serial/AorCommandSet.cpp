@@ -36,6 +36,20 @@ char ar3000ALetter(int mode)
     }
 }
 
+// The "MD" digit of the AR-5000 or of the AR-8200 and AR-8600; 0 for none.
+char textModeDigit(bool ar5000, int mode)
+{
+    switch (mode) {
+    case 1: return ar5000 ? '4' : '5';
+    case 7: return ar5000 ? '2' : '4';
+    case 12: return '3';
+    case 18: return ar5000 ? '0' : '1';
+    case 22: return ar5000 ? 0 : '0';
+    case 24: return ar5000 ? '1' : '2';
+    default: return 0;
+    }
+}
+
 int ar7030ModeByte(int mode)
 {
     switch (mode) {
@@ -103,24 +117,15 @@ QByteArray AorCommandSet::modeCommand(Kind kind, int mode)
         if (mode == 1 || mode == 7 || mode == 12 || mode == 18 || mode == 22 || mode == 24)
             return QByteArray(1, ar3000ALetter(mode)) + '\r';
         return {};
-    case Kind::AR5000: {
-        const char *digit = mode == 1 ? "4" : mode == 7 ? "2" : mode == 12 ? "3" : mode == 18 ? "0" : mode == 24 ? "1" : nullptr;
+    case Kind::AR5000:
+    case Kind::AR8200:
+    case Kind::AR8600: {
+        const char digit = textModeDigit(kind == Kind::AR5000, mode);
         return digit ? QByteArray("MD") + digit + "\r\n" : QByteArray();
     }
     case Kind::AR7030: {
         const int code = ar7030ModeByte(mode);
         return code ? bytes({0x81, 0x50, 0x31, 0x4D, std::uint8_t(code), 0x24, 0x80}) : QByteArray();
-    }
-    case Kind::AR8200:
-    case Kind::AR8600: {
-        const char *digit = mode == 1    ? "5"
-            : mode == 7                  ? "4"
-            : mode == 12                 ? "3"
-            : mode == 18                 ? "1"
-            : mode == 22                 ? "0"
-            : mode == 24                 ? "2"
-                                         : nullptr;
-        return digit ? QByteArray("MD") + digit + "\r\n" : QByteArray();
     }
     default: return {};
     }

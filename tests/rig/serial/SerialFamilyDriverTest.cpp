@@ -13,6 +13,7 @@
 #include "rig/serial/RadioIdentification.h"
 #include "rig/serial/TenTecCommandSet.h"
 #include "tests/rig/serial/SerialFamilyTestPeers.h"
+#include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -185,12 +186,28 @@ TEST(SerialFamilyDriver, MissingAndBadRepliesLeaveTheReportAsItWas)
         ASSERT_TRUE(radio.isReady()) << row.model.title;
         radio.commands().setCapabilities(withSMeter(row.model.title));
         RigReport report = earlierReport();
+        LogCapture log;
         EXPECT_FALSE(radio.commands().getRadioReport(report)) << row.model.title << ' ' << row.why;
+        EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("getRadioReport:"))) << row.model.title << ' ' << row.why;
         EXPECT_FALSE(report.reportAvailable) << row.model.title;
         EXPECT_EQ(report.rxCycles, 3573000u) << row.model.title << ' ' << row.why;
         EXPECT_EQ(report.currentMode, 24u) << row.model.title << ' ' << row.why;
         EXPECT_EQ(report.sMeter, 7u) << row.model.title << ' ' << row.why;
     }
+}
+
+// A radio that stays silent is reported once, not at every poll, and
+// again after it has answered in between.
+TEST(SerialFamilyDriver, ASilentRadioIsLoggedOncePerSilence)
+{
+    SerialFamilyRadio radio("Collins HF-2050", {"\r", {}, {{"?\r", "short\r\n"}}}, familyOf<CollinsCommandSet>());
+    ASSERT_TRUE(radio.isReady());
+    LogCapture log;
+    for (int poll = 0; poll < 3; ++poll) {
+        RigReport report = earlierReport();
+        EXPECT_FALSE(radio.commands().getRadioReport(report));
+    }
+    EXPECT_EQ(log.count(QStringLiteral("HF-2050 report of 7 bytes not taken")), 1);
 }
 
 // The receiver's replies carry no marker, so garbage still counts as an
