@@ -84,14 +84,16 @@ private:
 inline int serialFamilyType(const char *title) { return *RadioModelTable::typeOfTitle(QString::fromLatin1(title)); }
 
 // One model's command set on an open port whose far end is the fake. Each
-// read is bounded short, so a silent radio ends a read at once.
+// read waits for its bytes up to replyBound: ample for a fake that answers
+// on a loaded machine, short in a test of a silent radio.
 class SerialFamilyRadio
 {
 public:
     using Maker = std::function<std::unique_ptr<RadioCommandSet>(SerialRadioPort &)>;
 
-    SerialFamilyRadio(const char *title, const FakeSerialFamily::Table &table, const Maker &make)
-        : m_port(m_lock, m_timing)
+    SerialFamilyRadio(const char *title, const FakeSerialFamily::Table &table, const Maker &make,
+                      double replyBound = 2.0)
+        : m_timing(replyBound), m_port(m_lock, m_timing)
     {
         m_radio = std::make_unique<FakeSerialFamily>(m_pty, table);
         m_port.settings().debug = true;
@@ -113,7 +115,7 @@ private:
     PtyPair m_pty;
     std::unique_ptr<FakeSerialFamily> m_radio;
     NamedLock m_lock{QStringLiteral("com.quenbrysoftware.vlmr_serialReadThreadBusy")};
-    FastTiming m_timing{0.3};
+    FastTiming m_timing;
     SerialRadioPort m_port;
     std::unique_ptr<RadioCommandSet> m_commands;
     bool m_ready = false;
