@@ -151,7 +151,8 @@ void HistoryDataSource::ageEntries(qint64 now)
             onMain([keys](HistoryDataSource &source) { source.m_host.purgeCachedThumbnailsWithKeys(keys); });
     }
     if (m_dataFromFindArray.load()) {
-        reloadHistoryData();
+        // Its job runs after this one, on this queue.
+        onMain([](HistoryDataSource &source) { source.reloadOnMain(); });
     } else {
         std::stable_sort(m_history.begin(), m_history.end(),
                          [](const std::shared_ptr<DXSpotObject> &a, const std::shared_ptr<DXSpotObject> &b) {
@@ -190,14 +191,19 @@ void HistoryDataSource::searchFieldChanged(const QString &call, const QString &b
     reloadHistoryData();
 }
 
-// The criteria are taken on the main thread; the ageing pass asks from the
-// history queue and comes back here first.
+// The criteria are taken on the main thread; a caller on another thread
+// comes back there first.
 void HistoryDataSource::reloadHistoryData()
 {
-    if (!DispatchQueue::isMainThread()) {
-        onMain([](HistoryDataSource &source) { source.reloadHistoryData(); });
+    if (!DispatchQueue::isMainThread() && m_mainQueue == DispatchQueue::main()) {
+        onMain([](HistoryDataSource &source) { source.reloadOnMain(); });
         return;
     }
+    reloadOnMain();
+}
+
+void HistoryDataSource::reloadOnMain()
+{
     if (!m_ready.load())
         return;
     SearchCriteria criteria;
@@ -304,7 +310,7 @@ void HistoryDataSource::readHistoryFile()
         if (showPanel)
             source.m_host.hideProgressPanel();
         source.m_ready = true;
-        source.reloadHistoryData();
+        source.reloadOnMain();
     });
 }
 

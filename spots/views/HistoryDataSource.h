@@ -110,6 +110,7 @@ signals:
     void oneSecondTick();
 
 private:
+    void reloadOnMain();
     void insertSpot(const std::shared_ptr<DXSpotObject> &spot);
     bool duplicateSpot(const DXSpotObject &spot) const;
     void ageEntries(qint64 now);
