@@ -21,7 +21,7 @@
 
 namespace {
 
-const QDateTime kWindowNoon{QDate(2026, 12, 14), QTime(12, 0), QTimeZone::utc()};
+const QDateTime kHistoryWindowNoon{QDate(2026, 12, 14), QTime(12, 0), QTimeZone::utc()};
 
 class SpotHistoryWindowTest : public ::testing::Test
 {
@@ -45,7 +45,7 @@ protected:
             spot->origin = DXSpotObject::OriginTelnet;
             spot->dxde = QStringLiteral("N0AA");
             spot->megahertz = i == 2 ? 0.0 : 14.0 + i;
-            spot->timestamp = kWindowNoon.addSecs(i * 60);
+            spot->timestamp = kHistoryWindowNoon.addSecs(i * 60);
             source->addSpotToHistory(spot);
         }
         settle();
@@ -61,7 +61,7 @@ protected:
     }
     QModelIndex cell(int row, int column) { return window->model()->index(row, column); }
 
-    ManualClock clock{kWindowNoon};
+    ManualClock clock{kHistoryWindowNoon};
     QTemporaryDir folder;
     FakeSpotHistoryHost host;
     std::unique_ptr<SpotHistorySettings> settings;
@@ -116,7 +116,7 @@ TEST_F(SpotHistoryWindowTest, SelectionStopsAutoScrollAndTheIndicatorBlinks)
     auto spot = std::make_shared<DXSpotObject>();
     spot->loadSpotWithCall(QStringLiteral("K9NEW"));
     spot->origin = DXSpotObject::OriginTelnet;
-    spot->timestamp = kWindowNoon.addSecs(600);
+    spot->timestamp = kHistoryWindowNoon.addSecs(600);
     source->addSpotToHistory(spot);
     settle();
     source->reloadHistoryData();

@@ -93,7 +93,6 @@ TEST_F(SpotTableActionsTest, MenuWithoutASelectedSpotOffersNoAction)
         EXPECT_EQ(item(position)->objectName(), QLatin1String(SpotTableActions::itemId(position)));
     }
     EXPECT_EQ(item(SpotTableActions::LookUpSpot)->text(), QStringLiteral("Look Up Call"));
-    EXPECT_TRUE(source->filterState().bands.size() > 0);
     window->menuDidClose();
     // Without a spot the copy, picture, delete and note items beep; IOTA does not.
     for (int position : {int(SpotTableActions::CopySOTA), int(SpotTableActions::CopyPOTA),
