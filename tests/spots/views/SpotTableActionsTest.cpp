@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QTableView>
+#include <QToolButton>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
