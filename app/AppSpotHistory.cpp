@@ -38,6 +38,8 @@ void AppSpotHistory::addToMainTabs(MainTabs &tabs)
     page->layout()->addWidget(m_window);
 }
 
+SpotHistoryWindow *AppSpotHistory::window() const { return m_window; }
+
 bool AppSpotHistory::shuttingDown() const { return m_app.shuttingDown(); }
 QString AppSpotHistory::dataPath() const { return m_app.dataPath(); }
 bool AppSpotHistory::spotQualifiesForTable(const DXSpotObject &spot) const { return m_app.spotQualifiesForTable(spot); }

@@ -22,7 +22,7 @@ public:
     ~AppSpotHistory() override;
 
     HistoryDataSource &controller() const { return *m_controller; }
-    SpotHistoryWindow *window() const { return m_window; }
+    SpotHistoryWindow *window() const;
     void addToMainTabs(MainTabs &tabs);
 
     bool shuttingDown() const override;
