@@ -17,6 +17,8 @@
 #include "app/AppSetUpOperations.h"
 #include "app/AppSpotPosting.h"
 #include "app/AppSpotTable.h"
+#include "app/AppSpotHistory.h"
+#include "spots/views/HistoryDataSource.h"
 #include "app/AppBands.h"
 #include "spots/views/BandsController.h"
 #include "app/AppWatchedCalls.h"
@@ -172,6 +174,10 @@ AppController::AppController(QObject *parent)
     m_spotTable = std::make_unique<AppSpotTable>(*this);
     controllers().spotTable = &m_spotTable->controller();
     m_spotTable->addToMainTabs(*m_mainTabs);
+    // The program's own spot history on the History page, unless one is handed in later.
+    m_spotHistory = std::make_unique<AppSpotHistory>(*this);
+    controllers().spotHistory = &m_spotHistory->controller();
+    m_spotHistory->addToMainTabs(*m_mainTabs);
     // The program's own band map on the Bands page, unless one is handed in later.
     m_bands = std::make_unique<AppBands>(*this);
     controllers().bands = &m_bands->controller();
@@ -387,6 +393,10 @@ AppController::~AppController()
     if (m_bands && controllers().bands == static_cast<BandsControl *>(&m_bands->controller()))
         controllers().bands = nullptr;
     m_bands.reset();
+    if (m_spotHistory
+        && controllers().spotHistory == static_cast<SpotHistoryControl *>(&m_spotHistory->controller()))
+        controllers().spotHistory = nullptr;
+    m_spotHistory.reset();
     if (m_spotTable && controllers().spotTable == static_cast<SpotTableControl *>(&m_spotTable->controller()))
         controllers().spotTable = nullptr;
     m_spotTable.reset();

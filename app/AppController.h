@@ -596,6 +596,7 @@ private:
     std::unique_ptr<AppCluster> m_cluster;
     std::unique_ptr<AppMaps> m_maps;
     std::unique_ptr<AppSpotTable> m_spotTable;
+    std::unique_ptr<AppSpotHistory> m_spotHistory;
     std::unique_ptr<AppBands> m_bands;
     std::unique_ptr<AppAwards> m_awards;
     std::unique_ptr<AppReport> m_report;

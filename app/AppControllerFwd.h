@@ -19,6 +19,7 @@ class AppSdrDiscovery;
 class AppRotor;
 class AppMaps;
 class AppSpotTable;
+class AppSpotHistory;
 class AppBands;
 class AppIntegration;
 class LaunchRequests;

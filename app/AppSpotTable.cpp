@@ -16,7 +16,13 @@
 #include "spots/cluster/NullClusterControl.h"
 #include "spots/intake/SpotStore.h"
 
+#include "lookup/LookupControl.h"
+#include "lookup/NullLookupControl.h"
+#include "pictures/PictureWindows.h"
+#include "pictures/QSL_WindowController.h"
+
 #include <QApplication>
+#include <QClipboard>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -44,6 +50,7 @@ void AppSpotTable::addToMainTabs(MainTabs &tabs)
     m_window = m_controller->makeTableWindow(*this, m_app.settings().spotTable, page);
     auto *layout = static_cast<QVBoxLayout *>(page->layout());
     layout->insertWidget(0, m_window, 1);
+    m_window->enableActions(*this);
 }
 
 SpotFilterPanel *AppSpotTable::filterPanel() const { return m_window ? m_window->filterPanel() : nullptr; }
@@ -157,4 +164,42 @@ qint64 AppSpotTable::lastFrequencyChangeMSecs() const
 {
     const QDateTime changed = m_app.lastFrequencyChange();
     return changed.isValid() ? changed.toMSecsSinceEpoch() : 0;
+}
+
+// ---- The double click's and the context menu's services ----
+
+void AppSpotTable::wsjtxReply(const std::shared_ptr<DXSpotObject> &spot) { m_app.wsjtxReply(spot); }
+void AppSpotTable::callProfile(const QString &call) { m_app.callProfile(call); }
+void AppSpotTable::dxccProfile(int dxcc) { m_app.dxccProfile(dxcc); }
+void AppSpotTable::lookupWWW(const QString &call) { orNull<NullLookupControl>(m_app.controllers().lookup).lookupWWW(call); }
+
+QString AppSpotTable::primaryLookupServiceName() const
+{
+    return orNull<NullLookupControl>(m_app.controllers().lookup).primaryLookupServiceName();
+}
+
+QImage AppSpotTable::fullImageForSpot(const DXSpotObject &spot) { return m_app.fullImageForSpot(spot); }
+
+bool AppSpotTable::openPictureWindow(const QImage &image, const QString &title)
+{
+    std::unique_ptr<QSL_WindowController> window = QSL_WindowController::initWithQslImage(image, title);
+    if (!window)
+        return false;
+    m_app.picWindows().add(std::move(window));
+    return true;
+}
+
+void AppSpotTable::openNoteForCallSign(const QString &baseCall, const QString &note)
+{
+    m_app.openNoteForCallSign(baseCall, note);
+}
+
+void AppSpotTable::countAlarms() { m_app.countAlarms(); }
+int AppSpotTable::modeStringToNum(const QString &mode) const { return m_app.modeStringToNum(mode); }
+
+void AppSpotTable::copyToClipboard(const QString &text)
+{
+    QClipboard *clipboard = QApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(text);
 }

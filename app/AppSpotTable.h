@@ -2,6 +2,7 @@
 
 #include "spots/views/SpotTableCellHost.h"
 #include "spots/views/SpotTableHost.h"
+#include "spots/views/SpotTableActionHost.h"
 
 #include <QPointer>
 #include <memory>
@@ -17,7 +18,7 @@ class SpotTableWindow;
 // the table's window (filter controls, table, counts, lamps) on the DX
 // Clusters page's "Spots" sub-tab; it answers the filters' and the cells'
 // questions from the store, the log, the radio, the cluster and the feeds.
-class AppSpotTable : public SpotTableHost, public SpotTableCellHost
+class AppSpotTable : public SpotTableHost, public SpotTableCellHost, public SpotTableActionHost
 {
 public:
     explicit AppSpotTable(AppController &app);
@@ -65,6 +66,19 @@ public:
     bool darkWindows() const override;
     QString lampFolder() const override;
     qint64 lastFrequencyChangeMSecs() const override;
+
+    // ---- SpotTableActionHost ----
+    void wsjtxReply(const std::shared_ptr<DXSpotObject> &spot) override;
+    void callProfile(const QString &call) override;
+    void dxccProfile(int dxcc) override;
+    void lookupWWW(const QString &call) override;
+    QString primaryLookupServiceName() const override;
+    QImage fullImageForSpot(const DXSpotObject &spot) override;
+    bool openPictureWindow(const QImage &image, const QString &title) override;
+    void openNoteForCallSign(const QString &baseCall, const QString &note) override;
+    void countAlarms() override;
+    int modeStringToNum(const QString &mode) const override;
+    void copyToClipboard(const QString &text) override;
 
 private:
     AppController &m_app;

@@ -64,6 +64,7 @@ public:
     void displayModifiedSpotsListOnMainQueue(const std::shared_ptr<DXSpotObject> &spot) override;
     void ageSpotsPopupChanged() override;
     void loadCustomerList() override;
+    void deleteSpot(const std::shared_ptr<DXSpotObject> &spot, std::function<void()> removed) override;
     void clearLookupSpots() override;
     void clearAllSpots() override;
     void hideAllAlarms() override;

@@ -66,6 +66,23 @@ void SpotStore::hideAllAlarms()
     });
 }
 
+// The operator's delete from the spot table: the GUI thread never waits
+// for the list's lock, the removal runs behind the stores already queued.
+void SpotStore::deleteSpot(const std::shared_ptr<DXSpotObject> &spot, std::function<void()> removed)
+{
+    if (!m_queues.store || !spot)
+        return;
+    m_queues.store->async([this, spot, removed = std::move(removed)] {
+        keepOnlySpots("deleteSpot", [&spot](const DXSpotObject &stored) { return &stored != spot.get(); });
+        onMain([removed](SpotStore &store) {
+            store.createSpotIndex();
+            store.m_host.countAlarms();
+            if (removed)
+                removed();
+        });
+    });
+}
+
 // On time-out the list stays as it was; the views reload all the same.
 void SpotStore::keepOnlySpots(const char *command, const std::function<bool(const DXSpotObject &)> &keep)
 {

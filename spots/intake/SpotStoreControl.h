@@ -76,6 +76,14 @@ public:
     // the lookup spots drops those of clicked lines, "DX de" lookups,
     // schedules, contact updates and logged contacts; clearing all spots keeps
     // only the own-station marker; hiding the alarms hides every raised one.
+    // Removes one stored spot on the spot-store queue, under the list's lock
+    // (10 s; on time-out it stays and the miss is logged), then runs removed
+    // on the main queue, so the caller never waits for the lock. Any thread.
+    virtual void deleteSpot(const std::shared_ptr<DXSpotObject> &, std::function<void()> removed)
+    {
+        if (removed)
+            removed();
+    }
     virtual void clearLookupSpots() = 0;
     virtual void clearAllSpots() = 0;
     virtual void hideAllAlarms() = 0;

@@ -157,45 +157,7 @@ void SpotStore::readSessionSpots()
 // holds anything but spots: the list is then kept as it was.
 std::optional<SpotsArray> SpotStore::decodeSessionSpots(const QString &path) const
 {
-    const qint64 bytes = QFileInfo(path).size();
-    if (bytes > maxSessionSpotsBytes) {
-        debugLog(QStringLiteral("loadSessionSpots: %1 is %2 MB, more than a session ever saves; not read")
-                     .arg(path)
-                     .arg(double(bytes) / bytesInAMebibyte, 0, 'f', 2));
-        return std::nullopt;
-    }
-    SpotsArray spots;
-    // Each spot is read straight from the stream into its record; one the
-    // stream reader leaves is read as a value.
-    DXSpotStreamReader spotReader;
-    DXSpotPtr next;
-    const auto readSpot = [&spots, &next, &spotReader](QCborStreamReader &reader) {
-        if (!next)
-            next = std::make_shared<DXSpotObject>();
-        if (!spotReader.read(reader, *next)) {
-            next.reset();
-            return KeyedArchive::ElementRead::NotRead;
-        }
-        spots.append(std::move(next));
-        return KeyedArchive::ElementRead::Taken;
-    };
-    const auto takeSpot = [&spots, &path](const QCborValue &value) {
-        std::optional<DXSpotObject> spot = DXSpotObject::initWithCoder(value);
-        if (!spot) {
-            debugLog(QStringLiteral("loadSessionSpots: spot %1 of %2 is damaged; the file is not used")
-                         .arg(spots.size() + 1)
-                         .arg(path));
-            return false;
-        }
-        spots.append(std::make_shared<DXSpotObject>(std::move(*spot)));
-        return true;
-    };
-    const KeyedArchive::ListRead read = decodeListAtPath(path, DXSpotObject::archiveClasses(), readSpot, takeSpot);
-    if (read == KeyedArchive::ListRead::NotAList)
-        debugLog(QStringLiteral("loadSessionSpots: %1 holds no list of spots; not used").arg(path));
-    if (read != KeyedArchive::ListRead::Read)
-        return std::nullopt;
-    return spots;
+    return decodeSpotsAtPath(path, "loadSessionSpots", maxSessionSpotsBytes);
 }
 
 // ---- Fellow users ----

@@ -10,6 +10,7 @@
 #include "spots/views/SpotFilterPanel.h"
 #include "spots/views/SpotTableCellHost.h"
 #include "spots/views/SpotTableHost.h"
+#include "spots/views/SpotTableActions.h"
 #include "spots/views/SpotTableItemDelegate.h"
 #include "spots/views/SpotTableModel.h"
 

@@ -23,6 +23,10 @@ class SpotFilterPanel;
 class SpotTableCellHost;
 class SpotTableHost;
 class SpotTableModel;
+class SpotTableActionHost;
+class SpotTableActions;
+class SpotTableMenu;
+class QModelIndex;
 
 // The spot table's window: the filter controls, the table of the shown spots
 // with its column boxes and font, the spot counts, the auto-scroll and
@@ -36,6 +40,7 @@ class SpotTableWindow : public QWidget
 public:
     SpotTableWindow(ClusterSpotsDataSource &source, SpotTableHost &tableHost, SpotTableCellHost &cellHost,
                     SpotTableSettings &settings, QWidget *parent = nullptr);
+    ~SpotTableWindow() override;
 
     // ---- What the delegate asks through the controller ----
     void startClusterTable();
@@ -54,6 +59,17 @@ public:
     void setScrollingPause(bool paused);
     // The operator picked a column to sort by.
     void sortByColumn(int column, Qt::SortOrder order);
+
+    // The double click and the context menu, acting through the host.
+    void enableActions(SpotTableActionHost &actionHost);
+    SpotTableActions *actions() const { return m_actions.get(); }
+    SpotTableMenu *contextMenu() const { return m_menu; }
+    // The menu opens at a point of the table's viewport: scrolling pauses, a
+    // clicked row other than the selected one is selected first, and the
+    // items follow the selected spot. menuDidClose ends the pause.
+    void menuWillOpen(const QPoint &position);
+    void menuDidClose();
+    void doubleClicked(const QModelIndex &index);
 
     // The table's font panel, made at its first use.
     QFontDialog *fontPanel();
@@ -123,5 +139,7 @@ private:
     bool m_autoScrollLampRed = false;
     QHash<QString, QIcon> m_lampImages;
     QFontDialog *m_fontPanel = nullptr;
+    std::unique_ptr<SpotTableActions> m_actions;
+    SpotTableMenu *m_menu = nullptr;
     bool m_loadingFontPanel = false;
 };

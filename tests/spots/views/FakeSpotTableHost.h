@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DispatchQueue.h"
 #include "platform/NamedLock.h"
 #include "records/DXSpotObject.h"
 #include "spots/intake/NullSpotStoreControl.h"
@@ -40,6 +41,16 @@ public:
     void clearLookupSpots() override { ++lookupClears; }
     void clearAllSpots() override { ++allClears; }
     void hideAllAlarms() override { ++alarmHides; }
+    // As the store does: removed on another thread, the caller told on main.
+    void deleteSpot(const std::shared_ptr<DXSpotObject> &spot, std::function<void()> removed) override
+    {
+        {
+            NamedLockGuard guard(lock, "deleteSpot", deadline);
+            if (guard)
+                spots.removeAll(spot);
+        }
+        DispatchQueue::main()->async([removed = std::move(removed)] { removed(); });
+    }
 
     NamedLock lock{QStringLiteral("test_dx_spots_array_lock")};
     std::chrono::milliseconds deadline{50};
