@@ -2,6 +2,7 @@
 #include "log/exchange/AdifSettings.h"
 #include "platform/Clock.h"
 
+#include <QFileInfo>
 #include <QTimeZone>
 #include <sys/stat.h>
 #include "tests/log/exchange/AdifJobFixture.h"
@@ -93,6 +94,26 @@ TEST_F(AdifExportTest, StampMarksExportedContactsSentOncePerMinute)
     adifExport->exportADIFTo(path, {}, {}, true);
     drainJobs();
     EXPECT_EQ(sql(query), expected);
+    EXPECT_FALSE(source->dataBaseBusy());
+}
+
+// The quit stops an export mid-way: no file cut short is left behind to pass
+// for the whole selection, and no contact is stamped as sent.
+TEST_F(AdifExportTest, AnExportStoppedByTheQuitLeavesNoFileAndNoStamps)
+{
+    logRecords({record("K1AA", "20240101 100000", "14.074"), record("K2BB", "20240102 100000", "14.074"),
+                record("K3CC", "20240103 100000", "14.074")});
+    jobHost.selected = source->getQualifiedLogArrayPointer();
+    jobHost.onCheck = [this] { host.ending = true; };
+    jobHost.pressEscapeAtCheck(1);
+    const QString path = folder + QStringLiteral("/ended.adi");
+    adifExport->exportADIFTo(path, {}, {}, true);
+    drainJobs();
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM %1 WHERE qsl_sent LIKE '%Script%';").arg(table())),
+              QStringLiteral("0"));
+    for (const QSORecord &qso : source->getFullLogArrayPointer())
+        EXPECT_FALSE(qso->qsl_sent().contains(QStringLiteral("Script"))) << qPrintable(qso->call());
     EXPECT_FALSE(source->dataBaseBusy());
 }
 
