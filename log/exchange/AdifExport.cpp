@@ -168,6 +168,16 @@ void AdifExport::exportADIFTo(const QString &path, const QDateTime &startDate, c
                               bool stampQSLSent)
 {
     debugLog(QStringLiteral("exportADIFTo:[%1]").arg(path));
+    // A script's target that exists must be a file: a device such as
+    // /dev/zero takes every byte and the export would pass for done.
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile() && !target.isDir()) {
+        const QString error = QStringLiteral("%1 is not a regular file.").arg(path);
+        emit m_dataSource.statusChanged(QStringLiteral("Could not open %1").arg(path));
+        debugLog(QStringLiteral("exportADIFTo:Open File Failed:[%1] %2").arg(path, error));
+        notify(QStringLiteral("Vellumar Export Error"), QStringLiteral("Open File Failed:[%1] %2").arg(path, error));
+        return;
+    }
     if (!m_dataSource.dbAvailableWithAlert()) {
         emit m_dataSource.statusChanged(QStringLiteral("db not available"));
         debugLog(QStringLiteral("exportADIFTo:db not available "));

@@ -153,7 +153,9 @@ TEST_F(AdifExportTest, ScriptedExportRefusesBadTargetsAndEmptySelections)
     // A FIFO would hold the export until a reader came.
     const QString fifo = folder + QStringLiteral("/pipe.adi");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    for (const QString &target : {logPath, folder, folder + QStringLiteral("/no/such/folder/x.adi"), fifo}) {
+    // A device takes every byte: the export would pass for done.
+    for (const QString &target :
+         {logPath, folder, folder + QStringLiteral("/no/such/folder/x.adi"), fifo, QStringLiteral("/dev/zero")}) {
         SCOPED_TRACE(target.toStdString());
         adifExport->exportADIFTo(target, {}, {}, true);
         drainJobs();
