@@ -1,9 +1,11 @@
 #include "log/exchange/AdifRecordSplitter.h"
 #include "log/exchange/AdifSettings.h"
+#include "log/store/NullLogStatusHost.h"
 #include "platform/Clock.h"
 
 #include <QFileInfo>
 #include <QTimeZone>
+#include <atomic>
 #include <sys/stat.h>
 #include "tests/log/exchange/AdifJobFixture.h"
 
@@ -104,7 +106,14 @@ TEST_F(AdifExportTest, AnExportStoppedByTheQuitLeavesNoFileAndNoStamps)
     logRecords({record("K1AA", "20240101 100000", "14.074"), record("K2BB", "20240102 100000", "14.074"),
                 record("K3CC", "20240103 100000", "14.074")});
     jobHost.selected = source->getQualifiedLogArrayPointer();
-    jobHost.onCheck = [this] { host.ending = true; };
+    // The program's end asked for: the job's checks answer stop from then on.
+    struct EndingStatusHost : NullLogStatusHost
+    {
+        std::atomic<bool> ending{false};
+        bool shuttingDown() const override { return ending.load(); }
+    } statusHost;
+    source->setStatusHost(&statusHost);
+    jobHost.onCheck = [&statusHost] { statusHost.ending = true; };
     jobHost.pressEscapeAtCheck(1);
     const QString path = folder + QStringLiteral("/ended.adi");
     adifExport->exportADIFTo(path, {}, {}, true);
@@ -115,6 +124,8 @@ TEST_F(AdifExportTest, AnExportStoppedByTheQuitLeavesNoFileAndNoStamps)
     for (const QSORecord &qso : source->getFullLogArrayPointer())
         EXPECT_FALSE(qso->qsl_sent().contains(QStringLiteral("Script"))) << qPrintable(qso->call());
     EXPECT_FALSE(source->dataBaseBusy());
+    jobHost.onCheck = nullptr;
+    source->setStatusHost(nullptr);
 }
 
 TEST_F(AdifExportTest, ScriptedExportOfADateRange)
