@@ -145,6 +145,11 @@ QString AppAwards::getDXCCPrefixList(int dxcc) const { return m_app.getDXCCPrefi
 double AppAwards::stationLatitude() const { return m_app.stationLatitude(); }
 double AppAwards::stationLongitude() const { return m_app.stationLongitude(); }
 
+void AppAwards::shippedListInUse(const QString &fileName, const QString &reason)
+{
+    m_app.shippedListInUse(fileName, reason);
+}
+
 NamedLock *AppAwards::vuccLock() const
 {
     return m_app.waking().locksMade() ? &m_app.vuccLock() : nullptr;

@@ -37,6 +37,7 @@ public:
     double stationLatitude() const override;
     double stationLongitude() const override;
     NamedLock *vuccLock() const override;
+    void shippedListInUse(const QString &fileName, const QString &reason) override;
     void showNotificationWithTitle(const QString &title, const QString &text) override;
     QColor confirmedColor() const override;
     QColor unConfirmedColor() const override;

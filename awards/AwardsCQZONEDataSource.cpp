@@ -6,6 +6,8 @@
 #include "platform/DebugLog.h"
 #include "platform/DispatchQueue.h"
 
+#include <algorithm>
+
 #include <QDate>
 #include <QFile>
 #include <QMetaObject>
@@ -62,8 +64,15 @@ void AwardsCQZONEDataSource::loadCQZONEAwards()
 bool AwardsCQZONEDataSource::loadCQZONEAwardsNow()
 {
     setIdle(false);
-    const QString path =
-        AwardListFile::listPath(host().dataPath(), host().shippedDataFilesPath(), QStringLiteral("cq_zone.dat"));
+    // A zone's row starts with its number, 1 to 40.
+    const auto zones = [](const QString &text) {
+        const CqZoneTable rows = CqZoneCounting::parseList(text, nullptr);
+        return qsizetype(std::count_if(rows.rows.cbegin(), rows.rows.cend(),
+                                       [](const cqzone_award &row) { return row.zone_num >= 1 && row.zone_num <= 40; }));
+    };
+    const QString path = AwardListFile::checkedListPath(
+        host().dataPath(), host().shippedDataFilesPath(), QStringLiteral("cq_zone.dat"), zones,
+        [this](const QString &fileName, const QString &reason) { host().shippedListInUse(fileName, reason); });
     if (path.isEmpty()) {
         // Without any list the table stays busy: every pass is refused.
         debugLog(QStringLiteral("AwardsCQZONEDataSource:loadCQZONEAwards:error:no cq_zone.dat in the data folder or "

@@ -1,11 +1,14 @@
 #include "awards/AwardsDXCCDataSource.h"
 
+#include "awards/AwardListFile.h"
 #include "awards/AwardTableModel.h"
 #include "awards/AwardsHost.h"
 #include "awards/DxccListFile.h"
 #include "core/TextEncodings.h"
 #include "platform/DebugLog.h"
 #include "platform/DispatchQueue.h"
+
+#include <algorithm>
 
 #include <QDate>
 #include <QFile>
@@ -91,12 +94,18 @@ void AwardsDXCCDataSource::applyOption(const Option &option, bool on)
 
 QString AwardsDXCCDataSource::listPath() const
 {
-    const QString path = host().dataPath() + QStringLiteral("/dxccnumeric_1.dat");
-    if (QFileInfo::exists(path))
-        return path;
-    debugLog(QStringLiteral("AwardsDXCCDataSource:loadDXCCAwards:error:[%1] not found, loading default file").arg(path));
-    const QString shipped = host().shippedDataFilesPath() + QStringLiteral("/dxccnumeric_1.dat");
-    return QFileInfo::exists(shipped) ? shipped : QString();
+    // An entity's row has its name and a number above 0.
+    const auto entities = [](const QString &text) {
+        const QList<dxcc_award> rows = DxccListFile::parse(text);
+        return qsizetype(std::count_if(rows.cbegin(), rows.cend(), [](const dxcc_award &row) {
+            return row.dxcc_id > 0 && !row.dxcc_name.trimmed().isEmpty();
+        }));
+    };
+    return AwardListFile::checkedListPath(host().dataPath(), host().shippedDataFilesPath(),
+                                          QStringLiteral("dxccnumeric_1.dat"), entities,
+                                          [this](const QString &fileName, const QString &reason) {
+                                              host().shippedListInUse(fileName, reason);
+                                          });
 }
 
 void AwardsDXCCDataSource::loadDXCCAwards()

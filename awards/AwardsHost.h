@@ -39,6 +39,13 @@ public:
     // The delegate's lock over the VUCC rows, which the map, the spot table
     // and the entry panel hold while they read them; none before it wakes.
     virtual NamedLock *vuccLock() const { return nullptr; }
+    // The data folder's copy of an award list was refused (empty, cut off,
+    // not the list's shape) and the shipped copy is read instead.
+    virtual void shippedListInUse(const QString &fileName, const QString &reason)
+    {
+        (void)fileName;
+        (void)reason;
+    }
 
     // Main thread.
     virtual void showNotificationWithTitle(const QString &title, const QString &text) = 0;

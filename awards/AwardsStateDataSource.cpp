@@ -6,6 +6,8 @@
 #include "platform/DebugLog.h"
 #include "platform/DispatchQueue.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QMetaObject>
 #include <QPointer>
@@ -72,8 +74,18 @@ void AwardsStateDataSource::loadStateAwards()
 bool AwardsStateDataSource::loadStateAwardsNow()
 {
     setIdle(false);
-    const QString path =
-        AwardListFile::listPath(host().dataPath(), host().shippedDataFilesPath(), QStringLiteral("us_states.dat"));
+    // A state's row names it and gives its two-letter abbreviation.
+    const auto states = [](const QString &text) {
+        const StateTable rows = StateCounting::parseList(text, nullptr);
+        return qsizetype(std::count_if(rows.rows.cbegin(), rows.rows.cend(), [](const state_award &row) {
+            const QString abbreviation = row.abbreviation.trimmed();
+            return !row.state_name.trimmed().isEmpty() && abbreviation.size() == 2 && abbreviation.at(0).isLetter()
+                   && abbreviation.at(1).isLetter();
+        }));
+    };
+    const QString path = AwardListFile::checkedListPath(
+        host().dataPath(), host().shippedDataFilesPath(), QStringLiteral("us_states.dat"), states,
+        [this](const QString &fileName, const QString &reason) { host().shippedListInUse(fileName, reason); });
     if (path.isEmpty()) {
         // Without any list the table stays busy: every pass is refused.
         debugLog(QStringLiteral("AwardsStateDataSource:loadStateAwards:error:no us_states.dat in the data folder or "

@@ -31,8 +31,15 @@ public:
     static std::optional<List> load(const ReferenceDataHost &host, const QString &fileName, const Reader &read,
                                     const Counter &count, const Notice &notice)
     {
-        const QString updated = DataFileText::readableDataPath(host, fileName);
-        const QString shipped = DataFileText::shippedPath(host, fileName);
+        return load(DataFileText::readableDataPath(host, fileName), DataFileText::shippedPath(host, fileName), fileName,
+                    read, count, notice);
+    }
+
+    // The same choice between two paths found by the caller; either may be
+    // empty (no such file).
+    static std::optional<List> load(const QString &updated, const QString &shipped, const QString &fileName,
+                                    const Reader &read, const Counter &count, const Notice &notice)
+    {
         if (updated.isEmpty())
             return shipped.isEmpty() ? std::nullopt : read(shipped);
 

@@ -168,6 +168,16 @@ void AdifExport::exportADIFTo(const QString &path, const QDateTime &startDate, c
                               bool stampQSLSent)
 {
     debugLog(QStringLiteral("exportADIFTo:[%1]").arg(path));
+    // A script's target that exists must be a file: a device such as
+    // /dev/zero takes every byte and the export would pass for done.
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile() && !target.isDir()) {
+        const QString error = QStringLiteral("%1 is not a regular file.").arg(path);
+        emit m_dataSource.statusChanged(QStringLiteral("Could not open %1").arg(path));
+        debugLog(QStringLiteral("exportADIFTo:Open File Failed:[%1] %2").arg(path, error));
+        notify(QStringLiteral("Vellumar Export Error"), QStringLiteral("Open File Failed:[%1] %2").arg(path, error));
+        return;
+    }
     if (!m_dataSource.dbAvailableWithAlert()) {
         emit m_dataSource.statusChanged(QStringLiteral("db not available"));
         debugLog(QStringLiteral("exportADIFTo:db not available "));
@@ -267,6 +277,7 @@ AdifExport::Outcome AdifExport::exportAdifThread(std::unique_ptr<QFile> file, co
     const AdifRecordWriter writer(&m_adifHost);
     const QString logName = m_dataSource.getDBFileName();
     QSOList stamped;
+    QStringList sentBefore; // each stamped contact's text before its stamp
     JobProgress progress;
     for (qsizetype index = 0; index < qsos.size(); ++index) {
         const bool stop = m_host.checkForCancelAlert(QStringLiteral("Stopped Exporting QSOs"));
@@ -277,6 +288,7 @@ AdifExport::Outcome AdifExport::exportAdifThread(std::unique_ptr<QFile> file, co
                 NamedLockGuard lock(m_dataSource.qso_array_lock(), "exportAdifThread", m_dataSource.lockDeadline());
                 const QString sent = StringToolkit::addWithOptionalCommaIfNotRedundant(qso->qsl_sent(), stamp);
                 if (sent != qso->qsl_sent()) {
+                    sentBefore.append(qso->qsl_sent());
                     qso->setQsl_sent(sent);
                     stamped.append(qso);
                 }
@@ -290,8 +302,27 @@ AdifExport::Outcome AdifExport::exportAdifThread(std::unique_ptr<QFile> file, co
             break;
         if (stop) {
             outcome.cancelled = true;
+            outcome.stoppedByQuit = m_dataSource.shuttingDown() && index + 1 < qsos.size();
             break;
         }
+    }
+    if (outcome.stoppedByQuit) {
+        // Part of an export must not outlive the program's end unseen: a file
+        // cut mid-way would pass for the whole selection, and its contacts
+        // must not be stamped as sent.
+        file->close();
+        file->remove();
+        if (!stamped.isEmpty()) {
+            NamedLockGuard lock(m_dataSource.qso_array_lock(), "exportAdifThread", m_dataSource.lockDeadline());
+            for (qsizetype index = 0; index < stamped.size(); ++index)
+                stamped.at(index)->setQsl_sent(sentBefore.at(index));
+        }
+        debugLog(QStringLiteral("exportAdifThread:stopped by the program's end after %1 of %2 QSOs, %3 removed")
+                     .arg(outcome.exportedCount)
+                     .arg(qsos.size())
+                     .arg(path));
+        m_dataSource.unlockDatabase(token);
+        return outcome;
     }
     // The stamps are saved while the mark is still held, so no other job can
     // come between the export and its record of it.

@@ -58,6 +58,7 @@ public:
         int exportedCount = 0;
         bool writeFailed = false;
         bool cancelled = false;
+        bool stoppedByQuit = false; // the program ended mid-way: no file, no stamps kept
     };
 
     // The settings keep the panel's choices of each export; they must

@@ -1,5 +1,7 @@
 #include "tests/app/StartupFixture.h"
 
+#include <QTimeZone>
+
 namespace {
 
 TEST_F(StartupFixture, QuitStopsTheControllersInOrderThenEnds)
@@ -243,6 +245,73 @@ TEST_F(StartupFixture, QuitWhileAConfirmationReadsItsFileEndsCleanly)
     controller->quitRequested();
     ASSERT_TRUE(waitForExit(TestWait::limitMs));
     controller.reset();
+    EXPECT_EQ(SqliteCli::run(logFile, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("'ok'"));
+}
+
+// Quit while an import still reads its file: the readers stop, nothing of the
+// file reaches the log, and the program ends without freeing what they use.
+TEST_F(StartupFixture, QuitWhileAnImportReadsItsFileLeavesTheLogAsItWas)
+{
+    startAndOpenTheLog();
+    QSODataSource *log = controller->qsoDataSource();
+    const QString logFile = log->dbname();
+    std::atomic<bool> reading{false};
+    QObject::connect(log, &QSODataSource::statusChanged, [&](const QString &text) {
+        if (text.startsWith(QLatin1String("Reading ")))
+            reading = true;
+    });
+    const QString path = writeAdifFile(QStringLiteral("big.adi"), 20000);
+    controller->logCommands()->adif().adifImport().importAdifFile(path, AdifImport::Options());
+    ASSERT_TRUE(TestWait::until([&] { return reading.load(); }));
+    controller->quitRequested();
+    ASSERT_TRUE(waitForExit(TestWait::limitMs));
+    controller.reset();
+    EXPECT_EQ(SqliteCli::run(logFile, QStringLiteral("SELECT count(*) FROM %1;").arg(QSOSchema::currentTableName())),
+              QStringLiteral("0"));
+    EXPECT_EQ(SqliteCli::run(logFile, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("'ok'"));
+}
+
+// Quit while an export with the sent stamp writes: the export stops, leaves
+// no file cut short behind and stamps nothing; the log stays whole.
+TEST_F(StartupFixture, QuitDuringAnExportLeavesNoPartFileAndTheLogWhole)
+{
+    constexpr int contacts = 6000;
+    startAndOpenTheLog();
+    QSODataSource *log = controller->qsoDataSource();
+    const QString logFile = log->dbname();
+    controller->logCommands()->adif().adifImport().importAdifFile(writeAdifFile(QStringLiteral("many.adi"), contacts),
+                                                                  AdifImport::Options());
+    ASSERT_TRUE(TestWait::until(
+        [&] { return log->getFullLogArrayPointer().size() == contacts && !log->dataBaseBusy(); }));
+    DispatchQueue::main()->drain(TestWait::limit);
+    const QString path = TestEnvironment::makeTempDir(QStringLiteral("quit_during_export")) + QStringLiteral("/out.adi");
+    LogCapture capture;
+    controller->logCommands()->adif().adifExport().exportADIFTo(
+        path, QDateTime(QDate(2019, 1, 1), QTime(0, 0), QTimeZone::utc()),
+        QDateTime(QDate(2031, 1, 1), QTime(0, 0), QTimeZone::utc()), true);
+    // The export stamps each contact under the list's lock: held here until
+    // the quit has been asked for, it stops the export part-way.
+    std::atomic<bool> held{false};
+    std::thread holder([&] {
+        log->qso_array_lock().lock("test");
+        held = true;
+        TestWait::until([&] { return controller->shuttingDown(); });
+        log->qso_array_lock().unlock();
+    });
+    while (!held)
+        std::this_thread::yield();
+    controller->quitRequested();
+    const bool ended = waitForExit(TestWait::limitMs);
+    holder.join();
+    ASSERT_TRUE(ended);
+    controller.reset();
+    EXPECT_TRUE(capture.contains(QStringLiteral("QSOs selected for export.")));
+    EXPECT_TRUE(capture.contains(QStringLiteral("exportAdifThread:stopped by the program's end")));
+    EXPECT_FALSE(QFileInfo::exists(path)) << "an export cut short by the quit was left behind";
+    const QString table = QSOSchema::currentTableName();
+    EXPECT_EQ(SqliteCli::run(logFile, QStringLiteral("SELECT count(*) FROM %1 WHERE qsl_sent LIKE '%Script%';").arg(table)),
+              QStringLiteral("0"));
+    EXPECT_EQ(SqliteCli::run(logFile, QStringLiteral("SELECT count(*) FROM %1;").arg(table)), QString::number(contacts));
     EXPECT_EQ(SqliteCli::run(logFile, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("'ok'"));
 }
 

@@ -1,8 +1,11 @@
 #include "log/exchange/AdifRecordSplitter.h"
 #include "log/exchange/AdifSettings.h"
+#include "log/store/NullLogStatusHost.h"
 #include "platform/Clock.h"
 
+#include <QFileInfo>
 #include <QTimeZone>
+#include <atomic>
 #include <sys/stat.h>
 #include "tests/log/exchange/AdifJobFixture.h"
 
@@ -96,6 +99,35 @@ TEST_F(AdifExportTest, StampMarksExportedContactsSentOncePerMinute)
     EXPECT_FALSE(source->dataBaseBusy());
 }
 
+// The quit stops an export mid-way: no file cut short is left behind to pass
+// for the whole selection, and no contact is stamped as sent.
+TEST_F(AdifExportTest, AnExportStoppedByTheQuitLeavesNoFileAndNoStamps)
+{
+    logRecords({record("K1AA", "20240101 100000", "14.074"), record("K2BB", "20240102 100000", "14.074"),
+                record("K3CC", "20240103 100000", "14.074")});
+    jobHost.selected = source->getQualifiedLogArrayPointer();
+    // The program's end asked for: the job's checks answer stop from then on.
+    struct EndingStatusHost : NullLogStatusHost
+    {
+        std::atomic<bool> ending{false};
+        bool shuttingDown() const override { return ending.load(); }
+    } statusHost;
+    source->setStatusHost(&statusHost);
+    jobHost.onCheck = [&statusHost] { statusHost.ending = true; };
+    jobHost.pressEscapeAtCheck(1);
+    const QString path = folder + QStringLiteral("/ended.adi");
+    adifExport->exportADIFTo(path, {}, {}, true);
+    drainJobs();
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM %1 WHERE qsl_sent LIKE '%Script%';").arg(table())),
+              QStringLiteral("0"));
+    for (const QSORecord &qso : source->getFullLogArrayPointer())
+        EXPECT_FALSE(qso->qsl_sent().contains(QStringLiteral("Script"))) << qPrintable(qso->call());
+    EXPECT_FALSE(source->dataBaseBusy());
+    jobHost.onCheck = nullptr;
+    source->setStatusHost(nullptr);
+}
+
 TEST_F(AdifExportTest, ScriptedExportOfADateRange)
 {
     logRecords({record("K1AA", "20240101 100000", "14.074"), record("K2BB", "20240102 100000", "14.074"),
@@ -132,7 +164,9 @@ TEST_F(AdifExportTest, ScriptedExportRefusesBadTargetsAndEmptySelections)
     // A FIFO would hold the export until a reader came.
     const QString fifo = folder + QStringLiteral("/pipe.adi");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    for (const QString &target : {logPath, folder, folder + QStringLiteral("/no/such/folder/x.adi"), fifo}) {
+    // A device takes every byte: the export would pass for done.
+    for (const QString &target :
+         {logPath, folder, folder + QStringLiteral("/no/such/folder/x.adi"), fifo, QStringLiteral("/dev/zero")}) {
         SCOPED_TRACE(target.toStdString());
         adifExport->exportADIFTo(target, {}, {}, true);
         drainJobs();
