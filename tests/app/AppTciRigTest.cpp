@@ -19,9 +19,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-// Off until the program's rig button and this client agree on the open:
-// the rig window reaches the client through the controller's openers now.
-TEST(AppTciRig, DISABLED_ThePortTypeConnectsToTheServersOfTheListFile)
+TEST(AppTciRig, ThePortTypeConnectsToTheServersOfTheListFile)
 {
     FakeTciServer server({"protocol:fake,1.7;", "trx_count:2;", "vfo:0,0,14074000;", "modulation:0,cw;"});
     ASSERT_GT(server.port(), 0) << "the python websockets module is missing";
@@ -34,6 +32,9 @@ TEST(AppTciRig, DISABLED_ThePortTypeConnectsToTheServersOfTheListFile)
         ASSERT_TRUE(list.open(QIODevice::WriteOnly));
         list.write(server.url().toUtf8() + "\n");
     }
+    // As the program's start does: the rig button is enabled once the
+    // controller has started.
+    rig.startRadioController();
     rig.selectRadioDriver(QStringLiteral("SunSDR2 PRO"));
     RigSettingsPanel *panel = rig.window()->settingsPanel();
     panel->selectPortType(RigPreferences::TciServer);
