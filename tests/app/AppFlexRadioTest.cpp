@@ -46,6 +46,8 @@ QStringList commandTexts(const QStringList &lines)
     return texts;
 }
 
+} // namespace
+
 // Discovery on a port of its own and the stream endpoint in a free range,
 // so runs side by side never meet; both back to the radio's own afterwards.
 class AppFlexRadioTest : public ::testing::Test
@@ -71,8 +73,6 @@ protected:
     quint16 firstStreamPort = 0;
     QString record;
 };
-
-} // namespace
 
 TEST_F(AppFlexRadioTest, TheRigButtonConnectsTheDiscoveredRadioKeepsItAliveAndClosesIt)
 {
@@ -105,7 +105,7 @@ TEST_F(AppFlexRadioTest, TheRigButtonConnectsTheDiscoveredRadioKeepsItAliveAndCl
 
     ASSERT_TRUE(TestWait::until([&] { return rig.portIsOpen(); }));
     ASSERT_NE(discovery.flexRadio().openRadio(), nullptr);
-    EXPECT_TRUE(log.contains(QStringLiteral("openCloseRadio:flex radio connected")));
+    EXPECT_TRUE(TestWait::until([&] { return log.contains(QStringLiteral("openCloseRadio:flex radio connected")); }));
     // The start-up lines, numbered on from the first, and the rig's own
     // subscriptions once it has heard the radio connected.
     QStringList lines;

@@ -61,8 +61,10 @@ TEST(AppRigctld, TheRigButtonConnectsAndScriptsTuneTheDaemon)
     ASSERT_TRUE(TestWait::until([&] { return window->frequencyDisplay()->text().startsWith(QStringLiteral("145.000")); }));
     EXPECT_EQ(window->findChild<QLineEdit *>(QStringLiteral("rig_name"))->text(), QStringLiteral("Dummy"));
 
-    ASSERT_NE(controller.scriptingBus(), nullptr);
-    controller.scriptingBus()->SetVFOandModeCommand(QDBusVariant(QStringLiteral("14.074 USB")));
+    // The bus object the program's start registers, here unregistered: the
+    // command is the same call a D-Bus client's reaches.
+    ScriptingBus bus(controller);
+    bus.SetVFOandModeCommand(QDBusVariant(QStringLiteral("14.074 USB")));
     ASSERT_TRUE(TestWait::until([&] { return daemonFrequency(daemon.port()) == 14074000u; }));
     ASSERT_TRUE(TestWait::until([&] { return window->frequencyDisplay()->text().startsWith(QStringLiteral("14.074")); }));
     rig->shutDown();

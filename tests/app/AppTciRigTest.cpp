@@ -39,6 +39,10 @@ TEST(AppTciRig, ThePortTypeConnectsToTheServersOfTheListFile)
     RigSettingsPanel *panel = rig.window()->settingsPanel();
     panel->selectPortType(RigPreferences::TciServer);
     rig.loadControlsForRadioPortType();
+    // The pop-up offers the list file's server; the operator chooses it.
+    const int listed = panel->radioPortNamePopUp()->findText(server.url());
+    ASSERT_GE(listed, 0);
+    panel->radioPortNamePopUp()->setCurrentIndex(listed);
     ASSERT_EQ(panel->portNameText(), server.url());
     panel->rigControlCheckBox()->click();
 
