@@ -27,6 +27,10 @@ TEST(AppTciRig, ThePortTypeConnectsToTheServersOfTheListFile)
     AppRig *appRig = app.appRig();
     ASSERT_NE(appRig, nullptr);
     MyRadioController &rig = appRig->controller();
+    // The log folder the program's start sets, which holds the list file.
+    app.setFolderPaths();
+    ASSERT_FALSE(app.paths().logPath.isEmpty());
+    ASSERT_TRUE(QDir().mkpath(app.paths().logPath));
     {
         QFile list(QDir(app.paths().logPath).filePath(QStringLiteral("tci_ports.dat")));
         ASSERT_TRUE(list.open(QIODevice::WriteOnly));
