@@ -12,6 +12,7 @@
 #include "rig/core/RigWindow.h"
 #include "sdr/radio/SdrSpotFeedPeers.h"
 #include "tests/rig/tci/FakeTciServer.h"
+#include "tests/support/AppTestSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,6 +24,8 @@ TEST(AppTciRig, ThePortTypeConnectsToTheServersOfTheListFile)
 {
     FakeTciServer server({"protocol:fake,1.7;", "trx_count:2;", "vfo:0,0,14074000;", "modulation:0,cw;"});
     ASSERT_GT(server.port(), 0) << "the python websockets module is missing";
+    // A rig left on by the preferences would open at the start.
+    clearPreferenceStore();
     AppController app;
     AppRig *appRig = app.appRig();
     ASSERT_NE(appRig, nullptr);
