@@ -370,10 +370,18 @@ void AppRig::fillFlexOpeners()
     AppSdrDiscovery &discovery = m_app.sdrDiscovery();
     MyRadioController *controller = m_controller.get();
     discovery.setFlexStateHandler([controller](int state) { controller->setRadioConnectionState(state); });
+    // The radio closed or replaced no longer reports its states (they may
+    // still be on their way), so the controller is told here that there is
+    // no connection: the open's wait for "connected" must not end on the last
+    // radio's state, nor the rig count a closed radio as open.
     openers.openFlexRadioInstance = [&discovery, controller](const QString &name) {
+        controller->setRadioConnectionState(0);
         return discovery.openFlexRadioNamed(name, controller->debug());
     };
-    openers.closeFlexRadio = [&discovery, controller] { discovery.closeFlexRadio(controller->debug()); };
+    openers.closeFlexRadio = [&discovery, controller] {
+        discovery.closeFlexRadio(controller->debug());
+        controller->setRadioConnectionState(0);
+    };
     openers.subscribeFlex = [&discovery](const QString &subscription) { discovery.subscribeFlex(subscription); };
     openers.resetSmartSDRSpots = [&app = m_app] {
         orNull<NullSdrSpotsControl>(app.controllers().sdrSpots).resetSmartSDRSpots();

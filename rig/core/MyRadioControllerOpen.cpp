@@ -270,7 +270,16 @@ void MyRadioController::openRigctldRadio(const DriverStart &start, const QString
             if (!m_network.openTCPRadio)
                 error = tr("There is no rigctld client.");
             debugLog(QStringLiteral("openCloseRadio:open failed:error:[%1]").arg(error));
-            onMain([this, error] { openFailed(tr("Unable to Open rigctld socket."), error, true); });
+            onMain([this, error] {
+                // Switched off meanwhile: by the operator, or by the client,
+                // which has told the operator why the daemon did not answer.
+                if (!_vfo.load()) {
+                    restoreRigControlTitle();
+                    enableRadioControls(false);
+                    return;
+                }
+                openFailed(tr("Unable to Open rigctld socket."), error, true);
+            });
             return;
         }
         m_running = start;

@@ -1,6 +1,7 @@
 #include "app/AppController.h"
 #include "app/ControllerSet.h"
 #include "app/ScriptingBus.h"
+#include "platform/DispatchQueue.h"
 #include "rig/core/MyRadioController.h"
 #include "rig/core/RigSettingsPanel.h"
 #include "rig/core/RigWindow.h"
@@ -29,8 +30,11 @@ quint64 daemonFrequency(quint16 port)
     return socket.readLine().trimmed().toULongLong();
 }
 
+// As the program's start does, then as the operator would: the rig button
+// is enabled once the controller has started.
 void switchRigOn(MyRadioController &rig, const QString &address)
 {
+    rig.startRadioController();
     rig.selectRadioDriver(QStringLiteral("Hamlib NET rigctl"));
     RigSettingsPanel *panel = rig.window()->settingsPanel();
     panel->radioPortTypePopUp()->setCurrentIndex(RigPreferences::Rigctld);
@@ -42,9 +46,7 @@ void switchRigOn(MyRadioController &rig, const QString &address)
 
 // The program's own rig controller reaches a running rigctld through port
 // type 4, and a scripting command tunes the daemon.
-// Off until the program's rig button and this client agree on the open:
-// the rig window reaches the client through the controller's openers now.
-TEST(AppRigctld, DISABLED_TheRigButtonConnectsAndScriptsTuneTheDaemon)
+TEST(AppRigctld, TheRigButtonConnectsAndScriptsTuneTheDaemon)
 {
     if (!RealRigctld::installed())
         GTEST_SKIP() << "rigctld (libhamlib-utils) is not installed";
@@ -59,20 +61,23 @@ TEST(AppRigctld, DISABLED_TheRigButtonConnectsAndScriptsTuneTheDaemon)
     ASSERT_TRUE(TestWait::until([&] { return window->frequencyDisplay()->text().startsWith(QStringLiteral("145.000")); }));
     EXPECT_EQ(window->findChild<QLineEdit *>(QStringLiteral("rig_name"))->text(), QStringLiteral("Dummy"));
 
-    ASSERT_NE(controller.scriptingBus(), nullptr);
-    controller.scriptingBus()->SetVFOandModeCommand(QDBusVariant(QStringLiteral("14.074 USB")));
+    // The bus object the program's start registers, here unregistered: the
+    // command is the same call a D-Bus client's reaches.
+    ScriptingBus bus(controller);
+    bus.SetVFOandModeCommand(QDBusVariant(QStringLiteral("14.074 USB")));
     ASSERT_TRUE(TestWait::until([&] { return daemonFrequency(daemon.port()) == 14074000u; }));
     ASSERT_TRUE(TestWait::until([&] { return window->frequencyDisplay()->text().startsWith(QStringLiteral("14.074")); }));
     rig->shutDown();
     rig->queues().openCloseRadio->drain();
 }
 
-// Nobody serves the port: the rig is switched off and the operator is told.
-// Off until the program's rig button and this client agree on the open:
-// the rig window reaches the client through the controller's openers now.
-TEST(AppRigctld, DISABLED_ARefusedPortShowsRadioFailure)
+// Nobody serves the port: the rig is switched off and the operator is told
+// once, by the client that heard the refusal; the open that waited for the
+// connection adds no alert of its own.
+TEST(AppRigctld, ARefusedPortShowsRadioFailureOnce)
 {
     clearPreferenceStore();
+    RecordingAlertPresenter alerts;
     AppController controller;
     auto *rig = dynamic_cast<MyRadioController *>(controller.controllers().rig);
     ASSERT_NE(rig, nullptr);
@@ -86,7 +91,11 @@ TEST(AppRigctld, DISABLED_ARefusedPortShowsRadioFailure)
     }));
     EXPECT_EQ(alert->text(), QStringLiteral("Radio Failure"));
     EXPECT_TRUE(alert->informativeText().startsWith(QStringLiteral("No Radio Server for Hamlib NET rigctl on port 127.0.0.1:")));
-    EXPECT_FALSE(rig->window()->settingsPanel()->isRigControlChecked());
-    alert->close();
+    RigSettingsPanel *panel = rig->window()->settingsPanel();
+    EXPECT_FALSE(panel->isRigControlChecked());
     rig->queues().openCloseRadio->drain();
+    ASSERT_TRUE(DispatchQueue::main()->drain());
+    EXPECT_NE(panel->rigControlTitle(), QStringLiteral("Opening..."));
+    EXPECT_TRUE(alerts.alerts().isEmpty()) << alerts.alerts().first().message.toStdString();
+    alert->close();
 }

@@ -12,6 +12,7 @@
 #include "rig/core/RigWindow.h"
 #include "sdr/radio/SdrSpotFeedPeers.h"
 #include "tests/rig/tci/FakeTciServer.h"
+#include "tests/support/AppTestSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,25 +20,36 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-// Off until the program's rig button and this client agree on the open:
-// the rig window reaches the client through the controller's openers now.
-TEST(AppTciRig, DISABLED_ThePortTypeConnectsToTheServersOfTheListFile)
+TEST(AppTciRig, ThePortTypeConnectsToTheServersOfTheListFile)
 {
     FakeTciServer server({"protocol:fake,1.7;", "trx_count:2;", "vfo:0,0,14074000;", "modulation:0,cw;"});
     ASSERT_GT(server.port(), 0) << "the python websockets module is missing";
+    // A rig left on by the preferences would open at the start.
+    clearPreferenceStore();
     AppController app;
     AppRig *appRig = app.appRig();
     ASSERT_NE(appRig, nullptr);
     MyRadioController &rig = appRig->controller();
+    // The log folder the program's start sets, which holds the list file.
+    app.setFolderPaths();
+    ASSERT_FALSE(app.paths().logPath.isEmpty());
+    ASSERT_TRUE(QDir().mkpath(app.paths().logPath));
     {
         QFile list(QDir(app.paths().logPath).filePath(QStringLiteral("tci_ports.dat")));
         ASSERT_TRUE(list.open(QIODevice::WriteOnly));
         list.write(server.url().toUtf8() + "\n");
     }
+    // As the program's start does: the rig button is enabled once the
+    // controller has started.
+    rig.startRadioController();
     rig.selectRadioDriver(QStringLiteral("SunSDR2 PRO"));
     RigSettingsPanel *panel = rig.window()->settingsPanel();
     panel->selectPortType(RigPreferences::TciServer);
     rig.loadControlsForRadioPortType();
+    // The pop-up offers the list file's server; the operator chooses it.
+    const int listed = panel->radioPortNamePopUp()->findText(server.url());
+    ASSERT_GE(listed, 0);
+    panel->radioPortNamePopUp()->setCurrentIndex(listed);
     ASSERT_EQ(panel->portNameText(), server.url());
     panel->rigControlCheckBox()->click();
 

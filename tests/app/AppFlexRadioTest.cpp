@@ -1,0 +1,201 @@
+// The program's rig with a FlexRadio: the python fake radio announces itself
+// to the program's own discovery, the rig button on port type 2 connects to
+// it, the start-up lines and the keep-alive reach it, and switching the rig
+// off closes the connection.
+
+#include "app/AppController.h"
+#include "app/AppRig.h"
+#include "app/AppSdrDiscovery.h"
+#include "platform/Clock.h"
+#include "platform/Preferences.h"
+#include "rig/core/MyRadioController.h"
+#include "rig/core/RigPreferences.h"
+#include "rig/core/RigSettingsPanel.h"
+#include "rig/core/RigWindow.h"
+#include "sdr/radio/FlexRadioConnection.h"
+#include "sdr/radio/Radio.h"
+#include "sdr/radio/RadioFactory.h"
+#include "sdr/radio/VitaManager.h"
+#include "tests/sdr/radio/SdrTestPorts.h"
+#include "tests/support/AppTestSupport.h"
+#include "tests/support/LogCapture.h"
+#include "tests/support/PythonTestServer.h"
+#include "tests/support/TestEnvironment.h"
+#include "tests/support/TestWait.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList recordedLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// The command texts of the recorded "c<seq>|<text>" lines.
+QStringList commandTexts(const QStringList &lines)
+{
+    QStringList texts;
+    for (const QString &line : lines)
+        texts.append(line.mid(line.indexOf(QLatin1Char('|')) + 1));
+    return texts;
+}
+
+} // namespace
+
+// Discovery on a port of its own and the stream endpoint in a free range,
+// so runs side by side never meet; both back to the radio's own afterwards.
+class AppFlexRadioTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        clearPreferenceStore();
+        // The rig's debug switch: the radio logs at level 2.
+        Preferences().setBool(QStringLiteral("debug_state"), true);
+        RadioFactory::setDiscoveryPortForTests(0);
+        firstStreamPort = HeldUdpPorts::freeRange(VitaManager::bindAttempts);
+        ASSERT_NE(firstStreamPort, 0);
+        VitaManager::setFirstLocalPortForTests(firstStreamPort);
+        record = TestEnvironment::makeTempDir(QStringLiteral("app-flex")) + QStringLiteral("/received.txt");
+    }
+    void TearDown() override
+    {
+        VitaManager::setFirstLocalPortForTests(VitaManager::radioStreamPort);
+        RadioFactory::setDiscoveryPortForTests(std::nullopt);
+    }
+
+    quint16 firstStreamPort = 0;
+    QString record;
+};
+
+TEST_F(AppFlexRadioTest, TheRigButtonConnectsTheDiscoveredRadioKeepsItAliveAndClosesIt)
+{
+    // The keep-alive ages by the program's clock, which stands still here
+    // until the test moves it.
+    ManualClock clock(QDateTime::currentDateTimeUtc());
+    AppController app;
+    ASSERT_NE(app.appRig(), nullptr);
+    MyRadioController &rig = app.appRig()->controller();
+    AppSdrDiscovery &discovery = app.sdrDiscovery();
+    discovery.start();
+    ASSERT_NE(discovery.radioFactory(), nullptr);
+    // Pings go unanswered: the radio is silent for as long as the clock says.
+    PythonTestServer fake(QStringLiteral("sdr/fakes/fake_flex_radio.py"),
+                          {QStringLiteral("--announce-port"), QString::number(discovery.radioFactory()->boundPort()),
+                           QStringLiteral("--record"), record, QStringLiteral("--answer"),
+                           QStringLiteral("--silent-pings")});
+    ASSERT_TRUE(fake.isRunning());
+    ASSERT_TRUE(TestWait::until([&] { return !discovery.radioFactory()->availableRadioInstances().isEmpty(); }));
+
+    LogCapture log;
+    // As the program's start does: the rig button is enabled once the
+    // controller has started.
+    rig.startRadioController();
+    rig.selectRadioDriver(QStringLiteral("Flex 6600"));
+    RigSettingsPanel *panel = rig.window()->settingsPanel();
+    panel->selectPortType(RigPreferences::FlexRadio);
+    panel->setPortNameText(QStringLiteral("Fake"));
+    panel->rigControlCheckBox()->click();
+
+    ASSERT_TRUE(TestWait::until([&] { return rig.portIsOpen(); }));
+    ASSERT_NE(discovery.flexRadio().openRadio(), nullptr);
+    EXPECT_TRUE(TestWait::until([&] { return log.contains(QStringLiteral("openCloseRadio:flex radio connected")); }));
+    // The start-up lines, numbered on from the first, and the rig's own
+    // subscriptions once it has heard the radio connected.
+    QStringList lines;
+    ASSERT_TRUE(TestWait::until([&] {
+        lines = recordedLines(record);
+        return commandTexts(lines).contains(QStringLiteral("sub tx all"));
+    }));
+    const QStringList startUp{QStringLiteral("client udpport %1").arg(firstStreamPort),
+                              QStringLiteral("ping"),
+                              QStringLiteral("client program Vellumar"),
+                              QStringLiteral("keepalive enable"),
+                              QStringLiteral("sub client all"),
+                              QStringLiteral("sub slice all"),
+                              QStringLiteral("info"),
+                              QStringLiteral("version"),
+                              QStringLiteral("ant list"),
+                              QStringLiteral("mic list"),
+                              QStringLiteral("eq rx info"),
+                              QStringLiteral("eq tx info"),
+                              QStringLiteral("profile global info"),
+                              QStringLiteral("profile tx info"),
+                              QStringLiteral("profile mic info")};
+    ASSERT_GE(lines.size(), startUp.size());
+    const std::uint32_t base = lines.at(0).mid(1, lines.at(0).indexOf(QLatin1Char('|')) - 1).toUInt();
+    for (int index = 0; index < startUp.size(); ++index)
+        EXPECT_EQ(lines.at(index), QStringLiteral("c%1|%2").arg(base + std::uint32_t(index)).arg(startUp.at(index)));
+    EXPECT_TRUE(commandTexts(lines).contains(QStringLiteral("sub meter all")));
+    // The debug log at level 2 shows the start-up lines and the keep-alive's start.
+    EXPECT_TRUE(log.contains(QStringLiteral("Radio:->c%1|client program Vellumar").arg(base + 2)));
+    EXPECT_TRUE(log.contains(QStringLiteral("Radio:startPingTimer")));
+
+    // The keep-alive's own pings follow the start-up one.
+    ASSERT_TRUE(TestWait::until([&] { return commandTexts(recordedLines(record)).count(QStringLiteral("ping")) >= 2; }));
+    clock.advanceSeconds(6.0);
+    ASSERT_TRUE(TestWait::until(
+        [&] { return log.contains(QStringLiteral("Radio:pingTimerFired:Warning: Fake last seen 6.00 seconds ago")); }));
+    EXPECT_TRUE(rig.portIsOpen()) << "a warning only";
+    clock.advanceSeconds(25.0);
+    ASSERT_TRUE(TestWait::until([&] { return rig.radioConnectionState() == Radio::TimedOut; }));
+    EXPECT_EQ(log.count(QStringLiteral("Radio:pingTimerFired:Timeout: Fake last seen 31.00 seconds ago")), 1);
+    EXPECT_FALSE(rig.portIsOpen());
+
+    // Switching the rig off closes the radio; the rig no longer counts it open.
+    panel->rigControlCheckBox()->click();
+    ASSERT_TRUE(TestWait::until([&] { return discovery.flexRadio().openRadio() == nullptr; }));
+    EXPECT_TRUE(TestWait::until([&] { return log.contains(QStringLiteral("closeFlexRadio:close selected radio")); }));
+    EXPECT_TRUE(TestWait::until([&] { return rig.radioConnectionState() == 0; }));
+    EXPECT_FALSE(rig.portIsOpen());
+    EXPECT_FALSE(panel->isRigControlChecked());
+    rig.shutDown();
+    rig.queues().openCloseRadio->drain();
+}
+
+// Off and on again: the second open waits for the new connection instead of
+// taking the first one's state, and the new radio gets its own start-up.
+TEST_F(AppFlexRadioTest, SwitchingTheRigOnAgainWaitsForTheNewConnection)
+{
+    AppController app;
+    MyRadioController &rig = app.appRig()->controller();
+    AppSdrDiscovery &discovery = app.sdrDiscovery();
+    discovery.start();
+    ASSERT_NE(discovery.radioFactory(), nullptr);
+    PythonTestServer fake(QStringLiteral("sdr/fakes/fake_flex_radio.py"),
+                          {QStringLiteral("--announce-port"), QString::number(discovery.radioFactory()->boundPort()),
+                           QStringLiteral("--record"), record, QStringLiteral("--answer")});
+    ASSERT_TRUE(fake.isRunning());
+    ASSERT_TRUE(TestWait::until([&] { return !discovery.radioFactory()->availableRadioInstances().isEmpty(); }));
+    rig.startRadioController();
+    rig.selectRadioDriver(QStringLiteral("Flex 6600"));
+    RigSettingsPanel *panel = rig.window()->settingsPanel();
+    panel->selectPortType(RigPreferences::FlexRadio);
+    panel->setPortNameText(QStringLiteral("Fake"));
+
+    const auto subscriptions = [&] { return commandTexts(recordedLines(record)).count(QStringLiteral("sub tx all")); };
+    panel->rigControlCheckBox()->click();
+    ASSERT_TRUE(TestWait::until([&] { return subscriptions() == 1; }));
+    panel->rigControlCheckBox()->click();
+    ASSERT_TRUE(TestWait::until([&] { return discovery.flexRadio().openRadio() == nullptr && !rig.portIsOpen(); }));
+
+    LogCapture log;
+    panel->rigControlCheckBox()->click();
+    ASSERT_TRUE(TestWait::until([&] { return subscriptions() == 2; }));
+    // The rig subscribes only after the new radio has connected and sent
+    // its own start-up lines.
+    const QStringList texts = commandTexts(recordedLines(record));
+    const qsizetype secondStart = texts.lastIndexOf(QStringLiteral("client program Vellumar"));
+    const qsizetype secondSubscription = texts.lastIndexOf(QStringLiteral("sub meter all"));
+    EXPECT_GT(secondStart, texts.indexOf(QStringLiteral("sub tx all")));
+    EXPECT_GT(secondSubscription, secondStart);
+    EXPECT_TRUE(rig.portIsOpen());
+    rig.shutDown();
+    rig.queues().openCloseRadio->drain();
+}
