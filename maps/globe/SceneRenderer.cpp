@@ -96,6 +96,10 @@ SceneRenderer::~SceneRenderer()
         glDeleteTextures(1, &texture.id);
     for (auto &[key, texture] : m_markerTextures)
         glDeleteTextures(1, &texture.id);
+    for (LineBuffers &buffers : m_lineBuffers) {
+        glDeleteBuffers(1, &buffers.vertices);
+        glDeleteBuffers(1, &buffers.indices);
+    }
 }
 
 bool SceneRenderer::initialize()
@@ -118,6 +122,8 @@ bool SceneRenderer::initialize()
 void SceneRenderer::beginFrame(const Frame &frame)
 {
     m_frame = frame;
+    m_lines.clear();
+    m_lineBatchesDrawn = 0;
     dropUnusedTextures();
     glViewport(frame.pane.x(), frame.pane.y(), frame.pane.width(), frame.pane.height());
     glClearColor(frame.clearColour.redF(), frame.clearColour.greenF(), frame.clearColour.blueF(),
@@ -141,6 +147,7 @@ void SceneRenderer::beginFrame(const Frame &frame)
 
 void SceneRenderer::endFrame()
 {
+    flushLines();
     if (m_program)
         m_program->release();
     for (GLuint attribute : {positionAttribute, normalAttribute, uvAttribute, colourAttribute})
@@ -210,6 +217,7 @@ void SceneRenderer::drawTriangles(const std::vector<QVector3D> &positions, const
 {
     if (!m_program || positions.empty() || triangles.empty())
         return;
+    flushLines();
     applyState(state);
     const GLuint texture = state.texture && uvs.size() == positions.size() ? textureFor(state.texture) : 0;
     m_program->setUniformValue("uTextured", texture != 0);
@@ -250,18 +258,60 @@ void SceneRenderer::drawLineStrip(const std::vector<QVector3D> &points, const st
 {
     if (!m_program || points.size() < 2 || colours.size() != points.size())
         return;
-    DrawState lines = state;
+    const SceneLineBatch::Key key{state.model, state.lineWidth, state.antiAliasLines};
+    if (!m_lines.accepts(key))
+        flushLines();
+    m_lines.addStrip(key, points, colours);
+}
+
+// Drawing one strip at a time cost a draw call (and on a software renderer
+// a copy of its points) for each of thousands of small circles; the batch
+// is one call.
+void SceneRenderer::flushLines()
+{
+    if (!m_program || m_lines.empty())
+        return;
+    if (m_lineBatchesDrawn == m_lineBuffers.size()) {
+        LineBuffers buffers;
+        glGenBuffers(1, &buffers.vertices);
+        glGenBuffers(1, &buffers.indices);
+        m_lineBuffers.push_back(std::move(buffers));
+    }
+    LineBuffers &buffers = m_lineBuffers[m_lineBatchesDrawn++];
+    const std::size_t pointBytes = m_lines.points().size() * sizeof(QVector3D);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers.vertices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers.indices);
+    if (buffers.points != m_lines.points() || buffers.colours != m_lines.colours()) {
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(2 * pointBytes), nullptr, GL_DYNAMIC_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(pointBytes), m_lines.points().data());
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(pointBytes), GLsizeiptr(pointBytes), m_lines.colours().data());
+        buffers.points = m_lines.points();
+        buffers.colours = m_lines.colours();
+    }
+    if (buffers.segmentIndices != m_lines.indices()) {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m_lines.indices().size() * sizeof(unsigned)),
+                     m_lines.indices().data(), GL_DYNAMIC_DRAW);
+        buffers.segmentIndices = m_lines.indices();
+    }
+    DrawState lines;
+    lines.model = m_lines.key().model;
+    lines.lineWidth = m_lines.key().lineWidth;
+    lines.antiAliasLines = m_lines.key().antiAlias;
     lines.lit = false; // a line has no surface to light
     applyState(lines);
     m_program->setUniformValue("uTextured", false);
     glEnableVertexAttribArray(positionAttribute);
-    glVertexAttribPointer(positionAttribute, 3, GL_FLOAT, GL_FALSE, 0, points.data());
+    glVertexAttribPointer(positionAttribute, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
     glDisableVertexAttribArray(normalAttribute);
     glDisableVertexAttribArray(uvAttribute);
     glEnableVertexAttribArray(colourAttribute);
-    glVertexAttribPointer(colourAttribute, 3, GL_FLOAT, GL_FALSE, 0, colours.data());
-    glDrawArrays(GL_LINE_STRIP, 0, GLsizei(points.size()));
+    glVertexAttribPointer(colourAttribute, 3, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<const void *>(pointBytes));
+    glDrawElements(GL_LINES, GLsizei(m_lines.indices().size()), GL_UNSIGNED_INT, nullptr);
     glDisableVertexAttribArray(colourAttribute);
+    // The other shapes draw from the caller's arrays.
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    m_lines.clear();
 }
 
 std::optional<QVector3D> SceneRenderer::windowPoint(const QVector3D &position) const
@@ -280,6 +330,7 @@ void SceneRenderer::drawMarker(const QVector3D &position, int xOffset, int yOffs
     const std::optional<QVector3D> anchor = windowPoint(state.model.map(position));
     if (!m_program || !anchor || picture.isNull() || m_frame.pane.isEmpty())
         return;
+    flushLines();
     const float width = float(m_frame.pane.width());
     const float height = float(m_frame.pane.height());
     const float left = std::floor(anchor->x()) + float(xOffset);

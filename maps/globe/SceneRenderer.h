@@ -1,5 +1,6 @@
 #pragma once
 
+#include "maps/globe/SceneLineBatch.h"
 #include "maps/globe/SceneTypes.h"
 
 #include <QMatrix4x4>
@@ -57,7 +58,9 @@ public:
     void drawTriangles(const std::vector<QVector3D> &positions, const std::vector<QVector3D> &normals,
                        const std::vector<QVector2D> &uvs, const std::vector<unsigned> &triangles,
                        const QVector3D &colour, const DrawState &state);
-    // A strip through the points, each with its colour.
+    // A strip through the points, each with its colour. Strips wait in a
+    // batch and go to GL in one draw when a strip of another width, smoothing
+    // or transform comes, before any other shape, and at the end of the frame.
     void drawLineStrip(const std::vector<QVector3D> &points, const std::vector<QVector3D> &colours,
                        const DrawState &state);
     // The picture unscaled, its top left corner at the window point of the
@@ -76,6 +79,21 @@ private:
     void applyState(const DrawState &state);
     void setLightUniforms();
     void dropUnusedTextures();
+    void flushLines();
+
+    // The line batches' buffers, one set per batch of the frame in order;
+    // a batch that holds what it held last frame is drawn without upload.
+    struct LineBuffers
+    {
+        GLuint vertices = 0; // points, then colours
+        GLuint indices = 0;
+        std::vector<QVector3D> points;
+        std::vector<QVector3D> colours;
+        std::vector<unsigned> segmentIndices;
+    };
+    SceneLineBatch m_lines;
+    std::vector<LineBuffers> m_lineBuffers;
+    std::size_t m_lineBatchesDrawn = 0;
 
     std::unique_ptr<QOpenGLShaderProgram> m_program;
     Frame m_frame;
