@@ -74,8 +74,13 @@ public:
     std::optional<QVector3D> windowPoint(const QVector3D &position) const;
 
 private:
+    enum Attribute : GLuint { positionAttribute = 0, normalAttribute = 1, uvAttribute = 2, colourAttribute = 3 };
+
     GLuint textureFor(const SceneTexturePtr &texture);
-    GLuint markerTextureFor(const QImage &picture);
+    struct AtlasEntry;
+    const AtlasEntry *atlasEntryFor(const QImage &picture);
+    void flushMarkers();
+    void dropAtlas();
     void applyState(const DrawState &state);
     void setLightUniforms();
     void dropUnusedTextures();
@@ -103,10 +108,29 @@ private:
         GLuint id = 0;
     };
     std::unordered_map<const SceneTextureData *, SceneTexture> m_textures;
-    struct MarkerTexture
+    // The markers' pictures share a few large textures (pages), packed in
+    // shelves with a clear pixel between them, so a frame's markers go in a
+    // draw per page rather than one each (SceneRendererMarkers.cpp).
+    struct AtlasPage
     {
         GLuint id = 0;
+        int size = 0;
+        int shelfTop = 0;
+        int shelfHeight = 0;
+        int shelfRight = 0;
+    };
+    struct AtlasEntry
+    {
+        int page = 0;
+        QRect place;
         bool usedThisFrame = false;
     };
-    std::unordered_map<qint64, MarkerTexture> m_markerTextures;
+    std::vector<AtlasPage> m_atlasPages;
+    std::unordered_map<qint64, AtlasEntry> m_atlas;
+    qint64 m_atlasDeadArea = 0;
+    // Markers waiting for their draw, all on one page.
+    int m_markerPage = -1;
+    std::vector<QVector3D> m_markerCorners;
+    std::vector<QVector2D> m_markerUvs;
+    std::vector<unsigned> m_markerTriangles;
 };
