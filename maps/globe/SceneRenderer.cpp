@@ -7,7 +7,6 @@
 
 namespace {
 
-enum Attribute : GLuint { positionAttribute = 0, normalAttribute = 1, uvAttribute = 2, colourAttribute = 3 };
 constexpr int mostLights = 4;
 
 const char *const vertexShader = R"(#version 120
@@ -94,8 +93,11 @@ SceneRenderer::~SceneRenderer()
         return;
     for (auto &[key, texture] : m_textures)
         glDeleteTextures(1, &texture.id);
-    for (auto &[key, texture] : m_markerTextures)
-        glDeleteTextures(1, &texture.id);
+    dropAtlas();
+    for (LineBuffers &buffers : m_lineBuffers) {
+        glDeleteBuffers(1, &buffers.vertices);
+        glDeleteBuffers(1, &buffers.indices);
+    }
 }
 
 bool SceneRenderer::initialize()
@@ -118,6 +120,11 @@ bool SceneRenderer::initialize()
 void SceneRenderer::beginFrame(const Frame &frame)
 {
     m_frame = frame;
+    m_lines.clear();
+    m_lineBatchesDrawn = 0;
+    m_markerCorners.clear();
+    m_markerUvs.clear();
+    m_markerPage = -1;
     dropUnusedTextures();
     glViewport(frame.pane.x(), frame.pane.y(), frame.pane.width(), frame.pane.height());
     glClearColor(frame.clearColour.redF(), frame.clearColour.greenF(), frame.clearColour.blueF(),
@@ -141,6 +148,8 @@ void SceneRenderer::beginFrame(const Frame &frame)
 
 void SceneRenderer::endFrame()
 {
+    flushLines();
+    flushMarkers();
     if (m_program)
         m_program->release();
     for (GLuint attribute : {positionAttribute, normalAttribute, uvAttribute, colourAttribute})
@@ -210,6 +219,8 @@ void SceneRenderer::drawTriangles(const std::vector<QVector3D> &positions, const
 {
     if (!m_program || positions.empty() || triangles.empty())
         return;
+    flushLines();
+    flushMarkers();
     applyState(state);
     const GLuint texture = state.texture && uvs.size() == positions.size() ? textureFor(state.texture) : 0;
     m_program->setUniformValue("uTextured", texture != 0);
@@ -250,18 +261,61 @@ void SceneRenderer::drawLineStrip(const std::vector<QVector3D> &points, const st
 {
     if (!m_program || points.size() < 2 || colours.size() != points.size())
         return;
-    DrawState lines = state;
+    flushMarkers();
+    const SceneLineBatch::Key key{state.model, state.lineWidth, state.antiAliasLines};
+    if (!m_lines.accepts(key))
+        flushLines();
+    m_lines.addStrip(key, points, colours);
+}
+
+// Drawing one strip at a time cost a draw call (and on a software renderer
+// a copy of its points) for each of thousands of small circles; the batch
+// is one call.
+void SceneRenderer::flushLines()
+{
+    if (!m_program || m_lines.empty())
+        return;
+    if (m_lineBatchesDrawn == m_lineBuffers.size()) {
+        LineBuffers buffers;
+        glGenBuffers(1, &buffers.vertices);
+        glGenBuffers(1, &buffers.indices);
+        m_lineBuffers.push_back(std::move(buffers));
+    }
+    LineBuffers &buffers = m_lineBuffers[m_lineBatchesDrawn++];
+    const std::size_t pointBytes = m_lines.points().size() * sizeof(QVector3D);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers.vertices);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers.indices);
+    if (buffers.points != m_lines.points() || buffers.colours != m_lines.colours()) {
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(2 * pointBytes), nullptr, GL_DYNAMIC_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(pointBytes), m_lines.points().data());
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(pointBytes), GLsizeiptr(pointBytes), m_lines.colours().data());
+        buffers.points = m_lines.points();
+        buffers.colours = m_lines.colours();
+    }
+    if (buffers.segmentIndices != m_lines.indices()) {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m_lines.indices().size() * sizeof(unsigned)),
+                     m_lines.indices().data(), GL_DYNAMIC_DRAW);
+        buffers.segmentIndices = m_lines.indices();
+    }
+    DrawState lines;
+    lines.model = m_lines.key().model;
+    lines.lineWidth = m_lines.key().lineWidth;
+    lines.antiAliasLines = m_lines.key().antiAlias;
     lines.lit = false; // a line has no surface to light
     applyState(lines);
     m_program->setUniformValue("uTextured", false);
     glEnableVertexAttribArray(positionAttribute);
-    glVertexAttribPointer(positionAttribute, 3, GL_FLOAT, GL_FALSE, 0, points.data());
+    glVertexAttribPointer(positionAttribute, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
     glDisableVertexAttribArray(normalAttribute);
     glDisableVertexAttribArray(uvAttribute);
     glEnableVertexAttribArray(colourAttribute);
-    glVertexAttribPointer(colourAttribute, 3, GL_FLOAT, GL_FALSE, 0, colours.data());
-    glDrawArrays(GL_LINE_STRIP, 0, GLsizei(points.size()));
+    glVertexAttribPointer(colourAttribute, 3, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<const void *>(pointBytes));
+    glDrawElements(GL_LINES, GLsizei(m_lines.indices().size()), GL_UNSIGNED_INT, nullptr);
     glDisableVertexAttribArray(colourAttribute);
+    // The other shapes draw from the caller's arrays.
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    m_lines.clear();
 }
 
 std::optional<QVector3D> SceneRenderer::windowPoint(const QVector3D &position) const
@@ -272,46 +326,6 @@ std::optional<QVector3D> SceneRenderer::windowPoint(const QVector3D &position) c
     const QVector3D ndc = clip.toVector3DAffine();
     return QVector3D((ndc.x() + 1.0f) * 0.5f * float(m_frame.pane.width()),
                      (1.0f - ndc.y()) * 0.5f * float(m_frame.pane.height()), (ndc.z() + 1.0f) * 0.5f);
-}
-
-void SceneRenderer::drawMarker(const QVector3D &position, int xOffset, int yOffset, const QImage &picture,
-                               const DrawState &state)
-{
-    const std::optional<QVector3D> anchor = windowPoint(state.model.map(position));
-    if (!m_program || !anchor || picture.isNull() || m_frame.pane.isEmpty())
-        return;
-    const float width = float(m_frame.pane.width());
-    const float height = float(m_frame.pane.height());
-    const float left = std::floor(anchor->x()) + float(xOffset);
-    const float top = std::floor(anchor->y()) + float(yOffset);
-    const float depth = anchor->z() * 2.0f - 1.0f;
-    const auto ndc = [&](float x, float y) { return QVector3D(x / width * 2.0f - 1.0f, 1.0f - y / height * 2.0f, depth); };
-    const std::vector<QVector3D> corners{ndc(left, top), ndc(left + float(picture.width()), top),
-                                         ndc(left + float(picture.width()), top + float(picture.height())),
-                                         ndc(left, top + float(picture.height()))};
-    const std::vector<QVector2D> uvs{{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
-    const std::vector<unsigned> triangles{0, 1, 2, 0, 2, 3};
-    DrawState flat = state;
-    flat.lit = false;
-    flat.cullBackFaces = false;
-    flat.antiAliasLines = false;
-    applyState(flat);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    m_program->setUniformValue("uWindowSpace", true);
-    m_program->setUniformValue("uTextured", true);
-    m_program->setUniformValue("uTextureAlpha", true);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, markerTextureFor(picture));
-    glEnableVertexAttribArray(positionAttribute);
-    glVertexAttribPointer(positionAttribute, 3, GL_FLOAT, GL_FALSE, 0, corners.data());
-    glEnableVertexAttribArray(uvAttribute);
-    glVertexAttribPointer(uvAttribute, 2, GL_FLOAT, GL_FALSE, 0, uvs.data());
-    glDisableVertexAttribArray(normalAttribute);
-    glDisableVertexAttribArray(colourAttribute);
-    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, triangles.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
-    m_program->setUniformValue("uWindowSpace", false);
 }
 
 // The scene's RGB24 pictures go up once; the top row is v 1, so rows are
@@ -353,25 +367,6 @@ GLuint SceneRenderer::textureFor(const SceneTexturePtr &texture)
     return id;
 }
 
-GLuint SceneRenderer::markerTextureFor(const QImage &picture)
-{
-    MarkerTexture &entry = m_markerTextures[picture.cacheKey()];
-    entry.usedThisFrame = true;
-    if (entry.id)
-        return entry.id;
-    const QImage rgba = picture.convertToFormat(QImage::Format_RGBA8888);
-    glGenTextures(1, &entry.id);
-    glBindTexture(GL_TEXTURE_2D, entry.id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, rgba.width(), rgba.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 rgba.constBits());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    return entry.id;
-}
-
 // Pictures whose objects are gone, and labels not drawn last frame.
 void SceneRenderer::dropUnusedTextures()
 {
@@ -383,13 +378,20 @@ void SceneRenderer::dropUnusedTextures()
             ++it;
         }
     }
-    for (auto it = m_markerTextures.begin(); it != m_markerTextures.end();) {
+    for (auto it = m_atlas.begin(); it != m_atlas.end();) {
         if (!it->second.usedThisFrame) {
-            glDeleteTextures(1, &it->second.id);
-            it = m_markerTextures.erase(it);
+            m_atlasDeadArea += qint64(it->second.place.width()) * it->second.place.height();
+            it = m_atlas.erase(it);
         } else {
             it->second.usedThisFrame = false;
             ++it;
         }
     }
+    // Space of labels gone is not reused in place: once it outgrows what is
+    // still shown, the pages start afresh and fill again as markers come.
+    qint64 liveArea = 0;
+    for (const auto &[key, entry] : m_atlas)
+        liveArea += qint64(entry.place.width()) * entry.place.height();
+    if (m_atlasDeadArea > 0 && m_atlasDeadArea > liveArea)
+        dropAtlas();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "maps/globe/SceneLineBatch.h"
 #include "maps/globe/SceneTypes.h"
 
 #include <QMatrix4x4>
@@ -57,7 +58,9 @@ public:
     void drawTriangles(const std::vector<QVector3D> &positions, const std::vector<QVector3D> &normals,
                        const std::vector<QVector2D> &uvs, const std::vector<unsigned> &triangles,
                        const QVector3D &colour, const DrawState &state);
-    // A strip through the points, each with its colour.
+    // A strip through the points, each with its colour. Strips wait in a
+    // batch and go to GL in one draw when a strip of another width, smoothing
+    // or transform comes, before any other shape, and at the end of the frame.
     void drawLineStrip(const std::vector<QVector3D> &points, const std::vector<QVector3D> &colours,
                        const DrawState &state);
     // The picture unscaled, its top left corner at the window point of the
@@ -71,11 +74,31 @@ public:
     std::optional<QVector3D> windowPoint(const QVector3D &position) const;
 
 private:
+    enum Attribute : GLuint { positionAttribute = 0, normalAttribute = 1, uvAttribute = 2, colourAttribute = 3 };
+
     GLuint textureFor(const SceneTexturePtr &texture);
-    GLuint markerTextureFor(const QImage &picture);
+    struct AtlasEntry;
+    const AtlasEntry *atlasEntryFor(const QImage &picture);
+    void flushMarkers();
+    void dropAtlas();
     void applyState(const DrawState &state);
     void setLightUniforms();
     void dropUnusedTextures();
+    void flushLines();
+
+    // The line batches' buffers, one set per batch of the frame in order;
+    // a batch that holds what it held last frame is drawn without upload.
+    struct LineBuffers
+    {
+        GLuint vertices = 0; // points, then colours
+        GLuint indices = 0;
+        std::vector<QVector3D> points;
+        std::vector<QVector3D> colours;
+        std::vector<unsigned> segmentIndices;
+    };
+    SceneLineBatch m_lines;
+    std::vector<LineBuffers> m_lineBuffers;
+    std::size_t m_lineBatchesDrawn = 0;
 
     std::unique_ptr<QOpenGLShaderProgram> m_program;
     Frame m_frame;
@@ -85,10 +108,29 @@ private:
         GLuint id = 0;
     };
     std::unordered_map<const SceneTextureData *, SceneTexture> m_textures;
-    struct MarkerTexture
+    // The markers' pictures share a few large textures (pages), packed in
+    // shelves with a clear pixel between them, so a frame's markers go in a
+    // draw per page rather than one each (SceneRendererMarkers.cpp).
+    struct AtlasPage
     {
         GLuint id = 0;
+        int size = 0;
+        int shelfTop = 0;
+        int shelfHeight = 0;
+        int shelfRight = 0;
+    };
+    struct AtlasEntry
+    {
+        int page = 0;
+        QRect place;
         bool usedThisFrame = false;
     };
-    std::unordered_map<qint64, MarkerTexture> m_markerTextures;
+    std::vector<AtlasPage> m_atlasPages;
+    std::unordered_map<qint64, AtlasEntry> m_atlas;
+    qint64 m_atlasDeadArea = 0;
+    // Markers waiting for their draw, all on one page.
+    int m_markerPage = -1;
+    std::vector<QVector3D> m_markerCorners;
+    std::vector<QVector2D> m_markerUvs;
+    std::vector<unsigned> m_markerTriangles;
 };
