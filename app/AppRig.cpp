@@ -350,6 +350,7 @@ void AppRig::fillFlexOpeners()
     };
     openers.closeFlexRadio = [&discovery, controller] { discovery.closeFlexRadio(controller->debug()); };
     openers.subscribeFlex = [&discovery](const QString &subscription) { discovery.subscribeFlex(subscription); };
+    openers.setFlexIsGui = [&discovery](bool isGui) { discovery.setFlexIsGui(isGui); };
     openers.resetSmartSDRSpots = [&app = m_app] {
         orNull<NullSdrSpotsControl>(app.controllers().sdrSpots).resetSmartSDRSpots();
     };
