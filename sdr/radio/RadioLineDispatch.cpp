@@ -11,12 +11,11 @@
 
 namespace {
 
-const QString bandWordEnds = QStringLiteral(" \n");
-
-// The per-band lines: handle, "band " and its number, then key=word pairs;
-// read through so a malformed one is consumed whole, nothing kept.
+// The per-band lines: handle, "band " and its number, then key=value words,
+// none of which the client keeps: walked through with a table of no keys.
 void readBandLine(const QString &line)
 {
+    static const StatusTokenTable noKeys{std::initializer_list<std::pair<const char *, int>>{}};
     StatusScanner scanner(line.mid(1));
     scanner.scanUpTo(QLatin1Char('|'));
     scanner.scanCharacter(QLatin1Char('|'));
@@ -25,12 +24,9 @@ void readBandLine(const QString &line)
     qint64 band = 0;
     scanner.scanInteger(band);
     scanner.scanCharacter(QLatin1Char(' '));
-    while (!scanner.atEnd()) {
-        scanner.scanUpTo(QLatin1Char('='));
-        scanner.scanCharacter(QLatin1Char('='));
-        scanner.scanUpTo(QLatin1Char(' '));
-        scanner.skipAnyOf(bandWordEnds);
-    }
+    StatusKeyWalk::walk(
+        scanner, noKeys, [](int) { return StatusValueReader::Word; }, [](int, const StatusValue &) {},
+        QStringLiteral("parseBandToken"));
 }
 
 } // namespace
