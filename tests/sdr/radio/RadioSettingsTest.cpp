@@ -63,6 +63,17 @@ struct NamedStream : RadioStreamObject
     QString id;
 };
 
+// A radio whose connection was refused: its socket has finished, so it ends cleanly.
+std::shared_ptr<Radio> refusedRadio()
+{
+    auto delegate = std::make_shared<ConnectedDelegate>();
+    auto radio = Radio::create(settingsTestRecord(4992), QStringLiteral("127.0.0.1"), 1, delegate,
+                               QStringLiteral("Vellumar"));
+    if (radio && !TestWait::until([&] { return !delegate->states.empty(); }))
+        return nullptr;
+    return radio;
+}
+
 } // namespace
 
 // A radio connected to the fake radio, which records every command line; the
@@ -293,7 +304,7 @@ TEST_F(RadioSettingsTest, ClientStreamAmplifierAndTransverterCommands)
 
 TEST(RadioRecordsTest, TransvertersAndClientsAreFoundByKeyFrequencyAndHandle)
 {
-    const auto radio = Radio::create(settingsTestRecord(4992), QStringLiteral("127.0.0.1"), 1, {}, QStringLiteral("Vellumar"));
+    const std::shared_ptr<Radio> radio = refusedRadio();
     ASSERT_TRUE(radio);
     EXPECT_FALSE(radio->xvtrForFrequency(144.0).has_value());
     EXPECT_FALSE(radio->xvtrForKey(QStringLiteral("0")).has_value());
@@ -320,11 +331,14 @@ TEST(RadioRecordsTest, TransvertersAndClientsAreFoundByKeyFrequencyAndHandle)
     EXPECT_EQ(radio->FindGUIClientByClientHandle(asked)->program, QStringLiteral("SmartSDR"));
     EXPECT_FALSE(radio->FindGUIClientByClientHandle(Client{}).has_value()) << "an empty handle finds nothing";
     radio->close();
+    // The close's main-queue report holds the radio: let it go before the process ends.
+    radio->radioRunQueue()->drain();
+    EXPECT_TRUE(DispatchQueue::main()->drain());
 }
 
 TEST(RadioRecordsTest, SetterAndStatusStoresNeverTearAValue)
 {
-    const auto radio = Radio::create(settingsTestRecord(4992), QStringLiteral("127.0.0.1"), 1, {}, QStringLiteral("Vellumar"));
+    const std::shared_ptr<Radio> radio = refusedRadio();
     ASSERT_TRUE(radio);
     const QString fromSetter(512, QLatin1Char('a'));
     const QString fromStatus(512, QLatin1Char('b'));
@@ -343,6 +357,9 @@ TEST(RadioRecordsTest, SetterAndStatusStoresNeverTearAValue)
     setter.join();
     EXPECT_EQ(torn, 0);
     radio->close();
+    // The close's main-queue report holds the radio: let it go before the process ends.
+    radio->radioRunQueue()->drain();
+    EXPECT_TRUE(DispatchQueue::main()->drain());
 }
 
 TEST(FlexRadioOpenPathTest, TheOpenPathsGuiSwitchAndSubscriptionsGoOutAsCommands)
