@@ -383,6 +383,7 @@ void AppRig::fillFlexOpeners()
         controller->setRadioConnectionState(0);
     };
     openers.subscribeFlex = [&discovery](const QString &subscription) { discovery.subscribeFlex(subscription); };
+    openers.setFlexIsGui = [&discovery](bool isGui) { discovery.setFlexIsGui(isGui); };
     openers.resetSmartSDRSpots = [&app = m_app] {
         orNull<NullSdrSpotsControl>(app.controllers().sdrSpots).resetSmartSDRSpots();
     };

@@ -54,7 +54,13 @@ bool AppSdrDiscovery::openFlexRadioNamed(const QString &name, bool debug)
 void AppSdrDiscovery::subscribeFlex(const QString &subscription)
 {
     if (const std::shared_ptr<Radio> radio = m_flexRadio->openRadio())
-        radio->commandToRadio(QStringLiteral("sub ") + subscription);
+        radio->subscribe(subscription);
+}
+
+void AppSdrDiscovery::setFlexIsGui(bool isGui)
+{
+    if (const std::shared_ptr<Radio> radio = m_flexRadio->openRadio())
+        radio->setIsGui(isGui);
 }
 
 void AppSdrDiscovery::closeFlexRadio(bool debug) { m_flexRadio->closeFlexRadio(debug); }

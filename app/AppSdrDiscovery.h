@@ -34,9 +34,10 @@ public:
     FlexRadioConnection &flexRadio() const { return *m_flexRadio; }
     // What the rig's FlexRadio port asks, in terms the rig folder knows: open
     // the discovered radio of that name (case ignored, the last listed wins),
-    // one "sub ..." command, close, and the connection's state changes.
+    // one "sub ..." command, the GUI-client switch, close, and the connection's state changes.
     bool openFlexRadioNamed(const QString &name, bool debug);
     void subscribeFlex(const QString &subscription);
+    void setFlexIsGui(bool isGui);
     void closeFlexRadio(bool debug);
     void setFlexStateHandler(std::function<void(int)> handler);
 

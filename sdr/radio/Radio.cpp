@@ -169,27 +169,6 @@ void Radio::close()
     m_vitaManager.store(nullptr);
 }
 
-void Radio::setStreamParser(StreamParser parser)
-{
-    std::lock_guard lock(m_parserMutex);
-    m_streamParser = std::move(parser);
-}
-
-void Radio::parseRadioStream(const QString &line)
-{
-    if (line.startsWith(QLatin1Char('R'))) {
-        parseResponseType(line);
-        return;
-    }
-    StreamParser parser;
-    {
-        std::lock_guard lock(m_parserMutex);
-        parser = m_streamParser;
-    }
-    if (parser)
-        parser(line);
-}
-
 void Radio::spotCommand(const QString &command) { commandToRadio(QStringLiteral("spot ") + command); }
 
 double Radio::fversion() const { return m_radioInstance ? m_radioInstance->fversion : 0.0; }

@@ -3,6 +3,8 @@
 #include "sdr/link/SdrRadioLink.h"
 #include "sdr/radio/RadioDelegate.h"
 #include "sdr/radio/RadioInstance.h"
+#include "sdr/radio/RadioRecords.h"
+#include "sdr/radio/RadioSettingCommands.h"
 #include "sdr/radio/RadioStateModel.h"
 #include "sdr/radio/SdrSpotFeedPeers.h"
 
@@ -18,8 +20,12 @@
 
 class DispatchTimer;
 class RadioSocket;
+class RadioStreamObject;
+class StatusScanner;
 class VitaManager;
 struct RadioStreamTables;
+struct StatusTokenTables;
+enum class StatusObject;
 
 // The client's one connection to a networked FlexRadio's command port: the
 // TCP line channel, the connection state, the commands sent and the radio's
@@ -55,7 +61,10 @@ public:
     static constexpr double pingWarningSeconds = 5.0;
     static constexpr double pingTimeoutSeconds = 30.0;
 
-    using StreamParser = std::function<void(const QString &line)>;
+    // The parser of one object word's status lines that lives outside this
+    // class (slices, meters, ...): the line's text behind the object word and
+    // its space, and whether the line is about this client's own objects.
+    using StatusObjectHandler = std::function<void(const QString &rest, bool selfStatus)>;
     // One of the radio's own reply methods.
     using ReplyMethod = void (Radio::*)(const QString &replyLine);
 
@@ -81,11 +90,122 @@ public:
     void startPingTimer();
     void stopPingTimer();
     void pingTimerFired();
-    // Hands one received line (without line feed or leading NULs) to the
-    // line dispatch, on the radio queue.
+    // Line dispatch (on the radio queue): one received line, without line
+    // feed or leading NULs, by its first character: "S" status, "R" reply,
+    // "M" message, "V" version, "H" handle; any other line, and an empty
+    // one, is dropped without a word.
     void parseRadioStream(const QString &line);
-    // The line dispatch that parseRadioStream feeds.
-    void setStreamParser(StreamParser parser);
+    void parseStatusType(const QString &line);
+    void parseMessageType(const QString &line);
+    void parseVersionType(const QString &line);
+    void parseHandleType(const QString &line);
+    // Feeds a status line by hand, as if the radio had sent it (on the radio queue).
+    void testStatusMessage(const QString &line);
+    // The object-word dispatch: the line's object word, the scanner just
+    // behind it and its space, the self-status flag and the whole line.
+    void dispatchStatusObject(const QString &objectWord, StatusScanner &scanner, bool selfStatus,
+                              const QString &line);
+    // The per-band transmit and interlock lines: read through, nothing stored.
+    void parseTransmitBand(const QString &line);
+    void parseInterlockBand(const QString &line);
+    // Installs (or, with an empty one, removes) the parser of an object word.
+    void setStatusObjectHandler(StatusObject object, StatusObjectHandler handler);
+    // The vocabulary of the status lines, built once per process.
+    const StatusTokenTables &tokenTables() const;
+
+    // The writable settings: each stores and announces on the caller's
+    // thread, then sends its command on the radio queue, in call order.
+    // Text holding CR, LF or NUL is refused whole (logged, nothing stored).
+#define RADIO_SETTING_SETTER(form, name, Name, command, kind) void set##Name(form value);
+    RADIO_SETTING_COMMANDS(RADIO_SETTING_SETTER)
+#undef RADIO_SETTING_SETTER
+    // Below 5 words per minute stores and sends 5.
+    void setCwSpeed(Integer value);
+    // Sends 1 for "B", 0 for any other text.
+    void setCwIambicMode(const Text &value);
+    // Only YES acts (stores, announces, sends "client gui"); NO does nothing at all.
+    void setIsGui(Flag value);
+    // Sends nothing: the value is stored on the main queue.
+    void setSyncActiveSlice(Flag value);
+    // Loading a profile: the name goes out quoted, without any '"'.
+    void setCurrentGlobalProfile(const Text &name);
+    void setCurrentTxProfile(const Text &name);
+    void setCurrentMicProfile(const Text &name);
+
+    // GUI client, binding and subscriptions.
+    void connectAsGui(const QString &clientId);
+    void cmdBind(const QString &clientId);
+    void disconnectClientByHandle(const std::optional<QString> &handle);
+    void cmdSetStationName(const QString &name);
+    void cmdRadioMTUCommand(int mtu);
+    void subscribe(const QString &subscription);
+    // The known GUI client with the given record's (non-empty) handle.
+    std::optional<Client> FindGUIClientByClientHandle(const Client &client) const;
+    QList<Client> guiClients() const;
+    void storeGuiClients(QList<Client> clients);
+
+    // Radio names.
+    void cmdSetRadioName(const QString &name);
+    void cmdSetRadioCallSign(const QString &callSign);
+
+    // Panadapters and slices. A new panadapter is refused (NO) only while
+    // the radio reports none available; slices are asked for only while it
+    // reports some.
+    bool cmdNewPanafall(double width, double height);
+    void cmdRemovePanafall(const QString &streamId);
+    void cmdNewSlice();
+    void cmdNewSlice(const QString &frequency, const QString &antenna, const QString &mode);
+    void cmdNewSlice(const QString &frequency, const QString &antenna, const QString &mode,
+                     const QString &panafallId);
+    void cmdRemoveSlice(int sliceNumber);
+
+    // Audio streams.
+    void cmdNewAudioStream(int channel);
+    void cmdNewAudioStreamV3(int channel);
+    void cmdRemoveAudioStreamHandler(const std::shared_ptr<RadioStreamObject> &stream);
+    void cmdNewRemoteAudioRXStream(const QString &compression);
+    void cmdNewRemoteAudioTXStream();
+    void cmdRemoveRemoteAudioStream(const QString &streamId);
+
+    // Profiles: the name goes out in double quotes, any '"' in it dropped;
+    // saving, creating and deleting transmit or mic profiles drop "*" too.
+    void cmdDeleteGlobalProfile(const QString &name);
+    void cmdDeleteTxProfile(const QString &name);
+    void cmdDeleteMicProfile(const QString &name);
+    void cmdSaveGlobalProfile(const QString &name);
+    void cmdNewTxProfile(const QString &name);
+    void cmdSaveTxProfile(const QString &name);
+    void cmdNewMicProfile(const QString &name);
+    void cmdSaveMicProfile(const QString &name);
+
+    // CW text: every space goes out as 0x7F, which the radio keys as a space.
+    void cmdSendCwx(const QString &text);
+    void cmdSendWPM(int wordsPerMinute);
+    void cmdSendCWXClear();
+
+    // Antenna tuner and amplifier.
+    void cmdSetAtuTune(bool start);
+    void cmdSetBypass();
+    void cmdSetAmplifier(bool operate);
+    std::optional<Amplifier> amplifier() const;
+    void storeAmplifier(std::optional<Amplifier> amplifier);
+
+    // Tracking notch filters (frequencies and widths in MHz).
+    void createTNF(double frequency);
+    void removeTNF(int tnfId);
+    void saveTNF(const TNF &tnf);
+
+    // Transverters.
+    void cmdCreateXvtr();
+    void cmdRemoveXvtr(const QString &key);
+    void cmdSetXvtr(const QString &key, const QString &param, const QString &value);
+    // The transverter whose key reads as the same integer.
+    std::optional<Xvtr> xvtrForKey(const QString &key) const;
+    // The transverter whose RF frequency is nearest (the first on a tie),
+    // if nearer than 100000 MHz.
+    std::optional<Xvtr> xvtrForFrequency(double frequency) const;
+    QList<Xvtr> xvtrs() const;
+    void storeXvtrs(QList<Xvtr> xvtrs);
 
     std::shared_ptr<RadioInstance> radioInstance() const { return m_radioInstance; }
     QString apiProgramName() const { return m_apiProgramName; }
@@ -150,6 +270,9 @@ public:
     static std::uint32_t intFromHexString(const QString &text);
     static QString hexStringFormatFromInt(std::uint32_t value);
     static QString reformatStreamId(const QString &text);
+    // A profile name as commands carry it: in double quotes, any '"' of its
+    // own dropped so it cannot end the quoted name early.
+    static QString quotedProfileName(const QString &name);
     // The preference key of the GUI-client identifier this radio issued:
     // "client_" and the serial number, empty without a serial number.
     QString clientIdPrefsKey() const;
@@ -173,6 +296,9 @@ private:
     bool refusesCommand(const QString &command) const;
     void logPendingReplies(std::uint32_t sequence) const;
     void sendPing();
+    // A setting's command, sent by a radio-queue job holding the radio weakly.
+    void sendOnRadioQueue(const QString &command, ReplyMethod replyMethod = nullptr);
+    void postProfileSaved(const QString &kind, const QString &name, const std::optional<QStringList> &known);
     // Runs the setter on the main queue, as status values are stored.
     void publish(std::function<void(Radio &)> store);
     void postNotification(const QString &name, const QVariantMap &userInfo = {});
@@ -185,8 +311,17 @@ private:
     std::unique_ptr<RadioSocket> m_socket;
     std::atomic<bool> m_closed{false};
 
-    std::mutex m_parserMutex; // guards m_streamParser
-    StreamParser m_streamParser;
+    mutable std::mutex m_statusHandlersMutex; // guards m_statusHandlers
+    QHash<int, StatusObjectHandler> m_statusHandlers;
+    // The handle the radio gave this client, as status lines are compared
+    // against it: set and read on the radio queue only, so a status line
+    // right behind the handle line already compares against it.
+    QString m_statusApiHandle;
+
+    mutable std::mutex m_recordsMutex; // guards m_guiClients, m_xvtrs, m_amplifier
+    QList<Client> m_guiClients;
+    QList<Xvtr> m_xvtrs;
+    std::optional<Amplifier> m_amplifier;
 
     mutable std::mutex m_notifyMutex; // guards m_notifyList
     QHash<std::uint32_t, ReplyHandler> m_notifyList;

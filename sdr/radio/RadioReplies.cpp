@@ -74,15 +74,15 @@ void Radio::infoResponseCallback(const QString &reply)
         QString value = item.mid(equals + 1);
         value.remove(QLatin1Char('"'));
         if (key == QLatin1String("screensaver"))
-            publish([value](Radio &radio) { radio.setRadioScreenSaver(value); });
+            publish([value](Radio &radio) { radio.storeRadioScreenSaver(value); });
         else if (key == QLatin1String("callsign"))
-            publish([value](Radio &radio) { radio.setRadioCallsign(value); });
+            publish([value](Radio &radio) { radio.storeRadioCallsign(value); });
         else if (key == QLatin1String("name"))
-            publish([value](Radio &radio) { radio.setRadioName(value); });
+            publish([value](Radio &radio) { radio.storeRadioName(value); });
         else if (key == QLatin1String("model"))
-            publish([value](Radio &radio) { radio.setRadioModel(value); });
+            publish([value](Radio &radio) { radio.storeRadioModel(value); });
         else if (key == QLatin1String("atu_present"))
-            publish([present = value.trimmed().toInt() != 0](Radio &radio) { radio.setAtuPresent(present); });
+            publish([present = value.trimmed().toInt() != 0](Radio &radio) { radio.storeAtuPresent(present); });
     }
 }
 
@@ -99,26 +99,26 @@ void Radio::versionResponseCallback(const QString &reply)
         QString value = item.mid(equals + 1);
         value.remove(QLatin1Char('\n'));
         if (key == QLatin1String("SmartSDR-MB"))
-            publish([value](Radio &radio) { radio.setSmartSdrVersion(value); });
+            publish([value](Radio &radio) { radio.storeSmartSdrVersion(value); });
         else if (key == QLatin1String("PSoC-MBTRX"))
-            publish([value](Radio &radio) { radio.setPsocMbtrxVersion(value); });
+            publish([value](Radio &radio) { radio.storePsocMbtrxVersion(value); });
         else if (key == QLatin1String("PSoC-MBPA100"))
-            publish([value](Radio &radio) { radio.setPsocMbPa100Version(value); });
+            publish([value](Radio &radio) { radio.storePsocMbPa100Version(value); });
         else if (key == QLatin1String("FPGA-MB"))
-            publish([value](Radio &radio) { radio.setFpgaMbVersion(value); });
+            publish([value](Radio &radio) { radio.storeFpgaMbVersion(value); });
     }
 }
 
 void Radio::antListResponseCallback(const QString &reply)
 {
     if (const std::optional<QStringList> antennas = listReply(reply))
-        publish([list = *antennas](Radio &radio) { radio.setAntList(list); });
+        publish([list = *antennas](Radio &radio) { radio.storeAntList(list); });
 }
 
 void Radio::micListResponseCallback(const QString &reply)
 {
     if (const std::optional<QStringList> inputs = listReply(reply))
-        publish([list = *inputs](Radio &radio) { radio.setMicList(list); });
+        publish([list = *inputs](Radio &radio) { radio.storeMicList(list); });
 }
 
 void Radio::panafallCreateCallback(const QString &reply)

@@ -147,13 +147,15 @@
     X(Flag, syncActiveSlice, SyncActiveSlice)
 
 // The connected radio's state as observable properties. Each is absent until
-// first set. A setter announces the coming change, stores the new value
-// whole and announces the change, all on the caller's thread; readers on any
-// thread get the value last stored, never a half-written one, and never wait
-// on a lock (each value sits behind an atomic shared pointer).
+// first set. storeX announces the coming change, stores the new value whole
+// and announces the change, all on the caller's thread; readers on any thread
+// get the value last stored, never a half-written one, and never wait on a
+// lock (each value sits behind an atomic shared pointer).
 //
-// The setters of settings that the radio also takes as commands only store
-// here; sending belongs to the commanding setters built on top of them.
+// storeX is the one store of a property: status and reply parsing call it
+// from their main-queue jobs, and the Radio's commanding setters (setX, which
+// also send the setting to the radio) call it on their caller's thread, so
+// both paths meet in the same atomic cell.
 class RadioStateModel : public QObject
 {
     Q_OBJECT
@@ -171,7 +173,7 @@ public:
 
 #define RADIO_STATE_ACCESSORS(form, name, Name) \
     std::optional<form> name() const { return load(m_##name); } \
-    void set##Name(std::optional<form> value) { store(QStringLiteral(#name), m_##name, std::move(value)); }
+    void store##Name(std::optional<form> value) { store(QStringLiteral(#name), m_##name, std::move(value)); }
     RADIO_STATE_PROPERTIES(RADIO_STATE_ACCESSORS)
 #undef RADIO_STATE_ACCESSORS
 

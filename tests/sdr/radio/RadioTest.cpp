@@ -1,4 +1,5 @@
 #include "sdr/radio/Radio.h"
+#include "sdr/radio/StatusTokenTables.h"
 
 #include "platform/DispatchQueue.h"
 #include "tests/support/LogCapture.h"
@@ -41,7 +42,7 @@ quint16 closedPort()
 
 } // namespace
 
-// A Radio on the fake radio, with the lines handed to the line dispatch.
+// A Radio on the fake radio, with the radio object's status lines recorded.
 class RadioOnFakeTest : public ::testing::Test
 {
 protected:
@@ -51,10 +52,11 @@ protected:
         radio = Radio::create(discovered(), QStringLiteral("127.0.0.1"), quint16(fake.port()), delegate,
                               QStringLiteral("Vellumar"));
         ASSERT_TRUE(radio);
-        radio->setStreamParser([this](const QString &line) {
+        // The radio object's status lines, as the dispatch hands them on.
+        radio->setStatusObjectHandler(StatusObject::Radio, [this](const QString &rest, bool) {
             EXPECT_TRUE(radio->radioRunQueue()->isCurrent());
             std::lock_guard lock(mutex);
-            lines << line;
+            lines << rest;
         });
     }
     QStringList parsedLines()
@@ -86,9 +88,10 @@ TEST_F(RadioOnFakeTest, LinesReachTheDispatchWithoutNulsOrLineFeed)
                            QStringLiteral("--line"), QStringLiteral("\\xbcrich\\n")});
     LogCapture log;
     connectTo(fake);
-    ASSERT_TRUE(TestWait::until([&] { return parsedLines().size() == 4; }));
-    EXPECT_EQ(parsedLines(), (QStringList{QStringLiteral("V1.4.0.0"), QStringLiteral("S0|radio slices=4\r"),
-                                          QStringLiteral("M1|hello"), QStringLiteral("S0|radio nickname=Zürich")}));
+    ASSERT_TRUE(TestWait::until([&] { return parsedLines().size() == 2; }));
+    EXPECT_EQ(parsedLines(), (QStringList{QStringLiteral("slices=4\r"), QStringLiteral("nickname=Zürich")}));
+    EXPECT_TRUE(log.contains(QStringLiteral("Radio:parseMessageType:seqNumAsString:[1] [hello]")));
+    ASSERT_TRUE(TestWait::until([&] { return radio->apiVersion() == QStringLiteral("V1.4.0.0"); }));
     EXPECT_TRUE(log.contains(QStringLiteral("Radio:dropped a line that is not UTF-8:[53 30 7c 62 61 64 20 ff fe 0a]")));
     EXPECT_TRUE(log.contains(QStringLiteral("Radio:initializeRadio")));
     ASSERT_TRUE(TestWait::until([&] { return !delegate->states.empty(); }));
@@ -126,7 +129,7 @@ TEST_F(RadioOnFakeTest, ARadioClosingMidLineIsState9AndTheCutLineIsLogged)
     EXPECT_TRUE(delegate->states.front() == Radio::Connected || delegate->states.front() == Radio::ClosedByRadio);
     EXPECT_EQ(delegate->states.back(), Radio::ClosedByRadio);
     EXPECT_EQ(Radio::radioConnectionState(), Radio::ClosedByRadio);
-    EXPECT_EQ(parsedLines(), QStringList{QStringLiteral("S0|radio slices=4")});
+    EXPECT_EQ(parsedLines(), QStringList{QStringLiteral("slices=4")});
     EXPECT_TRUE(log.contains(QStringLiteral("line cut off by the disconnection, not parsed:[S0|radio cut]")));
     EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("Radio:socketDidDisconnect:err.code:")));
 }
@@ -203,16 +206,16 @@ TEST(RadioTest, SettersAnnounceAroundTheStoreOnTheCallersThread)
         heard << QStringLiteral("did:") + name + QLatin1Char(':')
                      + QString::number(radio->rfPowerLevel().value_or(-1));
     });
-    radio->setRfPowerLevel(50);
+    radio->storeRfPowerLevel(50);
     EXPECT_EQ(heard, (QStringList{QStringLiteral("will:rfPowerLevel:-1"), QStringLiteral("did:rfPowerLevel:50")}));
 
-    radio->setApiHandle(QStringLiteral("5A1B2C3D"));
+    radio->storeApiHandle(QStringLiteral("5A1B2C3D"));
     EXPECT_EQ(radio->clientHandle(), QStringLiteral("0x5A1B2C3D"));
-    radio->setInterlockState(RadioStateModel::InterlockTransmitting);
-    radio->setGlobalProfiles(QStringList{QStringLiteral("Default")});
+    radio->storeInterlockState(RadioStateModel::InterlockTransmitting);
+    radio->storeGlobalProfiles(QStringList{QStringLiteral("Default")});
     EXPECT_EQ(radio->interlockState(), 5);
     EXPECT_EQ(radio->globalProfiles(), QStringList{QStringLiteral("Default")});
-    radio->setInterlockState(std::nullopt);
+    radio->storeInterlockState(std::nullopt);
     EXPECT_FALSE(radio->interlockState().has_value());
 
     struct Slice : RadioLinkSlice
