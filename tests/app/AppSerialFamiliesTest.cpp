@@ -34,11 +34,7 @@ QString entryPanelMegahertz(AppController &app)
 
 } // namespace
 
-// Off until the program's rig button opens the port in the whole program
-// (the click leaves the port closed there, as with the TCI and rigctld
-// tests); run it in a session bus (run-with-session-bus.sh) so the
-// scripting bus exists.
-TEST(AppSerialFamilies, DISABLED_TheRigButtonOpensEachFamilyAndAScriptTunesIt)
+TEST(AppSerialFamilies, TheRigButtonOpensEachFamilyAndAScriptTunesIt)
 {
     struct Row
     {
@@ -76,6 +72,9 @@ TEST(AppSerialFamilies, DISABLED_TheRigButtonOpensEachFamilyAndAScriptTunesIt)
         AppController app;
         ASSERT_NE(app.appRig(), nullptr);
         MyRadioController &rig = app.appRig()->controller();
+        // As the program's start does: the rig button is enabled once the
+        // controller has started.
+        rig.startRadioController();
         rig.selectRadioDriver(QString::fromLatin1(row.title));
         RigSettingsPanel *panel = rig.window()->settingsPanel();
         rig.loadControlsForRadioPortType();
@@ -91,8 +90,10 @@ TEST(AppSerialFamilies, DISABLED_TheRigButtonOpensEachFamilyAndAScriptTunesIt)
             << row.title << ' ' << entryPanelMegahertz(app).toStdString();
         EXPECT_EQ(window->modeTextField()->text(), QString::fromLatin1(row.mode)) << row.title;
 
-        ASSERT_NE(app.scriptingBus(), nullptr);
-        app.scriptingBus()->SetVFOandModeCommand(QDBusVariant(QStringLiteral("7.074 LSB")));
+        // The bus object the program's start registers, here unregistered:
+        // the command is the same call a D-Bus client's reaches.
+        ScriptingBus bus(app);
+        bus.SetVFOandModeCommand(QDBusVariant(QStringLiteral("7.074 LSB")));
         for (const QByteArray &command : row.tuned)
             EXPECT_TRUE(radio.waitFor(command)) << row.title << ' ' << command.toHex(' ').toStdString();
         rig.shutDown();
