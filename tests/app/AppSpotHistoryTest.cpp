@@ -40,7 +40,9 @@ TEST(AppSpotHistory, TheHistoryPageListsTheStoredSpots)
     spot->loadSpotWithCall(QStringLiteral("VP2MXX"));
     spot->origin = DXSpotObject::OriginTelnet;
     spot->timestamp = Clock::nowUtc();
-    app.spotStore()->spotStored(spot);
+    // Through the store, as every stored spot goes.
+    app.addSpotToList(spot, false);
+    ASSERT_TRUE(app.queues().spotStore->drain(TestWait::limit));
     ASSERT_TRUE(history->historyQueue()->drain(TestWait::limit));
     history->reloadHistoryData();
     for (int round = 0; round < 2; ++round) {

@@ -56,6 +56,8 @@ TEST_F(StartupFixture, StartsTheExistingControllersInTheirOrderWithTheLogLast)
         // The spot store keeps the fellow users' list and the session spots.
         QStringLiteral("startControllers: load vlmr list"),
         QStringLiteral("startControllers: loadSessionSpots"),
+        // The spot history is there from the start.
+        QStringLiteral("startControllers: startupHistoryController"),
         QStringLiteral("startControllers: startClusterController"),
         QStringLiteral("startControllers: startQSODataSource"),
         QStringLiteral("startControllers: checkForUpdates:NO"),

@@ -8,6 +8,7 @@
 #include "sdr/objects/Meter.h"
 #include "sdr/objects/Slice.h"
 #include "sdr/radio/Radio.h"
+#include "sdr/radio/StatusTokenTables.h"
 #include "sdr/radio/VitaManager.h"
 #include "tests/sdr/radio/SdrTestPorts.h"
 #include "tests/support/PythonTestServer.h"
@@ -27,45 +28,49 @@ QStringList recordedLines(const QString &path)
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-// "S<handle>|slice <n> <pairs>" and "S<handle>|meter <pairs>", as the
-// radio's dispatch will hand them on.
+// The "slice" and "meter" status objects, as the radio's dispatch hands
+// them on.
 class StandInDispatch
 {
 public:
     explicit StandInDispatch(std::weak_ptr<Radio> radio) : m_radio(std::move(radio)) {}
 
-    void parse(const QString &line)
+    // The text behind "meter".
+    void meter(const QString &rest)
     {
         const std::shared_ptr<Radio> radio = m_radio.lock();
-        const qsizetype bar = line.indexOf(QLatin1Char('|'));
-        if (!radio || !line.startsWith(QLatin1Char('S')) || bar < 0)
+        if (!radio)
             return;
-        const QStringView status = QStringView(line).mid(bar + 1);
-        if (status.startsWith(u"meter ")) {
-            auto meter = Meter::create();
-            meter->setupMeter(radio, status.mid(6));
-            radio->streamTables()->meters.insert(QString::number(meter->meter()), meter);
-            m_meters.append(meter);
-        } else if (status.startsWith(u"slice ")) {
-            const QStringView rest = status.mid(6);
-            const qsizetype blank = rest.indexOf(u' ');
-            const int number = rest.first(blank < 0 ? rest.size() : blank).toInt();
-            const QString pairs = blank < 0 ? QString() : rest.mid(blank + 1).toString();
-            auto slice = std::static_pointer_cast<Slice>(radio->sliceAt(number));
-            if (!slice) {
-                if (!pairs.contains(QLatin1String("in_use=1")))
-                    return;
-                slice = Slice::create(radio, number);
-                radio->setSliceAt(number, slice);
-                for (const auto &meter : m_meters) {
-                    if (meter->meterSource() == Meter::SliceSource && meter->sliceNum() == number)
-                        slice->addMeter(meter);
-                }
-                slice->statusParser(pairs, true);
+        auto meter = Meter::create();
+        meter->setupMeter(radio, QStringView(rest).trimmed());
+        radio->streamTables()->meters.insert(QString::number(meter->meter()), meter);
+        m_meters.append(meter);
+    }
+
+    // The text behind "slice": its number, then its pairs.
+    void slice(const QString &text)
+    {
+        const std::shared_ptr<Radio> radio = m_radio.lock();
+        if (!radio)
+            return;
+        const QStringView rest = QStringView(text).trimmed();
+        const qsizetype blank = rest.indexOf(u' ');
+        const int number = rest.first(blank < 0 ? rest.size() : blank).toInt();
+        const QString pairs = blank < 0 ? QString() : rest.mid(blank + 1).toString();
+        auto slice = std::static_pointer_cast<Slice>(radio->sliceAt(number));
+        if (!slice) {
+            if (!pairs.contains(QLatin1String("in_use=1")))
                 return;
+            slice = Slice::create(radio, number);
+            radio->setSliceAt(number, slice);
+            for (const auto &meter : m_meters) {
+                if (meter->meterSource() == Meter::SliceSource && meter->sliceNum() == number)
+                    slice->addMeter(meter);
             }
-            slice->sliceRunQueue()->async([slice, pairs] { slice->statusParser(pairs, false); });
+            slice->statusParser(pairs, true);
+            return;
         }
+        slice->sliceRunQueue()->async([slice, pairs] { slice->statusParser(pairs, false); });
     }
 
 private:
@@ -98,7 +103,10 @@ TEST(SliceWithFakeRadio, StatusLinesMeterPacketsAndCommandsTravelThroughTheRadio
                                                  QStringLiteral("Vellumar"));
     ASSERT_TRUE(radio);
     auto dispatch = std::make_shared<StandInDispatch>(radio);
-    radio->setStreamParser([dispatch](const QString &line) { dispatch->parse(line); });
+    radio->setStatusObjectHandler(StatusObject::Meter,
+                                  [dispatch](const QString &rest, bool) { dispatch->meter(rest); });
+    radio->setStatusObjectHandler(StatusObject::Slice,
+                                  [dispatch](const QString &rest, bool) { dispatch->slice(rest); });
 
     std::shared_ptr<Slice> slice;
     ASSERT_TRUE(TestWait::until([&] {
