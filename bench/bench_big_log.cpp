@@ -8,8 +8,10 @@
 //    program printing the same table to /dev/null, and the resident memory
 //    the open log takes per contact.
 //  - BM_SearchMillion: the log search of a call in 1,000,000 contacts (one
-//    call, then "K1" in many); first_search_ms is the first search after the
-//    log changed, which tests every contact while the calls are indexed.
+//    call, then "K1" in many, then a band: a tenth of the log); first_search_ms is the first search after the
+//    log changed, which tests every contact while the calls are indexed;
+//    index_build_ms the helper's indexing the log window starts on a change
+//    and first_search_indexed_ms the first search once it is done.
 // "ratio" is the job's median over the anchor's; per_record_us lets the
 // sizes be compared for linear growth.
 
@@ -267,7 +269,11 @@ void BM_SearchMillion(benchmark::State &state)
     source.setDataBaseOpen(true);
     LogSearch search(source);
     LogSearchCriteria criteria;
-    criteria.callText = state.range(0) ? QStringLiteral("K1") : QStringLiteral("DL1AB");
+    // 0: one call, 1: "K1" in many calls, 2: a band (a tenth of the log).
+    if (state.range(0) == 2)
+        criteria.bandText = QStringLiteral("20M");
+    else
+        criteria.callText = state.range(0) ? QStringLiteral("K1") : QStringLiteral("DL1AB");
     // The first search after a change of the log tests every contact while a
     // helper indexes the calls; the letters typed after it go by the index.
     QElapsedTimer first;
@@ -283,11 +289,24 @@ void BM_SearchMillion(benchmark::State &state)
             qFatal("the search did not run");
         found = outcome.count;
     }
+    // The log window indexes the calls as soon as the log changed: the first
+    // search after a change goes by that index once it is built.
+    source.recordEditedInPlace();
+    QElapsedTimer indexing;
+    indexing.start();
+    search.prepareCallIndex();
+    search.finishCallIndex();
+    state.counters["index_build_ms"] = msecsOf(indexing);
+    QElapsedTimer afterChange;
+    afterChange.start();
+    if (search.findCallInLog(criteria).kind != LogSearch::Outcome::Shown)
+        qFatal("the search did not run");
+    state.counters["first_search_indexed_ms"] = msecsOf(afterChange);
     state.counters["contacts"] = millionContacts;
     state.counters["found"] = double(found);
     state.counters["target_ms"] = 50;
 }
-BENCHMARK(BM_SearchMillion)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SearchMillion)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

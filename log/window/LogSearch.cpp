@@ -57,7 +57,7 @@ std::optional<QSOList> LogSearch::fullLogSnapshot(bool keepForCalls, bool *lockH
     // Read before the copy: a change made meanwhile leaves the copy marked
     // older than it is, so it is only indexed again once too often.
     const quint64 generation = m_log.logGeneration();
-    if (keepForCalls && m_kept && m_kept->generation == generation)
+    if (m_kept && m_kept->generation == generation)
         return m_kept->log;
     m_kept.reset();
     std::optional<QSOList> snapshot = m_log.tryGetFullLogSnapShot(lockHeld);
@@ -75,7 +75,7 @@ void LogSearch::takeBuiltIndex(bool wait)
     if (!wait && m_building.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
         return;
     KeptSnapshot built = m_building.get();
-    if (built.generation == m_log.logGeneration())
+    if (!built.log.isEmpty() && built.generation == m_log.logGeneration())
         m_kept = std::move(built);
 }
 
@@ -90,6 +90,26 @@ void LogSearch::forgetKeptSnapshot()
 void LogSearch::finishCallIndex()
 {
     takeBuiltIndex(true);
+}
+
+void LogSearch::prepareCallIndex()
+{
+    takeBuiltIndex(false);
+    if (m_building.valid() || !m_log.dataBaseOpen() || m_log.dataBaseBusy())
+        return;
+    if (m_kept && m_kept->generation == m_log.logGeneration())
+        return;
+    // The helper copies the log itself, without waiting for its lock: when
+    // another thread holds it, nothing is kept and the next search indexes.
+    m_building = std::async(std::launch::async, [&log = m_log] {
+        const quint64 generation = log.logGeneration();
+        bool lockHeld = false;
+        std::optional<QSOList> snapshot = log.tryGetFullLogSnapShot(&lockHeld);
+        if (!snapshot)
+            return KeptSnapshot{};
+        LogCallIndex calls(*snapshot);
+        return KeptSnapshot{generation, std::move(*snapshot), std::move(calls)};
+    });
 }
 
 LogSearch::LogSearch(QSODataSource &log)

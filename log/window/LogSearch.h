@@ -20,8 +20,10 @@ class QSODataSource;
 // list's lock: while another thread holds one the search says to try again.
 // The store's busy mark is taken for the hand-over and only its own token is
 // given back; a search while the log is closed, busy or empty does nothing.
-// A call search on a log that changed since the last one tests every
-// contact and meanwhile has a helper thread index the calls of its snapshot;
+// The log window asks for the call index whenever the log changed, so it is
+// mostly ready before the first letter is typed. A call search on a log that
+// changed since the index was built tests every contact and meanwhile has a
+// helper thread index the calls of its snapshot;
 // the searches after it use that snapshot and index until the log changes
 // again (the store's log generation moves), so the next letters typed into
 // the call field cost no copy of the log and test only distinct calls.
@@ -52,6 +54,12 @@ public:
     void forgetKeptSnapshot();
     // Waits for the call index being built, if any (for measurements).
     void finishCallIndex();
+    // Starts indexing the calls of the log as it stands now on a helper
+    // thread, unless the kept index is current, one is being built or a job
+    // holds the log: the first call search after a change then goes by the
+    // index too instead of testing every contact. Costs the main thread no
+    // copy of the log and no wait on its locks.
+    void prepareCallIndex();
 
     // "N of M QSOs (K call[s]) in <file>".
     static QString statusText(qsizetype count, qsizetype total, int calls, const QString &fileName);

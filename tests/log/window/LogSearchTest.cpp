@@ -283,4 +283,52 @@ TEST(LogSearchTest, CallSearchesFollowTheLogsChanges)
     EXPECT_EQ(shownCalls(), (QStringList{"k1cc"})) << "an exact call ignores case";
 }
 
+// The log window has the calls indexed as soon as the log changed; a search
+// after that goes by the prepared index, and one after a later change does
+// not trust an index of the log as it was.
+TEST(LogSearchTest, PreparedCallIndexFollowsTheLog)
+{
+    NullLogStoreHost host;
+    QSODataSource log(&host);
+    const auto named = [](const char *call) {
+        QSOObject qso;
+        qso.setCall(QString::fromLatin1(call));
+        return makeQSORecord(std::move(qso));
+    };
+    QSOList records{named("K1AA"), named("W2BB"), named("K1CC")};
+    ASSERT_TRUE(log.replaceLog(records, LogIndexSets()));
+    log.setDataBaseOpen(true);
+    LogSearch search(log);
+    LogSearchCriteria criteria;
+    criteria.callText = QStringLiteral("K1");
+    const auto searchedCalls = [&] {
+        EXPECT_EQ(search.findCallInLog(criteria).kind, LogSearch::Outcome::Shown);
+        QStringList calls;
+        for (const QSORecord &qso : *log.shownLogSnapshot())
+            calls << qso->call();
+        return calls;
+    };
+
+    search.prepareCallIndex();
+    search.finishCallIndex();
+    EXPECT_EQ(searchedCalls(), (QStringList{"K1AA", "K1CC"}));
+
+    search.prepareCallIndex();
+    search.finishCallIndex();
+    records.append(named("K1DD"));
+    ASSERT_TRUE(log.replaceLog(records, LogIndexSets()));
+    EXPECT_EQ(searchedCalls(), (QStringList{"K1AA", "K1CC", "K1DD"})) << "added after the index was made";
+
+    // A job holding the log leaves the index as it is; the search after the
+    // job still sees every contact.
+    const LogBusyToken token = log.lockDatabase();
+    ASSERT_TRUE(token);
+    records.removeAt(0);
+    ASSERT_TRUE(log.replaceLog(records, LogIndexSets()));
+    search.prepareCallIndex();
+    search.finishCallIndex();
+    ASSERT_TRUE(log.unlockDatabase(token));
+    EXPECT_EQ(searchedCalls(), (QStringList{"K1CC", "K1DD"}));
+}
+
 } // namespace
