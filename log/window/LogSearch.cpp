@@ -4,6 +4,7 @@
 #include "log/store/QSODataSource.h"
 
 #include <algorithm>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -50,7 +51,30 @@ QSOList LogSearch::matchingContacts(const LogSearchFilter &filter, const QSOList
     return found;
 }
 
-std::optional<QSOList> LogSearch::fullLogSnapshot(bool keepForCalls, bool *lockHeld)
+LogSearch::KeptSnapshot LogSearch::keep(quint64 generation, QSOList log)
+{
+    LogFieldIndex calls(log, QSOObject::TextField::call);
+    LogFieldIndex bands(log, QSOObject::TextField::band_rx);
+    return KeptSnapshot{generation, std::move(log), std::move(calls), std::move(bands)};
+}
+
+std::vector<qint32> LogSearch::indexedCandidates(const LogSearchFilter &filter) const
+{
+    std::vector<qint32> byCall;
+    std::vector<qint32> byBand;
+    if (filter.testsCallTextOnly())
+        byCall = m_kept->calls.positionsWhere([&filter](const QString &call) { return filter.callTextPasses(call); });
+    if (!filter.testsBandText())
+        return byCall;
+    byBand = m_kept->bands.positionsWhere([&filter](const QString &band) { return filter.bandTextPasses(band); });
+    if (!filter.testsCallTextOnly())
+        return byBand;
+    std::vector<qint32> both;
+    std::set_intersection(byCall.begin(), byCall.end(), byBand.begin(), byBand.end(), std::back_inserter(both));
+    return both;
+}
+
+std::optional<QSOList> LogSearch::fullLogSnapshot(bool keepForIndex, bool *lockHeld)
 {
     *lockHeld = false;
     takeBuiltIndex(false);
@@ -61,10 +85,8 @@ std::optional<QSOList> LogSearch::fullLogSnapshot(bool keepForCalls, bool *lockH
         return m_kept->log;
     m_kept.reset();
     std::optional<QSOList> snapshot = m_log.tryGetFullLogSnapShot(lockHeld);
-    if (snapshot && keepForCalls && !m_building.valid())
-        m_building = std::async(std::launch::async, [generation, log = *snapshot] {
-            return KeptSnapshot{generation, log, LogCallIndex(log)};
-        });
+    if (snapshot && keepForIndex && !m_building.valid())
+        m_building = std::async(std::launch::async, [generation, log = *snapshot] { return keep(generation, log); });
     return snapshot;
 }
 
@@ -107,8 +129,7 @@ void LogSearch::prepareCallIndex()
         std::optional<QSOList> snapshot = log.tryGetFullLogSnapShot(&lockHeld);
         if (!snapshot)
             return KeptSnapshot{};
-        LogCallIndex calls(*snapshot);
-        return KeptSnapshot{generation, std::move(*snapshot), std::move(calls)};
+        return keep(generation, std::move(*snapshot));
     });
 }
 
@@ -136,8 +157,8 @@ LogSearch::Outcome LogSearch::findCallInLog(const LogSearchCriteria &criteria)
         return outcome;
     }
     bool lockHeld = false;
-    const bool byCall = filter.testsCallTextOnly();
-    const std::optional<QSOList> snapshot = fullLogSnapshot(byCall, &lockHeld);
+    const bool byIndex = filter.testsCallTextOnly() || filter.testsBandText();
+    const std::optional<QSOList> snapshot = fullLogSnapshot(byIndex, &lockHeld);
     if (!snapshot) {
         if (lockHeld)
             outcome.kind = Outcome::TryAgain;
@@ -147,9 +168,8 @@ LogSearch::Outcome LogSearch::findCallInLog(const LogSearchCriteria &criteria)
     QSOList found;
     QSet<QString> calls;
     if (!filter.passesEverything()) {
-        if (byCall && m_kept && m_kept->log.constData() == snapshot->constData()) {
-            const std::vector<qint32> candidates =
-                m_kept->calls.positionsWhere([&filter](const QString &call) { return filter.callTextPasses(call); });
+        if (byIndex && m_kept && m_kept->log.constData() == snapshot->constData()) {
+            const std::vector<qint32> candidates = indexedCandidates(filter);
             found = matchingContacts(filter, *snapshot, &candidates);
         } else {
             found = matchingContacts(filter, *snapshot);
