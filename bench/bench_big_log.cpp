@@ -3,13 +3,17 @@
 //    log (cut, read, entity and band, duplicate review, added in one
 //    transaction), against `sqlite3 .import` of the same N rows as CSV into a
 //    fresh copy of the empty log. 10,000 and 100,000 run by default;
-//    1,000,000 is its own case (--benchmark_filter=ImportIntoFreshLog/1000000).
+//    1,000,000 is its own case (--benchmark_filter=ImportIntoFreshLogMillion)
+//    and goes in as five files of 200,000, as the program reads no ADIF
+//    file over 256 MB.
 //  - BM_OpenMillion: opening a 1,000,000-contact log against the sqlite3
 //    program printing the same table to /dev/null, and the resident memory
 //    the open log takes per contact.
 //  - BM_SearchMillion: the log search of a call in 1,000,000 contacts (one
-//    call, then "K1" in many); first_search_ms is the first search after the
-//    log changed, which tests every contact while the calls are indexed.
+//    call, then "K1" in many, then a band: a tenth of the log); first_search_ms is the first search after the
+//    log changed, which tests every contact while the calls are indexed;
+//    index_build_ms the helper's indexing the log window starts on a change
+//    and first_search_indexed_ms the first search once it is done.
 // "ratio" is the job's median over the anchor's; per_record_us lets the
 // sizes be compared for linear growth.
 
@@ -96,19 +100,29 @@ void writeLog(const QString &path, int count)
     database.close();
 }
 
-void writeAdif(const QString &path, RecordCompletionHost &host, int count)
+// The program reads an ADIF file of at most 256 MB, so a log bigger than a
+// few hundred thousand records goes in as several files, one job each.
+constexpr int recordsPerFile = 200000;
+
+QStringList writeAdif(const QString &basePath, RecordCompletionHost &host, int count)
 {
     LogGenerator generator;
-    QByteArray text;
-    AdifFieldWriter::appendHeader(text, QStringLiteral("1.0"));
     const AdifRecordWriter writer(&host);
-    for (int index = 0; index < count; ++index) {
-        const QSOObject qso = generator.contact(index);
-        writer.appendAdifQSO(text, qso, false);
+    QStringList paths;
+    for (int first = 0; first < count; first += recordsPerFile) {
+        QByteArray text;
+        AdifFieldWriter::appendHeader(text, QStringLiteral("1.0"));
+        for (int index = first; index < std::min(count, first + recordsPerFile); ++index) {
+            const QSOObject qso = generator.contact(index);
+            writer.appendAdifQSO(text, qso, false);
+        }
+        const QString path = QStringLiteral("%1-%2.adi").arg(basePath).arg(paths.size());
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
+            qFatal("cannot write the benchmark ADIF file");
+        paths.append(path);
     }
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size())
-        qFatal("cannot write the benchmark ADIF file");
+    return paths;
 }
 
 void freshCopy(const QString &from, const QString &to)
@@ -157,10 +171,10 @@ void BM_ImportIntoFreshLog(benchmark::State &state)
     AdifSettings adifSettings;
     const QString empty = host.folder() + QStringLiteral("/empty.sql");
     const QString work = host.folder() + QStringLiteral("/work.sql");
-    const QString adif = host.folder() + QStringLiteral("/import.adi");
+    const QString adif = host.folder() + QStringLiteral("/import");
     const QString csv = host.folder() + QStringLiteral("/import.csv");
     createEmptyLog(empty);
-    writeAdif(adif, adifHost, count);
+    const QStringList adifFiles = writeAdif(adif, adifHost, count);
 
     std::vector<double> importMSecs;
     std::vector<double> cliMSecs;
@@ -174,12 +188,18 @@ void BM_ImportIntoFreshLog(benchmark::State &state)
         state.ResumeTiming();
         QElapsedTimer timer;
         timer.start();
-        const std::optional<AdifFileRecords> records = AdifRecordSplitter::adifRecordsInFile(adif);
-        const AdifImport::Outcome outcome = import.importAdifThread(*records, false, true);
+        int loaded = 0;
+        for (const QString &path : adifFiles) {
+            QString refusal;
+            const std::optional<AdifFileRecords> records = AdifRecordSplitter::adifRecordsInFile(path, &refusal);
+            if (!records)
+                qFatal("the benchmark ADIF file was refused: %s", qPrintable(refusal));
+            loaded += import.importAdifThread(*records, false, true).loadedCount;
+        }
         importMSecs.push_back(msecsOf(timer));
         state.PauseTiming();
-        if (outcome.loadedCount <= 0 || outcome.loadedCount > count)
-            qFatal("the import added %d of %d", outcome.loadedCount, count);
+        if (loaded <= 0 || loaded > count)
+            qFatal("the import added %d of %d", loaded, count);
         closeLog(source);
         if (!csvWritten) {
             runSqlite({QStringLiteral("-csv"), work, QStringLiteral("SELECT * FROM %1").arg(tableName())}, csv);
@@ -267,7 +287,11 @@ void BM_SearchMillion(benchmark::State &state)
     source.setDataBaseOpen(true);
     LogSearch search(source);
     LogSearchCriteria criteria;
-    criteria.callText = state.range(0) ? QStringLiteral("K1") : QStringLiteral("DL1AB");
+    // 0: one call, 1: "K1" in many calls, 2: a band (a tenth of the log).
+    if (state.range(0) == 2)
+        criteria.bandText = QStringLiteral("20M");
+    else
+        criteria.callText = state.range(0) ? QStringLiteral("K1") : QStringLiteral("DL1AB");
     // The first search after a change of the log tests every contact while a
     // helper indexes the calls; the letters typed after it go by the index.
     QElapsedTimer first;
@@ -283,11 +307,24 @@ void BM_SearchMillion(benchmark::State &state)
             qFatal("the search did not run");
         found = outcome.count;
     }
+    // The log window indexes the calls as soon as the log changed: the first
+    // search after a change goes by that index once it is built.
+    source.recordEditedInPlace();
+    QElapsedTimer indexing;
+    indexing.start();
+    search.prepareCallIndex();
+    search.finishCallIndex();
+    state.counters["index_build_ms"] = msecsOf(indexing);
+    QElapsedTimer afterChange;
+    afterChange.start();
+    if (search.findCallInLog(criteria).kind != LogSearch::Outcome::Shown)
+        qFatal("the search did not run");
+    state.counters["first_search_indexed_ms"] = msecsOf(afterChange);
     state.counters["contacts"] = millionContacts;
     state.counters["found"] = double(found);
     state.counters["target_ms"] = 50;
 }
-BENCHMARK(BM_SearchMillion)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SearchMillion)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "log/store/QSODataSource.h"
 
 #include <algorithm>
+#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -50,21 +51,42 @@ QSOList LogSearch::matchingContacts(const LogSearchFilter &filter, const QSOList
     return found;
 }
 
-std::optional<QSOList> LogSearch::fullLogSnapshot(bool keepForCalls, bool *lockHeld)
+LogSearch::KeptSnapshot LogSearch::keep(quint64 generation, QSOList log)
+{
+    LogFieldIndex calls(log, QSOObject::TextField::call);
+    LogFieldIndex bands(log, QSOObject::TextField::band_rx);
+    return KeptSnapshot{generation, std::move(log), std::move(calls), std::move(bands)};
+}
+
+std::vector<qint32> LogSearch::indexedCandidates(const LogSearchFilter &filter) const
+{
+    std::vector<qint32> byCall;
+    std::vector<qint32> byBand;
+    if (filter.testsCallTextOnly())
+        byCall = m_kept->calls.positionsWhere([&filter](const QString &call) { return filter.callTextPasses(call); });
+    if (!filter.testsBandText())
+        return byCall;
+    byBand = m_kept->bands.positionsWhere([&filter](const QString &band) { return filter.bandTextPasses(band); });
+    if (!filter.testsCallTextOnly())
+        return byBand;
+    std::vector<qint32> both;
+    std::set_intersection(byCall.begin(), byCall.end(), byBand.begin(), byBand.end(), std::back_inserter(both));
+    return both;
+}
+
+std::optional<QSOList> LogSearch::fullLogSnapshot(bool keepForIndex, bool *lockHeld)
 {
     *lockHeld = false;
     takeBuiltIndex(false);
     // Read before the copy: a change made meanwhile leaves the copy marked
     // older than it is, so it is only indexed again once too often.
     const quint64 generation = m_log.logGeneration();
-    if (keepForCalls && m_kept && m_kept->generation == generation)
+    if (m_kept && m_kept->generation == generation)
         return m_kept->log;
     m_kept.reset();
     std::optional<QSOList> snapshot = m_log.tryGetFullLogSnapShot(lockHeld);
-    if (snapshot && keepForCalls && !m_building.valid())
-        m_building = std::async(std::launch::async, [generation, log = *snapshot] {
-            return KeptSnapshot{generation, log, LogCallIndex(log)};
-        });
+    if (snapshot && keepForIndex && !m_building.valid())
+        m_building = std::async(std::launch::async, [generation, log = *snapshot] { return keep(generation, log); });
     return snapshot;
 }
 
@@ -75,7 +97,7 @@ void LogSearch::takeBuiltIndex(bool wait)
     if (!wait && m_building.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
         return;
     KeptSnapshot built = m_building.get();
-    if (built.generation == m_log.logGeneration())
+    if (!built.log.isEmpty() && built.generation == m_log.logGeneration())
         m_kept = std::move(built);
 }
 
@@ -90,6 +112,25 @@ void LogSearch::forgetKeptSnapshot()
 void LogSearch::finishCallIndex()
 {
     takeBuiltIndex(true);
+}
+
+void LogSearch::prepareCallIndex()
+{
+    takeBuiltIndex(false);
+    if (m_building.valid() || !m_log.dataBaseOpen() || m_log.dataBaseBusy())
+        return;
+    if (m_kept && m_kept->generation == m_log.logGeneration())
+        return;
+    // The helper copies the log itself, without waiting for its lock: when
+    // another thread holds it, nothing is kept and the next search indexes.
+    m_building = std::async(std::launch::async, [&log = m_log] {
+        const quint64 generation = log.logGeneration();
+        bool lockHeld = false;
+        std::optional<QSOList> snapshot = log.tryGetFullLogSnapShot(&lockHeld);
+        if (!snapshot)
+            return KeptSnapshot{};
+        return keep(generation, std::move(*snapshot));
+    });
 }
 
 LogSearch::LogSearch(QSODataSource &log)
@@ -116,8 +157,8 @@ LogSearch::Outcome LogSearch::findCallInLog(const LogSearchCriteria &criteria)
         return outcome;
     }
     bool lockHeld = false;
-    const bool byCall = filter.testsCallTextOnly();
-    const std::optional<QSOList> snapshot = fullLogSnapshot(byCall, &lockHeld);
+    const bool byIndex = filter.testsCallTextOnly() || filter.testsBandText();
+    const std::optional<QSOList> snapshot = fullLogSnapshot(byIndex, &lockHeld);
     if (!snapshot) {
         if (lockHeld)
             outcome.kind = Outcome::TryAgain;
@@ -127,9 +168,8 @@ LogSearch::Outcome LogSearch::findCallInLog(const LogSearchCriteria &criteria)
     QSOList found;
     QSet<QString> calls;
     if (!filter.passesEverything()) {
-        if (byCall && m_kept && m_kept->log.constData() == snapshot->constData()) {
-            const std::vector<qint32> candidates =
-                m_kept->calls.positionsWhere([&filter](const QString &call) { return filter.callTextPasses(call); });
+        if (byIndex && m_kept && m_kept->log.constData() == snapshot->constData()) {
+            const std::vector<qint32> candidates = indexedCandidates(filter);
             found = matchingContacts(filter, *snapshot, &candidates);
         } else {
             found = matchingContacts(filter, *snapshot);

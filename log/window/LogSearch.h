@@ -1,6 +1,6 @@
 #pragma once
 
-#include "log/window/LogCallIndex.h"
+#include "log/window/LogFieldIndex.h"
 #include "log/window/LogSearchFilter.h"
 #include "records/QSOList.h"
 
@@ -20,11 +20,13 @@ class QSODataSource;
 // list's lock: while another thread holds one the search says to try again.
 // The store's busy mark is taken for the hand-over and only its own token is
 // given back; a search while the log is closed, busy or empty does nothing.
-// A call search on a log that changed since the last one tests every
-// contact and meanwhile has a helper thread index the calls of its snapshot;
-// the searches after it use that snapshot and index until the log changes
-// again (the store's log generation moves), so the next letters typed into
-// the call field cost no copy of the log and test only distinct calls.
+// The log window asks for the index of calls and bands whenever the log
+// changed, so it is mostly ready before the first letter is typed. A call or
+// band search on a log that changed since the index was built tests every
+// contact and meanwhile has a helper thread index its snapshot; the searches
+// after it use that snapshot and index until the log changes again (the
+// store's log generation moves), so the next letters typed cost no copy of
+// the log and test only distinct calls and bands.
 class LogSearch
 {
 public:
@@ -52,6 +54,12 @@ public:
     void forgetKeptSnapshot();
     // Waits for the call index being built, if any (for measurements).
     void finishCallIndex();
+    // Starts indexing the calls of the log as it stands now on a helper
+    // thread, unless the kept index is current, one is being built or a job
+    // holds the log: the first call search after a change then goes by the
+    // index too instead of testing every contact. Costs the main thread no
+    // copy of the log and no wait on its locks.
+    void prepareCallIndex();
 
     // "N of M QSOs (K call[s]) in <file>".
     static QString statusText(qsizetype count, qsizetype total, int calls, const QString &fileName);
@@ -63,7 +71,8 @@ private:
                                     const std::vector<qint32> *positions = nullptr);
     // The whole log as of now: the kept one while the log has not changed.
     // Nothing when the log is empty or (lockHeld set) its lock is held now.
-    std::optional<QSOList> fullLogSnapshot(bool keepForCalls, bool *lockHeld);
+    // keepForIndex: the snapshot is kept and indexed for the next searches.
+    std::optional<QSOList> fullLogSnapshot(bool keepForIndex, bool *lockHeld);
 
     QSODataSource &m_log;
     QSet<QString> m_filteredCalls;
@@ -72,8 +81,13 @@ private:
     {
         quint64 generation = 0;
         QSOList log;
-        LogCallIndex calls;
+        LogFieldIndex calls;
+        LogFieldIndex bands;
     };
+    static KeptSnapshot keep(quint64 generation, QSOList log);
+    // The positions in the kept snapshot of the contacts whose call and band
+    // (those the filter tests by text) pass: every contact that can match.
+    std::vector<qint32> indexedCandidates(const LogSearchFilter &filter) const;
     std::optional<KeptSnapshot> m_kept;
     std::future<KeptSnapshot> m_building;
     void takeBuiltIndex(bool wait);

@@ -184,6 +184,11 @@ bool LogSearchFilter::callTextPasses(const QString &call) const
     return containsText(call, m_call);
 }
 
+bool LogSearchFilter::bandTextPasses(const QString &band) const
+{
+    return !band.isEmpty() && band.startsWith(m_band, Qt::CaseInsensitive);
+}
+
 bool LogSearchFilter::callPasses(const QSOObject &qso) const
 {
     if (m_callCategory == DateRange)
@@ -235,10 +240,8 @@ bool LogSearchFilter::bandPasses(const QSOObject &qso) const
         return qso.emeQSO();
     case BandTest::NotEme:
         return !qso.emeQSO();
-    case BandTest::Prefix: {
-        const QString &band = qso.textView(QSOObject::TextField::band_rx);
-        return !band.isEmpty() && band.startsWith(m_band, Qt::CaseInsensitive);
-    }
+    case BandTest::Prefix:
+        return bandTextPasses(qso.textView(QSOObject::TextField::band_rx));
     }
     return true;
 }

@@ -80,6 +80,10 @@ public:
     // test each distinct call once instead of each contact.
     bool testsCallTextOnly() const;
     bool callTextPasses(const QString &call) const;
+    // The same for the band: a band typed as text (not a satellite or EME
+    // test) reads nothing but the contact's band.
+    bool testsBandText() const { return m_bandTest == BandTest::Prefix; }
+    bool bandTextPasses(const QString &band) const;
 
     // What the search could not read as the operator meant it (letters where
     // a number belongs, a date range that ends before it starts); empty when

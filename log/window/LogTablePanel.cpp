@@ -94,6 +94,8 @@ QLayout *LogTablePanel::buildSearchRow()
     // The search's kept copy of a log would keep that log's contacts in memory.
     connect(&m_dataSource, &QSODataSource::opening, this, [this] { m_search->forgetKeptSnapshot(); });
     connect(&m_dataSource, &QSODataSource::closed, this, [this] { m_search->forgetKeptSnapshot(); });
+    // Calls are indexed as soon as the log changed, not at the first search.
+    connect(&m_dataSource, &QSODataSource::recordsChanged, this, [this] { m_search->prepareCallIndex(); });
     LogCellEditor::Host host;
     host.kmDistance = [this] { return m_display->kmDistance(); };
     host.beep = [this] {

@@ -283,4 +283,69 @@ TEST(LogSearchTest, CallSearchesFollowTheLogsChanges)
     EXPECT_EQ(shownCalls(), (QStringList{"k1cc"})) << "an exact call ignores case";
 }
 
+// The log window has the calls and bands indexed as soon as the log changed;
+// a search after that goes by the prepared index, and one after a later
+// change does not trust an index of the log as it was.
+TEST(LogSearchTest, PreparedIndexFollowsTheLog)
+{
+    NullLogStoreHost host;
+    QSODataSource log(&host);
+    const auto contact = [](const char *call, const char *band) {
+        QSOObject qso;
+        qso.setCall(QString::fromLatin1(call));
+        qso.setBand_rx(QString::fromLatin1(band));
+        return makeQSORecord(std::move(qso));
+    };
+    QSOList records{contact("K1AA", "20M"), contact("W2BB", "20M"), contact("K1CC", "40M"), contact("K1EE", "")};
+    ASSERT_TRUE(log.replaceLog(records, LogIndexSets()));
+    log.setDataBaseOpen(true);
+    LogSearch search(log);
+    LogSearchCriteria criteria;
+    const auto searchedCalls = [&] {
+        EXPECT_EQ(search.findCallInLog(criteria).kind, LogSearch::Outcome::Shown);
+        QStringList calls;
+        for (const QSORecord &qso : *log.shownLogSnapshot())
+            calls << qso->call();
+        return calls;
+    };
+
+    search.prepareCallIndex();
+    search.finishCallIndex();
+    const struct
+    {
+        const char *call;
+        const char *band;
+        QStringList found;
+    } cases[] = {
+        {"K1", "", {"K1AA", "K1CC", "K1EE"}},
+        {"", "20", {"K1AA", "W2BB"}},
+        {"", "20m", {"K1AA", "W2BB"}},
+        {"K1", "20", {"K1AA"}},
+        {"K1", "40M", {"K1CC"}},
+        {"W2", "40M", {}},
+    };
+    for (const auto &each : cases) {
+        criteria.callText = QString::fromLatin1(each.call);
+        criteria.bandText = QString::fromLatin1(each.band);
+        EXPECT_EQ(searchedCalls(), each.found) << each.call << " " << each.band;
+    }
+
+    criteria.callText = QStringLiteral("K1");
+    criteria.bandText.clear();
+    records.append(contact("K1DD", "20M"));
+    ASSERT_TRUE(log.replaceLog(records, LogIndexSets()));
+    EXPECT_EQ(searchedCalls(), (QStringList{"K1AA", "K1CC", "K1EE", "K1DD"})) << "added after the index was made";
+
+    // A job holding the log leaves the index as it is; the search after the
+    // job still sees every contact.
+    const LogBusyToken token = log.lockDatabase();
+    ASSERT_TRUE(token);
+    records.removeAt(0);
+    ASSERT_TRUE(log.replaceLog(records, LogIndexSets()));
+    search.prepareCallIndex();
+    search.finishCallIndex();
+    ASSERT_TRUE(log.unlockDatabase(token));
+    EXPECT_EQ(searchedCalls(), (QStringList{"K1CC", "K1EE", "K1DD"}));
+}
+
 } // namespace

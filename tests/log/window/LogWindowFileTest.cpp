@@ -194,7 +194,9 @@ TEST_F(LogWindowFileTest, SearchWhileClosedOrBusyDoesNothingAndKeepsTheOtherJobs
     EXPECT_TRUE(log->unlockDatabase(job));
 
     // A list held by another thread: the screen does not wait, it searches
-    // again once the list is free.
+    // again once the list is free. (The log changed since the search's kept
+    // copy, so the search needs the list itself.)
+    log->recordEditedInPlace();
     {
         HeldLock held(log->qso_array_lock());
         search(QStringLiteral("DL"));

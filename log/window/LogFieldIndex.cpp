@@ -1,26 +1,26 @@
-#include "log/window/LogCallIndex.h"
+#include "log/window/LogFieldIndex.h"
 
 #include <QHash>
 
 #include <algorithm>
 
-// A counting sort on the call's number: every call's positions come out
+// A counting sort on the value's number: every value's positions come out
 // ascending, because the snapshot is walked in order.
-LogCallIndex::LogCallIndex(const QSOList &snapshot)
+LogFieldIndex::LogFieldIndex(const QSOList &snapshot, QSOObject::TextField field)
 {
     const qsizetype total = snapshot.size();
     QHash<QString, qint32> numberOf;
-    std::vector<qint32> callNumbers(size_t(total), 0);
+    std::vector<qint32> valueNumbers(size_t(total), 0);
     std::vector<qint32> counts;
     for (qsizetype position = 0; position < total; ++position) {
-        const QString call = snapshot.at(position)->call();
-        auto found = numberOf.constFind(call);
+        const QString &value = snapshot.at(position)->textView(field);
+        auto found = numberOf.constFind(value);
         if (found == numberOf.constEnd()) {
-            found = numberOf.insert(call, qint32(m_calls.size()));
-            m_calls.append(call);
+            found = numberOf.insert(value, qint32(m_values.size()));
+            m_values.append(value);
             counts.push_back(0);
         }
-        callNumbers[size_t(position)] = *found;
+        valueNumbers[size_t(position)] = *found;
         ++counts[size_t(*found)];
     }
     m_starts.assign(counts.size() + 1, 0);
@@ -29,14 +29,14 @@ LogCallIndex::LogCallIndex(const QSOList &snapshot)
     std::vector<qint32> next(m_starts.begin(), m_starts.end() - 1);
     m_positions.resize(size_t(total));
     for (qsizetype position = 0; position < total; ++position)
-        m_positions[size_t(next[size_t(callNumbers[size_t(position)])]++)] = qint32(position);
+        m_positions[size_t(next[size_t(valueNumbers[size_t(position)])]++)] = qint32(position);
 }
 
-std::vector<qint32> LogCallIndex::positionsWhere(const std::function<bool(const QString &)> &callPasses) const
+std::vector<qint32> LogFieldIndex::positionsWhere(const std::function<bool(const QString &)> &valuePasses) const
 {
     std::vector<qint32> positions;
-    for (qsizetype number = 0; number < m_calls.size(); ++number) {
-        if (!callPasses(m_calls.at(number)))
+    for (qsizetype number = 0; number < m_values.size(); ++number) {
+        if (!valuePasses(m_values.at(number)))
             continue;
         positions.insert(positions.end(), m_positions.begin() + m_starts[size_t(number)],
                          m_positions.begin() + m_starts[size_t(number) + 1]);
