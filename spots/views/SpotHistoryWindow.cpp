@@ -3,6 +3,7 @@
 #include "platform/DebugLog.h"
 #include "records/DXSpotObject.h"
 #include "spots/views/HistoryDataSource.h"
+#include "spots/views/RoundLampIcon.h"
 #include "spots/views/SpotHistoryHost.h"
 #include "spots/views/SpotHistorySettings.h"
 #include "spots/views/SpotHistoryTableModel.h"
@@ -89,14 +90,7 @@ QIcon ballIcon(const QString &folder, const QString &name, const QColor &colour)
     const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
     if (!folder.isEmpty() && QFileInfo::exists(path))
         return QIcon(path);
-    QPixmap pixmap(14, 14);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(colour);
-    painter.setPen(colour.darker(150));
-    painter.drawEllipse(1, 1, 12, 12);
-    return QIcon(pixmap);
+    return roundLampIcon(colour);
 }
 
 } // namespace

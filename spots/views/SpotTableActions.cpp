@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
 #include "records/DXSpotObject.h"
+#include "records/SpotOriginLabel.h"
 #include "spots/intake/SpotStoreControl.h"
 #include "spots/views/ClusterSpotsDataSource.h"
 #include "spots/views/SpotTableActionHost.h"
@@ -38,22 +39,7 @@ SpotTableActions::SpotTableActions(ClusterSpotsDataSource &source, SpotTableHost
 
 std::shared_ptr<DXSpotObject> SpotTableActions::selected() const { return m_source.selectedSpot(); }
 
-QString SpotTableActions::originLabel(int origin)
-{
-    switch (origin) {
-    case 1: return QStringLiteral("DXSpot:");
-    case 2: return QStringLiteral("EXSpot:");
-    case 3: return QStringLiteral("WSJT Spot:");
-    case 4: return QStringLiteral("Log:");
-    case 5: return QStringLiteral("Lookup:");
-    case 6: return QStringLiteral("Beacon:");
-    case 7: return QStringLiteral("QTH:");
-    case 8: return QStringLiteral("DX de:");
-    case 9: return QStringLiteral("Internal Lookup:");
-    case 10: return QStringLiteral("QSO Update:");
-    default: return QStringLiteral("Unknown:");
-    }
-}
+QString SpotTableActions::originLabel(int origin) { return spotOriginLabel(origin); }
 
 bool SpotTableActions::answerableDecode(const DXSpotObject &spot)
 {

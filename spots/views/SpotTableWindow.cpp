@@ -7,6 +7,7 @@
 #include "records/DXSpotObject.h"
 #include "spots/intake/SpotStoreControl.h"
 #include "spots/views/ClusterSpotsDataSource.h"
+#include "spots/views/RoundLampIcon.h"
 #include "spots/views/SpotFilterPanel.h"
 #include "spots/views/SpotTableCellHost.h"
 #include "spots/views/SpotTableHost.h"
@@ -39,17 +40,6 @@ namespace {
 
 constexpr qint64 frequencyFollowMs = 1000;
 
-QIcon lampIcon(const QColor &colour)
-{
-    QPixmap pixmap(14, 14);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(colour);
-    painter.setPen(colour.darker(150));
-    painter.drawEllipse(1, 1, 12, 12);
-    return QIcon(pixmap);
-}
 
 } // namespace
 
@@ -88,7 +78,7 @@ void SpotTableWindow::loadLampImages()
                                        std::pair{"yellow_ball", QColor(Qt::yellow)}}) {
         const QString path = folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png");
         const bool found = !folder.isEmpty() && QFileInfo::exists(path);
-        m_lampImages.insert(QLatin1String(name), found ? QIcon(path) : lampIcon(colour));
+        m_lampImages.insert(QLatin1String(name), found ? QIcon(path) : roundLampIcon(colour));
     }
 }
 
