@@ -106,15 +106,6 @@ QString ScheduleFiles::beaconFileName(int bandIndex)
     return QStringLiteral("beacons_") + bands.at(index);
 }
 
-QString ScheduleFiles::dataFilePath(const QString &dataPath, const QString &shippedDataPath, const QString &name)
-{
-    const QString own = dataPath + QStringLiteral("/%1.dat").arg(name);
-    if (!dataPath.isEmpty() && QFileInfo(own).isReadable())
-        return own;
-    const QString shipped = shippedDataPath + QStringLiteral("/%1.dat").arg(name);
-    return QFileInfo(shipped).isReadable() ? shipped : QString();
-}
-
 std::optional<QString> ScheduleFiles::readText(const QString &path)
 {
     QFile file(path);

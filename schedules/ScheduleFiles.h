@@ -35,9 +35,6 @@ public:
     static QString beaconFileName(int bandIndex);
     static QStringList beaconBandTitles();
 
-    // A data file: the data folder's copy when readable, else the shipped
-    // one; empty when neither exists.
-    static QString dataFilePath(const QString &dataPath, const QString &shippedDataPath, const QString &name);
     // The text of a data file, split into lines; nothing when unreadable.
     static std::optional<QString> readText(const QString &path);
 

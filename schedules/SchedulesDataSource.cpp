@@ -7,9 +7,11 @@
 #include "platform/DebugLog.h"
 #include "platform/Preferences.h"
 #include "records/DXSpotObject.h"
+#include "reference/ShippedListFallback.h"
 #include "schedules/ScheduleFiles.h"
 #include "schedules/SchedulesTableModel.h"
 
+#include <QFileInfo>
 #include <QLocale>
 #include <QPointer>
 #include <QTimeZone>
@@ -67,12 +69,6 @@ void SchedulesDataSource::savePrefs()
     preferences.setBool(schedulesEnabledKey, m_schedulesEnabled);
     preferences.setBool(beaconsEnabledKey, m_beaconsEnabled);
     preferences.setInt(beaconsBandKey, m_beaconBand);
-}
-
-QString SchedulesDataSource::dataFile(const QString &name) const
-{
-    return ScheduleFiles::dataFilePath(m_services.dataPath ? m_services.dataPath() : QString(),
-                                       m_services.shippedDataPath, name);
 }
 
 void SchedulesDataSource::setStatus(const QString &text)
@@ -133,11 +129,12 @@ void SchedulesDataSource::refreshSchedules()
 
 void SchedulesDataSource::loadFactorySchedules(const QString &name)
 {
-    const QString path = dataFile(name);
-    const std::optional<QString> text = ScheduleFiles::readText(path);
-    if (!text)
+    QString path;
+    const std::optional<QList<schedule>> records = loadTimetable(
+        name, [name](const QString &text) { return ScheduleFiles::parseFactoryTimetable(text, name); }, &path);
+    if (!records)
         return;
-    m_schedules.append(ScheduleFiles::parseFactoryTimetable(*text, name));
+    m_schedules.append(*records);
     if (name == QLatin1String("ptswtab")) {
         const std::optional<QDateTime> modified = localFileModDate(path);
         const QString date = modified ? QLocale(QStringLiteral("en_US_POSIX")).toString(modified->toLocalTime(), QStringLiteral("yyyy/MM/dd"))
@@ -150,8 +147,46 @@ void SchedulesDataSource::loadBeaconSchedules(int bandIndex)
 {
     m_beacons.clear();
     const QString name = ScheduleFiles::beaconFileName(bandIndex);
-    if (const std::optional<QString> text = ScheduleFiles::readText(dataFile(name)))
-        m_beacons = ScheduleFiles::parseBeaconTimetable(*text, name, m_services.countryOfCall);
+    const auto parse = [this, name](const QString &text) {
+        return ScheduleFiles::parseBeaconTimetable(text, name, m_services.countryOfCall);
+    };
+    m_beacons = loadTimetable(name, parse).value_or(QList<schedule>());
+}
+
+// A timetable from the data folder's copy, or from the shipped one when that
+// copy holds no entry of the timetable's shape or far fewer than the shipped
+// one (an update cut short): a damaged download never empties the page while
+// a good list is at hand. The refusal is logged and shown on the main window's
+// status line.
+std::optional<QList<schedule>> SchedulesDataSource::loadTimetable(const QString &name, const TimetableParser &parse,
+                                                                  QString *readPath)
+{
+    const QString fileName = name + QStringLiteral(".dat");
+    const QString dataPath = m_services.dataPath ? m_services.dataPath() : QString();
+    const QString own = dataPath.isEmpty() ? QString() : dataPath + QLatin1Char('/') + fileName;
+    const QString shipped = m_services.shippedDataPath + QLatin1Char('/') + fileName;
+    const auto readable = [](const QString &path) { return QFileInfo(path).isReadable() ? path : QString(); };
+    const auto read = [&parse, readPath](const QString &path) -> std::optional<QList<schedule>> {
+        const std::optional<QString> text = ScheduleFiles::readText(path);
+        if (!text)
+            return std::nullopt;
+        QList<schedule> records = parse(*text);
+        if (records.isEmpty()) {
+            debugLog(QStringLiteral("loadTimetable:%1 holds no timetable entry").arg(path));
+            return std::nullopt;
+        }
+        if (readPath)
+            *readPath = path;
+        return records;
+    };
+    const auto count = [](const QList<schedule> &records) { return records.size(); };
+    const auto notice = [this](const QString &file, const QString &reason) {
+        const QString text = QStringLiteral("%1: the shipped copy is in use (%2)").arg(file, reason);
+        debugLog(QStringLiteral("loadTimetable:") + text);
+        if (m_services.showStatus)
+            m_services.showStatus(text);
+    };
+    return ShippedListFallback<QList<schedule>>::load(readable(own), readable(shipped), fileName, read, count, notice);
 }
 
 const schedule *SchedulesDataSource::scheduleInDefaults(const schedule &probe) const

@@ -10,6 +10,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class DXSpotObject;
 class SchedulesTableModel;
@@ -64,6 +65,9 @@ public:
     // The timetable files.
     void loadFactorySchedules(const QString &name);
     void loadBeaconSchedules(int bandIndex);
+    using TimetableParser = std::function<QList<schedule>(const QString &text)>;
+    std::optional<QList<schedule>> loadTimetable(const QString &name, const TimetableParser &parse,
+                                                 QString *readPath = nullptr);
     const schedule *scheduleInDefaults(const schedule &probe) const;
     bool saveModifiedSchedules();
 
@@ -122,7 +126,6 @@ private:
     void checkScheduleMode(int minuteOfDay, const QDateTime &now);
     void checkBeaconMode(int minuteOfDay, int second, const QDateTime &now);
     static bool scheduleIsOn(const schedule &record, int minuteOfDay);
-    QString dataFile(const QString &name) const;
 
     Services m_services;
     QList<schedule> m_schedules;

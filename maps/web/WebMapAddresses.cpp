@@ -85,16 +85,36 @@ WebMapAddresses::PropagationPages WebMapAddresses::readPropagationPages(const QS
         QFile file(folder + QStringLiteral("/propagation.dat"));
         if (!QFileInfo(file).isReadable() || !file.open(QIODevice::ReadOnly))
             continue;
-        pages.file = file.fileName();
         const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-        pages.linesRead = int(lines.size());
-        for (QString line : lines) {
-            line = line.trimmed();
+        QStringList addresses;
+        QString refusal;
+        for (qsizetype number = 0; number < lines.size() && refusal.isEmpty(); ++number) {
+            const QString line = lines.at(number).trimmed();
             if (line.isEmpty() || line.startsWith(QLatin1String("//")))
                 continue;
-            pages.addresses.append(line);
+            if (isPageAddress(line))
+                addresses.append(line);
+            else
+                refusal = QStringLiteral("%1 refused: line %2 is no web address").arg(file.fileName()).arg(number + 1);
         }
+        // A damaged download (an error page, binary junk) would fill the
+        // pop-up with garbage: the next folder's copy is read instead.
+        if (!refusal.isEmpty()) {
+            pages.refused.append(refusal);
+            continue;
+        }
+        pages.file = file.fileName();
+        pages.linesRead = int(lines.size());
+        pages.addresses = addresses;
         break;
     }
     return pages;
+}
+
+bool WebMapAddresses::isPageAddress(const QString &line)
+{
+    const QUrl url(line, QUrl::StrictMode);
+    const QString scheme = url.scheme();
+    return url.isValid() && !url.host().isEmpty()
+           && (scheme == QLatin1String("https") || scheme == QLatin1String("http"));
 }

@@ -45,8 +45,10 @@ public:
         QStringList addresses;
         int linesRead = 0;
         QString file; // the file read; empty when none could be
+        QStringList refused; // why the copies passed over were not used
     };
-    // From the first readable "propagation.dat" of the folders given: every
-    // line not empty and not starting with "//".
+    // From the first readable "propagation.dat" of the folders given whose
+    // every line is empty, a "//" comment or an http(s) address: its addresses.
     static PropagationPages readPropagationPages(const QStringList &folders);
+    static bool isPageAddress(const QString &line);
 };

@@ -238,6 +238,8 @@ void WkWebMapController::loadPropagationURLs()
     popup->addItem(tr("DX Spot Map"));
     const WebMapAddresses::PropagationPages pages
         = WebMapAddresses::readPropagationPages(m_propagationFolders ? m_propagationFolders() : QStringList());
+    for (const QString &refusal : pages.refused)
+        debugLog(QStringLiteral("loadPropagationURLs:") + refusal);
     if (pages.file.isEmpty())
         debugLog(QStringLiteral("loadPropagationURLs:no propagation.dat to read"));
     debugLog(QStringLiteral("%1 lines read from propagation.dat").arg(pages.linesRead));

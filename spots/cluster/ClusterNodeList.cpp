@@ -1,10 +1,14 @@
 #include "spots/cluster/ClusterNodeList.h"
 
 #include "core/ClusterParsers.h"
+#include "platform/DebugLog.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 QString ClusterNodeList::findFile(const QStringList &folders)
 {
@@ -12,10 +16,32 @@ QString ClusterNodeList::findFile(const QStringList &folders)
         if (folder.isEmpty())
             continue;
         const QFileInfo info(folder + QLatin1Char('/') + QLatin1String(fileName));
-        if (info.isFile() && info.isReadable())
-            return info.filePath();
+        if (!info.isFile() || !info.isReadable())
+            continue;
+        // A damaged download (an error page, junk) would fill the pop-up with
+        // garbage and hide the next folder's good list.
+        if (!holdsANode(info.filePath())) {
+            debugLog(QStringLiteral("loadDXClusters:%1 refused: no line names a node").arg(info.filePath()));
+            continue;
+        }
+        return info.filePath();
     }
     return QString();
+}
+
+bool ClusterNodeList::holdsANode(const QString &path)
+{
+    QFile file(path);
+    if (file.size() > largestFile || !file.open(QIODevice::ReadOnly))
+        return false;
+    // A host name or an IPv4 address: labels of letters, digits and inner
+    // hyphens, joined by dots.
+    static const QRegularExpression hostShape(
+        QStringLiteral("^[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?(\\.[A-Za-z0-9]([A-Za-z0-9-]*[A-Za-z0-9])?)*$"));
+    ClusterNodeList list;
+    list.loadText(QString::fromUtf8(file.readAll()));
+    return std::any_of(list.records().cbegin(), list.records().cend(),
+                       [](const DXCluster &node) { return hostShape.match(node.hostName).hasMatch(); });
 }
 
 void ClusterNodeList::clear()

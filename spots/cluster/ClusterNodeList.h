@@ -23,7 +23,8 @@ public:
     // A node list is a few hundred lines; anything far larger is not one.
     static constexpr qint64 largestFile = 4 * 1024 * 1024;
 
-    // The first readable file of the folders, in order; empty when none is.
+    // The first readable file of the folders, in order, that names at least
+    // one node; empty when none does.
     static QString findFile(const QStringList &folders);
 
     // Reads the file; a missing or unreadable file leaves only the placeholder.
@@ -48,6 +49,7 @@ public:
     int indexForNodeCall(const QString &nodeCall) const;
 
 private:
+    static bool holdsANode(const QString &path);
     void clear();
 
     QStringList m_titles{QString::fromLatin1(placeholderTitle)};

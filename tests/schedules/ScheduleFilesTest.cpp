@@ -129,7 +129,7 @@ TEST(ScheduleFiles, ShippedBeaconTimetablesFollowTheCycle)
 {
     const QString shipped = TestEnvironment::sourceDir() + QStringLiteral("/data_files");
     for (int band = 0; band < 5; ++band) {
-        const QString path = ScheduleFiles::dataFilePath(QString(), shipped, ScheduleFiles::beaconFileName(band));
+        const QString path = shipped + QLatin1Char('/') + ScheduleFiles::beaconFileName(band) + QStringLiteral(".dat");
         const std::optional<QString> text = ScheduleFiles::readText(path);
         ASSERT_TRUE(text) << band;
         const QList<schedule> beaconSlots = ScheduleFiles::parseBeaconTimetable(*text, path, {});
@@ -138,17 +138,6 @@ TEST(ScheduleFiles, ShippedBeaconTimetablesFollowTheCycle)
         EXPECT_EQ(beaconSlots.at(band).station, QStringLiteral("4U1UN")) << band;
         EXPECT_EQ(beaconSlots.at(17).start_time, QStringLiteral("02:50"));
     }
-}
-
-TEST(ScheduleFiles, TheDataFolderCopyWinsAndAMissingFileIsNoPath)
-{
-    const QString data = TestEnvironment::makeTempDir(QStringLiteral("schedule-files-data"));
-    const QString shipped = TestEnvironment::makeTempDir(QStringLiteral("schedule-files-shipped"));
-    EXPECT_TRUE(ScheduleFiles::dataFilePath(data, shipped, QStringLiteral("hamnets")).isEmpty());
-    scheduleFilesWrite(shipped + QStringLiteral("/hamnets.dat"), "x");
-    EXPECT_EQ(ScheduleFiles::dataFilePath(data, shipped, QStringLiteral("hamnets")), shipped + QStringLiteral("/hamnets.dat"));
-    scheduleFilesWrite(data + QStringLiteral("/hamnets.dat"), "y");
-    EXPECT_EQ(ScheduleFiles::dataFilePath(data, shipped, QStringLiteral("hamnets")), data + QStringLiteral("/hamnets.dat"));
 }
 
 TEST(ScheduleFiles, TheUserFileRoundTripsAndADamagedOneReadsAsNone)

@@ -360,3 +360,35 @@ TEST_F(Schedules, ScrollToNowFindsTheLastEntryStartingOrEndingThisHour)
     schedules.scrollToNow(false);
     EXPECT_EQ(rows, (QList<int>{1, 0}));
 }
+
+// A damaged or cut-short timetable in the data folder gives way to the
+// shipped copy, with the reason on the status line; a good one wins.
+TEST_F(Schedules, ADamagedBeaconTimetableGivesWayToTheShippedOne)
+{
+    ManualClock clock(schedulesAt(12, 0, 0));
+    QFile shipped(TestEnvironment::sourceDir() + QStringLiteral("/data_files/beacons_20m.dat"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    const QByteArray shippedText = shipped.readAll();
+    const struct
+    {
+        const char *name;
+        QByteArray text;
+        bool shippedUsed;
+    } cases[] = {
+        {"junk", "<html><body>Service unavailable</body></html>\n", true},
+        {"empty", "", true},
+        {"cut short", shippedText.left(shippedText.indexOf("\n") + 1), true},
+        {"good, one station renamed", QByteArray(shippedText).replace("4U1UN", "4U1XX"), false},
+    };
+    for (const auto &row : cases) {
+        writeData(QStringLiteral("beacons_20m.dat"), row.text);
+        status.clear();
+        SchedulesDataSource &schedules = make();
+        schedules.startSchedulesController();
+        ASSERT_EQ(schedules.beacon_array().size(), 18) << row.name;
+        EXPECT_EQ(schedules.beacon_array().first().station,
+                  row.shippedUsed ? QStringLiteral("4U1UN") : QStringLiteral("4U1XX")) << row.name;
+        EXPECT_EQ(status.startsWith(QStringLiteral("beacons_20m.dat: the shipped copy is in use")), row.shippedUsed)
+            << row.name << status.toStdString();
+    }
+}

@@ -129,6 +129,18 @@ TEST(WebMapAddresses, PropagationPagesFromTheFirstReadableFile)
     EXPECT_TRUE(pages.addresses.isEmpty());
     EXPECT_EQ(pages.file, data + QStringLiteral("/propagation.dat"));
 
+    // An error page or junk in the data folder gives way to the shipped copy.
+    for (const QByteArray &damaged : {QByteArray("<html><body>502 Bad Gateway</body></html>\n"),
+                                      QByteArray("https://a.example/one\n\x01\x02garbage\n"),
+                                      QByteArray("file:///etc/passwd\n")}) {
+        write(data, damaged);
+        pages = WebMapAddresses::readPropagationPages({data, shipped});
+        EXPECT_EQ(pages.file, shipped + QStringLiteral("/propagation.dat")) << damaged.constData();
+        EXPECT_EQ(pages.addresses.size(), 2) << damaged.constData();
+        ASSERT_EQ(pages.refused.size(), 1);
+        EXPECT_TRUE(pages.refused.first().startsWith(data + QStringLiteral("/propagation.dat refused: line")));
+    }
+
     pages = WebMapAddresses::readPropagationPages({data + QStringLiteral("/none")});
     EXPECT_TRUE(pages.file.isEmpty());
     EXPECT_TRUE(pages.addresses.isEmpty());

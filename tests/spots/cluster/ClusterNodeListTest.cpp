@@ -70,6 +70,15 @@ TEST(ClusterNodeList, OperatorsCopyWinsAndNoFileLeavesThePlaceholder)
     EXPECT_EQ(list.titles().value(1), QStringLiteral("DATA1 data.example.net"));
     EXPECT_EQ(list.versionText().size(), 19);
 
+    // An error page or junk in the log or data folder gives way to the next copy.
+    writeFile(logFolder, "<html>\n<body>Service Unavailable</body>\n</html>\n");
+    list.load(ClusterNodeList::findFile(folders));
+    EXPECT_EQ(list.titles().value(1), QStringLiteral("DATA1 data.example.net"));
+    writeFile(dataFolder, "");
+    writeFile(logFolder, "\x01\x02\x03\x04\x05\x06\x07\n");
+    list.load(ClusterNodeList::findFile(folders));
+    EXPECT_EQ(list.titles().value(1), QStringLiteral("SHIP1 shipped.example.net"));
+
     writeFile(logFolder, "OWN1 own.example.net\n");
     list.load(ClusterNodeList::findFile(folders));
     EXPECT_EQ(list.titles(), (QStringList{"DXCluster", "OWN1 own.example.net"}));
