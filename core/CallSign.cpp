@@ -6,6 +6,8 @@
 #include <QSet>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 // Letters, marks and digits of every script, as the platform classes them.
@@ -14,33 +16,64 @@ bool isAlphanumeric(QChar c)
     return c.isLetterOrNumber() || c.isMark();
 }
 
-QStringList callParts(const QString &call)
+// The first three parts of a call split at "/" and "-" (a dash counts as a
+// slash), as views into the call: spots arrive by the thousand a second, and
+// only the parts kept become strings of their own.
+struct CallParts
 {
-    return CallSign::dashToSlash(call).split(QLatin1Char('/'), Qt::KeepEmptyParts);
+    QStringView part[3];
+    qsizetype count = 0; // every part, the ones past the third included
+};
+
+CallParts callParts(const QString &call)
+{
+    CallParts parts;
+    qsizetype start = 0;
+    for (qsizetype index = 0; index <= call.size(); ++index) {
+        if (index < call.size() && call.at(index) != u'/' && call.at(index) != u'-')
+            continue;
+        if (parts.count < 3)
+            parts.part[parts.count] = QStringView(call).mid(start, index - start);
+        ++parts.count;
+        start = index + 1;
+    }
+    return parts;
 }
 
 // Which of the first two or three parts is the base call.
-int baseCallIndex(const QStringList &parts)
+int baseCallIndex(const CallParts &parts)
 {
-    if (parts.size() == 2) {
-        const qsizetype first = parts.at(0).size();
-        const qsizetype second = parts.at(1).size();
+    if (parts.count == 2) {
+        const qsizetype first = parts.part[0].size();
+        const qsizetype second = parts.part[1].size();
         if (first > second)
             return 0;
         if (first < second)
             return 1;
         // Equal lengths (KH6/ABC): the part without meaning is the mark,
         // so the first wins only when it means something and the second not.
-        const bool firstMeaningful = !CallSign::nonIdentifyingPrefix(parts.at(0));
-        const bool secondMeaningless = CallSign::nonIdentifyingPrefix(parts.at(1));
+        const bool firstMeaningful = !CallSign::nonIdentifyingPrefix(parts.part[0].toString());
+        const bool secondMeaningless = CallSign::nonIdentifyingPrefix(parts.part[1].toString());
         return (firstMeaningful && secondMeaningless) ? 0 : 1;
     }
-    const qsizetype lengths[3] = {parts.at(0).size(), parts.at(1).size(), parts.at(2).size()};
+    const qsizetype lengths[3] = {parts.part[0].size(), parts.part[1].size(), parts.part[2].size()};
     if (lengths[0] > lengths[1] && lengths[0] > lengths[2])
         return 0;
     if (lengths[2] > lengths[0] && lengths[2] > lengths[1])
         return 2;
     return 1;
+}
+
+// The part getPrefixOrSuffixCall names, given the base call's index.
+QStringView prefixOrSuffixPart(const CallParts &parts, int base)
+{
+    if (parts.count == 2)
+        return parts.part[1 - base];
+    const QStringView earlier = parts.part[base == 0 ? 1 : 0];
+    const QStringView later = parts.part[base == 2 ? 1 : 2];
+    if (CallSign::nonIdentifyingPrefix(earlier.toString()) && !CallSign::nonIdentifyingPrefix(later.toString()))
+        return later;
+    return earlier;
 }
 
 template <typename Predicate>
@@ -77,11 +110,17 @@ bool isAllDecimalDigits(const QString &text)
 
 bool CallSign::nonIdentifyingPrefix(const QString &part)
 {
-    if (part.isEmpty() || part.contains(QLatin1Char('?'))
-        || StringToolkit::hasPrefixCaseInsensitive(part, QStringLiteral("Q")))
+    if (part.isEmpty() || part.at(0) == u'Q' || part.at(0) == u'q')
         return true;
-    const RejectedPrefixes::Snapshot prefixes = RejectedPrefixes::currentOrDefaults();
-    return prefixes->contains(part.toUpper());
+    // One pass for both: every spot's calls come through here.
+    bool lowerCase = false;
+    for (const QChar c : part) {
+        if (c == u'?')
+            return true;
+        lowerCase = lowerCase || c.isLower();
+    }
+    // Calls come upper-case: only a part that is not pays for a copy.
+    return RejectedPrefixes::containsUpperCase(lowerCase ? part.toUpper() : part);
 }
 
 bool CallSign::nonIdentifyingPrefixOld(const QString &part)
@@ -95,7 +134,7 @@ bool CallSign::nonIdentifyingPrefixOld(const QString &part)
 
 bool CallSign::hasPrefixOrSuffix(const QString &call)
 {
-    return call.contains(QLatin1Char('/')) || call.contains(QLatin1Char('-'));
+    return std::any_of(call.cbegin(), call.cend(), [](QChar c) { return c == u'/' || c == u'-'; });
 }
 
 QString CallSign::dashToSlash(const QString &call)
@@ -106,30 +145,33 @@ QString CallSign::dashToSlash(const QString &call)
 
 QString CallSign::getBaseCall(const QString &call)
 {
-    if (!hasPrefixOrSuffix(call))
-        return call;
-    const QStringList parts = callParts(call);
-    if (parts.size() < 2)
-        return call;
-    return parts.at(baseCallIndex(parts));
+    QString base;
+    splitCall(call, &base, nullptr);
+    return base;
 }
 
 QString CallSign::getPrefixOrSuffixCall(const QString &call)
 {
-    if (!hasPrefixOrSuffix(call))
-        return QString();
-    const QStringList parts = callParts(call);
-    if (parts.size() < 2)
-        return QString();
-    const int base = baseCallIndex(parts);
-    if (parts.size() == 2)
-        return parts.at(1 - base);
+    QString prefixOrSuffix;
+    splitCall(call, nullptr, &prefixOrSuffix);
+    return prefixOrSuffix;
+}
 
-    const QString &earlier = parts.at(base == 0 ? 1 : 0);
-    const QString &later = parts.at(base == 2 ? 1 : 2);
-    if (nonIdentifyingPrefix(earlier) && !nonIdentifyingPrefix(later))
-        return later;
-    return earlier;
+void CallSign::splitCall(const QString &call, QString *base, QString *prefixOrSuffix)
+{
+    const CallParts parts = hasPrefixOrSuffix(call) ? callParts(call) : CallParts();
+    if (parts.count < 2) {
+        if (base)
+            *base = call;
+        if (prefixOrSuffix)
+            *prefixOrSuffix = QString();
+        return;
+    }
+    const int baseIndex = baseCallIndex(parts);
+    if (base)
+        *base = parts.part[baseIndex].toString();
+    if (prefixOrSuffix)
+        *prefixOrSuffix = prefixOrSuffixPart(parts, baseIndex).toString();
 }
 
 bool CallSign::voidPrefix(const QString &part)

@@ -30,6 +30,8 @@ public:
     // The prefix or suffix part that may carry DXCC meaning; always a part
     // other than the one getBaseCall picks, or empty when there is none.
     static QString getPrefixOrSuffixCall(const QString &call);
+    // Both of the above from one reading of the call; either may be null.
+    static void splitCall(const QString &call, QString *base, QString *prefixOrSuffix);
 
     // True for maritime ("MM") or aeronautical ("AM") mobile marks, any case.
     static bool voidPrefix(const QString &part);

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <atomic>
 #include <mutex>
 
 namespace {
@@ -25,6 +26,13 @@ RejectedPrefixes::Snapshot &publishedSnapshot()
 {
     static RejectedPrefixes::Snapshot snapshot;
     return snapshot;
+}
+
+// Moves on each publication, under the snapshot's mutex.
+std::atomic<quint64> &publishedGeneration()
+{
+    static std::atomic<quint64> generation{1};
+    return generation;
 }
 
 RejectedPrefixes::Set prefixesFromText(const QString &text)
@@ -111,6 +119,7 @@ void RejectedPrefixes::publish(Set prefixes)
     auto snapshot = std::make_shared<const Set>(std::move(prefixes));
     std::lock_guard<std::mutex> guard(snapshotMutex());
     publishedSnapshot() = std::move(snapshot);
+    publishedGeneration().fetch_add(1, std::memory_order_release);
 }
 
 RejectedPrefixes::Snapshot RejectedPrefixes::currentOrDefaults()
@@ -125,6 +134,7 @@ RejectedPrefixes::Snapshot RejectedPrefixes::currentOrDefaults()
         if (!published || published->isEmpty()) {
             const QStringList defaults = defaultPrefixes();
             published = std::make_shared<const Set>(defaults.cbegin(), defaults.cend());
+            publishedGeneration().fetch_add(1, std::memory_order_release);
             loadedDefaults = int(published->size());
         }
         snapshot = published;
@@ -132,6 +142,20 @@ RejectedPrefixes::Snapshot RejectedPrefixes::currentOrDefaults()
     if (loadedDefaults > 0)
         debugLog(QStringLiteral("nonIdentifyingPrefix:loaded %1 default prefixes").arg(loadedDefaults));
     return snapshot;
+}
+
+bool RejectedPrefixes::containsUpperCase(const QString &part)
+{
+    thread_local Snapshot kept;
+    thread_local quint64 keptGeneration = 0;
+    const quint64 generation = publishedGeneration().load(std::memory_order_acquire);
+    if (!kept || keptGeneration != generation) {
+        // Read before the set: a publication in between only makes the next
+        // call read again.
+        keptGeneration = generation;
+        kept = currentOrDefaults();
+    }
+    return kept->contains(part);
 }
 
 void RejectedPrefixes::loadRejectedPrefixes(const QString &dataFolder, const AlertPresenter &showAlert)

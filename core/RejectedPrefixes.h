@@ -31,6 +31,10 @@ public:
     // The current set; when it is absent or empty, first publishes the
     // built-in defaults (and logs that it did).
     static Snapshot currentOrDefaults();
+    // Whether currentOrDefaults() holds the part. Each thread keeps the set it
+    // last read until a new one is published, so the look-up made for every
+    // spot takes no lock.
+    static bool containsUpperCase(const QString &part);
 
     // The eighteen built-in entries, in their usual order.
     static QStringList defaultPrefixes();

@@ -248,8 +248,7 @@ void DXSpotObject::loadSpotWithCall(const QString &call)
     if (call.isEmpty())
         return;
     combinedCallsign = call;
-    baseCall = CallSign::getBaseCall(call);
-    prefixCall = CallSign::getPrefixOrSuffixCall(call);
+    CallSign::splitCall(call, &baseCall, &prefixCall);
 }
 
 bool DXSpotObject::duplicatesSpot(const DXSpotObject &other, bool ignoreTime) const

@@ -9,6 +9,7 @@
 #include "spots/intake/ClusterParserHost.h"
 
 #include <QLatin1StringView>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -31,15 +32,34 @@ constexpr std::array<QLatin1StringView, 7> modeTags = {
     QLatin1StringView("<CW>"),  QLatin1StringView("<SSB>"),   QLatin1StringView("<FM>"), QLatin1StringView("<FT8>"),
     QLatin1StringView("<FT4>"), QLatin1StringView("<PSK31>"), QLatin1StringView("<UNK>")};
 
+QChar asciiUpper(QChar c) { return c >= u'a' && c <= u'z' ? QChar(c.unicode() - (u'a' - u'A')) : c; }
+
+// Whether the text holds the upper-case ASCII word in any case. Spot comments
+// come by the thousand a second; the ASCII compare spares the full case
+// folding of a general search.
+bool holdsAsciiWord(QStringView text, QLatin1StringView word)
+{
+    for (qsizetype start = 0; start + word.size() <= text.size(); ++start) {
+        qsizetype matched = 0;
+        while (matched < word.size() && asciiUpper(text.at(start + matched)) == QLatin1Char(word.at(matched)))
+            ++matched;
+        if (matched == word.size())
+            return true;
+    }
+    return false;
+}
+
 // What the whole comment says once, before its words are read.
 struct CommentTraits
 {
     explicit CommentTraits(const QString &comment)
-        : modeTagged(std::any_of(modeTags.cbegin(), modeTags.cend(),
-                                 [&](QLatin1StringView tag) { return comment.startsWith(tag, Qt::CaseInsensitive); }))
-        , mentionsPota(comment.contains(QLatin1StringView("POTA"), Qt::CaseInsensitive))
-        , mentionsWca(comment.contains(QLatin1StringView("WCA"), Qt::CaseInsensitive))
-        , mentionsDci(comment.contains(QLatin1StringView("DCI"), Qt::CaseInsensitive))
+        : modeTagged(comment.startsWith(u'<')
+                     && std::any_of(modeTags.cbegin(), modeTags.cend(), [&](QLatin1StringView tag) {
+                            return comment.startsWith(tag, Qt::CaseInsensitive);
+                        }))
+        , mentionsPota(holdsAsciiWord(comment, QLatin1StringView("POTA")))
+        , mentionsWca(holdsAsciiWord(comment, QLatin1StringView("WCA")))
+        , mentionsDci(holdsAsciiWord(comment, QLatin1StringView("DCI")))
     {
     }
     bool modeTagged;
@@ -48,30 +68,36 @@ struct CommentTraits
     bool mentionsDci;
 };
 
-// One word of the comment with its first "-" and "/" (-1 when absent).
+bool isAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// One word of the comment, a view into it, with its first "-" and "/" (-1
+// when absent). Most words name no reference: they are read in place, and
+// only the parts of a likely reference are copied.
 struct Token
 {
-    explicit Token(const QString &word) : text(word), dash(word.indexOf(u'-')), slash(word.indexOf(u'/')) {}
+    explicit Token(QStringView word) : text(word), dash(word.indexOf(u'-')), slash(word.indexOf(u'/')) {}
     bool hasDash() const { return dash >= 0; }
     // Before the dash in upper case, and the digits after it.
-    QString dashedPrefix() const { return text.left(dash).toUpper(); }
-    QString dashedNumber() const { return StringToolkit::removeNonDigits(text.mid(dash + 1)); }
+    QString dashedPrefix() const { return text.left(dash).toString().toUpper(); }
+    QString dashedNumber() const { return StringToolkit::removeNonDigits(text.mid(dash + 1).toString()); }
+    bool digitAfterDash() const { return std::any_of(text.cbegin() + dash + 1, text.cend(), isAsciiDigit); }
 
-    QString text;
+    QStringView text;
     qsizetype dash;
     qsizetype slash;
 };
 
 QString joined(const QString &prefix, const QString &number) { return prefix + u'-' + number; }
 
-QStringList commentWords(const QString &comment)
+QVarLengthArray<QStringView, 16> commentWords(const QString &comment)
 {
-    QStringList words;
+    QVarLengthArray<QStringView, 16> words;
     qsizetype start = 0;
     for (qsizetype i = 0; i <= comment.size(); ++i)
         if (i == comment.size() || QBClusterParser::isTokenSeparator(comment.at(i))) {
             if (i - start >= shortestToken)
-                words.append(comment.mid(start, i - start));
+                words.append(QStringView(comment).mid(start, i - start));
             start = i + 1;
         }
     return words;
@@ -80,11 +106,18 @@ QStringList commentWords(const QString &comment)
 // "EU-005" (a dash third and six characters or more) or "EU005".
 std::optional<QString> iotaReference(const Token &token, const SigPrefixTable &table, const ClusterParserHost &host)
 {
-    const QString prefix = token.text.left(2).toUpper();
-    const bool dashed = token.dash == 2 && token.text.size() >= shortestDashedIota;
-    const QString number = dashed ? token.dashedNumber() : token.text.mid(2, 3);
-    const bool wellFormed = dashed ? !number.isEmpty() : StringToolkit::isAllDigits(number);
-    if (!wellFormed || !StringToolkit::isAllLetters(prefix) || !table.iota.contains(prefix))
+    const QStringView text = token.text;
+    if (text.size() < 2 || !isAsciiLetter(text.at(0)) || !isAsciiLetter(text.at(1)))
+        return std::nullopt;
+    const bool dashed = token.dash == 2 && text.size() >= shortestDashedIota;
+    const QStringView undashedNumber = text.mid(2, 3);
+    const bool wellFormed = dashed ? token.digitAfterDash()
+                                   : std::all_of(undashedNumber.cbegin(), undashedNumber.cend(), isAsciiDigit);
+    if (!wellFormed)
+        return std::nullopt;
+    const QString prefix = text.left(2).toString().toUpper();
+    const QString number = dashed ? token.dashedNumber() : undashedNumber.toString();
+    if (!table.iota.contains(prefix))
         return std::nullopt;
     const QString reference = joined(prefix, number);
     return host.getIota(reference) ? std::optional<QString>(reference) : std::nullopt;
@@ -112,8 +145,9 @@ std::pair<QString, QString> parkParts(const Token &token, const SigPrefixTable &
     if (!undashedToo)
         return {};
     for (qsizetype length : {1, 2})
-        if (table.pota.contains(token.text.left(length)) && StringToolkit::isAllDigits(token.text.mid(length)))
-            return {token.text.left(length).toUpper(), token.text.mid(length)};
+        if (table.pota.contains(token.text.left(length).toString())
+            && StringToolkit::isAllDigits(token.text.mid(length).toString()))
+            return {token.text.left(length).toString().toUpper(), token.text.mid(length).toString()};
     return {};
 }
 
@@ -179,7 +213,7 @@ void QBClusterParser::parseSigs(const QString &comments, DXSpotObject *spot, boo
     const std::shared_ptr<const SigPrefixTable> table = m_sigPrefixes.load();
     constexpr qsizetype unlimited = std::numeric_limits<qsizetype>::max();
 
-    for (const QString &word : commentWords(comment)) {
+    for (const QStringView word : commentWords(comment)) {
         const Token token(word);
         fillOnce(spot->iota, [&] { return iotaReference(token, *table, m_host); });
         if (fillOnce(spot->sota, [&] { return sotaReference(token, *table); }))
