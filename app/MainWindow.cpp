@@ -20,7 +20,7 @@
 namespace {
 
 // At most this part of the split view goes to the entry panel at first.
-constexpr double maximumEntryShare = 0.11;
+constexpr double maximumEntryShare = 0.45;
 // What a window manager's title bar takes above the window.
 constexpr int titleBarAllowance = 30;
 
@@ -171,8 +171,9 @@ void MainWindow::showEvent(QShowEvent *event)
         placeDividerForTheLog();
 }
 
-// The log table is what the operator reads most: the panel takes its own
-// height only where the window leaves the table most of the room.
+// The operator types every contact into the panel and reads the log table
+// below it: the panel shows its first rows (call, frequency, band, mode,
+// reports and times) and the table keeps the larger share.
 void MainWindow::placeDividerForTheLog()
 {
     m_dividerPlaced = true;
