@@ -9,7 +9,8 @@
 //    50,000 matched rows as CSV.
 // The job and the sqlite3 program take turns on fresh copies of the same log,
 // so both meet the same load of the machine; the medians are compared
-// ("ratio", target at most 2).
+// ("ratio", target at most 2), and for the confirmation report their CPU
+// times too ("cpu_ratio": the job's over all its threads).
 
 #include "core/ModeAndBandTables.h"
 #include "log/exchange/AdifConfirmation.h"
@@ -26,6 +27,7 @@
 #include "log/store/QSOSchema.h"
 #include "platform/DebugLog.h"
 #include "platform/DispatchQueue.h"
+#include "bench/BenchCpuTime.h"
 #include "bench/BenchLogGenerator.h"
 #include "bench/BenchImportHosts.h"
 
@@ -223,6 +225,8 @@ void BM_ConfirmationReport(benchmark::State &state)
 
     std::vector<double> confirmMSecs;
     std::vector<double> cliMSecs;
+    std::vector<double> confirmCpuMSecs;
+    std::vector<double> cliCpuMSecs;
     for (auto _ : state) {
         state.PauseTiming();
         freshCopy(base, work);
@@ -231,10 +235,12 @@ void BM_ConfirmationReport(benchmark::State &state)
         AdifConfirmation confirmation(*source, adifHost, jobHost);
         state.ResumeTiming();
         QElapsedTimer timer;
+        const double cpuBefore = cpuMSecs(RUSAGE_SELF);
         timer.start();
         const std::optional<AdifFileRecords> records = AdifRecordSplitter::adifRecordsInFile(report);
         const AdifConfirmation::Outcome outcome = confirmation.confirmWithAdifThread(*records, report);
         confirmMSecs.push_back(double(timer.nsecsElapsed()) / 1.0e6);
+        confirmCpuMSecs.push_back(cpuMSecs(RUSAGE_SELF) - cpuBefore);
         state.PauseTiming();
         if (outcome.confirmed != reportCount || outcome.saved != reportCount)
             qFatal("confirmed %d, saved %d of %d", outcome.confirmed, outcome.saved, reportCount);
@@ -244,12 +250,17 @@ void BM_ConfirmationReport(benchmark::State &state)
         DispatchQueue::main()->drain();
         freshCopy(base, work);
         runSqlite({work, QStringLiteral("DELETE FROM %1 WHERE pk > %2").arg(tableName()).arg(first)});
+        const double childrenBefore = cpuMSecs(RUSAGE_CHILDREN);
         cliMSecs.push_back(sqliteImportMSecs(work, csv));
+        cliCpuMSecs.push_back(cpuMSecs(RUSAGE_CHILDREN) - childrenBefore);
         state.ResumeTiming();
     }
     state.counters["sqlite3_import_ms"] = median(cliMSecs);
     state.counters["confirmation_ms"] = median(confirmMSecs);
     state.counters["ratio"] = median(confirmMSecs) / median(cliMSecs);
+    state.counters["sqlite3_import_cpu_ms"] = median(cliCpuMSecs);
+    state.counters["confirmation_cpu_ms"] = median(confirmCpuMSecs);
+    state.counters["cpu_ratio"] = median(confirmCpuMSecs) / median(cliCpuMSecs);
 }
 BENCHMARK(BM_ConfirmationReport)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -8,7 +8,9 @@
 //    file over 256 MB.
 //  - BM_OpenMillion: opening a 1,000,000-contact log against the sqlite3
 //    program printing the same table to /dev/null, and the resident memory
-//    the open log takes per contact.
+//    the open log takes per contact; cpu_ratio compares CPU times (the
+//    open's over all its threads, the sqlite3 program's), which a loaded
+//    machine disturbs less than wall times.
 //  - BM_SearchMillion: the log search of a call in 1,000,000 contacts (one
 //    call, then "K1" in many, then a band: a tenth of the log); first_search_ms is the first search after the
 //    log changed, which tests every contact while the calls are indexed;
@@ -17,6 +19,7 @@
 // "ratio" is the job's median over the anchor's; per_record_us lets the
 // sizes be compared for linear growth.
 
+#include "bench/BenchCpuTime.h"
 #include "bench/BenchImportHosts.h"
 #include "bench/BenchLogGenerator.h"
 #include "core/ModeAndBandTables.h"
@@ -248,23 +251,32 @@ void BM_OpenMillion(benchmark::State &state)
 
     std::vector<double> openMSecs;
     std::vector<double> cliMSecs;
+    std::vector<double> openCpuMSecs;
+    std::vector<double> cliCpuMSecs;
     for (auto _ : state) {
         state.PauseTiming();
         source->closeDB();
         DispatchQueue::main()->drain();
         QElapsedTimer cli;
+        const double childrenBefore = cpuMSecs(RUSAGE_CHILDREN);
         cli.start();
         runSqlite({log.path, QStringLiteral("SELECT * FROM %1").arg(tableName())});
         cliMSecs.push_back(msecsOf(cli));
+        cliCpuMSecs.push_back(cpuMSecs(RUSAGE_CHILDREN) - childrenBefore);
         state.ResumeTiming();
         QElapsedTimer timer;
+        const double before = cpuMSecs(RUSAGE_SELF);
         timer.start();
         openLog(*source, log.path, millionContacts);
         openMSecs.push_back(msecsOf(timer));
+        openCpuMSecs.push_back(cpuMSecs(RUSAGE_SELF) - before);
     }
     state.counters["sqlite3_cli_ms"] = median(cliMSecs);
     state.counters["open_ms"] = median(openMSecs);
     state.counters["ratio"] = median(openMSecs) / median(cliMSecs);
+    state.counters["sqlite3_cli_cpu_ms"] = median(cliCpuMSecs);
+    state.counters["open_cpu_ms"] = median(openCpuMSecs);
+    state.counters["cpu_ratio"] = median(openCpuMSecs) / median(cliCpuMSecs);
     state.counters["rss_bytes_per_contact"] = residentPerContact;
     closeLog(source);
 }

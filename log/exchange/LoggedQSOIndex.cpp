@@ -17,14 +17,19 @@ void LoggedQSOIndex::add(const QSORecord &logged)
 {
     if (!logged || logged->call().isEmpty())
         return;
-    const QDateTime start = logged->qso_start();
-    if (!start.isValid())
+    const std::optional<qint64> start = logged->qso_startMSecs();
+    if (!start)
         return; // never a match
     Entry entry;
     entry.qso = logged;
-    entry.startMSecs = start.toMSecsSinceEpoch();
+    entry.startMSecs = *start;
     entry.band = QSODataSource::getQSOBand(*logged).toUpper();
-    entry.modeType = mappedModeType(LogStatusRules::normalisedMode(logged->mode()));
+    // A log holds a handful of mode texts: each is classed once.
+    const QString &mode = logged->textView(QSOObject::TextField::mode);
+    auto known = m_modeTypes.constFind(mode);
+    if (known == m_modeTypes.cend())
+        known = m_modeTypes.insert(mode, mappedModeType(LogStatusRules::normalisedMode(mode)));
+    entry.modeType = *known;
     m_byCall[logged->call().toUpper()].push_back(std::move(entry));
 }
 
@@ -47,12 +52,11 @@ QSORecord LoggedQSOIndex::findExactQSO(const QSOObject &qso, double matchRangeMi
     const auto found = m_byCall.constFind(call);
     if (found == m_byCall.constEnd())
         return {};
-    const QDateTime start = qso.qso_start();
+    const std::optional<qint64> start = qso.qso_startMSecs();
     const double windowMSecs = matchRangeMinutes * 60.0 * 1000.0;
     for (const Entry &entry : found.value()) {
         // A record without a start time differs by nothing.
-        const double apartMSecs =
-            start.isValid() ? std::fabs(double(start.toMSecsSinceEpoch() - entry.startMSecs)) : 0.0;
+        const double apartMSecs = start ? std::fabs(double(*start - entry.startMSecs)) : 0.0;
         if (apartMSecs < windowMSecs && entry.band == band && entry.modeType == modeType)
             return entry.qso;
     }

@@ -39,4 +39,5 @@ private:
     };
 
     QHash<QString, std::vector<Entry>> m_byCall;
+    QHash<QString, int> m_modeTypes; // the class of each mode text filed
 };

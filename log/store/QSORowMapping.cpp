@@ -40,13 +40,28 @@ constexpr TextField kLaterTexts[] = {
 static_assert(std::size(kEarlyTexts) == kFirstDateColumn);
 static_assert(std::size(kLaterTexts) == kDistanceColumn - kFirstLaterTextColumn);
 
-// Fields whose few values repeat across a whole log; only these are shared
-// through the interner, so nearly unique texts (worked calls, comments,
-// stamps) cost no lookup.
+// Fields whose values repeat across a whole log (the own station's, modes
+// and bands, and what the callbook gives of a station worked again and
+// again: its name, address and references); only these are shared through
+// the interner, so nearly unique texts (comments, stamps, serial numbers)
+// cost no lookup.
 bool isRepetitive(TextField field)
 {
     switch (field) {
     case TextField::call:
+    case TextField::first_name:
+    case TextField::last_name:
+    case TextField::street:
+    case TextField::city:
+    case TextField::zip:
+    case TextField::email:
+    case TextField::url:
+    case TextField::iota:
+    case TextField::sota:
+    case TextField::ten_ten:
+    case TextField::skcc:
+    case TextField::pota:
+    case TextField::wwff:
     case TextField::my_grid:
     case TextField::my_call:
     case TextField::my_rig:
@@ -119,24 +134,18 @@ bool isValidUtf8(const unsigned char *bytes, int length)
     return true;
 }
 
-// NULL reads as the empty text, invalid UTF-8 as an absent one. Every field is
-// written, so one record can be refilled row after row.
-void readText(sqlite3_stmt *statement, int column, TextField field, QSOObject &qso, QSOTextInterner *interner)
+// NULL reads as the empty text, invalid UTF-8 as an absent one.
+QString readText(sqlite3_stmt *statement, int column, TextField field, QSOTextInterner *interner)
 {
     static const QString empty = QStringLiteral("");
     const auto *bytes = sqlite3_column_text(statement, column);
     const int length = bytes ? sqlite3_column_bytes(statement, column) : 0;
-    if (length == 0) {
-        qso.setText(field, empty);
-        return;
-    }
-    if (!isValidUtf8(bytes, length)) {
-        qso.setText(field, QString());
-        return;
-    }
+    if (length == 0)
+        return empty;
+    if (!isValidUtf8(bytes, length))
+        return QString();
     const char *utf8 = reinterpret_cast<const char *>(bytes);
-    qso.setText(field, interner && isRepetitive(field) ? interner->text(utf8, length)
-                                                       : QString::fromUtf8(utf8, length));
+    return interner && isRepetitive(field) ? interner->text(utf8, length) : QString::fromUtf8(utf8, length);
 }
 
 void bindText(sqlite3_stmt *statement, int parameter, const QString &text)
@@ -356,14 +365,11 @@ bool QSORowMapping::loadAll(QSODatabase *owner, const std::function<void(QSOObje
         return false;
     }
     QSOTextInterner interner;
-    // Rows of one log mostly fill the same fields, so refilling one record
-    // keeps its text slots in place, and each copy takes them in one piece.
-    QSOObject row(0, owner);
+    // Each row is read straight into the record the log keeps: no copy.
     int result;
     while ((result = sqlite3_step(m_loadStatement)) == SQLITE_ROW) {
-        readRow(m_loadStatement, 1, row, &interner);
-        QSOObject qso = row.copy();
-        qso.setPrimaryKey(sqlite3_column_int64(m_loadStatement, 0));
+        QSOObject qso(sqlite3_column_int64(m_loadStatement, 0), owner);
+        readRow(m_loadStatement, 1, qso, &interner);
         sink(std::move(qso));
     }
     const QString detail = result == SQLITE_DONE ? QString() : failureDetail(result);
@@ -433,10 +439,19 @@ bool QSORowMapping::prepare(sqlite3_stmt **slot, const QString &sql)
 
 void QSORowMapping::readRow(sqlite3_stmt *statement, int first, QSOObject &qso, QSOTextInterner *interner) const
 {
+    // Every logged text is read first and set in one step, so the record's
+    // text slots are allocated once, at their final size.
+    QString texts[QSOObject::textFieldCount];
+    quint64 fields = 0;
+    const auto read = [&](int column, TextField field) {
+        texts[int(field)] = readText(statement, first + column, field, interner);
+        fields |= quint64(1) << int(field);
+    };
     for (int i = 0; i < kFirstDateColumn; ++i)
-        readText(statement, first + i, kEarlyTexts[i], qso, interner);
+        read(i, kEarlyTexts[i]);
     for (int i = kFirstLaterTextColumn; i < kDistanceColumn; ++i)
-        readText(statement, first + i, kLaterTexts[i - kFirstLaterTextColumn], qso, interner);
+        read(i, kLaterTexts[i - kFirstLaterTextColumn]);
+    qso.setTexts(fields, texts);
 
     const double start = sqlite3_column_double(statement, first + 33);
     double done = sqlite3_column_double(statement, first + 34);

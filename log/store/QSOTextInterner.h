@@ -14,7 +14,7 @@
 class QSOTextInterner
 {
 public:
-    static constexpr int defaultMaxEntries = 50000;
+    static constexpr int defaultMaxEntries = 250000;
     static constexpr int maxInternedLength = 32;
 
     explicit QSOTextInterner(int maxEntries = defaultMaxEntries);

@@ -10,7 +10,8 @@ LogFieldIndex::LogFieldIndex(const QSOList &snapshot, QSOObject::TextField field
 {
     const qsizetype total = snapshot.size();
     QHash<QString, qint32> numberOf;
-    std::vector<qint32> valueNumbers(size_t(total), 0);
+    std::vector<qint32> &valueNumbers = m_numberAt;
+    valueNumbers.assign(size_t(total), 0);
     std::vector<qint32> counts;
     for (qsizetype position = 0; position < total; ++position) {
         const QString &value = snapshot.at(position)->textView(field);
@@ -43,4 +44,17 @@ std::vector<qint32> LogFieldIndex::positionsWhere(const std::function<bool(const
     }
     std::sort(positions.begin(), positions.end());
     return positions;
+}
+
+QSet<QString> LogFieldIndex::upperValuesAt(const std::vector<qint32> &positions) const
+{
+    std::vector<bool> seen(size_t(m_values.size()), false);
+    for (const qint32 position : positions)
+        seen[size_t(m_numberAt[size_t(position)])] = true;
+    QSet<QString> upper;
+    for (qsizetype number = 0; number < m_values.size(); ++number) {
+        if (seen[size_t(number)])
+            upper.insert(m_values.at(number).toUpper());
+    }
+    return upper;
 }

@@ -3,6 +3,7 @@
 #include "records/QSOList.h"
 #include "records/QSOObject.h"
 
+#include <QSet>
 #include <QString>
 #include <QtGlobal>
 
@@ -24,9 +25,14 @@ public:
     qsizetype valueCount() const { return m_values.size(); }
     // The positions, ascending, of the contacts whose text of the field passes.
     std::vector<qint32> positionsWhere(const std::function<bool(const QString &)> &valuePasses) const;
+    // The distinct texts, in upper case, of the contacts at the positions: a
+    // search's count of calls found reads each distinct call once instead of
+    // every contact found.
+    QSet<QString> upperValuesAt(const std::vector<qint32> &positions) const;
 
 private:
     QStringList m_values;         // distinct, in first-seen order
     std::vector<qint32> m_starts; // m_values[i]'s contacts: m_positions[m_starts[i] .. m_starts[i + 1])
     std::vector<qint32> m_positions;
+    std::vector<qint32> m_numberAt; // the value number of the contact at each position
 };

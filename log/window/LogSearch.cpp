@@ -21,21 +21,26 @@ constexpr int maxSearchThreads = 4;
 // filter of its own; the contacts are only read, as every snapshot reader
 // reads them.
 QSOList LogSearch::matchingContacts(const LogSearchFilter &filter, const QSOList &snapshot,
-                                    const std::vector<qint32> *positions)
+                                    const std::vector<qint32> *positions, std::vector<qint32> *passedPositions)
 {
     const qsizetype total = positions ? qsizetype(positions->size()) : snapshot.size();
     const int hardware = int(std::max(1u, std::thread::hardware_concurrency()));
     const int parts = int(std::clamp<qsizetype>(total / contactsPerThread, 1, std::min(hardware, maxSearchThreads)));
     std::vector<QSOList> results(parts);
-    const auto testPart = [&snapshot, &results, &filter, positions, total, parts](int part) {
+    std::vector<std::vector<qint32>> passedParts(passedPositions ? parts : 0);
+    const auto testPart = [&snapshot, &results, &passedParts, &filter, positions, total, parts](int part) {
         const LogSearchFilter own(filter);
         const qsizetype begin = total * part / parts;
         const qsizetype end = total * (part + 1) / parts;
         QSOList &passed = results[part];
         for (qsizetype index = begin; index < end; ++index) {
-            const QSORecord &qso = snapshot.at(positions ? qsizetype((*positions)[size_t(index)]) : index);
-            if (own.matches(*qso))
-                passed.append(qso);
+            const qsizetype position = positions ? qsizetype((*positions)[size_t(index)]) : index;
+            const QSORecord &qso = snapshot.at(position);
+            if (!own.matches(*qso))
+                continue;
+            passed.append(qso);
+            if (!passedParts.empty())
+                passedParts[size_t(part)].push_back(qint32(position));
         }
     };
     std::vector<std::thread> helpers;
@@ -48,6 +53,11 @@ QSOList LogSearch::matchingContacts(const LogSearchFilter &filter, const QSOList
     QSOList found = std::move(results[0]);
     for (int part = 1; part < parts; ++part)
         found.append(results[part]);
+    if (passedPositions) {
+        passedPositions->clear();
+        for (const std::vector<qint32> &passed : passedParts)
+            passedPositions->insert(passedPositions->end(), passed.begin(), passed.end());
+    }
     return found;
 }
 
@@ -170,12 +180,14 @@ LogSearch::Outcome LogSearch::findCallInLog(const LogSearchCriteria &criteria)
     if (!filter.passesEverything()) {
         if (byIndex && m_kept && m_kept->log.constData() == snapshot->constData()) {
             const std::vector<qint32> candidates = indexedCandidates(filter);
-            found = matchingContacts(filter, *snapshot, &candidates);
+            std::vector<qint32> passed;
+            found = matchingContacts(filter.leftAfterIndex(), *snapshot, &candidates, &passed);
+            calls = m_kept->calls.upperValuesAt(passed);
         } else {
             found = matchingContacts(filter, *snapshot);
+            for (const QSORecord &qso : std::as_const(found))
+                calls.insert(qso->call().toUpper());
         }
-        for (const QSORecord &qso : std::as_const(found))
-            calls.insert(qso->call().toUpper());
         m_log.recordOrder().sort(found);
     }
 

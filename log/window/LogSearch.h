@@ -66,9 +66,11 @@ public:
 
 private:
     // The contacts that pass among all of the snapshot's, or among those at
-    // the positions (ascending) when given.
+    // the positions (ascending) when given; then passedPositions, when given,
+    // receives the positions of those that pass.
     static QSOList matchingContacts(const LogSearchFilter &filter, const QSOList &snapshot,
-                                    const std::vector<qint32> *positions = nullptr);
+                                    const std::vector<qint32> *positions = nullptr,
+                                    std::vector<qint32> *passedPositions = nullptr);
     // The whole log as of now: the kept one while the log has not changed.
     // Nothing when the log is empty or (lockHeld set) its lock is held now.
     // keepForIndex: the snapshot is kept and indexed for the next searches.

@@ -189,6 +189,16 @@ bool LogSearchFilter::bandTextPasses(const QString &band) const
     return !band.isEmpty() && band.startsWith(m_band, Qt::CaseInsensitive);
 }
 
+LogSearchFilter LogSearchFilter::leftAfterIndex() const
+{
+    LogSearchFilter rest(*this);
+    if (testsCallTextOnly())
+        rest.m_call.clear();
+    if (testsBandText())
+        rest.m_bandTest = BandTest::None;
+    return rest;
+}
+
 bool LogSearchFilter::callPasses(const QSOObject &qso) const
 {
     if (m_callCategory == DateRange)

@@ -84,6 +84,10 @@ public:
     // test) reads nothing but the contact's band.
     bool testsBandText() const { return m_bandTest == BandTest::Prefix; }
     bool bandTextPasses(const QString &band) const;
+    // This filter without the call and band text tests an index of those
+    // fields answers (see testsCallTextOnly, testsBandText): for the
+    // contacts an index picked, whose records need not be read again for them.
+    LogSearchFilter leftAfterIndex() const;
 
     // What the search could not read as the operator meant it (letters where
     // a number belongs, a date range that ends before it starts); empty when

@@ -348,4 +348,33 @@ TEST(LogSearchTest, PreparedIndexFollowsTheLog)
     EXPECT_EQ(searchedCalls(), (QStringList{"K1CC", "K1EE", "K1DD"}));
 }
 
+// Through the index as without it, a call written in two cases counts once.
+TEST(LogSearchTest, CallsFoundCountOnceInAnyCase)
+{
+    NullLogStoreHost host;
+    QSODataSource log(&host);
+    QSOList records;
+    for (const char *call : {"K1AA", "k1aa", "W2BB", "K1CC"}) {
+        QSOObject qso;
+        qso.setCall(QString::fromLatin1(call));
+        qso.setBand_rx(QStringLiteral("20M"));
+        records.append(makeQSORecord(std::move(qso)));
+    }
+    ASSERT_TRUE(log.replaceLog(records, LogIndexSets()));
+    log.setDataBaseOpen(true);
+    LogSearch search(log);
+    LogSearchCriteria criteria;
+    criteria.bandText = QStringLiteral("20");
+    for (const bool indexed : {false, true}) {
+        if (indexed) {
+            search.prepareCallIndex();
+            search.finishCallIndex();
+        }
+        const LogSearch::Outcome outcome = search.findCallInLog(criteria);
+        EXPECT_EQ(outcome.count, 4) << indexed;
+        EXPECT_EQ(outcome.calls, 3) << indexed;
+        EXPECT_EQ(search.filteredCallsInLogSet(), (QSet<QString>{"K1AA", "W2BB", "K1CC"})) << indexed;
+    }
+}
+
 } // namespace
