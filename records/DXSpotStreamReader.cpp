@@ -6,7 +6,6 @@
 
 #include <QCborStreamReader>
 #include <QDateTime>
-#include <QTimeZone>
 
 #include <array>
 #include <bitset>
@@ -232,7 +231,8 @@ QDateTime dateOfText(const char *text, qsizetype length)
         const QTime time(digitsAt(text + 11, 2), digitsAt(text + 14, 2), digitsAt(text + 17, 2),
                          withMilliseconds ? digitsAt(text + 20, 3) : 0);
         if (digitsAt(text, 4) >= 0 && date.isValid() && time.isValid())
-            return QDateTime(date, time, QTimeZone::utc());
+            // By time spec: a time zone object would be made for each date.
+            return QDateTime(date, time, Qt::UTC);
     }
     return QDateTime::fromString(QString::fromLatin1(text, length), Qt::ISODateWithMs);
 }
