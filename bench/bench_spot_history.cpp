@@ -14,8 +14,18 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <ctime>
 
 namespace {
+
+// CPU seconds of the whole process (every queue's thread): the machine is
+// shared, so the wall time alone says little.
+double processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
 
 constexpr qsizetype historyEntries = 200000;
 
@@ -75,10 +85,14 @@ struct HistoryFixture
 void BM_SaveSpotHistory(benchmark::State &state)
 {
     HistoryFixture fixture;
+    double cpu = 0.0;
     for (auto _ : state) {
+        const double start = processCpuSeconds();
         fixture.source->shutDown();
         fixture.drain(*fixture.source);
+        cpu += processCpuSeconds() - start;
     }
+    state.counters["cpu_s"] = cpu / double(state.iterations());
     state.counters["file_MiB"] =
         double(QFileInfo(fixture.host.folder + QStringLiteral("/") + HistoryDataSource::historyFileName()).size())
         / 1048576.0;
@@ -88,10 +102,13 @@ BENCHMARK(BM_SaveSpotHistory)->Unit(benchmark::kMillisecond)->Iterations(3);
 void BM_LoadSpotHistory(benchmark::State &state)
 {
     HistoryFixture fixture;
+    double cpu = 0.0;
     for (auto _ : state) {
         std::unique_ptr<HistoryDataSource> next = fixture.makeSource();
+        const double start = processCpuSeconds();
         next->startUp();
         fixture.drain(*next);
+        cpu += processCpuSeconds() - start;
         if (next->shownSnapshot()->historyCount != historyEntries) {
             state.SkipWithError("the history did not come back whole");
             break;
@@ -100,6 +117,7 @@ void BM_LoadSpotHistory(benchmark::State &state)
         next.reset();
         state.ResumeTiming();
     }
+    state.counters["cpu_s"] = cpu / double(state.iterations());
 }
 BENCHMARK(BM_LoadSpotHistory)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -2,11 +2,13 @@
 
 #include "platform/DebugLog.h"
 #include "platform/KeyedArchive.h"
+#include "platform/RecordBlocks.h"
 
 #include <QCborArray>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 #include <optional>
 
 QCborValue decodeObjectFromData(const QByteArray &bytes, const QSet<QString> &allowedClasses)
@@ -63,8 +65,15 @@ KeyedArchive::ListRead decodeListAtPath(const QString &path, const QSet<QString>
         debugLog(QStringLiteral("decodeObjectAtPath: No data"));
         return KeyedArchive::ListRead::Failed;
     }
+    // Long lists are tens of megabytes: their buffer's pages are mapped in
+    // at once rather than one by one as the read fills them.
+    QByteArray bytes(file.size(), Qt::Uninitialized);
+    RecordBlocks::mapInAhead(bytes.data(), std::size_t(bytes.size()));
+    // A file that shrank meanwhile is read as far as it goes, and refused
+    // as damaged by the decoding.
+    bytes.resize(std::max<qint64>(file.read(bytes.data(), bytes.size()), 0));
     QString error;
-    const KeyedArchive::ListRead read = KeyedArchive::decodeList(file.readAll(), allowedClasses, readElement, takeElement, &error);
+    const KeyedArchive::ListRead read = KeyedArchive::decodeList(bytes, allowedClasses, readElement, takeElement, &error);
     if (read == KeyedArchive::ListRead::Failed) {
         debugLog(QStringLiteral("decodeObjectFromData:initForReadingWithData failed with error: %1").arg(error));
         debugLog(QStringLiteral("decodeObjectAtPath: No objects unarchived"));

@@ -6,64 +6,59 @@
 
 #include <QCborStreamReader>
 #include <QDateTime>
-#include <QTimeZone>
 
 #include <array>
 #include <bitset>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
+#include <vector>
 
 // Texts read so far, by their bytes: a day of spots repeats a few hundred
 // bands, modes, countries, spotters and comments, and each repeat then
-// shares the one buffer instead of allocating its own. The last few texts
-// not kept are remembered too: a spot's call comes again as its base call.
+// shares the one buffer instead of allocating its own. One slot per hash of
+// the bytes: a new text takes the slot of the one it collides with, so the
+// table stays bounded and a text seen once (most calls) costs no search; a
+// spot's call comes again at once as its base call and finds its slot.
 class DXSpotStreamReader::SharedTexts
 {
 public:
     QString textOf(const char *bytes, qsizetype length)
     {
         const std::string_view key(bytes, std::size_t(length));
-        for (const Recent &recent : m_recent) {
-            if (recent.bytes == key)
-                return recent.text;
-        }
-        const auto known = m_texts.find(key);
-        if (known != m_texts.end())
-            return known->second;
+        Slot &slot = m_slots[hashOf(key) & (slotCount - 1)];
+        if (slot.used && slot.bytes == key)
+            return slot.text;
         QString text = QString::fromUtf8(bytes, length);
-        // Bounded: a text seen once (most calls) is not worth keeping.
-        if (m_texts.size() < maxTexts) {
-            m_texts.emplace(std::string(key), text);
-        } else {
-            Recent &oldest = m_recent[m_nextRecent];
-            oldest.bytes.assign(key);
-            oldest.text = text;
-            m_nextRecent = (m_nextRecent + 1) % recentTexts;
-        }
+        slot.bytes.assign(key);
+        slot.text = text;
+        slot.used = true;
         return text;
     }
 
 private:
-    static constexpr std::size_t maxTexts = 8192;
-    static constexpr std::size_t recentTexts = 4;
-    struct Recent
+    static constexpr std::size_t slotCount = 8192;
+    struct Slot
     {
         std::string bytes;
         QString text;
+        bool used = false;
     };
-    std::array<Recent, recentTexts> m_recent;
-    std::size_t m_nextRecent = 0;
-    struct KeyHash
+    // FNV-1a: the texts are short, and this runs for most of a spot's fields.
+    static std::size_t hashOf(std::string_view key)
     {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
-    };
-    std::unordered_map<std::string, QString, KeyHash, std::equal_to<>> m_texts;
+        std::uint64_t hash = 14695981039346656037ULL;
+        for (const char byte : key) {
+            hash ^= std::uint8_t(byte);
+            hash *= 1099511628211ULL;
+        }
+        return std::size_t(hash ^ (hash >> 29));
+    }
+    std::vector<Slot> m_slots = std::vector<Slot>(slotCount);
 };
 
 namespace {
@@ -232,7 +227,8 @@ QDateTime dateOfText(const char *text, qsizetype length)
         const QTime time(digitsAt(text + 11, 2), digitsAt(text + 14, 2), digitsAt(text + 17, 2),
                          withMilliseconds ? digitsAt(text + 20, 3) : 0);
         if (digitsAt(text, 4) >= 0 && date.isValid() && time.isValid())
-            return QDateTime(date, time, QTimeZone::utc());
+            // By time spec: a time zone object would be made for each date.
+            return QDateTime(date, time, Qt::UTC);
     }
     return QDateTime::fromString(QString::fromLatin1(text, length), Qt::ISODateWithMs);
 }

@@ -2,6 +2,7 @@
 
 #include "core/ArchiveFiles.h"
 #include "platform/DebugLog.h"
+#include "platform/RecordBlocks.h"
 #include "records/DXSpotStreamReader.h"
 
 #include <QCborStreamWriter>
@@ -55,12 +56,14 @@ std::optional<QList<DXSpotPtr>> decodeSpotsAtPath(const QString &path, const cha
     }
     QList<DXSpotPtr> spots;
     // Each spot is read straight from the stream into its record; one the
-    // stream reader leaves is read as a value.
+    // stream reader leaves is read as a value. The records of one file are
+    // made side by side: they are read together and age out together.
     DXSpotStreamReader spotReader;
+    RecordBlocks blocks;
     DXSpotPtr next;
-    const auto readSpot = [&spots, &next, &spotReader](QCborStreamReader &reader) {
+    const auto readSpot = [&spots, &next, &spotReader, &blocks](QCborStreamReader &reader) {
         if (!next)
-            next = std::make_shared<DXSpotObject>();
+            next = blocks.makeShared<DXSpotObject>();
         if (!spotReader.read(reader, *next)) {
             next.reset();
             return KeyedArchive::ElementRead::NotRead;
