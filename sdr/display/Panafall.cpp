@@ -16,6 +16,7 @@ Panafall::Panafall()
     PANAFALL_PROPERTIES(PANAFALL_STORE_DEFAULT)
 #undef PANAFALL_STORE_DEFAULT
     m_values.store(Property::PanDimensions, QVariant::fromValue(QSizeF(100, 100)));
+    m_values.store(Property::UserSetSize, QVariant::fromValue(QSizeF(0, 0))); // QSizeF{} is -1 × -1
     m_values.store(Property::Band, QVariant::fromValue(QStringLiteral("")));
 }
 
