@@ -12,11 +12,11 @@
 
 namespace {
 
-// The radio makes the panadapters and waterfalls that its status lines and
-// replies announce through these; the other makers stay as they are.
-void installDisplayMakers()
+// The radio makes its stream objects through these makers; one set of
+// makers for the whole program, installed before any radio is opened.
+void installSdrStreamMakers()
 {
-    RadioStreamFactories factories = RadioStreamFactories::current();
+    RadioStreamFactories factories;
     factories.makePanafall = [] { return std::shared_ptr<RadioStreamObject>(Panafall::create()); };
     factories.makeWaterfall = [] { return std::shared_ptr<RadioStreamObject>(Waterfall::create()); };
     RadioStreamFactories::install(std::move(factories));
@@ -26,7 +26,7 @@ void installDisplayMakers()
 
 AppSdrDiscovery::AppSdrDiscovery() : m_flexRadio(FlexRadioConnection::create())
 {
-    installDisplayMakers();
+    installSdrStreamMakers();
 }
 
 AppSdrDiscovery::~AppSdrDiscovery()
