@@ -1,13 +1,33 @@
 #include "app/AppSdrDiscovery.h"
 
 #include "platform/DispatchQueue.h"
+#include "sdr/display/Panafall.h"
+#include "sdr/display/Waterfall.h"
 #include "sdr/link/SdrNotificationCenter.h"
 #include "sdr/radio/FlexRadioConnection.h"
 #include "sdr/radio/Radio.h"
 #include "sdr/radio/RadioFactory.h"
 #include "sdr/radio/RadioInstance.h"
+#include "sdr/radio/RadioStreamFactories.h"
 
-AppSdrDiscovery::AppSdrDiscovery() : m_flexRadio(FlexRadioConnection::create()) {}
+namespace {
+
+// The radio makes its stream objects through these makers; one set of
+// makers for the whole program, installed before any radio is opened.
+void installSdrStreamMakers()
+{
+    RadioStreamFactories factories;
+    factories.makePanafall = [] { return std::shared_ptr<RadioStreamObject>(Panafall::create()); };
+    factories.makeWaterfall = [] { return std::shared_ptr<RadioStreamObject>(Waterfall::create()); };
+    RadioStreamFactories::install(std::move(factories));
+}
+
+} // namespace
+
+AppSdrDiscovery::AppSdrDiscovery() : m_flexRadio(FlexRadioConnection::create())
+{
+    installSdrStreamMakers();
+}
 
 AppSdrDiscovery::~AppSdrDiscovery()
 {

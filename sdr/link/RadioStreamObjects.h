@@ -24,6 +24,34 @@ public:
     virtual void linkPartner(const std::shared_ptr<RadioStreamObject> &partner) = 0;
     // One decoded packet of the stream; the payload is only valid during the call.
     virtual void streamHandler(const VITA &packet) = 0;
+    // The radio's status text for the stream (behind its object word, or
+    // behind its id, as the stream's parser says) and whether the status is
+    // about this client's own objects. Objects without status ignore it.
+    virtual void statusParser(const QString &rest, bool selfStatus)
+    {
+        Q_UNUSED(rest);
+        Q_UNUSED(selfStatus);
+    }
+    // Told just before the radio drops the object from its table.
+    virtual void willRemoveStreamProcessor() {}
+    // The display objects (panadapter, waterfall) take the text behind the
+    // stream id of their "display" lines in statusParser, and read its flag
+    // as "immediate": true only for the first line of an object just
+    // created, whose values are then stored before the call returns. They
+    // let go of their data sink in willRemoveStreamProcessor.
+
+    // The packet handed over whole, its buffer no longer held by the
+    // endpoint: an object may keep the datagram and write into it (the
+    // panadapter turns its bins to host order in place and shares them with
+    // its frame records). Objects that only read take streamHandler.
+    virtual void takeStreamPacket(VITA &&packet) { streamHandler(packet); }
+    // The partner's identifier as the object's own status names it (a
+    // panadapter's "waterfall", a waterfall's "panadaptor"); empty when none.
+    // The radio links a new waterfall to the panadapters that name it.
+    virtual QString partnerStreamId() const { return {}; }
+    // The handle of the client that owns the object as its status names it
+    // (a panadapter's "client_handle"); empty when none.
+    virtual QString ownerClientHandle() const { return {}; }
 };
 
 // One of the radio's meters as the stream endpoint feeds it: the raw value

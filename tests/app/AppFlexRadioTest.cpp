@@ -12,9 +12,12 @@
 #include "rig/core/RigPreferences.h"
 #include "rig/core/RigSettingsPanel.h"
 #include "rig/core/RigWindow.h"
+#include "sdr/display/Panafall.h"
+#include "sdr/display/Waterfall.h"
 #include "sdr/radio/FlexRadioConnection.h"
 #include "sdr/radio/Radio.h"
 #include "sdr/radio/RadioFactory.h"
+#include "sdr/radio/RadioStreamFactories.h"
 #include "sdr/radio/VitaManager.h"
 #include "tests/sdr/radio/SdrTestPorts.h"
 #include "tests/support/AppTestSupport.h"
@@ -198,4 +201,14 @@ TEST_F(AppFlexRadioTest, SwitchingTheRigOnAgainWaitsForTheNewConnection)
     EXPECT_TRUE(rig.portIsOpen());
     rig.shutDown();
     rig.queues().openCloseRadio->drain();
+}
+
+// The program's radio makes real panadapters and waterfalls for the ones it
+// is told of, not the plain stand-ins.
+TEST_F(AppFlexRadioTest, TheRadioMakesDisplayPanadaptersAndWaterfalls)
+{
+    AppController app;
+    const RadioStreamFactories makers = RadioStreamFactories::current();
+    EXPECT_TRUE(std::dynamic_pointer_cast<Panafall>(makers.makePanafall()));
+    EXPECT_TRUE(std::dynamic_pointer_cast<Waterfall>(makers.makeWaterfall()));
 }
