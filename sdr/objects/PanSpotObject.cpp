@@ -25,6 +25,12 @@ int PanSpotObject::compareFrequency(const PanSpotObject &other) const
     return 0;
 }
 
+std::optional<QColor> PanSpotObject::colorNamed(QStringView name)
+{
+    const QColor color = QColor::fromString(name.trimmed());
+    return color.isValid() ? std::optional<QColor>(color) : std::nullopt;
+}
+
 PanSpotObject PanSpotObject::copy() const
 {
     PanSpotObject copied;

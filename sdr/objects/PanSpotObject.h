@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QRectF>
 #include <QString>
+#include <QStringView>
 #include <optional>
 
 // One entry of the spot list that a networked SDR radio draws on its
@@ -46,6 +47,9 @@ struct PanSpotObject
     // (a frequency that is not a number included): sorting by it runs from
     // the highest frequency down.
     int compareFrequency(const PanSpotObject &other) const;
+    // The label colour of a reported colour name ("#AARRGGBB", "#RRGGBB" or
+    // a colour word); none for a name that is no colour.
+    static std::optional<QColor> colorNamed(QStringView name);
     // Call, spotter, time, frequencies, mode and comment; nothing else (the
     // radio's spot number included).
     PanSpotObject copy() const;

@@ -87,16 +87,16 @@ TNF TNF::fromStatus(QStringView status)
 {
     const RecordStatusWords words = RecordStatusWords::read(status);
     TNF tnf;
-    tnf.tnf_id = int(RecordStatusWords::integer(words.leading(0)));
+    tnf.tnf_id = RecordStatusWords::integer32(words.leading(0));
     for (const auto &[key, value] : words.pairs) {
         if (key == QLatin1String("freq"))
             tnf.frequency = RecordStatusWords::real(value);
         else if (key == QLatin1String("depth"))
-            tnf.depth = int(RecordStatusWords::integer(value));
+            tnf.depth = RecordStatusWords::integer32(value);
         else if (key == QLatin1String("width"))
             tnf.width = RecordStatusWords::real(value);
         else if (key == QLatin1String("permanent"))
-            tnf.permanent = int(RecordStatusWords::integer(value));
+            tnf.permanent = RecordStatusWords::integer32(value);
     }
     return tnf;
 }

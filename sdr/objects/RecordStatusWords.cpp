@@ -2,6 +2,9 @@
 
 #include "sdr/objects/BoxedValue.h"
 
+#include <algorithm>
+#include <limits>
+
 RecordStatusWords RecordStatusWords::read(QStringView status, int leadingWordCount)
 {
     RecordStatusWords words;
@@ -55,5 +58,10 @@ double RecordStatusWords::real(QStringView value)
 }
 
 qint64 RecordStatusWords::integer(QStringView value) { return BoxedValue::leadingInteger(value); }
+
+int RecordStatusWords::integer32(QStringView value)
+{
+    return int(std::clamp<qint64>(integer(value), std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 bool RecordStatusWords::flag(QStringView value) { return integer(value) != 0; }

@@ -22,6 +22,8 @@ struct RecordStatusWords
     // the first character that does not fit, nothing readable is 0.
     static double real(QStringView value);
     static qint64 integer(QStringView value);
+    // The same held to the signed 32-bit range.
+    static int integer32(QStringView value);
     // A non-zero number is true.
     static bool flag(QStringView value);
 };

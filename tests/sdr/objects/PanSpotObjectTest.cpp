@@ -57,7 +57,11 @@ TEST(PanSpotObjectTest, CopiesAndArchivesKeepTheSpotButNotTheRadiosNumber)
     spot.mode = QStringLiteral("FT8");
     spot.comments = QStringLiteral("up 2");
     spot.trigger_action = QStringLiteral("tune");
-    spot.background_color = QColor(QStringLiteral("red"));
+    spot.background_color = PanSpotObject::colorNamed(u"#80FF0000");
+    ASSERT_TRUE(spot.background_color);
+    EXPECT_EQ(spot.background_color->alpha(), 0x80);
+    EXPECT_EQ(PanSpotObject::colorNamed(u"red"), QColor(Qt::red));
+    EXPECT_FALSE(PanSpotObject::colorNamed(u"#12").has_value());
     for (const PanSpotObject &kept : {spot.copy(), *PanSpotObject::fromArchivedData(spot.archivedData())}) {
         EXPECT_EQ(kept.combinedCallsign, spot.combinedCallsign);
         EXPECT_EQ(kept.dxde, spot.dxde);
