@@ -92,11 +92,14 @@ private:
 // Pauses are recorded and not slept. A read waits for its bytes for real up
 // to replyBound in place of the radio's time-out: a fake that answers is
 // given ample time on a loaded machine, and a test of a silent radio sets a
-// short bound instead of sitting out the time-out.
+// short bound instead of sitting out the time-out. With a quiet test set (a
+// fake that tells when nothing is under way), a read that is still short once
+// all is quiet ends there: its time-out has passed as far as the test knows.
 class FastTiming : public SerialTiming
 {
 public:
     explicit FastTiming(double replyBound = 5.0) : m_replyBound(replyBound) {}
+    void setQuiet(std::function<bool()> quiet) { m_quiet = std::move(quiet); }
 
     void pause(double seconds) override
     {
@@ -107,6 +110,8 @@ public:
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(m_replyBound);
         while (!ready()) {
+            if (m_quiet && m_quiet())
+                return ready();
             if (std::chrono::steady_clock::now() >= deadline)
                 return false;
             std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -124,4 +129,5 @@ private:
     mutable std::mutex m_mutex;
     std::vector<double> m_pauses;
     double m_replyBound;
+    std::function<bool()> m_quiet;
 };
