@@ -69,17 +69,7 @@ public:
     {
         return TestWait::until([&] { return received().contains(command); });
     }
-    // The bytes the fake has read and written so far; -1s before it wrote any.
-    std::pair<qint64, qint64> traffic() const
-    {
-        QFile file(m_log + QStringLiteral(".traffic"));
-        if (!file.open(QIODevice::ReadOnly))
-            return {-1, -1};
-        const QList<QByteArray> counts = file.readAll().trimmed().split(' ');
-        if (counts.size() != 2)
-            return {-1, -1};
-        return {counts.at(0).toLongLong(), counts.at(1).toLongLong()};
-    }
+    QString logPath() const { return m_log; }
     QList<QByteArray> receivedAfter(int count) const
     {
         TestWait::until([&] { return received().size() >= count; });
@@ -94,26 +84,20 @@ private:
 
 inline int serialFamilyType(const char *title) { return *RadioModelTable::typeOfTitle(QString::fromLatin1(title)); }
 
-// One model's command set on an open port whose far end is the fake. A read
-// ends when its bytes are in or, short, once the fake has read every byte
-// the port wrote and the port every byte the fake wrote: no more can come,
-// so a silent radio's time-out costs nothing and does not depend on the
-// machine's load. The bound only keeps a broken fake from hanging the test.
+// One model's command set on an open port whose far end is the fake; its
+// reads end when their bytes are in or all is quiet (endReadsWhenQuiet).
 class SerialFamilyRadio
 {
 public:
     using Maker = std::function<std::unique_ptr<RadioCommandSet>(SerialRadioPort &)>;
 
     SerialFamilyRadio(const char *title, const FakeSerialFamily::Table &table, const Maker &make)
-        : m_timing(double(TestWait::limitMs) / 1000.0), m_port(m_lock, m_timing)
+        : m_port(m_lock, m_timing)
     {
         m_radio = std::make_unique<FakeSerialFamily>(m_pty, table);
         m_port.settings().debug = true;
         m_ready = m_pty.isReady() && m_radio->isReady() && m_port.open(m_pty.near(), 9600, 0, false, false);
-        m_timing.setQuiet([this] {
-            const auto [received, sent] = m_radio->traffic();
-            return received == m_port.bytesWritten() && sent == m_port.bytesArrived();
-        });
+        endReadsWhenQuiet(m_timing, m_port, m_radio->logPath());
         m_commands = make(m_port);
         m_commands->selectModel(serialFamilyType(title));
     }

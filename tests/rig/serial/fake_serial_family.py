@@ -11,14 +11,15 @@ fake_serial_family.py PATH LOG [--end HEX] [--fixed HEX=N]...
     its replies in turn, over and over. Any other command gets none.
 
 Every command received is appended to LOG, one per line as lower-case hex,
-and "ready" is printed once PATH is open. After each read and the replies it
-called for, LOG.traffic holds "RECEIVED SENT": the bytes read and written so
-far, so the test can tell when nothing is under way.
+and "ready" is printed once PATH is open; LOG.traffic counts the bytes (see
+peer_traffic.py).
 """
 import os
 import sys
 import termios
 import tty
+
+from peer_traffic import Traffic
 
 
 def open_port(path):
@@ -58,30 +59,22 @@ def next_command(pending, end, fixed):
     return pending[:cut], pending[cut:]
 
 
-def write_traffic(path, received, sent):
-    with open(path + ".new", "w") as out:
-        out.write("%d %d\n" % (received, sent))
-    os.replace(path + ".new", path)
-
-
 def main():
     path, log = sys.argv[1:3]
     end, fixed, answers = parse(sys.argv[3:])
     turns = {}
     fd = open_port(path)
-    received = sent = 0
-    write_traffic(log + ".traffic", received, sent)
+    traffic = Traffic(log)
     print("ready", flush=True)
     pending = b""
     while True:
         try:
-            chunk = os.read(fd, 1024)
+            chunk = traffic.read(fd)
         except OSError:
             return
         if not chunk:
             return
         pending += chunk
-        received += len(chunk)
         while pending:
             command, pending = next_command(pending, end, fixed)
             if command is None:
@@ -92,12 +85,8 @@ def main():
             if replies:
                 turn = turns.get(command, 0)
                 turns[command] = turn + 1
-                reply = replies[turn % len(replies)]
-                while reply:
-                    written = os.write(fd, reply)
-                    sent += written
-                    reply = reply[written:]
-        write_traffic(log + ".traffic", received, sent)
+                traffic.write(fd, replies[turn % len(replies)])
+        traffic.save()
 
 
 if __name__ == "__main__":
