@@ -1,5 +1,6 @@
 #include "rig/core/MyRadioController.h"
 
+#include "platform/Clock.h"
 #include "platform/DebugLog.h"
 #include "platform/DispatchQueue.h"
 #include "rig/core/FlexConnectionState.h"
@@ -132,7 +133,8 @@ void MyRadioController::identifyRadio()
     link().readUnsolicited();
     bool available = false;
     for (int attempt = 1; attempt <= identificationTries; ++attempt) {
-        const auto began = std::chrono::steady_clock::now();
+        // The pace runs on the program clock, so tests decide how long a try took.
+        const qint64 began = Clock::nowMSecsSinceEpoch();
         debugLog(QStringLiteral("startRadioDriver:is [%1] via [%2] available ?  try:[%3]")
                      .arg(start.modelName, via)
                      .arg(attempt));
@@ -150,8 +152,8 @@ void MyRadioController::identifyRadio()
         }
         if (attempt == identificationTries)
             break;
-        const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-        pause(identificationPaceSeconds - spent);
+        const double spent = double(Clock::nowMSecsSinceEpoch() - began) / 1000.0;
+        pause(std::clamp(identificationPaceSeconds - spent, 0.0, identificationPaceSeconds));
     }
     pollInProgress.store(false);
     if (available)

@@ -91,6 +91,7 @@ void RadioReadChannel::run(int fd, int wakeFd)
         const ssize_t got = ::read(fd, chunk.data(), chunk.size());
         if (got > 0) {
             deliver(chunk.data(), int(got));
+            m_arrived.fetch_add(got); // after the bytes can be taken
             continue;
         }
         const bool hungUp = watched[0].revents & (POLLHUP | POLLERR);

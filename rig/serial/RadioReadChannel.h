@@ -41,6 +41,10 @@ public:
     // Empties the buffer; answers the bytes dropped.
     int discard();
     int bufferedCount();
+    // Every byte that reached the buffer since the channel was made, taken
+    // or not: with the peer's own count it tells whether a reply is still on
+    // its way.
+    qint64 bytesArrived() const { return m_arrived.load(); }
 
 private:
     bool startThread(int fd);
@@ -54,4 +58,5 @@ private:
     std::thread m_thread;
     int m_wakeFd = -1;
     std::atomic<bool> m_ended{false};
+    std::atomic<qint64> m_arrived{0};
 };

@@ -88,6 +88,12 @@ public:
     void clearBytesReadInPoll() { totalBytesReadInPoll = 0; }
     int bytesReadSinceDriverOpened() const { return totalBytesReadSinceDriverOpenned.load(); }
     int bytesReadInPoll() const { return totalBytesReadInPoll.load(); }
+    // All bytes written to the device and all that came from it (through the
+    // read channel or a direct read) since the port was made; a peer that
+    // counts the same can tell when nothing is under way in either direction.
+    // Serial and router ports only.
+    qint64 bytesWritten() const { return m_bytesWritten.load(); }
+    qint64 bytesArrived() const { return m_channel.bytesArrived() + m_bytesReadDirectly.load(); }
 
     bool sendIcomRadioCommand(const PString &frame);
     // Reads size bytes within the time-out; true only for a reply of exactly
@@ -124,6 +130,8 @@ private:
     Kind m_kind = Kind::Serial;
     std::atomic<int> totalBytesReadSinceDriverOpenned{0};
     std::atomic<int> totalBytesReadInPoll{0};
+    std::atomic<qint64> m_bytesWritten{0};
+    std::atomic<qint64> m_bytesReadDirectly{0};
     std::uint64_t _rigctl_seq = 0;
     Settings m_settings;
     int radio_serial_fd = -1;

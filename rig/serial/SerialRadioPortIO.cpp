@@ -96,6 +96,7 @@ bool SerialRadioPort::writeAll(const QByteArray &bytes)
                                                      : ::write(fd, bytes.constData() + done, left);
         if (wrote > 0) {
             done += wrote;
+            m_bytesWritten.fetch_add(wrote);
             continue;
         }
         if (wrote < 0 && errno == EPIPE && m_brokenPipe) {
@@ -256,8 +257,10 @@ int SerialRadioPort::readRadioSync(PString &buffer, int count, int timeoutSixtie
     m_channel.suspend();
     auto pass = [&] {
         std::uint8_t byte = 0;
-        while (buffer.count() < limit && ::read(radio_serial_fd, &byte, 1) == 1)
+        while (buffer.count() < limit && ::read(radio_serial_fd, &byte, 1) == 1) {
             buffer.append(&byte, 1);
+            m_bytesReadDirectly.fetch_add(1);
+        }
         return buffer.count() >= limit;
     };
     if (limit > 0) {

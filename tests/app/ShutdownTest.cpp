@@ -275,7 +275,9 @@ TEST_F(StartupFixture, QuitWhileAnImportReadsItsFileLeavesTheLogAsItWas)
 // no file cut short behind and stamps nothing; the log stays whole.
 TEST_F(StartupFixture, QuitDuringAnExportLeavesNoPartFileAndTheLogWhole)
 {
-    constexpr int contacts = 6000;
+    // A few contacts are enough: the held lock, not the size, keeps the export
+    // running when the quit comes.
+    constexpr int contacts = 60;
     startAndOpenTheLog();
     QSODataSource *log = controller->qsoDataSource();
     const QString logFile = log->dbname();
@@ -286,12 +288,17 @@ TEST_F(StartupFixture, QuitDuringAnExportLeavesNoPartFileAndTheLogWhole)
     DispatchQueue::main()->drain(TestWait::limit);
     const QString path = TestEnvironment::makeTempDir(QStringLiteral("quit_during_export")) + QStringLiteral("/out.adi");
     LogCapture capture;
+    // The export stamps each contact under the list's lock: held here until
+    // the quit has been asked for, it stops the export part-way. The export
+    // waits on its queue until the lock is held, so it cannot finish first.
+    std::atomic<bool> held{false};
+    log->queues().exportLog->async([&held] {
+        while (!held)
+            std::this_thread::yield();
+    });
     controller->logCommands()->adif().adifExport().exportADIFTo(
         path, QDateTime(QDate(2019, 1, 1), QTime(0, 0), QTimeZone::utc()),
         QDateTime(QDate(2031, 1, 1), QTime(0, 0), QTimeZone::utc()), true);
-    // The export stamps each contact under the list's lock: held here until
-    // the quit has been asked for, it stops the export part-way.
-    std::atomic<bool> held{false};
     std::thread holder([&] {
         log->qso_array_lock().lock("test");
         held = true;

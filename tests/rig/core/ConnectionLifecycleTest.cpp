@@ -1,6 +1,7 @@
 #include "rig/core/MyRadioController.h"
 
 #include "core/UserAlert.h"
+#include "platform/Clock.h"
 #include "rig/core/FlexConnectionState.h"
 #include "rig/core/RadioModelTable.h"
 #include "rig/core/RadioSetList.h"
@@ -170,6 +171,12 @@ TEST_F(ConnectionLifecycle, ARadioAnsweringOnTheThirdTryIsAcceptedAndPolled)
 {
     auto rig = make();
     link.answerOnTry = 3;
+    // The second try takes 300 ms of program time; the wall clock has no say.
+    ManualClock clock(QDateTime(QDate(2026, 3, 9), QTime(7, 0), Qt::UTC));
+    link.duringTry = [&clock](int attempt) {
+        if (attempt == 2)
+            clock.advanceMSecs(300);
+    };
     switchOn(*rig);
     ASSERT_TRUE(TestWait::until([&] { return notes.contains(QStringLiteral("Radio Available|Kenwood TS-2000 is available.")); }));
     EXPECT_EQ(statuses.filter(QStringLiteral("tries")),
@@ -181,8 +188,8 @@ TEST_F(ConnectionLifecycle, ARadioAnsweringOnTheThirdTryIsAcceptedAndPolled)
     const std::vector<double> waits = recordedPauses();
     ASSERT_GE(waits.size(), 3u);
     EXPECT_DOUBLE_EQ(waits.front(), 0.1);
-    EXPECT_GT(waits[1], 0.5);
-    EXPECT_LE(waits[1], 1.0);
+    EXPECT_DOUBLE_EQ(waits[1], 1.0);
+    EXPECT_DOUBLE_EQ(waits[2], 0.7);
     EXPECT_TRUE(rig->radioJustOpened());
     EXPECT_FALSE(rig->pollingDisabled());
     EXPECT_FALSE(rig->isPollInProgress());

@@ -44,9 +44,14 @@ protected:
         for (auto &job : jobs)
             job();
     }
-    bool waitForBlocks(int count)
+    // Gives up as soon as the peer hangs up: the blocks can no longer come.
+    ::testing::AssertionResult waitForBlocks(int count)
     {
-        return TestWait::until([this, count] { return rigctld.queuedReportCount() >= count; });
+        TestWait::until([this, count] { return rigctld.queuedReportCount() >= count || !losses.isEmpty(); });
+        if (rigctld.queuedReportCount() >= count)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << rigctld.queuedReportCount() << " of " << count << " blocks; lost: "
+                                             << losses.join(QLatin1Char('|')).toStdString();
     }
     // Sends the query and decodes its answer once it is in.
     void ask(const QString &query)

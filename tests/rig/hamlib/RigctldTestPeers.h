@@ -22,6 +22,13 @@ inline quint16 rigctldFreePort()
 
 // hamlib's own daemon serving its dummy rig (model 1) on 127.0.0.1; started
 // and ended by its process.
+//
+// The connection that finds the daemon listening stays open for the daemon's
+// whole life. rigctld closes a departing client's descriptor more than once;
+// when a client hangs up just as the next one is accepted, the late close can
+// hit the newcomer's reused descriptor and the daemon drops it at once. A
+// readiness knock closed right before the client under test connects made
+// exactly that happen under load.
 class RealRigctld
 {
 public:
@@ -35,10 +42,12 @@ public:
                                                     QStringLiteral("127.0.0.1"), QStringLiteral("-t"),
                                                     QString::number(m_port)});
         m_ready = m_process.waitForStarted(TestWait::limitMs) && TestWait::until([this] {
-            QTcpSocket probe;
-            probe.connectToHost(QHostAddress::LocalHost, m_port);
-            return probe.waitForConnected(1000);
-        });
+            if (m_process.state() != QProcess::Running)
+                return true; // it could not listen: not ready, and no use knocking on
+            m_knock.abort();
+            m_knock.connectToHost(QHostAddress::LocalHost, m_port);
+            return m_knock.waitForConnected(1000);
+        }) && m_process.state() == QProcess::Running;
     }
     ~RealRigctld() { kill(); }
     void kill()
@@ -47,6 +56,7 @@ public:
             return;
         m_process.kill();
         m_process.waitForFinished(5000);
+        m_knock.abort();
     }
     bool isReady() const { return m_ready; }
     quint16 port() const { return m_port; }
@@ -54,6 +64,7 @@ public:
 private:
     quint16 m_port;
     QProcess m_process;
+    QTcpSocket m_knock;
     bool m_ready = false;
 };
 

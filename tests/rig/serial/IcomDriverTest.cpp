@@ -250,7 +250,7 @@ TEST_F(IcomDriver, UnansweredOrBadRepliesLeaveTheReportAsItWas)
         {"no 01 to 15 01", {QStringLiteral("--answer"), QStringLiteral("1501=150100")}, true},
     };
     for (const Row &row : rows) {
-        IcomDriverRadio radio("Icom IC-7300", QStringLiteral("94"), row.arguments, ic7300Modes, 0.3);
+        IcomDriverRadio radio("Icom IC-7300", QStringLiteral("94"), row.arguments, ic7300Modes);
         ASSERT_TRUE(radio.isReady());
         LogCapture log;
         RigReport report;
@@ -274,7 +274,7 @@ TEST_F(IcomDriver, AnEchoingInterfaceIsReadBackOnlyWhenTheSetSaysSo)
 {
     const QStringList echo{QStringLiteral("--echo")};
     {
-        IcomDriverRadio radio("Icom IC-7300", QStringLiteral("94"), echo, ic7300Modes, 0.3);
+        IcomDriverRadio radio("Icom IC-7300", QStringLiteral("94"), echo, ic7300Modes);
         ASSERT_TRUE(radio.isReady());
         radio.port().settings().icomEchoReadBack = true;
         RigReport report;
@@ -282,7 +282,7 @@ TEST_F(IcomDriver, AnEchoingInterfaceIsReadBackOnlyWhenTheSetSaysSo)
         EXPECT_EQ(report.rxCycles, 14'074'000u);
         EXPECT_EQ(report.currentMode, 12u);
     }
-    IcomDriverRadio radio("Icom IC-7300", QStringLiteral("94"), echo, ic7300Modes, 0.3);
+    IcomDriverRadio radio("Icom IC-7300", QStringLiteral("94"), echo, ic7300Modes);
     ASSERT_TRUE(radio.isReady());
     LogCapture log;
     RigReport report;
@@ -339,7 +339,7 @@ TEST_F(IcomDriver, TheIC905IsAskedAgainForItsSixByteFrequency)
 TEST_F(IcomDriver, TheXieGuPollSkipsTheSquelchAndFallsBackToTenWatts)
 {
     IcomDriverRadio radio("XieGu G90", QStringLiteral("70"), {QStringLiteral("--silent"), QStringLiteral("140A")},
-                          RadioModeMask::defaultSet(), 0.3);
+                          RadioModeMask::defaultSet());
     ASSERT_TRUE(radio.isReady());
     RigReport report;
     ASSERT_TRUE(radio.commands().getRadioReport(report));

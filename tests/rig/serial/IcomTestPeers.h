@@ -29,6 +29,7 @@ public:
         m_process.waitForFinished(5000);
     }
     bool isReady() const { return m_ready; }
+    QString logPath() const { return m_log; }
     QStringList log() const
     {
         QFile file(m_log);
@@ -48,18 +49,20 @@ private:
 };
 
 // One model's command set on an open port to the fake. The radio's modes
-// are given as a mask; the port's address is the fake's.
+// are given as a mask; the port's address is the fake's. Reads end when
+// their bytes are in or all is quiet (endReadsWhenQuiet).
 class IcomDriverRadio
 {
 public:
     IcomDriverRadio(const char *title, const QString &address, const QStringList &arguments = {},
-                    std::uint64_t modes = 0, double replyBound = 0.5)
-        : m_timing(replyBound), m_port(m_lock, m_timing), m_modes(modes)
+                    std::uint64_t modes = 0)
+        : m_port(m_lock, m_timing), m_modes(modes)
     {
         m_radio = std::make_unique<FakeIcom>(m_pty, address, arguments);
         m_port.settings().icomAddress = std::uint8_t(address.toUInt(nullptr, 16));
         m_port.settings().debug = true;
         m_ready = m_pty.isReady() && m_radio->isReady() && m_port.open(m_pty.near(), 9600, 0, false, false);
+        endReadsWhenQuiet(m_timing, m_port, m_radio->logPath());
         m_commands.selectModel(*RadioModelTable::typeOfTitle(QString::fromLatin1(title)));
         m_commands.setSendFilterWidthWithMode(false);
     }

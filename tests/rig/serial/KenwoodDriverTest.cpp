@@ -39,6 +39,7 @@ public:
             arguments << QStringLiteral("--answer") << it.key() + QLatin1Char('=') + QString::fromLatin1(it.value());
         m_radio = std::make_unique<FakeRadio>(m_pty, arguments);
         m_ready = m_pty.isReady() && m_radio->isReady() && m_port.open(m_pty.near(), 9600, 0, false, false);
+        endReadsWhenQuiet(m_timing, m_port, m_radio->logPath());
         m_commands.selectModel(kenwoodDriverType(title));
     }
     ~KenwoodDriverRadio() { m_port.close(false); }

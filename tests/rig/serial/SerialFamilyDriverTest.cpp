@@ -61,9 +61,6 @@ struct Model
     Table table;
 };
 
-// How long a test of a radio that stays silent waits for each read.
-constexpr double silenceBound = 0.3;
-
 const Table tenTecBinary{"\r", {{"*A", 7}, {"*B", 7}}, {}};
 
 Table with(Table table, QList<QPair<QByteArray, QByteArray>> answers)
@@ -185,7 +182,7 @@ TEST(SerialFamilyDriver, MissingAndBadRepliesLeaveTheReportAsItWas)
         {"12 bytes", {"AOR-Collins DDS-2A", familyOf<CollinsCommandSet>(), {"\r", {}, {{"D\r", "B  07025000\r"}}}}},
     };
     for (const Row &row : rows) {
-        SerialFamilyRadio radio(row.model.title, row.model.table, row.model.make, silenceBound);
+        SerialFamilyRadio radio(row.model.title, row.model.table, row.model.make);
         ASSERT_TRUE(radio.isReady()) << row.model.title;
         radio.commands().setCapabilities(withSMeter(row.model.title));
         RigReport report = earlierReport();
@@ -203,8 +200,7 @@ TEST(SerialFamilyDriver, MissingAndBadRepliesLeaveTheReportAsItWas)
 // again after it has answered in between.
 TEST(SerialFamilyDriver, ASilentRadioIsLoggedOncePerSilence)
 {
-    SerialFamilyRadio radio("Collins HF-2050", {"\r", {}, {{"?\r", "short\r\n"}}}, familyOf<CollinsCommandSet>(),
-                            silenceBound);
+    SerialFamilyRadio radio("Collins HF-2050", {"\r", {}, {{"?\r", "short\r\n"}}}, familyOf<CollinsCommandSet>());
     ASSERT_TRUE(radio.isReady());
     LogCapture log;
     for (int poll = 0; poll < 3; ++poll) {

@@ -69,6 +69,7 @@ public:
     {
         return TestWait::until([&] { return received().contains(command); });
     }
+    QString logPath() const { return m_log; }
     QList<QByteArray> receivedAfter(int count) const
     {
         TestWait::until([&] { return received().size() >= count; });
@@ -83,21 +84,20 @@ private:
 
 inline int serialFamilyType(const char *title) { return *RadioModelTable::typeOfTitle(QString::fromLatin1(title)); }
 
-// One model's command set on an open port whose far end is the fake. Each
-// read waits for its bytes up to replyBound: ample for a fake that answers
-// on a loaded machine, short in a test of a silent radio.
+// One model's command set on an open port whose far end is the fake; its
+// reads end when their bytes are in or all is quiet (endReadsWhenQuiet).
 class SerialFamilyRadio
 {
 public:
     using Maker = std::function<std::unique_ptr<RadioCommandSet>(SerialRadioPort &)>;
 
-    SerialFamilyRadio(const char *title, const FakeSerialFamily::Table &table, const Maker &make,
-                      double replyBound = 2.0)
-        : m_timing(replyBound), m_port(m_lock, m_timing)
+    SerialFamilyRadio(const char *title, const FakeSerialFamily::Table &table, const Maker &make)
+        : m_port(m_lock, m_timing)
     {
         m_radio = std::make_unique<FakeSerialFamily>(m_pty, table);
         m_port.settings().debug = true;
         m_ready = m_pty.isReady() && m_radio->isReady() && m_port.open(m_pty.near(), 9600, 0, false, false);
+        endReadsWhenQuiet(m_timing, m_port, m_radio->logPath());
         m_commands = make(m_port);
         m_commands->selectModel(serialFamilyType(title));
     }

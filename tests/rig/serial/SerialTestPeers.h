@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rig/serial/SerialRadioPort.h"
 #include "rig/serial/SerialTiming.h"
 #include "tests/support/PythonTestServer.h"
 #include "tests/support/TestEnvironment.h"
@@ -71,6 +72,7 @@ public:
         m_process.waitForFinished(5000);
     }
     bool isReady() const { return m_ready; }
+    QString logPath() const { return m_log; }
     QStringList log() const
     {
         QFile file(m_log);
@@ -92,11 +94,14 @@ private:
 // Pauses are recorded and not slept. A read waits for its bytes for real up
 // to replyBound in place of the radio's time-out: a fake that answers is
 // given ample time on a loaded machine, and a test of a silent radio sets a
-// short bound instead of sitting out the time-out.
+// short bound instead of sitting out the time-out. With a quiet test set (a
+// fake that tells when nothing is under way), a read that is still short once
+// all is quiet ends there: its time-out has passed as far as the test knows.
 class FastTiming : public SerialTiming
 {
 public:
     explicit FastTiming(double replyBound = 5.0) : m_replyBound(replyBound) {}
+    void setQuiet(std::function<bool()> quiet) { m_quiet = std::move(quiet); }
 
     void pause(double seconds) override
     {
@@ -107,6 +112,8 @@ public:
     {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(m_replyBound);
         while (!ready()) {
+            if (m_quiet && m_quiet())
+                return ready();
             if (std::chrono::steady_clock::now() >= deadline)
                 return false;
             std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -124,4 +131,31 @@ private:
     mutable std::mutex m_mutex;
     std::vector<double> m_pauses;
     double m_replyBound;
+    std::function<bool()> m_quiet;
 };
+
+// The bytes a fake radio has read and written so far, from the LOG.traffic
+// file it keeps (tests/rig/serial/peer_traffic.py); -1s before the first.
+inline std::pair<qint64, qint64> peerTraffic(const QString &fakeLog)
+{
+    QFile file(fakeLog + QStringLiteral(".traffic"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {-1, -1};
+    const QList<QByteArray> counts = file.readAll().trimmed().split(' ');
+    if (counts.size() != 2)
+        return {-1, -1};
+    return {counts.at(0).toLongLong(), counts.at(1).toLongLong()};
+}
+
+// Ends the port's reads once the fake has read every byte the port wrote
+// and the port every byte the fake wrote: no more can come, so a silent
+// radio's time-out costs nothing and does not depend on the machine's load.
+// The timing's bound then only keeps a broken fake from hanging the test.
+inline void endReadsWhenQuiet(FastTiming &timing, const SerialRadioPort &port, const QString &fakeLog)
+{
+    timing.setReplyBound(double(TestWait::limitMs) / 1000.0);
+    timing.setQuiet([&port, fakeLog] {
+        const auto [received, sent] = peerTraffic(fakeLog);
+        return received == port.bytesWritten() && sent == port.bytesArrived();
+    });
+}

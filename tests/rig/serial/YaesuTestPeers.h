@@ -33,6 +33,7 @@ public:
         m_process.waitForFinished(5000);
     }
     bool isReady() const { return m_ready; }
+    QString logPath() const { return m_log; }
     QStringList log() const
     {
         QFile file(m_log);
@@ -51,8 +52,8 @@ inline int yaesuTestType(const char *title) { return *RadioModelTable::typeOfTit
 
 // One model's command set on a port whose far end is a fake radio: the text
 // fake answers commands given as "CMD;" = reply, the binary fake frames or
-// opcodes in hex. The bound on each read is short, so a silent radio ends a
-// read at once.
+// opcodes in hex. A read ends when its bytes are in or all is quiet
+// (endReadsWhenQuiet), so a silent radio ends a read at once.
 template <class Commands>
 class YaesuDriverRadio
 {
@@ -96,6 +97,7 @@ private:
     void finish(const char *title, bool fakeReady)
     {
         m_ready = m_pty.isReady() && fakeReady && m_port.open(m_pty.near(), 9600, 0, false, false);
+        endReadsWhenQuiet(m_timing, m_port, m_text ? m_text->logPath() : m_binary->logPath());
         m_commands.selectModel(yaesuTestType(title));
     }
 

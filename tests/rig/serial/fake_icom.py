@@ -18,6 +18,8 @@ import sys
 import termios
 import tty
 
+from peer_traffic import Traffic
+
 
 def open_port(path):
     fd = os.open(path, os.O_RDWR | os.O_NOCTTY)
@@ -125,11 +127,12 @@ def main():
         i += 2
     radio = Radio(address, frequency_bytes, hertz)
     fd = open_port(path)
+    traffic = Traffic(log)
     print("ready", flush=True)
     pending = b""
     while True:
         try:
-            chunk = os.read(fd, 1024)
+            chunk = traffic.read(fd)
         except OSError:
             return
         if not chunk:
@@ -141,21 +144,22 @@ def main():
             with open(log, "a") as out:
                 out.write(frame.hex(" ").upper() + "\n")
             if echo:
-                os.write(fd, frame)
+                traffic.write(fd, frame)
             if len(frame) < 6 or frame[0:2] != b"\xfe\xfe" or frame[2] != address:
                 continue
             body = frame[4:-1]
             if body in silent:
                 continue
             if body in raws:
-                os.write(fd, raws[body])
+                traffic.write(fd, raws[body])
                 continue
             reply = answers.get(body)
             if reply is None:
                 reply = radio.reply(body)
             if reply is None:
                 reply = b"\xfb"
-            os.write(fd, bytes([0xFE, 0xFE, 0xE0, address]) + reply + b"\xfd")
+            traffic.write(fd, bytes([0xFE, 0xFE, 0xE0, address]) + reply + b"\xfd")
+        traffic.save()
 
 
 if __name__ == "__main__":

@@ -19,6 +19,8 @@ import sys
 import termios
 import tty
 
+from peer_traffic import Traffic
+
 
 def open_port(path):
     fd = os.open(path, os.O_RDWR | os.O_NOCTTY)
@@ -34,18 +36,20 @@ def record(log, text):
         out.write(text + "\n")
 
 
-def reads(fd):
+def reads(fd, traffic):
     while True:
         try:
-            chunk = os.read(fd, 1024)
+            chunk = traffic.read(fd)
         except OSError:
             return
         if not chunk:
             return
         yield chunk
+        # The caller has answered the chunk.
+        traffic.save()
 
 
-def run_text(fd, log, options):
+def run_text(fd, log, traffic, options):
     answers = {}
     silent = {}
     hangup = None
@@ -61,7 +65,7 @@ def run_text(fd, log, options):
             silent[command] = int(count)
         i += 2
     pending = b""
-    for chunk in reads(fd):
+    for chunk in reads(fd, traffic):
         pending += chunk
         while b";" in pending:
             command, _, pending = pending.partition(b";")
@@ -74,12 +78,12 @@ def run_text(fd, log, options):
                 silent[text] -= 1
                 continue
             if text in answers:
-                os.write(fd, answers[text].encode("latin-1"))
+                traffic.write(fd, answers[text].encode("latin-1"))
 
 
-def run_icom(fd, log, address, ident):
+def run_icom(fd, log, traffic, address, ident):
     pending = b""
-    for chunk in reads(fd):
+    for chunk in reads(fd, traffic):
         pending += chunk
         while b"\xfd" in pending:
             frame, _, pending = pending.partition(b"\xfd")
@@ -90,29 +94,30 @@ def run_icom(fd, log, address, ident):
             head = bytes([0xFE, 0xFE, 0xE0, address])
             body = frame[4:-1]
             if body == b"\x19\x00":
-                os.write(fd, head + bytes([0x19, 0x00, ident, 0xFD]))
+                traffic.write(fd, head + bytes([0x19, 0x00, ident, 0xFD]))
             elif body == b"\x04":
-                os.write(fd, head + bytes([0x04, 0x01, 0x02, 0xFD]))
+                traffic.write(fd, head + bytes([0x04, 0x01, 0x02, 0xFD]))
             else:
-                os.write(fd, head + bytes([0xFB, 0xFD]))
+                traffic.write(fd, head + bytes([0xFB, 0xFD]))
 
 
-def run_noise(fd, log, count):
-    for chunk in reads(fd):
+def run_noise(fd, log, traffic, count):
+    for chunk in reads(fd, traffic):
         record(log, chunk.decode("latin-1"))
-        os.write(fd, bytes((i * 37 + 11) % 256 for i in range(count)))
+        traffic.write(fd, bytes((i * 37 + 11) % 256 for i in range(count)))
 
 
 def main():
     kind, path, log = sys.argv[1:4]
     fd = open_port(path)
+    traffic = Traffic(log)
     print("ready", flush=True)
     if kind == "text":
-        run_text(fd, log, sys.argv[4:])
+        run_text(fd, log, traffic, sys.argv[4:])
     elif kind == "icom":
-        run_icom(fd, log, int(sys.argv[4], 16), int(sys.argv[5], 16))
+        run_icom(fd, log, traffic, int(sys.argv[4], 16), int(sys.argv[5], 16))
     elif kind == "noise":
-        run_noise(fd, log, int(sys.argv[4]))
+        run_noise(fd, log, traffic, int(sys.argv[4]))
 
 
 if __name__ == "__main__":

@@ -11,12 +11,15 @@ fake_serial_family.py PATH LOG [--end HEX] [--fixed HEX=N]...
     its replies in turn, over and over. Any other command gets none.
 
 Every command received is appended to LOG, one per line as lower-case hex,
-and "ready" is printed once PATH is open.
+and "ready" is printed once PATH is open; LOG.traffic counts the bytes (see
+peer_traffic.py).
 """
 import os
 import sys
 import termios
 import tty
+
+from peer_traffic import Traffic
 
 
 def open_port(path):
@@ -61,11 +64,12 @@ def main():
     end, fixed, answers = parse(sys.argv[3:])
     turns = {}
     fd = open_port(path)
+    traffic = Traffic(log)
     print("ready", flush=True)
     pending = b""
     while True:
         try:
-            chunk = os.read(fd, 1024)
+            chunk = traffic.read(fd)
         except OSError:
             return
         if not chunk:
@@ -81,7 +85,8 @@ def main():
             if replies:
                 turn = turns.get(command, 0)
                 turns[command] = turn + 1
-                os.write(fd, replies[turn % len(replies)])
+                traffic.write(fd, replies[turn % len(replies)])
+        traffic.save()
 
 
 if __name__ == "__main__":

@@ -14,6 +14,8 @@ import sys
 import termios
 import tty
 
+from peer_traffic import Traffic
+
 
 def open_port(path):
     fd = os.open(path, os.O_RDWR | os.O_NOCTTY)
@@ -44,11 +46,12 @@ def main():
     path, log = sys.argv[1:3]
     frames, opcodes = parse(sys.argv[3:])
     fd = open_port(path)
+    traffic = Traffic(log)
     print("ready", flush=True)
     pending = b""
     while True:
         try:
-            chunk = os.read(fd, 1024)
+            chunk = traffic.read(fd)
         except OSError:
             return
         if not chunk:
@@ -59,7 +62,8 @@ def main():
             record(log, command.hex(" ").upper())
             reply = frames.get(command, opcodes.get(command[4]))
             if reply:
-                os.write(fd, reply)
+                traffic.write(fd, reply)
+        traffic.save()
 
 
 if __name__ == "__main__":

@@ -44,11 +44,14 @@ public:
         m_sockets.clear();
     }
     // A first port of a free range of count + 1 ports (the extra one for the
-    // endpoint itself), with nothing held.
+    // endpoint itself), with nothing held. The range lies below the ports the
+    // system hands out for port 0 (32768 up on Linux), so the sockets other
+    // programs open meanwhile cannot land in it between this look and the
+    // test's own binds.
     static quint16 freeRange(int count)
     {
         std::mt19937 random(std::random_device{}());
-        std::uniform_int_distribution<int> pick(20000, 60000 - count - 1);
+        std::uniform_int_distribution<int> pick(20000, 32767 - count - 1);
         for (int tries = 0; tries < 200; ++tries) {
             const auto first = quint16(pick(random));
             HeldUdpPorts probe;
