@@ -1,13 +1,37 @@
 #include "app/AppSdrDiscovery.h"
 
 #include "platform/DispatchQueue.h"
+#include "sdr/audio/DAXAudio.h"
+#include "sdr/audio/OpusAudio.h"
+#include "sdr/audio/RemoteAudio.h"
 #include "sdr/link/SdrNotificationCenter.h"
 #include "sdr/radio/FlexRadioConnection.h"
 #include "sdr/radio/Radio.h"
 #include "sdr/radio/RadioFactory.h"
 #include "sdr/radio/RadioInstance.h"
+#include "sdr/radio/RadioStreamFactories.h"
 
-AppSdrDiscovery::AppSdrDiscovery() : m_flexRadio(FlexRadioConnection::create()) {}
+namespace {
+
+// The radio makes its stream objects through these makers; one set of
+// makers for the whole program, installed before any radio is opened.
+void installSdrStreamMakers()
+{
+    RadioStreamFactories factories;
+    factories.makeDaxAudio = [] { return DAXAudio::create(); };
+    factories.makeOpusAudio = [] { return OpusAudio::create(); };
+    factories.makeRemoteAudio = [](const QString &streamType, const QString &ip, const QString &compression) {
+        return RemoteAudio::create(streamType, ip, compression);
+    };
+    RadioStreamFactories::install(std::move(factories));
+}
+
+} // namespace
+
+AppSdrDiscovery::AppSdrDiscovery() : m_flexRadio(FlexRadioConnection::create())
+{
+    installSdrStreamMakers();
+}
 
 AppSdrDiscovery::~AppSdrDiscovery()
 {

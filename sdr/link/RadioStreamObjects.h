@@ -24,6 +24,16 @@ public:
     virtual void linkPartner(const std::shared_ptr<RadioStreamObject> &partner) = 0;
     // One decoded packet of the stream; the payload is only valid during the call.
     virtual void streamHandler(const VITA &packet) = 0;
+    // The radio's status text for the stream (behind its object word, or
+    // behind its id, as the stream's parser says) and whether the status is
+    // about this client's own objects. Objects without status ignore it.
+    virtual void statusParser(const QString &rest, bool selfStatus)
+    {
+        Q_UNUSED(rest);
+        Q_UNUSED(selfStatus);
+    }
+    // Told just before the radio drops the object from its table.
+    virtual void willRemoveStreamProcessor() {}
 };
 
 // One of the radio's meters as the stream endpoint feeds it: the raw value
