@@ -94,6 +94,8 @@ void DAXAudio::statusParser(const QString &rest, bool)
         case TxStream: {
             std::lock_guard lock(m_mutex);
             m_txStreamId = value;
+            m_txStreamNumber.store(intFromHexString(value));
+            m_txStreamKnown.store(!value.isEmpty());
             break;
         }
         case InUse:
@@ -164,12 +166,9 @@ void DAXAudio::streamHandler(const VITA &packet)
 
 void DAXAudio::streamSend(const float *samples, int count)
 {
-    if (!samples || count <= 0 || !transmitEnabled() || !slice())
+    if (!samples || count <= 0 || !transmitEnabled() || !m_txStreamKnown.load() || !slice())
         return;
-    const QString txId = txStreamId();
-    if (txId.isEmpty())
-        return;
-    const std::uint32_t txStream = intFromHexString(txId);
+    const std::uint32_t txStream = m_txStreamNumber.load();
     for (int first = 0; first < count; first += samplesPerPacket) {
         const int inPacket = qMin(samplesPerPacket, count - first);
         QByteArray payload(qsizetype(inPacket) * bytesPerSample, Qt::Uninitialized);

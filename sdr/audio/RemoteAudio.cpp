@@ -110,16 +110,29 @@ void RemoteAudio::streamHandler(const VITA &packet)
 
 void RemoteAudio::streamSend(const QByteArray &block)
 {
-    const QString txId = streamIdTX();
-    if (txId.isEmpty())
+    if (!m_txStreamKnown.load())
         return;
-    sendBlock(block, intFromHexString(txId), informationClass, packetClass);
+    sendBlock(block, m_txStreamNumber.load(), informationClass, packetClass);
 }
 
 void RemoteAudio::setRxOn(bool on)
 {
     announce(QStringLiteral("rxOn"), [this, on] { m_rxOn.store(on); });
     queueCommand(QStringLiteral("remote_audio rx_on %1").arg(on ? 1 : 0));
+}
+
+QString RemoteAudio::streamIdTX() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_streamIdTX;
+}
+
+void RemoteAudio::setStreamIdTX(const QString &id)
+{
+    std::lock_guard lock(m_mutex);
+    m_streamIdTX = id;
+    m_txStreamNumber.store(intFromHexString(id));
+    m_txStreamKnown.store(!id.isEmpty());
 }
 
 void RemoteAudio::storeText(QString &field, const QString &value)
@@ -137,7 +150,6 @@ void RemoteAudio::storeText(QString &field, const QString &value)
     void RemoteAudio::setter(const QString &value) { storeText(member, value); }
 
 REMOTE_AUDIO_TEXT(streamIdRX, setStreamIdRX, m_streamIdRX)
-REMOTE_AUDIO_TEXT(streamIdTX, setStreamIdTX, m_streamIdTX)
 REMOTE_AUDIO_TEXT(streamType, setStreamType, m_streamType)
 REMOTE_AUDIO_TEXT(compression, setCompression, m_compression)
 REMOTE_AUDIO_TEXT(clientHandle, setClientHandle, m_clientHandle)

@@ -74,6 +74,9 @@ private:
     std::atomic<bool> m_remoteRxStreamStopped{false};
     std::atomic<int> m_rxGain{0};
     std::atomic<int> m_txGain{0};
+    // The transmit id as sent packets carry it, so senders never touch the text.
+    std::atomic<bool> m_txStreamKnown{false};
+    std::atomic<std::uint32_t> m_txStreamNumber{0};
     // Guarded by m_mutex.
     QString m_streamIdRX;
     QString m_streamIdTX;
