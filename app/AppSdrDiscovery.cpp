@@ -1,6 +1,9 @@
 #include "app/AppSdrDiscovery.h"
 
 #include "platform/DispatchQueue.h"
+#include "sdr/audio/DAXAudio.h"
+#include "sdr/audio/OpusAudio.h"
+#include "sdr/audio/RemoteAudio.h"
 #include "sdr/display/Panafall.h"
 #include "sdr/display/Waterfall.h"
 #include "sdr/link/SdrNotificationCenter.h"
@@ -19,6 +22,11 @@ void installSdrStreamMakers()
     RadioStreamFactories factories;
     factories.makePanafall = [] { return std::shared_ptr<RadioStreamObject>(Panafall::create()); };
     factories.makeWaterfall = [] { return std::shared_ptr<RadioStreamObject>(Waterfall::create()); };
+    factories.makeDaxAudio = [] { return DAXAudio::create(); };
+    factories.makeOpusAudio = [] { return OpusAudio::create(); };
+    factories.makeRemoteAudio = [](const QString &streamType, const QString &ip, const QString &compression) {
+        return RemoteAudio::create(streamType, ip, compression);
+    };
     RadioStreamFactories::install(std::move(factories));
 }
 

@@ -2,8 +2,10 @@
 
 #include "platform/DebugLog.h"
 #include "platform/DispatchTimer.h"
+#include "sdr/audio/Cwx.h"
 #include "sdr/link/RadioStreamTables.h"
 #include "sdr/radio/RadioSocket.h"
+#include "sdr/radio/StatusTokenTables.h"
 #include "sdr/radio/VitaManager.h"
 
 #include <QHostAddress>
@@ -42,6 +44,12 @@ std::shared_ptr<Radio> Radio::create(std::shared_ptr<RadioInstance> radioInstanc
         return nullptr;
     }
     std::shared_ptr<Radio> radio(new Radio(std::move(radioInstance), std::move(delegate), apiProgramName, logLevel));
+    radio->m_cwx = Cwx::create(std::static_pointer_cast<SdrRadioLink>(radio));
+    const std::weak_ptr<Radio> weakRadio = radio;
+    radio->setStatusObjectHandler(StatusObject::Cwx, [weakRadio](const QString &rest, bool selfStatus) {
+        if (const std::shared_ptr<Radio> owner = weakRadio.lock())
+            owner->parseCwxToken(rest, selfStatus);
+    });
     setConnectionState(Connecting);
     radio->startConnecting(address.toString(), port);
     return radio;
@@ -54,6 +62,12 @@ Radio::Radio(std::shared_ptr<RadioInstance> radioInstance, std::weak_ptr<RadioDe
       m_radioRunQueue(DispatchQueue::createSerial(QStringLiteral("com.quenbrysoftware.qbsdr.RadioQueue"))),
       m_debugLogLevel(logLevel), m_streamTables(std::make_shared<RadioStreamTables>())
 {
+}
+
+void Radio::parseCwxToken(const QString &rest, bool selfStatus)
+{
+    if (m_cwx)
+        m_cwx->statusParser(rest, selfStatus);
 }
 
 Radio::~Radio()

@@ -22,6 +22,7 @@
 #include <memory>
 #include <mutex>
 
+class Cwx;
 class DispatchTimer;
 class Equalizer;
 class RadioSocket;
@@ -328,6 +329,9 @@ public:
     QString clientIdPrefsKey() const;
 
     std::shared_ptr<RadioStreamTables> streamTables() const { return m_streamTables; }
+    // The radio's CW keyer, made with the radio; its "cwx" status lines go to it.
+    std::shared_ptr<Cwx> cwx() const { return m_cwx; }
+    void parseCwxToken(const QString &rest, bool selfStatus);
     std::shared_ptr<VitaManager> vitaManager() const { return m_vitaManager.load(); }
 
 private:
@@ -392,6 +396,7 @@ private:
     QHash<std::uint32_t, ReplyMethod> m_responseCallbacks;
 
     const std::shared_ptr<RadioStreamTables> m_streamTables;
+    std::shared_ptr<Cwx> m_cwx; // set once in create, before the radio is shared
     std::atomic<std::shared_ptr<VitaManager>> m_vitaManager;
 
     std::mutex m_pingTimerMutex; // guards m_pingTimer

@@ -19,7 +19,15 @@ RadioStreamFactories::Make orPlain(RadioStreamFactories::Make make)
 RadioStreamFactories RadioStreamFactories::current()
 {
     std::lock_guard lock(factoriesMutex);
-    return {orPlain(installed.makePanafall), orPlain(installed.makeWaterfall), orPlain(installed.makeDaxAudio)};
+    RadioStreamFactories factories{orPlain(installed.makePanafall), orPlain(installed.makeWaterfall),
+                                   orPlain(installed.makeDaxAudio)};
+    factories.makeOpusAudio = orPlain(installed.makeOpusAudio);
+    factories.makeRemoteAudio = installed.makeRemoteAudio;
+    if (!factories.makeRemoteAudio)
+        factories.makeRemoteAudio = [](const QString &, const QString &, const QString &) {
+            return std::make_shared<PlainStreamObject>();
+        };
+    return factories;
 }
 
 void RadioStreamFactories::install(RadioStreamFactories factories)

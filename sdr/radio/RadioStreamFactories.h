@@ -7,8 +7,8 @@
 #include <memory>
 
 // How the radio makes the stream objects that its replies create: the
-// panadapter and waterfall of "display panafall create" and the DAX audio
-// stream of "stream create". The objects' own folder sets these at start-up;
+// panadapter and waterfall of "display panafall create", the DAX audio
+// stream of "stream create", and the audio streams its status reports. The objects' own folder sets these at start-up;
 // until it does, plain objects keep the identifiers and ignore the packets.
 struct RadioStreamFactories
 {
@@ -16,6 +16,15 @@ struct RadioStreamFactories
     Make makePanafall;
     Make makeWaterfall;
     Make makeDaxAudio;
+    // The streams that the radio's "opus_stream" and "stream" status lines
+    // report: an Opus stream, and a remote audio stream given the line's
+    // type ("remote_audio_rx" or "remote_audio_tx"), address and compression
+    // before it is attached.
+    using MakeRemote =
+        std::function<std::shared_ptr<RadioStreamObject>(const QString &streamType, const QString &ip,
+                                                         const QString &compression)>;
+    Make makeOpusAudio;
+    MakeRemote makeRemoteAudio;
 
     // The factories in use; any left empty makes a plain object.
     static RadioStreamFactories current();

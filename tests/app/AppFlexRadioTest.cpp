@@ -12,6 +12,10 @@
 #include "rig/core/RigPreferences.h"
 #include "rig/core/RigSettingsPanel.h"
 #include "rig/core/RigWindow.h"
+#include "sdr/audio/Cwx.h"
+#include "sdr/audio/DAXAudio.h"
+#include "sdr/audio/OpusAudio.h"
+#include "sdr/audio/RemoteAudio.h"
 #include "sdr/display/Panafall.h"
 #include "sdr/display/Waterfall.h"
 #include "sdr/radio/FlexRadioConnection.h"
@@ -211,4 +215,41 @@ TEST_F(AppFlexRadioTest, TheRadioMakesDisplayPanadaptersAndWaterfalls)
     const RadioStreamFactories makers = RadioStreamFactories::current();
     EXPECT_TRUE(std::dynamic_pointer_cast<Panafall>(makers.makePanafall()));
     EXPECT_TRUE(std::dynamic_pointer_cast<Waterfall>(makers.makeWaterfall()));
+}
+
+// The program makes the radio's audio streams with sdr/audio's classes, and
+// the connected radio's "cwx" status updates the keyer the radio made.
+TEST_F(AppFlexRadioTest, TheConnectedRadiosKeyerFollowsItsStatusAndTheAudioMakersAreInstalled)
+{
+    AppController app;
+    const RadioStreamFactories makers = RadioStreamFactories::current();
+    EXPECT_TRUE(std::dynamic_pointer_cast<DAXAudio>(makers.makeDaxAudio()));
+    EXPECT_TRUE(std::dynamic_pointer_cast<OpusAudio>(makers.makeOpusAudio()));
+    EXPECT_TRUE(std::dynamic_pointer_cast<RemoteAudio>(
+        makers.makeRemoteAudio(RemoteAudio::receiveType, QStringLiteral("10.0.0.2"), QStringLiteral("opus"))));
+
+    MyRadioController &rig = app.appRig()->controller();
+    AppSdrDiscovery &discovery = app.sdrDiscovery();
+    discovery.start();
+    ASSERT_NE(discovery.radioFactory(), nullptr);
+    PythonTestServer fake(QStringLiteral("sdr/fakes/fake_flex_radio.py"),
+                          {QStringLiteral("--announce-port"), QString::number(discovery.radioFactory()->boundPort()),
+                           QStringLiteral("--answer"), QStringLiteral("--line"),
+                           QStringLiteral("S0|cwx wpm=27 break_in_delay=15 macro3=\"CQ DE TEST\"\\n")});
+    ASSERT_TRUE(fake.isRunning());
+    ASSERT_TRUE(TestWait::until([&] { return !discovery.radioFactory()->availableRadioInstances().isEmpty(); }));
+    rig.startRadioController();
+    rig.selectRadioDriver(QStringLiteral("Flex 6600"));
+    RigSettingsPanel *panel = rig.window()->settingsPanel();
+    panel->selectPortType(RigPreferences::FlexRadio);
+    panel->setPortNameText(QStringLiteral("Fake"));
+    panel->rigControlCheckBox()->click();
+    ASSERT_TRUE(TestWait::until([&] { return discovery.flexRadio().openRadio() != nullptr; }));
+    const std::shared_ptr<Cwx> cwx = discovery.flexRadio().openRadio()->cwx();
+    ASSERT_TRUE(cwx);
+    EXPECT_TRUE(TestWait::until([&] { return cwx->speed() == 27; }));
+    EXPECT_EQ(cwx->delay(), 15);
+    EXPECT_EQ(cwx->macros().at(2), QStringLiteral("CQ DE TEST"));
+    rig.shutDown();
+    rig.queues().openCloseRadio->drain();
 }
