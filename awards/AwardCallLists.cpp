@@ -2,6 +2,12 @@
 
 #include <QHash>
 
+namespace {
+
+constexpr std::size_t firstRoom = 8;
+
+} // namespace
+
 AwardCallLists::AwardCallLists(std::size_t rows)
     : m_keys(rows)
 {
@@ -38,6 +44,12 @@ void AwardCallLists::addOnce(std::size_t row, QStringList &calls, const QString 
     for (std::size_t index = 0; index < keys.size(); ++index) {
         if (keys[index] == key && (exact || calls.at(qsizetype(index)) == call))
             return;
+    }
+    if (keys.empty()) {
+        // Rows mostly hold a few dozen calls: start with room for some, so
+        // the lists are not regrown call by call.
+        keys.reserve(firstRoom);
+        calls.reserve(firstRoom);
     }
     keys.push_back(key);
     calls.append(call);

@@ -83,8 +83,27 @@ quint64 AwardCounting::shortTextKey(const QString &text)
     return key << 3 | quint64(text.size());
 }
 
+namespace {
+
+// The same buffer as a text the cache keeps: a log's reader shares the
+// buffers of texts that repeat, so most contacts are answered without
+// reading their text at all (it lies elsewhere on the heap). The cache's
+// copy keeps the buffer alive, so an equal pointer means an equal text.
+bool sameBuffer(const QString &kept, const QString &text)
+{
+    return kept.constData() == text.constData() && kept.size() == text.size();
+}
+
+} // namespace
+
 const AwardCounting::BandTexts::Facts &AwardCounting::BandTexts::of(const QString &band)
 {
+    for (int index = 0; index < m_texts.size(); ++index) {
+        if (sameBuffer(m_texts.at(index), band)) {
+            m_last = index;
+            return m_facts.at(index);
+        }
+    }
     const quint64 key = shortTextKey(band);
     if (m_last >= 0 && m_keys.at(m_last) == key && (key != longTextKey || m_texts.at(m_last) == band))
         return m_facts.at(m_last);
@@ -103,15 +122,24 @@ const AwardCounting::BandTexts::Facts &AwardCounting::BandTexts::of(const QStrin
 
 int AwardCounting::bandNumberOf(const QSOObject &qso, BandTexts &bands)
 {
-    if (qso.satelliteQSO())
-        return satelliteBandNumber;
-    if (qso.emeQSO())
-        return emeBandNumber;
+    // Most contacts name no satellite, and then neither test can hold.
+    if (!qso.textView(QSOObject::TextField::satellite).isEmpty()) {
+        if (qso.satelliteQSO())
+            return satelliteBandNumber;
+        if (qso.emeQSO())
+            return emeBandNumber;
+    }
     return bands.of(qso.textView(QSOObject::TextField::band_rx)).number;
 }
 
 const AwardCounting::QslTexts::TextFacts &AwardCounting::QslTexts::Cache::of(const QString &text)
 {
+    for (int index = 0; index < texts.size(); ++index) {
+        if (sameBuffer(texts.at(index), text)) {
+            last = index;
+            return facts.at(index);
+        }
+    }
     const quint64 key = shortTextKey(text);
     if (last >= 0 && keys.at(last) == key && (key != longTextKey || texts.at(last) == text))
         return facts.at(last);

@@ -72,6 +72,28 @@ public:
         return row;
     }
     vucc_award &rowAt(int row) { return m_table.rows[row]; }
+    // Puts the rows in the order of their squares, which is that of their
+    // texts (letters, then digits): no text is compared, and the rows are
+    // swapped in place rather than copied into a new list.
+    void orderBySquare(bool ascending)
+    {
+        const int rowCount = int(m_table.rows.size());
+        std::vector<int> target(size_t(rowCount), 0);
+        int next = 0;
+        for (int step = 0; step < squareCount; ++step) {
+            const int row = m_rowOfSquare[size_t(ascending ? step : squareCount - 1 - step)];
+            if (row >= 0)
+                target[size_t(row)] = next++;
+        }
+        vucc_award *rows = m_table.rows.data();
+        for (int row = 0; row < rowCount; ++row) {
+            while (target[size_t(row)] != row) {
+                const int to = target[size_t(row)];
+                std::swap(rows[row], rows[to]);
+                std::swap(target[size_t(row)], target[size_t(to)]);
+            }
+        }
+    }
     // The confirmation bits already written to a row.
     qint32 &seenBits(int row) { return m_seenBits[size_t(row)]; }
     // Adds the call to the row's list unless it is there.
@@ -258,14 +280,29 @@ VuccCounting::Result VuccCounting::count(const QSOList *snapshot, const Inputs &
         for (int square : squares)
             addVuccContact(squareRows, squareRows.rowOf(square), qso, qsl, bit);
     }, inputs.vuccOnly ? 0 : fetchedTexts);
+    // Thousands of rows share a few hundred sets of bands: each set's names
+    // are made once and shared.
+    QHash<quint32, QString> bandNames;
+    const auto namesOf = [&bandNames](quint32 bandMap) {
+        auto it = bandNames.constFind(bandMap);
+        if (it == bandNames.cend())
+            it = bandNames.insert(bandMap, bandMapToString(bandMap));
+        return it.value();
+    };
     for (vucc_award &row : result.table.rows) {
         if (row.bandWorkedMap)
-            row.bands_worked = bandMapToString(row.bandWorkedMap);
+            row.bands_worked = namesOf(row.bandWorkedMap);
         if (row.bandConfirmedMap)
-            row.bands_confirmed = bandMapToString(row.bandConfirmedMap);
+            row.bands_confirmed = namesOf(row.bandConfirmedMap);
     }
     result.table.countTotals();
-    sort(result.table, inputs.sort);
+    if (inputs.sort.identifier == QLatin1String("grid")) {
+        // Each square has one row, so this is the order sort() gives.
+        squareRows.orderBySquare(inputs.sort.ascending);
+        result.table.reindex(&VuccCounting::keyOf);
+    } else {
+        sort(result.table, inputs.sort);
+    }
     return result;
 }
 

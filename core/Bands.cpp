@@ -2,11 +2,11 @@
 
 #include "core/BandPlanLookup.h"
 #include "core/ModeAndBandTables.h"
-#include "core/StringToolkit.h"
 
 #include <QLocale>
 
 #include <array>
+#include <bit>
 
 namespace {
 
@@ -81,10 +81,16 @@ quint32 bitForBandName(const QString &band)
 
 QString bandMapToString(quint32 bandMap)
 {
+    // Built in one buffer: award tables call this for thousands of rows, and
+    // joining piece by piece copied the text once per band.
     QString names;
+    names.reserve(std::popcount(bandMap) * 6);
     for (std::size_t bit = 0; bit < bandBits.size(); ++bit) {
-        if (bandMap & (quint32(1) << bit))
-            names = StringToolkit::addWithOptionalComma(names, QString::fromLatin1(bandBits[bit].name));
+        if (!(bandMap & (quint32(1) << bit)))
+            continue;
+        if (!names.isEmpty())
+            names += QLatin1String(", ");
+        names += QLatin1String(bandBits[bit].name);
     }
     return names;
 }

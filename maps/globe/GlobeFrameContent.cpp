@@ -7,6 +7,9 @@
 #include <QDateTime>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 struct ContentPlacedSpot
@@ -15,12 +18,65 @@ struct ContentPlacedSpot
     double longitude;
 };
 
-bool contentOverlapsAny(const std::vector<ContentPlacedSpot> &placed, double latitude, double longitude)
+// The spots whose labels are placed so far, filed by cells as large as the
+// overlap box, so a new spot is tested against the spots of the nine cells
+// around it instead of against every placed one: thousands of spots every
+// frame made the plain walk a good part of the frame's time. Places far out
+// of range (bad input) are kept aside and walked, so the answer is always
+// that of GlobeFrameContent::overlapping.
+class PlacedSpots
 {
-    return std::any_of(placed.begin(), placed.end(), [&](const ContentPlacedSpot &other) {
-        return GlobeFrameContent::overlapping(other.latitude, other.longitude, latitude, longitude);
-    });
-}
+public:
+    explicit PlacedSpots(std::size_t expected) { m_cells.reserve(expected); }
+
+    bool overlapsAny(double latitude, double longitude) const
+    {
+        const auto overlaps = [&](const ContentPlacedSpot &other) {
+            return GlobeFrameContent::overlapping(other.latitude, other.longitude, latitude, longitude);
+        };
+        if (!filed(latitude, longitude))
+            return std::any_of(m_all.begin(), m_all.end(), overlaps);
+        const std::int64_t column = cellColumn(longitude);
+        const std::int64_t row = cellRow(latitude);
+        for (std::int64_t c = column - 1; c <= column + 1; ++c) {
+            for (std::int64_t r = row - 1; r <= row + 1; ++r) {
+                const auto cell = m_cells.find(cellKey(c, r));
+                if (cell != m_cells.end() && std::any_of(cell->second.begin(), cell->second.end(), overlaps))
+                    return true;
+            }
+        }
+        return std::any_of(m_aside.begin(), m_aside.end(), overlaps);
+    }
+
+    void add(double latitude, double longitude)
+    {
+        m_all.push_back({latitude, longitude});
+        if (filed(latitude, longitude))
+            m_cells[cellKey(cellColumn(longitude), cellRow(latitude))].push_back({latitude, longitude});
+        else
+            m_aside.push_back({latitude, longitude});
+    }
+
+private:
+    // A little larger than the overlap box, so rounding in the division
+    // can never put two overlapping spots two cells apart.
+    static constexpr double cellLongitude = 3.6;
+    static constexpr double cellLatitude = 0.8;
+    static constexpr double filedRange = 1000.0;
+
+    // False for NaN too, which overlaps nothing.
+    static bool filed(double latitude, double longitude)
+    {
+        return std::abs(latitude) <= filedRange && std::abs(longitude) <= filedRange;
+    }
+    static std::int64_t cellColumn(double longitude) { return std::int64_t(std::floor(longitude / cellLongitude)); }
+    static std::int64_t cellRow(double latitude) { return std::int64_t(std::floor(latitude / cellLatitude)); }
+    static std::int64_t cellKey(std::int64_t column, std::int64_t row) { return column * 100000 + row; }
+
+    std::unordered_map<std::int64_t, std::vector<ContentPlacedSpot>> m_cells;
+    std::vector<ContentPlacedSpot> m_all;
+    std::vector<ContentPlacedSpot> m_aside;
+};
 } // namespace
 
 GlobeFrameContent::GlobeFrameContent()
@@ -126,22 +182,22 @@ void GlobeFrameContent::selectSpots(const SpotsArray *snapshot, const std::share
     const int wanted = std::clamp(inputs.spotsWanted, 0, maxSpots);
     if (!snapshot || wanted == 0)
         return;
-    std::vector<ContentPlacedSpot> placed;
+    PlacedSpots placed{std::size_t(wanted)};
     if (lastSpot) {
         const QString reporter = lastSpot->dxde.toUpper();
         const bool path = pathShown(*lastSpot, inputs) && !reporter.isEmpty() && !inputs.stationCallSign.isEmpty()
                           && reporter != inputs.stationCallSign.toUpper();
         renderSpot(*lastSpot, m_numSpots++, path, true, inputs.nowSecs);
-        placed.push_back({lastSpot->latitude, lastSpot->longitude});
+        placed.add(lastSpot->latitude, lastSpot->longitude);
     }
     for (const auto &spot : MapSpotLayer::uniqueSpotList(*snapshot, inputs.showSkimmers)) {
         if (m_numSpots >= wanted)
             break;
         if (!spot || spot.get() == lastSpot.get())
             continue;
-        const bool visible = !inputs.rotating && !contentOverlapsAny(placed, spot->latitude, spot->longitude);
+        const bool visible = !inputs.rotating && !placed.overlapsAny(spot->latitude, spot->longitude);
         if (visible)
-            placed.push_back({spot->latitude, spot->longitude});
+            placed.add(spot->latitude, spot->longitude);
         renderSpot(*spot, m_numSpots++, pathShown(*spot, inputs), visible, inputs.nowSecs);
     }
 }

@@ -48,6 +48,27 @@ SceneEllipseData GlobeShapes::smallCircle(double latitude, double longitude, dou
     return circle;
 }
 
+bool GlobeShapes::hiddenByEarth(const QVector3D &point, float reach, const QVector3D &camera)
+{
+    // The drawn sphere's facets lie a little inside the true one; a sight
+    // line that comes this close to the centre meets them for certain.
+    constexpr float surelyInside = 0.98f;
+    if (camera.length() <= 1.0f)
+        return false;
+    const QVector3D sight = point - camera;
+    const float lengthSquared = QVector3D::dotProduct(sight, sight);
+    if (!(lengthSquared > 0.0f))
+        return false;
+    const float nearest = -QVector3D::dotProduct(camera, sight) / lengthSquared;
+    // The line is nearest the centre at or beyond the point: nothing lies
+    // between them.
+    if (!(nearest < 0.99f) || nearest <= 0.0f)
+        return false;
+    // A point within reach of this one has its sight line within reach of
+    // this one's all the way.
+    return (camera + sight * nearest).length() + reach < surelyInside;
+}
+
 SceneEllipseData GlobeShapes::greatCircle(double latitude, double longitude, double theta)
 {
     const QVector3D axis = direction(latitude, longitude);

@@ -24,6 +24,10 @@ public:
     static QVector3D direction(double latitude, double longitude);
 
     static SceneEllipseData smallCircle(double latitude, double longitude, double radius);
+    // Whether the earth (the unit sphere drawn as facets) hides every point
+    // within reach of point from a camera outside it: the sight line passes
+    // well inside the sphere before it gets there. Such shapes need no draw.
+    static bool hiddenByEarth(const QVector3D &point, float reach, const QVector3D &camera);
 
     // The great circle through a place heading at angle theta (radians),
     // with the place at u = arcParameter; u grows southward at theta 0.

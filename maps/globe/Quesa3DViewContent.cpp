@@ -207,6 +207,19 @@ SceneStatus Quesa3DView::submitContent(SceneStatus status)
     if (rotor != double(GlobeShapes::noRotor))
         shape(GlobeShapes::rotorBeam(stationLatitude, stationLongitude, int(rotor)), m_colours.attributeSetGreen);
 
+    // Thousands of spot and contact circles: those on the far side of the
+    // earth, which hides them, are not sent (their lines cost the most of a
+    // frame on a software renderer).
+    SceneCameraData camera;
+    const bool cameraKnown = view.getCamera(&camera) == sceneSuccess;
+    const auto markerCircle = [&](double latitude, double longitude, const SceneAttributeSetPtr &colour) {
+        const SceneEllipseData circle = GlobeShapes::smallCircle(latitude, longitude, GlobeShapes::spotCircleRadius);
+        if (cameraKnown
+            && GlobeShapes::hiddenByEarth(circle.origin, float(GlobeShapes::spotCircleRadius) * 1.5f, camera.location))
+            return;
+        shape(circle, colour);
+    };
+
     const SceneSubdivision markers{SceneSubdivisionMethod::constant, 16.0f, 32.0f};
     view.submitSubdivisionStyle(markers);
     view.submitIllumination(SceneIllumination::none);
@@ -219,15 +232,13 @@ SceneStatus Quesa3DView::submitContent(SceneStatus status)
     if (m_inputs.showLog) {
         for (int i = 0; i < m_content->numLogSpots(); ++i) {
             const GlobeFrameContent::LogSlot &slot = m_content->logSpot(i);
-            shape(GlobeShapes::smallCircle(slot.latitude, slot.longitude, GlobeShapes::spotCircleRadius),
-                  m_colours.attributeSetLogSpot);
+            markerCircle(slot.latitude, slot.longitude, m_colours.attributeSetLogSpot);
         }
     }
     if (m_inputs.showSpots) {
         for (int i = 0; i < m_content->numSpots(); ++i) {
             const GlobeFrameContent::SpotSlot &slot = m_content->spot(i);
-            shape(GlobeShapes::smallCircle(slot.latitude, slot.longitude, GlobeShapes::spotCircleRadius),
-                  m_colours.forAge(slot.age));
+            markerCircle(slot.latitude, slot.longitude, m_colours.forAge(slot.age));
         }
     }
     const QVector3D sunPoint = m_sunRotation.map(QVector3D(0.0f, 0.0f, 1.0f));

@@ -2,7 +2,10 @@
 #include "records/DXSpotObject.h"
 
 #include <QDateTime>
+#include <algorithm>
+#include <cmath>
 #include <map>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -120,6 +123,45 @@ TEST(GlobeFrameContent, slotZeroAgesAndLabelOverlap)
     EXPECT_TRUE(content.spot(0).labelVisible);
     for (int i = 1; i < content.numSpots(); ++i)
         EXPECT_FALSE(content.spot(i).labelVisible);
+}
+
+// A label shows when it overlaps no label shown before it, however the
+// spots lie: crowded, on cell edges, at exactly the box's distance, far out
+// of range or not numbers at all.
+TEST(GlobeFrameContent, labelOverlapAgreesWithThePairwiseRule)
+{
+    SpotsArray spots;
+    int index = 0;
+    for (int i = 0; i < 1500; ++i) {
+        const double latitude = std::fmod(i * 0.37, 12.0) - 6.0;
+        const double longitude = std::fmod(i * 2.9, 40.0) - 20.0;
+        spots.append(frameContentSpot(index++, latitude, longitude, i));
+    }
+    const double edges[][2] = {{0.0, 3.5},       {0.0, 7.0},     {0.75, 0.0},   {1.5, 0.0},    {-0.75, -3.5},
+                               {0.7499, 3.4999}, {0.8, 3.6},     {-0.8, -3.6},  {89.9, 179.9}, {-89.9, -179.9},
+                               {1e6, 1e6},       {1e6, 1e6 + 1}, {999.9, 999.9}, {1000.2, 1001.5}, {qQNaN(), 0.0},
+                               {0.0, qInf()}};
+    for (const auto &edge : edges)
+        spots.append(frameContentSpot(index++, edge[0], edge[1]));
+    GlobeFrameContent content;
+    GlobeFrameContent::Inputs in = frameContentInputs();
+    in.spotsWanted = 4096;
+    content.selectSpots(&spots, nullptr, in);
+    ASSERT_GE(content.numSpots(), 1500);
+    std::vector<const GlobeFrameContent::SpotSlot *> shown;
+    int hidden = 0;
+    for (int i = 0; i < content.numSpots(); ++i) {
+        const GlobeFrameContent::SpotSlot &slot = content.spot(i);
+        const bool overlaps = std::any_of(shown.begin(), shown.end(), [&](const GlobeFrameContent::SpotSlot *other) {
+            return GlobeFrameContent::overlapping(other->latitude, other->longitude, slot.latitude, slot.longitude);
+        });
+        EXPECT_EQ(slot.labelVisible, !overlaps) << i << " at " << slot.latitude << ", " << slot.longitude;
+        if (slot.labelVisible)
+            shown.push_back(&slot);
+        else
+            ++hidden;
+    }
+    EXPECT_GT(hidden, 1000);
 }
 
 TEST(GlobeFrameContent, callsAreCutAtACharacterBoundary)

@@ -113,6 +113,52 @@ TEST(GlobeShapes, gridAndSunBoundaries)
 }
 
 // Due south is still the near colour; a hair past it the far one.
+// A shape left out as hidden must really be behind the earth: every point
+// within its reach is seen through the sphere's inside. The far side's
+// centre is hidden, the near side, the horizon and anything seen from
+// inside the earth are not.
+TEST(GlobeShapes, onlyShapesBehindTheEarthCountAsHidden)
+{
+    const QVector3D camera(0.0f, 0.0f, 3.0f);
+    EXPECT_TRUE(GlobeShapes::hiddenByEarth(QVector3D(0.0f, 0.0f, -1.002f), 0.005f, camera));
+    EXPECT_FALSE(GlobeShapes::hiddenByEarth(QVector3D(0.0f, 0.0f, 1.002f), 0.005f, camera));
+    // On the horizon as seen from the camera, and a side point that lies
+    // beyond it, so the earth hides it.
+    const float horizon = std::acos(1.0f / 3.0f);
+    EXPECT_FALSE(GlobeShapes::hiddenByEarth(QVector3D(std::sin(horizon), 0.0f, std::cos(horizon)) * 1.002f, 0.005f,
+                                            camera));
+    EXPECT_TRUE(GlobeShapes::hiddenByEarth(QVector3D(1.002f, 0.0f, 0.0f), 0.005f, camera));
+    EXPECT_FALSE(GlobeShapes::hiddenByEarth(QVector3D(0.0f, 0.0f, -1.002f), 0.005f, QVector3D(0.0f, 0.0f, 0.5f)));
+
+    const auto seenThroughEarth = [](const QVector3D &from, const QVector3D &to) {
+        for (int step = 1; step < 2000; ++step) {
+            if ((from + (to - from) * (float(step) / 2000.0f)).length() < 0.98f)
+                return true;
+        }
+        return false;
+    };
+    int hidden = 0;
+    int checked = 0;
+    for (const float distance : {1.05f, 1.5f, 3.0f, 20.0f}) {
+        const QVector3D eye = QVector3D(0.3f, -0.5f, 0.8f).normalized() * distance;
+        for (int latitude = -88; latitude <= 88; latitude += 8) {
+            for (int longitude = -180; longitude < 180; longitude += 9) {
+                const QVector3D point = GlobeShapes::surfacePoint(latitude, longitude);
+                if (!GlobeShapes::hiddenByEarth(point, 0.006f, eye))
+                    continue;
+                ++hidden;
+                for (const QVector3D &offset : {QVector3D(0.006f, 0.0f, 0.0f), QVector3D(0.0f, -0.006f, 0.0f),
+                                                QVector3D(0.0f, 0.0f, 0.006f), QVector3D(-0.0035f, 0.0035f, 0.0f)}) {
+                    ++checked;
+                    EXPECT_TRUE(seenThroughEarth(eye, point + offset)) << latitude << ", " << longitude << " from " << distance;
+                }
+            }
+        }
+    }
+    EXPECT_GT(hidden, 1000);
+    EXPECT_EQ(checked, hidden * 4);
+}
+
 TEST(GlobeShapes, stationPathColourTurnsBluePastDueSouth)
 {
     const GlobeColours colours;
