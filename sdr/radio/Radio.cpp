@@ -42,6 +42,7 @@ std::shared_ptr<Radio> Radio::create(std::shared_ptr<RadioInstance> radioInstanc
         return nullptr;
     }
     std::shared_ptr<Radio> radio(new Radio(std::move(radioInstance), std::move(delegate), apiProgramName, logLevel));
+    radio->installStatusParsers();
     setConnectionState(Connecting);
     radio->startConnecting(address.toString(), port);
     return radio;

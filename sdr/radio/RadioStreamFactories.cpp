@@ -53,6 +53,34 @@ void PlainStreamObject::streamHandler(const VITA &)
     ++m_packets;
 }
 
+void PlainStreamObject::statusParser(QStringView status, bool)
+{
+    std::lock_guard lock(m_mutex);
+    for (const QStringView pair : status.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const qsizetype equals = pair.indexOf(QLatin1Char('='));
+        if (equals < 0)
+            continue;
+        const QStringView key = pair.left(equals);
+        const QString value = pair.mid(equals + 1).trimmed().toString();
+        if (key == QLatin1String("client_handle"))
+            m_clientHandle = value;
+        else if (key == QLatin1String("waterfall") || key == QLatin1String("panadapter"))
+            m_partnerStreamId = value;
+    }
+}
+
+QString PlainStreamObject::clientHandle() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_clientHandle;
+}
+
+QString PlainStreamObject::partnerStreamId() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_partnerStreamId;
+}
+
 std::shared_ptr<RadioStreamObject> PlainStreamObject::partner() const
 {
     std::lock_guard lock(m_mutex);
