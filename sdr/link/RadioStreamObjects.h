@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringView>
 #include <QtGlobal>
 #include <memory>
 
@@ -25,19 +24,6 @@ public:
     virtual void linkPartner(const std::shared_ptr<RadioStreamObject> &partner) = 0;
     // One decoded packet of the stream; the payload is only valid during the call.
     virtual void streamHandler(const VITA &packet) = 0;
-
-    // What the radio's "display" status lines need of a panadapter or
-    // waterfall; an object that has no status keeps the defaults.
-    // The keys behind the line's stream identifier and its space. Immediate
-    // (the object's first line): the values are stored before the call returns.
-    virtual void statusParser(QStringView status, bool immediate) { Q_UNUSED(status) Q_UNUSED(immediate) }
-    // The GUI client the object belongs to ("0x…"), empty until reported.
-    virtual QString clientHandle() const { return {}; }
-    // The partner's identifier as the object's own status names it (a
-    // panadapter's waterfall), empty until reported.
-    virtual QString partnerStreamId() const { return {}; }
-    // The radio is dropping the object: it lets go of whoever it reports to.
-    virtual void willRemoveStreamProcessor() {}
 };
 
 // One of the radio's meters as the stream endpoint feeds it: the raw value
