@@ -167,15 +167,17 @@ void VitaManager::startReceiving()
             if (received < 0)
                 continue;
             QByteArray datagram(buffer.constData(), qsizetype(received));
-            queue->async([weak, datagram = std::move(datagram)] {
+            // The datagram moves on to the endpoint, which hands it to its
+            // stream object as the only holder.
+            queue->async([weak, datagram = std::move(datagram)]() mutable {
                 if (const std::shared_ptr<VitaManager> endpoint = weak.lock())
-                    endpoint->didReceiveData(datagram);
+                    endpoint->didReceiveData(std::move(datagram));
             });
         }
     });
 }
 
-void VitaManager::didReceiveData(const QByteArray &datagram)
+void VitaManager::didReceiveData(QByteArray datagram)
 {
     if (datagram.size() < shortestDatagram) {
         debugLog(QStringLiteral("VitaManager:didReceiveData:data length short:[%1]").arg(datagram.size()));
@@ -206,10 +208,11 @@ void VitaManager::didReceiveData(const QByteArray &datagram)
                      .arg(vitaClassCodeToString(packet.packetClassCode)));
         return;
     }
-    dispatchStreamPacket(packet);
+    datagram = QByteArray(); // the packet is the datagram's last holder here
+    dispatchStreamPacket(std::move(packet));
 }
 
-void VitaManager::dispatchStreamPacket(const VITA &packet)
+void VitaManager::dispatchStreamPacket(VITA &&packet)
 {
     if (!m_tables)
         return;
@@ -237,7 +240,7 @@ void VitaManager::dispatchStreamPacket(const VITA &packet)
     // The lookup hands out its own reference, so the object lives through
     // the call even when a status line removes it from the table meanwhile.
     if (const std::shared_ptr<RadioStreamObject> owner = table->find(Radio::hexStringFormatFromInt(packet.streamId)))
-        owner->streamHandler(packet);
+        owner->takeStreamPacket(std::move(packet));
 }
 
 void VitaManager::meterStreamHandler(const VITA &packet)

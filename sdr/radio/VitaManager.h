@@ -55,8 +55,9 @@ public:
     // Sends the text as one UTF-8 datagram to the radio from the receiving socket.
     void SendUDP(const QString &text);
 
-    // One datagram as it arrived; runs on the endpoint's queue.
-    void didReceiveData(const QByteArray &datagram);
+    // One datagram as it arrived; runs on the endpoint's queue. A stream
+    // packet's datagram is handed on to its owner.
+    void didReceiveData(QByteArray datagram);
     // The meter entries of one class-0x8002 packet.
     void meterStreamHandler(const VITA &packet);
 
@@ -74,7 +75,7 @@ private:
     bool createTxSocket();
     void startReceiving();
     void receiveLoop();
-    void dispatchStreamPacket(const VITA &packet);
+    void dispatchStreamPacket(VITA &&packet);
 
     const DispatchQueuePtr m_vitaRunQueue;
     std::shared_ptr<RadioStreamTables> m_tables;
