@@ -49,7 +49,7 @@ void Radio::parseDisplayToken(StatusScanner &scanner, bool)
         if (const std::shared_ptr<RadioStreamObject> pan = tables.panafalls.find(streamId)) {
             if (trace)
                 debugLog(QStringLiteral("parseDisplayToken:removing %1 stream:%2 client:%3")
-                             .arg(type, streamId, pan->clientHandle()));
+                             .arg(type, streamId, pan->ownerClientHandle()));
             SdrNotificationCenter::defaultCenter().post({QStringLiteral("PanafallDeleted"), pan, {}});
             pan->willRemoveStreamProcessor();
             tables.panafalls.take(streamId);
@@ -79,7 +79,7 @@ void Radio::parseDisplayToken(StatusScanner &scanner, bool)
     object->statusParser(status, created);
     if (isPan) {
         if (created && trace)
-            debugLog(QStringLiteral("parseDisplayToken:new %1 stream:%2 client:%3").arg(type, streamId, object->clientHandle()));
+            debugLog(QStringLiteral("parseDisplayToken:new %1 stream:%2 client:%3").arg(type, streamId, object->ownerClientHandle()));
         return;
     }
     if (!created)
@@ -94,7 +94,7 @@ void Radio::parseDisplayToken(StatusScanner &scanner, bool)
         if (waterfallId.isEmpty()) {
             debugLog(QStringLiteral("parseDisplayToken: us:[0x%1] streamIdWf:[%2] panId:[%3] pan.waterfallId:[%4] "
                                     "clientHandle:[%5]")
-                         .arg(apiHandle().value_or(QString()), streamId, entry.key(), waterfallId, pan->clientHandle()));
+                         .arg(apiHandle().value_or(QString()), streamId, entry.key(), waterfallId, pan->ownerClientHandle()));
             continue;
         }
         if (!isStreamIdText(waterfallId) || reformatStreamId(waterfallId) != streamId)

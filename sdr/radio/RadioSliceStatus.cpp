@@ -49,7 +49,7 @@ bool Radio::ourPan(const RadioStreamObject &pan) const
     const QString ours = clientHandle();
     if (ours.isEmpty())
         return false;
-    const QString theirs = pan.clientHandle();
+    const QString theirs = pan.ownerClientHandle();
     if (theirs.isEmpty()) {
         debugLog(QStringLiteral("ourPan:clientHandle is nil"));
         return false;

@@ -53,10 +53,10 @@ void PlainStreamObject::streamHandler(const VITA &)
     ++m_packets;
 }
 
-void PlainStreamObject::statusParser(QStringView status, bool)
+void PlainStreamObject::statusParser(const QString &status, bool)
 {
     std::lock_guard lock(m_mutex);
-    for (const QStringView pair : status.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (const QStringView pair : QStringView(status).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const qsizetype equals = pair.indexOf(QLatin1Char('='));
         if (equals < 0)
             continue;
@@ -64,12 +64,12 @@ void PlainStreamObject::statusParser(QStringView status, bool)
         const QString value = pair.mid(equals + 1).trimmed().toString();
         if (key == QLatin1String("client_handle"))
             m_clientHandle = value;
-        else if (key == QLatin1String("waterfall") || key == QLatin1String("panadapter"))
+        else if (key == QLatin1String("waterfall") || key == QLatin1String("panadaptor"))
             m_partnerStreamId = value;
     }
 }
 
-QString PlainStreamObject::clientHandle() const
+QString PlainStreamObject::ownerClientHandle() const
 {
     std::lock_guard lock(m_mutex);
     return m_clientHandle;

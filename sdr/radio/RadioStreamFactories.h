@@ -24,7 +24,7 @@ struct RadioStreamFactories
 
 // A stream object that only remembers its radio, identifier and partner,
 // reads the owner and partner keys of its status ("client_handle",
-// "waterfall" or "panadapter") and counts the packets it is handed.
+// "waterfall" or "panadaptor") and counts the packets it is handed.
 class PlainStreamObject : public RadioStreamObject
 {
 public:
@@ -32,8 +32,8 @@ public:
     QString streamId() const override;
     void linkPartner(const std::shared_ptr<RadioStreamObject> &partner) override;
     void streamHandler(const VITA &packet) override;
-    void statusParser(QStringView status, bool immediate) override;
-    QString clientHandle() const override;
+    void statusParser(const QString &status, bool immediate) override;
+    QString ownerClientHandle() const override;
     QString partnerStreamId() const override;
 
     std::shared_ptr<RadioStreamObject> partner() const;
