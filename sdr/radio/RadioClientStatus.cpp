@@ -166,7 +166,11 @@ void Radio::parseProfileToken(StatusScanner &scanner)
     const QString kind = scanner.scanUpTo(QLatin1Char(' '));
     scanner.scanCharacter(QLatin1Char(' '));
     const QString key = scanner.scanUpTo(QLatin1Char('='));
-    scanner.scanCharacter(QLatin1Char('='));
+    if (!scanner.scanCharacter(QLatin1Char('='))) {
+        // A line cut before its value would empty the list it names.
+        debugLog(QStringLiteral("parseProfileToken:no value, line dropped:[%1]").arg(scanner.text()));
+        return;
+    }
     // Names may hold spaces: the value runs to the end of the line.
     const QString value = scanner.scanUpTo(QLatin1Char('\n'));
     const bool global = kind == QLatin1String("global");
