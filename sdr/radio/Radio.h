@@ -1,9 +1,12 @@
 #pragma once
 
 #include "sdr/link/SdrRadioLink.h"
+#include "sdr/objects/PanSpotObject.h"
 #include "sdr/radio/RadioDelegate.h"
 #include "sdr/radio/RadioInstance.h"
-#include "sdr/radio/RadioRecords.h"
+#include "sdr/objects/MemorySlot.h"
+#include "sdr/objects/RadioDeviceRecords.h"
+#include "sdr/objects/Xvtr.h"
 #include "sdr/radio/RadioSettingCommands.h"
 #include "sdr/radio/RadioStateModel.h"
 #include "sdr/radio/SdrSpotFeedPeers.h"
@@ -14,11 +17,13 @@
 #include <QString>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
 
 class DispatchTimer;
+class Equalizer;
 class RadioSocket;
 class RadioStreamObject;
 class Slice;
@@ -237,6 +242,49 @@ public:
     QList<Xvtr> xvtrs() const;
     void storeXvtrs(QList<Xvtr> xvtrs);
 
+    // Status apply steps, called by the status parsers on the radio queue;
+    // what they change in the model is stored and announced on the main queue.
+    enum class ProfileKind { Global, Transmit, Mic };
+    // A profile "list" value: split at every "^", the piece after the last
+    // "^" dropped ("A^B^" gives A and B, "A^B" only A).
+    static QStringList profileListFromStatus(const QString &value);
+    void applyProfileList(ProfileKind kind, const QString &listValue);
+    // A notch filter of this client's own: appended to tnfs, then
+    // "com.quenbrysoftware.flex.tnf_created" posted with it.
+    void applyTnfStatus(const TNF &tnf);
+    QList<TNF> tnfs() const;
+    // A transverter: replaces the record of the same key, is dropped when not
+    // in use, and "xvtrAdded" is posted with it either way.
+    void applyXvtrStatus(const Xvtr &xvtr);
+    // An "eq" status (the text after "eq "): the first for an equalizer
+    // creates it and hands it the line 25 ms later, later ones at once; a
+    // line holding "apf" is only logged.
+    void parseEqToken(const QString &status, bool selfStatus);
+    enum EqualizerSlot { ReceiveEqualizer = 0, TransmitEqualizer = 1 };
+    std::shared_ptr<Equalizer> equalizer(EqualizerSlot slot) const;
+    static constexpr std::chrono::milliseconds firstEqStatusDelay{25};
+
+    // The panadapter spot list (radio_spots): changed only under
+    // radio_spots_lock, taken with a wait of at most 0.1 s; a change that
+    // cannot have it is skipped with a log line naming the step and answers
+    // false. Readers take the published snapshot and never wait.
+    static constexpr std::chrono::milliseconds radioSpotsLockWait{100};
+    using PanSpotList = QList<std::shared_ptr<const PanSpotObject>>;
+    // A new spot's call: the earlier spots of the same call are removed.
+    bool removeRadioSpotsOfCall(const QString &combinedCallsign);
+    // A "removed" spot: the first entry with that number is removed.
+    bool removeRadioSpotAtIndex(qint64 spotIndex);
+    // The new spot, complete, at the end of its line.
+    bool appendRadioSpot(std::shared_ptr<const PanSpotObject> spot);
+    PanSpotList radioSpots() const;
+    std::timed_mutex &radio_spots_lock() const { return m_radioSpotsLock; }
+
+    // The USB cable and the amplifier records: the first status of each kind
+    // creates the radio's one record, later ones overwrite what they carry.
+    void applyUsbCableStatus(const QString &status);
+    std::optional<USBCable> usbCable() const;
+    void applyAmplifierStatus(const QString &status);
+
     std::shared_ptr<RadioInstance> radioInstance() const { return m_radioInstance; }
     QString apiProgramName() const { return m_apiProgramName; }
     void setDebugLogLevel(int level) { m_debugLogLevel.store(level); }
@@ -332,6 +380,9 @@ private:
     // Runs the setter on the main queue, as status values are stored.
     void publish(std::function<void(Radio &)> store);
     void postNotification(const QString &name, const QVariantMap &userInfo = {});
+    // One change of the spot list under its lock; false (and a log line
+    // naming the step) when the lock was not had in time.
+    bool changeRadioSpots(const char *step, const std::function<void(PanSpotList &)> &change);
 
     const std::shared_ptr<RadioInstance> m_radioInstance;
     const std::weak_ptr<RadioDelegate> m_delegate;
@@ -348,10 +399,16 @@ private:
     // right behind the handle line already compares against it.
     QString m_statusApiHandle;
 
-    mutable std::mutex m_recordsMutex; // guards m_guiClients, m_xvtrs, m_amplifier
+    mutable std::mutex m_recordsMutex; // guards m_guiClients, m_xvtrs, m_amplifier, m_tnfs, m_usbCable
     QList<Client> m_guiClients;
     QList<Xvtr> m_xvtrs;
     std::optional<Amplifier> m_amplifier;
+    QList<TNF> m_tnfs;
+    std::optional<USBCable> m_usbCable;
+
+    mutable std::timed_mutex m_radioSpotsLock; // guards changes of m_radioSpots
+    std::atomic<std::shared_ptr<const PanSpotList>> m_radioSpots;
+    std::array<std::atomic<std::shared_ptr<Equalizer>>, 2> m_equalizers;
 
     mutable std::mutex m_notifyMutex; // guards m_notifyList
     QHash<std::uint32_t, ReplyHandler> m_notifyList;

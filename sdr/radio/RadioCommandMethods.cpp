@@ -8,6 +8,7 @@
 #include "sdr/link/RadioStreamObjects.h"
 #include "sdr/link/RadioStreamTables.h"
 #include "sdr/link/SdrNotificationCenter.h"
+#include "sdr/radio/RadioNotifications.h"
 #include "sdr/radio/StatusKeyWalk.h"
 
 #include <cmath>
@@ -183,7 +184,7 @@ void Radio::cmdRemoveAudioStreamHandler(const std::shared_ptr<RadioStreamObject>
         return;
     const QString streamId = stream->streamId();
     m_streamTables->daxAudioStreamToStreamHandler.take(streamId);
-    SdrNotificationCenter::defaultCenter().post({QStringLiteral("AudioStreamDeleted"), stream, {}});
+    postRadioNotification(RadioNotification::AudioStreamDeleted, stream);
     commandToRadio(QStringLiteral("stream remove ") + streamId);
 }
 

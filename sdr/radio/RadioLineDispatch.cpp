@@ -4,9 +4,9 @@
 #include "sdr/radio/Radio.h"
 
 #include "platform/DebugLog.h"
-#include "sdr/link/SdrNotificationCenter.h"
 #include "sdr/radio/StatusKeyWalk.h"
 #include "sdr/radio/StatusScanner.h"
+#include "sdr/radio/RadioNotifications.h"
 #include "sdr/radio/StatusTokenTables.h"
 
 namespace {
@@ -100,6 +100,9 @@ void Radio::dispatchStatusObject(const QString &objectWord, StatusScanner &scann
             return;
         }
         break;
+    case StatusObject::Eq:
+        parseEqToken(scanner.remaining().toString(), selfStatus);
+        return;
     case StatusObject::Mixer:
     case StatusObject::Gps:
     case StatusObject::Waveform:
@@ -144,8 +147,7 @@ void Radio::parseMessageType(const QString &line)
     const QString code = bar < 0 ? body : body.left(bar);
     const QString text = bar < 0 ? QString() : body.mid(bar + 1);
     debugLog(QStringLiteral("Radio:parseMessageType:seqNumAsString:[%1] [%2]").arg(code, text));
-    SdrNotificationCenter::defaultCenter().post(
-        {QStringLiteral("com.quenbrysoftware.flex.connected_radio_message"), text, {}});
+    postRadioNotification(RadioNotification::ConnectedRadioMessage, text);
 }
 
 void Radio::parseVersionType(const QString &line)

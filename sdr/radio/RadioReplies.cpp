@@ -7,7 +7,7 @@
 
 #include <QRegularExpression>
 #include "sdr/link/RadioStreamTables.h"
-#include "sdr/link/SdrNotificationCenter.h"
+#include "sdr/radio/RadioNotifications.h"
 #include "sdr/radio/RadioStreamFactories.h"
 
 namespace {
@@ -143,7 +143,7 @@ void Radio::panafallCreateCallback(const QString &reply)
     m_streamTables->panafalls.insert(panadapterId, panadapter);
     debugLog(QStringLiteral("panafallCreateCallback:adding wat %1").arg(waterfallId));
     m_streamTables->waterfalls.insert(waterfallId, waterfall);
-    SdrNotificationCenter::defaultCenter().post({QStringLiteral("PanafallCreated"), panadapter, {}});
+    postRadioNotification(RadioNotification::PanafallCreated, panadapter);
 }
 
 void Radio::audioStreamCreateCallback(const QString &reply)
@@ -155,7 +155,7 @@ void Radio::audioStreamCreateCallback(const QString &reply)
     const std::shared_ptr<RadioStreamObject> stream = RadioStreamFactories::current().makeDaxAudio();
     stream->attachedRadio(std::static_pointer_cast<SdrRadioLink>(shared_from_this()), streamId);
     m_streamTables->daxAudioStreamToStreamHandler.insert(streamId, stream);
-    SdrNotificationCenter::defaultCenter().post({QStringLiteral("AudioStreamCreated"), stream, {}});
+    postRadioNotification(RadioNotification::AudioStreamCreated, stream);
 }
 
 void Radio::newRemoteAudioStreamCallback(const QString &reply)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sdr/objects/RadioDeviceRecords.h"
+
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -27,18 +29,6 @@ private:
     QHash<QString, int> m_codes;
     qsizetype m_rowCount = 0;
 };
-
-// One filter preset of a mode: transmit and receive edges in Hz, relative to the carrier.
-struct FilterSpec
-{
-    QString label;
-    QString mode;
-    qint64 txLo = 0;
-    qint64 txHi = 0;
-    qint64 lo = 0;
-    qint64 hi = 0;
-};
-
 
 // statusTokens (initStatusTokens).
 #define STATUS_OBJECT_TOKENS(X) \
