@@ -4,6 +4,7 @@
 
 #include "platform/DebugLog.h"
 #include "sdr/link/SdrNotificationCenter.h"
+#include "sdr/radio/RadioNotifications.h"
 #include "sdr/radio/RadioStatusStores.h"
 #include "sdr/radio/StatusKeyWalk.h"
 #include "sdr/radio/StatusScanner.h"
@@ -21,7 +22,8 @@ void logClients(const QString &radioName, const QList<Client> &clients)
     for (const Client &client : clients) {
         debugLog(QStringLiteral("parseClientToken:handle:[%1] status:[%2] id:[%3] program:[%4] station:[%5] "
                                 "forced:%6 wan_validation_failed:%7 duplicate_client_id:%8 local_ptt:%9")
-                     .arg(client.clientHandle, client.clientStatus, client.clientId, client.program, client.station,
+                     .arg(client.clientHandle, client.clientStatus, client.clientId.value_or(QString()),
+                          client.program.value_or(QString()), client.station.value_or(QString()),
                           yesNo(client.forced), yesNo(client.wanValidationFailed), yesNo(client.duplicateClientId),
                           yesNo(client.localPtt)));
     }
@@ -32,47 +34,15 @@ void logClients(const QString &radioName, const QList<Client> &clients)
 
 void Radio::parseClientToken(StatusScanner &scanner)
 {
-    Client client;
-    client.clientHandle = scanner.scanUpTo(QLatin1Char(' '));
+    const Client client = Client::fromStatus(scanner.remaining());
     if (client.clientHandle.isEmpty()) {
         debugLog(QStringLiteral("parseClientToken:no client handle"));
         return;
     }
-    scanner.scanCharacter(QLatin1Char(' '));
-    client.clientStatus = scanner.scanUpTo(QLatin1Char(' '));
     if (client.clientStatus.isEmpty()) {
         debugLog(QStringLiteral("parseClientToken:no client status"));
         return;
     }
-    scanner.scanCharacter(QLatin1Char(' '));
-    StatusKeyWalk::walk(
-        scanner, tokenTables().clientTokens, [](int) { return StatusValueReader::Word; },
-        [&client](int code, const StatusValue &value) {
-            switch (ClientKey(code)) {
-            case ClientKey::ClientId:
-                client.clientId = value.text;
-                break;
-            case ClientKey::Program:
-                client.program = value.text;
-                break;
-            case ClientKey::Station:
-                client.station = value.text;
-                break;
-            case ClientKey::Forced:
-                client.forced = StatusKeyWalk::boolValue(value.text);
-                break;
-            case ClientKey::WanValidationFailed:
-                client.wanValidationFailed = StatusKeyWalk::boolValue(value.text);
-                break;
-            case ClientKey::DuplicateClientId:
-                client.duplicateClientId = StatusKeyWalk::boolValue(value.text);
-                break;
-            case ClientKey::LocalPtt:
-                client.localPtt = StatusKeyWalk::boolValue(value.text);
-                break;
-            }
-        },
-        QStringLiteral("parseClientToken"));
 
     bool changed = true;
     QList<Client> clients;
@@ -107,8 +77,7 @@ void Radio::parseClientToken(StatusScanner &scanner)
                 m_guiClients.removeAt(known);
                 if (client.clientHandle == clientHandle()) {
                     debugLog(QStringLiteral("parseClientToken:removing us! %1").arg(client.clientHandle));
-                    SdrNotificationCenter::defaultCenter().post(
-                        {QStringLiteral("com.quenbrysoftware.flex.someone_killed_us"), shared_from_this(), {}});
+                    postRadioNotification(RadioNotification::SomeoneKilledUs, shared_from_this());
                 }
             } else {
                 debugLog(QStringLiteral("parseClientToken:disconnected client %1").arg(client.clientHandle));
@@ -180,17 +149,7 @@ void Radio::parseProfileToken(StatusScanner &scanner)
         return;
 
     if (key == QLatin1String("list")) {
-        // Every name is closed by "^": the piece after the last one is no name.
-        QStringList names = value.split(QLatin1Char('^'));
-        names.removeLast();
-        publish([names, global, tx](Radio &radio) {
-            if (global)
-                radio.storeGlobalProfiles(names);
-            else if (tx)
-                radio.storeTxProfiles(names);
-            else
-                radio.storeMicProfiles(names);
-        });
+        applyProfileList(global ? ProfileKind::Global : tx ? ProfileKind::Transmit : ProfileKind::Mic, value);
     } else if (key == QLatin1String("current")) {
         if (global) {
             // Stored at once as well, so the radio queue reads the new name right

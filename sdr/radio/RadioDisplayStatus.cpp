@@ -4,7 +4,7 @@
 
 #include "platform/DebugLog.h"
 #include "sdr/link/RadioStreamTables.h"
-#include "sdr/link/SdrNotificationCenter.h"
+#include "sdr/radio/RadioNotifications.h"
 #include "sdr/radio/RadioStreamFactories.h"
 #include "sdr/radio/StatusScanner.h"
 
@@ -50,7 +50,7 @@ void Radio::parseDisplayToken(StatusScanner &scanner, bool)
             if (trace)
                 debugLog(QStringLiteral("parseDisplayToken:removing %1 stream:%2 client:%3")
                              .arg(type, streamId, pan->ownerClientHandle()));
-            SdrNotificationCenter::defaultCenter().post({QStringLiteral("PanafallDeleted"), pan, {}});
+            postRadioNotification(RadioNotification::PanafallDeleted, pan);
             pan->willRemoveStreamProcessor();
             tables.panafalls.take(streamId);
         } else if (const std::shared_ptr<RadioStreamObject> waterfall = tables.waterfalls.find(streamId)) {
@@ -102,7 +102,7 @@ void Radio::parseDisplayToken(StatusScanner &scanner, bool)
         pan->linkPartner(object);
         object->linkPartner(pan);
         if (ourPan(*pan))
-            SdrNotificationCenter::defaultCenter().post({QStringLiteral("PanafallCreated"), pan, {}});
+            postRadioNotification(RadioNotification::PanafallCreated, pan);
         else
             debugLog(QStringLiteral("parseDisplayToken: %1 notification not sent,  %2, not one of ours").arg(type, streamId));
     }

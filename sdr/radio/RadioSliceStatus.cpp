@@ -5,18 +5,12 @@
 
 #include "platform/DebugLog.h"
 #include "sdr/link/RadioStreamTables.h"
-#include "sdr/link/SdrNotificationCenter.h"
+#include "sdr/radio/RadioNotifications.h"
 #include "sdr/objects/Meter.h"
 #include "sdr/objects/Slice.h"
 #include "sdr/radio/StatusScanner.h"
 
-#include <chrono>
-
 namespace {
-
-// How long after a new slice's first status its creation is announced, so
-// that the values stored at once are announced first.
-constexpr std::chrono::milliseconds sliceCreatedDelay{100};
 
 bool isSliceNumber(qint64 number) { return number >= 0 && number < SdrRadioLink::sliceSlotCount; }
 
@@ -76,7 +70,7 @@ void Radio::parseSliceToken(StatusScanner &scanner, bool)
                 debugLog(QStringLiteral("parseSliceToken: deleted slice pan:%1, client:%2")
                              .arg(slice->panForSlice().toString(), slice->clientHandle().toString()));
             if (ourSlice(*slice))
-                SdrNotificationCenter::defaultCenter().post({QStringLiteral("SliceDeleted"), slice, {}});
+                postRadioNotification(RadioNotification::SliceDeleted, slice);
             else
                 debugLog(QStringLiteral("parseSliceToken:delete slice - not ours"));
             setSliceAt(place, nullptr);
@@ -106,7 +100,8 @@ void Radio::parseSliceToken(StatusScanner &scanner, bool)
             debugLog(QStringLiteral("parseSliceToken:new slice - not ours"));
         return;
     }
-    SdrNotificationCenter::defaultCenter().post({QStringLiteral("SliceCreated"), slice, {}}, sliceCreatedDelay);
+    // Announced a moment later, once its first values have been announced.
+    postRadioNotification(RadioNotification::SliceCreated, slice);
 }
 
 void Radio::parseMeterToken(StatusScanner &scanner)

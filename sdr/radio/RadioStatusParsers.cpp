@@ -4,6 +4,7 @@
 #include "sdr/radio/Radio.h"
 
 #include "platform/DebugLog.h"
+#include "sdr/objects/RecordStatusWords.h"
 #include "sdr/radio/RadioStatusStores.h"
 #include "sdr/radio/StatusKeyWalk.h"
 #include "sdr/radio/StatusScanner.h"
@@ -179,29 +180,15 @@ void Radio::parseAtuToken(StatusScanner &scanner)
 
 void Radio::parseAmplifierStatusToken(StatusScanner &scanner)
 {
-    // One record serves the whole radio, whatever handle a line names; it is
-    // changed whole under the records' lock, so readers see a line's fields together.
-    Amplifier record = amplifier().value_or(Amplifier{});
-    record.handle = scanner.scanUpTo(QLatin1Char(' '));
-    scanner.scanCharacter(QLatin1Char(' '));
-    std::optional<QString> state;
-    while (!scanner.atEnd()) {
-        const QString key = scanner.scanUpTo(QLatin1Char('='));
-        scanner.scanCharacter(QLatin1Char('='));
-        const QString value = scanner.scanUpTo(QLatin1Char(' '));
-        scanner.scanCharacter(QLatin1Char(' '));
-        if (key == QLatin1String("model"))
-            record.model = value;
-        else if (key == QLatin1String("serial_num"))
-            record.serial_number = value;
-        else if (key == QLatin1String("ant"))
-            record.antenna = value;
-        else if (key == QLatin1String("state"))
-            record.state = *(state = value);
+    // One record serves the whole radio, whatever handle a line names; it
+    // changes under the records' lock, so readers see a line's fields together.
+    const QString status = scanner.remaining().toString();
+    applyAmplifierStatus(status);
+    const Amplifier record = amplifier().value_or(Amplifier{});
+    for (const auto &[key, value] : RecordStatusWords::read(status).pairs) {
+        if (key == QLatin1String("state"))
+            publish([value](Radio &radio) { radio.storeAmplifierState(value); });
     }
-    storeAmplifier(record);
-    if (state)
-        publish([value = *state](Radio &radio) { radio.storeAmplifierState(value); });
     if (debugLogLevel() >= traceLogLevel)
         debugLog(QStringLiteral("Radio:parseAmplifierStatusToken:handle:[%1] model:[%2] serial_number:[%3] "
                                 "antenna:[%4] state:[%5]")
