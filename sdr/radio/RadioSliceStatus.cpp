@@ -120,6 +120,11 @@ void Radio::parseMeterToken(StatusScanner &scanner)
             return; // a meter is defined once
         const std::shared_ptr<Meter> meter = Meter::create();
         meter->setupMeter(shared_from_this(), scanner.remaining());
+        if (meter->shortName().isEmpty()) {
+            // Words without "=" define nothing; a nameless meter is found by no one.
+            debugLog(QStringLiteral("Radio:parseMeterToken:meter %1 has no name, dropped").arg(key));
+            return;
+        }
         const bool sliceMeter = meter->meterSource() == Meter::SliceSource;
         if (sliceMeter && !isSliceNumber(meter->sliceNum())) {
             debugLog(QStringLiteral("Radio:parseMeterToken:meter %1 names slice %2, which cannot be; dropped")
