@@ -14,7 +14,7 @@
 
 namespace {
 
-QString yesNo(bool value) { return value ? QStringLiteral("YES") : QStringLiteral("NO"); }
+QString clientFlagWord(bool value) { return value ? QStringLiteral("YES") : QStringLiteral("NO"); }
 
 void logClients(const QString &radioName, const QList<Client> &clients)
 {
@@ -24,8 +24,8 @@ void logClients(const QString &radioName, const QList<Client> &clients)
                                 "forced:%6 wan_validation_failed:%7 duplicate_client_id:%8 local_ptt:%9")
                      .arg(client.clientHandle, client.clientStatus, client.clientId.value_or(QString()),
                           client.program.value_or(QString()), client.station.value_or(QString()),
-                          yesNo(client.forced), yesNo(client.wanValidationFailed), yesNo(client.duplicateClientId),
-                          yesNo(client.localPtt)));
+                          clientFlagWord(client.forced), clientFlagWord(client.wanValidationFailed), clientFlagWord(client.duplicateClientId),
+                          clientFlagWord(client.localPtt)));
     }
     debugLog(QStringLiteral("parseClientToken:--------------------------------"));
 }

@@ -14,66 +14,66 @@
 
 namespace {
 
-using Key = StatusRadioKey;
+using RadioKey = StatusRadioKey;
 
 // What each radio key stores; keys absent here are read and dropped.
 const QHash<int, RadioStatusStore> &radioKeyStores()
 {
     using M = RadioStateModel;
     static const QHash<int, RadioStatusStore> stores{
-        {int(Key::Slices), &M::storeAvailableSlices},
-        {int(Key::Panadapters), &M::storeAvailablePanadapters},
-        {int(Key::LineoutGain), &M::storeMasterSpeakerAfGain},
-        {int(Key::LineoutMute), &M::storeMasterSpeakerMute},
-        {int(Key::HeadphoneGain), &M::storeMasterHeadsetAfGain},
-        {int(Key::HeadphoneMute), &M::storeMasterHeadsetMute},
-        {int(Key::RemoteOnEnabled), &M::storeRemoteOnEnabled},
-        {int(Key::TnfEnabled), &M::storeTnfEnabled},
-        {int(Key::BinauralRx), &M::storeBinauralRx},
-        {int(Key::FullDuplexEnabled), &M::storeFullDuplexEnabled},
-        {int(Key::BandPersistenceEnabled), &M::storeBandPersistenceEnabled},
-        {int(Key::RttyMarkDefault), &M::storeRttyMarkDefault},
-        {int(Key::EnforcePrivateIpConnections), &M::storeEnforcePrivateIpConnections},
-        {int(Key::FilterSharpnessVOICELevel), &M::storeFilterSharpnessVOICELevel},
-        {int(Key::FilterSharpnessCWLevel), &M::storeFilterSharpnessCWLevel},
-        {int(Key::FilterSharpnessDIGITALLevel), &M::storeFilterSharpnessDIGITALLevel},
-        {int(Key::AutoLevel), &M::storeAutoLevel},
-        {int(Key::Backlight), &M::storeBacklight},
-        {int(Key::MuteLocalAudioWhenRemote), &M::storeMuteLocalAudioWhenRemote},
-        {int(Key::DaxiqCapacity), &M::storeDaxiqCapacity},
-        {int(Key::DaxiqAvailable), &M::storeDaxiqAvailable},
+        {int(RadioKey::Slices), &M::storeAvailableSlices},
+        {int(RadioKey::Panadapters), &M::storeAvailablePanadapters},
+        {int(RadioKey::LineoutGain), &M::storeMasterSpeakerAfGain},
+        {int(RadioKey::LineoutMute), &M::storeMasterSpeakerMute},
+        {int(RadioKey::HeadphoneGain), &M::storeMasterHeadsetAfGain},
+        {int(RadioKey::HeadphoneMute), &M::storeMasterHeadsetMute},
+        {int(RadioKey::RemoteOnEnabled), &M::storeRemoteOnEnabled},
+        {int(RadioKey::TnfEnabled), &M::storeTnfEnabled},
+        {int(RadioKey::BinauralRx), &M::storeBinauralRx},
+        {int(RadioKey::FullDuplexEnabled), &M::storeFullDuplexEnabled},
+        {int(RadioKey::BandPersistenceEnabled), &M::storeBandPersistenceEnabled},
+        {int(RadioKey::RttyMarkDefault), &M::storeRttyMarkDefault},
+        {int(RadioKey::EnforcePrivateIpConnections), &M::storeEnforcePrivateIpConnections},
+        {int(RadioKey::FilterSharpnessVOICELevel), &M::storeFilterSharpnessVOICELevel},
+        {int(RadioKey::FilterSharpnessCWLevel), &M::storeFilterSharpnessCWLevel},
+        {int(RadioKey::FilterSharpnessDIGITALLevel), &M::storeFilterSharpnessDIGITALLevel},
+        {int(RadioKey::AutoLevel), &M::storeAutoLevel},
+        {int(RadioKey::Backlight), &M::storeBacklight},
+        {int(RadioKey::MuteLocalAudioWhenRemote), &M::storeMuteLocalAudioWhenRemote},
+        {int(RadioKey::DaxiqCapacity), &M::storeDaxiqCapacity},
+        {int(RadioKey::DaxiqAvailable), &M::storeDaxiqAvailable},
         // An integer on purpose, not a flag: kept as the radio counts it.
-        {int(Key::FrontSpeakerMute), &M::storeFrontSpeakerMute},
-        {int(Key::Nickname), &M::storeRadioName},
-        {int(Key::Callsign), &M::storeRadioCallsign},
-        {int(Key::Model6300Callsign), &M::storeCallSign6300},
-        {int(Key::Model6400Callsign), &M::storeCallSign6400},
-        {int(Key::Model6500Callsign), &M::storeCallSign6500},
-        {int(Key::Model6600Callsign), &M::storeCallSign6600},
-        {int(Key::Model6700Callsign), &M::storeCallSign6700},
-        {int(Key::StaticNetParamsIp), &M::storeStaticNetParams},
-        {int(Key::Gateway), &M::storeGateway},
-        {int(Key::Netmask), &M::storeNetMask},
+        {int(RadioKey::FrontSpeakerMute), &M::storeFrontSpeakerMute},
+        {int(RadioKey::Nickname), &M::storeRadioName},
+        {int(RadioKey::Callsign), &M::storeRadioCallsign},
+        {int(RadioKey::Model6300Callsign), &M::storeCallSign6300},
+        {int(RadioKey::Model6400Callsign), &M::storeCallSign6400},
+        {int(RadioKey::Model6500Callsign), &M::storeCallSign6500},
+        {int(RadioKey::Model6600Callsign), &M::storeCallSign6600},
+        {int(RadioKey::Model6700Callsign), &M::storeCallSign6700},
+        {int(RadioKey::StaticNetParamsIp), &M::storeStaticNetParams},
+        {int(RadioKey::Gateway), &M::storeGateway},
+        {int(RadioKey::Netmask), &M::storeNetMask},
     };
     return stores;
 }
 
 StatusValueReader radioKeyReader(int code)
 {
-    switch (Key(code)) {
-    case Key::PllDone:
-    case Key::FreqErrorPpb:
-    case Key::SnapTuneEnabled:
+    switch (RadioKey(code)) {
+    case RadioKey::PllDone:
+    case RadioKey::FreqErrorPpb:
+    case RadioKey::SnapTuneEnabled:
         return StatusValueReader::Integer;
-    case Key::CalFreq:
+    case RadioKey::CalFreq:
         return StatusValueReader::Double;
-    case Key::Alpha:
-    case Key::LowLatencyDigitalModes:
-    case Key::MfEnable:
-    case Key::Scan:
+    case RadioKey::Alpha:
+    case RadioKey::LowLatencyDigitalModes:
+    case RadioKey::MfEnable:
+    case RadioKey::Scan:
         return StatusValueReader::WordOrNewline;
-    case Key::OscillatorState:
-    case Key::SpotAction:
+    case RadioKey::OscillatorState:
+    case RadioKey::SpotAction:
         // Their parts read the rest of the line themselves.
         return StatusValueReader::RestOfLine;
     default:
@@ -133,7 +133,7 @@ void Radio::parseRadioToken(StatusScanner &scanner)
     StatusKeyWalk::walk(
         scanner, tokenTables().statusRadioTokens, radioKeyReader,
         [this, &line](int code, const StatusValue &value) {
-            if (Key(code) == Key::OscillatorState) {
+            if (RadioKey(code) == RadioKey::OscillatorState) {
                 parseOscillatorToken(line);
                 return;
             }
