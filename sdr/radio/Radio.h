@@ -398,6 +398,10 @@ private:
     // against it: set and read on the radio queue only, so a status line
     // right behind the handle line already compares against it.
     QString m_statusApiHandle;
+    // This client's handle ("0x…") as status lines are compared against it:
+    // on the radio queue the one given by the handle line already parsed,
+    // elsewhere the published one.
+    QString statusClientHandle() const;
 
     mutable std::mutex m_recordsMutex; // guards m_guiClients, m_xvtrs, m_amplifier, m_tnfs, m_usbCable
     QList<Client> m_guiClients;

@@ -75,7 +75,7 @@ void Radio::parseClientToken(StatusScanner &scanner)
             if (known >= 0) {
                 debugLog(QStringLiteral("parseClientToken:removing disconnected client %1").arg(client.clientHandle));
                 m_guiClients.removeAt(known);
-                if (client.clientHandle == clientHandle()) {
+                if (client.clientHandle == statusClientHandle()) {
                     debugLog(QStringLiteral("parseClientToken:removing us! %1").arg(client.clientHandle));
                     postRadioNotification(RadioNotification::SomeoneKilledUs, shared_from_this());
                 }

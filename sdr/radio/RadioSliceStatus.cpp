@@ -16,6 +16,13 @@ bool isSliceNumber(qint64 number) { return number >= 0 && number < SdrRadioLink:
 
 } // namespace
 
+QString Radio::statusClientHandle() const
+{
+    if (!m_radioRunQueue->isCurrent())
+        return clientHandle();
+    return m_statusApiHandle.isEmpty() ? QString() : QStringLiteral("0x") + m_statusApiHandle;
+}
+
 std::shared_ptr<Slice> Radio::sliceObjectAt(int number) const
 {
     return std::dynamic_pointer_cast<Slice>(sliceAt(number));
@@ -25,7 +32,7 @@ bool Radio::ourSlice(const Slice &slice) const
 {
     if (!(m_radioInstance && m_radioInstance->supportsMultiFlex) || !isGui().value_or(false))
         return true;
-    const QString ours = clientHandle();
+    const QString ours = statusClientHandle();
     if (ours.isEmpty())
         return false;
     const QString theirs = slice.clientHandle().toString();
@@ -40,7 +47,7 @@ bool Radio::ourPan(const RadioStreamObject &pan) const
 {
     if (!(m_radioInstance && m_radioInstance->supportsMultiFlex))
         return true;
-    const QString ours = clientHandle();
+    const QString ours = statusClientHandle();
     if (ours.isEmpty())
         return false;
     const QString theirs = pan.ownerClientHandle();

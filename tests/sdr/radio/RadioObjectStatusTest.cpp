@@ -54,11 +54,11 @@ TEST_F(RadioStatusTest, SliceLinesCreateFeedAndRemoveTheSlice)
 
 TEST_F(RadioStatusTest, AnotherClientsSliceIsKeptButNotAnnounced)
 {
-    feed(QStringLiteral("H00000001"));
     radio->storeIsGui(true);
     HeardStatusNotes notes({QStringLiteral("SliceCreated"), QStringLiteral("SliceDeleted")});
     LogCapture log;
-    feed({QStringLiteral("S0|slice 1 in_use=1 client_handle=0x00000002"),
+    // The handle counts from its own line on, before its publication has run.
+    feed({QStringLiteral("H00000001"), QStringLiteral("S0|slice 1 in_use=1 client_handle=0x00000002"),
           QStringLiteral("S0|slice 2 in_use=1 client_handle=0x00000001")});
     EXPECT_TRUE(radio->sliceObjectAt(1));
     // Both announcements would come in line order: once ours is heard, theirs would have been.
