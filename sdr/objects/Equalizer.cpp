@@ -177,7 +177,7 @@ void Equalizer::statusParser(QStringView status, bool)
         if (token == ModeToken) {
             const int mode = leadingLevel(value);
             if (mode != int(eqEnabled())) {
-                const bool enabled = (mode & 0xFF) != 0;
+                const bool enabled = mode != 0;
                 DispatchQueue::main()->async([self, enabled] { self->storeEnabled(enabled); });
             }
         } else if (token >= FirstBandToken) {

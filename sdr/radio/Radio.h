@@ -249,6 +249,8 @@ public:
     // "^" dropped ("A^B^" gives A and B, "A^B" only A).
     static QStringList profileListFromStatus(const QString &value);
     void applyProfileList(ProfileKind kind, const QString &listValue);
+    // "rfpower" and "tunepower" statuses are not taken while tune is on.
+    bool dropsPowerStatus() const { return tuneEnabled().value_or(false); }
     // A notch filter of this client's own: appended to tnfs, then
     // "com.quenbrysoftware.flex.tnf_created" posted with it.
     void applyTnfStatus(const TNF &tnf);
@@ -376,7 +378,11 @@ private:
     void sendPing();
     // A setting's command, sent by a radio-queue job holding the radio weakly.
     void sendOnRadioQueue(const QString &command, ReplyMethod replyMethod = nullptr);
-    void postProfileSaved(const QString &kind, const QString &name, const std::optional<QStringList> &known);
+    // Saving or creating a profile: "*" dropped from the name, the command
+    // sent at once, "<kind>ProfileCreated" or "…Updated" posted by whether
+    // the cleaned name is listed.
+    void saveProfile(const QString &verb, const QString &name, ReplyMethod replyMethod, const QString &kind,
+                     const std::optional<QStringList> &known);
     // Runs the setter on the main queue, as status values are stored.
     void publish(std::function<void(Radio &)> store);
     void postNotification(const QString &name, const QVariantMap &userInfo = {});

@@ -204,68 +204,76 @@ void Radio::cmdRemoveRemoteAudioStream(const QString &streamId)
     commandToRadio(QStringLiteral("stream remove ") + streamId, &Radio::removeRemoteAudioStreamCallback);
 }
 
-// Profiles.
+// Profiles. A name holding a line break or NUL is refused whole by the
+// channel: then nothing is announced either.
 
 void Radio::cmdDeleteGlobalProfile(const QString &name)
 {
-    commandToRadio(QStringLiteral("profile global delete ") + quotedProfileName(name));
+    const QString command = QStringLiteral("profile global delete ") + quotedProfileName(name);
+    if (refusesCommand(command))
+        return;
+    commandToRadio(command);
     postNamed(QStringLiteral("GlobalProfileDeleted"), name);
 }
 
 void Radio::cmdDeleteTxProfile(const QString &name)
 {
-    commandToRadio(QStringLiteral("profile transmit delete ") + quotedProfileName(withoutStars(name)));
+    const QString command = QStringLiteral("profile transmit delete ") + quotedProfileName(withoutStars(name));
+    if (refusesCommand(command))
+        return;
+    commandToRadio(command);
     postNamed(QStringLiteral("TxProfileDeleted"), name);
 }
 
 void Radio::cmdDeleteMicProfile(const QString &name)
 {
-    commandToRadio(QStringLiteral("profile mic delete ") + quotedProfileName(withoutStars(name)));
+    const QString command = QStringLiteral("profile mic delete ") + quotedProfileName(withoutStars(name));
+    if (refusesCommand(command))
+        return;
+    commandToRadio(command);
     postNamed(QStringLiteral("MicProfileDeleted"), name);
 }
 
-void Radio::postProfileSaved(const QString &kind, const QString &name, const std::optional<QStringList> &known)
+void Radio::saveProfile(const QString &verb, const QString &name, ReplyMethod replyMethod, const QString &kind,
+                        const std::optional<QStringList> &known)
 {
-    const bool exists = known && known->contains(name);
-    postNamed(kind + (exists ? QStringLiteral("ProfileUpdated") : QStringLiteral("ProfileCreated")), name);
+    const QString cleaned = withoutStars(name);
+    const QString command = verb + quotedProfileName(cleaned);
+    if (refusesCommand(command))
+        return;
+    commandToRadio(command, replyMethod);
+    const bool exists = known && known->contains(cleaned);
+    postNamed(kind + (exists ? QStringLiteral("ProfileUpdated") : QStringLiteral("ProfileCreated")), cleaned);
 }
 
 void Radio::cmdSaveGlobalProfile(const QString &name)
 {
-    const QString cleaned = withoutStars(name);
-    commandToRadio(QStringLiteral("profile global save ") + quotedProfileName(cleaned),
-                   &Radio::globalProfileSaveCallback);
-    postProfileSaved(QStringLiteral("Global"), cleaned, globalProfiles());
+    saveProfile(QStringLiteral("profile global save "), name, &Radio::globalProfileSaveCallback,
+                QStringLiteral("Global"), globalProfiles());
 }
 
 void Radio::cmdNewTxProfile(const QString &name)
 {
-    const QString cleaned = withoutStars(name);
-    commandToRadio(QStringLiteral("profile transmit create ") + quotedProfileName(cleaned),
-                   &Radio::transmitProfileSaveCallback);
-    postProfileSaved(QStringLiteral("Tx"), cleaned, txProfiles());
+    saveProfile(QStringLiteral("profile transmit create "), name, &Radio::transmitProfileSaveCallback,
+                QStringLiteral("Tx"), txProfiles());
 }
 
 void Radio::cmdSaveTxProfile(const QString &name)
 {
-    const QString cleaned = withoutStars(name);
-    commandToRadio(QStringLiteral("profile transmit save ") + quotedProfileName(cleaned),
-                   &Radio::transmitProfileSaveCallback);
-    postProfileSaved(QStringLiteral("Tx"), cleaned, txProfiles());
+    saveProfile(QStringLiteral("profile transmit save "), name, &Radio::transmitProfileSaveCallback,
+                QStringLiteral("Tx"), txProfiles());
 }
 
 void Radio::cmdNewMicProfile(const QString &name)
 {
-    const QString cleaned = withoutStars(name);
-    commandToRadio(QStringLiteral("profile mic create ") + quotedProfileName(cleaned), &Radio::micProfileSaveCallback);
-    postProfileSaved(QStringLiteral("Mic"), cleaned, micProfiles());
+    saveProfile(QStringLiteral("profile mic create "), name, &Radio::micProfileSaveCallback, QStringLiteral("Mic"),
+                micProfiles());
 }
 
 void Radio::cmdSaveMicProfile(const QString &name)
 {
-    const QString cleaned = withoutStars(name);
-    commandToRadio(QStringLiteral("profile mic save ") + quotedProfileName(cleaned), &Radio::micProfileSaveCallback);
-    postProfileSaved(QStringLiteral("Mic"), cleaned, micProfiles());
+    saveProfile(QStringLiteral("profile mic save "), name, &Radio::micProfileSaveCallback, QStringLiteral("Mic"),
+                micProfiles());
 }
 
 // CW text.

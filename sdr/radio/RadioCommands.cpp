@@ -197,11 +197,9 @@ bool Radio::txStreamPacket(const QByteArray &datagram)
 
 void Radio::publish(std::function<void(Radio &)> store)
 {
-    const std::weak_ptr<Radio> weak = weak_from_this();
-    DispatchQueue::main()->async([weak, store = std::move(store)] {
-        if (const std::shared_ptr<Radio> radio = weak.lock())
-            store(*radio);
-    });
+    // The step holds the radio until it has run: a value that arrived before
+    // the connection ended is still applied.
+    DispatchQueue::main()->async([radio = shared_from_this(), store = std::move(store)] { store(*radio); });
 }
 
 void Radio::postNotification(const QString &name, const QVariantMap &userInfo)

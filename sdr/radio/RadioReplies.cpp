@@ -4,11 +4,12 @@
 
 #include "platform/DebugLog.h"
 #include "platform/Preferences.h"
-
-#include <QRegularExpression>
 #include "sdr/link/RadioStreamTables.h"
 #include "sdr/radio/RadioNotifications.h"
 #include "sdr/radio/RadioStreamFactories.h"
+#include "sdr/radio/StatusKeyWalk.h"
+
+#include <QRegularExpression>
 
 namespace {
 
@@ -43,18 +44,32 @@ struct Reply
         return value;
     }
     bool succeeded() const { return leadingNumber() == 0; }
+    // A result field that begins with a digit: "R5", "R5|" and "R5|abc|" are
+    // no replies to read a model value from.
+    bool wellFormed() const { return !code.isEmpty() && code.front().isDigit(); }
     bool isExactlyZero() const { return code == QLatin1String("0"); }
 };
 
+// A reply that the model takes values from: well formed and successful. A
+// malformed one is logged and passed over; a refusal changes nothing.
+bool acceptsReply(const Reply &reply, const char *handler, const QString &line)
+{
+    if (!reply.wellFormed()) {
+        debugLog(QStringLiteral("Radio:%1:malformed reply [%2] passed over").arg(QLatin1String(handler), line));
+        return false;
+    }
+    return reply.succeeded();
+}
+
 // "ant list" and "mic list": exactly three "|" fields, the middle one 0; the
 // third split at ",". Anything else gives nothing.
-std::optional<QStringList> listReply(const QString &line)
+std::optional<QStringList> listReply(const QString &line, const char *handler)
 {
     const QStringList fields = line.split(QLatin1Char('|'));
     if (fields.size() != 3)
         return std::nullopt;
     Reply reply(line);
-    if (!reply.succeeded())
+    if (!acceptsReply(reply, handler, line))
         return std::nullopt;
     return fields.at(2).split(QLatin1Char(','), Qt::SkipEmptyParts);
 }
@@ -64,12 +79,15 @@ std::optional<QStringList> listReply(const QString &line)
 void Radio::infoResponseCallback(const QString &reply)
 {
     const Reply parts(reply);
-    if (!parts.succeeded())
+    if (!acceptsReply(parts, "infoResponseCallback", reply))
         return;
     for (const QString &item : parts.message.split(QLatin1Char(','))) {
         const qsizetype equals = item.indexOf(QLatin1Char('='));
-        if (equals < 0)
+        if (equals < 0) {
+            if (!item.trimmed().isEmpty())
+                debugLog(QStringLiteral("Radio:infoResponseCallback:piece without \"=\" passed over:[%1]").arg(item));
             continue;
+        }
         const QString key = item.left(equals).trimmed();
         QString value = item.mid(equals + 1);
         value.remove(QLatin1Char('"'));
@@ -82,14 +100,14 @@ void Radio::infoResponseCallback(const QString &reply)
         else if (key == QLatin1String("model"))
             publish([value](Radio &radio) { radio.storeRadioModel(value); });
         else if (key == QLatin1String("atu_present"))
-            publish([present = value.trimmed().toInt() != 0](Radio &radio) { radio.storeAtuPresent(present); });
+            publish([present = StatusKeyWalk::boolValue(value)](Radio &radio) { radio.storeAtuPresent(present); });
     }
 }
 
 void Radio::versionResponseCallback(const QString &reply)
 {
     const Reply parts(reply);
-    if (!parts.succeeded())
+    if (!acceptsReply(parts, "versionResponseCallback", reply))
         return;
     for (const QString &item : parts.message.split(QLatin1Char('#'))) {
         const qsizetype equals = item.indexOf(QLatin1Char('='));
@@ -111,26 +129,31 @@ void Radio::versionResponseCallback(const QString &reply)
 
 void Radio::antListResponseCallback(const QString &reply)
 {
-    if (const std::optional<QStringList> antennas = listReply(reply))
+    if (const std::optional<QStringList> antennas = listReply(reply, "antListResponseCallback"))
         publish([list = *antennas](Radio &radio) { radio.storeAntList(list); });
 }
 
 void Radio::micListResponseCallback(const QString &reply)
 {
-    if (const std::optional<QStringList> inputs = listReply(reply))
+    if (const std::optional<QStringList> inputs = listReply(reply, "micListResponseCallback"))
         publish([list = *inputs](Radio &radio) { radio.storeMicList(list); });
 }
 
 void Radio::panafallCreateCallback(const QString &reply)
 {
     const Reply parts(reply);
-    if (!parts.succeeded()) {
+    if (!parts.wellFormed() || !parts.succeeded()) {
         debugLog(QStringLiteral("panafallCreateCallback:errorNumAsString:[%1]").arg(parts.code));
         return;
     }
     const qsizetype comma = parts.message.indexOf(QLatin1Char(','));
+    if (comma < 0) {
+        // Without its waterfall the pair cannot be linked: nothing is made.
+        debugLog(QStringLiteral("panafallCreateCallback:no waterfall id in [%1], passed over").arg(reply));
+        return;
+    }
     const QString panadapterId = reformatStreamId(parts.message.left(comma));
-    const QString waterfallId = reformatStreamId(comma < 0 ? QString() : parts.message.mid(comma + 1));
+    const QString waterfallId = reformatStreamId(parts.message.mid(comma + 1));
     const RadioStreamFactories factories = RadioStreamFactories::current();
     const std::shared_ptr<RadioStreamObject> panadapter = factories.makePanafall();
     const std::shared_ptr<RadioStreamObject> waterfall = factories.makeWaterfall();
@@ -149,7 +172,7 @@ void Radio::panafallCreateCallback(const QString &reply)
 void Radio::audioStreamCreateCallback(const QString &reply)
 {
     const Reply parts(reply);
-    if (!parts.succeeded())
+    if (!acceptsReply(parts, "audioStreamCreateCallback", reply))
         return;
     const QString streamId = reformatStreamId(parts.message);
     const std::shared_ptr<RadioStreamObject> stream = RadioStreamFactories::current().makeDaxAudio();

@@ -4,6 +4,9 @@
 #include "sdr/radio/StatusScanner.h"
 #include "sdr/radio/StatusTokenTables.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 const QString valueEnds = QStringLiteral(" \n");
@@ -103,4 +106,21 @@ double StatusKeyWalk::doubleValue(QStringView word)
     StatusScanner scanner(word.mid(at).toString());
     double value = 0.0;
     return scanner.scanDouble(value) ? value : 0.0;
+}
+
+qint64 StatusKeyWalk::integerFromText(QStringView word)
+{
+    return std::clamp<qint64>(integerValue(word), std::numeric_limits<qint32>::min(),
+                              std::numeric_limits<qint32>::max());
+}
+
+std::optional<int> StatusKeyWalk::codeValue(const StatusTokenTable &table, QStringView word)
+{
+    const int code = table.code(word);
+    return code == 0 ? std::nullopt : std::optional<int>(code);
+}
+
+QString StatusKeyWalk::iambicModeChoice(qint64 value)
+{
+    return value == 0 ? QStringLiteral("A") : QStringLiteral("B");
 }

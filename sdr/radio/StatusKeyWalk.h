@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringView>
 #include <functional>
+#include <optional>
 
 class StatusScanner;
 class StatusTokenTable;
@@ -52,4 +53,12 @@ public:
     static qint64 integerValue(QStringView word);
     // A word's leading decimal number, 0 when it does not begin with one.
     static double doubleValue(QStringView word);
+    // The values read from text (interlock and remote-access keys): the
+    // leading integer held to the signed 32-bit range, and as a flag.
+    static qint64 integerFromText(QStringView word);
+    static bool flagFromText(QStringView word) { return flagFromInteger(integerFromText(word)); }
+    // A name's code in a table; absent for a name the table does not hold.
+    static std::optional<int> codeValue(const StatusTokenTable &table, QStringView word);
+    // "iambic_mode": "A" for 0, "B" for any other number.
+    static QString iambicModeChoice(qint64 value);
 };

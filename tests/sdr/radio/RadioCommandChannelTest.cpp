@@ -211,6 +211,34 @@ TEST_F(RadioRepliesTest, InfoAndVersionRepliesPublishTheirKeys)
     EXPECT_FALSE(radio->psocMbPa100Version().has_value());
 }
 
+TEST_F(RadioRepliesTest, MalformedRepliesArePassedOverWithALogLine)
+{
+    onRadioQueue([&] { radio->antListResponseCallback(QStringLiteral("R8|0|ANT1,ANT2")); });
+    LogCapture log;
+    for (const QString &line : {QStringLiteral("R5"), QStringLiteral("R5|"), QStringLiteral("R5|abc|")}) {
+        onRadioQueue([&] {
+            radio->antListResponseCallback(line);
+            radio->infoResponseCallback(line);
+            radio->audioStreamCreateCallback(line);
+        });
+    }
+    EXPECT_EQ(radio->antList(), (QStringList{QStringLiteral("ANT1"), QStringLiteral("ANT2")})) << "nothing lost";
+    EXPECT_TRUE(log.contains(QStringLiteral("Radio:antListResponseCallback:malformed reply [R5|abc|] passed over")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Radio:infoResponseCallback:malformed reply [R5] passed over")));
+    EXPECT_FALSE(radio->streamTables()->daxAudioStreamToStreamHandler.find(QStringLiteral("0x00000000")));
+
+    onRadioQueue([&] {
+        radio->infoResponseCallback(QStringLiteral("R6|0|name=\"My Radio\",callsign,atu_present=Yes"));
+        radio->panafallCreateCallback(QStringLiteral("R7|0|40000000"));
+    });
+    EXPECT_EQ(radio->radioName(), QStringLiteral("My Radio"));
+    EXPECT_FALSE(radio->radioCallsign().has_value());
+    EXPECT_EQ(radio->atuPresent(), true) << "the flag is read by the text rule";
+    EXPECT_TRUE(log.contains(QStringLiteral("Radio:infoResponseCallback:piece without \"=\" passed over:[callsign]")));
+    EXPECT_TRUE(log.contains(QStringLiteral("panafallCreateCallback:no waterfall id in [R7|0|40000000], passed over")));
+    EXPECT_FALSE(radio->streamTables()->panafalls.find(QStringLiteral("0x40000000")));
+}
+
 TEST_F(RadioRepliesTest, RepliesReachTheirMethodOnceAndUnknownNumbersAreDroppedQuietly)
 {
     std::int32_t sequence = 0;

@@ -165,9 +165,11 @@ TEST_F(RadioSettingsTest, SettersStoreAnnounceAndSendTheirCommand)
     radio->setRadioName(QStringLiteral("Shack 2"));
     radio->setCurrentTxProfile(QStringLiteral("Say \"Hi\""));
     radio->setSyncActiveSlice(false);
+    radio->setRfPowerLevel(50);
+    EXPECT_EQ(radio->rfPowerLevel(), 50) << "stored before the command leaves";
     EXPECT_EQ(heard, (QStringList{"cwSpeed", "backlight", "backlight", "tnfEnabled", "callSign6700", "cwIambicMode",
                                   "cwIambicMode", "transmitFilterLo", "rcaTxReqPolarity", "txDaxEnabled",
-                                  "filterSharpnessVOICELevel", "radioName", "currentTxProfile"}))
+                                  "filterSharpnessVOICELevel", "radioName", "currentTxProfile", "rfPowerLevel"}))
         << "the sync flag is stored on the main queue";
     EXPECT_FALSE(radio->callSign6300().has_value());
     EXPECT_EQ(radio->transmitFilterLo(), QStringLiteral("100.7"));
@@ -175,7 +177,7 @@ TEST_F(RadioSettingsTest, SettersStoreAnnounceAndSendTheirCommand)
               (QStringList{"cw wpm 5", "backlight=40", "backlight=60", "radio set tnf_enabled=1", "6700 callsign N0CALL",
                            "cw mode 1", "cw mode 0", "transmit set filter_low=100", "interlock rca_txreq_polarity=1",
                            "transmit set dax=1", "filter_sharpness VOICE level=3", "radio name Shack 2",
-                           "profile transmit load \"Say Hi\""}));
+                           "profile transmit load \"Say Hi\"", "transmit set rfpower=50"}));
     ASSERT_TRUE(DispatchQueue::main()->drain());
     EXPECT_EQ(radio->syncActiveSlice(), false);
 }
@@ -253,14 +255,18 @@ TEST_F(RadioSettingsTest, ProfileCommandsQuoteTheNameAndPostWhatHappened)
     radio->cmdSaveGlobalProfile(QStringLiteral("Field*Day"));
     radio->cmdDeleteGlobalProfile(QStringLiteral("*Keep"));
     radio->cmdSaveMicProfile(QStringLiteral("Ragchew"));
+    radio->cmdSaveMicProfile(QStringLiteral("Two\nLines"));
+    radio->cmdDeleteMicProfile(QStringLiteral("Two\rLines"));
     EXPECT_EQ(commandsSoFar(),
               (QStringList{"profile transmit save \"Contest\"", "profile transmit create \"DX split\"",
                            "profile transmit delete \"Old\"", "profile global save \"FieldDay\"",
                            "profile global delete \"*Keep\"", "profile mic save \"Ragchew\""}));
-    ASSERT_TRUE(TestWait::until([&] { return notes.heard.size() == 6; }));
+    ASSERT_TRUE(TestWait::until([&] { return notes.heard.size() >= 6; }));
+    ASSERT_TRUE(DispatchQueue::main()->drain());
     EXPECT_EQ(notes.heard, (QStringList{"TxProfileUpdated:Contest", "TxProfileCreated:DX \"split\"",
                                         "TxProfileDeleted:*Old*", "GlobalProfileCreated:FieldDay",
-                                        "GlobalProfileDeleted:*Keep", "MicProfileUpdated:Ragchew"}));
+                                        "GlobalProfileDeleted:*Keep", "MicProfileUpdated:Ragchew"}))
+        << "a refused name announces nothing";
 }
 
 TEST_F(RadioSettingsTest, ClientStreamAmplifierAndTransverterCommands)
