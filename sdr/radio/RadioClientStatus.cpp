@@ -124,7 +124,7 @@ void Radio::parseWanToken(StatusScanner &scanner)
                 return;
             }
             StatusValue number;
-            number.integer = StatusKeyWalk::integerValue(value.text);
+            number.integer = StatusKeyWalk::integerFromText(value.text);
             publishStatusValue(*this, *found, number);
         },
         QStringLiteral("parseWanToken"));

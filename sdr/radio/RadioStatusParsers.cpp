@@ -159,8 +159,7 @@ void Radio::parseAtuToken(StatusScanner &scanner)
                 // Stored at once: the tuning chain reads it right behind the
                 // line. The cell is one atomic value, so readers elsewhere
                 // never see half of it.
-                const int status = tokenTables().statusAtuStatusTokens.code(value.text);
-                storeAtuStatus(status == 0 ? std::nullopt : std::optional<int>(status));
+                storeAtuStatus(StatusKeyWalk::codeValue(tokenTables().statusAtuStatusTokens, value.text));
                 break;
             }
             case AtuKey::AtuEnabled:

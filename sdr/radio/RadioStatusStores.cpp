@@ -17,8 +17,7 @@ void publishStatusValue(Radio &radio, const RadioStatusStore &store, const Statu
         apply = [store = *flag, set = flagFromLowByte(value.integer)](Radio &target) { (target.*store)(set); };
     else if (const auto *text = std::get_if<RadioTextStore>(&store))
         apply = [store = *text, word = value.text](Radio &target) { (target.*store)(word); };
-    DispatchQueue::main()->async([weak = radio.weak_from_this(), apply = std::move(apply)] {
-        if (const std::shared_ptr<Radio> alive = weak.lock())
-            apply(*alive);
-    });
+    // Held until the step has run, as every apply step holds it: a value
+    // that arrived before the connection ended is still applied.
+    DispatchQueue::main()->async([radio = radio.shared_from_this(), apply = std::move(apply)] { apply(*radio); });
 }

@@ -21,5 +21,5 @@ StatusValueReader readerForStore(const RadioStatusStore &store,
 // The radio's integer taken as a flag: its low byte set or not.
 inline bool flagFromLowByte(qint64 value) { return (value & 0xff) != 0; }
 // Stores the value on the main queue (announced around the store there), in
-// the order the parser met the keys; the radio is held weakly.
+// the order the parser met the keys.
 void publishStatusValue(Radio &radio, const RadioStatusStore &store, const StatusValue &value);

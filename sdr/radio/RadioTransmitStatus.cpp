@@ -116,7 +116,7 @@ StatusValue fromWord(const RadioStatusStore &store, const QString &word)
     StatusValue value;
     value.text = word;
     if (!std::holds_alternative<RadioTextStore>(store))
-        value.integer = StatusKeyWalk::integerValue(word);
+        value.integer = StatusKeyWalk::integerFromText(word);
     return value;
 }
 
@@ -129,15 +129,16 @@ void Radio::parseTransmitToken(StatusScanner &scanner, bool)
         [this](int code, const StatusValue &value) {
             const TxKey key = TxKey(code);
             if (key == TxKey::IambicMode) {
-                publish([mode = QString(value.integer != 0 ? QStringLiteral("B") : QStringLiteral("A"))](
-                            Radio &radio) { radio.storeCwIambicMode(mode); });
+                publish([mode = StatusKeyWalk::iambicModeChoice(value.integer)](Radio &radio) {
+                    radio.storeCwIambicMode(mode);
+                });
                 return;
             }
             // The power keys wait while tuning: the radio reports the tune
             // power there, which must not overwrite the operating power. The
             // flag is the one stored so far; a "tune" earlier on this line is
             // still on its way to the main queue.
-            if ((key == TxKey::Rfpower || key == TxKey::Tunepower) && tuneEnabled().value_or(false))
+            if ((key == TxKey::Rfpower || key == TxKey::Tunepower) && dropsPowerStatus())
                 return;
             const auto found = transmitKeyStores().constFind(code);
             if (found != transmitKeyStores().constEnd())
@@ -152,10 +153,8 @@ void Radio::parseInterlockToken(StatusScanner &scanner)
         scanner, tokenTables().statusInterlockTokens, [](int) { return StatusValueReader::Word; },
         [this](int code, const StatusValue &value) {
             if (LockKey(code) == LockKey::State) {
-                const int state = tokenTables().statusInterlockStateTokens.code(value.text);
-                publish([state](Radio &radio) {
-                    radio.storeInterlockState(state == 0 ? std::nullopt : std::optional<int>(state));
-                });
+                publish([state = StatusKeyWalk::codeValue(tokenTables().statusInterlockStateTokens, value.text)](
+                            Radio &radio) { radio.storeInterlockState(state); });
                 return;
             }
             const auto found = interlockKeyStores().constFind(code);
