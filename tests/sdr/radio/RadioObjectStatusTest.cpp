@@ -22,11 +22,12 @@ std::shared_ptr<Meter> meterNumbered(Radio &radio, const QString &number)
 
 TEST_F(RadioStatusTest, SliceLinesCreateFeedAndRemoveTheSlice)
 {
-    HeardStatusNotes notes({QStringLiteral("SliceCreated"), QStringLiteral("SliceDeleted")});
+    HeardStatusNotes notes({QStringLiteral("SliceCreated"), QStringLiteral("SliceDeleted")}, radio);
     QString frequencyWhenAnnounced;
     const auto token = SdrNotificationCenter::defaultCenter().addObserver(
         QStringLiteral("SliceCreated"), [&](const SdrNotification &note) {
-            frequencyWhenAnnounced = note.objectAs<Slice>()->sliceFrequency().toString();
+            if (const std::shared_ptr<Slice> created = note.objectAs<Slice>(); created->radio() == radio)
+                frequencyWhenAnnounced = created->sliceFrequency().toString();
         });
     std::optional<QString> readAtOnce;
     radio->radioRunQueue()->sync([&] {
@@ -55,7 +56,7 @@ TEST_F(RadioStatusTest, SliceLinesCreateFeedAndRemoveTheSlice)
 TEST_F(RadioStatusTest, AnotherClientsSliceIsKeptButNotAnnounced)
 {
     radio->storeIsGui(true);
-    HeardStatusNotes notes({QStringLiteral("SliceCreated"), QStringLiteral("SliceDeleted")});
+    HeardStatusNotes notes({QStringLiteral("SliceCreated"), QStringLiteral("SliceDeleted")}, radio);
     LogCapture log;
     // The handle counts from its own line on, before its publication has run.
     feed({QStringLiteral("H00000001"), QStringLiteral("S0|slice 1 in_use=1 client_handle=0x00000002"),
@@ -185,12 +186,13 @@ TEST(RadioStatusWithFakeRadio, ScriptedStatusLinesReachTheRadio)
     auto record = std::make_shared<RadioInstance>(QStringLiteral("127.0.0.1"), fake.port(), QStringLiteral("FLEX-6600"),
                                                   QStringLiteral("1234-5678-9ABC-DEF0"), QStringLiteral("Fake"));
     record->applyVersion(QStringLiteral("3.3.28.0"));
-    HeardStatusNotes notes({QStringLiteral("SliceCreated"), QStringLiteral("PanafallCreated"),
-                            QStringLiteral("com.quenbrysoftware.flex.available_client_list_changed")});
     auto delegate = std::make_shared<StatusTestDelegate>();
     const std::shared_ptr<Radio> radio =
         Radio::create(record, QStringLiteral("127.0.0.1"), quint16(fake.port()), delegate, QStringLiteral("Vellumar"));
     ASSERT_TRUE(radio);
+    HeardStatusNotes notes({QStringLiteral("SliceCreated"), QStringLiteral("PanafallCreated"),
+                            QStringLiteral("com.quenbrysoftware.flex.available_client_list_changed")},
+                           radio);
     ASSERT_TRUE(TestWait::until([&] { return radio->wan_enabled() == std::optional<qint64>(1); }));
     EXPECT_EQ(radio->availableSlices(), 4);
     EXPECT_EQ(radio->radioCallsign(), QStringLiteral("W1AW"));

@@ -8,7 +8,7 @@
 // What the status parsers change on the radio queue (the tuner status, the
 // amplifier record, the current global profile, the client list, the slice
 // and meter tables) is read meanwhile from another thread, as the rig
-// controller and the windows do. Run under the thread sanitizer.
+// controller and the windows do: every value read is whole.
 TEST_F(RadioStatusTest, ReadersOnOtherThreadsMeetNoHalfDoneChange)
 {
     std::atomic<bool> stop{false};

@@ -2,6 +2,7 @@
 
 #include "platform/DispatchQueue.h"
 #include "sdr/link/SdrNotificationCenter.h"
+#include "sdr/objects/Slice.h"
 #include "sdr/radio/Radio.h"
 #include "tests/support/TestWait.h"
 
@@ -28,12 +29,16 @@ public:
 
 // Every notification of the given names, in arrival order, heard on the main
 // queue: "name" alone, with the object kept for the tests that look at it.
+// Slice announcements come late (100 ms): those of another test's radio,
+// still on their way, are not counted.
 struct HeardStatusNotes
 {
-    explicit HeardStatusNotes(const QStringList &names)
+    explicit HeardStatusNotes(const QStringList &names, std::shared_ptr<Radio> radio = nullptr)
     {
         for (const QString &name : names)
-            tokens << SdrNotificationCenter::defaultCenter().addObserver(name, [this](const SdrNotification &note) {
+            tokens << SdrNotificationCenter::defaultCenter().addObserver(name, [this, radio](const SdrNotification &note) {
+                if (const std::shared_ptr<Slice> slice = note.objectAs<Slice>(); slice && radio && slice->radio() != radio)
+                    return;
                 heard << note.name;
                 objects.push_back(note.object);
             });
