@@ -45,11 +45,7 @@ std::shared_ptr<Radio> Radio::create(std::shared_ptr<RadioInstance> radioInstanc
     }
     std::shared_ptr<Radio> radio(new Radio(std::move(radioInstance), std::move(delegate), apiProgramName, logLevel));
     radio->m_cwx = Cwx::create(std::static_pointer_cast<SdrRadioLink>(radio));
-    const std::weak_ptr<Radio> weakRadio = radio;
-    radio->setStatusObjectHandler(StatusObject::Cwx, [weakRadio](const QString &rest, bool selfStatus) {
-        if (const std::shared_ptr<Radio> owner = weakRadio.lock())
-            owner->parseCwxToken(rest, selfStatus);
-    });
+    radio->installStatusParsers();
     setConnectionState(Connecting);
     radio->startConnecting(address.toString(), port);
     return radio;

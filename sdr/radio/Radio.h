@@ -27,6 +27,7 @@ class DispatchTimer;
 class Equalizer;
 class RadioSocket;
 class RadioStreamObject;
+class Slice;
 class StatusScanner;
 class VitaManager;
 struct RadioStreamTables;
@@ -118,6 +119,35 @@ public:
     void setStatusObjectHandler(StatusObject object, StatusObjectHandler handler);
     // The vocabulary of the status lines, built once per process.
     const StatusTokenTables &tokenTables() const;
+
+    // The parsers of the radio's status objects, installed by create() (each
+    // on the radio queue, the scanner just behind the object word's space).
+    void installStatusParsers();
+    // Radio-wide: "radio" (with its oscillator and spot-action parts), the
+    // tuner, the amplifier (one record for the radio), "apd" (only logged).
+    void parseRadioToken(StatusScanner &scanner);
+    void parseAtuToken(StatusScanner &scanner);
+    void parseAmplifierStatusToken(StatusScanner &scanner);
+    void parseApdStatusToken(StatusScanner &scanner);
+    // Transmitter and interlock. Power values are dropped while tuning.
+    void parseTransmitToken(StatusScanner &scanner, bool selfStatus);
+    void parseInterlockToken(StatusScanner &scanner);
+    // The life of slices, panadapters, waterfalls and meters in the radio.
+    void parseSliceToken(StatusScanner &scanner, bool selfStatus);
+    void parseDisplayToken(StatusScanner &scanner, bool selfStatus);
+    void parseMeterToken(StatusScanner &scanner);
+    // Whether a slice or panadapter is this client's own (announced).
+    bool ourSlice(const Slice &slice) const;
+    bool ourPan(const RadioStreamObject &pan) const;
+    // The slice in place n of the slice table, or nullptr.
+    std::shared_ptr<Slice> sliceObjectAt(int number) const;
+    // GUI clients, remote access and profiles.
+    void parseClientToken(StatusScanner &scanner);
+    void parseWanToken(StatusScanner &scanner);
+    void parseProfileToken(StatusScanner &scanner);
+    // A radio serves a handful of clients; a list grown past this is junk
+    // from the line, and further clients are dropped.
+    static constexpr int maxGuiClients = 64;
 
     // The writable settings: each stores and announces on the caller's
     // thread, then sends its command on the radio queue, in call order.
@@ -378,6 +408,10 @@ private:
     // against it: set and read on the radio queue only, so a status line
     // right behind the handle line already compares against it.
     QString m_statusApiHandle;
+    // This client's handle ("0x…") as status lines are compared against it:
+    // on the radio queue the one given by the handle line already parsed,
+    // elsewhere the published one.
+    QString statusClientHandle() const;
 
     mutable std::mutex m_recordsMutex; // guards m_guiClients, m_xvtrs, m_amplifier, m_tnfs, m_usbCable
     QList<Client> m_guiClients;

@@ -61,6 +61,34 @@ void PlainStreamObject::streamHandler(const VITA &)
     ++m_packets;
 }
 
+void PlainStreamObject::statusParser(const QString &status, bool)
+{
+    std::lock_guard lock(m_mutex);
+    for (const QStringView pair : QStringView(status).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const qsizetype equals = pair.indexOf(QLatin1Char('='));
+        if (equals < 0)
+            continue;
+        const QStringView key = pair.left(equals);
+        const QString value = pair.mid(equals + 1).trimmed().toString();
+        if (key == QLatin1String("client_handle"))
+            m_clientHandle = value;
+        else if (key == QLatin1String("waterfall") || key == QLatin1String("panadaptor"))
+            m_partnerStreamId = value;
+    }
+}
+
+QString PlainStreamObject::ownerClientHandle() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_clientHandle;
+}
+
+QString PlainStreamObject::partnerStreamId() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_partnerStreamId;
+}
+
 std::shared_ptr<RadioStreamObject> PlainStreamObject::partner() const
 {
     std::lock_guard lock(m_mutex);

@@ -31,8 +31,9 @@ struct RadioStreamFactories
     static void install(RadioStreamFactories factories);
 };
 
-// A stream object that only remembers its radio, identifier and partner and
-// counts the packets it is handed.
+// A stream object that only remembers its radio, identifier and partner,
+// reads the owner and partner keys of its status ("client_handle",
+// "waterfall" or "panadaptor") and counts the packets it is handed.
 class PlainStreamObject : public RadioStreamObject
 {
 public:
@@ -40,6 +41,9 @@ public:
     QString streamId() const override;
     void linkPartner(const std::shared_ptr<RadioStreamObject> &partner) override;
     void streamHandler(const VITA &packet) override;
+    void statusParser(const QString &status, bool immediate) override;
+    QString ownerClientHandle() const override;
+    QString partnerStreamId() const override;
 
     std::shared_ptr<RadioStreamObject> partner() const;
     long long packetsHandled() const;
@@ -49,5 +53,7 @@ private:
     std::weak_ptr<SdrRadioLink> m_radio;
     QString m_streamId;
     std::weak_ptr<RadioStreamObject> m_partner;
+    QString m_clientHandle;
+    QString m_partnerStreamId;
     long long m_packets = 0;
 };
