@@ -20,7 +20,7 @@
 namespace {
 
 // At most this part of the split view goes to the entry panel at first.
-constexpr double maximumEntryShare = 0.45;
+constexpr double maximumEntryShare = 0.21;
 // What a window manager's title bar takes above the window.
 constexpr int titleBarAllowance = 30;
 
@@ -172,8 +172,9 @@ void MainWindow::showEvent(QShowEvent *event)
 }
 
 // The operator types every contact into the panel and reads the log table
-// below it: the panel shows its first rows (call, frequency, band, mode,
-// reports and times) and the table keeps the larger share.
+// below it: on a laptop screen the panel shows its first three rows (call,
+// frequency, band, mode, reports, power and times) and the table keeps
+// fifteen rows.
 void MainWindow::placeDividerForTheLog()
 {
     m_dividerPlaced = true;
