@@ -70,6 +70,9 @@ MyRadioController::~MyRadioController()
 {
     stopPollTimer();
     m_lifetime.reset();
+    // A discovery wait that began before the reset still uses the services.
+    if (m_queues.discoverRadio)
+        m_queues.discoverRadio->drain(std::chrono::seconds(10));
     if (m_queues.tuneRadio)
         m_queues.tuneRadio->drain(std::chrono::seconds(10));
     if (m_fetchCWTimer)
@@ -148,8 +151,13 @@ void MyRadioController::scheduleFlexDiscoveryWait()
 {
     if (!anyFlexRadiosInRadioSets())
         return;
+    // The wait may come after the controller and its services are gone (a
+    // program ended within the half second): it then does nothing.
     RigServices *services = &rigServices();
-    m_queues.discoverRadio->after(std::chrono::milliseconds(500), [services] {
+    std::weak_ptr<int> alive = m_lifetime;
+    m_queues.discoverRadio->after(std::chrono::milliseconds(500), [services, alive] {
+        if (alive.expired())
+            return;
         services->waitOnFlexDiscovery(QStringLiteral("awakeFromNib"), 1.0);
     });
 }
