@@ -307,6 +307,9 @@ TEST_F(StartupFixture, QuitDuringAnExportLeavesNoPartFileAndTheLogWhole)
     });
     while (!held)
         std::this_thread::yield();
+    // The quit comes once the export has begun (it marks the log busy), so
+    // it stops the export rather than a job still waiting on its queue.
+    ASSERT_TRUE(TestWait::until([&] { return log->dataBaseBusy(); }));
     controller->quitRequested();
     const bool ended = waitForExit(TestWait::limitMs);
     holder.join();
