@@ -4,6 +4,7 @@
 #include "sdr/display/DisplayDataSinks.h"
 #include "sdr/display/Panafall.h"
 #include "sdr/display/PanafallFFTFrame.h"
+#include "sdr/display/StreamPacketDump.h"
 #include "sdr/link/VITA.h"
 
 #include <QtEndian>
@@ -73,19 +74,5 @@ void Panafall::takeStreamPacket(VITA &&packet)
 
 void Panafall::dumpHeader(const VITA &packet)
 {
-    constexpr qsizetype shown = 16;
-    const char *payload = packet.payload();
-    const qsizetype length = payload ? qMin<qsizetype>(shown, qsizetype(packet.payloadLength)) : 0;
-    QString positions, bytes, swapped;
-    for (qsizetype at = 0; at < length; ++at) {
-        positions += QString::asprintf("%02d ", int(at));
-        bytes += QString::asprintf("%02X ", quint8(payload[at]));
-        const qsizetype partner = at ^ 1;
-        swapped += QString::asprintf("%02X ", partner < length ? quint8(payload[partner]) : 0);
-    }
-    const QString version = QString::number(packet.fversion, 'g');
-    debugLog(QString(45, u'-'));
-    debugLog(QStringLiteral("dumpHeader: v%1 message: [%2]").arg(version, positions));
-    debugLog(QStringLiteral("dumpHeader: v%1 message: [%2]").arg(version, bytes));
-    debugLog(QStringLiteral("dumpHeader: v%1 message: [%2]").arg(version, swapped));
+    dumpStreamPacketHead(packet, 16, QStringLiteral("dumpHeader"));
 }

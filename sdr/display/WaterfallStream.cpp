@@ -1,6 +1,7 @@
 // A waterfall's tile packets: checked, copied into tiles of their own, and
 // delivered to the sink from the waterfall's own queue.
 #include "platform/DebugLog.h"
+#include "sdr/display/StreamPacketDump.h"
 #include "sdr/display/Waterfall.h"
 #include "sdr/display/WaterfallTile.h"
 #include "sdr/link/VITA.h"
@@ -53,19 +54,5 @@ void Waterfall::streamHandler(const VITA &packet)
 
 void Waterfall::dumpWFHead(const VITA &packet)
 {
-    constexpr qsizetype shown = 36;
-    const char *payload = packet.payload();
-    const qsizetype length = payload ? qMin<qsizetype>(shown, qsizetype(packet.payloadLength)) : 0;
-    QString positions, bytes, swapped;
-    for (qsizetype at = 0; at < length; ++at) {
-        positions += QString::asprintf("%02d ", int(at));
-        bytes += QString::asprintf("%02X ", quint8(payload[at]));
-        const qsizetype partner = at ^ 1;
-        swapped += QString::asprintf("%02X ", partner < length ? quint8(payload[partner]) : 0);
-    }
-    const QString version = QString::number(packet.fversion, 'g');
-    debugLog(QString(45, u'-'));
-    debugLog(QStringLiteral("dumpWFHead: v%1 message: [%2]").arg(version, positions));
-    debugLog(QStringLiteral("dumpWFHead: v%1 message: [%2]").arg(version, bytes));
-    debugLog(QStringLiteral("dumpWFHead: v%1 message: [%2]").arg(version, swapped));
+    dumpStreamPacketHead(packet, 36, QStringLiteral("dumpWFHead"));
 }

@@ -187,3 +187,20 @@ TEST_F(WaterfallTest, AnEmptyTileIsDeliveredAndAShortPayloadIsDroppedUnread)
     EXPECT_EQ(waterfall->timecode(), 3u);
     EXPECT_EQ(waterfall->droppedTiles(), 0u);
 }
+
+// The diagnostic dumps write a header's first bytes as positions, bytes and
+// pair-swapped bytes, each no further than the payload goes.
+TEST_F(WaterfallTest, TheHeaderDumpsShowPositionsBytesAndSwappedPairs)
+{
+    VITA packet(radioPacket(3, 0x8004, 0x42000000, QByteArray("\x01\x02\x03\x04", 4)));
+    packet.fversion = 3.3;
+    LogCapture log;
+    Waterfall::dumpWFHead(packet);
+    Panafall::dumpHeader(packet);
+    for (const char *method : {"dumpWFHead", "dumpHeader"}) {
+        const QString prefix = QString::fromLatin1(method) + QStringLiteral(": v3.3 message: [");
+        EXPECT_TRUE(log.contains(prefix + QStringLiteral("00 01 02 03 ]"))) << method;
+        EXPECT_TRUE(log.contains(prefix + QStringLiteral("01 02 03 04 ]"))) << method;
+        EXPECT_TRUE(log.contains(prefix + QStringLiteral("02 01 04 03 ]"))) << method;
+    }
+}
