@@ -54,10 +54,12 @@ TEST_F(RotctldRotor, AsksTheModelReadsBackAndTurnsAroundSouth)
     ASSERT_TRUE(rotctld.waitForBytes("+\\get_info\n"));
     EXPECT_TRUE(rotctld.received().startsWith("+\\get_info\n")) << "the model is asked first";
     ASSERT_TRUE(TestWait::until([&] { return rotor.rotorReadbackAzimuth() == 123.0; }));
-    EXPECT_EQ(rotor.rotctlRotorName(), QStringLiteral("Dummy rotator"));
+    // The azimuth is stored on the read-back queue; the panel's texts and
+    // the model's name reach the main thread after it, in the order posted.
     EXPECT_TRUE(TestWait::until([&] {
         return rotor.actualBearingText() == QStringLiteral("Bearing: 123.0˚") && rotor.pollDurationText().endsWith(QStringLiteral(" ms"));
     }));
+    EXPECT_EQ(rotor.rotctlRotorName(), QStringLiteral("Dummy rotator"));
     EXPECT_TRUE(rotor.beamControlsEnabled());
 
     const struct { double compass; const char *sent; } gotos[] = {
