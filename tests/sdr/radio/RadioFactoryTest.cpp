@@ -34,8 +34,15 @@ protected:
         observer = SdrNotificationCenter::defaultCenter().addObserver(
             RadioFactory::availableRadioListChanged, [this](const SdrNotification &n) { posted.push_back(n); });
     }
+    // The factory posts its changes a moment late. A job queued now with the
+    // same delay runs after every one of them, so none reaches the next
+    // test's observer.
     void TearDown() override
     {
+        factory.reset();
+        bool settled = false;
+        DispatchQueue::main()->after(std::chrono::milliseconds(100), [&settled] { settled = true; });
+        EXPECT_TRUE(TestWait::until([&settled] { return settled; }));
         SdrNotificationCenter::defaultCenter().removeObserver(observer);
         RadioFactory::setDiscoveryPortForTests(std::nullopt);
     }
