@@ -171,7 +171,7 @@ void CallSign::splitCall(const QString &call, QString *base, QString *prefixOrSu
         if (base)
             *base = call;
         if (prefixOrSuffix)
-            *prefixOrSuffix = QString();
+            prefixOrSuffix->clear(); // no call when already null: the usual case
         return;
     }
     const int baseIndex = baseCallIndex(parts);
