@@ -117,7 +117,10 @@ bool CallSign::nonIdentifyingPrefix(const QString &part)
     for (const QChar c : part) {
         if (c == u'?')
             return true;
-        lowerCase = lowerCase || c.isLower();
+        if (c.unicode() < 0x80)
+            lowerCase = lowerCase || (c >= u'a' && c <= u'z');
+        else
+            lowerCase = lowerCase || c.isLower();
     }
     // Calls come upper-case: only a part that is not pays for a copy.
     return RejectedPrefixes::containsUpperCase(lowerCase ? part.toUpper() : part);
@@ -134,7 +137,11 @@ bool CallSign::nonIdentifyingPrefixOld(const QString &part)
 
 bool CallSign::hasPrefixOrSuffix(const QString &call)
 {
-    return std::any_of(call.cbegin(), call.cend(), [](QChar c) { return c == u'/' || c == u'-'; });
+    // A plain loop: calls are a few characters, too short for the unrolled search.
+    for (const QChar c : call)
+        if (c == u'/' || c == u'-')
+            return true;
+    return false;
 }
 
 QString CallSign::dashToSlash(const QString &call)
@@ -164,7 +171,7 @@ void CallSign::splitCall(const QString &call, QString *base, QString *prefixOrSu
         if (base)
             *base = call;
         if (prefixOrSuffix)
-            *prefixOrSuffix = QString();
+            prefixOrSuffix->clear(); // no call when already null: the usual case
         return;
     }
     const int baseIndex = baseCallIndex(parts);

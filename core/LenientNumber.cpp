@@ -61,6 +61,39 @@ qint64 lenientInteger(View text, qint64 ceiling)
     return negative ? -value : value;
 }
 
+// A plain decimal ("14025.3", "7.0", ".5") with at most 15 digits is its
+// digits as a whole number divided by a power of ten: both are exact doubles,
+// so the one division rounds correctly, as the general conversion does, at a
+// fraction of its cost. Nothing is written for any other text (an exponent,
+// more digits), which the general conversion reads.
+bool readPlainDecimal(const char *begin, const char *end, double *value)
+{
+    static constexpr double powersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    constexpr int mostDigits = 15;
+    quint64 digits = 0;
+    int count = 0;
+    int fractionDigits = 0;
+    bool point = false;
+    const char *at = begin;
+    for (; at != end; ++at) {
+        if (*at == '.' && !point) {
+            point = true;
+            continue;
+        }
+        if (*at < '0' || *at > '9')
+            break;
+        if (++count > mostDigits)
+            return false;
+        digits = digits * 10 + quint64(*at - '0');
+        fractionDigits += point ? 1 : 0;
+    }
+    if (count == 0 || (at != end && (*at == 'e' || *at == 'E')))
+        return false;
+    *value = double(digits) / powersOfTen[fractionDigits];
+    return true;
+}
+
 constexpr qint64 int32Ceiling = std::numeric_limits<qint32>::max();
 constexpr qint64 int64Ceiling = std::numeric_limits<qint64>::max();
 
@@ -105,6 +138,8 @@ double LenientNumber::leadingDouble(QByteArrayView text)
         return 0.0;
     double value = 0.0;
     const char *begin = text.data() + i;
+    if (readPlainDecimal(begin, text.data() + text.size(), &value))
+        return negative ? -value : value;
     const auto result = std::from_chars(begin, text.data() + text.size(), value);
     if (result.ec != std::errc() || !std::isfinite(value))
         return 0.0;

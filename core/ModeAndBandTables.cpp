@@ -25,6 +25,17 @@ const ModeAndBandTables *tables()
     return publishedTables.load(std::memory_order_acquire);
 }
 
+// Whether a band or mode name must be upper-cased to be a table key. Names
+// come upper-case from the band plan and the radio on every spot: those are
+// looked up as they are, without the case mapping's own scan and a copy.
+bool needsUpperCase(const QString &name)
+{
+    for (QChar c : name)
+        if (c.unicode() >= 0x80 || (c >= u'a' && c <= u'z'))
+            return true;
+    return false;
+}
+
 struct ModeRow
 {
     const char *major;
@@ -307,7 +318,7 @@ int bandToInteger(const QString &band)
     }
     if (band.isEmpty())
         return 0;
-    return t->bandNumbers.value(band.toUpper(), 0);
+    return needsUpperCase(band) ? t->bandNumbers.value(band.toUpper(), 0) : t->bandNumbers.value(band, 0);
 }
 
 int mappedModeType(const QString &mode)
@@ -319,7 +330,8 @@ int mappedModeType(const QString &mode)
         debugLog(QStringLiteral("mappedModeType:modeTypes not initialized"));
         return 0;
     }
-    const QString upper = mode.toUpper();
+    const QString upperCopy = needsUpperCase(mode) ? mode.toUpper() : QString();
+    const QString &upper = upperCopy.isNull() ? mode : upperCopy;
     if (auto it = t->commonModeTypes.constFind(upper); it != t->commonModeTypes.cend())
         return it.value();
     if (auto it = t->modeTypes.constFind(upper); it != t->modeTypes.cend())

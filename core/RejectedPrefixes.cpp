@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
+#include <algorithm>
 #include <atomic>
+#include <bitset>
 #include <mutex>
 
 namespace {
@@ -146,16 +148,30 @@ RejectedPrefixes::Snapshot RejectedPrefixes::currentOrDefaults()
 
 bool RejectedPrefixes::containsUpperCase(const QString &part)
 {
-    thread_local Snapshot kept;
-    thread_local quint64 keptGeneration = 0;
+    // The set a thread last read, with a sketch of its entries by first
+    // character and length: nearly every call part asked about is in no
+    // entry's slot and needs no hashing at all.
+    struct Kept
+    {
+        Snapshot set;
+        quint64 generation = 0;
+        std::bitset<256> entrySlots;
+    };
+    const auto slotOf = [](const QString &text) {
+        return text.isEmpty() ? 0u : (uint(text.at(0).unicode()) * 8u + uint(std::min<qsizetype>(text.size(), 7))) & 255u;
+    };
+    thread_local Kept kept;
     const quint64 generation = publishedGeneration().load(std::memory_order_acquire);
-    if (!kept || keptGeneration != generation) {
+    if (!kept.set || kept.generation != generation) {
         // Read before the set: a publication in between only makes the next
         // call read again.
-        keptGeneration = generation;
-        kept = currentOrDefaults();
+        kept.generation = generation;
+        kept.set = currentOrDefaults();
+        kept.entrySlots.reset();
+        for (const QString &entry : *kept.set)
+            kept.entrySlots.set(slotOf(entry));
     }
-    return kept->contains(part);
+    return kept.entrySlots.test(slotOf(part)) && kept.set->contains(part);
 }
 
 void RejectedPrefixes::loadRejectedPrefixes(const QString &dataFolder, const AlertPresenter &showAlert)

@@ -247,7 +247,9 @@ void DXSpotObject::loadSpotWithCall(const QString &call)
 {
     if (call.isEmpty())
         return;
-    combinedCallsign = call;
+    // The intake splits a spot's own call again: no self-assignment then.
+    if (&call != &combinedCallsign)
+        combinedCallsign = call;
     CallSign::splitCall(call, &baseCall, &prefixCall);
 }
 

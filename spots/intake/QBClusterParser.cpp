@@ -12,6 +12,7 @@
 #include <QLatin1StringView>
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace {
 
@@ -25,26 +26,57 @@ constexpr qsizetype flagColumn = 65, flagWidth = 4;
 
 constexpr double smallestFrequencyMhz = 0.0001;
 constexpr qint64 futureToleranceSeconds = 3600;
+constexpr qint64 msecsPerMinute = 60 * 1000;
+constexpr qint64 msecsPerHour = 60 * msecsPerMinute;
+constexpr qint64 msecsPerDay = 24 * msecsPerHour;
 
-// Modes a skimmer writes into its comment.
-constexpr std::array<QLatin1StringView, 9> skimmerModes = {
-    QLatin1StringView("CW"),    QLatin1StringView("RTTY"),   QLatin1StringView("PSK31"),
-    QLatin1StringView("PSK63"), QLatin1StringView("PSK125"), QLatin1StringView("BPSK"),
-    QLatin1StringView("FT8"),   QLatin1StringView("FT4"),    QLatin1StringView("FT2")};
+// Modes a skimmer writes into its comment, as the spot keeps them.
+const std::array<QString, 9> &skimmerModes()
+{
+    static const std::array<QString, 9> modes = {
+        QStringLiteral("CW"),    QStringLiteral("RTTY"),   QStringLiteral("PSK31"),
+        QStringLiteral("PSK63"), QStringLiteral("PSK125"), QStringLiteral("BPSK"),
+        QStringLiteral("FT8"),   QStringLiteral("FT4"),    QStringLiteral("FT2")};
+    return modes;
+}
 
 bool isCommentBlank(QChar c)
 {
     return c.isSpace();
 }
 
+// Keywords are plain ASCII: folding ASCII letters alone compares them without
+// case, and far faster than a full Unicode comparison made for every line.
+char16_t lowerAsciiLetter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
+}
+
+bool equalIgnoringAsciiCase(QStringView text, QStringView keyword)
+{
+    if (text.size() != keyword.size())
+        return false;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (lowerAsciiLetter(text.at(i)) != lowerAsciiLetter(keyword.at(i)))
+            return false;
+    return true;
+}
+
+// "DX de " in any case: or-ing 0x20 makes only the two cases of a letter
+// equal to its lower case.
 bool startsWithDxDe(const QString &line)
 {
-    return QStringView(line).left(6).compare(QLatin1StringView("DX de "), Qt::CaseInsensitive) == 0;
+    if (line.size() < 6)
+        return false;
+    const QChar *c = line.constData();
+    return (c[0].unicode() | 0x20) == u'd' && (c[1].unicode() | 0x20) == u'x' && c[2] == u' '
+        && (c[3].unicode() | 0x20) == u'd' && (c[4].unicode() | 0x20) == u'e' && c[5] == u' ';
 }
 
 // The kHz text of the frequency window: its digits and dots only, read as
 // far as they make a decimal number.
-double frequencyKilohertz(QStringView window)
+double collectedKilohertz(QStringView window)
 {
     std::array<char, 16> digits{};
     qsizetype count = 0;
@@ -54,25 +86,57 @@ double frequencyKilohertz(QStringView window)
     return LenientNumber::leadingDouble(QByteArrayView(digits.data(), count));
 }
 
-QString callWithoutSpaces(QStringView window)
+// The same reading in one pass over the window, for the frequencies nodes
+// send (up to 15 digits): the digits as a whole number over a power of ten,
+// both exact, so the one division rounds as the general conversion does.
+double frequencyKilohertz(QStringView window)
 {
-    QString result(window.size(), Qt::Uninitialized);
-    QChar *out = result.data();
-    for (QChar c : window)
-        if (c != u' ')
-            *out++ = c;
-    result.truncate(out - result.constData());
-    return result;
+    static constexpr double powersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                             1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    constexpr int mostDigits = 15;
+    quint64 digits = 0;
+    int count = 0;
+    int fractionDigits = 0;
+    bool point = false;
+    bool ended = false; // a second dot ends the number
+    for (QChar c : window) {
+        const char16_t u = c.unicode();
+        if (u == u'.') {
+            ended = ended || point;
+            point = true;
+        } else if (u >= u'0' && u <= u'9' && !ended) {
+            if (++count > mostDigits)
+                return collectedKilohertz(window);
+            digits = digits * 10 + (u - u'0');
+            fractionDigits += point ? 1 : 0;
+        }
+    }
+    return count == 0 ? 0.0 : double(digits) / powersOfTen[fractionDigits];
 }
 
 // A control character is line noise, never part of a call; a call holding
 // one would go on to the look-ups and the log.
-bool holdsLineNoise(const QString &call)
+bool isLineNoise(QChar c)
 {
-    return std::any_of(call.cbegin(), call.cend(), [](QChar c) {
-        const char16_t u = c.unicode();
-        return u < 0x20 || (u >= 0x7f && u < 0xa0);
-    });
+    const char16_t u = c.unicode();
+    return u < 0x20 || (u >= 0x7f && u < 0xa0);
+}
+
+// The call of the window without its spaces; *noise tells whether it holds
+// line noise, found in the same pass.
+QString callWithoutSpaces(QStringView window, bool *noise)
+{
+    QString result(window.size(), Qt::Uninitialized);
+    QChar *out = result.data();
+    bool noisy = false;
+    for (QChar c : window)
+        if (c != u' ') {
+            noisy = noisy || isLineNoise(c);
+            *out++ = c;
+        }
+    result.truncate(out - result.constData());
+    *noise = noisy;
+    return result;
 }
 
 bool marksASkimmer(QStringView spotter)
@@ -90,6 +154,10 @@ QString squashedComment(QStringView window)
     qsizetype end = window.size();
     while (first < end && isCommentBlank(window.at(first)))
         ++first;
+    // Comments are padded with spaces to the time: most of the window.
+    static constexpr char16_t fourSpaces[] = u"    ";
+    while (end - first >= 4 && std::memcmp(window.data() + end - 4, fourSpaces, sizeof(char16_t) * 4) == 0)
+        end -= 4;
     while (end > first && isCommentBlank(window.at(end - 1)))
         --end;
     QString result(end - first, Qt::Uninitialized);
@@ -114,24 +182,51 @@ QString skimmerModeOf(QStringView comment)
             ++end;
         const QStringView word = comment.mid(start, end - start);
         if (word.size() >= 2 && word.size() <= 6)
-            for (QLatin1StringView mode : skimmerModes)
-                if (word.compare(mode, Qt::CaseInsensitive) == 0)
-                    return QString(mode);
+            for (const QString &mode : skimmerModes())
+                if (equalIgnoringAsciiCase(word, mode))
+                    return mode;
         start = end + 1;
     }
     return QString();
 }
 
+// "+" before "-" before "=", wherever each stands in the window.
 quint32 clusterFlagsOf(QStringView window)
 {
-    const QStringView flag = window.trimmed();
-    if (flag.contains(u'+'))
-        return 1;
-    if (flag.contains(u'-'))
-        return 2;
-    if (flag.contains(u'='))
-        return 3;
-    return 0;
+    bool minus = false;
+    bool equals = false;
+    for (QChar c : window) {
+        if (c == u'+')
+            return 1;
+        minus = minus || c == u'-';
+        equals = equals || c == u'=';
+    }
+    return minus ? 2 : equals ? 3 : 0;
+}
+
+// The UTC date-time of an instant. Lines come by the hundred within one
+// millisecond and carry the same minute, so each thread keeps the last one it
+// made for each use: building a QDateTime costs more than a line's whole time
+// arithmetic. The value depends on the instant alone; the memo changes no result.
+struct UtcStampMemo
+{
+    qint64 msecs = 0;
+    QDateTime stamp;
+
+    const QDateTime &at(qint64 instant)
+    {
+        if (instant != msecs || !stamp.isValid()) {
+            stamp = QDateTime::fromMSecsSinceEpoch(instant, Qt::UTC);
+            msecs = instant;
+        }
+        return stamp;
+    }
+};
+
+qint64 floorDivided(qint64 value, qint64 divisor)
+{
+    const qint64 quotient = value / divisor;
+    return quotient * divisor > value ? quotient - 1 : quotient;
 }
 
 QString loggedUtcText(const QDateTime &date)
@@ -142,16 +237,6 @@ QString loggedUtcText(const QDateTime &date)
 } // namespace
 
 QBClusterParser::QBClusterParser(const ClusterParserHost &host) : m_host(host) { loadSigPrefixes(); }
-
-bool QBClusterParser::isTokenSeparator(QChar c)
-{
-    switch (c.unicode()) {
-    case u' ': case u',': case u'_': case u':': case u';': case u'!': case u'?':
-        return true;
-    default:
-        return false;
-    }
-}
 
 std::shared_ptr<DXSpotObject> QBClusterParser::parseLine(const QString &line, qint16 spotOrigin) const
 {
@@ -167,7 +252,8 @@ bool QBClusterParser::parseDxclusterString(const QString &line, DXSpotObject *sp
         debugLog(QStringLiteral("qbClusterParser:parseDxclusterString:Not Initialized"));
         return false;
     }
-    const QDateTime now = Clock::nowUtc();
+    thread_local UtcStampMemo nowMemo;
+    const QDateTime now = nowMemo.at(Clock::nowMSecsSinceEpoch());
     if (line.size() < minimumLineLength || !startsWithDxDe(line))
         return false;
     spot->origin = spotOrigin;
@@ -176,8 +262,8 @@ bool QBClusterParser::parseDxclusterString(const QString &line, DXSpotObject *sp
 
     const QStringView text(line);
     const QStringView spotterWindow = text.mid(spotterColumn, spotterWidth);
-    const qsizetype colon = spotterWindow.indexOf(u':');
-    if (colon < 0)
+    const qsizetype colon = std::find(spotterWindow.cbegin(), spotterWindow.cend(), u':') - spotterWindow.cbegin();
+    if (colon == spotterWindow.size())
         return false;
     spot->dxde = spotterWindow.left(colon).toString();
     spot->dxde_skimmer = marksASkimmer(spot->dxde);
@@ -187,8 +273,9 @@ bool QBClusterParser::parseDxclusterString(const QString &line, DXSpotObject *sp
         return false;
     spot->megahertz = megahertz;
 
-    const QString call = callWithoutSpaces(text.mid(callColumn, callWidth));
-    if (call.isEmpty() || holdsLineNoise(call))
+    bool lineNoise = false;
+    const QString call = callWithoutSpaces(text.mid(callColumn, callWidth), &lineNoise);
+    if (call.isEmpty() || lineNoise)
         return false;
     spot->loadSpotWithCall(call);
 
@@ -243,26 +330,35 @@ void QBClusterParser::takeSplit(DXSpotObject &spot) const
 // that time, keeping now's second, so a spot from just before midnight seen
 // just after it reads as almost a day old. Up to an hour ahead is a node's
 // clock running fast and is kept; further ahead no guess is made: now.
+//
+// Worked out on the milliseconds since the epoch (UTC knows no offsets): a
+// calendar date and clock time built for every line cost more than the rest
+// of the line's time handling together.
 void QBClusterParser::takeTime(DXSpotObject &spot, const QString &line, const QDateTime &now)
 {
-    const QDate day = now.date();
-    const QTime clock = now.time();
-    int hour = clock.hour();
-    int minute = clock.minute();
-    ClusterParsers::clusterZulu(line, &hour, &minute);
-    const QDateTime date(day, QTime(hour, minute, clock.second()), Qt::UTC);
     const auto paddedCall = [&spot] { return StringToolkit::padTo(spot.combinedCallsign, loggedCallWidth); };
-    if (!date.isValid()) {
+    if (!now.isValid()) {
         debugLog(QStringLiteral("parseDxclusterString:[%1] missing Timestamp:stringToParse:[%2]").arg(paddedCall(), line));
         spot.timestamp = now;
         return;
     }
-    const qint64 ahead = now.msecsTo(date) / 1000;
-    if (now.msecsTo(date) > futureToleranceSeconds * 1000) {
+    const qint64 nowMsecs = now.toMSecsSinceEpoch();
+    const qint64 dayStart = floorDivided(nowMsecs, msecsPerDay) * msecsPerDay;
+    const qint64 sinceMidnight = nowMsecs - dayStart;
+    int hour = int(sinceMidnight / msecsPerHour);
+    int minute = int(sinceMidnight / msecsPerMinute % 60);
+    const qint64 second = sinceMidnight / 1000 % 60;
+    ClusterParsers::clusterZulu(line, &hour, &minute);
+    const qint64 dateMsecs = dayStart + hour * msecsPerHour + minute * msecsPerMinute + second * 1000;
+    const qint64 aheadMsecs = dateMsecs - nowMsecs;
+    if (aheadMsecs > futureToleranceSeconds * 1000) {
+        const QDateTime date = QDateTime::fromMSecsSinceEpoch(dateMsecs, Qt::UTC);
+        const qint64 ahead = aheadMsecs / 1000;
         debugLog(QStringLiteral("parseDxclusterString:spot:[%1] Future Timestamp: [%2] is %3 from now, setting to now: [%4]")
                      .arg(paddedCall(), loggedUtcText(date), stringFromTimeInterval(now, double(ahead)), loggedUtcText(now)));
         spot.timestamp = now;
         return;
     }
-    spot.timestamp = date;
+    thread_local UtcStampMemo lineTimeMemo;
+    spot.timestamp = lineTimeMemo.at(dateMsecs);
 }

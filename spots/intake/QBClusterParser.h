@@ -18,7 +18,9 @@ class ClusterParserHost;
 // prefix table by which award references are known, which a reload builds
 // aside and swaps in whole while parses go on.
 //
-// Time comes from the program's Clock, taken once per line.
+// Time comes from the program's Clock, taken once per line. Each thread keeps
+// the last date-times it built, a memo of the instant alone that changes no
+// result.
 class QBClusterParser
 {
 public:
@@ -55,7 +57,16 @@ public:
     SigPrefixTable sigPrefixes() const { return *m_sigPrefixes.load(); }
 
     // The separators of a comment's words: space , _ : ; ! ?
-    static bool isTokenSeparator(QChar c);
+    // Inline: every character of every comment is tested.
+    static bool isTokenSeparator(QChar c)
+    {
+        switch (c.unicode()) {
+        case u' ': case u',': case u'_': case u':': case u';': case u'!': case u'?':
+            return true;
+        default:
+            return false;
+        }
+    }
 
     // The spotted call as the time log lines show it.
     static constexpr int loggedCallWidth = 10;

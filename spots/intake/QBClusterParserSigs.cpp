@@ -209,11 +209,16 @@ void QBClusterParser::parseSigs(const QString &comments, DXSpotObject *spot, boo
     // A copy: a caller may hand in the spot's own comment, which a summit's
     // or park's name lengthens below.
     const QString comment = comments;
+    const QVarLengthArray<QStringView, 16> words = commentWords(comment);
+    // Most comments ("CQ", "tnx QSO", "UP 2") hold no word long enough to be
+    // a reference: they are done without reading the table.
+    if (words.isEmpty())
+        return;
     const CommentTraits traits(comment);
     const std::shared_ptr<const SigPrefixTable> table = m_sigPrefixes.load();
     constexpr qsizetype unlimited = std::numeric_limits<qsizetype>::max();
 
-    for (const QStringView word : commentWords(comment)) {
+    for (const QStringView word : words) {
         const Token token(word);
         fillOnce(spot->iota, [&] { return iotaReference(token, *table, m_host); });
         if (fillOnce(spot->sota, [&] { return sotaReference(token, *table); }))

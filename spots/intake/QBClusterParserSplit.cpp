@@ -7,6 +7,7 @@
 #include <QLatin1StringView>
 #include <QVarLengthArray>
 #include <cmath>
+#include <cstddef>
 
 namespace {
 
@@ -45,21 +46,46 @@ bool sameIgnoringAsciiCase(QStringView text, QLatin1StringView keyword)
     return true;
 }
 
-bool isKeyword(QStringView token, const char *keyword)
+// The keywords are literals: their length is known without counting.
+template<std::size_t N>
+QLatin1StringView keywordView(const char (&keyword)[N])
 {
-    return sameIgnoringAsciiCase(token, QLatin1StringView(keyword));
+    return QLatin1StringView(keyword, qsizetype(N - 1));
 }
 
-bool tokenStartsWith(QStringView token, const char *keyword)
+template<std::size_t N>
+bool isKeyword(QStringView token, const char (&keyword)[N])
 {
-    const QLatin1StringView word(keyword);
+    return sameIgnoringAsciiCase(token, keywordView(keyword));
+}
+
+template<std::size_t N>
+bool tokenStartsWith(QStringView token, const char (&keyword)[N])
+{
+    const QLatin1StringView word = keywordView(keyword);
     return token.size() >= word.size() && sameIgnoringAsciiCase(token.left(word.size()), word);
 }
 
-bool tokenEndsWith(QStringView token, const char *keyword)
+template<std::size_t N>
+bool tokenEndsWith(QStringView token, const char (&keyword)[N])
 {
-    const QLatin1StringView word(keyword);
+    const QLatin1StringView word = keywordView(keyword);
     return token.size() >= word.size() && sameIgnoringAsciiCase(token.right(word.size()), word);
+}
+
+// Whether the token can be any split keyword at all: each begins with u, d,
+// q, l or s, or ends with "up", "dwn" or "down". Most words of a comment are
+// none, and this spares them the keyword comparisons one by one.
+bool mayBeSplitKeyword(QStringView token)
+{
+    switch (foldedAscii(token.front())) {
+    case u'u': case u'd': case u'q': case u'l': case u's':
+        return true;
+    default:
+        break;
+    }
+    const char16_t last = foldedAscii(token.back());
+    return last == u'p' || last == u'n';
 }
 
 // Offsets given in hertz ("UP 1500 HZ"), but not a frequency in kHz or MHz.
@@ -88,8 +114,11 @@ bool isSplitNumberText(QStringView value)
 
 double splitDecimalValue(QStringView digitsAndDots)
 {
-    const QByteArray latin = digitsAndDots.toLatin1();
-    return LenientNumber::leadingDouble(latin);
+    // Digits and dots only: each is one byte, copied on the stack.
+    QVarLengthArray<char, 32> latin(digitsAndDots.size());
+    for (qsizetype i = 0; i < digitsAndDots.size(); ++i)
+        latin[i] = char(digitsAndDots.at(i).unicode());
+    return LenientNumber::leadingDouble(QByteArrayView(latin.constData(), latin.size()));
 }
 
 // A keyword joined to its value ("5UP", "DWN2", "2DOWN"; "UP5" is tried
@@ -153,7 +182,14 @@ bool QBClusterParser::parseQSX(const QString &comments, double spotMhz, double b
 {
     if (!qsxMhzPtr || comments.isEmpty())
         return false;
-    const bool hertz = commentCountsHertz(comments);
+    // Whether offsets count hertz is read from the whole comment, and only
+    // once a value beside a keyword is to be read: most comments have none.
+    int hertzState = -1;
+    const auto hertz = [&] {
+        if (hertzState < 0)
+            hertzState = commentCountsHertz(comments) ? 1 : 0;
+        return hertzState == 1;
+    };
     const Tokens tokens = splitTokensOf(comments);
     const auto inBand = [&](double mhz) { return bandLowerLimit <= mhz && mhz <= bandUpperLimit; };
     const auto take = [&](double mhz) {
@@ -164,11 +200,13 @@ bool QBClusterParser::parseQSX(const QString &comments, double spotMhz, double b
     };
     const auto read = [&](QStringView value, bool up) {
         double mhz = 0.0;
-        return parseSplitValue(value, spotMhz, up, hertz, &mhz) && take(mhz);
+        return parseSplitValue(value, spotMhz, up, hertz(), &mhz) && take(mhz);
     };
 
     for (qsizetype i = 0; i < tokens.size(); ++i) {
         const QStringView token = tokens[i];
+        if (!mayBeSplitKeyword(token))
+            continue;
         const bool hasNext = i + 1 < tokens.size();
         if (token.size() >= 3 && tokenStartsWith(token, "UP") && read(token.mid(2), true))
             return true;

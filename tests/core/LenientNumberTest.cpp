@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -113,5 +117,33 @@ TEST(LenientNumber, TextSkipsUnicodeBlanksWhereBytesStop)
         EXPECT_DOUBLE_EQ(LenientNumber::leadingNumber(c.text), double(c.fromText));
         EXPECT_EQ(LenientNumber::leadingWholeNumber(c.text), int(c.fromText));
         EXPECT_EQ(LenientNumber::leadingFieldInteger(c.text), c.fieldInteger);
+    }
+}
+
+// Plain decimals are read by a shortcut; it must give the very double the
+// general conversion gives (no rounding step apart), and leave the rest to it.
+TEST(LenientNumber, DoubleIsTheGeneralConversionsToTheLastBit)
+{
+    const auto general = [](const std::string &text) {
+        double value = 0.0;
+        const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+        return result.ec == std::errc() ? value : 0.0;
+    };
+    std::vector<std::string> texts = {"14025.3", "5.", ".5", "0.1", "1.2.3", "123456789012345",
+                                      "1234567890123456", "0.000000000000001", "12345.67890123456",
+                                      "5e3", "5.e3", "2.5E-2", "7x", "9007199254740993"};
+    std::mt19937_64 random(71);
+    for (int i = 0; i < 20000; ++i) {
+        std::string text = std::to_string(random() % 1000000000000000ULL);
+        const std::size_t point = random() % (text.size() + 1);
+        text.insert(point, ".");
+        texts.push_back(text);
+    }
+    for (const std::string &text : texts) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(LenientNumber::leadingDouble(QByteArrayView(text.data(), qsizetype(text.size()))), general(text));
+        const std::string negative = "-" + text;
+        EXPECT_EQ(LenientNumber::leadingDouble(QByteArrayView(negative.data(), qsizetype(negative.size()))),
+                  -general(text));
     }
 }

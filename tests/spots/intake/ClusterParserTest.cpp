@@ -154,6 +154,31 @@ TEST_F(ClusterParserTest, SpotTimeIsTodayAtTheLinesHourAndMinute)
 
     clock.set(QDateTime(QDate(2026, 12, 14), QTime(23, 59), QTimeZone::utc()));
     EXPECT_EQ(timed("0001Z"), QDateTime(QDate(2026, 12, 14), QTime(0, 1), QTimeZone::utc()));
+
+    // The day is the clock's own, in a new year and before 1970 alike.
+    clock.set(QDateTime(QDate(2027, 1, 1), QTime(0, 0, 30, 500), QTimeZone::utc()));
+    EXPECT_EQ(timed("0000Z"), QDateTime(QDate(2027, 1, 1), QTime(0, 0, 30), QTimeZone::utc()));
+    clock.set(QDateTime(QDate(1969, 12, 31), QTime(12, 40, 10, 250), QTimeZone::utc()));
+    EXPECT_EQ(timed("1234Z"), QDateTime(QDate(1969, 12, 31), QTime(12, 34, 10), QTimeZone::utc()));
+}
+
+// The frequency window's digits and dots make the number, whatever else
+// stands in it, up to a second dot.
+TEST_F(ClusterParserTest, FrequencyIsReadFromTheWindowsDigitsAndDots)
+{
+    const struct
+    {
+        const char *window;
+        double kilohertz;
+    } cases[] = {{"14025.0", 14025.0}, {"14 025.1", 14025.1}, {"7001.5.3", 7001.5},
+                 {"3.", 3.0},          {"10489.54x1", 10489.541}, {"1296000.25", 1296000.25}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.window);
+        const auto spot = parse(spotLine(QStringLiteral("W3LPL"), QString::fromLatin1(c.window), QStringLiteral("K1ABC"),
+                                         QStringLiteral("CQ")));
+        ASSERT_TRUE(spot);
+        EXPECT_EQ(spot->megahertz, c.kilohertz / 1000.0);
+    }
 }
 
 TEST_F(ClusterParserTest, BadInputIsRefusedWithoutHarm)
