@@ -249,11 +249,16 @@ private:
         Facts facts;
         bool filled = false;
     };
-    static constexpr std::size_t entryCount = 64;
+    static constexpr int entryBits = 6;
+    static constexpr std::size_t entryCount = std::size_t(1) << entryBits;
     static std::size_t slotOf(const Key &key)
     {
-        const auto bits = [](const QChar *pointer) { return std::uintptr_t(pointer) >> 4; };
-        return (bits(key.band) * 7 + bits(key.sent) * 3 + bits(key.received)) % entryCount;
+        // Texts lie 16 or more bytes apart: mixed by multiplication, so a
+        // handful of them rarely meet in one entry.
+        const std::uint64_t mixed = std::uint64_t(std::uintptr_t(key.band)) * 0x9E3779B97F4A7C15ULL
+                                    ^ std::uint64_t(std::uintptr_t(key.sent)) * 0xC2B2AE3D27D4EB4FULL
+                                    ^ std::uint64_t(std::uintptr_t(key.received)) * 0x165667B19E3779F9ULL;
+        return std::size_t(mixed >> (64 - entryBits));
     }
     Facts work(const QSOObject &qso)
     {
