@@ -353,7 +353,7 @@ void addCalls(VuccTable &table, const std::vector<VuccNewCall> &newCalls)
 }
 
 // Puts the tallies in row order, each row's in the order counted.
-std::vector<VuccTally> byRow(const std::vector<VuccTally> &tallies, std::vector<int> &rowStarts)
+void byRow(const std::vector<VuccTally> &tallies, std::vector<int> &rowStarts, std::vector<VuccTally> &ordered)
 {
     int start = 0;
     for (int &count : rowStarts) {
@@ -363,10 +363,26 @@ std::vector<VuccTally> byRow(const std::vector<VuccTally> &tallies, std::vector<
     }
     rowStarts.push_back(start);
     std::vector<int> next(rowStarts.begin(), rowStarts.end() - 1);
-    std::vector<VuccTally> ordered(tallies.size());
+    ordered.resize(tallies.size());
     for (const VuccTally &tally : tallies)
         ordered[size_t(next[size_t(tally.row)]++)] = tally;
-    return ordered;
+}
+
+// The tallies of a pass, kept by each thread between its passes: megabytes
+// fresh from the system every pass cost more in page faults than the
+// counting itself.
+struct VuccTallyBuffers
+{
+    std::vector<VuccTally> counted;
+    std::vector<VuccTally> ordered;
+};
+
+VuccTallyBuffers &tallyBuffers()
+{
+    thread_local VuccTallyBuffers buffers;
+    buffers.counted.clear();
+    buffers.ordered.clear();
+    return buffers;
 }
 
 } // namespace
@@ -420,7 +436,8 @@ VuccCounting::Result VuccCounting::count(const QSOList *snapshot, const Inputs &
     if (inputs.stationLatitudeLongitude)
         nearStation.emplace(inputs.stationLatitudeLongitude->first, inputs.stationLatitudeLongitude->second);
     VuccContactFacts contactFacts;
-    std::vector<VuccTally> tallies;
+    VuccTallyBuffers &buffers = tallyBuffers();
+    std::vector<VuccTally> &tallies = buffers.counted;
     if (snapshot && !inputs.vuccOnly)
         tallies.reserve(size_t(snapshot->size()));
     std::vector<int> &tallyCounts = squareRows.tallyCounts();
@@ -467,7 +484,8 @@ VuccCounting::Result VuccCounting::count(const QSOList *snapshot, const Inputs &
         }
     }, inputs.vuccOnly ? 0 : fetchedTexts);
     std::vector<int> rowStarts = std::move(tallyCounts);
-    const std::vector<VuccTally> ordered = byRow(tallies, rowStarts);
+    std::vector<VuccTally> &ordered = buffers.ordered;
+    byRow(tallies, rowStarts, ordered);
     std::vector<std::uint64_t> keys;
     std::vector<VuccNewCall> newCalls;
     for (qsizetype row = 0; row < result.table.rows.size(); ++row)
