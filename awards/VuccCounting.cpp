@@ -11,6 +11,10 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <span>
 #include <vector>
 
 namespace {
@@ -40,21 +44,23 @@ public:
         , m_rowOfSquare(squareCount, -1)
     {
     }
-    QVarLengthArray<int, 2> squaresOf(const QString &gridField)
+    // Valid until the next call.
+    std::span<const int> squaresOf(const QString &gridField)
     {
-        const int plain = plainSquare(gridField);
-        if (plain >= 0)
-            return {plain};
+        m_plain = plainSquare(gridField);
+        if (m_plain >= 0)
+            return {&m_plain, 1};
         auto it = m_byText.constFind(gridField);
-        if (it != m_byText.cend())
-            return it.value();
-        QVarLengthArray<int, 2> squares;
-        for (const QString &square : VuccCounting::squaresOf(gridField)) {
-            const int number = squareNumber(square.constData());
-            if (number >= 0 && !squares.contains(number))
-                squares.append(number);
+        if (it == m_byText.cend()) {
+            QVarLengthArray<int, 2> squares;
+            for (const QString &square : VuccCounting::squaresOf(gridField)) {
+                const int number = squareNumber(square.constData());
+                if (number >= 0 && !squares.contains(number))
+                    squares.append(number);
+            }
+            it = m_byText.insert(gridField, squares);
         }
-        return m_byText.insert(gridField, squares).value();
+        return {it.value().constData(), size_t(it.value().size())};
     }
     // The row of a square, made on first use.
     int rowOf(int square)
@@ -66,12 +72,12 @@ public:
             fresh.grid = squareText(square);
             Grid2LatLon(fresh.grid, &fresh.longitude, &fresh.latitude);
             m_table.rows.append(std::move(fresh));
-            m_seenBits.push_back(0);
-            m_callLists.addRow();
+            m_tallyCounts.push_back(0);
         }
         return row;
     }
-    vucc_award &rowAt(int row) { return m_table.rows[row]; }
+    // The contacts counted in each row so far, in row order.
+    std::vector<int> &tallyCounts() { return m_tallyCounts; }
     // Puts the rows in the order of their squares, which is that of their
     // texts (letters, then digits): no text is compared, and the rows are
     // swapped in place rather than copied into a new list.
@@ -94,10 +100,6 @@ public:
             }
         }
     }
-    // The confirmation bits already written to a row.
-    qint32 &seenBits(int row) { return m_seenBits[size_t(row)]; }
-    // Adds the call to the row's list unless it is there.
-    void addCallOnce(int row, const QString &call) { m_callLists.addOnce(size_t(row), m_table.rows[row].calls, call); }
 
 private:
     static int fieldLetter(QChar c)
@@ -131,11 +133,14 @@ private:
     {
         if (field.size() < 4)
             return -1;
-        for (const QChar c : field) {
-            if (c == QLatin1Char(',') || c.isSpace())
+        const QChar *text = field.constData();
+        const int square = squareNumber(text);
+        // The first four are letters and digits when they name a square.
+        for (qsizetype at = 4; square >= 0 && at < field.size(); ++at) {
+            if (text[at] == QLatin1Char(',') || text[at].isSpace())
                 return -1;
         }
-        return squareNumber(field.constData());
+        return square;
     }
     static QString squareText(int square)
     {
@@ -148,8 +153,8 @@ private:
     VuccTable &m_table;
     QHash<QString, QVarLengthArray<int, 2>> m_byText;
     std::vector<int> m_rowOfSquare;
-    std::vector<qint32> m_seenBits;
-    AwardCallLists m_callLists;
+    std::vector<int> m_tallyCounts;
+    int m_plain = -1;
 };
 
 // Whether a contact's own grid is near the station, worked out once per
@@ -177,30 +182,207 @@ private:
     QHash<QString, bool> m_byText;
 };
 
-void addVuccContact(VuccSquareRows &rows, int rowIndex, const QSOObject &qso, const AwardCounting::QslFacts &qsl,
-                    quint32 bit)
+// One contact counted in one row, as the reading of the log leaves it. The
+// rows are filled afterwards, row by row: thousands of rows with their call
+// lists do not stay in the cache, and a contact's row is a guess away, so
+// filling them contact by contact waited on memory for every one.
+struct VuccTally
 {
-    vucc_award &row = rows.rowAt(rowIndex);
-    qint32 &seenBits = rows.seenBits(rowIndex);
-    // Every counted contact's confirmation words go in, confirmed or not:
-    // the table shows which services hold a contact even before it counts
-    // as confirmed.
-    const qint32 newBits = qso.confirmed_by() & ~seenBits;
-    if (newBits) {
-        seenBits |= newBits;
-        AwardCounting::addConfirmationWords(row.confirmed_by, newBits);
+    // The call's key, and its text in the record; no call when the row
+    // held its share of calls before this contact.
+    std::uint64_t callKey = 0;
+    const QString *call = nullptr;
+    int row = 0;
+    quint8 bandBit = 0; // the band's bit number plus one; 0 for none
+    quint8 flags = 0;   // sent, received and the confirmation bits
+
+    static constexpr quint8 sentFlag = 1;
+    static constexpr quint8 receivedFlag = 2;
+    static constexpr int confirmationShift = 2;
+    // Only these bits have words.
+    static constexpr qint32 confirmationBits =
+        QSOObject::ConfirmedByLotw | QSOObject::ConfirmedByEqsl | QSOObject::ConfirmedByCard;
+};
+
+// What a contact's band and QSL texts give, remembered by their buffers:
+// the records of the snapshot keep those alive through the pass, so an
+// equal buffer is an equal text, and the contacts of a log share a handful
+// of them. A miss asks the award caches.
+class VuccContactFacts
+{
+public:
+    struct Facts
+    {
+        quint8 bandBit = 0;
+        quint8 qslFlags = 0;
+    };
+    Facts of(const QSOObject &qso)
+    {
+        if (!qso.textView(QSOObject::TextField::satellite).isEmpty())
+            return work(qso);
+        const QString &band = qso.textView(QSOObject::TextField::band_rx);
+        const QString &sent = qso.textView(QSOObject::TextField::qsl_sent);
+        const QString &received = qso.textView(QSOObject::TextField::qsl_received);
+        const Key key{band.constData(), sent.constData(), received.constData(), band.size(), sent.size(),
+                      received.size()};
+        Entry &entry = m_entries[slotOf(key)];
+        if (entry.filled && entry.key == key)
+            return entry.facts;
+        entry = {key, work(qso), true};
+        return entry.facts;
     }
-    ++row.worked;
-    row.bandWorkedMap |= bit;
-    if (qsl.sent)
-        ++row.sent;
-    if (qsl.received) {
-        ++row.received;
-        row.bandConfirmedMap |= bit;
+
+private:
+    struct Key
+    {
+        const QChar *band;
+        const QChar *sent;
+        const QChar *received;
+        qsizetype bandSize;
+        qsizetype sentSize;
+        qsizetype receivedSize;
+        bool operator==(const Key &) const = default;
+    };
+    struct Entry
+    {
+        Key key{};
+        Facts facts;
+        bool filled = false;
+    };
+    static constexpr int entryBits = 6;
+    static constexpr std::size_t entryCount = std::size_t(1) << entryBits;
+    static std::size_t slotOf(const Key &key)
+    {
+        // Texts lie 16 or more bytes apart: mixed by multiplication, so a
+        // handful of them rarely meet in one entry.
+        const std::uint64_t mixed = std::uint64_t(std::uintptr_t(key.band)) * 0x9E3779B97F4A7C15ULL
+                                    ^ std::uint64_t(std::uintptr_t(key.sent)) * 0xC2B2AE3D27D4EB4FULL
+                                    ^ std::uint64_t(std::uintptr_t(key.received)) * 0x165667B19E3779F9ULL;
+        return std::size_t(mixed >> (64 - entryBits));
     }
-    // The list is kept in the order first counted; it is sorted where shown.
-    if (row.worked < AwardCounting::callsKept)
-        rows.addCallOnce(rowIndex, qso.textView(QSOObject::TextField::call));
+    Facts work(const QSOObject &qso)
+    {
+        const AwardCounting::QslFacts qsl = m_qsls.of(qso);
+        const quint32 bit = Bands::bitForBandNumber(AwardCounting::bandNumberOf(qso, m_bands));
+        Facts facts;
+        facts.bandBit = bit ? quint8(std::countr_zero(bit) + 1) : 0;
+        facts.qslFlags = (qsl.sent ? VuccTally::sentFlag : 0) | (qsl.received ? VuccTally::receivedFlag : 0);
+        return facts;
+    }
+
+    AwardCounting::BandTexts m_bands;
+    AwardCounting::QslTexts m_qsls;
+    std::array<Entry, entryCount> m_entries{};
+};
+
+constexpr qsizetype firstCallRoom = 8;
+
+// A call a row takes: its text is copied once every row is filled.
+struct VuccNewCall
+{
+    qsizetype row;
+    const QString *call;
+};
+
+// Whether the row's contacts so far (newCalls from firstOfRow on) hold the
+// call, compared by key and, for keys that are hashes, by text.
+bool holdsCall(const std::vector<std::uint64_t> &keys, const std::vector<VuccNewCall> &newCalls,
+               std::size_t firstOfRow, const VuccTally &tally)
+{
+    const bool exact = AwardCallLists::isExactKey(tally.callKey);
+    for (std::size_t index = 0; index < keys.size(); ++index) {
+        if (keys[index] == tally.callKey && (exact || *newCalls[firstOfRow + index].call == *tally.call))
+            return true;
+    }
+    return false;
+}
+
+// Fills a row from its contacts, in the order they were counted; the calls
+// it takes, each once in the order first counted, go to newCalls.
+void fillRow(qsizetype rowIndex, vucc_award &row, const VuccTally *tally, const VuccTally *end,
+             std::vector<std::uint64_t> &keys, std::vector<VuccNewCall> &newCalls)
+{
+    keys.clear();
+    const std::size_t firstOfRow = newCalls.size();
+    qint32 seenBits = 0;
+    for (; tally != end; ++tally) {
+        // Every counted contact's confirmation words go in, confirmed or not:
+        // the table shows which services hold a contact even before it counts
+        // as confirmed.
+        const qint32 newBits = qint32(tally->flags >> VuccTally::confirmationShift) & ~seenBits;
+        if (newBits) {
+            seenBits |= newBits;
+            AwardCounting::addConfirmationWords(row.confirmed_by, newBits);
+        }
+        ++row.worked;
+        const quint32 bit = tally->bandBit ? quint32(1) << (tally->bandBit - 1) : 0;
+        row.bandWorkedMap |= bit;
+        if (tally->flags & VuccTally::sentFlag)
+            ++row.sent;
+        if (tally->flags & VuccTally::receivedFlag) {
+            ++row.received;
+            row.bandConfirmedMap |= bit;
+        }
+        // The list is kept in the order first counted; it is sorted where shown.
+        if (row.worked < AwardCounting::callsKept && !holdsCall(keys, newCalls, firstOfRow, *tally)) {
+            keys.push_back(tally->callKey);
+            newCalls.push_back({rowIndex, tally->call});
+        }
+    }
+}
+
+// Copies the calls into their rows' lists. Each lies in its own record
+// somewhere on the heap: the texts are fetched some calls ahead.
+void addCalls(VuccTable &table, const std::vector<VuccNewCall> &newCalls)
+{
+    constexpr std::size_t slotsAhead = 8;
+    constexpr std::size_t textsAhead = 4;
+    for (std::size_t index = 0; index < newCalls.size(); ++index) {
+        if (index + slotsAhead < newCalls.size())
+            __builtin_prefetch(newCalls[index + slotsAhead].call);
+        if (index + textsAhead < newCalls.size())
+            __builtin_prefetch(newCalls[index + textsAhead].call->constData());
+        QStringList &calls = table.rows[newCalls[index].row].calls;
+        if (calls.isEmpty()) {
+            // Rows mostly hold a few calls: start with room for some, so the
+            // lists are not regrown call by call.
+            calls.reserve(firstCallRoom);
+        }
+        calls.append(*newCalls[index].call);
+    }
+}
+
+// Puts the tallies in row order, each row's in the order counted.
+void byRow(const std::vector<VuccTally> &tallies, std::vector<int> &rowStarts, std::vector<VuccTally> &ordered)
+{
+    int start = 0;
+    for (int &count : rowStarts) {
+        const int rowCount = count;
+        count = start;
+        start += rowCount;
+    }
+    rowStarts.push_back(start);
+    std::vector<int> next(rowStarts.begin(), rowStarts.end() - 1);
+    ordered.resize(tallies.size());
+    for (const VuccTally &tally : tallies)
+        ordered[size_t(next[size_t(tally.row)]++)] = tally;
+}
+
+// The tallies of a pass, kept by each thread between its passes: megabytes
+// fresh from the system every pass cost more in page faults than the
+// counting itself.
+struct VuccTallyBuffers
+{
+    std::vector<VuccTally> counted;
+    std::vector<VuccTally> ordered;
+};
+
+VuccTallyBuffers &tallyBuffers()
+{
+    thread_local VuccTallyBuffers buffers;
+    buffers.counted.clear();
+    buffers.ordered.clear();
+    return buffers;
 }
 
 } // namespace
@@ -253,8 +435,12 @@ VuccCounting::Result VuccCounting::count(const QSOList *snapshot, const Inputs &
     std::optional<VuccNearStation> nearStation;
     if (inputs.stationLatitudeLongitude)
         nearStation.emplace(inputs.stationLatitudeLongitude->first, inputs.stationLatitudeLongitude->second);
-    AwardCounting::BandTexts bands;
-    AwardCounting::QslTexts qsls;
+    VuccContactFacts contactFacts;
+    VuccTallyBuffers &buffers = tallyBuffers();
+    std::vector<VuccTally> &tallies = buffers.counted;
+    if (snapshot && !inputs.vuccOnly)
+        tallies.reserve(size_t(snapshot->size()));
+    std::vector<int> &tallyCounts = squareRows.tallyCounts();
     // The texts every contact's count reads; with the option on, most
     // contacts are turned away before any is read.
     constexpr quint64 fetchedTexts = AwardCounting::textBits(QSOObject::TextField::grid, QSOObject::TextField::call);
@@ -268,18 +454,44 @@ VuccCounting::Result VuccCounting::count(const QSOList *snapshot, const Inputs &
         const QString &grid = qso.textView(QSOObject::TextField::grid);
         if (grid.size() < 4)
             return;
-        const QVarLengthArray<int, 2> squares = squareRows.squaresOf(grid);
-        if (squares.isEmpty())
+        const std::span<const int> squares = squareRows.squaresOf(grid);
+        if (squares.empty())
             return;
         if (nearStation && !nearStation->of(qso))
             return;
         if (!inputs.search.isEmpty() && !inputs.search.matches(qso))
             return;
-        const AwardCounting::QslFacts qsl = qsls.of(qso);
-        const quint32 bit = Bands::bitForBandNumber(AwardCounting::bandNumberOf(qso, bands));
-        for (int square : squares)
-            addVuccContact(squareRows, squareRows.rowOf(square), qso, qsl, bit);
+        VuccTally tally;
+        const VuccContactFacts::Facts facts = contactFacts.of(qso);
+        tally.bandBit = facts.bandBit;
+        tally.flags = quint8(facts.qslFlags
+                             | ((qso.confirmed_by() & VuccTally::confirmationBits) << VuccTally::confirmationShift));
+        // A row keeps the calls of its first contacts only: past those the
+        // call is not read at all.
+        bool wantsCall = false;
+        for (int square : squares) {
+            const int row = squareRows.rowOf(square);
+            wantsCall = wantsCall || tallyCounts[size_t(row)] + 1 < AwardCounting::callsKept;
+        }
+        if (wantsCall) {
+            tally.call = &qso.textView(QSOObject::TextField::call);
+            tally.callKey = AwardCallLists::keyOf(*tally.call);
+        }
+        for (int square : squares) {
+            tally.row = squareRows.rowOf(square);
+            tallies.push_back(tally);
+            ++tallyCounts[size_t(tally.row)];
+        }
     }, inputs.vuccOnly ? 0 : fetchedTexts);
+    std::vector<int> rowStarts = std::move(tallyCounts);
+    std::vector<VuccTally> &ordered = buffers.ordered;
+    byRow(tallies, rowStarts, ordered);
+    std::vector<std::uint64_t> keys;
+    std::vector<VuccNewCall> newCalls;
+    for (qsizetype row = 0; row < result.table.rows.size(); ++row)
+        fillRow(row, result.table.rows[row], ordered.data() + rowStarts[size_t(row)],
+                ordered.data() + rowStarts[size_t(row) + 1], keys, newCalls);
+    addCalls(result.table, newCalls);
     // Thousands of rows share a few hundred sets of bands: each set's names
     // are made once and shared.
     QHash<quint32, QString> bandNames;
