@@ -161,6 +161,14 @@ function(vellumar_test name)
   # Test code gains nothing from the optimiser and builds about a third
   # faster without it; the code under test keeps the build's own level.
   target_compile_options(${name} PRIVATE -O0)
+  # A test program starts once per suite. Position-independent, each start
+  # has the loader rewrite every pointer of the sanitizers' tables in its
+  # data (millions in the larger programs, most of a second of each start
+  # and memory no start can share); linked at a fixed address it maps them
+  # as they are. The thread sanitizer's build keeps its usual layout.
+  if(NOT VELLUMAR_SANITIZER STREQUAL "thread")
+    target_link_options(${name} PRIVATE -no-pie)
+  endif()
   vellumar_pch_owners()
   target_precompile_headers(${name} REUSE_FROM vlmr_test_pch)
   # AUTOMOC's collection file is empty where the tests keep their Q_OBJECT

@@ -4,10 +4,17 @@
 #include "platform/DebugLog.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QSysInfo>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string_view>
+#include <unistd.h>
 
 namespace {
 
@@ -22,19 +29,49 @@ QByteArray readSmallFile(const QString &path)
     return file.read(maxProcFileBytes);
 }
 
-// The names a process goes by: the kernel's (at most 15 characters) and the
-// file name of its argv[0].
-QStringList processNames(const QString &processFolder)
+// Reads at most the buffer's size of a small file of the process table into
+// buffer and answers how many bytes came; 0 when it cannot be read. Straight
+// system calls into a buffer on the stack: the heart beat looks at every
+// process every few seconds, and a file object with a heap buffer for each
+// of them cost more than all of the beat's other duties.
+template<std::size_t Size>
+std::size_t readProcFile(const QByteArray &path, std::array<char, Size> &buffer)
 {
-    QStringList names;
-    const QByteArray comm = readSmallFile(processFolder + QStringLiteral("/comm")).trimmed();
-    if (!comm.isEmpty())
-        names.append(QString::fromUtf8(comm));
-    const QByteArray commandLine = readSmallFile(processFolder + QStringLiteral("/cmdline"));
-    const QByteArray firstArgument = commandLine.left(commandLine.indexOf('\0'));
-    if (!firstArgument.isEmpty())
-        names.append(QFileInfo(QString::fromUtf8(firstArgument)).fileName());
-    return names;
+    const int descriptor = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return 0;
+    std::size_t filled = 0;
+    while (filled < buffer.size()) {
+        const ssize_t got = ::read(descriptor, buffer.data() + filled, buffer.size() - filled);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        filled += std::size_t(got);
+    }
+    ::close(descriptor);
+    return filled;
+}
+
+// Whether the process goes by name: the kernel's name for it (at most 15
+// characters) or the file name of its argv[0].
+bool processGoesBy(const QByteArray &processFolder, const QByteArray &name)
+{
+    std::array<char, 64> comm{};
+    std::string_view kernelName(comm.data(), readProcFile(processFolder + "/comm", comm));
+    while (!kernelName.empty() && std::isspace(static_cast<unsigned char>(kernelName.back())))
+        kernelName.remove_suffix(1);
+    while (!kernelName.empty() && std::isspace(static_cast<unsigned char>(kernelName.front())))
+        kernelName.remove_prefix(1);
+    const std::string_view wanted(name.constData(), std::size_t(name.size()));
+    if (!kernelName.empty() && kernelName == wanted)
+        return true;
+    std::array<char, maxProcFileBytes> commandLine{};
+    std::string_view firstArgument(commandLine.data(), readProcFile(processFolder + "/cmdline", commandLine));
+    firstArgument = firstArgument.substr(0, firstArgument.find('\0'));
+    const std::size_t slash = firstArgument.rfind('/');
+    const std::string_view fileName = slash == std::string_view::npos ? firstArgument : firstArgument.substr(slash + 1);
+    return !fileName.empty() && fileName == wanted;
 }
 
 QString desktopSetting(const QString &key)
@@ -86,22 +123,30 @@ bool SystemQueries::appIsRunning(const QString &name, bool verbose, const QStrin
 {
     if (name.isEmpty())
         return false;
-    const QStringList entries = QDir(procRoot).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &entry : entries) {
-        bool isProcess = false;
-        entry.toLongLong(&isProcess);
-        if (!isProcess)
+    const QByteArray root = QFile::encodeName(procRoot);
+    const QByteArray wanted = name.toUtf8();
+    DIR *table = ::opendir(root.constData());
+    if (!table)
+        return false;
+    bool running = false;
+    while (const dirent *entry = ::readdir(table)) {
+        const std::string_view entryName(entry->d_name);
+        const bool isProcess = !entryName.empty()
+            && std::all_of(entryName.begin(), entryName.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (!isProcess || (entry->d_type != DT_DIR && entry->d_type != DT_UNKNOWN))
             continue;
-        if (!processNames(procRoot + QLatin1Char('/') + entry).contains(name))
-            continue;
-        if (verbose) {
-            // Linux programs carry no version record the way application
-            // bundles do, so the version is reported as missing.
-            debugLog(QStringLiteral("appIsRunning:%1 Version %2 is running").arg(name, QStringLiteral("(null)")));
+        if (processGoesBy(root + '/' + entry->d_name, wanted)) {
+            running = true;
+            break;
         }
-        return true;
     }
-    return false;
+    ::closedir(table);
+    if (running && verbose) {
+        // Linux programs carry no version record the way application
+        // bundles do, so the version is reported as missing.
+        debugLog(QStringLiteral("appIsRunning:%1 Version %2 is running").arg(name, QStringLiteral("(null)")));
+    }
+    return running;
 }
 
 void SystemQueries::getOSVersion(int *major, int *minor, int *patch)
