@@ -7,10 +7,12 @@
 #include "core/GreatCircle.h"
 #include "maps/MapSettings.h"
 #include "maps/MapViewHost.h"
+#include "maps/globe/GlobeEarthDisc.h"
 #include "maps/globe/GlobeSettings.h"
 #include "maps/globe/GlobeShapes.h"
 #include "maps/globe/GlobeSunPosition.h"
 #include "maps/globe/GlobeTextLabel.h"
+#include "maps/globe/SceneRenderer.h"
 #include "maps/globe/SceneView.h"
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
@@ -249,13 +251,26 @@ SceneStatus Quesa3DView::submitContent(SceneStatus status)
     setNormalLineWidth();
     setSubdivisionWorld();
 
+    // Labels behind the earth, wholly inside its disc, are not sent either:
+    // the depth test would drop every pixel of theirs.
+    const int labelXOffset = 3;
+    const int labelYOffset = 5;
+    const GlobeEarthDisc earthDisc(camera, [&](const QVector3D &point) { return m_renderer->windowPoint(point); });
     const auto label = [&](const QImage &picture, const QVector3D &position) {
         if (status != sceneSuccess || picture.isNull())
             return;
+        if (cameraKnown) {
+            if (const std::optional<QVector3D> anchor = m_renderer->windowPoint(position)) {
+                const QRectF place(std::floor(anchor->x()) + labelXOffset, std::floor(anchor->y()) + labelYOffset,
+                                   picture.width(), picture.height());
+                if (earthDisc.hides(position, place))
+                    return;
+            }
+        }
         ScenePixmapMarkerData marker;
         marker.position = position;
-        marker.xOffset = 3;
-        marker.yOffset = 5;
+        marker.xOffset = labelXOffset;
+        marker.yOffset = labelYOffset;
         marker.pixmap = picture;
         status = view.submitPixmapMarker(marker);
     };

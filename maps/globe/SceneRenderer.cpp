@@ -9,6 +9,9 @@
 namespace {
 
 constexpr int mostLights = 4;
+// Frames a marker picture stays packed without being drawn: about two
+// seconds of a moving globe.
+constexpr qint64 atlasKeepFrames = 60;
 
 } // namespace
 
@@ -311,7 +314,7 @@ GLuint SceneRenderer::textureFor(const SceneTexturePtr &texture)
     return id;
 }
 
-// Pictures whose objects are gone, and labels not drawn last frame.
+// Pictures whose objects are gone, and labels not drawn for a while.
 void SceneRenderer::dropUnusedTextures()
 {
     for (auto it = m_textures.begin(); it != m_textures.end();) {
@@ -322,12 +325,14 @@ void SceneRenderer::dropUnusedTextures()
             ++it;
         }
     }
+    // A label the caller left out for a while (its place turned behind the
+    // earth) keeps its picture, so a turning globe does not upload it again.
+    ++m_frameNumber;
     for (auto it = m_atlas.begin(); it != m_atlas.end();) {
-        if (!it->second.usedThisFrame) {
+        if (m_frameNumber - it->second.lastUsedFrame > atlasKeepFrames) {
             m_atlasDeadArea += qint64(it->second.place.width()) * it->second.place.height();
             it = m_atlas.erase(it);
         } else {
-            it->second.usedThisFrame = false;
             ++it;
         }
     }

@@ -131,11 +131,12 @@ private:
     {
         int page = 0;
         QRect place;
-        bool usedThisFrame = false;
+        qint64 lastUsedFrame = 0;
     };
     std::vector<AtlasPage> m_atlasPages;
     std::unordered_map<qint64, AtlasEntry> m_atlas;
     qint64 m_atlasDeadArea = 0;
+    qint64 m_frameNumber = 0;
     // Markers waiting for their draw, all on one page.
     int m_markerPage = -1;
     std::vector<QVector3D> m_markerCorners;

@@ -89,7 +89,7 @@ const SceneRenderer::AtlasEntry *SceneRenderer::atlasEntryFor(const QImage &pict
 {
     const auto found = m_atlas.find(picture.cacheKey());
     if (found != m_atlas.end()) {
-        found->second.usedThisFrame = true;
+        found->second.lastUsedFrame = m_frameNumber;
         return &found->second;
     }
     const int w = picture.width() + atlasGap;
@@ -126,7 +126,7 @@ const SceneRenderer::AtlasEntry *SceneRenderer::atlasEntryFor(const QImage &pict
     AtlasEntry entry;
     entry.page = int(m_atlasPages.size()) - 1;
     entry.place = QRect(page->shelfRight, page->shelfTop, picture.width(), picture.height());
-    entry.usedThisFrame = true;
+    entry.lastUsedFrame = m_frameNumber;
     page->shelfRight += w;
     page->shelfHeight = std::max(page->shelfHeight, h);
     const QImage rgba = picture.convertToFormat(QImage::Format_RGBA8888);
