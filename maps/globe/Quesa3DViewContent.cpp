@@ -65,6 +65,7 @@ void Quesa3DView::createBoundaries()
         return;
     m_boundarySource = source;
     m_polyLines.clear();
+    m_polyLineReach.clear();
     if (!source)
         return;
     debugLog(QStringLiteral("Quesa3DView:createBoundaries:polys:%1").arg(source->size()));
@@ -77,6 +78,14 @@ void Quesa3DView::createBoundaries()
         vertices.reserve(std::size_t(boundary.size()));
         for (const QPointF &point : boundary)
             vertices.push_back({GlobeShapes::surfacePoint(point.y(), point.x()), vertexColour});
+        QVector3D middle;
+        for (const ScenePolylineVertex &vertex : vertices)
+            middle += vertex.point;
+        middle /= float(std::max<std::size_t>(1, vertices.size()));
+        float reach = 0.0f;
+        for (const ScenePolylineVertex &vertex : vertices)
+            reach = std::max(reach, (vertex.point - middle).length());
+        m_polyLineReach.emplace_back(middle, reach);
         m_polyLines.push_back(std::move(vertices));
     }
 }
@@ -175,10 +184,17 @@ SceneStatus Quesa3DView::submitContent(SceneStatus status)
         shape(circle, m_colours.attributeSetGrey);
     for (const SceneEllipseData &circle : meridians)
         shape(circle, m_colours.attributeSetGrey);
+    // Shapes on the far side of the earth, which hides them, are not sent
+    // (their lines cost the most of a frame on a software renderer).
+    SceneCameraData camera;
+    const bool cameraKnown = view.getCamera(&camera) == sceneSuccess;
     if (m_showCountryBoundaries) {
-        for (const auto &polyline : m_polyLines) {
+        for (std::size_t i = 0; i < m_polyLines.size(); ++i) {
+            const auto &[middle, reach] = m_polyLineReach[i];
+            if (cameraKnown && GlobeShapes::hiddenByEarth(middle, reach, camera.location))
+                continue;
             if (status == sceneSuccess)
-                status = view.submitPolyline(polyline);
+                status = view.submitPolyline(m_polyLines[i]);
         }
     }
     shape(GlobeShapes::sunBoundary(m_sunRotation, 0.0), m_colours.attributeSetGreyLine);
@@ -209,11 +225,7 @@ SceneStatus Quesa3DView::submitContent(SceneStatus status)
     if (rotor != double(GlobeShapes::noRotor))
         shape(GlobeShapes::rotorBeam(stationLatitude, stationLongitude, int(rotor)), m_colours.attributeSetGreen);
 
-    // Thousands of spot and contact circles: those on the far side of the
-    // earth, which hides them, are not sent (their lines cost the most of a
-    // frame on a software renderer).
-    SceneCameraData camera;
-    const bool cameraKnown = view.getCamera(&camera) == sceneSuccess;
+    // Thousands of spot and contact circles, most of the lines.
     const auto markerCircle = [&](double latitude, double longitude, const SceneAttributeSetPtr &colour) {
         const SceneEllipseData circle = GlobeShapes::smallCircle(latitude, longitude, GlobeShapes::spotCircleRadius);
         if (cameraKnown
