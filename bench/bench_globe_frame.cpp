@@ -10,18 +10,21 @@
 #include "maps/globe/GlobeHost.h"
 #include "maps/globe/GlobeSettings.h"
 #include "maps/globe/Quesa3DView.h"
+#include "platform/Clock.h"
 #include "records/DXSpotObject.h"
 #include "records/QSOObject.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QOpenGLContext>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -40,9 +43,13 @@ QPointF spreadPlace(int index, int count)
     return {longitude, latitude};
 }
 
+// Every run draws the same frame: the sun, and so the day's edge and the
+// lighting, stand where they stood at this moment, and the spots' ages with them.
+const QDateTime benchNow(QDate(2024, 3, 20), QTime(16, 0), Qt::UTC);
+
 SpotsArray benchSpotList()
 {
-    const qint64 now = QDateTime::currentSecsSinceEpoch();
+    const qint64 now = benchNow.toSecsSinceEpoch();
     SpotsArray spots;
     spots.reserve(benchSpots);
     for (int i = 0; i < benchSpots; ++i) {
@@ -91,6 +98,13 @@ std::shared_ptr<const QList<QPolygonF>> benchBoundaryList()
         rings->append(ring);
     }
     return rings;
+}
+
+double processCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
 struct BenchGlobeHost : MapViewHost, GlobeHost
@@ -174,12 +188,25 @@ void BM_GlobeFullFrame(benchmark::State &state)
     // The first frame makes the labels; the timed ones find them cached.
     drawOneFrame();
     const int framesBefore = view.framesDrawn();
+    const double processBefore = processCpuSeconds();
     for (auto _ : state)
         drawOneFrame();
+    // Mesa's software renderer draws on threads of its own: the figure
+    // beside the GUI thread's is what the whole process spent per frame.
+    state.counters["process_cpu_ms"] = benchmark::Counter(
+        (processCpuSeconds() - processBefore) * 1000.0 / double(state.iterations()));
     state.counters["frames_drawn"] = view.framesDrawn() - framesBefore;
     state.counters["boundaries"] = view.boundaryCount();
     state.counters["frame_width"] = view.width() * view.devicePixelRatioF();
     state.counters["frame_height"] = view.height() * view.devicePixelRatioF();
+    // The last frame as a PNG, to compare the picture before and after a
+    // change to the drawing.
+    const QString framePng = qEnvironmentVariable("VELLUMAR_BENCH_FRAME_PNG");
+    if (!framePng.isEmpty()) {
+        QFile file(framePng);
+        if (!file.open(QIODevice::WriteOnly) || file.write(view.get3dPngData(1.0)) <= 0)
+            std::fprintf(stderr, "bench_globe_frame: cannot write %s\n", qPrintable(framePng));
+    }
     view.makeMapQuiet();
 }
 BENCHMARK(BM_GlobeFullFrame)->Unit(benchmark::kMillisecond)->Iterations(30);
@@ -193,6 +220,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
+    Clock::setSource([] { return benchNow.toMSecsSinceEpoch(); });
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

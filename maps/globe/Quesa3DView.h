@@ -226,6 +226,9 @@ private:
     GlobeFrameContent::Inputs m_inputs;
     QMatrix4x4 m_sunRotation;
     std::vector<std::vector<ScenePolylineVertex>> m_polyLines;
+    // Each boundary's middle and the distance from it to its farthest
+    // point, to leave out a boundary the earth hides whole.
+    std::vector<std::pair<QVector3D, float>> m_polyLineReach;
     std::shared_ptr<const QList<QPolygonF>> m_boundarySource;
     QPointF m_mouseLocation;
     bool m_commandDown = false;

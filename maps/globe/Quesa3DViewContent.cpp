@@ -7,10 +7,12 @@
 #include "core/GreatCircle.h"
 #include "maps/MapSettings.h"
 #include "maps/MapViewHost.h"
+#include "maps/globe/GlobeEarthDisc.h"
 #include "maps/globe/GlobeSettings.h"
 #include "maps/globe/GlobeShapes.h"
 #include "maps/globe/GlobeSunPosition.h"
 #include "maps/globe/GlobeTextLabel.h"
+#include "maps/globe/SceneRenderer.h"
 #include "maps/globe/SceneView.h"
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
@@ -63,6 +65,7 @@ void Quesa3DView::createBoundaries()
         return;
     m_boundarySource = source;
     m_polyLines.clear();
+    m_polyLineReach.clear();
     if (!source)
         return;
     debugLog(QStringLiteral("Quesa3DView:createBoundaries:polys:%1").arg(source->size()));
@@ -75,6 +78,14 @@ void Quesa3DView::createBoundaries()
         vertices.reserve(std::size_t(boundary.size()));
         for (const QPointF &point : boundary)
             vertices.push_back({GlobeShapes::surfacePoint(point.y(), point.x()), vertexColour});
+        QVector3D middle;
+        for (const ScenePolylineVertex &vertex : vertices)
+            middle += vertex.point;
+        middle /= float(std::max<std::size_t>(1, vertices.size()));
+        float reach = 0.0f;
+        for (const ScenePolylineVertex &vertex : vertices)
+            reach = std::max(reach, (vertex.point - middle).length());
+        m_polyLineReach.emplace_back(middle, reach);
         m_polyLines.push_back(std::move(vertices));
     }
 }
@@ -173,10 +184,17 @@ SceneStatus Quesa3DView::submitContent(SceneStatus status)
         shape(circle, m_colours.attributeSetGrey);
     for (const SceneEllipseData &circle : meridians)
         shape(circle, m_colours.attributeSetGrey);
+    // Shapes on the far side of the earth, which hides them, are not sent
+    // (their lines cost the most of a frame on a software renderer).
+    SceneCameraData camera;
+    const bool cameraKnown = view.getCamera(&camera) == sceneSuccess;
     if (m_showCountryBoundaries) {
-        for (const auto &polyline : m_polyLines) {
+        for (std::size_t i = 0; i < m_polyLines.size(); ++i) {
+            const auto &[middle, reach] = m_polyLineReach[i];
+            if (cameraKnown && GlobeShapes::hiddenByEarth(middle, reach, camera.location))
+                continue;
             if (status == sceneSuccess)
-                status = view.submitPolyline(polyline);
+                status = view.submitPolyline(m_polyLines[i]);
         }
     }
     shape(GlobeShapes::sunBoundary(m_sunRotation, 0.0), m_colours.attributeSetGreyLine);
@@ -207,11 +225,7 @@ SceneStatus Quesa3DView::submitContent(SceneStatus status)
     if (rotor != double(GlobeShapes::noRotor))
         shape(GlobeShapes::rotorBeam(stationLatitude, stationLongitude, int(rotor)), m_colours.attributeSetGreen);
 
-    // Thousands of spot and contact circles: those on the far side of the
-    // earth, which hides them, are not sent (their lines cost the most of a
-    // frame on a software renderer).
-    SceneCameraData camera;
-    const bool cameraKnown = view.getCamera(&camera) == sceneSuccess;
+    // Thousands of spot and contact circles, most of the lines.
     const auto markerCircle = [&](double latitude, double longitude, const SceneAttributeSetPtr &colour) {
         const SceneEllipseData circle = GlobeShapes::smallCircle(latitude, longitude, GlobeShapes::spotCircleRadius);
         if (cameraKnown
@@ -249,13 +263,26 @@ SceneStatus Quesa3DView::submitContent(SceneStatus status)
     setNormalLineWidth();
     setSubdivisionWorld();
 
+    // Labels behind the earth, wholly inside its disc, are not sent either:
+    // the depth test would drop every pixel of theirs.
+    const int labelXOffset = 3;
+    const int labelYOffset = 5;
+    const GlobeEarthDisc earthDisc(camera, [&](const QVector3D &point) { return m_renderer->windowPoint(point); });
     const auto label = [&](const QImage &picture, const QVector3D &position) {
         if (status != sceneSuccess || picture.isNull())
             return;
+        if (cameraKnown) {
+            if (const std::optional<QVector3D> anchor = m_renderer->windowPoint(position)) {
+                const QRectF place(std::floor(anchor->x()) + labelXOffset, std::floor(anchor->y()) + labelYOffset,
+                                   picture.width(), picture.height());
+                if (earthDisc.hides(position, place))
+                    return;
+            }
+        }
         ScenePixmapMarkerData marker;
         marker.position = position;
-        marker.xOffset = 3;
-        marker.yOffset = 5;
+        marker.xOffset = labelXOffset;
+        marker.yOffset = labelYOffset;
         marker.pixmap = picture;
         status = view.submitPixmapMarker(marker);
     };

@@ -1,5 +1,6 @@
 #include "maps/globe/SceneRenderer.h"
 
+#include "maps/globe/SceneShaders.h"
 #include "platform/DebugLog.h"
 
 #include <QOpenGLShaderProgram>
@@ -8,79 +9,9 @@
 namespace {
 
 constexpr int mostLights = 4;
-
-const char *const vertexShader = R"(#version 120
-attribute vec3 aPosition;
-attribute vec3 aNormal;
-attribute vec2 aUV;
-attribute vec3 aColour;
-uniform mat4 uModel;
-uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
-uniform bool uWindowSpace;
-varying vec3 vWorld;
-varying vec3 vNormal;
-varying vec2 vUV;
-varying vec3 vColour;
-void main()
-{
-    vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
-    vUV = aUV;
-    vColour = aColour;
-    gl_Position = uWindowSpace ? vec4(aPosition, 1.0) : uViewProjection * world;
-}
-)";
-
-// Phong: the ambient lights' sum plus, for each directional, point and
-// spot light, its diffuse share and a small highlight. A texture replaces the
-// diffuse colour.
-const char *const fragmentShader = R"(#version 120
-uniform bool uLit;
-uniform bool uTextured;
-uniform bool uTextureAlpha;
-uniform sampler2D uTexture;
-uniform vec3 uAmbient;
-uniform int uLightCount;
-uniform vec4 uLightPosition[4];
-uniform vec3 uLightColour[4];
-uniform vec4 uLightCone[4];
-uniform vec3 uEye;
-varying vec3 vWorld;
-varying vec3 vNormal;
-varying vec2 vUV;
-varying vec3 vColour;
-void main()
-{
-    vec4 texel = uTextured ? texture2D(uTexture, vUV) : vec4(vColour, 1.0);
-    float alpha = uTextureAlpha ? texel.a : 1.0;
-    if (!uLit) {
-        gl_FragColor = vec4(texel.rgb, alpha);
-        return;
-    }
-    vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing)
-        n = -n;
-    vec3 view = normalize(uEye - vWorld);
-    vec3 light = uAmbient;
-    vec3 highlight = vec3(0.0);
-    for (int i = 0; i < 4; ++i) {
-        if (i >= uLightCount)
-            break;
-        vec3 toLight = uLightPosition[i].w == 0.0 ? normalize(uLightPosition[i].xyz)
-                                                   : normalize(uLightPosition[i].xyz - vWorld);
-        float share = 1.0;
-        if (uLightCone[i].w > 0.0)
-            share = dot(-toLight, normalize(uLightCone[i].xyz)) >= uLightCone[i].w ? 1.0 : 0.0;
-        float diffuse = max(dot(n, toLight), 0.0) * share;
-        light += uLightColour[i] * diffuse;
-        if (diffuse > 0.0)
-            highlight += uLightColour[i] * 0.15 * pow(max(dot(reflect(-toLight, n), view), 0.0), 16.0);
-    }
-    gl_FragColor = vec4(texel.rgb * light + highlight, alpha);
-}
-)";
+// Frames a marker picture stays packed without being drawn: about two
+// seconds of a moving globe.
+constexpr qint64 atlasKeepFrames = 60;
 
 } // namespace
 
@@ -89,7 +20,7 @@ SceneRenderer::SceneRenderer() = default;
 SceneRenderer::~SceneRenderer()
 {
     // Textures go with the context; the owner makes it current first.
-    if (!m_program)
+    if (!isReady())
         return;
     for (auto &[key, texture] : m_textures)
         glDeleteTextures(1, &texture.id);
@@ -103,18 +34,26 @@ SceneRenderer::~SceneRenderer()
 bool SceneRenderer::initialize()
 {
     initializeOpenGLFunctions();
-    auto program = std::make_unique<QOpenGLShaderProgram>();
-    program->bindAttributeLocation("aPosition", positionAttribute);
-    program->bindAttributeLocation("aNormal", normalAttribute);
-    program->bindAttributeLocation("aUV", uvAttribute);
-    program->bindAttributeLocation("aColour", colourAttribute);
-    if (!program->addShaderFromSourceCode(QOpenGLShader::Vertex, vertexShader)
-        || !program->addShaderFromSourceCode(QOpenGLShader::Fragment, fragmentShader) || !program->link()) {
-        debugLog(QStringLiteral("SceneRenderer:initialize:shader failed %1").arg(program->log()));
-        return false;
+    Programs programs;
+    for (const SceneShaders::Kind kind : {SceneShaders::Kind::general, SceneShaders::Kind::vertexLit,
+                                          SceneShaders::Kind::lines, SceneShaders::Kind::markers}) {
+        programs[std::size_t(kind)] = SceneShaders::build(kind);
+        if (!programs[std::size_t(kind)])
+            return false;
     }
-    m_program = std::move(program);
+    m_programs = std::move(programs);
+    m_program = m_programs[std::size_t(SceneShaders::Kind::general)].get();
     return true;
+}
+
+QOpenGLShaderProgram &SceneRenderer::use(SceneShaders::Kind kind)
+{
+    QOpenGLShaderProgram &program = *m_programs[std::size_t(kind)];
+    if (m_current != &program) {
+        program.bind();
+        m_current = &program;
+    }
+    return program;
 }
 
 void SceneRenderer::beginFrame(const Frame &frame)
@@ -136,29 +75,35 @@ void SceneRenderer::beginFrame(const Frame &frame)
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    if (!m_program)
+    if (!isReady())
         return;
-    m_program->bind();
-    m_program->setUniformValue("uViewProjection", frame.projection * frame.view);
-    m_program->setUniformValue("uEye", frame.eye);
-    m_program->setUniformValue("uTexture", 0);
-    m_program->setUniformValue("uWindowSpace", false);
-    setLightUniforms();
+    m_current = nullptr;
+    for (const auto &program : m_programs) {
+        program->bind();
+        program->setUniformValue("uViewProjection", frame.projection * frame.view);
+        program->setUniformValue("uTexture", 0);
+    }
+    for (const SceneShaders::Kind kind : {SceneShaders::Kind::general, SceneShaders::Kind::vertexLit}) {
+        QOpenGLShaderProgram &program = use(kind);
+        program.setUniformValue("uEye", frame.eye);
+        setLightUniforms(program);
+    }
 }
 
 void SceneRenderer::endFrame()
 {
     flushLines();
     flushMarkers();
-    if (m_program)
-        m_program->release();
+    if (m_current)
+        m_current->release();
+    m_current = nullptr;
     for (GLuint attribute : {positionAttribute, normalAttribute, uvAttribute, colourAttribute})
         glDisableVertexAttribArray(attribute);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
 }
 
-void SceneRenderer::setLightUniforms()
+void SceneRenderer::setLightUniforms(QOpenGLShaderProgram &program)
 {
     QVector3D ambient;
     QVector4D positions[mostLights];
@@ -184,19 +129,18 @@ void SceneRenderer::setLightUniforms()
                            : QVector4D();
         colours[count++] = colour;
     }
-    m_program->setUniformValue("uAmbient", ambient);
-    m_program->setUniformValue("uLightCount", count);
-    m_program->setUniformValueArray("uLightPosition", positions, mostLights);
-    m_program->setUniformValueArray("uLightColour", colours, mostLights);
-    m_program->setUniformValueArray("uLightCone", cones, mostLights);
+    program.setUniformValue("uAmbient", ambient);
+    program.setUniformValue("uLightCount", count);
+    program.setUniformValueArray("uLightPosition", positions, mostLights);
+    program.setUniformValueArray("uLightColour", colours, mostLights);
+    program.setUniformValueArray("uLightCone", cones, mostLights);
 }
 
-void SceneRenderer::applyState(const DrawState &state)
+void SceneRenderer::applyState(const DrawState &state, QOpenGLShaderProgram &program)
 {
-    m_program->setUniformValue("uModel", state.model);
-    m_program->setUniformValue("uNormalMatrix", state.model.normalMatrix());
-    m_program->setUniformValue("uLit", state.lit);
-    m_program->setUniformValue("uTextureAlpha", false);
+    program.setUniformValue("uModel", state.model);
+    program.setUniformValue("uNormalMatrix", state.model.normalMatrix());
+    program.setUniformValue("uLit", state.lit);
     if (state.cullBackFaces)
         glEnable(GL_CULL_FACE);
     else
@@ -217,13 +161,17 @@ void SceneRenderer::drawTriangles(const std::vector<QVector3D> &positions, const
                                   const std::vector<QVector2D> &uvs, const std::vector<unsigned> &triangles,
                                   const QVector3D &colour, const DrawState &state)
 {
-    if (!m_program || positions.empty() || triangles.empty())
+    if (!isReady() || positions.empty() || triangles.empty())
         return;
     flushLines();
     flushMarkers();
-    applyState(state);
+    // Lit per pixel only where the scene asks for it; otherwise at the
+    // vertices, which is what the interpolation style means.
+    const bool perVertex = state.lit && state.interpolation != SceneInterpolation::pixel;
+    QOpenGLShaderProgram &program = use(perVertex ? SceneShaders::Kind::vertexLit : SceneShaders::Kind::general);
+    applyState(state, program);
     const GLuint texture = state.texture && uvs.size() == positions.size() ? textureFor(state.texture) : 0;
-    m_program->setUniformValue("uTextured", texture != 0);
+    program.setUniformValue("uTextured", texture != 0);
     if (texture) {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, texture);
@@ -259,7 +207,7 @@ void SceneRenderer::drawTriangles(const std::vector<QVector3D> &positions, const
 void SceneRenderer::drawLineStrip(const std::vector<QVector3D> &points, const std::vector<QVector3D> &colours,
                                   const DrawState &state)
 {
-    if (!m_program || points.size() < 2 || colours.size() != points.size())
+    if (!isReady() || points.size() < 2 || colours.size() != points.size())
         return;
     flushMarkers();
     const SceneLineBatch::Key key{state.model, state.lineWidth, state.antiAliasLines};
@@ -273,7 +221,7 @@ void SceneRenderer::drawLineStrip(const std::vector<QVector3D> &points, const st
 // is one call.
 void SceneRenderer::flushLines()
 {
-    if (!m_program || m_lines.empty())
+    if (!isReady() || m_lines.empty())
         return;
     if (m_lineBatchesDrawn == m_lineBuffers.size()) {
         LineBuffers buffers;
@@ -302,8 +250,7 @@ void SceneRenderer::flushLines()
     lines.lineWidth = m_lines.key().lineWidth;
     lines.antiAliasLines = m_lines.key().antiAlias;
     lines.lit = false; // a line has no surface to light
-    applyState(lines);
-    m_program->setUniformValue("uTextured", false);
+    applyState(lines, use(SceneShaders::Kind::lines));
     glEnableVertexAttribArray(positionAttribute);
     glVertexAttribPointer(positionAttribute, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
     glDisableVertexAttribArray(normalAttribute);
@@ -367,7 +314,7 @@ GLuint SceneRenderer::textureFor(const SceneTexturePtr &texture)
     return id;
 }
 
-// Pictures whose objects are gone, and labels not drawn last frame.
+// Pictures whose objects are gone, and labels not drawn for a while.
 void SceneRenderer::dropUnusedTextures()
 {
     for (auto it = m_textures.begin(); it != m_textures.end();) {
@@ -378,12 +325,14 @@ void SceneRenderer::dropUnusedTextures()
             ++it;
         }
     }
+    // A label the caller left out for a while (its place turned behind the
+    // earth) keeps its picture, so a turning globe does not upload it again.
+    ++m_frameNumber;
     for (auto it = m_atlas.begin(); it != m_atlas.end();) {
-        if (!it->second.usedThisFrame) {
+        if (m_frameNumber - it->second.lastUsedFrame > atlasKeepFrames) {
             m_atlasDeadArea += qint64(it->second.place.width()) * it->second.place.height();
             it = m_atlas.erase(it);
         } else {
-            it->second.usedThisFrame = false;
             ++it;
         }
     }

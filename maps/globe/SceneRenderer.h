@@ -1,20 +1,22 @@
 #pragma once
 
 #include "maps/globe/SceneLineBatch.h"
+#include "maps/globe/SceneShaders.h"
 #include "maps/globe/SceneTypes.h"
 
 #include <QMatrix4x4>
 #include <QOpenGLFunctions>
 #include <QRect>
 #include <QVector2D>
+#include <array>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 class QOpenGLShaderProgram;
 
-// The OpenGL side of the scene layer: one shader program for Phong-lit and
-// unlit surfaces and lines, the textures of the scene and of the markers.
+// The OpenGL side of the scene layer: a shader program for each kind of draw
+// (SceneShaders), the textures of the scene and of the markers.
 // Lives in one GL context and is used with it current (GUI thread).
 class SceneRenderer : protected QOpenGLFunctions
 {
@@ -29,6 +31,7 @@ public:
         bool antiAliasLines = true;
         bool antiAliasFilled = false;
         float lineWidth = 1.0f;
+        SceneInterpolation interpolation = SceneInterpolation::vertex;
         SceneFillStyle fill = SceneFillStyle::filled;
         SceneTexturePtr texture;
     };
@@ -81,8 +84,9 @@ private:
     const AtlasEntry *atlasEntryFor(const QImage &picture);
     void flushMarkers();
     void dropAtlas();
-    void applyState(const DrawState &state);
-    void setLightUniforms();
+    QOpenGLShaderProgram &use(SceneShaders::Kind kind);
+    void applyState(const DrawState &state, QOpenGLShaderProgram &program);
+    void setLightUniforms(QOpenGLShaderProgram &program);
     void dropUnusedTextures();
     void flushLines();
 
@@ -100,7 +104,11 @@ private:
     std::vector<LineBuffers> m_lineBuffers;
     std::size_t m_lineBatchesDrawn = 0;
 
-    std::unique_ptr<QOpenGLShaderProgram> m_program;
+    using Programs = std::array<std::unique_ptr<QOpenGLShaderProgram>, 4>; // by SceneShaders::Kind
+    Programs m_programs;
+    QOpenGLShaderProgram *m_program = nullptr; // the general one, there once all are
+    QOpenGLShaderProgram *m_current = nullptr; // bound now
+
     Frame m_frame;
     struct SceneTexture
     {
@@ -123,11 +131,12 @@ private:
     {
         int page = 0;
         QRect place;
-        bool usedThisFrame = false;
+        qint64 lastUsedFrame = 0;
     };
     std::vector<AtlasPage> m_atlasPages;
     std::unordered_map<qint64, AtlasEntry> m_atlas;
     qint64 m_atlasDeadArea = 0;
+    qint64 m_frameNumber = 0;
     // Markers waiting for their draw, all on one page.
     int m_markerPage = -1;
     std::vector<QVector3D> m_markerCorners;

@@ -3,6 +3,7 @@
 
 #include "maps/globe/SceneRenderer.h"
 
+#include "maps/globe/SceneShaders.h"
 #include "platform/DebugLog.h"
 
 #include <QOpenGLShaderProgram>
@@ -20,7 +21,7 @@ void SceneRenderer::drawMarker(const QVector3D &position, int xOffset, int yOffs
                                const DrawState &state)
 {
     const std::optional<QVector3D> anchor = windowPoint(state.model.map(position));
-    if (!m_program || !anchor || picture.isNull() || m_frame.pane.isEmpty())
+    if (!isReady() || !anchor || picture.isNull() || m_frame.pane.isEmpty())
         return;
     flushLines();
     const AtlasEntry *entry = atlasEntryFor(picture);
@@ -50,7 +51,7 @@ void SceneRenderer::drawMarker(const QVector3D &position, int xOffset, int yOffs
 // still covers an earlier.
 void SceneRenderer::flushMarkers()
 {
-    if (!m_program || m_markerCorners.empty() || m_markerPage < 0) {
+    if (!isReady() || m_markerCorners.empty() || m_markerPage < 0) {
         m_markerCorners.clear();
         m_markerUvs.clear();
         return;
@@ -64,12 +65,9 @@ void SceneRenderer::flushMarkers()
     flat.lit = false;
     flat.cullBackFaces = false;
     flat.antiAliasLines = false;
-    applyState(flat);
+    applyState(flat, use(SceneShaders::Kind::markers));
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    m_program->setUniformValue("uWindowSpace", true);
-    m_program->setUniformValue("uTextured", true);
-    m_program->setUniformValue("uTextureAlpha", true);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, m_atlasPages[std::size_t(m_markerPage)].id);
     glEnableVertexAttribArray(positionAttribute);
@@ -80,7 +78,6 @@ void SceneRenderer::flushMarkers()
     glDisableVertexAttribArray(colourAttribute);
     glDrawElements(GL_TRIANGLES, GLsizei(quads * 6), GL_UNSIGNED_INT, m_markerTriangles.data());
     glBindTexture(GL_TEXTURE_2D, 0);
-    m_program->setUniformValue("uWindowSpace", false);
     m_markerCorners.clear();
     m_markerUvs.clear();
     m_markerPage = -1;
@@ -92,7 +89,7 @@ const SceneRenderer::AtlasEntry *SceneRenderer::atlasEntryFor(const QImage &pict
 {
     const auto found = m_atlas.find(picture.cacheKey());
     if (found != m_atlas.end()) {
-        found->second.usedThisFrame = true;
+        found->second.lastUsedFrame = m_frameNumber;
         return &found->second;
     }
     const int w = picture.width() + atlasGap;
@@ -129,7 +126,7 @@ const SceneRenderer::AtlasEntry *SceneRenderer::atlasEntryFor(const QImage &pict
     AtlasEntry entry;
     entry.page = int(m_atlasPages.size()) - 1;
     entry.place = QRect(page->shelfRight, page->shelfTop, picture.width(), picture.height());
-    entry.usedThisFrame = true;
+    entry.lastUsedFrame = m_frameNumber;
     page->shelfRight += w;
     page->shelfHeight = std::max(page->shelfHeight, h);
     const QImage rgba = picture.convertToFormat(QImage::Format_RGBA8888);

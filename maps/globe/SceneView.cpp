@@ -248,6 +248,7 @@ SceneRenderer::DrawState SceneView::drawState() const
     state.antiAliasLines = m_state.antiAlias.on;
     state.antiAliasFilled = m_state.antiAlias.on && m_state.antiAlias.mode == 2;
     state.lineWidth = m_state.lineWidth;
+    state.interpolation = m_state.interpolation;
     state.fill = m_state.fill;
     state.texture = m_state.texture;
     return state;
