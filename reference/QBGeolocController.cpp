@@ -4,6 +4,7 @@
 #include "reference/DataFileCipher.h"
 #include "reference/DataFileText.h"
 #include "reference/GzipData.h"
+#include "reference/ShippedListFallback.h"
 #include "reference/TextNumberValues.h"
 
 #include <QCryptographicHash>
@@ -34,33 +35,22 @@ QBGeolocController::QBGeolocController(GeolocHost *appDelegate, const Setting<QS
 {
 }
 
-QString QBGeolocController::tablePath() const
+bool QBGeolocController::loadGeoloc()
 {
     const QString fileName = QLatin1String(tableFileName);
     const QString updated = QDir(m_appDelegate->dataPath()).filePath(fileName);
-    if (QFileInfo(updated).isReadable())
-        return updated;
     const QString shipped = QDir(m_appDelegate->shippedDataFilesPath()).filePath(fileName);
-    return QFileInfo::exists(shipped) ? shipped : QString();
-}
-
-bool QBGeolocController::loadGeoloc()
-{
-    const QString path = tablePath();
-    if (path.isEmpty())
-        return false;
-    QString error;
-    const std::optional<QByteArray> bytes = DataFileText::readFile(path, &error);
-    if (!bytes) {
-        debugLog(QStringLiteral("loadGeoloc array:no file to load:[%1]").arg(path));
-        return false;
-    }
-    if (m_devDebug || bytes->isEmpty())
-        debugLog(QStringLiteral("loadGeoloc array:length:[%1]").arg(bytes->size()));
-    if (bytes->isEmpty())
-        return false;
-
-    std::optional<Table> table = decodeTable(*bytes, true);
+    // A damaged or cut-short copy in the data folder gives way to the shipped
+    // one, as the other lists do; with no shipped copy the table in use stays.
+    std::optional<Table> table = ShippedListFallback<Table>::load(
+        QFileInfo(updated).isReadable() ? updated : QString(), QFileInfo::exists(shipped) ? shipped : QString(),
+        fileName, [this](const QString &path) { return readTable(path); },
+        [](const Table &read) { return read.inFileOrder.size(); },
+        [this](const QString &name, const QString &reason) {
+            debugLog(QStringLiteral("loadGeoloc:%1 of the data folder refused (%2), the shipped copy is used")
+                         .arg(name, reason));
+            m_appDelegate->shippedListInUse(name, reason);
+        });
     if (!table)
         return false;
     const qsizetype records = table->inFileOrder.size();
@@ -77,6 +67,21 @@ bool QBGeolocController::loadGeoloc()
         m_recordCount = records;
     }
     return true;
+}
+
+std::optional<QBGeolocController::Table> QBGeolocController::readTable(const QString &path)
+{
+    QString error;
+    const std::optional<QByteArray> bytes = DataFileText::readFile(path, &error);
+    if (!bytes) {
+        debugLog(QStringLiteral("loadGeoloc array:no file to load:[%1]").arg(path));
+        return std::nullopt;
+    }
+    if (m_devDebug || bytes->isEmpty())
+        debugLog(QStringLiteral("loadGeoloc array:length:[%1]").arg(bytes->size()));
+    if (bytes->isEmpty())
+        return std::nullopt;
+    return decodeTable(*bytes, true);
 }
 
 std::optional<QBGeolocController::Table> QBGeolocController::decodeTable(const QByteArray &fileBytes,

@@ -19,6 +19,8 @@
 // characters with it. The table is read from the enciphered file
 // geoloc_01.dtz, built aside and swapped in whole, so a failed or damaged
 // reload leaves the previous table in place and readers never see half of one.
+// A damaged or cut-short copy in the data folder gives way to the shipped
+// copy, and the host is told.
 class QBGeolocController
 {
 public:
@@ -69,7 +71,8 @@ private:
     };
     using TablePtr = std::shared_ptr<const Table>;
 
-    QString tablePath() const;
+    // One copy of the table file; none (logged) when it cannot be read or used.
+    std::optional<Table> readTable(const QString &path);
     // Deciphers, decompresses and parses table-file bytes; none (logged) on failure.
     std::optional<Table> decodeTable(const QByteArray &fileBytes, bool resolveExceptions);
     std::shared_ptr<call_geoloc> recordFromLine(const QString &line) const;

@@ -54,6 +54,11 @@ public:
     // merged then); false when it could not be read or inserted, nothing
     // merged either. The caller holds the busy mark with token.
     bool mergeDatabase(const QString &path, const LogBusyToken &token);
+    // Called on the merge queue after each contact inserted, inside the
+    // merge's transaction, with the number inserted so far: lets a test hold
+    // a merge at a known point. Set it before the merge starts.
+    using MergeInsertHook = std::function<void(int merged)>;
+    void setMergeInsertHook(MergeInsertHook hook) { m_mergeInsertHook = std::move(hook); }
 
 private:
     void onMainQueue(std::function<void()> job) const;
@@ -72,4 +77,5 @@ private:
     QSODataSource &m_dataSource;
     LogJobHost &m_host;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    MergeInsertHook m_mergeInsertHook;
 };

@@ -158,11 +158,17 @@ bool LogMaintenance::mergeDatabase(const QString &path, const LogBusyToken &toke
     const QString target = logFileName();
     LogFileMerger::Result result = LogFileMerger::merge(
         path, *database, [this] { return m_host.checkForCancelAlert(QStringLiteral("Stopped Merging")); },
-        [this, target](int merged) { showStatusText(QStringLiteral("%1 Records Merged into %2").arg(merged).arg(target)); });
+        [this, target](int merged) {
+            if (m_mergeInsertHook)
+                m_mergeInsertHook(merged);
+            showStatusText(QStringLiteral("%1 Records Merged into %2").arg(merged).arg(target));
+        });
     switch (result.outcome) {
     case LogFileMerger::Outcome::Failed:
         return false;
     case LogFileMerger::Outcome::Cancelled:
+        if (m_dataSource.shuttingDown())
+            debugLog(QStringLiteral("mergeDatabase:stopped by the program's end, nothing of [%1] merged").arg(path));
         return true;
     case LogFileMerger::Outcome::Merged:
         break;

@@ -1,4 +1,7 @@
 #include "tests/app/StartupFixture.h"
+#include "log/commands/LogMenuController.h"
+#include "log/store/LogMaintenance.h"
+#include "tests/log/store/OldLogFiles.h"
 
 #include <QTimeZone>
 
@@ -322,6 +325,37 @@ TEST_F(StartupFixture, QuitDuringAnExportLeavesNoPartFileAndTheLogWhole)
     EXPECT_EQ(SqliteCli::run(logFile, QStringLiteral("SELECT count(*) FROM %1 WHERE qsl_sent LIKE '%Script%';").arg(table)),
               QStringLiteral("0"));
     EXPECT_EQ(SqliteCli::run(logFile, QStringLiteral("SELECT count(*) FROM %1;").arg(table)), QString::number(contacts));
+    EXPECT_EQ(SqliteCli::run(logFile, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("'ok'"));
+}
+
+// Quit while a merge inserts the other file's contacts: the merge stops, its
+// inserts are rolled back, and the log holds what it held before.
+TEST_F(StartupFixture, QuitDuringAMergeLeavesTheLogAsItWas)
+{
+    startAndOpenTheLog();
+    QSODataSource *log = controller->qsoDataSource();
+    const QString logFile = log->dbname();
+    const QString other = TestEnvironment::makeTempDir(QStringLiteral("quit_during_merge")) + QStringLiteral("/other.sql");
+    OldLogFiles::make(other, QSOSchema::currentVersion, 40);
+    LogMaintenance &maintenance = controller->logCommands()->menu().maintenance();
+    // The merge is held after its tenth insert until the quit has been asked
+    // for, so the quit lands inside the merge's transaction.
+    std::atomic<bool> held{false};
+    maintenance.setMergeInsertHook([&](int merged) {
+        if (merged != 10)
+            return;
+        held = true;
+        TestWait::until([&] { return controller->shuttingDown(); });
+    });
+    LogCapture capture;
+    maintenance.mergeDB(other, false);
+    ASSERT_TRUE(TestWait::until([&] { return held.load(); }));
+    controller->quitRequested();
+    ASSERT_TRUE(waitForExit(TestWait::limitMs));
+    controller.reset();
+    EXPECT_TRUE(capture.contains(QStringLiteral("mergeDatabase:stopped by the program's end, nothing of [%1] merged").arg(other)));
+    EXPECT_EQ(SqliteCli::run(logFile, QStringLiteral("SELECT count(*) FROM %1;").arg(QSOSchema::currentTableName())),
+              QStringLiteral("0"));
     EXPECT_EQ(SqliteCli::run(logFile, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("'ok'"));
 }
 

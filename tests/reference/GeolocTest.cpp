@@ -45,10 +45,16 @@ public:
         return record;
     }
 
+    void shippedListInUse(const QString &fileName, const QString &reason) override
+    {
+        notices.append(fileName + QStringLiteral(": ") + reason);
+    }
+
     QString dataFile() const { return QDir(m_data).filePath(QLatin1String(QBGeolocController::tableFileName)); }
     QString shippedFile() const { return QDir(m_shipped).filePath(QLatin1String(QBGeolocController::tableFileName)); }
 
     QSet<QString> exceptions;
+    QStringList notices;
 
 private:
     QString m_data;
@@ -235,6 +241,50 @@ TEST(GeolocTest, DamagedTableKeepsThePreviousOne)
         EXPECT_NE(geoloc.getGeoloc(QStringLiteral("DL1ABC")), nullptr) << c.name;
         EXPECT_EQ(bestMatchCall(geoloc, "K1ABZ"), QStringLiteral("K1ABA")) << c.name;
     }
+}
+
+// A data-folder copy that cannot be used, or is cut short, gives way to the
+// shipped table, and the host is told why; a good copy is used without a word.
+TEST(GeolocTest, ADamagedDataFolderCopyGivesWayToTheShippedTable)
+{
+    const QByteArray good = tableFile(stationTable);
+    struct Case
+    {
+        const char *name;
+        QByteArray file;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"empty file", QByteArray(), "could not be read"},
+        {"junk", QByteArray("<html><body>Not Found</body></html>\n").repeated(40), "could not be read"},
+        {"last block cut off", good.left(good.size() - 16), "could not be read"},
+        {"no usable line", tableFile(QByteArray("// nothing\n").repeated(40) + "K1ABC\t1\n"), "could not be read"},
+        {"cut short", tableFile(stationTable.left(stationTable.indexOf("K1ABB"))), "holds 3 records, the shipped copy 5"},
+    };
+    for (const Case &c : cases) {
+        FakeGeolocHost host("geoloc-fallback");
+        writeTable(host.shippedFile(), good);
+        writeTable(host.dataFile(), c.file);
+        QBGeolocController geoloc(&host, host.settings.dataFileKey);
+        LogCapture log;
+        ASSERT_TRUE(geoloc.loadGeoloc()) << c.name;
+        EXPECT_EQ(geoloc.count(), 5) << c.name;
+        EXPECT_EQ(geoloc.getGeoloc(QStringLiteral("W1AW"))->first_name, QStringLiteral("Hiram")) << c.name;
+        ASSERT_EQ(host.notices.size(), 1) << c.name;
+        EXPECT_TRUE(host.notices.first().startsWith(QStringLiteral("geoloc_01.dtz: ")));
+        EXPECT_TRUE(host.notices.first().contains(QLatin1String(c.reason))) << c.name << " " << host.notices.first().toStdString();
+        EXPECT_TRUE(log.contains(QStringLiteral("loadGeoloc:geoloc_01.dtz of the data folder refused"))) << c.name;
+    }
+
+    FakeGeolocHost host("geoloc-fallback-good");
+    writeTable(host.shippedFile(), good);
+    QByteArray renamed = stationTable;
+    renamed.replace("Hiram", "Hiram Percy");
+    writeTable(host.dataFile(), tableFile(renamed));
+    QBGeolocController geoloc(&host, host.settings.dataFileKey);
+    ASSERT_TRUE(geoloc.loadGeoloc());
+    EXPECT_EQ(geoloc.getGeoloc(QStringLiteral("W1AW"))->first_name, QStringLiteral("Hiram Percy"));
+    EXPECT_TRUE(host.notices.isEmpty());
 }
 
 TEST(GeolocTest, KeyComesFromTheSetting)
