@@ -43,6 +43,7 @@ public:
 
     MyRadioController &controller() const { return *m_controller; }
     PortRouter &portRouter() const { return *m_router; }
+    AppFlexRig &flexRig() const { return *m_flexRig; }
     // The TCI client as the spot feed uses it, and whether it is connected
     // as the rig's port.
     TciSpotLink *tciSpotLink() const;

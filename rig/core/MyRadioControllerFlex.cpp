@@ -9,6 +9,7 @@
 #include "rig/core/RigWindow.h"
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 // Opening a FlexRadio: discovery must name the radio, the SDR connection must
@@ -51,11 +52,14 @@ void MyRadioController::waitOnFlexDiscovery(const QString &caller, double second
         _waitingFlexDiscovery.store(false);
         return;
     }
-    double waited = 0.0;
-    while (discoveredFlexRadios().isEmpty() && waited < seconds) {
+    // Whole steps, so the time-out is not lost in the sum of small ones.
+    const int steps = int(std::ceil(seconds / discoveryStepSeconds - 1e-9));
+    int step = 0;
+    while (discoveredFlexRadios().isEmpty() && step < steps) {
         pause(discoveryStepSeconds);
-        waited += discoveryStepSeconds;
+        ++step;
     }
+    const double waited = step * discoveryStepSeconds;
     const qsizetype found = discoveredFlexRadios().size();
     debugLog(QStringLiteral("waitOnFlexDiscovery:[%1]: %2 available flex %3 after %4 seconds")
                  .arg(caller)
