@@ -402,6 +402,7 @@ AppRig::~AppRig()
     if (MainWindow *window = m_app.mainWindow(); window && m_radioSetMenuItem)
         window->windowsMenu()->removeAction(m_radioSetMenuItem);
     *m_rigHandle = nullptr;
+    m_app.sdrDiscovery().setFlexStateHandler({});
     m_controller.reset();
     m_flexRig.reset();
     m_families.reset();

@@ -263,10 +263,15 @@ bool FlexCommandSet::setSplitkHz(double kilohertz, quint64, int)
 void FlexCommandSet::afterOnMain(double milliseconds, std::function<void()> job) const
 {
     const auto delay = std::chrono::milliseconds(qint64(std::ceil(milliseconds)));
+    std::weak_ptr<int> alive = m_lifetime;
+    auto guarded = [alive, job = std::move(job)] {
+        if (alive.lock())
+            job();
+    };
     if (m_hooks.afterOnMain)
-        m_hooks.afterOnMain(delay, std::move(job));
+        m_hooks.afterOnMain(delay, std::move(guarded));
     else
-        DispatchQueue::main()->after(delay, std::move(job));
+        DispatchQueue::main()->after(delay, std::move(guarded));
 }
 
 void FlexCommandSet::setFlexSplitkHz(double kilohertz)

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class FlexRadioBinding;
@@ -94,6 +95,8 @@ private:
     std::atomic<double> m_splitKHz{0.0};
     std::atomic<int> m_radioVolume{0};
     std::atomic<int> m_radioSquelch{0};
+    // Delayed split steps hold it weakly and do nothing once it is gone.
+    std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
     // The transmit frequency a split set, for the next poll's report; -1: none.
     std::atomic<qint64> m_pendingTxCycles{-1};
 };

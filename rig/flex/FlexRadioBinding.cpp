@@ -20,7 +20,14 @@ QString radioNotificationName(const char *name) { return QString::fromLatin1(nam
 
 } // namespace
 
-FlexRadioBinding::FlexRadioBinding(FlexRadioPort &port, Hooks hooks) : m_port(port), m_hooks(std::move(hooks)) {}
+// The choice outlives connections and runs of the program: until the radio
+// lists its clients, the saved title is the one to bind to.
+FlexRadioBinding::FlexRadioBinding(FlexRadioPort &port, Hooks hooks)
+    : m_port(port)
+    , m_hooks(std::move(hooks))
+    , m_radioGuiClientSelected(Preferences().stringValue(QString::fromLatin1(selectedGuiClientKey), QString()))
+{
+}
 
 FlexRadioBinding::~FlexRadioBinding()
 {

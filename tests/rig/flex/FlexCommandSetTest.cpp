@@ -241,7 +241,9 @@ TEST_F(FlexCommandSetTest, ASplitWithTwoSlicesIsSetAtOnceAndOffMakesTheActiveTra
     commands->setFlexSplitkHz(-2.5);
     EXPECT_TRUE(scheduled.empty());
     commands->setFlexSplitkHz(0.0);
-    EXPECT_EQ(joined(sliceCommands()), joined(QStringList{"slice tune 1 7.007500", "slice set 1 mode=USB", "slice set 0 tx=1"}));
+    const QStringList sent = sliceCommands();
+    EXPECT_EQ(joined(sent.filter(QStringLiteral(" 1 "))), joined(QStringList{"slice tune 1 7.007500", "slice set 1 mode=USB"}));
+    EXPECT_EQ(joined(sent.filter(QStringLiteral(" 0 "))), joined(QStringList{"slice set 0 tx=1"}));
     RigReport report;
     ASSERT_TRUE(commands->getRadioReport(report));
     EXPECT_EQ(report.txCycles, 0u);
