@@ -163,6 +163,8 @@ void MyRadioController::showFlexRadioDescription(const QString &description)
 void MyRadioController::openFlexRadio(const DriverStart &start)
 {
     m_queues.openCloseRadio->async([this, start] {
+        // A switch-off queued behind this open closes what this port type opened.
+        m_running = start;
         if (discoveredFlexRadios().isEmpty())
             rigServices().waitOnFlexDiscovery(QStringLiteral("openCloseRadio"), discoveryWaitSeconds);
         const QString wanted = start.settings.portName;
@@ -288,6 +290,14 @@ void MyRadioController::flexConnectedOnMain(const DriverStart &start, const Radi
 // Main thread: the spots go to the panadapter again and the driver starts.
 void MyRadioController::finishFlexOpen(const DriverStart &start)
 {
+    // Rig control switched off during the waits: the driver is not started
+    // and the radio, opened meanwhile, is closed again.
+    if (!_vfo.load()) {
+        debugLog(QStringLiteral("openCloseRadio:rig control switched off while opening [%1]").arg(start.settings.portName));
+        if (m_network.closeFlexRadio)
+            m_network.closeFlexRadio();
+        return;
+    }
     if (m_network.resetSmartSDRSpots)
         m_network.resetSmartSDRSpots();
     enableRadioControls(true);
