@@ -1,6 +1,7 @@
 #include "app/AppRig.h"
 
 #include "app/AppController.h"
+#include "app/AppFlexRig.h"
 #include "app/AppFolders.h"
 #include "app/AppSetUpOperations.h"
 #include "app/AppSdrDiscovery.h"
@@ -72,10 +73,14 @@ namespace {
 class RouterRigServices : public NullRigServices
 {
 public:
-    RouterRigServices(PortRouter &router, std::shared_ptr<MyRadioController *> rig, std::function<QString()> logPath)
-        : m_router(router), m_rig(std::move(rig)), m_logPath(std::move(logPath))
+    RouterRigServices(PortRouter &router, std::shared_ptr<MyRadioController *> rig, std::function<QString()> logPath,
+                      AppSdrDiscovery &discovery)
+        : m_router(router), m_rig(std::move(rig)), m_logPath(std::move(logPath)), m_discovery(discovery)
     {
     }
+    // Discovery itself starts with the program's start-up; the rig restarts
+    // it when a wait found no radio.
+    void startFlexDiscovery(bool on) override { m_discovery.startFlexDiscovery(on, *m_rig && (*m_rig)->debug()); }
     bool routerFifosExist() const override { return m_router.routerFifosExist(); }
     QStringList routerPortNames() override { return m_router.scanRouterPorts(); }
     // The data folder is read at each scan: the operator may move it.
@@ -94,16 +99,14 @@ private:
     PortRouter &m_router;
     std::shared_ptr<MyRadioController *> m_rig;
     std::function<QString()> m_logPath;
+    AppSdrDiscovery &m_discovery;
 };
 
 // What the FlexRadio open reads of each discovered radio.
 QList<RadioNetworkOpeners::FlexRadioRecord> discoveredFlexRadios(AppController &app)
 {
     QList<RadioNetworkOpeners::FlexRadioRecord> radios;
-    RadioFactory *factory = app.sdrDiscovery().radioFactory();
-    if (!factory)
-        return radios;
-    for (const std::shared_ptr<RadioInstance> &instance : factory->availableRadioInstances()) {
+    for (const std::shared_ptr<RadioInstance> &instance : app.sdrDiscovery().availableRadioInstances()) {
         if (instance)
             radios.append({instance->name.value_or(QString()), instance->fversion, instance->supportsMultiFlex});
     }
@@ -155,8 +158,14 @@ void showRadioInEntryPanel(AppController &app, double megahertz, const QString &
 class RigctldConnectionChecks : public NullRadioConnectionChecks
 {
 public:
-    explicit RigctldConnectionChecks(RigctldCommandSet &rigctld) : m_rigctld(rigctld) {}
+    RigctldConnectionChecks(RigctldCommandSet &rigctld, std::shared_ptr<MyRadioController *> rig)
+        : m_rigctld(rigctld), m_rig(std::move(rig))
+    {
+    }
     bool rigctldConnected() const override { return m_rigctld.isConnected(); }
+    // The FlexRadio connection's state as the SDR binding last reported it.
+    int flexConnectionState() const override { return *m_rig ? (*m_rig)->radioConnectionState() : 0; }
+    bool flexConnected() const override { return flexConnectionState() == 2; }
     void startRigctldCommands() override { m_rigctld.startRigctldCommands(); }
     void sendRigctlSocketMessage(const QString &command, bool extended) override
     {
@@ -165,6 +174,7 @@ public:
 
 private:
     RigctldCommandSet &m_rigctld;
+    std::shared_ptr<MyRadioController *> m_rig;
 };
 
 // The daemon went away while rig control was on: the rig is switched off,
@@ -208,7 +218,7 @@ AppRig::AppRig(AppController &app) : m_app(app)
     hooks.pollingDisabled = [rig] { return !*rig || (*rig)->pollingDisabled(); };
     m_router = std::make_unique<PortRouter>(
         Preferences().stringValue(QString::fromLatin1(routerFolderKey), QStringLiteral("/tmp")), std::move(hooks));
-    m_services = std::make_unique<RouterRigServices>(*m_router, rig, [&app] { return app.paths().logPath; });
+    m_services = std::make_unique<RouterRigServices>(*m_router, rig, [&app] { return app.paths().logPath; }, app.sdrDiscovery());
     MyRadioController::Services services{
         m_services.get(),
         [&app] { return app.paths().dataPath; },
@@ -276,7 +286,7 @@ AppRig::AppRig(AppController &app) : m_app(app)
             rigctldConnectionLost(app, **rig, description, closedByPeer);
     };
     m_rigctld->setHooks(std::move(rigctldHooks));
-    m_connections = std::make_unique<RigctldConnectionChecks>(*m_rigctld);
+    m_connections = std::make_unique<RigctldConnectionChecks>(*m_rigctld, rig);
     m_link = std::make_unique<SerialRadioLink>(m_controller->serialReadThreadBusy(), *m_connections,
                                                std::shared_ptr<SerialTiming>(), m_router.get());
     m_tciClient = std::make_unique<TciClient>();
@@ -300,7 +310,6 @@ AppRig::AppRig(AppController &app) : m_app(app)
     m_controller->setRadioLink(m_rigctldLink.get());
     m_rigctldLink->fillOpeners(m_controller->networkOpeners());
     m_tciLink->fillOpeners(*m_controller, [services = m_services.get()] { return services->tciServerNames(); });
-    fillFlexOpeners();
     m_link->setEchoSentHandler([rig] {
         if (*rig)
             (*rig)->flashEchoBulb(QStringLiteral("green_ball"));
@@ -352,6 +361,7 @@ AppRig::AppRig(AppController &app) : m_app(app)
     m_families->addFamily(RadioFamily::Alinco, m_alinco.get());
     m_collins = std::make_unique<CollinsCommandSet>(m_link->port());
     m_families->addFamily(RadioFamily::Collins, m_collins.get());
+    m_flexRig = std::make_unique<AppFlexRig>(app, *m_controller, *m_families);
     m_controller->setRadioCommands(m_families.get());
     m_controller->darkWindowsChanged(app.darkWindows());
     ControllerSet &k = app.controllers();
@@ -360,33 +370,6 @@ AppRig::AppRig(AppController &app) : m_app(app)
     if (!k.modeMapping)
         k.modeMapping = &m_controller->logModeMappingDataSource();
     addMenuItems();
-}
-
-// The rig button's port type 2: the SDR connection of the discovered radio
-// of that name, whose state changes reach the controller.
-void AppRig::fillFlexOpeners()
-{
-    RadioNetworkOpeners &openers = m_controller->networkOpeners();
-    AppSdrDiscovery &discovery = m_app.sdrDiscovery();
-    MyRadioController *controller = m_controller.get();
-    discovery.setFlexStateHandler([controller](int state) { controller->setRadioConnectionState(state); });
-    // The radio closed or replaced no longer reports its states (they may
-    // still be on their way), so the controller is told here that there is
-    // no connection: the open's wait for "connected" must not end on the last
-    // radio's state, nor the rig count a closed radio as open.
-    openers.openFlexRadioInstance = [&discovery, controller](const QString &name) {
-        controller->setRadioConnectionState(0);
-        return discovery.openFlexRadioNamed(name, controller->debug());
-    };
-    openers.closeFlexRadio = [&discovery, controller] {
-        discovery.closeFlexRadio(controller->debug());
-        controller->setRadioConnectionState(0);
-    };
-    openers.subscribeFlex = [&discovery](const QString &subscription) { discovery.subscribeFlex(subscription); };
-    openers.setFlexIsGui = [&discovery](bool isGui) { discovery.setFlexIsGui(isGui); };
-    openers.resetSmartSDRSpots = [&app = m_app] {
-        orNull<NullSdrSpotsControl>(app.controllers().sdrSpots).resetSmartSDRSpots();
-    };
 }
 
 TciSpotLink *AppRig::tciSpotLink() const { return m_tciSpotLink.get(); }
@@ -421,6 +404,7 @@ AppRig::~AppRig()
     *m_rigHandle = nullptr;
     m_app.sdrDiscovery().setFlexStateHandler({});
     m_controller.reset();
+    m_flexRig.reset();
     m_families.reset();
     m_kenwood.reset();
     m_icom.reset();

@@ -5,6 +5,7 @@
 #include <memory>
 
 class AppController;
+class AppFlexRig;
 class IcomCommandSet;
 class KenwoodCommandSet;
 class YaesuFiveByteCommandSet;
@@ -42,6 +43,7 @@ public:
 
     MyRadioController &controller() const { return *m_controller; }
     PortRouter &portRouter() const { return *m_router; }
+    AppFlexRig &flexRig() const { return *m_flexRig; }
     // The TCI client as the spot feed uses it, and whether it is connected
     // as the rig's port.
     TciSpotLink *tciSpotLink() const;
@@ -52,7 +54,6 @@ public:
 
 private:
     void addMenuItems();
-    void fillFlexOpeners();
 
     AppController &m_app;
     std::unique_ptr<PortRouter> m_router;
@@ -82,6 +83,8 @@ private:
     std::unique_ptr<CollinsCommandSet> m_collins;
     // Each radio family's commands, chosen by the identified model.
     std::unique_ptr<RadioFamilyCommandSets> m_families;
+    // The FlexRadio family: its binding, commands and pop-ups.
+    std::unique_ptr<AppFlexRig> m_flexRig;
     QPointer<QAction> m_windowMenuItem; // in the main window's menu, which may go first
     QPointer<QAction> m_radioSetMenuItem;
 };

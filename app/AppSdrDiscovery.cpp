@@ -1,5 +1,6 @@
 #include "app/AppSdrDiscovery.h"
 
+#include "platform/DebugLog.h"
 #include "platform/DispatchQueue.h"
 #include "sdr/audio/DAXAudio.h"
 #include "sdr/audio/OpusAudio.h"
@@ -44,19 +45,71 @@ AppSdrDiscovery::~AppSdrDiscovery()
 
 void AppSdrDiscovery::start()
 {
+    m_started = true;
+    std::lock_guard lock(m_factoryMutex);
     if (!m_factory)
         m_factory = RadioFactory::create(SdrNotificationCenter::defaultCenter());
+}
+
+void AppSdrDiscovery::startFlexDiscovery(bool on, bool debug)
+{
+    if (!m_started)
+        return;
+    if (on) {
+        if (m_factory) {
+            if (debug)
+                debugLog(QStringLiteral("startFlexDiscovery:already started"));
+            return;
+        }
+        {
+            std::lock_guard lock(m_factoryMutex);
+            m_factory = RadioFactory::create(SdrNotificationCenter::defaultCenter());
+        }
+        if (debug)
+            debugLog(QStringLiteral("startFlexDiscovery:started"));
+        return;
+    }
+    if (!m_factory) {
+        if (debug)
+            debugLog(QStringLiteral("startFlexDiscovery:already stopped"));
+        return;
+    }
+    closeFactory();
+    if (debug)
+        debugLog(QStringLiteral("startFlexDiscovery:stopped"));
 }
 
 void AppSdrDiscovery::close()
 {
     if (m_flexRadio->openRadio())
         m_flexRadio->closeFlexRadio();
-    if (!m_factory)
+    m_started = false;
+    closeFactory();
+}
+
+bool AppSdrDiscovery::discoveryRunning() const
+{
+    std::lock_guard lock(m_factoryMutex);
+    return m_factory != nullptr;
+}
+
+QList<std::shared_ptr<RadioInstance>> AppSdrDiscovery::availableRadioInstances() const
+{
+    std::lock_guard lock(m_factoryMutex);
+    return m_factory ? m_factory->availableRadioInstances() : QList<std::shared_ptr<RadioInstance>>();
+}
+
+void AppSdrDiscovery::closeFactory()
+{
+    RadioFactory *factory = nullptr;
+    {
+        std::lock_guard lock(m_factoryMutex);
+        factory = m_factory.release();
+    }
+    if (!factory)
         return;
     // The shut-down runs on a thread of its own; the factory's socket and
     // timer belong to the main thread and must end there.
-    RadioFactory *factory = m_factory.release();
     const auto closeAndDelete = [factory] {
         factory->close();
         delete factory;
@@ -69,10 +122,8 @@ void AppSdrDiscovery::close()
 
 bool AppSdrDiscovery::openFlexRadioNamed(const QString &name, bool debug)
 {
-    if (!m_factory)
-        return false;
     std::shared_ptr<RadioInstance> chosen;
-    for (const std::shared_ptr<RadioInstance> &instance : m_factory->availableRadioInstances()) {
+    for (const std::shared_ptr<RadioInstance> &instance : availableRadioInstances()) {
         if (instance && instance->name.value_or(QString()).compare(name, Qt::CaseInsensitive) == 0)
             chosen = instance;
     }

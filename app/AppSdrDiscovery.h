@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class FlexRadioConnection;
+class RadioInstance;
 class RadioFactory;
 
 // The delegate's side of SDR radio discovery: listens for networked
@@ -26,6 +29,14 @@ public:
     // Starts discovery once; without the discovery port the program runs on
     // without it (the factory has logged why).
     void start();
+    // The rig's discovery switch (main thread): off closes the listener,
+    // on starts it again. It acts only once the program's start-up has
+    // started discovery, so a rig made before that binds no port.
+    void startFlexDiscovery(bool on, bool debug);
+    bool discoveryRunning() const;
+    // The discovered radios; any thread, also while discovery is restarted.
+    QList<std::shared_ptr<RadioInstance>> availableRadioInstances() const;
+    std::shared_ptr<FlexRadioConnection> flexRadioConnection() const { return m_flexRadio; }
     // May be called from any thread: the listening ends on the main thread.
     void close();
     // The running discovery, or nullptr.
@@ -42,6 +53,12 @@ public:
     void setFlexStateHandler(std::function<void(int)> handler);
 
 private:
+    void closeFactory();
+
+    // Readers off the main thread hold the lock while they read the factory,
+    // which is dropped only under it.
+    mutable std::mutex m_factoryMutex;
     std::unique_ptr<RadioFactory> m_factory;
+    std::atomic<bool> m_started{false};
     std::shared_ptr<FlexRadioConnection> m_flexRadio;
 };

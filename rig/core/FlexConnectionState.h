@@ -13,6 +13,7 @@ inline QString name(int state)
     case 0:
     case 6: return QStringLiteral("disconnected");
     case 1: return QStringLiteral("connecting");
+    case 2: return QStringLiteral("connected");
     case 4: return QStringLiteral("connected as gui");
     case 5: return QStringLiteral("disconnecting");
     case 7: return QStringLiteral("timed out");

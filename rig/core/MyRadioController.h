@@ -217,7 +217,21 @@ public:
     // Waits, bounded by the seconds, until discovery lists a FlexRadio; for
     // the discovery service app/ hands in. Never on the main thread (logged
     // and refused there); the caller's name goes to the log.
-    void waitOnFlexDiscovery(const QString &caller, double seconds) const;
+    void waitOnFlexDiscovery(const QString &caller, double seconds);
+    // Discovery's list changed (main thread): the port pop-up follows it
+    // while port type 2 is chosen.
+    void flexDiscoveryNotification(int radioCount);
+    // The port pop-up lists the discovered radios by name, then the saved
+    // radio ("flexradio_port_name", case ignored) is selected.
+    void loadUIwithFlexRadios();
+    void restoreSavedFlexRadioPort();
+    // The open radio's connection state, on any thread: 0 or 7 after a
+    // connection stop the driver and close the port, 2 and 4 enable the
+    // controls, the rest is only kept.
+    void radioConnectionStateChange(int state);
+    // A slice of the open radio was announced (main thread): the controls
+    // are enabled and the rig button and port pop-up tell the radio.
+    void showFlexRadioDescription(const QString &description);
     // A network client (TCI) whose connection came up after the open starts
     // the driver here; any thread.
     void startNetworkRadioDriver();
@@ -597,6 +611,7 @@ private:
     bool microHamReady = false;
     std::atomic<double> mSplitKHz{0.0};
     std::atomic<int> _radioConnectionState{0};
+    std::atomic<bool> _waitingFlexDiscovery{false};
     RadioNetworkOpeners m_network;
     std::atomic<int> _currentBandNumeric{0};
     int _lastYaesuBand = -1;

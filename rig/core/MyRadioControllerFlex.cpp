@@ -9,6 +9,7 @@
 #include "rig/core/RigWindow.h"
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 // Opening a FlexRadio: discovery must name the radio, the SDR connection must
@@ -19,6 +20,7 @@
 namespace {
 
 constexpr double instanceStepSeconds = 0.002;
+constexpr double discoveryStepSeconds = 0.002;
 constexpr double stateStepSeconds = 0.1;
 constexpr double guiClientsStepSeconds = 0.1;
 constexpr double discoveryWaitSeconds = 1.0;
@@ -32,27 +34,137 @@ QList<RadioNetworkOpeners::FlexRadioRecord> MyRadioController::discoveredFlexRad
                                              : QList<RadioNetworkOpeners::FlexRadioRecord>();
 }
 
-void MyRadioController::waitOnFlexDiscovery(const QString &caller, double seconds) const
+// Waits on the caller's queue (the discover, open/close or driver queue),
+// looking every 2 ms; one wait at a time. When it ends without a radio,
+// discovery is restarted on the main thread, unless one has come meanwhile.
+void MyRadioController::waitOnFlexDiscovery(const QString &caller, double seconds)
 {
     if (DispatchQueue::isMainThread()) {
         debugLog(QStringLiteral("waitOnFlexDiscovery:refused on the main thread, caller:[%1]").arg(caller));
         return;
     }
-    const auto began = std::chrono::steady_clock::now();
-    auto elapsed = [began] {
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-    };
-    while (discoveredFlexRadios().isEmpty() && elapsed() < seconds)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    debugLog(QStringLiteral("waitOnFlexDiscovery:caller:[%1] radios:%2 after %3 seconds")
+    if (_waitingFlexDiscovery.exchange(true)) {
+        debugLog(QStringLiteral("waitOnFlexDiscovery:[%1]: already running").arg(caller));
+        return;
+    }
+    if (!m_network.flexDiscoveryRunning || !m_network.flexDiscoveryRunning()) {
+        debugLog(QStringLiteral("waitOnFlexDiscovery:[%1]: no radio factory!").arg(caller));
+        _waitingFlexDiscovery.store(false);
+        return;
+    }
+    // Whole steps, so the time-out is not lost in the sum of small ones.
+    const int steps = int(std::ceil(seconds / discoveryStepSeconds - 1e-9));
+    int step = 0;
+    while (discoveredFlexRadios().isEmpty() && step < steps) {
+        pause(discoveryStepSeconds);
+        ++step;
+    }
+    const double waited = step * discoveryStepSeconds;
+    const qsizetype found = discoveredFlexRadios().size();
+    debugLog(QStringLiteral("waitOnFlexDiscovery:[%1]: %2 available flex %3 after %4 seconds")
                  .arg(caller)
-                 .arg(discoveredFlexRadios().size())
-                 .arg(elapsed(), 0, 'f', 2));
+                 .arg(found)
+                 .arg(found == 1 ? QStringLiteral("radio") : QStringLiteral("radios"))
+                 .arg(waited, 0, 'f', 2));
+    _waitingFlexDiscovery.store(false);
+    if (found > 0)
+        return;
+    onMain([this] {
+        if (!discoveredFlexRadios().isEmpty())
+            return;
+        rigServices().startFlexDiscovery(false);
+        rigServices().startFlexDiscovery(true);
+    });
+}
+
+void MyRadioController::flexDiscoveryNotification(int radioCount)
+{
+    debugLog(QStringLiteral("flexDiscoveryNotification:%1 available flex %2")
+                 .arg(radioCount)
+                 .arg(radioCount == 1 ? QStringLiteral("radio") : QStringLiteral("radios")));
+    if (m_window->settingsPanel()->selectedPortType() != RigPreferences::FlexRadio)
+        return;
+    std::weak_ptr<int> alive = m_lifetime;
+    DispatchQueue::main()->after(std::chrono::microseconds(10), [this, alive] {
+        if (alive.lock())
+            loadUIwithFlexRadios();
+    });
+}
+
+void MyRadioController::loadUIwithFlexRadios()
+{
+    QStringList names;
+    const QList<RadioNetworkOpeners::FlexRadioRecord> radios = discoveredFlexRadios();
+    for (qsizetype index = 0; index < radios.size(); ++index) {
+        names.append(radios.at(index).name);
+        if (debug())
+            debugLog(QStringLiteral("loadUIwithFlexRadios: %1/%2 name:[%3]").arg(index + 1).arg(radios.size()).arg(radios.at(index).name));
+    }
+    m_window->settingsPanel()->setPortNames(names);
+    restoreSavedFlexRadioPort();
+}
+
+// The saved name is matched without regard to case, as the open matches it.
+void MyRadioController::restoreSavedFlexRadioPort()
+{
+    RigSettingsPanel *panel = m_window->settingsPanel();
+    const QString key = QStringLiteral("flexradio_port_name");
+    // The pop-up holds what discovery lists.
+    if (discoveredFlexRadios().isEmpty()) {
+        if (debug())
+            debugLog(QStringLiteral("restoreSavedFlexRadioPort:nothing in radioPortNamePopUp"));
+        return;
+    }
+    const QString saved = Preferences().stringValue(key, QString());
+    if (saved.isEmpty()) {
+        if (debug())
+            debugLog(QStringLiteral("restoreSavedFlexRadioPort:no saved port to restore"));
+        return;
+    }
+    for (const RadioNetworkOpeners::FlexRadioRecord &radio : discoveredFlexRadios()) {
+        if (radio.name.compare(saved, Qt::CaseInsensitive) == 0
+            && panel->selectPopupTitle(QStringLiteral("radio_serial_port_name"), radio.name)) {
+            if (debug())
+                debugLog(QStringLiteral("restoreSavedFlexRadioPort:restored radio port selection:[%1]").arg(radio.name));
+            return;
+        }
+    }
+    if (debug())
+        debugLog(QStringLiteral("restoreSavedFlexRadioPort:radio port selection:[%1] not in popup").arg(saved));
+}
+
+void MyRadioController::radioConnectionStateChange(int state)
+{
+    const int before = _radioConnectionState.exchange(state);
+    // A radio being made passes through 0 before it connects: only a
+    // connection that was under way or up is lost by 0 or 7.
+    const bool lost = (state == 0 || state == 7) && before != 0 && before != 7;
+    if (lost) {
+        m_queues.openCloseRadio->async([this] {
+            if (!m_portOpen.load() && !_vfo.load())
+                return;
+            stopRadioDriver();
+            closeRadioPort();
+        });
+        return;
+    }
+    if (state == FlexConnectionState::connected || state == 4)
+        onMain([this] { enableRadioControls(true); });
+}
+
+void MyRadioController::showFlexRadioDescription(const QString &description)
+{
+    enableRadioControls(true);
+    RigSettingsPanel *panel = m_window->settingsPanel();
+    panel->setRigControlToolTip(description);
+    panel->setPortNameToolTip(description);
 }
 
 void MyRadioController::openFlexRadio(const DriverStart &start)
 {
     m_queues.openCloseRadio->async([this, start] {
+        // A switch-off queued behind this open closes what this port type opened.
+        m_running = start;
         if (discoveredFlexRadios().isEmpty())
             rigServices().waitOnFlexDiscovery(QStringLiteral("openCloseRadio"), discoveryWaitSeconds);
         const QString wanted = start.settings.portName;
@@ -126,7 +238,7 @@ void MyRadioController::openFlexRadio(const DriverStart &start)
 void MyRadioController::flexConnectedOnMain(const DriverStart &start, const RadioNetworkOpeners::FlexRadioRecord &radio)
 {
     RigSettingsPanel *panel = m_window->settingsPanel();
-    if (!panel->selectPopupTitle(QStringLiteral("flexradio_port_name"), radio.name))
+    if (!panel->selectPopupTitle(QStringLiteral("radio_serial_port_name"), radio.name))
         panel->setPortNameText(radio.name);
     Preferences().setString(QStringLiteral("flexradio_port_name"), radio.name);
     DriverStart connected = start;
@@ -178,6 +290,14 @@ void MyRadioController::flexConnectedOnMain(const DriverStart &start, const Radi
 // Main thread: the spots go to the panadapter again and the driver starts.
 void MyRadioController::finishFlexOpen(const DriverStart &start)
 {
+    // Rig control switched off during the waits: the driver is not started
+    // and the radio, opened meanwhile, is closed again.
+    if (!_vfo.load()) {
+        debugLog(QStringLiteral("openCloseRadio:rig control switched off while opening [%1]").arg(start.settings.portName));
+        if (m_network.closeFlexRadio)
+            m_network.closeFlexRadio();
+        return;
+    }
     if (m_network.resetSmartSDRSpots)
         m_network.resetSmartSDRSpots();
     enableRadioControls(true);

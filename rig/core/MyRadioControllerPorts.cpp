@@ -14,8 +14,8 @@ QStringList MyRadioController::serialPorts() const
                                     Preferences().stringValue(QStringLiteral("qb_virtual_serial_port"), QString()));
 }
 
-// The networked SDR radios come from discovery and the TCP types take an
-// address, so only the serial, router and TCI types list ports here.
+// The TCP types take an address; the others list their ports here, the
+// FlexRadio type the radios discovery has found.
 void MyRadioController::loadControlsForRadioPortType()
 {
     switch (m_window->settingsPanel()->selectedPortType()) {
@@ -25,6 +25,9 @@ void MyRadioController::loadControlsForRadioPortType()
     case RigPreferences::Router:
         m_window->settingsPanel()->setPortNames(rigServices().routerPortNames());
         scanPTTPorts();
+        break;
+    case RigPreferences::FlexRadio:
+        loadUIwithFlexRadios();
         break;
     case RigPreferences::TciServer:
         m_window->settingsPanel()->setPortNames(rigServices().tciServerNames());

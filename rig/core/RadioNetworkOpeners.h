@@ -21,6 +21,8 @@ struct RadioNetworkOpeners
     };
 
     // ---- FlexRadio SDR ----
+    // Discovery is running (a discovery wait without it gives up at once).
+    std::function<bool()> flexDiscoveryRunning;
     // The radios discovery lists now; any thread, never waits.
     std::function<QList<FlexRadioRecord>()> availableRadioInstances;
     // Opens the SDR connection to the discovered radio of that name; main

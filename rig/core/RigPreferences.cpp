@@ -79,6 +79,9 @@ const QList<Key> &RigPreferences::keys()
         {"set_time_string", K::Title, QString(), true},
         {"echo_format", K::Title, QString(), true},
         {"echo_baud", K::Title, QString(), true},
+        // The multiFLEX GUI client whose slices the rig follows; its pop-up
+        // lists the radio's clients and binds on a choice.
+        {"flex_selected_gui_client", K::Title, QString(), false},
     };
     return list;
 }

@@ -27,6 +27,7 @@ const QHash<QString, QString> &labels()
 {
     static const QHash<QString, QString> map{
         {"radio_settings_set", "Radio set:"},
+        {"flex_selected_gui_client", "GUI client:"},
         {"icom_address", "CI-V address:"},
         {"echo_icom_address", "Echo CI-V address:"},
         {"split_delay", "Split delay (ms):"},

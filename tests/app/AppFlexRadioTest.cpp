@@ -4,6 +4,11 @@
 // off closes the connection.
 
 #include "app/AppController.h"
+#include "app/AppEntryPanel.h"
+#include "app/AppFlexRig.h"
+#include "app/ScriptingBus.h"
+#include "log/entry/LookupController.h"
+#include "rig/flex/FlexRadioBinding.h"
 #include "app/AppRig.h"
 #include "app/AppSdrDiscovery.h"
 #include "platform/Clock.h"
@@ -31,6 +36,8 @@
 #include "tests/support/TestWait.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDBusVariant>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -151,12 +158,12 @@ TEST_F(AppFlexRadioTest, TheRigButtonConnectsTheDiscoveredRadioKeepsItAliveAndCl
         [&] { return log.contains(QStringLiteral("Radio:pingTimerFired:Warning: Fake last seen 6.00 seconds ago")); }));
     EXPECT_TRUE(rig.portIsOpen()) << "a warning only";
     clock.advanceSeconds(25.0);
-    ASSERT_TRUE(TestWait::until([&] { return rig.radioConnectionState() == Radio::TimedOut; }));
+    ASSERT_TRUE(TestWait::until(
+        [&] { return log.contains(QStringLiteral("radioConnectionStateChange:[Fake] state:[7 - timed out]")); }));
     EXPECT_EQ(log.count(QStringLiteral("Radio:pingTimerFired:Timeout: Fake last seen 31.00 seconds ago")), 1);
-    EXPECT_FALSE(rig.portIsOpen());
 
-    // Switching the rig off closes the radio; the rig no longer counts it open.
-    panel->rigControlCheckBox()->click();
+    // A timed-out radio stops the driver and closes the port by itself; the
+    // rig no longer counts it open.
     ASSERT_TRUE(TestWait::until([&] { return discovery.flexRadio().openRadio() == nullptr; }));
     EXPECT_TRUE(TestWait::until([&] { return log.contains(QStringLiteral("closeFlexRadio:close selected radio")); }));
     EXPECT_TRUE(TestWait::until([&] { return rig.radioConnectionState() == 0; }));
@@ -250,6 +257,84 @@ TEST_F(AppFlexRadioTest, TheConnectedRadiosKeyerFollowsItsStatusAndTheAudioMaker
     EXPECT_TRUE(TestWait::until([&] { return cwx->speed() == 27; }));
     EXPECT_EQ(cwx->delay(), 15);
     EXPECT_EQ(cwx->macros().at(2), QStringLiteral("CQ DE TEST"));
+    rig.shutDown();
+    rig.queues().openCloseRadio->drain();
+}
+
+// The rig follows the bound GUI client's slices: the port pop-up lists the
+// fake radio, the rig button connects and binds, the rig window and the
+// entry panel show the active slice, and the scripting commands reach the
+// radio as slice commands.
+TEST_F(AppFlexRadioTest, TheBoundClientsSlicesAreTheRigsVfos)
+{
+    AppController app;
+    MyRadioController &rig = app.appRig()->controller();
+    AppSdrDiscovery &discovery = app.sdrDiscovery();
+    discovery.start();
+    ASSERT_NE(discovery.radioFactory(), nullptr);
+    const QStringList status{
+        QStringLiteral("S0|client 0x22 connected client_id=OTHER-2 program=SmartSDR-Mac station=Shack\\n"),
+        QStringLiteral("S0|client 0x11 connected client_id=DESK-1 program=SmartSDR-Win station=Desk\\n"),
+        QStringLiteral("S0|interlock state=RECEIVE\\n"),
+        QStringLiteral("S0|slice 0 in_use=1 RF_frequency=14.074000 mode=USB active=1 tx=1 rxant=ANT1 "
+                       "filter_lo=100 filter_hi=2900 client_handle=0x11 index_letter=A\\n"),
+        QStringLiteral("S0|slice 1 in_use=1 RF_frequency=14.080000 mode=USB active=0 tx=0 rxant=ANT1 "
+                       "client_handle=0x11 index_letter=B\\n"),
+        QStringLiteral("S0|slice 2 in_use=1 RF_frequency=14.075000 mode=CW active=1 tx=1 rxant=ANT1 "
+                       "client_handle=0x22 index_letter=A\\n"),
+    };
+    QStringList arguments{QStringLiteral("--announce-port"), QString::number(discovery.radioFactory()->boundPort()),
+                          QStringLiteral("--record"), record, QStringLiteral("--answer")};
+    for (const QString &line : status)
+        arguments << QStringLiteral("--line") << line;
+    PythonTestServer fake(QStringLiteral("sdr/fakes/fake_flex_radio.py"), arguments);
+    ASSERT_TRUE(fake.isRunning());
+    ASSERT_TRUE(TestWait::until([&] { return !discovery.radioFactory()->availableRadioInstances().isEmpty(); }));
+
+    Preferences().setString(QStringLiteral("flexradio_port_name"), QStringLiteral("FAKE"));
+    Preferences().setString(QString::fromLatin1(FlexRadioBinding::selectedGuiClientKey), QStringLiteral("Desk"));
+    rig.startRadioController();
+    rig.selectRadioDriver(QStringLiteral("Flex 6600"));
+    RigSettingsPanel *panel = rig.window()->settingsPanel();
+    panel->selectPortType(RigPreferences::FlexRadio);
+    rig.loadControlsForRadioPortType();
+    // Listed by discovery, the saved name found whatever its case.
+    ASSERT_EQ(panel->radioPortNamePopUp()->count(), 1);
+    EXPECT_EQ(panel->portNameText(), QStringLiteral("Fake"));
+    panel->rigControlCheckBox()->click();
+
+    ASSERT_TRUE(TestWait::until(
+        [&] { return commandTexts(recordedLines(record)).contains(QStringLiteral("client bind client_id=DESK-1")); }));
+    RigWindow *window = rig.window();
+    ASSERT_TRUE(TestWait::until([&] { return window->frequencyDisplay()->text().startsWith(QStringLiteral("14.074")); }));
+    EXPECT_EQ(window->vfoPopUp()->count(), 3);
+    EXPECT_EQ(window->vfoPopUp()->itemText(1), QStringLiteral("VFO B"));
+    const auto entryMegahertz = [&app] {
+        AppEntryPanel *entry = app.entryPanel();
+        return entry && entry->lookupController() ? entry->lookupController()->text(EntryField::megahertzTextField)
+                                                  : QString();
+    };
+    EXPECT_TRUE(TestWait::until([&] { return entryMegahertz().startsWith(QStringLiteral("14.074")); }));
+    EXPECT_EQ(rig.getRxFrequency(), 14.074);
+    EXPECT_EQ(app.appRig()->flexRig().binding().flexSlices().size(), 3);
+
+    // The bus object the program's start registers, here unregistered: the
+    // commands are the calls a D-Bus client's reach.
+    ScriptingBus bus(app);
+    bus.SetVFOandModeCommand(QDBusVariant(QStringLiteral("7.074 LSB")));
+    ASSERT_TRUE(TestWait::until([&] {
+        const QStringList texts = commandTexts(recordedLines(record));
+        return texts.contains(QStringLiteral("slice tune 0 7.074000 autopan=1"))
+            && texts.contains(QStringLiteral("slice set 0 mode=LSB"));
+    }));
+    bus.SetSplitKhzCommand(QDBusVariant(QStringLiteral("5")));
+    // The alternate slice is the bound client's other one, not the other client's.
+    ASSERT_TRUE(TestWait::until(
+        [&] { return commandTexts(recordedLines(record)).contains(QStringLiteral("slice set 1 tx=1")); }));
+    const QStringList texts = commandTexts(recordedLines(record));
+    EXPECT_TRUE(texts.contains(QStringLiteral("slice tune 1 7.079000"))) << texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("slice set 1 mode=LSB")));
+    EXPECT_TRUE(texts.filter(QStringLiteral("slice tune 2")).isEmpty());
     rig.shutDown();
     rig.queues().openCloseRadio->drain();
 }

@@ -122,8 +122,12 @@ protected:
         services.radioSetsPath = dir + QStringLiteral("/sets.plist");
         services.link = &link;
         services.pause = [this](double seconds) {
-            std::lock_guard lock(mutex);
-            pauses.push_back(seconds);
+            {
+                std::lock_guard lock(mutex);
+                pauses.push_back(seconds);
+            }
+            if (duringPause)
+                duringPause();
         };
         services.notify = [this](const QString &title, const QString &text) {
             notes << title + QLatin1Char('|') + text;
@@ -163,6 +167,8 @@ protected:
     QStringList alerts;
     int beeps = 0;
     std::atomic<double> pollInterval{0.0};
+    // Runs inside every wait of the controller's queues.
+    std::function<void()> duringPause;
 };
 
 } // namespace
@@ -554,4 +560,106 @@ TEST_F(ConnectionLifecycle, AFlexRadioNotFoundOrNotConnectedLeavesTheRigOff)
     DispatchQueue::main()->drain();
     EXPECT_EQ(panel->rigControlTitle(), QStringLiteral("Radio NOT Connected"));
     EXPECT_EQ(link.tries.load(), 0);
+}
+
+// The discovery wait: refused without discovery, one at a time, and a wait
+// that finds no radio restarts discovery on the main thread.
+TEST_F(ConnectionLifecycle, TheDiscoveryWaitRunsOnceAndRestartsDiscoveryWhenNothingCame)
+{
+    auto rig = make(QStringLiteral("Flex 6600"));
+    LogCapture log;
+    const DispatchQueuePtr queue = DispatchQueue::createSerial(QStringLiteral("flex-discovery-wait-test"));
+    queue->async([&rig] { rig->waitOnFlexDiscovery(QStringLiteral("first"), 1.0); });
+    ASSERT_TRUE(queue->drain());
+    EXPECT_TRUE(log.contains(QStringLiteral("waitOnFlexDiscovery:[first]: no radio factory!")));
+
+    bool running = true;
+    rig->networkOpeners().flexDiscoveryRunning = [&running] { return running; };
+    bool nested = false;
+    duringPause = [&] {
+        if (std::exchange(nested, true))
+            return;
+        rig->waitOnFlexDiscovery(QStringLiteral("second"), 1.0);
+    };
+    queue->async([&rig] { rig->waitOnFlexDiscovery(QStringLiteral("openFailed"), 1.0); });
+    ASSERT_TRUE(queue->drain());
+    duringPause = nullptr;
+    EXPECT_TRUE(log.contains(QStringLiteral("waitOnFlexDiscovery:[second]: already running")));
+    EXPECT_TRUE(log.contains(QStringLiteral("waitOnFlexDiscovery:[openFailed]: 0 available flex radios after 1.00 seconds")));
+    // 2 ms steps on the waiting queue, never on the main thread.
+    const std::vector<double> waits = recordedPauses();
+    EXPECT_EQ(std::count(waits.begin(), waits.end(), 0.002), 500);
+    ASSERT_TRUE(TestWait::until([&] { return rigServices.calls().contains(QStringLiteral("startFlexDiscovery:1")); }));
+    const QStringList calls = rigServices.calls();
+    EXPECT_EQ(calls.mid(calls.lastIndexOf(QStringLiteral("startFlexDiscovery:0"))),
+              (QStringList{"startFlexDiscovery:0", "startFlexDiscovery:1"}));
+    rig->waitOnFlexDiscovery(QStringLiteral("main"), 1.0);
+    EXPECT_TRUE(log.contains(QStringLiteral("waitOnFlexDiscovery:refused on the main thread, caller:[main]")));
+}
+
+// The port pop-up follows discovery's list while port type 2 is chosen, and
+// the saved radio is selected whatever the case of its saved name.
+TEST_F(ConnectionLifecycle, ThePortPopUpListsDiscoveredRadiosAndRestoresTheSavedOne)
+{
+    auto rig = make(QStringLiteral("Flex 6600"));
+    QList<RadioNetworkOpeners::FlexRadioRecord> radios{{QStringLiteral("Other"), 3.1, false},
+                                                       {QStringLiteral("MyFlex"), 3.1, true}};
+    rig->networkOpeners().availableRadioInstances = [&radios] { return radios; };
+    Preferences().setString(QStringLiteral("flexradio_port_name"), QStringLiteral("myflex"));
+    RigSettingsPanel *panel = rig->window()->settingsPanel();
+    panel->selectPortType(RigPreferences::Serial);
+    rig->flexDiscoveryNotification(2);
+    DispatchQueue::main()->drain();
+    EXPECT_EQ(panel->radioPortNamePopUp()->findText(QStringLiteral("Other")), -1) << "not while port type 0 is chosen";
+
+    panel->selectPortType(RigPreferences::FlexRadio);
+    rig->flexDiscoveryNotification(2);
+    ASSERT_TRUE(TestWait::until([&] { return panel->radioPortNamePopUp()->count() == 2; }));
+    EXPECT_EQ(panel->radioPortNamePopUp()->itemText(0), QStringLiteral("Other"));
+    EXPECT_EQ(panel->portNameText(), QStringLiteral("MyFlex"));
+}
+
+// Connection states: "too many gui clients" leaves the driver running;
+// timed out stops it and closes the radio, as does a lost connection.
+TEST_F(ConnectionLifecycle, ATimedOutRadioStopsTheDriverButTooManyGuiClientsDoesNot)
+{
+    const int stops[] = {7, 0};
+    for (int stop : stops) {
+        SCOPED_TRACE(stop);
+        auto rig = make(QStringLiteral("Flex 6600"));
+        MyRadioController *controller = rig.get();
+        int closes = 0;
+        RadioNetworkOpeners &network = rig->networkOpeners();
+        network.availableRadioInstances = [] {
+            return QList<RadioNetworkOpeners::FlexRadioRecord>{{QStringLiteral("MyFlex"), 3.1, false}};
+        };
+        network.openFlexRadioInstance = [controller](const QString &) {
+            controller->radioConnectionStateChange(0);
+            controller->radioConnectionStateChange(1);
+            controller->radioConnectionStateChange(FlexConnectionState::connected);
+            return true;
+        };
+        network.closeFlexRadio = [&closes, controller] {
+            ++closes;
+            controller->setRadioConnectionState(0);
+        };
+        notes.clear();
+        choosePort(*rig, RigPreferences::FlexRadio, QStringLiteral("MyFlex"));
+        rig->openCloseRadio(QStringLiteral("test"));
+        ASSERT_TRUE(TestWait::until([&] { return notes.contains(QStringLiteral("Radio Available|Flex 6600 is available.")); }));
+        RigSettingsPanel *panel = rig->window()->settingsPanel();
+
+        rig->radioConnectionStateChange(8);
+        rig->queues().openCloseRadio->drain();
+        DispatchQueue::main()->drain();
+        EXPECT_TRUE(panel->rigControlCheckBox()->isChecked());
+        EXPECT_TRUE(rig->pollTimerRunning() || !rig->pollingDisabled());
+        EXPECT_EQ(closes, 0);
+
+        rig->radioConnectionStateChange(stop);
+        ASSERT_TRUE(TestWait::until([&] { return closes == 1 && !panel->rigControlCheckBox()->isChecked(); }));
+        EXPECT_TRUE(rig->pollingDisabled());
+        EXPECT_FALSE(rig->portIsOpen());
+        rig->queues().openCloseRadio->drain();
+    }
 }
