@@ -9,9 +9,12 @@
 // Reported: "gui_worst_snapshot_us", the GUI thread's longest single read
 // of the snapshot (a read never waits for a change in progress, so it stays
 // at the machine's scheduling noise, which Arg 0 measures without spot
-// lines); "gui_worst_trylock_us", the longest try-lock attempt (it never
+// lines), and "gui_snapshots_over_1ms" counts the reads that took longer
+// than a millisecond; "gui_worst_trylock_us", the longest try-lock attempt (it never
 // waits either; "gui_trylock_busy" counts the attempts that found the lock
-// held); "spot_lines_per_s", the lines applied a second (1,000 expected);
+// held); "spot_lines_per_s", the lines sent a second (1,000 expected), and
+// "radio_queue_backlog_ms", how long the radio queue took to apply the lines
+// still waiting when the run stopped (a queue that keeps up has next to none);
 // "spots_listed", the list's length at the end (5,000 expected).
 
 #include "platform/DispatchQueue.h"
@@ -76,6 +79,7 @@ void BM_RadioSpotsWhileTheGuiReadsThem(benchmark::State &state)
     std::chrono::nanoseconds worstTryLock{0};
     long long reads = 0;
     long long tryLockBusy = 0;
+    long long snapshotsOverOneMillisecond = 0;
     const auto began = std::chrono::steady_clock::now();
     for (auto _ : state) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
@@ -84,7 +88,9 @@ void BM_RadioSpotsWhileTheGuiReadsThem(benchmark::State &state)
             for (int read = 0; read < 50; ++read) {
                 auto start = std::chrono::steady_clock::now();
                 const Radio::PanSpotList spots = radio->radioSpots();
-                worstSnapshot = std::max(worstSnapshot, std::chrono::steady_clock::now() - start);
+                const auto took = std::chrono::steady_clock::now() - start;
+                worstSnapshot = std::max(worstSnapshot, took);
+                snapshotsOverOneMillisecond += took > std::chrono::milliseconds(1) ? 1 : 0;
                 benchmark::DoNotOptimize(spots.size());
 
                 start = std::chrono::steady_clock::now();
@@ -95,13 +101,18 @@ void BM_RadioSpotsWhileTheGuiReadsThem(benchmark::State &state)
             }
         }
     }
+    const auto stopped = std::chrono::steady_clock::now();
+    const double seconds = std::chrono::duration<double>(stopped - began).count();
     running.store(false);
     radioSide.join();
     radio->radioRunQueue()->drain();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    const double backlogMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - stopped).count();
     state.counters["gui_worst_snapshot_us"] = double(worstSnapshot.count()) / 1000.0;
     state.counters["gui_worst_trylock_us"] = double(worstTryLock.count()) / 1000.0;
     state.counters["gui_reads"] = double(reads);
+    state.counters["gui_snapshots_over_1ms"] = double(snapshotsOverOneMillisecond);
+    state.counters["radio_queue_backlog_ms"] = backlogMs;
     state.counters["gui_trylock_busy"] = double(tryLockBusy);
     state.counters["spot_lines_per_s"] = double(linesSent.load()) / seconds;
     state.counters["spots_listed"] = double(radio->radioSpots().size());
