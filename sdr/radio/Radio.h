@@ -148,6 +148,22 @@ public:
     // A radio serves a handful of clients; a list grown past this is junk
     // from the line, and further clients are dropped.
     static constexpr int maxGuiClients = 64;
+    // The audio and IQ streams: handlers found by canonical id, created,
+    // fed and removed by their lines; every parser but the DAX receive one
+    // acts on this client's own lines only.
+    void parseAudioStreamToken(StatusScanner &scanner, bool selfStatus);
+    void parseTxAudioStreamToken(StatusScanner &scanner, bool selfStatus);
+    void parseMicAudioStreamToken(StatusScanner &scanner, bool selfStatus);
+    void parseDaxIQToken(StatusScanner &scanner, bool selfStatus);
+    void parseOpusStreamToken(StatusScanner &scanner, bool selfStatus);
+    void parseStreamToken(StatusScanner &scanner, bool selfStatus);
+    // Transverters, notch filters (own lines only), panadapter spots, the
+    // USB cable and memory channels (read and logged, not kept).
+    void parseXvtrToken(StatusScanner &scanner);
+    void parseTnfToken(StatusScanner &scanner, bool selfStatus);
+    void parseSpotToken(StatusScanner &scanner, bool selfStatus);
+    void parseUsbCableStatusToken(StatusScanner &scanner);
+    void parseMemoryStatusToken(StatusScanner &scanner);
 
     // The writable settings: each stores and announces on the caller's
     // thread, then sends its command on the radio queue, in call order.

@@ -7,25 +7,7 @@
 #include "sdr/radio/RadioNotifications.h"
 #include "sdr/radio/RadioStreamFactories.h"
 #include "sdr/radio/StatusScanner.h"
-
-namespace {
-
-// A stream identifier as the radio writes it: hexadecimal digits, with or
-// without "0x". Anything else names no stream.
-bool isStreamIdText(const QString &text)
-{
-    const QString digits = text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? text.mid(2) : text;
-    if (digits.isEmpty() || digits.size() > 8)
-        return false;
-    for (const QChar character : digits) {
-        if (!(character.isDigit() && character.unicode() < 0x80)
-            && !(character.toLower() >= QLatin1Char('a') && character.toLower() <= QLatin1Char('f')))
-            return false;
-    }
-    return true;
-}
-
-} // namespace
+#include "sdr/radio/StreamIdText.h"
 
 void Radio::parseDisplayToken(StatusScanner &scanner, bool)
 {

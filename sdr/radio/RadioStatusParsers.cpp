@@ -125,6 +125,17 @@ void Radio::installStatusParsers()
     install(StatusObject::Client, &Radio::parseClientToken);
     install(StatusObject::Wan, &Radio::parseWanToken);
     install(StatusObject::Profile, &Radio::parseProfileToken);
+    installWithFlag(StatusObject::AudioStream, &Radio::parseAudioStreamToken);
+    installWithFlag(StatusObject::TxAudioStream, &Radio::parseTxAudioStreamToken);
+    installWithFlag(StatusObject::MicAudioStream, &Radio::parseMicAudioStreamToken);
+    installWithFlag(StatusObject::Daxiq, &Radio::parseDaxIQToken);
+    installWithFlag(StatusObject::OpusStream, &Radio::parseOpusStreamToken);
+    installWithFlag(StatusObject::Stream, &Radio::parseStreamToken);
+    install(StatusObject::Xvtr, &Radio::parseXvtrToken);
+    installWithFlag(StatusObject::Tnf, &Radio::parseTnfToken);
+    installWithFlag(StatusObject::Spot, &Radio::parseSpotToken);
+    install(StatusObject::UsbCable, &Radio::parseUsbCableStatusToken);
+    install(StatusObject::Memory, &Radio::parseMemoryStatusToken);
     setStatusObjectHandler(StatusObject::Cwx,
                            [this](const QString &rest, bool selfStatus) { parseCwxToken(rest, selfStatus); });
 }

@@ -20,7 +20,10 @@ lines, then records every line it receives and answers nothing else.
                          "R<seq>|0|<message>": the message given by --reply for
                          that text, a radio-like one for "info", "version",
                          "ant list" and "mic list", else empty
-  --reply TEXT=MESSAGE   the message answered to command TEXT; repeatable
+  --reply TEXT=MESSAGE   the message answered to command TEXT; repeatable. A TEXT
+                         holding "=" is written TEXT=>MESSAGE. Python escapes in
+                         MESSAGE are decoded, so "\\n" followed by a line sends
+                         that line right behind the reply
   --silent-pings         with --answer, leaves "ping" unanswered (a radio that
                          stops answering the keep-alive)
   --meters-to-client     once a connection sends "client udpport N", sends the
@@ -90,8 +93,8 @@ def answer(conn, args, line):
         return None
     replies = dict(DEFAULT_REPLIES)
     for item in args.reply:
-        key, _, message = item.partition("=")
-        replies[key] = message
+        key, _, message = item.partition("=>") if "=>" in item else item.partition("=")
+        replies[key] = codecs.decode(message, "unicode_escape")
     return "R{}|0|{}\n".format(seq, replies.get(text, ""))
 
 
