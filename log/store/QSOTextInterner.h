@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 class QSOSharedText;
 
@@ -36,7 +37,19 @@ public:
     int size() const { return int(m_table.size()); }
 
 private:
+    // The last value seen at each place of a small table, in front of the
+    // hash table: the few hundred values most fields repeat (band, mode,
+    // country, own station) are then found without walking the big table.
+    struct Recent
+    {
+        std::string_view key;
+        const QSOSharedText *shared = nullptr;
+    };
+    static constexpr size_t recentSize = 4096;
+    static size_t placeOf(std::string_view bytes);
+
     int m_maxEntries;
+    std::vector<Recent> m_recent;
     std::deque<std::string> m_keys; // stable storage the table's keys point into
     std::unordered_map<std::string_view, const QSOSharedText *> m_table;
 };
