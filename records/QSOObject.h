@@ -128,7 +128,13 @@ public:
     // Sets the fields whose bit (1 << TextField) is in `fields` from values
     // indexed by TextField, moving them out, in one step: for readers that
     // fill a whole record.
-    void setTexts(quint64 fields, QString *values) { m_texts.setValues(fields, values); }
+    // Fields whose bit is also in `sharedFields` take shared[field], a text
+    // the whole log shares, instead.
+    void setTexts(quint64 fields, QString *values, quint64 sharedFields = 0,
+                  const QSOSharedText *const *shared = nullptr)
+    {
+        m_texts.setValues(fields, values, sharedFields, shared);
+    }
 
     QString my_grid() const { return m_texts.value(int(TextField::my_grid)); }
     void setMy_grid(QString value) { m_texts.setValue(int(TextField::my_grid), std::move(value)); }

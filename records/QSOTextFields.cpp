@@ -1,8 +1,58 @@
 #include "records/QSOTextFields.h"
 
+#include "records/QSOSharedText.h"
+
 #include <bit>
+#include <new>
 #include <utility>
 
+// The block of one record: this header, then a QString for every stored
+// field of the record's own, then a pointer for every shared one, each run in
+// field order.
+struct QSOTextFields::Block
+{
+    quint64 shared; // stored fields held as a QSOSharedText
+
+    QString *owned() { return reinterpret_cast<QString *>(this + 1); }
+    const QSOSharedText **sharedSlots(quint64 stored)
+    {
+        return reinterpret_cast<const QSOSharedText **>(owned() + countBits(stored & ~shared));
+    }
+    // Where the field's value is; `stored` says which fields have a slot.
+    const QString &text(quint64 stored, int index)
+    {
+        const quint64 below = bit(index) - 1;
+        if (shared & bit(index))
+            return sharedSlots(stored)[countBits(shared & below)]->text();
+        return owned()[countBits(stored & ~shared & below)];
+    }
+
+    static Block *create(quint64 stored, quint64 shared)
+    {
+        if (!stored)
+            return nullptr;
+        const size_t size = sizeof(Block) + size_t(countBits(stored & ~shared)) * sizeof(QString)
+                            + size_t(countBits(shared)) * sizeof(QSOSharedText *);
+        return new (::operator new(size)) Block{shared};
+    }
+    // Ends every value still in the block (a shared slot taken away is null).
+    static void destroy(Block *block, quint64 stored)
+    {
+        if (!block)
+            return;
+        QString *owned = block->owned();
+        const int ownedCount = countBits(stored & ~block->shared);
+        for (int i = 0; i < ownedCount; ++i)
+            owned[i].~QString();
+        const QSOSharedText **shared = block->sharedSlots(stored);
+        const int sharedCount = countBits(block->shared);
+        for (int i = 0; i < sharedCount; ++i) {
+            if (shared[i])
+                shared[i]->release();
+        }
+        ::operator delete(block);
+    }
+};
 namespace {
 
 // Static data: handing it out costs neither an allocation nor a reference count.
@@ -24,11 +74,18 @@ QSOTextFields::QSOTextFields(const QSOTextFields &other)
     : m_present(other.m_present)
     , m_stored(other.m_stored)
 {
-    const int count = storedCount();
-    if (count > 0) {
-        m_values = std::make_unique<QString[]>(count);
-        for (int i = 0; i < count; ++i)
-            m_values[i] = other.m_values[i];
+    if (!other.m_block)
+        return;
+    m_block = Block::create(m_stored, other.m_block->shared);
+    const int ownedCount = countBits(m_stored & ~m_block->shared);
+    for (int i = 0; i < ownedCount; ++i)
+        new (m_block->owned() + i) QString(other.m_block->owned()[i]);
+    const QSOSharedText **from = other.m_block->sharedSlots(m_stored);
+    const QSOSharedText **to = m_block->sharedSlots(m_stored);
+    const int sharedCount = countBits(m_block->shared);
+    for (int i = 0; i < sharedCount; ++i) {
+        from[i]->retain();
+        to[i] = from[i];
     }
 }
 
@@ -44,19 +101,33 @@ QSOTextFields &QSOTextFields::operator=(const QSOTextFields &other)
 QSOTextFields::QSOTextFields(QSOTextFields &&other) noexcept
     : m_present(std::exchange(other.m_present, 0))
     , m_stored(std::exchange(other.m_stored, 0))
-    , m_values(std::move(other.m_values))
+    , m_block(std::exchange(other.m_block, nullptr))
 {
 }
 
 QSOTextFields &QSOTextFields::operator=(QSOTextFields &&other) noexcept
 {
-    m_present = std::exchange(other.m_present, 0);
-    m_stored = std::exchange(other.m_stored, 0);
-    m_values = std::move(other.m_values);
+    if (this != &other) {
+        clear();
+        m_present = std::exchange(other.m_present, 0);
+        m_stored = std::exchange(other.m_stored, 0);
+        m_block = std::exchange(other.m_block, nullptr);
+    }
     return *this;
 }
 
-QSOTextFields::~QSOTextFields() = default;
+QSOTextFields::~QSOTextFields()
+{
+    clear();
+}
+
+void QSOTextFields::clear()
+{
+    Block::destroy(m_block, m_stored);
+    m_block = nullptr;
+    m_present = 0;
+    m_stored = 0;
+}
 
 QString QSOTextFields::value(int index) const
 {
@@ -67,97 +138,92 @@ const QString &QSOTextFields::view(int index) const
 {
     Q_ASSERT(index >= 0 && index < maxFields);
     if (m_stored & bit(index))
-        return m_values[slotOf(index)];
+        return m_block->text(m_stored, index);
     if (m_present & bit(index))
         return emptyText();
     return nullText();
+}
+
+void QSOTextFields::prefetchValue(int index) const
+{
+    if (!(m_stored & bit(index)))
+        return;
+    const quint64 below = bit(index) - 1;
+    if (m_block->shared & bit(index))
+        __builtin_prefetch(m_block->sharedSlots(m_stored)[countBits(m_block->shared & below)]);
+    else
+        __builtin_prefetch(m_block->owned()[countBits(m_stored & ~m_block->shared & below)].constData());
+}
+
+template <typename ValueAt>
+void QSOTextFields::assign(quint64 fields, const ValueAt &valueAt, quint64 sharedFields,
+                           const QSOSharedText *const *shared)
+{
+    sharedFields &= fields;
+    const quint64 oldStored = m_stored;
+    const quint64 oldShared = m_block ? m_block->shared : 0;
+    quint64 present = m_present;
+    quint64 stored = m_stored;
+    quint64 sharedMask = oldShared;
+    for (quint64 rest = fields; rest; rest &= rest - 1) {
+        const int index = std::countr_zero(rest);
+        Q_ASSERT(index < maxFields);
+        const quint64 mask = bit(index);
+        const QString &text = (sharedFields & mask) ? shared[index]->text() : valueAt(index);
+        present = text.isNull() ? present & ~mask : present | mask;
+        stored = text.isEmpty() ? stored & ~mask : stored | mask;
+        sharedMask = (sharedFields & mask) && !text.isEmpty() ? sharedMask | mask : sharedMask & ~mask;
+    }
+
+    Block *block = Block::create(stored, sharedMask);
+    int ownedPosition = 0;
+    int sharedPosition = 0;
+    for (quint64 rest = stored; rest; rest &= rest - 1) {
+        const int index = std::countr_zero(rest);
+        const quint64 mask = bit(index);
+        const quint64 below = mask - 1;
+        if (sharedMask & mask) {
+            const QSOSharedText *text;
+            if (fields & mask) {
+                text = shared[index];
+                text->retain();
+            } else {
+                // Taken over from the old block: its reference moves along.
+                text = std::exchange(m_block->sharedSlots(oldStored)[countBits(oldShared & below)], nullptr);
+            }
+            block->sharedSlots(stored)[sharedPosition++] = text;
+        } else {
+            QString *slot = block->owned() + ownedPosition++;
+            if (fields & mask)
+                new (slot) QString(std::move(valueAt(index)));
+            else
+                new (slot) QString(std::move(m_block->owned()[countBits(oldStored & ~oldShared & below)]));
+        }
+    }
+    Block::destroy(m_block, oldStored);
+    m_block = block;
+    m_present = present;
+    m_stored = stored;
 }
 
 void QSOTextFields::setValue(int index, QString value)
 {
     Q_ASSERT(index >= 0 && index < maxFields);
     const quint64 mask = bit(index);
-    if (value.isNull())
-        m_present &= ~mask;
-    else
-        m_present |= mask;
-
-    if (value.isEmpty()) {
-        if (m_stored & mask)
-            removeSlot(index);
-    } else if (m_stored & mask) {
-        m_values[slotOf(index)] = std::move(value);
-    } else {
-        insertSlot(index, std::move(value));
-    }
-}
-
-void QSOTextFields::setValues(quint64 fields, QString *values)
-{
-    quint64 present = m_present;
-    quint64 stored = m_stored;
-    for (quint64 rest = fields; rest; rest &= rest - 1) {
-        const int index = std::countr_zero(rest);
-        Q_ASSERT(index < maxFields);
-        const quint64 mask = bit(index);
-        present = values[index].isNull() ? present & ~mask : present | mask;
-        stored = values[index].isEmpty() ? stored & ~mask : stored | mask;
-    }
-    const int count = countBits(stored);
-    std::unique_ptr<QString[]> newValues = count > 0 ? std::make_unique<QString[]>(count) : nullptr;
-    int position = 0;
-    for (quint64 rest = stored; rest; rest &= rest - 1) {
-        const int index = std::countr_zero(rest);
-        if (fields & bit(index))
-            newValues[position++] = std::move(values[index]);
-        else
-            newValues[position++] = std::move(m_values[slotOf(index)]);
-    }
-    m_present = present;
-    m_stored = stored;
-    m_values = std::move(newValues);
-}
-
-int QSOTextFields::slotOf(int index) const
-{
-    return countBits(m_stored & (bit(index) - 1));
-}
-
-int QSOTextFields::storedCount() const
-{
-    return countBits(m_stored);
-}
-
-// The slot array is kept exactly as long as the number of non-empty fields:
-// a contact is written a few times and read very often, so room matters more
-// than the cost of a reallocation per new value.
-void QSOTextFields::insertSlot(int index, QString value)
-{
-    const int count = storedCount();
-    const int slot = slotOf(index);
-    auto values = std::make_unique<QString[]>(count + 1);
-    for (int i = 0; i < slot; ++i)
-        values[i] = std::move(m_values[i]);
-    values[slot] = std::move(value);
-    for (int i = slot; i < count; ++i)
-        values[i + 1] = std::move(m_values[i]);
-    m_values = std::move(values);
-    m_stored |= bit(index);
-}
-
-void QSOTextFields::removeSlot(int index)
-{
-    const int count = storedCount();
-    const int slot = slotOf(index);
-    m_stored &= ~bit(index);
-    if (count == 1) {
-        m_values.reset();
+    if (value.isEmpty() && !(m_stored & mask)) {
+        m_present = value.isNull() ? m_present & ~mask : m_present | mask;
         return;
     }
-    auto values = std::make_unique<QString[]>(count - 1);
-    for (int i = 0; i < slot; ++i)
-        values[i] = std::move(m_values[i]);
-    for (int i = slot + 1; i < count; ++i)
-        values[i - 1] = std::move(m_values[i]);
-    m_values = std::move(values);
+    // A text of the record's own replaced by another keeps its slot.
+    if (!value.isEmpty() && (m_stored & mask) && !(m_block->shared & mask)) {
+        m_block->owned()[countBits(m_stored & ~m_block->shared & (mask - 1))] = std::move(value);
+        return;
+    }
+    assign(mask, [&value](int) -> QString & { return value; }, 0, nullptr);
+}
+
+void QSOTextFields::setValues(quint64 fields, QString *values, quint64 sharedFields,
+                              const QSOSharedText *const *shared)
+{
+    assign(fields, [values](int index) -> QString & { return values[index]; }, sharedFields, shared);
 }

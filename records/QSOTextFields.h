@@ -2,14 +2,15 @@
 
 #include <QString>
 #include <QtGlobal>
-#include <memory>
+
+class QSOSharedText;
 
 // The text fields of one contact, kept sparsely. A log holds a hundred
 // thousand contacts or more and most of their fifty-odd texts are empty, so
-// only non-empty values take room (one QString each, in field order); whether
-// a field is absent (null), empty or holds a value is kept in two bit masks.
-// Equal texts read from a log can still share one buffer through QString's
-// implicit sharing.
+// only non-empty values take room; whether a field is absent (null), empty or
+// holds a value is kept in two bit masks. The values live in one block per
+// record: a QString for a text of the record's own, or a pointer to a
+// QSOSharedText for a value the whole log repeats (8 bytes instead of 24).
 class QSOTextFields
 {
 public:
@@ -32,24 +33,23 @@ public:
     // over a whole log otherwise waits on memory for every record.
     void prefetch() const
     {
-        if (m_values)
-            __builtin_prefetch(m_values.get());
+        if (m_block)
+            __builtin_prefetch(m_block);
     }
     // The same for the text of one field; its slot must be fetched already.
-    void prefetchValue(int index) const
-    {
-        if (m_stored & bit(index))
-            __builtin_prefetch(m_values[countBits(m_stored & (bit(index) - 1))].constData());
-    }
+    void prefetchValue(int index) const;
     bool isAbsent(int index) const { return !(m_present & bit(index)); }
     bool isEmpty(int index) const { return !(m_stored & bit(index)); }
     void setValue(int index, QString value);
     // Sets every field whose bit is in `fields` to values[index] (moved from)
     // with a single allocation: filling a record one setValue at a time
-    // would reallocate the slots once per field.
-    void setValues(quint64 fields, QString *values);
+    // would reallocate the slots once per field. Fields whose bit is also in
+    // `sharedFields` take shared[index] instead (a reference is added).
+    void setValues(quint64 fields, QString *values, quint64 sharedFields = 0,
+                   const QSOSharedText *const *shared = nullptr);
 
 private:
+    struct Block;
     static quint64 bit(int index) { return quint64(1) << index; }
     // Bits set, inline: without a popcount instruction in the target the
     // library's call costs more than this on every field read.
@@ -60,12 +60,12 @@ private:
         bits = (bits + (bits >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
         return int((bits * 0x0101010101010101ULL) >> 56);
     }
-    int slotOf(int index) const;
-    int storedCount() const;
-    void insertSlot(int index, QString value);
-    void removeSlot(int index);
+    void clear();
+    // setValues with the caller's values read through valueAt(index).
+    template <typename ValueAt>
+    void assign(quint64 fields, const ValueAt &valueAt, quint64 sharedFields, const QSOSharedText *const *shared);
 
     quint64 m_present = 0; // not null
-    quint64 m_stored = 0;  // not empty: has a slot in m_values
-    std::unique_ptr<QString[]> m_values;
+    quint64 m_stored = 0;  // not empty: has a slot in m_block
+    Block *m_block = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "core/UserAlert.h"
 #include "log/store/QSODatabase.h"
 #include "log/store/QSOTextInterner.h"
+#include "records/QSOSharedText.h"
 #include "platform/DebugLog.h"
 
 #include <sqlite3.h>
@@ -79,6 +80,7 @@ bool isRepetitive(TextField field)
     case TextField::rst_received:
     case TextField::qsl_via:
     case TextField::qsl_sent:
+    case TextField::qsl_received:
     case TextField::satellite:
     case TextField::contest_id:
     case TextField::my_sota:
@@ -135,7 +137,7 @@ bool isValidUtf8(const unsigned char *bytes, int length)
 }
 
 // NULL reads as the empty text, invalid UTF-8 as an absent one.
-QString readText(sqlite3_stmt *statement, int column, TextField field, QSOTextInterner *interner)
+QString readText(sqlite3_stmt *statement, int column)
 {
     static const QString empty = QStringLiteral("");
     const auto *bytes = sqlite3_column_text(statement, column);
@@ -144,8 +146,18 @@ QString readText(sqlite3_stmt *statement, int column, TextField field, QSOTextIn
         return empty;
     if (!isValidUtf8(bytes, length))
         return QString();
-    const char *utf8 = reinterpret_cast<const char *>(bytes);
-    return interner && isRepetitive(field) ? interner->text(utf8, length) : QString::fromUtf8(utf8, length);
+    return QString::fromUtf8(reinterpret_cast<const char *>(bytes), length);
+}
+
+// The interner's shared text of a non-empty, well-formed value; null for
+// any other, which readText then reads.
+const QSOSharedText *sharedTextOf(sqlite3_stmt *statement, int column, QSOTextInterner &interner)
+{
+    const auto *bytes = sqlite3_column_text(statement, column);
+    const int length = bytes ? sqlite3_column_bytes(statement, column) : 0;
+    if (length == 0 || !isValidUtf8(bytes, length))
+        return nullptr;
+    return interner.sharedText(reinterpret_cast<const char *>(bytes), length);
 }
 
 void bindText(sqlite3_stmt *statement, int parameter, const QString &text)
@@ -441,17 +453,28 @@ void QSORowMapping::readRow(sqlite3_stmt *statement, int first, QSOObject &qso, 
 {
     // Every logged text is read first and set in one step, so the record's
     // text slots are allocated once, at their final size.
+    // The values the log repeats are held as shared texts of the interner.
     QString texts[QSOObject::textFieldCount];
+    const QSOSharedText *shared[QSOObject::textFieldCount];
     quint64 fields = 0;
+    quint64 sharedFields = 0;
     const auto read = [&](int column, TextField field) {
-        texts[int(field)] = readText(statement, first + column, field, interner);
-        fields |= quint64(1) << int(field);
+        const quint64 mask = quint64(1) << int(field);
+        fields |= mask;
+        if (interner && isRepetitive(field)) {
+            if (const QSOSharedText *text = sharedTextOf(statement, first + column, *interner)) {
+                shared[int(field)] = text;
+                sharedFields |= mask;
+                return;
+            }
+        }
+        texts[int(field)] = readText(statement, first + column);
     };
     for (int i = 0; i < kFirstDateColumn; ++i)
         read(i, kEarlyTexts[i]);
     for (int i = kFirstLaterTextColumn; i < kDistanceColumn; ++i)
         read(i, kLaterTexts[i - kFirstLaterTextColumn]);
-    qso.setTexts(fields, texts);
+    qso.setTexts(fields, texts, sharedFields, shared);
 
     const double start = sqlite3_column_double(statement, first + 33);
     double done = sqlite3_column_double(statement, first + 34);

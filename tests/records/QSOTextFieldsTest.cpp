@@ -1,5 +1,7 @@
 #include "records/QSOTextFields.h"
 
+#include "records/QSOSharedText.h"
+
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
 
@@ -47,6 +49,51 @@ TEST(QSOTextFieldsTest, BehavesLikeAPlainArrayOfTexts)
             ASSERT_EQ(fields.isEmpty(i), expected[i].isEmpty());
         }
     }
+}
+
+// Shared texts mixed with the record's own: every field reads back what it
+// was given, copies share the one text, and a field set again drops its
+// reference (ASan sees a text freed early or never).
+TEST(QSOTextFieldsTest, SharedTextsMixWithOwnTexts)
+{
+    const QSOSharedText *band = QSOSharedText::create(QStringLiteral("20M"));
+    const QSOSharedText *empty = QSOSharedText::create(QLatin1String(""));
+    QSOTextFields fields;
+    fields.setValue(1, QStringLiteral("own"));
+    fields.setValue(5, QStringLiteral("replaced"));
+
+    QString values[QSOTextFields::maxFields];
+    const QSOSharedText *shared[QSOTextFields::maxFields] = {};
+    values[3] = QStringLiteral("also own");
+    shared[5] = band;
+    shared[7] = band;
+    shared[9] = empty;
+    const quint64 sharedFields = (1u << 5) | (1u << 7) | (1u << 9);
+    fields.setValues(sharedFields | (1u << 3), values, sharedFields, shared);
+    band->release(); // the records hold it now
+    empty->release();
+
+    const auto expectFields = [](const QSOTextFields &record) {
+        EXPECT_EQ(record.value(1), QStringLiteral("own"));
+        EXPECT_EQ(record.value(3), QStringLiteral("also own"));
+        EXPECT_EQ(record.value(5), QStringLiteral("20M"));
+        EXPECT_EQ(record.view(7).constData(), record.view(5).constData());
+        EXPECT_TRUE(record.value(9).isEmpty() && !record.isAbsent(9));
+        EXPECT_TRUE(record.isAbsent(2));
+    };
+    expectFields(fields);
+    QSOTextFields copy(fields);
+    expectFields(copy);
+    EXPECT_EQ(copy.view(5).constData(), fields.view(5).constData());
+
+    fields.setValue(5, QStringLiteral("own again"));
+    fields.setValue(7, QString());
+    fields.setValue(1, QStringLiteral("still own"));
+    EXPECT_EQ(fields.value(5), QStringLiteral("own again"));
+    EXPECT_TRUE(fields.isAbsent(7));
+    EXPECT_EQ(fields.value(1), QStringLiteral("still own"));
+    EXPECT_EQ(fields.value(3), QStringLiteral("also own"));
+    expectFields(copy);
 }
 
 } // namespace
