@@ -48,8 +48,15 @@ protected:
         RadioStreamFactories::install({});
         VitaManager::setFirstLocalPortForTests(VitaManager::radioStreamPort);
         endpoint.reset();
-        if (radio)
-            radio->close();
+        if (!radio)
+            return;
+        radio->close();
+        // The refused connection's events reach the radio queue a moment
+        // later and hold the radio while they run: it must end here, not
+        // at the program's exit when its socket thread no longer answers.
+        const std::weak_ptr<Radio> closed = radio;
+        radio.reset();
+        EXPECT_TRUE(TestWait::until([&closed] { return closed.expired(); }));
     }
     // The datagram arrives as the reader thread hands it on: moved, so the
     // endpoint holds the only reference.

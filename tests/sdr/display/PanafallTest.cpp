@@ -28,8 +28,9 @@ protected:
     QStringList sentCommands()
     {
         EXPECT_TRUE(panafall->runQueue()->drain());
-        if (const DispatchQueuePtr queue = waterfall->runQueue())
+        if (const DispatchQueuePtr queue = waterfall->runQueue()) {
             EXPECT_TRUE(queue->drain());
+        }
         QStringList commands = link->commands();
         commands.removeAll(QStringLiteral("display pan rfgain_info ") + panId);
         return commands;
