@@ -28,6 +28,7 @@
 #include <vector>
 
 class DXSpotObject;
+class QColor;
 class LogModeMappingDataSource;
 class NamedLock;
 class PopUpButton;
@@ -385,9 +386,41 @@ public:
     bool pollThreadRunning() const override { return m_started.load(); }
     int radioInTransmit() const override;
     int radioInSplit() const override;
-    void setPTT(const QString &) override {}
-    void setPTTQueued(const QString &) override {}
-    void sendCWMacro(const QString &) override {}
+    void setPTT(const QString &state) override;
+    void setPTTQueued(const QString &state) override;
+    void sendCWMacro(const QString &macro) override;
+
+    // Keying the transmitter: PTT by the set's method, the modem lines, the
+    // PTT/keyer port, VOX and the tuner (MyRadioControllerPtt.cpp).
+    void setRadioPTT(bool transmit);
+    void setDTR(int fd, bool on);
+    void setRTS(int fd, bool on);
+    bool openPTTPort();
+    static bool samePorts(const QString &first, const QString &second);
+    bool getVox();
+    void setVox(bool on);
+    void restoreVox();
+    void voxStatusDisplay(bool on);
+    void startAutoTune();
+
+    // The CW keyer: its queue, the fetch tick, the batches of each method,
+    // DTR keying, cancel and repeat (MyRadioControllerKeyer.cpp).
+    void cwSending(bool sending);
+    void cancelCW();
+    void cancelRepeat();
+    bool cwTypeAhead() const;
+    int cwSpeedWPM() const;
+    void appendStatusString(const QString &text, const QColor &color, bool scroll);
+    bool wkusbKeying() const;
+    bool dtrRtsKeying() const;
+    bool routerKeying() const;
+    bool radioKeying() const;
+
+    // CW sent by the radio itself over CAT (MyRadioControllerRadioCW.cpp).
+    void sendRadioCW(const QString &text);
+    void cancelRadioCW();
+    void sendRadioCWSpeed(int wordsPerMinute);
+    void checkK3Buffer();
     // Volume and squelch go out on the radio queue, between polls.
     void setRadioVolume(double volume) override;
     void setRadioSquelch(double squelch) override;

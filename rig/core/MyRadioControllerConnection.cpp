@@ -317,13 +317,6 @@ void MyRadioController::showIdentifiedToolTips(int portType, const QString &radi
         panel->setPortNameToolTip(adapterToolTip());
 }
 
-// The separate PTT and keyer port belongs to the keyer, which opens none yet.
-void MyRadioController::closePTTPort()
-{
-    if (ptt_fd < 0)
-        debugLog(QStringLiteral("closePTTPort:port %1 not open").arg(m_prefs.text(QStringLiteral("radio_ptt_port_name"))));
-}
-
 bool MyRadioController::portIsOpen() const
 {
     switch (m_prefs.portType()) {

@@ -30,6 +30,7 @@ protected:
     void SetUp() override
     {
         dax->stopRateTimer(); // ticks are taken by hand
+        ASSERT_TRUE(dax->runQueue()->drain()); // the first tick, queued at once, runs before any packet
         dax->attachedRadio(link, QStringLiteral("0x04000008"));
         dax->setDelegate(consumer);
     }

@@ -14,7 +14,10 @@ class OpusAudioTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The timer's first tick is queued at once; let it finish before any
+        // packet is counted, or it would take part of this test's second.
         opus->stopRateTimer();
+        ASSERT_TRUE(opus->runQueue()->drain());
         opus->attachedRadio(link, QStringLiteral("0x4B000010"));
     }
     void receive(std::initializer_list<int> counts, const QByteArray &payload = QByteArray(8, '\1'))
