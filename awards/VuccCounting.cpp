@@ -204,6 +204,44 @@ struct VuccTally
         QSOObject::ConfirmedByLotw | QSOObject::ConfirmedByEqsl | QSOObject::ConfirmedByCard;
 };
 
+// The texts a contact's count reads, found once. A pass without the VUCC
+// option finds them some contacts ahead of counting them, so that the lines
+// holding them are on their way meanwhile.
+struct VuccContactTexts
+{
+    const QSOObject *qso = nullptr;
+    const QString *grid = nullptr;
+    const QString *call = nullptr;
+    const QString *band = nullptr;
+    const QString *sent = nullptr;
+    const QString *received = nullptr;
+
+    static VuccContactTexts of(const QSOObject &qso)
+    {
+        return {&qso,
+                &qso.textView(QSOObject::TextField::grid),
+                &qso.textView(QSOObject::TextField::call),
+                &qso.textView(QSOObject::TextField::band_rx),
+                &qso.textView(QSOObject::TextField::qsl_sent),
+                &qso.textView(QSOObject::TextField::qsl_received)};
+    }
+    // Asks for the lines of the texts' slots: found, not yet read.
+    void prefetchSlots() const
+    {
+        __builtin_prefetch(grid);
+        __builtin_prefetch(call);
+        __builtin_prefetch(band);
+        __builtin_prefetch(sent);
+        __builtin_prefetch(received);
+    }
+    // Asks for the characters of the two texts each contact has its own of.
+    void prefetchCharacters() const
+    {
+        __builtin_prefetch(grid->constData());
+        __builtin_prefetch(call->constData());
+    }
+};
+
 // What a contact's band and QSL texts give, remembered by their buffers:
 // the records of the snapshot keep those alive through the pass, so an
 // equal buffer is an equal text, and the contacts of a log share a handful
@@ -216,18 +254,25 @@ public:
         quint8 bandBit = 0;
         quint8 qslFlags = 0;
     };
-    Facts of(const QSOObject &qso)
+    Facts of(const QSOObject &qso, const VuccContactTexts &texts)
     {
         if (!qso.textView(QSOObject::TextField::satellite).isEmpty())
             return work(qso);
-        const QString &band = qso.textView(QSOObject::TextField::band_rx);
-        const QString &sent = qso.textView(QSOObject::TextField::qsl_sent);
-        const QString &received = qso.textView(QSOObject::TextField::qsl_received);
+        const QString &band = *texts.band;
+        const QString &sent = *texts.sent;
+        const QString &received = *texts.received;
         const Key key{band.constData(), sent.constData(), received.constData(), band.size(), sent.size(),
                       received.size()};
-        Entry &entry = m_entries[slotOf(key)];
-        if (entry.filled && entry.key == key)
-            return entry.facts;
+        // Two entries per key: the handful of texts a log repeats then
+        // rarely push each other out.
+        const std::size_t slot = slotOf(key);
+        Entry &first = m_entries[slot];
+        if (first.filled && first.key == key)
+            return first.facts;
+        Entry &second = m_entries[slot ^ 1];
+        if (second.filled && second.key == key)
+            return second.facts;
+        Entry &entry = first.filled && !second.filled ? second : first;
         entry = {key, work(qso), true};
         return entry.facts;
     }
@@ -385,6 +430,49 @@ VuccTallyBuffers &tallyBuffers()
     return buffers;
 }
 
+// Counts every contact of the log in order, with the memory each reads asked
+// for ahead in steps: the records lie scattered on the heap, and each step
+// needs what the one before it brought (the record, its slots' first line,
+// the slots of the texts read, then their characters). Before each contact
+// asks cutShort; on yes stops after the contact in hand. True when cut short.
+template <typename CountContact>
+bool countAhead(const QSOList &log, const std::function<bool()> &cutShort, const CountContact &countContact)
+{
+    constexpr qsizetype recordsAhead = 12;
+    constexpr qsizetype blocksAhead = 8;
+    constexpr qsizetype slotsAhead = 5;
+    constexpr qsizetype charactersAhead = 2;
+    constexpr qsizetype ringSize = 8; // more than slotsAhead, a power of two
+    const qsizetype count = log.size();
+    const QSORecord *records = log.constData();
+    std::array<VuccContactTexts, ringSize> found;
+    for (qsizetype index = 0; index < std::min(count, slotsAhead); ++index)
+        found[size_t(index)] = VuccContactTexts::of(*records[index]);
+    for (qsizetype index = 0; index < count; ++index) {
+        if (index + recordsAhead < count) {
+            // Both ends of the record: its texts' header and its confirmation bits.
+            const auto *record = reinterpret_cast<const char *>(records[index + recordsAhead].get());
+            __builtin_prefetch(record);
+            __builtin_prefetch(record + sizeof(QSOObject) - 1);
+        }
+        if (index + blocksAhead < count)
+            records[index + blocksAhead]->prefetchTexts();
+        if (index + slotsAhead < count) {
+            VuccContactTexts &texts = found[size_t((index + slotsAhead) & (ringSize - 1))];
+            texts = VuccContactTexts::of(*records[index + slotsAhead]);
+            texts.prefetchSlots();
+        }
+        if (index + charactersAhead < count)
+            found[size_t((index + charactersAhead) & (ringSize - 1))].prefetchCharacters();
+        // The contact in hand still counts when the log turns busy.
+        const bool stop = cutShort && cutShort();
+        countContact(found[size_t(index & (ringSize - 1))]);
+        if (stop)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QStringList VuccCounting::squaresOf(const QString &gridField)
@@ -441,17 +529,9 @@ VuccCounting::Result VuccCounting::count(const QSOList *snapshot, const Inputs &
     if (snapshot && !inputs.vuccOnly)
         tallies.reserve(size_t(snapshot->size()));
     std::vector<int> &tallyCounts = squareRows.tallyCounts();
-    // The texts every contact's count reads; with the option on, most
-    // contacts are turned away before any is read.
-    constexpr quint64 fetchedTexts = AwardCounting::textBits(QSOObject::TextField::grid, QSOObject::TextField::call);
-    result.cutShort = AwardCounting::visit(snapshot, inputs.cutShort, [&](const QSOObject &qso) {
-        // The VUCC count has no band rule and ignores the awards mark; its
-        // own option limits the date and frequency instead.
-        // The option's test first: it is the cheapest and, on a log of
-        // mostly HF contacts, turns most of them away.
-        if (inputs.vuccOnly && !vuccContact(qso))
-            return;
-        const QString &grid = qso.textView(QSOObject::TextField::grid);
+    const auto countContact = [&](const VuccContactTexts &texts) {
+        const QSOObject &qso = *texts.qso;
+        const QString &grid = *texts.grid;
         if (grid.size() < 4)
             return;
         const std::span<const int> squares = squareRows.squaresOf(grid);
@@ -462,27 +542,41 @@ VuccCounting::Result VuccCounting::count(const QSOList *snapshot, const Inputs &
         if (!inputs.search.isEmpty() && !inputs.search.matches(qso))
             return;
         VuccTally tally;
-        const VuccContactFacts::Facts facts = contactFacts.of(qso);
+        const VuccContactFacts::Facts facts = contactFacts.of(qso, texts);
         tally.bandBit = facts.bandBit;
         tally.flags = quint8(facts.qslFlags
                              | ((qso.confirmed_by() & VuccTally::confirmationBits) << VuccTally::confirmationShift));
         // A row keeps the calls of its first contacts only: past those the
         // call is not read at all.
+        QVarLengthArray<int, 2> rows;
         bool wantsCall = false;
         for (int square : squares) {
             const int row = squareRows.rowOf(square);
+            rows.append(row);
             wantsCall = wantsCall || tallyCounts[size_t(row)] + 1 < AwardCounting::callsKept;
         }
         if (wantsCall) {
-            tally.call = &qso.textView(QSOObject::TextField::call);
+            tally.call = texts.call;
             tally.callKey = AwardCallLists::keyOf(*tally.call);
         }
-        for (int square : squares) {
-            tally.row = squareRows.rowOf(square);
+        for (int row : rows) {
+            tally.row = row;
             tallies.push_back(tally);
-            ++tallyCounts[size_t(tally.row)];
+            ++tallyCounts[size_t(row)];
         }
-    }, inputs.vuccOnly ? 0 : fetchedTexts);
+    };
+    if (inputs.vuccOnly) {
+        // The option's test first: it is the cheapest and, on a log of
+        // mostly HF contacts, turns most of them away before any text is
+        // read. The VUCC count has no band rule and ignores the awards mark;
+        // its own option limits the date and frequency instead.
+        result.cutShort = AwardCounting::visit(snapshot, inputs.cutShort, [&](const QSOObject &qso) {
+            if (vuccContact(qso))
+                countContact(VuccContactTexts::of(qso));
+        });
+    } else if (snapshot) {
+        result.cutShort = countAhead(*snapshot, inputs.cutShort, countContact);
+    }
     std::vector<int> rowStarts = std::move(tallyCounts);
     std::vector<VuccTally> &ordered = buffers.ordered;
     byRow(tallies, rowStarts, ordered);
