@@ -65,16 +65,8 @@ public:
     // The row of a square, made on first use.
     int rowOf(int square)
     {
-        int &row = m_rowOfSquare[size_t(square)];
-        if (row < 0) {
-            row = int(m_table.rows.size());
-            vucc_award fresh;
-            fresh.grid = squareText(square);
-            Grid2LatLon(fresh.grid, &fresh.longitude, &fresh.latitude);
-            m_table.rows.append(std::move(fresh));
-            m_tallyCounts.push_back(0);
-        }
-        return row;
+        const int row = m_rowOfSquare[size_t(square)];
+        return row >= 0 ? row : addRow(square);
     }
     // The contacts counted in each row so far, in row order.
     std::vector<int> &tallyCounts() { return m_tallyCounts; }
@@ -102,6 +94,18 @@ public:
     }
 
 private:
+    // Kept out of rowOf, which every counted contact calls.
+    [[gnu::noinline]] int addRow(int square)
+    {
+        const int row = int(m_table.rows.size());
+        m_rowOfSquare[size_t(square)] = row;
+        vucc_award fresh;
+        fresh.grid = squareText(square);
+        Grid2LatLon(fresh.grid, &fresh.longitude, &fresh.latitude);
+        m_table.rows.append(std::move(fresh));
+        m_tallyCounts.push_back(0);
+        return row;
+    }
     static int fieldLetter(QChar c)
     {
         const char16_t u = c.unicode();
@@ -547,22 +551,20 @@ VuccCounting::Result VuccCounting::count(const QSOList *snapshot, const Inputs &
         tally.flags = quint8(facts.qslFlags
                              | ((qso.confirmed_by() & VuccTally::confirmationBits) << VuccTally::confirmationShift));
         // A row keeps the calls of its first contacts only: past those the
-        // call is not read at all.
-        QVarLengthArray<int, 2> rows;
+        // call is not hashed.
         bool wantsCall = false;
         for (int square : squares) {
             const int row = squareRows.rowOf(square);
-            rows.append(row);
             wantsCall = wantsCall || tallyCounts[size_t(row)] + 1 < AwardCounting::callsKept;
         }
         if (wantsCall) {
             tally.call = texts.call;
             tally.callKey = AwardCallLists::keyOf(*tally.call);
         }
-        for (int row : rows) {
-            tally.row = row;
+        for (int square : squares) {
+            tally.row = squareRows.rowOf(square);
             tallies.push_back(tally);
-            ++tallyCounts[size_t(row)];
+            ++tallyCounts[size_t(tally.row)];
         }
     };
     if (inputs.vuccOnly) {
