@@ -98,6 +98,48 @@ TEST_F(VuccAwardTest, VuccOnlyKeepsContactsAfter1983OnFiftyMegahertzAndUp)
     EXPECT_EQ(counted(log, false).rows.size(), 4);
 }
 
+TEST_F(VuccAwardTest, EveryContactCountsOnceAndACutStopsAfterTheContactInHand)
+{
+    // Lengths around the contacts a pass reads ahead, with and without the
+    // option (every contact here counts either way).
+    const QStringList squares{QStringLiteral("FN30"), QStringLiteral("FN31"), QStringLiteral("FN32")};
+    const auto logOf = [&squares](int length) {
+        QSOList log;
+        for (int index = 0; index < length; ++index)
+            log.append(vuccContact({.grid = squares.at(index % 3), .call = QStringLiteral("K%1X").arg(index)}));
+        return log;
+    };
+    for (const bool vuccOnly : {false, true}) {
+        for (const int length : {0, 1, 4, 5, 6, 8, 9, 17, 40}) {
+            SCOPED_TRACE(testing::Message() << "vuccOnly " << vuccOnly << ", length " << length);
+            const VuccTable table = counted(logOf(length), vuccOnly);
+            ASSERT_EQ(table.rows.size(), std::min(length, 3));
+            for (const vucc_award &row : table.rows) {
+                const int first = int(squares.indexOf(row.grid));
+                QStringList calls;
+                for (int index = first; index < length; index += 3)
+                    calls.append(QStringLiteral("K%1X").arg(index));
+                EXPECT_EQ(row.worked, calls.size());
+                EXPECT_EQ(row.calls, calls);
+            }
+        }
+        const QSOList log = logOf(40);
+        for (const int polls : {1, 5, 6, 9, 40}) {
+            SCOPED_TRACE(testing::Message() << "vuccOnly " << vuccOnly << ", cut at poll " << polls);
+            VuccCounting::Inputs inputs;
+            inputs.vuccOnly = vuccOnly;
+            int polled = 0;
+            inputs.cutShort = [&polled, polls] { return ++polled >= polls; };
+            const VuccCounting::Result result = VuccCounting::count(&log, inputs);
+            EXPECT_TRUE(result.cutShort);
+            int worked = 0;
+            for (const vucc_award &row : result.table.rows)
+                worked += row.worked;
+            EXPECT_EQ(worked, polls);
+        }
+    }
+}
+
 TEST_F(VuccAwardTest, ConfirmationWordsOfEveryCountedContactAndBandsOfEach)
 {
     const VuccTable table =
