@@ -2,8 +2,16 @@
 
 find_program(VELLUMAR_CCACHE ccache)
 if(VELLUMAR_CCACHE)
-  set(CMAKE_C_COMPILER_LAUNCHER "${VELLUMAR_CCACHE}")
-  set(CMAKE_CXX_COMPILER_LAUNCHER "${VELLUMAR_CCACHE}")
+  # Without these settings ccache refuses every unit that uses a precompiled
+  # header (nearly all of ours) and compiles it again each time; scripts/env.sh
+  # sets the same, and a build started by hand gets them from here. Paths
+  # below the source folder are hashed relative to it, so another checkout's
+  # build of the same code is reused.
+  set(VELLUMAR_CCACHE_LAUNCHER "${CMAKE_COMMAND}" -E env
+    "CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime"
+    "CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}" CCACHE_NOHASHDIR=1 "${VELLUMAR_CCACHE}")
+  set(CMAKE_C_COMPILER_LAUNCHER ${VELLUMAR_CCACHE_LAUNCHER})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${VELLUMAR_CCACHE_LAUNCHER})
 endif()
 
 add_compile_options(-Wall -Wextra)
