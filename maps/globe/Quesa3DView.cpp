@@ -124,6 +124,7 @@ void Quesa3DView::spotsChanged()
         return;
     setTrackColors();
     m_content->clearLabels();
+    m_content->forgetSelection();
     if (m_controls.spotTotalTextField)
         m_controls.spotTotalTextField->setText(
             QStringLiteral("(%1/%2)").arg(m_host.qualifiedSpotsCount()).arg(m_host.fullSpotsCount()));
