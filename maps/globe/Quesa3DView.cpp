@@ -114,6 +114,8 @@ void Quesa3DView::makeMapQuiet()
     debugLog(QStringLiteral("makeMapQuiet: 3D Map"));
     m_supervisor->stop();
     dumpMapIfLoaded();
+    // A quiet globe holds no old log snapshot or spot list.
+    m_content->forgetSelection();
 }
 
 void Quesa3DView::spotsChanged()
