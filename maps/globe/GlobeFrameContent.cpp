@@ -133,6 +133,20 @@ void GlobeFrameContent::clearLabels()
         slot.label = QImage();
 }
 
+// Choosing thousands of spots and contacts again took about half of a frame
+// that draws nothing; while the globe turns, what it chooses stays the same.
+bool GlobeFrameContent::selectFrame(const std::shared_ptr<const QSOList> &log, const SpotsArray &spots,
+                                    const std::shared_ptr<const DXSpotObject> &lastSpot, const Inputs &inputs)
+{
+    if (m_chosen.valid && m_chosen.inputs == inputs && m_chosen.log == log && m_chosen.lastSpot == lastSpot
+        && m_chosen.spots == spots)
+        return false;
+    selectContacts(log.get(), inputs);
+    selectSpots(&spots, lastSpot, inputs);
+    m_chosen = {true, inputs, log, spots, lastSpot};
+    return true;
+}
+
 double GlobeFrameContent::meanPropagationDistance() const
 {
     return m_totalDistance > 0.0 && m_propSpots > 0 ? m_totalDistance / m_propSpots : 0.0;

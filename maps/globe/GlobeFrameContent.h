@@ -66,6 +66,8 @@ public:
         bool rotating = false;
         bool logUsable = true; // open and not busy
         qint64 nowSecs = 0;
+
+        bool operator==(const Inputs &) const = default;
     };
 
     GlobeFrameContent();
@@ -75,6 +77,14 @@ public:
     void selectSpots(const SpotsArray *snapshot, const std::shared_ptr<const DXSpotObject> &lastSpot,
                      const Inputs &inputs);
     void clearLabels();
+    // Both walks for a frame, left out when nothing they read has changed
+    // since the last frame: the same inputs (the clock to the second among
+    // them), log snapshot, last spot and spot objects in the same order.
+    // A spot changed in place shows from the next second, or at once after
+    // forgetSelection. True when the frame chose again.
+    bool selectFrame(const std::shared_ptr<const QSOList> &log, const SpotsArray &spots,
+                     const std::shared_ptr<const DXSpotObject> &lastSpot, const Inputs &inputs);
+    void forgetSelection() { m_chosen = {}; }
 
     int numSpots() const { return m_numSpots; }
     int numLogSpots() const { return m_numLogSpots; }
@@ -102,4 +112,15 @@ private:
     int m_numLogSpots = 0;
     double m_totalDistance = 0.0;
     int m_propSpots = 0;
+    // What the last selectFrame chose from; held, so a pointer seen again
+    // is the same object and not a new one at a freed one's address.
+    struct Chosen
+    {
+        bool valid = false;
+        Inputs inputs;
+        std::shared_ptr<const QSOList> log;
+        SpotsArray spots;
+        std::shared_ptr<const DXSpotObject> lastSpot;
+    };
+    Chosen m_chosen;
 };

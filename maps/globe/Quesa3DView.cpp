@@ -114,6 +114,8 @@ void Quesa3DView::makeMapQuiet()
     debugLog(QStringLiteral("makeMapQuiet: 3D Map"));
     m_supervisor->stop();
     dumpMapIfLoaded();
+    // A quiet globe holds no old log snapshot or spot list.
+    m_content->forgetSelection();
 }
 
 void Quesa3DView::spotsChanged()
@@ -124,6 +126,7 @@ void Quesa3DView::spotsChanged()
         return;
     setTrackColors();
     m_content->clearLabels();
+    m_content->forgetSelection();
     if (m_controls.spotTotalTextField)
         m_controls.spotTotalTextField->setText(
             QStringLiteral("(%1/%2)").arg(m_host.qualifiedSpotsCount()).arg(m_host.fullSpotsCount()));

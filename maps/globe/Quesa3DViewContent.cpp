@@ -112,10 +112,7 @@ void Quesa3DView::prepareFrameContent()
     in.logUsable = !m_host.dataBaseBusy();
     in.nowSecs = Clock::nowMSecsSinceEpoch() / 1000;
 
-    const std::shared_ptr<const QSOList> log = m_host.shownLog();
-    m_content->selectContacts(log.get(), in);
-    const SpotsArray spots = m_host.mapSpots();
-    m_content->selectSpots(&spots, m_lastSpot, in);
+    m_content->selectFrame(m_host.shownLog(), m_host.mapSpots(), m_lastSpot, in);
 
     if (QLabel *distance = m_controls.propagationDistanceTextField) {
         if (in.propagationIndex == 0)

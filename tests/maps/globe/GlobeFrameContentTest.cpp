@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <vector>
 #include <gtest/gtest.h>
@@ -212,4 +213,59 @@ TEST(GlobeFrameContent, propagationPathsByBand)
     in.propagationIndex = 1;
     content.selectSpots(&spots, nullptr, in);
     EXPECT_DOUBLE_EQ(content.meanPropagationDistance(), 2000.0);
+}
+
+// A frame chooses again only when something the walks read has changed: the
+// same inputs, log, last spot and spot objects keep the slots as they are,
+// even with the list copied anew (as the delegate hands it over each frame).
+TEST(GlobeFrameContent, frameChoosesAgainOnlyWhenItsSourcesChange)
+{
+    const auto log = std::make_shared<const QSOList>(QSOList{frameContentContact(QStringLiteral("W1AW"), 41, -72)});
+    const SpotsArray spots{frameContentSpot(1, 10, 10), frameContentSpot(2, 20, 20)};
+    const auto lastSpot = frameContentSpot(3, 30, 30);
+    const GlobeFrameContent::Inputs in = frameContentInputs();
+
+    struct Change
+    {
+        const char *what;
+        std::function<void(std::shared_ptr<const QSOList> &, SpotsArray &, std::shared_ptr<const DXSpotObject> &,
+                           GlobeFrameContent::Inputs &, GlobeFrameContent &)>
+            apply;
+        bool choosesAgain;
+    };
+    const std::vector<Change> changes{
+        {"nothing, list copied", [](auto &, auto &s, auto &, auto &, auto &) { s = SpotsArray(s.cbegin(), s.cend()); },
+         false},
+        {"a second later", [](auto &, auto &, auto &, auto &i, auto &) { ++i.nowSecs; }, true},
+        {"band", [](auto &, auto &, auto &, auto &i, auto &) { i.currentBand = QStringLiteral("40M"); }, true},
+        {"rotating", [](auto &, auto &, auto &, auto &i, auto &) { i.rotating = true; }, true},
+        {"new log snapshot", [](auto &l, auto &, auto &, auto &, auto &) { l = std::make_shared<const QSOList>(*l); },
+         true},
+        {"other last spot", [](auto &, auto &, auto &last, auto &, auto &) { last = nullptr; }, true},
+        {"spot replaced", [](auto &, auto &s, auto &, auto &, auto &) { s[1] = frameContentSpot(2, 20, 20); }, true},
+        {"spots reordered", [](auto &, auto &s, auto &, auto &, auto &) { s.swapItemsAt(0, 1); }, true},
+        {"spot dropped", [](auto &, auto &s, auto &, auto &, auto &) { s.removeLast(); }, true},
+        {"selection forgotten", [](auto &, auto &, auto &, auto &, auto &c) { c.forgetSelection(); }, true},
+    };
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.what);
+        GlobeFrameContent content;
+        ASSERT_TRUE(content.selectFrame(log, spots, lastSpot, in));
+        auto nextLog = log;
+        auto nextSpots = spots;
+        std::shared_ptr<const DXSpotObject> nextLast = lastSpot;
+        auto nextIn = in;
+        change.apply(nextLog, nextSpots, nextLast, nextIn, content);
+        EXPECT_EQ(content.selectFrame(nextLog, nextSpots, nextLast, nextIn), change.choosesAgain);
+        // What a frame shows is what a fresh choice shows.
+        GlobeFrameContent fresh;
+        fresh.selectFrame(nextLog, nextSpots, nextLast, nextIn);
+        ASSERT_EQ(content.numSpots(), fresh.numSpots());
+        ASSERT_EQ(content.numLogSpots(), fresh.numLogSpots());
+        for (int i = 0; i < fresh.numSpots(); ++i) {
+            EXPECT_EQ(content.spot(i).call, fresh.spot(i).call);
+            EXPECT_EQ(content.spot(i).age, fresh.spot(i).age);
+            EXPECT_EQ(content.spot(i).labelVisible, fresh.spot(i).labelVisible);
+        }
+    }
 }
