@@ -1,6 +1,7 @@
 #include "app/ScriptingBus.h"
 
 #include "app/AppController.h"
+#include "app/ScriptingProperties.h"
 #include "app/AppIntegration.h"
 #include "integration/ScriptingCommands.h"
 #include "platform/DebugLog.h"
@@ -8,20 +9,38 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusError>
+#include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QMetaProperty>
+#include <QThreadPool>
 
 const QString ScriptingBus::scriptingPath = QStringLiteral("/Scripting");
 const QString ScriptingBus::errorName = QStringLiteral("com.quenbrysoftware.Vellumar.Scripting.Error6");
 
-ScriptingBus::ScriptingBus(AppController &app, QObject *parent) : QObject(parent), m_app(app)
+namespace {
+
+const QString scriptingInterface = QStringLiteral("com.quenbrysoftware.Vellumar.Scripting");
+const QString contactsProperty = QStringLiteral("qso_array");
+// Replies of several scripts at once are made side by side, each writing its
+// own message; more would only add memory.
+constexpr int kReplyThreads = 4;
+
+} // namespace
+
+ScriptingBus::ScriptingBus(AppController &app, QObject *parent)
+    : QObject(parent), m_app(app), m_replies(std::make_unique<QThreadPool>())
 {
     qDBusRegisterMetaType<QList<QVariantMap>>();
+    m_replies->setMaxThreadCount(kReplyThreads);
+    new ScriptingProperties(*this);
 }
 
 ScriptingBus::~ScriptingBus()
 {
     if (m_registered)
         QDBusConnection::sessionBus().unregisterObject(scriptingPath);
+    // A reply being made reads the log through the delegate.
+    m_replies->waitForDone();
 }
 
 bool ScriptingBus::registerOnSessionBus()
@@ -32,7 +51,8 @@ bool ScriptingBus::registerOnSessionBus()
         return false;
     }
     m_registered = bus.registerObject(scriptingPath, this,
-                                      QDBusConnection::ExportAllProperties | QDBusConnection::ExportScriptableSlots);
+                                      QDBusConnection::ExportAllProperties | QDBusConnection::ExportScriptableSlots
+                                          | QDBusConnection::ExportAdaptors);
     if (!m_registered)
         debugLog(QStringLiteral("ScriptingBus:%1 not registered: %2").arg(scriptingPath, bus.lastError().message()));
     return m_registered;
@@ -44,6 +64,81 @@ void ScriptingBus::answer(const ScriptResult &result)
 {
     if (result.failed() && calledFromDBus())
         sendErrorReply(errorName, result.errorText);
+}
+
+bool ScriptingBus::isScriptingProperty(const QString &name) const
+{
+    const int index = metaObject()->indexOfProperty(name.toLatin1().constData());
+    return index >= QObject::staticMetaObject.propertyCount();
+}
+
+QDBusVariant ScriptingBus::readProperty(const QString &interfaceName, const QString &name)
+{
+    if (interfaceName != scriptingInterface) {
+        sendErrorReply(QDBusError::UnknownInterface,
+                       QStringLiteral("Interface %1 was not found in object %2").arg(interfaceName, scriptingPath));
+        return {};
+    }
+    if (!isScriptingProperty(name)) {
+        sendErrorReply(QDBusError::UnknownProperty, QStringLiteral("Property %1.%2 was not found in object %3")
+                                                        .arg(interfaceName, name, scriptingPath));
+        return {};
+    }
+    if (name == contactsProperty && calledFromDBus()) {
+        replyWithContacts(std::nullopt);
+        return {};
+    }
+    return QDBusVariant(property(name.toLatin1().constData()));
+}
+
+QVariantMap ScriptingBus::readAllProperties()
+{
+    QVariantMap values;
+    const QMetaObject *meta = metaObject();
+    for (int index = QObject::staticMetaObject.propertyCount(); index < meta->propertyCount(); ++index) {
+        const QMetaProperty property = meta->property(index);
+        const QString name = QString::fromLatin1(property.name());
+        if (name != contactsProperty || !calledFromDBus())
+            values.insert(name, property.read(this));
+    }
+    if (calledFromDBus())
+        replyWithContacts(values);
+    return values;
+}
+
+void ScriptingBus::refuseWrite(const QString &interfaceName, const QString &name)
+{
+    if (interfaceName != scriptingInterface)
+        sendErrorReply(QDBusError::UnknownInterface,
+                       QStringLiteral("Interface %1 was not found in object %2").arg(interfaceName, scriptingPath));
+    else if (!isScriptingProperty(name))
+        sendErrorReply(QDBusError::UnknownProperty, QStringLiteral("Property %1.%2 was not found in object %3")
+                                                        .arg(interfaceName, name, scriptingPath));
+    else
+        sendErrorReply(QDBusError::PropertyReadOnly, QStringLiteral("Property %1.%2 is read-only").arg(interfaceName, name));
+}
+
+void ScriptingBus::replyWithContacts(std::optional<QVariantMap> otherValues)
+{
+    // The shown list is refreshed here, as for every property; the maps
+    // (kept while the log is unchanged) and the message, the costly part,
+    // are made on a reply thread.
+    queryKey("qso_array");
+    setDelayedReply(true);
+    const QDBusMessage call = message();
+    QDBusConnection bus = connection();
+    m_replies->start([this, call, bus, otherValues = std::move(otherValues)]() mutable {
+        const QVariant contacts = QVariant::fromValue(m_app.qsoArrayFieldMaps());
+        QVariant answer;
+        if (otherValues) {
+            otherValues->insert(contactsProperty, contacts);
+            answer = QVariant::fromValue(*otherValues);
+        } else {
+            answer = QVariant::fromValue(QDBusVariant(contacts));
+        }
+        if (!bus.send(call.createReply(answer)))
+            debugLog(QStringLiteral("ScriptingBus:qso_array reply not sent: %1").arg(bus.lastError().message()));
+    });
 }
 
 QList<QVariantMap> ScriptingBus::qso_array() const

@@ -6,7 +6,11 @@
 #include <QObject>
 #include <QVariantMap>
 
+#include <memory>
+#include <optional>
+
 class AppController;
+class QThreadPool;
 struct ScriptResult;
 
 // The scripting suite on the session bus: the application properties
@@ -14,7 +18,9 @@ struct ScriptResult;
 // a key query does) and the 27 commands. Each command takes its direct
 // parameter as a variant, so a script may hand any type; a refused parameter
 // answers the error errorName with the command's text. Object scriptingPath
-// on the program's own bus name; registered at start-up.
+// on the program's own bus name; registered at start-up. Its properties are
+// read through ScriptingProperties: a read of qso_array is answered from a
+// reply thread, the main thread only refreshing the shown list.
 class ScriptingBus : public QObject, protected QDBusContext
 {
     Q_OBJECT
@@ -45,6 +51,13 @@ public:
 
     // Puts the object on the session bus; false (and logged) without one.
     bool registerOnSessionBus();
+
+    // The properties interface's calls, with the answers and errors Qt
+    // gives for an object's properties; a read that includes qso_array is
+    // answered later, from a reply thread.
+    QDBusVariant readProperty(const QString &interfaceName, const QString &name);
+    QVariantMap readAllProperties();
+    void refuseWrite(const QString &interfaceName, const QString &name);
 
     QList<QVariantMap> qso_array() const;
     bool radioConnected() const;
@@ -93,7 +106,15 @@ private:
     void queryKey(const char *key) const;
     // Sends a refused parameter's error to the calling script.
     void answer(const ScriptResult &result);
+    bool isScriptingProperty(const QString &name) const;
+    // Delays the reply to the current call and sends it from a reply thread:
+    // the contacts as a variant, or with the other values (read here) as all
+    // the properties.
+    void replyWithContacts(std::optional<QVariantMap> otherValues);
 
     AppController &m_app;
     bool m_registered = false;
+    // The threads that make and send the contacts' replies; waited for
+    // before the object goes.
+    std::unique_ptr<QThreadPool> m_replies;
 };

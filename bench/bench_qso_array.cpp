@@ -1,9 +1,10 @@
 // The scripting property qso_array on a 50,000- and a 200,000-contact log,
 // as a D-Bus read is answered: the shown list taken from the store, its
 // field maps (made anew after a change, or kept from the last read while the
-// log did not change) and the answer written into a D-Bus message, which Qt
-// does on the main thread before the reply goes out. The maps made on one
-// thread show what a read cost before they were kept and shared out.
+// log did not change) and the answer written into a D-Bus message. The main
+// thread only takes the shown list; the maps and the message are made on a
+// reply thread. The maps made on one thread show what a read cost before
+// they were kept and shared out.
 
 #include "bench/BenchLogGenerator.h"
 #include "core/ModeAndBandTables.h"
@@ -98,6 +99,17 @@ void BM_QsoArrayUnchanged(benchmark::State &state)
     state.counters["contacts"] = double(contacts);
 }
 BENCHMARK(BM_QsoArrayUnchanged)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The main thread's share of a read: the shown list refreshed.
+void BM_QsoArrayMainThreadShare(benchmark::State &state)
+{
+    LoadedLog &loaded = loadedLog(int(state.range(0)));
+    qsizetype contacts = 0;
+    for (auto _ : state)
+        contacts = loaded.log.getQualifiedLogSnapShot().value_or(QSOList()).size();
+    state.counters["contacts"] = double(contacts);
+}
+BENCHMARK(BM_QsoArrayMainThreadShare)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The parts: the maps on one thread, on the threads a read uses, and the
 // writing into the D-Bus message alone.

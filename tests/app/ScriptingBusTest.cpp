@@ -9,12 +9,18 @@
 #include "spots/cluster/ClusterControl.h"
 #include "spots/intake/NullSpotStoreControl.h"
 #include "tests/support/AppTestSupport.h"
+#include "log/store/QSODataSource.h"
+#include "records/QSOObject.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestEnvironment.h"
 #include "tests/support/TestWait.h"
 
 #include <QCoreApplication>
+#include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
@@ -114,6 +120,23 @@ QString scriptingBusSpotLine(const QString &call)
 }
 
 const QString scriptingInterface = QStringLiteral("com.quenbrysoftware.Vellumar.Scripting");
+const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
+
+QList<QVariantMap> contactMaps(const QVariant &read)
+{
+    return qdbus_cast<QList<QVariantMap>>(read.value<QDBusArgument>());
+}
+
+QSORecord scriptedContact(const QString &call, const QString &name, qint64 startSecs)
+{
+    QSOObject qso;
+    qso.setCall(call);
+    qso.setFirst_name(name);
+    qso.setQso_start(QDateTime::fromSecsSinceEpoch(1700000000 + startSecs, Qt::UTC));
+    qso.setRx_frequency(7.025);
+    qso.setMode(QStringLiteral("CW"));
+    return makeQSORecord(std::move(qso));
+}
 
 TEST(ScriptingBus, ScriptsReadTheRadioAndRunTheCommands)
 {
@@ -186,6 +209,88 @@ TEST(ScriptingBus, RefusedParametersAnswerErrorSixWithTheCommandsText)
         }
     }
     EXPECT_EQ(app.radioInTransmit(), -1) << "no radio";
+    DispatchQueue::main()->drain();
+    clearPreferenceStore();
+}
+
+// The contacts are answered by the object's own properties interface, off the
+// main thread: the same maps the delegate makes, for an empty log and for
+// texts outside ASCII, in Get and GetAll, and a change to the log is seen by
+// the next read; the other properties and Qt's errors stay as they were.
+TEST(ScriptingBus, ContactsAreTheDelegatesFieldMapsAndFollowTheLog)
+{
+    if (qEnvironmentVariable("VELLUMAR_SESSION_BUS") != QLatin1String("private"))
+        GTEST_SKIP() << "needs the private session bus of run-with-session-bus.sh";
+    StandardErrorGuard keepStandardError;
+    clearPreferenceStore();
+    AppController app;
+    app.setTerminateHandler([](int) {});
+    ScriptingBus bus(app);
+    ASSERT_TRUE(bus.registerOnSessionBus());
+    QSODataSource &log = *app.qsoDataSource();
+    log.openDBSync(TestEnvironment::makeTempDir(QStringLiteral("scripting_bus")) + QStringLiteral("/Scripting.sql"));
+    DispatchQueue::main()->drain();
+    ASSERT_TRUE(log.dataBaseOpen());
+    ScriptClient script(QDBusConnection::sessionBus().baseService());
+
+    const QVariant empty = script.property("qso_array");
+    ASSERT_TRUE(empty.isValid());
+    EXPECT_TRUE(contactMaps(empty).isEmpty());
+
+    ASSERT_TRUE(app.addRecord(scriptedContact(QStringLiteral("SP9XYZ"), QStringLiteral("Zbigniew Łęcki"), 0), false));
+    ASSERT_TRUE(app.addRecord(scriptedContact(QStringLiteral("JA1ABC"), QStringLiteral("東京 太郎"), 600), false));
+    DispatchQueue::main()->drain();
+    const QList<QVariantMap> read = contactMaps(script.property("qso_array"));
+    ASSERT_EQ(read.size(), 2);
+    EXPECT_EQ(read, app.qsoArrayFieldMaps());
+    QStringList names;
+    for (const QVariantMap &map : read)
+        names.append(map.value(QStringLiteral("first_name")).toString());
+    EXPECT_TRUE(names.contains(QStringLiteral("東京 太郎"))) << names.join(u',').toStdString();
+
+    const QDBusMessage all = script.call(propertiesInterface, QStringLiteral("GetAll"), {scriptingInterface});
+    ASSERT_EQ(all.type(), QDBusMessage::ReplyMessage) << all.errorMessage().toStdString();
+    const QVariantMap values = qdbus_cast<QVariantMap>(all.arguments().first().value<QDBusArgument>());
+    EXPECT_EQ(contactMaps(values.value(QStringLiteral("qso_array"))), read);
+    EXPECT_EQ(values.value(QStringLiteral("version")).toString(), QStringLiteral(VELLUMAR_VERSION));
+    EXPECT_EQ(values.size(), 11);
+
+    ASSERT_TRUE(app.addRecord(scriptedContact(QStringLiteral("OH2ÅÄÖ"), QStringLiteral("Åsa"), 1200), false));
+    DispatchQueue::main()->drain();
+    const QList<QVariantMap> changed = contactMaps(script.property("qso_array"));
+    EXPECT_EQ(changed.size(), 3);
+    EXPECT_EQ(changed, app.qsoArrayFieldMaps());
+
+    struct Refused
+    {
+        const char *method;
+        QVariantList arguments;
+        QDBusError::ErrorType error;
+        const char *message;
+    };
+    const Refused refused[] = {
+        {"Get", {QStringLiteral("org.example.Other"), QStringLiteral("qso_array")}, QDBusError::UnknownInterface,
+         "Interface org.example.Other was not found in object /Scripting"},
+        {"Get", {scriptingInterface, QStringLiteral("objectName")}, QDBusError::UnknownProperty,
+         "Property com.quenbrysoftware.Vellumar.Scripting.objectName was not found in object /Scripting"},
+        {"Set", {scriptingInterface, QStringLiteral("qso_array"), QVariant::fromValue(QDBusVariant(1))},
+         QDBusError::PropertyReadOnly, "Property com.quenbrysoftware.Vellumar.Scripting.qso_array is read-only"},
+    };
+    for (const Refused &r : refused) {
+        const QDBusMessage reply = script.call(propertiesInterface, QString::fromLatin1(r.method), r.arguments);
+        ASSERT_EQ(reply.type(), QDBusMessage::ErrorMessage) << r.message;
+        EXPECT_EQ(reply.errorName(), QDBusError::errorString(r.error));
+        EXPECT_EQ(reply.errorMessage(), QString::fromUtf8(r.message));
+    }
+
+    // Qt still describes the standard interface, once, and the property.
+    const QDBusMessage introspected =
+        script.call(QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect"), {});
+    const QString xml = introspected.arguments().value(0).toString();
+    EXPECT_EQ(xml.count(QStringLiteral("<interface name=\"org.freedesktop.DBus.Properties\">")), 1) << xml.toStdString();
+    EXPECT_TRUE(xml.contains(QStringLiteral("<property name=\"qso_array\" type=\"aa{sv}\" access=\"read\"")));
+
+    log.closeDB();
     DispatchQueue::main()->drain();
     clearPreferenceStore();
 }
