@@ -5,7 +5,7 @@
 
 namespace {
 
-constexpr int defaultBaud = 9600;
+constexpr int keyingDefaultBaud = 9600;
 
 } // namespace
 
@@ -18,7 +18,7 @@ KeyingSettings KeyingSettings::fromPreferences()
     settings.portType = prefs.intValue(QStringLiteral("radioport_type"), RigPreferences::Serial);
     bool isNumber = false;
     const int baud = prefs.stringValue(QStringLiteral("radiobaud_name")).trimmed().toInt(&isNumber);
-    settings.baud = isNumber && baud > 0 ? baud : defaultBaud;
+    settings.baud = isNumber && baud > 0 ? baud : keyingDefaultBaud;
     settings.stopBitsIndex = prefs.intValue(QStringLiteral("radioport_stopbits"), 0);
     settings.pttPortName = prefs.stringValue(QStringLiteral("radio_ptt_port_name"));
     settings.rigPortName = prefs.stringValue(RigPreferences::portNameKey(settings.portType));

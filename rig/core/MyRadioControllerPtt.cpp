@@ -19,17 +19,17 @@
 
 namespace {
 
-constexpr int winKeyerBaud = 1200;
-constexpr auto winKeyerStartDelay = std::chrono::milliseconds(450);
-constexpr int firstFlexType = 135;
-constexpr int lastFlexType = 143;
+constexpr int keyingWinKeyerBaud = 1200;
+constexpr auto keyingWinKeyerStartDelay = std::chrono::milliseconds(450);
+constexpr int keyingFirstFlexType = 135;
+constexpr int keyingLastFlexType = 143;
 
-QString yesNo(bool value) { return value ? QStringLiteral("YES") : QStringLiteral("NO"); }
+QString keyingYesNo(bool value) { return value ? QStringLiteral("YES") : QStringLiteral("NO"); }
 
-QString errorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+QString keyingErrorText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 // The Kenwood group whose VOX switch the radio-CW sender turns on.
-bool hasVoxSwitch(int radioType)
+bool keyingModelHasVox(int radioType)
 {
     for (int type : {4, 5, 6, 11, 12, 15, 16, 106, 107, 108, 109, 110, 133}) {
         if (type == radioType)
@@ -168,7 +168,7 @@ void MyRadioController::setReportTransmitting(bool on)
 void MyRadioController::setRadioPTT(bool transmit)
 {
     if (debug())
-        debugLog(QStringLiteral("setRadioPTT:inTransmit:[%1]").arg(yesNo(transmit)));
+        debugLog(QStringLiteral("setRadioPTT:inTransmit:[%1]").arg(keyingYesNo(transmit)));
     bool sent = false;
     {
         std::lock_guard poll(m_pollLock);
@@ -213,7 +213,7 @@ void MyRadioController::setModemLine(ModemLines::Line line, int fd, bool on)
         return;
     const int error = errno;
     debugLog(QString::asprintf(dtr ? "setDtr:fd:[%02d] Error: dtr:[%d] %s(%d)" : "setRts:fd:[%02d] Error: rts:[%d] %s(%d)",
-                               fd, int(on), qPrintable(errorText(error)), error));
+                               fd, int(on), qPrintable(keyingErrorText(error)), error));
 }
 
 // ---- The PTT/keyer port ----
@@ -283,13 +283,13 @@ bool MyRadioController::openWinKeyerPort(const KeyingSettings &settings)
     {
         std::lock_guard keying(m_keying.mutex);
         if (ptt_fd < 0 || m_keying.shared)
-            openSeparateKeyingPort(settings, winKeyerBaud, 0, true);
+            openSeparateKeyingPort(settings, keyingWinKeyerBaud, 0, true);
         open = ptt_fd >= 0;
     }
     if (open) {
         std::weak_ptr<int> alive = m_lifetime;
         const QString port = settings.pttPortName;
-        DispatchQueue::main()->after(winKeyerStartDelay, [this, alive, port] {
+        DispatchQueue::main()->after(keyingWinKeyerStartDelay, [this, alive, port] {
             if (!alive.lock())
                 return;
             std::function<bool()> init;
@@ -370,7 +370,7 @@ void MyRadioController::closePTTPort()
 
 bool MyRadioController::radioHasVoxSwitch() const
 {
-    return KeyingSettings::fromPreferences().radioKeying() && hasVoxSwitch(pollModel().radioType);
+    return KeyingSettings::fromPreferences().radioKeying() && keyingModelHasVox(pollModel().radioType);
 }
 
 // Runs on the radio queue between polls; the caller waits.
@@ -390,7 +390,7 @@ bool MyRadioController::getVox()
         return false;
     const bool on = readVoxState();
     if (debug())
-        debugLog(QStringLiteral("getVox:%1").arg(yesNo(on)));
+        debugLog(QStringLiteral("getVox:%1").arg(keyingYesNo(on)));
     voxStatusDisplay(on);
     return on;
 }
@@ -404,7 +404,7 @@ void MyRadioController::setVox(bool on)
         commands().writeVox(on);
     });
     if (debug())
-        debugLog(QStringLiteral("setVox:%1").arg(yesNo(on)));
+        debugLog(QStringLiteral("setVox:%1").arg(keyingYesNo(on)));
     voxStatusDisplay(on);
 }
 
@@ -416,7 +416,7 @@ void MyRadioController::restoreVox()
     if (getVox() == wanted)
         return;
     if (debug())
-        debugLog(QStringLiteral("restoreVox to default:%1").arg(yesNo(wanted)));
+        debugLog(QStringLiteral("restoreVox to default:%1").arg(keyingYesNo(wanted)));
     setVox(wanted);
 }
 
@@ -437,7 +437,7 @@ void MyRadioController::voxStatusDisplay(bool on)
 void MyRadioController::startAutoTune()
 {
     const int type = pollModel().radioType;
-    if (type < firstFlexType || type > lastFlexType)
+    if (type < keyingFirstFlexType || type > keyingLastFlexType)
         return;
     commands().startAutoTune();
 }

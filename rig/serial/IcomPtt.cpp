@@ -6,9 +6,9 @@
 
 namespace {
 
-constexpr int pttReplyLength = 6;
+constexpr int icomPttReplyLength = 6;
 
-bool takesTransmitCommand(int type)
+bool icomTakesTransmitCommand(int type)
 {
     return (type >= 25 && type <= 29) || (type >= 35 && type <= 63) || type == IcomModel::xieguG90
         || type == IcomModel::xieguX6100;
@@ -18,9 +18,9 @@ bool takesTransmitCommand(int type)
 
 bool IcomCommandSet::setRadioPTT(bool transmit)
 {
-    if (!m_icom.load() || !takesTransmitCommand(model().radioType))
+    if (!m_icom.load() || !icomTakesTransmitCommand(model().radioType))
         return false;
     send(QByteArray::fromHex(transmit ? "1C0001" : "1C0000"));
-    readAcknowledgement(pttReplyLength);
+    readAcknowledgement(icomPttReplyLength);
     return true;
 }

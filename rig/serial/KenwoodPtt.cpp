@@ -8,13 +8,13 @@ namespace {
 
 // The models whose transmit command may name the audio source; the TS-480
 // has its own, the R-5000 is a receiver.
-bool takesTransmitCommand(int type)
+bool kenwoodTakesTransmitCommand(int type)
 {
     return (type >= 0 && type <= 3) || (type >= KenwoodModel::ts570 && type <= KenwoodModel::ts2000)
         || (type >= KenwoodModel::kio2 && type <= KenwoodModel::k4) || type == KenwoodModel::sienna;
 }
 
-QByteArray transmitWithAudio(const QString &routing)
+QByteArray kenwoodTransmitWithAudio(const QString &routing)
 {
     if (routing == QLatin1String("Mic"))
         return "TX0;";
@@ -28,14 +28,14 @@ QByteArray transmitWithAudio(const QString &routing)
 bool KenwoodCommandSet::setRadioPTT(bool transmit)
 {
     const int type = m_radioType.load();
-    if (!m_kenwood.load() || (type != KenwoodModel::ts480 && !takesTransmitCommand(type)))
+    if (!m_kenwood.load() || (type != KenwoodModel::ts480 && !kenwoodTakesTransmitCommand(type)))
         return false;
     QByteArray command = "RX;";
     if (transmit && type == KenwoodModel::ts480) {
         command = "TX1;";
     } else if (transmit) {
         std::lock_guard lock(m_modelMutex);
-        command = m_capabilities.mCanDoAudioRouting ? transmitWithAudio(m_audioRouting) : QByteArray("TX;");
+        command = m_capabilities.mCanDoAudioRouting ? kenwoodTransmitWithAudio(m_audioRouting) : QByteArray("TX;");
     }
     send(command);
     return true;

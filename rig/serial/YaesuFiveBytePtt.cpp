@@ -8,7 +8,7 @@
 
 namespace {
 
-bool usesOpcode0F(int type)
+bool yaesuUsesOpcode0F(int type)
 {
     for (int listed : {80, 81, 83, 85, 86, 89, 92, 98}) {
         if (type == listed)
@@ -17,7 +17,7 @@ bool usesOpcode0F(int type)
     return false;
 }
 
-bool usesOpcode08(int type)
+bool yaesuUsesOpcode08(int type)
 {
     for (int listed : {87, 90, 91, 93, 94}) {
         if (type == listed)
@@ -26,21 +26,21 @@ bool usesOpcode08(int type)
     return false;
 }
 
-constexpr int portableReplyLimit = 10;
+constexpr int yaesuPttReplyLimit = 10;
 
 } // namespace
 
 bool YaesuFiveByteCommandSet::setRadioPTT(bool transmit)
 {
     const int type = model().radioType;
-    if (usesOpcode0F(type)) {
+    if (yaesuUsesOpcode0F(type)) {
         command_d4(0x0F, transmit ? 0x01 : 0x00);
         return true;
     }
-    if (!usesOpcode08(type))
+    if (!yaesuUsesOpcode08(type))
         return false;
     command_d4(transmit ? 0x08 : 0x88, 0x00);
     PString reply;
-    read(reply, portableReplyLimit, 0);
+    read(reply, yaesuPttReplyLimit, 0);
     return true;
 }

@@ -23,7 +23,7 @@
 namespace {
 
 // As the operator does: the pop-up's choice is stored by its own action.
-void choose(RigSettingsPanel &panel, const QString &key, const QString &title)
+void choosePttSetting(RigSettingsPanel &panel, const QString &key, const QString &title)
 {
     QComboBox *popup = panel.popup(key);
     ASSERT_NE(popup, nullptr) << key.toStdString();
@@ -35,7 +35,7 @@ void choose(RigSettingsPanel &panel, const QString &key, const QString &title)
 }
 
 // The daemon's own answer to "get_ptt".
-QByteArray daemonPtt(quint16 port)
+QByteArray rigctldPttState(quint16 port)
 {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, port);
@@ -71,8 +71,8 @@ TEST(AppPtt, AScriptKeysAKenwoodByItsCommandWithTheAudioSourceChosen)
     const int listed = panel->radioPortNamePopUp()->findText(pty.near());
     ASSERT_GE(listed, 0);
     panel->radioPortNamePopUp()->setCurrentIndex(listed);
-    choose(*panel, QStringLiteral("ptt_method"), QStringLiteral("CAT command"));
-    choose(*panel, QStringLiteral("radio_ptt_tx_parameter"), QStringLiteral("None"));
+    choosePttSetting(*panel, QStringLiteral("ptt_method"), QStringLiteral("CAT command"));
+    choosePttSetting(*panel, QStringLiteral("radio_ptt_tx_parameter"), QStringLiteral("None"));
     panel->rigControlCheckBox()->click();
     ASSERT_TRUE(TestWait::until([&] { return rig.getRxFrequency() > 14.0; }));
 
@@ -82,7 +82,7 @@ TEST(AppPtt, AScriptKeysAKenwoodByItsCommandWithTheAudioSourceChosen)
     bus.SetPTTCommand(QDBusVariant(QStringLiteral("OFF")));
     EXPECT_TRUE(TestWait::until([&] { return radio.log().contains(QStringLiteral("RX;")); }));
 
-    choose(*panel, QStringLiteral("radio_ptt_tx_parameter"), QStringLiteral("ACC"));
+    choosePttSetting(*panel, QStringLiteral("radio_ptt_tx_parameter"), QStringLiteral("ACC"));
     bus.SetPTTCommand(QDBusVariant(QStringLiteral("ON")));
     EXPECT_TRUE(TestWait::until([&] { return radio.log().contains(QStringLiteral("TX1;")); }));
     bus.SetPTTCommand(QDBusVariant(QStringLiteral("on")));
@@ -108,16 +108,16 @@ TEST(AppPtt, AScriptKeysAndUnkeysRigctld)
     RigSettingsPanel *panel = rig->window()->settingsPanel();
     panel->radioPortTypePopUp()->setCurrentIndex(RigPreferences::Rigctld);
     panel->setTcpAddressText(QStringLiteral("127.0.0.1:%1").arg(daemon.port()));
-    choose(*panel, QStringLiteral("ptt_method"), QStringLiteral("CAT command"));
+    choosePttSetting(*panel, QStringLiteral("ptt_method"), QStringLiteral("CAT command"));
     panel->rigControlCheckBox()->click();
     RigWindow *window = rig->window();
     ASSERT_TRUE(TestWait::until([&] { return window->frequencyDisplay()->text().startsWith(QStringLiteral("145.000")); }));
 
     ScriptingBus bus(controller);
     bus.SetPTTCommand(QDBusVariant(QStringLiteral("ON")));
-    EXPECT_TRUE(TestWait::until([&] { return daemonPtt(daemon.port()) == "1"; }));
+    EXPECT_TRUE(TestWait::until([&] { return rigctldPttState(daemon.port()) == "1"; }));
     bus.SetPTTCommand(QDBusVariant(QStringLiteral("OFF")));
-    EXPECT_TRUE(TestWait::until([&] { return daemonPtt(daemon.port()) == "0"; }));
+    EXPECT_TRUE(TestWait::until([&] { return rigctldPttState(daemon.port()) == "0"; }));
     rig->shutDown();
     rig->queues().openCloseRadio->drain();
 }

@@ -29,10 +29,10 @@
 
 namespace {
 
-constexpr int rigFd = 41;
-constexpr int separateFd = 57;
+constexpr int keyingRigFd = 41;
+constexpr int keyingSeparateFd = 57;
 
-struct LineChange
+struct PttLineChange
 {
     qint64 msecs;
     int fd;
@@ -40,7 +40,7 @@ struct LineChange
     bool on;
 };
 
-class RecordingLines : public ModemLines
+class PttRecordingLines : public ModemLines
 {
 public:
     std::atomic<bool> refuse{false};
@@ -54,7 +54,7 @@ public:
         m_changes.push_back({Clock::nowMSecsSinceEpoch(), fd, line, on});
         return true;
     }
-    std::vector<LineChange> changes() const
+    std::vector<PttLineChange> changes() const
     {
         std::lock_guard lock(m_mutex);
         return m_changes;
@@ -62,7 +62,7 @@ public:
 
 private:
     mutable std::mutex m_mutex;
-    std::vector<LineChange> m_changes;
+    std::vector<PttLineChange> m_changes;
 };
 
 // The rig port opens at once on descriptor 41; keying ports open on 57.
@@ -75,7 +75,7 @@ public:
     void closeRadioPort() override { add(QStringLiteral("closeRadioPort")), open = false; }
     bool portIsOpen() const override { return open; }
     bool radioIsAvailable(int) override { return true; }
-    int radioDescriptor() const override { return open ? rigFd : -1; }
+    int radioDescriptor() const override { return open ? keyingRigFd : -1; }
     int openKeyingPort(const QString &path, int baud, int stopBits, bool dtr, bool rts) override
     {
         add(QStringLiteral("open %1 %2 %3 %4%5").arg(path).arg(baud).arg(stopBits).arg(int(dtr)).arg(int(rts)));
@@ -83,7 +83,7 @@ public:
             errno = ENOENT;
             return -1;
         }
-        return separateFd;
+        return keyingSeparateFd;
     }
     void closeKeyingPort(int &fd) override
     {
@@ -223,7 +223,7 @@ protected:
     RecordingRigServices rigServices;
     KeyingLink link;
     KeyingCommands commands;
-    RecordingLines lines;
+    PttRecordingLines lines;
     ManualClock clock{QDateTime(QDate(2026, 3, 1), QTime(12, 0), Qt::UTC)};
     std::unique_ptr<MyRadioController> rig;
     std::atomic<bool> started{false};
@@ -292,10 +292,10 @@ TEST_F(PttKeying, TheRigPortNamedForPttSharesItsDescriptorAndStaysOpen)
     rig->setPTT(QStringLiteral("ON"));
     EXPECT_EQ(rig->radioReport().RXTX, '1');
     rig->setPTT(QStringLiteral("OFF"));
-    const std::vector<LineChange> changes = lines.changes();
+    const std::vector<PttLineChange> changes = lines.changes();
     ASSERT_EQ(changes.size(), 2u);
-    for (const LineChange &change : changes) {
-        EXPECT_EQ(change.fd, rigFd);
+    for (const PttLineChange &change : changes) {
+        EXPECT_EQ(change.fd, keyingRigFd);
         EXPECT_EQ(change.line, ModemLines::Line::RTS);
     }
     EXPECT_TRUE(changes[0].on);
@@ -310,7 +310,7 @@ TEST_F(PttKeying, ClosingASharedPttPortLeavesTheRigOpen)
     store(QStringLiteral("radio_ptt_port_name"), QStringLiteral("/dev/ttyUSB0"));
     store(QStringLiteral("radio_serial_port_name"), QStringLiteral("/dev/ttyUSB0"));
     EXPECT_TRUE(rig->openPTTPort());
-    rig->setDTR(rigFd, true);
+    rig->setDTR(keyingRigFd, true);
     rig->closePTTPort();
     EXPECT_TRUE(link.open.load());
     EXPECT_TRUE(rig->portIsOpen());
@@ -318,7 +318,7 @@ TEST_F(PttKeying, ClosingASharedPttPortLeavesTheRigOpen)
     for (const QString &call : link.calls())
         EXPECT_FALSE(call.startsWith(QStringLiteral("open ")) || call.startsWith(QStringLiteral("close "))) << call.toStdString();
     ASSERT_EQ(lines.changes().size(), 1u);
-    EXPECT_EQ(lines.changes()[0].fd, rigFd);
+    EXPECT_EQ(lines.changes()[0].fd, keyingRigFd);
 }
 
 // A port of its own: opened once with the rig's baud and stop bits and both
@@ -338,7 +338,7 @@ TEST_F(PttKeying, ASeparatePttPortOpensOnceAndAVanishedOneIsNotKeyed)
     rig->setPTT(QStringLiteral("OFF"));
     EXPECT_EQ(link.calls(), QStringList{QStringLiteral("open %1 4800 2 00").arg(pttPort)});
     ASSERT_EQ(lines.changes().size(), 2u);
-    EXPECT_EQ(lines.changes()[0].fd, separateFd);
+    EXPECT_EQ(lines.changes()[0].fd, keyingSeparateFd);
 
     LogCapture log;
     link.keyingPortFails = true;
@@ -346,7 +346,7 @@ TEST_F(PttKeying, ASeparatePttPortOpensOnceAndAVanishedOneIsNotKeyed)
     rig->setPTT(QStringLiteral("ON"));
     EXPECT_TRUE(log.contains(QStringLiteral("has vanished")));
     EXPECT_TRUE(log.contains(QStringLiteral("setPTT ptt_fd is closed")));
-    EXPECT_TRUE(link.calls().contains(QStringLiteral("close %1").arg(separateFd)));
+    EXPECT_TRUE(link.calls().contains(QStringLiteral("close %1").arg(keyingSeparateFd)));
     EXPECT_EQ(lines.changes().size(), 2u) << "nothing keyed on a vanished port";
 }
 
@@ -359,7 +359,7 @@ TEST_F(PttKeying, ModemLinesFollowThePortType)
     EXPECT_TRUE(log.contains(QStringLiteral("setDtr: no file descriptor")));
     EXPECT_TRUE(log.contains(QStringLiteral("setRts: no file descriptor")));
     lines.refuse = true;
-    rig->setDTR(separateFd, true);
+    rig->setDTR(keyingSeparateFd, true);
     EXPECT_TRUE(log.contains(QStringLiteral("setDtr:fd:[57] Error: dtr:[1]")));
     lines.refuse = false;
 
@@ -480,8 +480,8 @@ TEST_F(PttKeying, PttAndThePortAreSafeFromSeveralThreads)
     rig->queues().tuneRadio->drain();
     stop = true;
     keyer.join();
-    for (const LineChange &change : lines.changes())
-        ASSERT_EQ(change.fd, rigFd);
+    for (const PttLineChange &change : lines.changes())
+        ASSERT_EQ(change.fd, keyingRigFd);
     EXPECT_FALSE(lines.changes().empty());
 }
 

@@ -17,7 +17,7 @@
 
 namespace {
 
-int typeOf(const char *title) { return *RadioModelTable::typeOfTitle(QString::fromLatin1(title)); }
+int transmitTypeOf(const char *title) { return *RadioModelTable::typeOfTitle(QString::fromLatin1(title)); }
 
 class TransmitRadio
 {
@@ -65,7 +65,7 @@ TEST(TransmitCommands, KenwoodNamesTheAudioSourceWhereTheModelTakesOne)
         TransmitRadio radio;
         ASSERT_TRUE(radio.isReady());
         KenwoodCommandSet commands(radio.port());
-        const int type = typeOf(row.title);
+        const int type = transmitTypeOf(row.title);
         commands.selectModel(type);
         commands.setCapabilities(RadioCapabilities::forType(type));
         commands.setAudioRouting(QString::fromLatin1(row.routing));
@@ -81,11 +81,11 @@ TEST(TransmitCommands, YaesuTextAndKenwoodVox)
     TransmitRadio radio({QStringLiteral("--answer"), QStringLiteral("VX;=VX1;")});
     ASSERT_TRUE(radio.isReady());
     YaesuTextCommandSet yaesu(radio.port());
-    yaesu.selectModel(typeOf("Yaesu FT dx10"));
+    yaesu.selectModel(transmitTypeOf("Yaesu FT dx10"));
     EXPECT_TRUE(yaesu.setRadioPTT(true));
     EXPECT_TRUE(yaesu.setRadioPTT(false));
     KenwoodCommandSet kenwood(radio.port());
-    kenwood.selectModel(typeOf("Kenwood TS-590S"));
+    kenwood.selectModel(transmitTypeOf("Kenwood TS-590S"));
     EXPECT_EQ(kenwood.readVox(), std::optional<bool>(true));
     kenwood.writeVox(false);
     EXPECT_TRUE(radio.received({QStringLiteral("TX1;"), QStringLiteral("TX0;"), QStringLiteral("VX;"), QStringLiteral("VX0;")}))
@@ -98,7 +98,7 @@ TEST(TransmitCommands, NoVoxReplyIsNoState)
     TransmitRadio radio;
     ASSERT_TRUE(radio.isReady());
     KenwoodCommandSet kenwood(radio.port());
-    kenwood.selectModel(typeOf("Kenwood TS-590S"));
+    kenwood.selectModel(transmitTypeOf("Kenwood TS-590S"));
     EXPECT_FALSE(kenwood.readVox().has_value());
 }
 
@@ -107,20 +107,20 @@ TEST(TransmitCommands, ModelsWithoutATransmitCommandSendNothing)
     TransmitRadio radio;
     ASSERT_TRUE(radio.isReady());
     KenwoodCommandSet kenwood(radio.port());
-    kenwood.selectModel(typeOf("Kenwood R-5000"));
+    kenwood.selectModel(transmitTypeOf("Kenwood R-5000"));
     EXPECT_FALSE(kenwood.setRadioPTT(true));
     IcomCommandSet icom(radio.port(), [] { return std::uint64_t(0); });
     for (const char *title : {"Icom IC-706", "Icom R75", "Ten-Tec Omni VI"}) {
-        icom.selectModel(typeOf(title));
+        icom.selectModel(transmitTypeOf(title));
         EXPECT_FALSE(icom.setRadioPTT(true)) << title;
     }
     YaesuFiveByteCommandSet fiveByte(radio.port());
     for (const char *title : {"Yaesu FT-757GXII", "Yaesu VR-5000"}) {
-        fiveByte.selectModel(typeOf(title));
+        fiveByte.selectModel(transmitTypeOf(title));
         EXPECT_FALSE(fiveByte.setRadioPTT(true)) << title;
     }
     TenTecCommandSet tenTec(radio.port());
-    tenTec.selectModel(typeOf("Ten-Tec Jupiter"));
+    tenTec.selectModel(transmitTypeOf("Ten-Tec Jupiter"));
     EXPECT_FALSE(tenTec.setRadioPTT(true));
     EXPECT_TRUE(radio.sent().isEmpty());
 }
