@@ -3,6 +3,7 @@
 #include "core/QBMegahertzFormatter.h"
 #include "platform/DispatchQueue.h"
 #include "platform/DispatchTimer.h"
+#include "rig/core/KeyingPortState.h"
 #include "rig/core/RadioCapabilities.h"
 #include "rig/core/RadioCommandSet.h"
 #include "rig/core/RadioLink.h"
@@ -30,6 +31,7 @@
 class DXSpotObject;
 class QColor;
 class LogModeMappingDataSource;
+struct KeyingSettings;
 class NamedLock;
 class PopUpButton;
 class QAction;
@@ -106,6 +108,8 @@ public:
             udpRadioReport;
         // The entry panel's frequency, band and power fields follow the radio.
         std::function<void(double megahertz, const QString &band, const QString &power)> showRadioInEntryPanel;
+        // The modem lines PTT and DTR keying drive; none: the system's.
+        ModemLines *modemLines = nullptr;
     };
 
     struct Queues
@@ -402,6 +406,8 @@ public:
     void restoreVox();
     void voxStatusDisplay(bool on);
     void startAutoTune();
+    // The keyer window and the WinKeyer hand theirs over when they are made.
+    void setKeyingHooks(KeyingHooks hooks);
 
     // The CW keyer: its queue, the fetch tick, the batches of each method,
     // DTR keying, cancel and repeat (MyRadioControllerKeyer.cpp).
@@ -503,6 +509,21 @@ private:
     void applyRadioSet(int index, bool reopen);
     void selectRadioSetInPopUps(int index);
     void closeKeyerWindowIfVisible();
+    // Keying (MyRadioControllerPtt.cpp).
+    void pttByRadio(bool on);
+    void pttByLine(bool on, const KeyingSettings &settings);
+    void pttByRouter(bool on);
+    int pttDescriptorForLine(const KeyingSettings &settings);
+    void forgetStaleKeyingDescriptor();
+    void openSeparateKeyingPort(const KeyingSettings &settings, int baud, int stopBitsIndex, bool lines);
+    void setModemLine(ModemLines::Line line, int fd, bool on);
+    void setReportTransmitting(bool on);
+    bool openLineKeyingPort(const KeyingSettings &settings);
+    bool openWinKeyerPort(const KeyingSettings &settings);
+    bool keyingThroughRig(bool possible);
+    void enableKeyer(bool controls, bool sendControls);
+    bool radioHasVoxSwitch() const;
+    bool readVoxState();
     // Poll loop and tuning.
     RadioCommandSet &commands() const;
     static QDateTime fromMs(const std::atomic<qint64> &msecs);
@@ -617,7 +638,11 @@ private:
 
     // Connection and poll state: no port, polling suspended.
     int radio_serial_fd = -1;
-    int ptt_fd = -1;
+    // Read by the keyer's thread while the port opens and closes elsewhere.
+    std::atomic<int> ptt_fd{-1};
+    // The VOX state the radio-CW sender keeps before it switches VOX on.
+    std::atomic<bool> vox_default_state{false};
+    KeyingPortState m_keying;
     int echo_fd = -1;
     int radioRead = -1;
     int radioWrite = -1;

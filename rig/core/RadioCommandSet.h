@@ -4,6 +4,7 @@
 #include "rig/core/RigReport.h"
 
 #include <QByteArray>
+#include <QString>
 #include <QtGlobal>
 #include <cstdint>
 #include <optional>
@@ -64,6 +65,19 @@ public:
     // The raw exchange the split of the K3/K4 second receiver and the small
     // Yaesu radios need: text ("LN0;SB1;") or bytes, input discarded after.
     virtual void sendRaw(const QByteArray &bytes) = 0;
+    // The model's transmit (on) or receive command; false when the model has
+    // none here, and the controller beeps instead.
+    virtual bool setRadioPTT(bool) { return false; }
+    // The transmit audio the operator chose (the audio-routing pop-up's
+    // title), which the Kenwood family's transmit command names.
+    virtual void setAudioRouting(const QString &) {}
+    // The radio's VOX switch: read (nothing when no whole reply came) and
+    // set, the input that follows drained. Only the Kenwood group has one.
+    virtual std::optional<bool> readVox() { return std::nullopt; }
+    virtual void writeVox(bool) {}
+    // Starts the radio's antenna tuner (FlexRadio): a tune cycle, or the
+    // tune carrier through the bypassed tuner when the radio has none.
+    virtual void startAutoTune() {}
     // The factory address a model of the family answers on (the CI-V
     // address); none for a model the family does not speak to.
     virtual std::optional<std::uint8_t> defaultAddress(int) const { return std::nullopt; }

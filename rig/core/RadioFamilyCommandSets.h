@@ -44,6 +44,11 @@ public:
     bool canTune(double megahertz) const override { return current().canTune(megahertz); }
     void setTime(bool local) override { current().setTime(local); }
     void sendRaw(const QByteArray &bytes) override { current().sendRaw(bytes); }
+    bool setRadioPTT(bool transmit) override { return current().setRadioPTT(transmit); }
+    void setAudioRouting(const QString &title) override { current().setAudioRouting(title); }
+    std::optional<bool> readVox() override { return current().readVox(); }
+    void writeVox(bool on) override { current().writeVox(on); }
+    void startAutoTune() override { current().startAutoTune(); }
     // Asks the model's own family, whichever is current.
     std::optional<std::uint8_t> defaultAddress(int radioType) const override;
 

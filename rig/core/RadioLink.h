@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cerrno>
 #include <cstdint>
 
 // What the connection lifecycle asks of the radio's transport: the serial
@@ -63,6 +64,24 @@ public:
     // format "Kenwood" or "Icom"; at most ten echoes a second, the rest dropped.
     virtual void echoFrequency(const QString &format, std::uint8_t icomAddress, std::uint64_t hertz, int nativeMode,
                                bool frequencyChange) = 0;
+
+    // ---- Keying ----
+    // The rig's own serial descriptor, which a PTT port naming the same
+    // device shares; -1 when the rig port is not an open serial port.
+    virtual int radioDescriptor() const { return -1; }
+    // Opens a separate PTT/keyer port with the lines as asked; -1, errno
+    // kept, when it cannot. The caller closes it with closeKeyingPort,
+    // which sets its descriptor to -1.
+    virtual int openKeyingPort(const QString &, int, int, bool, bool)
+    {
+        errno = ENODEV;
+        return -1;
+    }
+    virtual void closeKeyingPort(int &fd) { fd = -1; }
+    // The port router's PTT or CW channel: "1" (on) or "0" (off); false when
+    // that channel is not open.
+    enum class RouterChannel { Ptt, Cw };
+    virtual bool writeRouterChannel(RouterChannel, bool) { return false; }
 };
 
 // No transport: nothing opens.

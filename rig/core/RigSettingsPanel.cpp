@@ -114,7 +114,7 @@ QStringList RigSettingsPanel::popupTitles(const QString &key)
         {"radioport_stopbits", {"1", "2"}},
         {"ptt_method", {"None (VOX)", "CAT command", "DTR line", "Router", "RTS line"}},
         {"cw_method", {"None", "Radio CW", "DTR/RTS keying", "Router", "WinKeyer"}},
-        {"radio_ptt_tx_parameter", {"Front microphone", "Rear data", "USB audio"}},
+        {"radio_ptt_tx_parameter", {"None", "Mic", "ACC", "USB"}},
         {"set_time_string", {"Don't set", "Set to UTC", "Set to local time"}},
         {"echo_format", {"None", "Icom", "Kenwood", "Yaesu"}},
         {"echo_baud", {"4800", "9600", "19200", "38400"}},

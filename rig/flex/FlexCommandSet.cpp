@@ -250,6 +250,12 @@ bool FlexCommandSet::setRadioPTT(bool on)
     return true;
 }
 
+void FlexCommandSet::startAutoTune()
+{
+    if (m_flex.load() && port().isOpen())
+        port().startAutoTune();
+}
+
 // ---- Split with an offset ----
 
 bool FlexCommandSet::setSplitkHz(double kilohertz, quint64, int)

@@ -60,7 +60,8 @@ public:
     void sendRaw(const QByteArray &) override {}
 
     // The radio's transmit state; false without a radio.
-    bool setRadioPTT(bool on);
+    bool setRadioPTT(bool on) override;
+    void startAutoTune() override;
     // Split with an offset: creates the second slice first when there is
     // only one (or none), then puts the alternate slice on the transmit
     // frequency.

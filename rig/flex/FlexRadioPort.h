@@ -33,6 +33,9 @@ public:
     virtual void cmdNewSlice(const QString &frequency, const QString &antenna, const QString &mode) = 0;
     virtual void cmdRemoveSlice(int sliceNumber) = 0;
     virtual void setTxState(bool transmit) = 0;
+    // A tune cycle of the radio's tuner, or with none the tune carrier
+    // through the bypassed tuner.
+    virtual void startAutoTune() {}
     // 1 RECEIVE ... 9 UNKEY_REQUESTED; none while the radio has not said.
     virtual std::optional<int> interlockState() const = 0;
     virtual std::optional<qint64> rfPowerLevel() const = 0;

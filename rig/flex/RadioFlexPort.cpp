@@ -99,6 +99,19 @@ void RadioFlexPort::setTxState(bool transmit)
         open->setTxState(transmit);
 }
 
+void RadioFlexPort::startAutoTune()
+{
+    const std::shared_ptr<Radio> open = radio();
+    if (!open)
+        return;
+    if (open->atuPresent().value_or(false)) {
+        open->cmdSetAtuTune(true);
+        return;
+    }
+    open->cmdSetBypass();
+    open->setTuneEnabled(true);
+}
+
 std::optional<int> RadioFlexPort::interlockState() const
 {
     const std::shared_ptr<Radio> open = radio();

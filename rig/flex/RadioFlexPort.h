@@ -25,6 +25,7 @@ public:
     void cmdNewSlice(const QString &frequency, const QString &antenna, const QString &mode) override;
     void cmdRemoveSlice(int sliceNumber) override;
     void setTxState(bool transmit) override;
+    void startAutoTune() override;
     std::optional<int> interlockState() const override;
     std::optional<qint64> rfPowerLevel() const override;
     std::shared_ptr<Meter> meterWithShortName(const QString &shortName) const override;

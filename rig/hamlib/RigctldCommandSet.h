@@ -105,6 +105,8 @@ public:
     bool canTune(double megahertz) const override;
     void setTime(bool) override {}
     void sendRaw(const QByteArray &) override {}
+    // "set_ptt 1" or "set_ptt 0" while the daemon is the selected radio.
+    bool setRadioPTT(bool transmit) override;
 
 private:
     bool debug() const { return m_hooks.debug && m_hooks.debug(); }

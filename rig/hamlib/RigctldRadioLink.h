@@ -43,6 +43,13 @@ public:
     {
         m_other.echoFrequency(format, icomAddress, hertz, nativeMode, frequencyChange);
     }
+    int radioDescriptor() const override { return m_other.radioDescriptor(); }
+    int openKeyingPort(const QString &path, int baud, int stopBitsIndex, bool dtr, bool rts) override
+    {
+        return m_other.openKeyingPort(path, baud, stopBitsIndex, dtr, rts);
+    }
+    void closeKeyingPort(int &fd) override { m_other.closeKeyingPort(fd); }
+    bool writeRouterChannel(RouterChannel channel, bool on) override { return m_other.writeRouterChannel(channel, on); }
 
 private:
     RadioLink &m_other;

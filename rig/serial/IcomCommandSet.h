@@ -41,6 +41,8 @@ public:
     bool canTune(double megahertz) const override;
     void setTime(bool local) override;
     void sendRaw(const QByteArray &bytes) override;
+    // CI-V 1C 00 01 (transmit) or 1C 00 00, its acknowledgement read.
+    bool setRadioPTT(bool transmit) override;
     std::optional<std::uint8_t> defaultAddress(int radioType) const override;
 
     // Reads of their own, also used by the poll; 0 when unanswered.

@@ -37,6 +37,12 @@ public:
     bool canTune(double megahertz) const override;
     void setTime(bool local) override;
     void sendRaw(const QByteArray &bytes) override;
+    // "TX;" with the audio source where the model takes one, "RX;"; the TS-480 "TX1;".
+    bool setRadioPTT(bool transmit) override;
+    void setAudioRouting(const QString &title) override;
+    // "VX;" answered "VX1;" or "VX0;"; "VX1;"/"VX0;" sets it.
+    std::optional<bool> readVox() override;
+    void writeVox(bool on) override;
 
     // The last volume and squelch levels sent (0 ... 259).
     quint16 radioVolume() const { return m_radioVolume.load(); }
@@ -63,6 +69,7 @@ private:
     mutable std::mutex m_modelMutex;
     KenwoodModel m_model;               // under m_modelMutex
     RadioCapabilities m_capabilities;   // under m_modelMutex
+    QString m_audioRouting;             // under m_modelMutex
     std::atomic<bool> m_kenwood{false};
     std::atomic<int> m_radioType{-1};
     std::atomic<char> m_vfo{'0'};

@@ -361,6 +361,7 @@ void PortRouter::closeRouterPorts()
 // Every descriptor goes back to -1, so nothing counts a closed channel as open.
 void PortRouter::closeAll()
 {
+    std::lock_guard lock(m_winkeyMutex);
     for (int *fd : {&keyerRd, &keyerWr, &pttRead, &pttWrite, &cwRead, &cwWrite, &winkeyRead, &winkeyWrite,
                     &controlRead, &controlWrite, &radioRead, &radioWrite}) {
         if (*fd >= 0)
@@ -382,6 +383,17 @@ bool PortRouter::writeWinkey(const QByteArray &bytes)
 {
     std::lock_guard lock(m_winkeyMutex);
     return writeBytes(winkeyWrite, bytes);
+}
+
+// The keyer's thread writes here while the open/close queue may close the
+// channels: both hold the channel lock.
+bool PortRouter::writeKeyingChannel(RequestCode channel, bool on)
+{
+    std::lock_guard lock(m_winkeyMutex);
+    const int fd = channel == CW ? cwWrite : channel == PTT ? pttWrite : -1;
+    if (fd < 1)
+        return false;
+    return writeBytes(fd, QByteArray(1, on ? '1' : '0'));
 }
 
 // ---- Read channels ----

@@ -83,6 +83,9 @@ public:
     bool microHamReady() const { return m_microHamReady.load(); }
     // Writes to the WinKey channel; false when it is closed or gone.
     bool writeWinkey(const QByteArray &bytes);
+    // Writes "1" (on) or "0" to the PTT or CW channel; false when that
+    // channel is not open.
+    bool writeKeyingChannel(RequestCode channel, bool on);
     // A write found no reader: the radio port closes once per open.
     void pipeBroken();
 
@@ -139,6 +142,7 @@ private:
     std::atomic<bool> m_microHamReady{false};
     std::atomic<bool> _pipe_broken_message{false};
     std::chrono::steady_clock::time_point m_openStarted;
+    // Held by the keying and WinKey writes and by the close of the channels.
     std::mutex m_winkeyMutex;
     std::thread m_readThread;
     int m_wakeFd = -1;

@@ -49,6 +49,11 @@ public:
     bool echoPortIsOpen() const override;
     void echoFrequency(const QString &format, std::uint8_t icomAddress, std::uint64_t hertz, int nativeMode,
                        bool frequencyChange) override;
+    // Keying (SerialRadioLinkKeying.cpp).
+    int radioDescriptor() const override;
+    int openKeyingPort(const QString &path, int baud, int stopBitsIndex, bool dtr, bool rts) override;
+    void closeKeyingPort(int &fd) override;
+    bool writeRouterChannel(RouterChannel channel, bool on) override;
     // Writes the bytes to the echo port; false when it is closed.
     bool sendEchoCommand(const QByteArray &bytes);
     // Runs after each echo written (the rig window's echo lamp).

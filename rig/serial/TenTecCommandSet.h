@@ -21,6 +21,8 @@ public:
     void setSplit(bool on) override;
     void setRadioVolume(int level259) override;
     void setRadioSquelch(int level259) override;
+    // "*TK" and "*TU" on the Argonaut VI, Orion and Eagle.
+    bool setRadioPTT(bool transmit) override;
 
     static Kind kindOf(int radioType);
     static Group groupOf(Kind kind);

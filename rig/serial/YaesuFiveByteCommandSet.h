@@ -35,6 +35,8 @@ public:
     // These radios have no clock to set.
     void setTime(bool) override {}
     void sendRaw(const QByteArray &bytes) override;
+    // Opcode 0F with 1 or 0; the FT-817 group and FT-847 08 and 88.
+    bool setRadioPTT(bool transmit) override;
 
 private:
     using Kind = YaesuFiveByteModel::Kind;

@@ -43,6 +43,8 @@ public:
     bool canTune(double megahertz) const override;
     void setTime(bool local) override;
     void sendRaw(const QByteArray &bytes) override;
+    // "TX1;" or "TX0;".
+    bool setRadioPTT(bool transmit) override;
 
     // Sets the group A radios' date, time and zone; the others have no clock.
     void yaesuSetTime(bool local);

@@ -51,7 +51,7 @@ public:
 
     // Keying: false when the model takes no PTT (the caller beeps). On while
     // the radio has not enabled transmit only logs.
-    bool setRadioPTT(bool on);
+    bool setRadioPTT(bool on) override;
     // The CW keyer's messages; text is free text.
     void sendCWText(const QString &text);
     void setCWSpeed(int wordsPerMinute);

@@ -63,6 +63,13 @@ public:
     {
         m_inner.echoFrequency(format, icomAddress, hertz, nativeMode, frequencyChange);
     }
+    int radioDescriptor() const override { return m_inner.radioDescriptor(); }
+    int openKeyingPort(const QString &path, int baud, int stopBitsIndex, bool dtr, bool rts) override
+    {
+        return m_inner.openKeyingPort(path, baud, stopBitsIndex, dtr, rts);
+    }
+    void closeKeyingPort(int &fd) override { m_inner.closeKeyingPort(fd); }
+    bool writeRouterChannel(RouterChannel channel, bool on) override { return m_inner.writeRouterChannel(channel, on); }
 
     bool tciOpen() const { return m_tciOpen.load(); }
 
