@@ -46,6 +46,14 @@ public:
     void sendRaw(const QByteArray &bytes) override { current().sendRaw(bytes); }
     // Asks the model's own family, whichever is current.
     std::optional<std::uint8_t> defaultAddress(int radioType) const override;
+    QByteArray sendRadioCWText(const QByteArray &text, const CWSend &send) override
+    {
+        return current().sendRadioCWText(text, send);
+    }
+    void stopRadioCW() override { current().stopRadioCW(); }
+    void setRadioCWSpeed(int wordsPerMinute) override { current().setRadioCWSpeed(wordsPerMinute); }
+    std::optional<CWSpeedRange> radioCWSpeedRange() const override { return current().radioCWSpeedRange(); }
+    QByteArray readDecodedCWText() override { return current().readDecodedCWText(); }
 
 private:
     RadioCommandSet &current() const;

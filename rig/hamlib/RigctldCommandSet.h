@@ -105,6 +105,8 @@ public:
     bool canTune(double megahertz) const override;
     void setTime(bool) override {}
     void sendRaw(const QByteArray &) override {}
+    // "send_morse" for the radio CW of the keyer.
+    QByteArray sendRadioCWText(const QByteArray &text, const CWSend &job) override;
 
 private:
     bool debug() const { return m_hooks.debug && m_hooks.debug(); }

@@ -36,6 +36,12 @@ public:
     void setTime(bool) override {}
     void sendRaw(const QByteArray &bytes) override;
 
+    // The FT-1000MP's and FT-1000D's CW (YaesuRadioCW.cpp): one fixed
+    // command starts and stops the radio's own message; the text itself does
+    // not go to the radio.
+    QByteArray sendRadioCWText(const QByteArray &text, const CWSend &job) override;
+    void stopRadioCW() override;
+
 private:
     using Kind = YaesuFiveByteModel::Kind;
 
