@@ -12,6 +12,7 @@
 #include "rig/serial/TenTecCommandSet.h"
 #include "rig/serial/YaesuFiveByteCommandSet.h"
 #include "tests/rig/serial/IcomTestPeers.h"
+#include "tests/rig/serial/KenwoodTestRig.h"
 #include "tests/rig/serial/SerialFamilyTestPeers.h"
 #include "tests/rig/serial/SerialTestPeers.h"
 #include "tests/support/LogCapture.h"
@@ -382,4 +383,17 @@ TEST(KenwoodRadioCW, TextLongerThan255CharactersGoesOutWhole)
             keyed += command.mid(3, 24);
     EXPECT_EQ(sent.filter(QStringLiteral("KY ")).size(), pieces);
     EXPECT_EQ(keyed.trimmed(), text);
+}
+
+// The whole controller against the Kenwood fake while it polls: the batch
+// goes out from the send queue between polls, and a cancel stops the radio.
+TEST(KenwoodRadioCW, TheControllerSendsTheBatchAndTheStopOverTheRigPort)
+{
+    KenwoodTestRig rig;
+    ASSERT_TRUE(rig.start());
+    rig.rig().sendRadioCW(QStringLiteral("cq;tx de k1abc"));
+    EXPECT_TRUE(rig.received(ky(QStringLiteral("CQTX DE K1ABC"))));
+    rig.rig().cancelRadioCW();
+    EXPECT_TRUE(rig.received(QStringLiteral("KY0;")));
+    EXPECT_FALSE(rig.sent().contains(QStringLiteral("TX;")));
 }
