@@ -270,6 +270,7 @@ AppRig::AppRig(AppController &app) : m_app(app)
     };
     m_controller = std::make_unique<MyRadioController>(std::move(services));
     *rig = m_controller.get();
+    m_controller->setRadioCWLinksColor([&app] { return app.linksColor(); });
     // The FlexRadio open reads discovery's records; the SDR binding, the TCI
     // client and the rigctld client fill their own members of the openers.
     m_controller->networkOpeners().availableRadioInstances = [&app] { return discoveredFlexRadios(app); };

@@ -35,6 +35,7 @@ struct KeyingSettings;
 class NamedLock;
 class PopUpButton;
 class QAction;
+class RadioCWSender;
 class RadioSetMenu;
 class QWidget;
 class RigServices;
@@ -427,6 +428,11 @@ public:
     void cancelRadioCW();
     void sendRadioCWSpeed(int wordsPerMinute);
     void checkK3Buffer();
+    // The words per minute the speed control offers for the identified
+    // model; none: the control keeps its own range.
+    std::optional<RadioCommandSet::CWSpeedRange> radioCWSpeedRange();
+    // The link colour of the program's views, for the radio's decoded text.
+    void setRadioCWLinksColor(std::function<QColor()> colour) { m_radioCWLinksColor = std::move(colour); }
     // Volume and squelch go out on the radio queue, between polls.
     void setRadioVolume(double volume) override;
     void setRadioSquelch(double squelch) override;
@@ -584,6 +590,9 @@ private:
     bool showPower(const RigReport &report, const PollModel &model);
     void showFilter(const RigReport &report, const PollModel &model);
     void sendRadioReports(const RigReport &report, bool changed);
+    std::shared_ptr<RadioCWSender> makeRadioCWSender();
+    void sendRadioCWBatch(const QString &text, quint64 handedOver);
+    void onCWSendQueue(std::function<void()> job);
 
     Services m_services;
     std::unique_ptr<RigServices> m_nullServices;
@@ -674,6 +683,8 @@ private:
     std::atomic<int> _currentBandNumeric{0};
     int _lastYaesuBand = -1;
     int _rigctl_seq = 0;
+    std::function<QColor()> m_radioCWLinksColor; // main thread
+    std::shared_ptr<RadioCWSender> m_radioCW = makeRadioCWSender();
     std::atomic<bool> userEditingFrequencyTextField{false};
     bool _saving_radio_prefs = false;
     std::atomic<bool> app_running{true};

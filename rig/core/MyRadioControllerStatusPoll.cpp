@@ -1,6 +1,7 @@
 #include "rig/core/MyRadioController.h"
 
 #include "platform/DebugLog.h"
+#include "rig/core/RadioCWSender.h"
 #include "rig/core/RadioModelTable.h"
 #include "rig/core/RigPreferences.h"
 #include "rig/core/RigWindow.h"
@@ -42,6 +43,9 @@ bool MyRadioController::getRadioReport(RigReport &report)
         publishReport();
         return false;
     }
+    // The Elecraft radios hold the CW they decoded until it is read.
+    if (RadioCWSender::readsDecodedText(model.radioType))
+        checkK3Buffer();
     pollInProgress = false;
     const double elapsedMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     const QString duration = QString::asprintf("%0.2f ms", elapsedMs);

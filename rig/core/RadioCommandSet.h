@@ -7,6 +7,7 @@
 #include <QString>
 #include <QtGlobal>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 // The radio family's own commands: the status poll and the setters the
@@ -81,6 +82,38 @@ public:
     // The factory address a model of the family answers on (the CI-V
     // address); none for a model the family does not speak to.
     virtual std::optional<std::uint8_t> defaultAddress(int) const { return std::nullopt; }
+
+    // ---- CW keyed by the radio itself ----
+    // What one send may take: stop is asked between commands and in every
+    // wait on the radio (the operator's cancel, or the time the text could
+    // take is over); waitForTransmitEnd keeps the send until the radio has
+    // stopped transmitting (the Kenwood radios when the keyer does not type
+    // ahead).
+    struct CWSend
+    {
+        std::function<bool()> stop;
+        bool waitForTransmitEnd = false;
+    };
+    // Has the selected model key the text (upper case) with its own CW
+    // command, in as many commands as it takes. The family drops its own
+    // command delimiter from the text first, whoever the caller, so the
+    // text can never end a command early and run on as commands of its
+    // own. Answers the text the radio took, for the keyer's status view;
+    // empty when the family keys nothing.
+    virtual QByteArray sendRadioCWText(const QByteArray &, const CWSend &) { return {}; }
+    virtual void stopRadioCW() {}
+    virtual void setRadioCWSpeed(int) {}
+    // The words per minute the speed control offers for the selected model;
+    // none: the control keeps its own range and no speed is sent.
+    struct CWSpeedRange
+    {
+        int lowest = 0;
+        int highest = 0;
+    };
+    virtual std::optional<CWSpeedRange> radioCWSpeedRange() const { return std::nullopt; }
+    // Text the radio decoded from the air and holds for the program (the
+    // Elecraft "TB" buffer); empty when none waits.
+    virtual QByteArray readDecodedCWText() { return {}; }
 };
 
 // No commands: nothing polls, nothing is sent.

@@ -51,6 +51,14 @@ public:
     void startAutoTune() override { current().startAutoTune(); }
     // Asks the model's own family, whichever is current.
     std::optional<std::uint8_t> defaultAddress(int radioType) const override;
+    QByteArray sendRadioCWText(const QByteArray &text, const CWSend &send) override
+    {
+        return current().sendRadioCWText(text, send);
+    }
+    void stopRadioCW() override { current().stopRadioCW(); }
+    void setRadioCWSpeed(int wordsPerMinute) override { current().setRadioCWSpeed(wordsPerMinute); }
+    std::optional<CWSpeedRange> radioCWSpeedRange() const override { return current().radioCWSpeedRange(); }
+    QByteArray readDecodedCWText() override { return current().readDecodedCWText(); }
 
 private:
     RadioCommandSet &current() const;

@@ -81,6 +81,13 @@ public:
     int radioVolume() const { return m_radioVolume.load(); }
     int radioSquelch() const { return m_radioSquelch.load(); }
 
+    // CW by the radio's own keyer (FlexRadioCW.cpp), only while a radio is
+    // open.
+    QByteArray sendRadioCWText(const QByteArray &text, const CWSend &job) override;
+    void stopRadioCW() override;
+    void setRadioCWSpeed(int wordsPerMinute) override;
+    std::optional<CWSpeedRange> radioCWSpeedRange() const override;
+
 private:
     FlexRadioPort &port() const;
     void afterOnMain(double milliseconds, std::function<void()> job) const;

@@ -40,4 +40,8 @@ public:
     virtual std::optional<int> interlockState() const = 0;
     virtual std::optional<qint64> rfPowerLevel() const = 0;
     virtual std::shared_ptr<Meter> meterWithShortName(const QString &shortName) const = 0;
+    // The radio's CW keyer: text, speed and the clearing of its buffer.
+    virtual void cmdSendCwx(const QString &) {}
+    virtual void cmdSendWPM(int) {}
+    virtual void cmdSendCWXClear() {}
 };

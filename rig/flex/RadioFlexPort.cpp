@@ -131,3 +131,21 @@ std::shared_ptr<Meter> RadioFlexPort::meterWithShortName(const QString &shortNam
         return nullptr;
     return std::dynamic_pointer_cast<Meter>(open->streamTables()->metersByShortName.find(shortName));
 }
+
+void RadioFlexPort::cmdSendCwx(const QString &text)
+{
+    if (const std::shared_ptr<Radio> open = radio())
+        open->cmdSendCwx(text);
+}
+
+void RadioFlexPort::cmdSendWPM(int wordsPerMinute)
+{
+    if (const std::shared_ptr<Radio> open = radio())
+        open->cmdSendWPM(wordsPerMinute);
+}
+
+void RadioFlexPort::cmdSendCWXClear()
+{
+    if (const std::shared_ptr<Radio> open = radio())
+        open->cmdSendCWXClear();
+}

@@ -29,6 +29,9 @@ public:
     std::optional<int> interlockState() const override;
     std::optional<qint64> rfPowerLevel() const override;
     std::shared_ptr<Meter> meterWithShortName(const QString &shortName) const override;
+    void cmdSendCwx(const QString &text) override;
+    void cmdSendWPM(int wordsPerMinute) override;
+    void cmdSendCWXClear() override;
 
 private:
     std::shared_ptr<Radio> radio() const;

@@ -381,9 +381,15 @@ void RigctldCommandSet::setPTT(bool transmit)
     sendRigctlSocketMessage(transmit ? QStringLiteral("set_ptt 1") : QStringLiteral("set_ptt 0"), false);
 }
 
+// A line break inside the text would end the command and the rest would
+// run as commands of its own.
 void RigctldCommandSet::sendMorse(const QString &text)
 {
-    sendRigctlSocketMessage(QStringLiteral("send_morse %1").arg(text), false);
+    QString line = text;
+    line.remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
+    if (line.trimmed().isEmpty())
+        return;
+    sendRigctlSocketMessage(QStringLiteral("send_morse %1").arg(line), false);
 }
 
 // ---- RadioCommandSet ----
@@ -431,3 +437,13 @@ void RigctldCommandSet::setRadioVolume(int level) { sendLevel("AF", level); }
 void RigctldCommandSet::setRadioSquelch(int level) { sendLevel("SQL", level); }
 
 bool RigctldCommandSet::canTune(double megahertz) const { return megahertz >= RadioTuningRange::lowestMegahertz; }
+
+QByteArray RigctldCommandSet::sendRadioCWText(const QByteArray &text, const CWSend &job)
+{
+    QByteArray line = text;
+    line.removeIf([](char c) { return c == '\n' || c == '\r'; });
+    if (line.trimmed().isEmpty() || (job.stop && job.stop()))
+        return {};
+    sendMorse(QString::fromLatin1(line));
+    return line;
+}

@@ -107,6 +107,8 @@ public:
     void sendRaw(const QByteArray &) override {}
     // "set_ptt 1" or "set_ptt 0" while the daemon is the selected radio.
     bool setRadioPTT(bool transmit) override;
+    // "send_morse" for the radio CW of the keyer.
+    QByteArray sendRadioCWText(const QByteArray &text, const CWSend &job) override;
 
 private:
     bool debug() const { return m_hooks.debug && m_hooks.debug(); }

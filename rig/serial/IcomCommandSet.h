@@ -61,6 +61,16 @@ public:
     // Appends the mode's filter number to every mode frame.
     void setSendFilterWidthWithMode(bool on) { m_sendFilterWidthWithMode = on; }
 
+    // CW by the radio's keyer (IcomRadioCW.cpp): command 17 with the text, 30
+    // characters a frame, 17 FF to stop, and the keyer speed level 14 0C.
+    QByteArray sendRadioCWText(const QByteArray &text, const CWSend &job) override;
+    void stopRadioCW() override;
+    void setRadioCWSpeed(int wordsPerMinute) override;
+    std::optional<CWSpeedRange> radioCWSpeedRange() const override;
+    // The keyer speed as the radio's level 0 ... 255, over 6 ... 48 words per
+    // minute.
+    static int cwSpeedLevel(int wordsPerMinute);
+
 private:
     bool debug() const;
     IcomModel model() const;

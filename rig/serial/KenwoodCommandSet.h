@@ -53,6 +53,15 @@ public:
     static bool decodeIF(const QByteArray &reply, RigReport &report, const KenwoodModel &model = {},
                          bool dataMode = false);
 
+    // CW by the radio's keyer (KenwoodRadioCW.cpp): "KY" text 24 characters
+    // at a time while the radio's buffer has room, "KY0;" to stop, "KS" speed,
+    // and the Elecraft "TB" buffer of decoded text.
+    QByteArray sendRadioCWText(const QByteArray &text, const CWSend &job) override;
+    void stopRadioCW() override;
+    void setRadioCWSpeed(int wordsPerMinute) override;
+    std::optional<CWSpeedRange> radioCWSpeedRange() const override;
+    QByteArray readDecodedCWText() override;
+
 private:
     KenwoodModel model() const;
     RadioCapabilities capabilities() const;
@@ -65,6 +74,10 @@ private:
     void readPower(RigReport &report, const KenwoodModel &model);
     void readVolumeAndSquelch(RigReport &report, const KenwoodModel &model);
     void sendLevel(const QByteArray &command, int level259, std::atomic<quint16> &kept);
+    // The radio's CW waits: true when the radio answered it is done, false
+    // when the send was stopped first.
+    bool waitWhileCWBufferFull(const CWSend &job);
+    void waitWhileTransmitting(const CWSend &job);
 
     mutable std::mutex m_modelMutex;
     KenwoodModel m_model;               // under m_modelMutex

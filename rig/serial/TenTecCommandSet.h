@@ -45,6 +45,13 @@ public:
     // The binary group's S-meter reply; none when the model has no formula.
     static std::optional<std::uint32_t> binarySMeter(Kind kind, const QByteArray &reply);
 
+    // CW by the radio's keyer (TenTecRadioCW.cpp): "CK1" and then one "/"
+    // command per character, "CK0" to stop, "CS" speed.
+    QByteArray sendRadioCWText(const QByteArray &text, const CWSend &job) override;
+    void stopRadioCW() override;
+    void setRadioCWSpeed(int wordsPerMinute) override;
+    std::optional<CWSpeedRange> radioCWSpeedRange() const override;
+
 private:
     bool poll(const RadioCapabilities &can, RigReport &report) override;
     void tune(quint64 hertz) override;

@@ -38,6 +38,12 @@ public:
     // Opcode 0F with 1 or 0; the FT-817 group and FT-847 08 and 88.
     bool setRadioPTT(bool transmit) override;
 
+    // The FT-1000MP's and FT-1000D's CW (YaesuRadioCW.cpp): one fixed
+    // command starts and stops the radio's own message; the text itself does
+    // not go to the radio.
+    QByteArray sendRadioCWText(const QByteArray &text, const CWSend &job) override;
+    void stopRadioCW() override;
+
 private:
     using Kind = YaesuFiveByteModel::Kind;
 

@@ -68,6 +68,13 @@ public:
     // "TRX A" ... "TRX D" for a server of n transceivers.
     static QStringList transceiverTitles(int transceivers);
 
+    // The CW keyer's messages for the radio CW of the keyer
+    // (TciRadioCW.cpp); the ExpElec Colibri takes no speed.
+    QByteArray sendRadioCWText(const QByteArray &text, const CWSend &job) override;
+    void stopRadioCW() override { stopCW(); }
+    void setRadioCWSpeed(int wordsPerMinute) override;
+    std::optional<CWSpeedRange> radioCWSpeedRange() const override;
+
 private:
     bool send(const QString &name, const QString &args = QString());
     int rx() const { return m_rx.load(); }

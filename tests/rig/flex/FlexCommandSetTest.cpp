@@ -267,3 +267,21 @@ TEST_F(FlexCommandSetTest, TheRadioVanishingBetweenTheStepsStopsTheSplit)
     commands->setFlexVFOSplit(14.2, 14.201, QStringLiteral("USB"));
     EXPECT_TRUE(log.contains(QStringLiteral("setFlexVFOSplit: 2 Slices (VFOs) are required for split operation")));
 }
+
+// The radio's own CW keyer, only while a radio is open; a line break would
+// end the command line early.
+TEST_F(FlexCommandSetTest, RadioCWGoesToTheOpenRadiosKeyer)
+{
+    EXPECT_EQ(commands->sendRadioCWText("CQ\nTEST", {}), QByteArray("CQTEST"));
+    commands->setRadioCWSpeed(30);
+    commands->stopRadioCW();
+    EXPECT_EQ(port.calls(), (QStringList{"cwx send CQTEST", "cw wpm 30", "cwx clear"}));
+    EXPECT_EQ(commands->radioCWSpeedRange()->highest, 100);
+    port.open = false;
+    LogCapture log;
+    EXPECT_TRUE(commands->sendRadioCWText("CQ", {}).isEmpty());
+    commands->setRadioCWSpeed(30);
+    commands->stopRadioCW();
+    EXPECT_EQ(port.calls().size(), 3);
+    EXPECT_TRUE(log.contains(QStringLiteral("sendRadioCW:no SDR radio is open, nothing sent")));
+}

@@ -46,6 +46,9 @@ public:
     std::optional<int> interlockState() const override { return interlock; }
     std::optional<qint64> rfPowerLevel() const override { return power; }
     std::shared_ptr<Meter> meterWithShortName(const QString &shortName) const override { return meters.value(shortName); }
+    void cmdSendCwx(const QString &text) override { add(QStringLiteral("cwx send ") + text); }
+    void cmdSendWPM(int wordsPerMinute) override { add(QStringLiteral("cw wpm %1").arg(wordsPerMinute)); }
+    void cmdSendCWXClear() override { add(QStringLiteral("cwx clear")); }
 
     QStringList calls() const
     {

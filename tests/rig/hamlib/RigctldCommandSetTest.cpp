@@ -210,3 +210,34 @@ TEST_F(RigctldClientTest, OpeningRefusalsAndLosses)
     rigctld.closeTCPSocketRadio();
     EXPECT_TRUE(log.contains(QStringLiteral("closeTCPSocketRadio:Already Closed")));
 }
+
+// The keyer's radio CW: one plain "send_morse" line, a line break in the
+// text left out so it cannot start a command of its own; the real daemon
+// answers that very line with success.
+TEST_F(RigctldClientTest, RadioCWIsOnePlainSendMorseLineTheDaemonAccepts)
+{
+    FakeRigctld fake;
+    ASSERT_TRUE(fake.isRunning());
+    ASSERT_TRUE(open(fake.port()));
+    EXPECT_EQ(rigctld.sendRadioCWText("CQ TEST\nK1ABC", {}), QByteArray("CQ TESTK1ABC"));
+    const QString line = QStringLiteral("\\send_morse CQ TESTK1ABC");
+    ASSERT_TRUE(TestWait::until([&] { return fake.received().contains(line); }));
+    EXPECT_EQ(fake.received().filter(QStringLiteral("send_morse")).size(), 1);
+    EXPECT_FALSE(rigctld.radioCWSpeedRange()) << "the daemon takes no speed";
+
+    if (!RealRigctld::installed())
+        GTEST_SKIP() << "rigctld (libhamlib-utils) is not installed";
+    RealRigctld daemon;
+    ASSERT_TRUE(daemon.isReady());
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, daemon.port());
+    ASSERT_TRUE(socket.waitForConnected(TestWait::limitMs));
+    socket.write(line.toUtf8() + '\n');
+    QByteArray reply;
+    TestWait::until([&] {
+        socket.waitForReadyRead(50);
+        reply += socket.readAll();
+        return reply.endsWith('\n');
+    });
+    EXPECT_EQ(reply, QByteArray("RPRT 0\n"));
+}

@@ -2,10 +2,12 @@
 """A radio on the far end of a pseudo-terminal, for the serial tests.
 
 fake_radio.py text PATH LOG [--answer CMD=REPLY]... [--hangup-on CMD]
-                 [--silent-first CMD=N]
+                 [--silent-first CMD=N] [--first CMD=N=REPLY]
     A Kenwood, Elecraft or Yaesu text radio: commands end with ';' and each
     known command gets its reply; unknown ones get none. --silent-first
-    leaves the first N of CMD unanswered, as a radio still waking does.
+    leaves the first N of CMD unanswered, as a radio still waking does;
+    --first answers the first N of CMD with REPLY instead (a CW buffer still
+    full, a radio still transmitting).
 fake_radio.py icom PATH LOG ADDRESS IDBYTE
     An Icom CI-V radio at ADDRESS (hex) whose identification byte is IDBYTE.
 fake_radio.py noise PATH LOG COUNT
@@ -52,6 +54,7 @@ def reads(fd, traffic):
 def run_text(fd, log, traffic, options):
     answers = {}
     silent = {}
+    first = {}
     hangup = None
     i = 0
     while i < len(options):
@@ -63,6 +66,9 @@ def run_text(fd, log, traffic, options):
         elif options[i] == "--silent-first":
             command, _, count = options[i + 1].partition("=")
             silent[command] = int(count)
+        elif options[i] == "--first":
+            command, count, reply = options[i + 1].split("=", 2)
+            first[command] = [int(count), reply]
         i += 2
     pending = b""
     for chunk in reads(fd, traffic):
@@ -76,6 +82,10 @@ def run_text(fd, log, traffic, options):
                 return
             if silent.get(text, 0) > 0:
                 silent[text] -= 1
+                continue
+            if first.get(text, [0])[0] > 0:
+                first[text][0] -= 1
+                traffic.write(fd, first[text][1].encode("latin-1"))
                 continue
             if text in answers:
                 traffic.write(fd, answers[text].encode("latin-1"))

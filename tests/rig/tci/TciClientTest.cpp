@@ -153,6 +153,24 @@ TEST_F(TciFixture, KeysOnlyWhenTheRadioAllowsTransmitAndSendsTheOtherOperations)
     EXPECT_FALSE(commands.setRadioPTT(false));
 }
 
+// The keyer's radio CW: the text stays one argument of one message; the
+// ExpElec Colibri takes no speed.
+TEST_F(TciFixture, RadioCWIsOneMessageAndTheColibriTakesNoSpeed)
+{
+    connectClient();
+    mark("start");
+    EXPECT_EQ(commands.sendRadioCWText("CQ;TX;", {}), QByteArray("CQ;TX;"));
+    commands.setRadioCWSpeed(30);
+    commands.stopRadioCW();
+    EXPECT_EQ(commands.radioCWSpeedRange()->lowest, 6);
+    commands.selectModel(TciCommandSet::expElecColibriType);
+    commands.setRadioCWSpeed(20);
+    EXPECT_FALSE(commands.radioCWSpeedRange());
+    mark("done");
+    EXPECT_EQ(receivedSince("mark:start;"),
+              (QStringList{"cw_macros:0,CQ*TX*;", "cw_macros_speed:30;", "cw_macros_stop;", "mark:done;"}));
+}
+
 TEST_F(TciFixture, RefusesArgumentsThatWouldEndTheMessageEarly)
 {
     connectClient();
