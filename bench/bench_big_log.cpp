@@ -17,7 +17,9 @@
 //    index_build_ms the helper's indexing the log window starts on a change
 //    and first_search_indexed_ms the first search once it is done.
 // "ratio" is the job's median over the anchor's; per_record_us lets the
-// sizes be compared for linear growth.
+// sizes be compared for linear growth. The import's cpu_ms and
+// per_record_cpu_us count every thread of the job: on a shared machine the
+// wall time of a minutes-long import waits on the others' disk and CPU.
 
 #include "bench/BenchCpuTime.h"
 #include "bench/BenchImportHosts.h"
@@ -181,6 +183,8 @@ void BM_ImportIntoFreshLog(benchmark::State &state)
 
     std::vector<double> importMSecs;
     std::vector<double> cliMSecs;
+    std::vector<double> importCpuMSecs;
+    std::vector<double> cliCpuMSecs;
     bool csvWritten = false;
     for (auto _ : state) {
         state.PauseTiming();
@@ -190,6 +194,7 @@ void BM_ImportIntoFreshLog(benchmark::State &state)
         AdifImport import(*source, adifHost, jobHost, adifSettings);
         state.ResumeTiming();
         QElapsedTimer timer;
+        const double cpuBefore = cpuMSecs(RUSAGE_SELF);
         timer.start();
         int loaded = 0;
         for (const QString &path : adifFiles) {
@@ -200,6 +205,7 @@ void BM_ImportIntoFreshLog(benchmark::State &state)
             loaded += import.importAdifThread(*records, false, true).loadedCount;
         }
         importMSecs.push_back(msecsOf(timer));
+        importCpuMSecs.push_back(cpuMSecs(RUSAGE_SELF) - cpuBefore);
         state.PauseTiming();
         if (loaded <= 0 || loaded > count)
             qFatal("the import added %d of %d", loaded, count);
@@ -210,9 +216,11 @@ void BM_ImportIntoFreshLog(benchmark::State &state)
         }
         freshCopy(empty, work);
         QElapsedTimer cli;
+        const double childrenBefore = cpuMSecs(RUSAGE_CHILDREN);
         cli.start();
         runSqlite({work, QStringLiteral(".import --csv '%1' %2").arg(csv, tableName())});
         cliMSecs.push_back(msecsOf(cli));
+        cliCpuMSecs.push_back(cpuMSecs(RUSAGE_CHILDREN) - childrenBefore);
         state.ResumeTiming();
     }
     state.counters["records"] = count;
@@ -220,6 +228,10 @@ void BM_ImportIntoFreshLog(benchmark::State &state)
     state.counters["import_ms"] = median(importMSecs);
     state.counters["per_record_us"] = median(importMSecs) * 1000.0 / count;
     state.counters["ratio"] = median(importMSecs) / median(cliMSecs);
+    state.counters["import_cpu_ms"] = median(importCpuMSecs);
+    state.counters["sqlite3_import_cpu_ms"] = median(cliCpuMSecs);
+    state.counters["per_record_cpu_us"] = median(importCpuMSecs) * 1000.0 / count;
+    state.counters["cpu_ratio"] = median(importCpuMSecs) / median(cliCpuMSecs);
 }
 BENCHMARK(BM_ImportIntoFreshLog)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
