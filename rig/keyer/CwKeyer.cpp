@@ -6,6 +6,7 @@
 #include "rig/keyer/DtrKeyer.h"
 #include "rig/keyer/KeyerHost.h"
 #include "rig/keyer/KeyingClock.h"
+#include "rig/keyer/KeyingPriority.h"
 
 #include <algorithm>
 #include <cmath>
@@ -419,6 +420,7 @@ void CwKeyer::keyDtr(const QString &text, quint64 cancelGeneration)
             return stop;
         };
         if (!cancelled()) {
+            const KeyingPriority priority;
             DtrKeyer keyer(m_clock, {[this](bool down) { return m_host.setKeyingLine(down); },
                                      [this](bool on) { m_host.setPTT(on); }});
             const DtrKeyer::Result result = keyer.key(

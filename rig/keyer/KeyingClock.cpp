@@ -12,11 +12,20 @@ std::chrono::nanoseconds SteadyKeyingClock::now() const
 
 void SteadyKeyingClock::sleepUntil(std::chrono::nanoseconds deadline)
 {
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(deadline);
-    timespec ts{};
-    ts.tv_sec = static_cast<time_t>(seconds.count());
-    ts.tv_nsec = static_cast<long>((deadline - seconds).count());
-    // A signal cuts the sleep short; the deadline itself stays the same.
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+    // The thread sleeps to just before the deadline and watches the clock
+    // for the rest: a wake-up from sleep comes a scheduler's latency late,
+    // which on a busy machine is milliseconds, more than an operator
+    // accepts in the rhythm of the keying.
+    const std::chrono::nanoseconds wakeUp = deadline - spinMargin;
+    if (wakeUp > now()) {
+        const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(wakeUp);
+        timespec ts{};
+        ts.tv_sec = static_cast<time_t>(seconds.count());
+        ts.tv_nsec = static_cast<long>((wakeUp - seconds).count());
+        // A signal cuts the sleep short; the deadline itself stays the same.
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) == EINTR) {
+        }
+    }
+    while (now() < deadline) {
     }
 }

@@ -15,10 +15,13 @@ public:
 };
 
 // The machine's monotonic clock; sleeps to absolute deadlines so the wake-up
-// latency of one element never moves the next.
+// latency of one element never moves the next. The last spinMargin of each
+// wait is spent watching the clock instead of sleeping.
 class SteadyKeyingClock : public KeyingClock
 {
 public:
     std::chrono::nanoseconds now() const override;
     void sleepUntil(std::chrono::nanoseconds deadline) override;
+
+    static constexpr std::chrono::nanoseconds spinMargin = std::chrono::milliseconds(2);
 };
