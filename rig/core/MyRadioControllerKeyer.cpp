@@ -215,6 +215,8 @@ void MyRadioController::sendCWMacro(const QString &macro)
     }
     debugLog(QStringLiteral("sendCWMacro:[%1]").arg(macro));
     cancelCW();
+    // As the type-ahead box going off: the next settings change keeps it off.
+    m_prefs.set(QStringLiteral("cw_typeahead"), false);
     m_keyer->setTypeAhead(false);
     m_keyer->queueCWText(macro);
 }

@@ -63,13 +63,18 @@ bool CwKeyer::fetchTimerRunning() const
 
 void CwKeyer::shutDown()
 {
+    DispatchQueuePtr fetchQueue;
     {
         std::lock_guard lock(m_mutex);
         m_stopped = true;
         suspendTimerLocked();
         cw_stack.clear();
+        fetchQueue = m_fetchQueue;
     }
     ++m_cancelGeneration;
+    // A tick that began before the timer stopped still reads the keyer.
+    if (fetchQueue && !fetchQueue->isCurrent())
+        fetchQueue->drain(shutDownWait);
     std::unique_lock lock(m_jobsMutex);
     if (!m_jobsDone.wait_for(lock, shutDownWait, [this] { return m_activeJobs == 0; }))
         debugLog(QStringLiteral("CwKeyer:shutDown: %1 keyer jobs still running").arg(m_activeJobs));
