@@ -1,6 +1,5 @@
 #include "rig/core/MyRadioController.h"
 
-#include "core/DispatchTimers.h"
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
 #include "platform/NamedLock.h"
@@ -12,6 +11,9 @@
 #include "rig/core/RigWindow.h"
 
 #include "rig/core/RadioSetMenu.h"
+#include "rig/keyer/CwKeyer.h"
+#include "rig/keyer/KeyerHost.h"
+#include "rig/keyer/KeyingClock.h"
 
 #include <QFileInfo>
 #include <QLocale>
@@ -24,8 +26,6 @@ std::unique_ptr<NamedLock> namedLock(const char *name)
 {
     return std::make_unique<NamedLock>(QStringLiteral("com.quenbrysoftware.vlmr_%1").arg(name));
 }
-
-constexpr std::uint64_t millisecond = 1000 * 1000;
 
 } // namespace
 
@@ -75,8 +75,9 @@ MyRadioController::~MyRadioController()
         m_queues.discoverRadio->drain(std::chrono::seconds(10));
     if (m_queues.tuneRadio)
         m_queues.tuneRadio->drain(std::chrono::seconds(10));
-    if (m_fetchCWTimer)
-        m_fetchCWTimer->cancel();
+    // Keying under way uses the controller's ports to its last character.
+    if (m_keyer)
+        m_keyer->shutDown();
     if (m_queues.fetchCW)
         m_queues.fetchCW->drain(std::chrono::seconds(5));
     // An open or identification under way uses the controller to its end.
@@ -162,14 +163,6 @@ void MyRadioController::scheduleFlexDiscoveryWait()
     });
 }
 
-void MyRadioController::startCWTimer()
-{
-    RigServices *services = &rigServices();
-    m_fetchCWTimer = qb_create_dispatch_timer(10 * millisecond, 1 * millisecond, m_queues.fetchCW,
-                                              [services] { services->checkCWAvailableBlock(); });
-    m_cwTimerRunning = m_fetchCWTimer != nullptr;
-}
-
 QString MyRadioController::dateString() const
 {
     return QLocale::c().toString(Clock::nowUtc(), QStringLiteral("HH:mm:ss.zzz"));
@@ -236,9 +229,8 @@ void MyRadioController::shutDown()
     debugLog(QStringLiteral("RadioController:shutDown"));
     app_running = false;
     m_quitting.store(true);
-    if (m_fetchCWTimer)
-        m_fetchCWTimer->cancel();
-    m_cwTimerRunning = false;
+    if (m_keyer)
+        m_keyer->shutDown();
     if (!DispatchQueue::isMainThread()) {
         saveRadioPrefs();
         return;

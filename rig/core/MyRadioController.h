@@ -13,6 +13,7 @@
 #include "rig/core/RigPreferences.h"
 #include "rig/core/RigReport.h"
 #include "rig/core/RigReportSnapshot.h"
+#include "rig/keyer/KeyerOutputs.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -128,7 +129,7 @@ public:
     NamedLock &serialReadThreadBusy() const { return *m_serialReadThreadBusy; }
     NamedLock &sunSDRLock() const { return *m_sunSDRLock; }
     NamedLock &socketReportLock() const { return *m_socketReportLock; }
-    bool cwTimerRunning() const { return m_cwTimerRunning; }
+    bool cwTimerRunning() const;
     // The report of the last poll, a copy: the poll writes its own. Never
     // waits on the poll.
     RigReport radioReport() const;
@@ -422,6 +423,11 @@ public:
     bool dtrRtsKeying() const;
     bool routerKeying() const;
     bool radioKeying() const;
+    // The keyer itself, for the keyer window: send, type-ahead, repeat.
+    class CwKeyer &cwKeyer() const;
+    // What the keyer shows in its window; until the window sets them the
+    // status is logged in debug mode. Main thread.
+    void setKeyerOutputs(const KeyerOutputs &outputs);
 
     // CW sent by the radio itself over CAT (MyRadioControllerRadioCW.cpp).
     void sendRadioCW(const QString &text);
@@ -464,6 +470,10 @@ private:
     void addRadioModesToPopup();
     void scheduleFlexDiscoveryWait();
     void startCWTimer();
+    class KeyerLink;
+    // The keyer's settings from the rig preferences and the radio's family.
+    void applyKeyerSettings();
+    bool keyerPortPresent() const;
     void applySelectedDriver();
     void applyControlRules();
     void connectSettingsPanel();
@@ -609,10 +619,8 @@ private:
     std::unique_ptr<NamedLock> m_serialReadThreadBusy;
     std::unique_ptr<NamedLock> m_sunSDRLock;
     std::unique_ptr<NamedLock> m_socketReportLock;
-    DispatchTimerPtr m_fetchCWTimer;
     DispatchTimerPtr m_pollRadioTimer;
     DispatchTimerPtr m_recordingMetersTimer;
-    bool m_cwTimerRunning = false;
 
     // The poll's own report (radio queue) and the copy it publishes.
     RigReport m_report;
@@ -692,7 +700,11 @@ private:
     std::atomic<bool> m_debug{false};
     std::atomic<bool> m_started{false};
     QSet<QString> _native_modes;
-    QString _cw_stack;
+    // The keyer, its clock and its view of the controller; the keyer goes
+    // first when they are destroyed.
+    std::unique_ptr<class KeyingClock> m_keyingClock;
+    std::unique_ptr<class KeyerHost> m_keyerLink;
+    std::unique_ptr<class CwKeyer> m_keyer;
 
     QDateTime m_constructed;
     // Milliseconds since the epoch; 0: never.

@@ -34,6 +34,7 @@ void MyRadioController::storeOwnKey(const QString &key)
     m_prefs.writeKey(prefs, key);
     if (key == QLatin1String("keyer_font_size_string"))
         m_cwFontSize = m_window->settingsPanel()->popupTitle(key).toInt();
+    applyKeyerSettings();
 }
 
 // The radio sets come first; the controls then show the preferences, which
@@ -55,6 +56,7 @@ void MyRadioController::readRadioPrefs()
     m_debug.store(m_prefs.boolValue(QStringLiteral("debug_state")));
     m_window->showRigControlOn(m_prefs.rigControlOn());
     applyControlRules();
+    applyKeyerSettings();
 }
 
 void MyRadioController::selectRadioDriver(const QString &title)
@@ -166,5 +168,6 @@ void MyRadioController::writePrefsNow()
     // The radio queue takes a changed split delay or tune order at once.
     refreshTuneSettingsFromPrefs();
     applyControlRules();
+    applyKeyerSettings();
     _saving_radio_prefs = false;
 }

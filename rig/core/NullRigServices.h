@@ -8,7 +8,6 @@ class NullRigServices : public RigServices
 public:
     void startFlexDiscovery(bool) override {}
     void waitOnFlexDiscovery(const QString &, double) override {}
-    void checkCWAvailableBlock() override {}
     void readIcomFilterWidths() override {}
     void updateSymLinks() override {}
     bool routerFifosExist() const override { return false; }

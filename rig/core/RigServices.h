@@ -4,7 +4,7 @@
 #include <QStringList>
 
 // What construction and the settings ask of the parts of rig control built
-// elsewhere: SDR discovery, the CW fetch job, the Icom filter
+// elsewhere: SDR discovery, the Icom filter
 // widths, the serial links, the port router, the TCI servers and the keyer.
 // NullRigServices answers until those parts arrive.
 class RigServices
@@ -16,8 +16,6 @@ public:
     virtual void startFlexDiscovery(bool start) = 0;
     // Waits, bounded by the seconds, until discovery has found radios.
     virtual void waitOnFlexDiscovery(const QString &caller, double seconds) = 0;
-    // The job of the 10 ms CW fetch timer, on the CW fetch queue.
-    virtual void checkCWAvailableBlock() = 0;
     virtual void readIcomFilterWidths() = 0;
     // Refreshes the friendly links to the serial ports.
     virtual void updateSymLinks() = 0;

@@ -21,7 +21,6 @@ public:
     bool routerFifos = false;
     QStringList routerPorts;
     QStringList tciServers;
-    std::atomic<int> cwFetches{0};
 
     QStringList calls() const
     {
@@ -34,7 +33,6 @@ public:
     {
         add(QStringLiteral("waitOnFlexDiscovery:%1:%2").arg(caller).arg(seconds));
     }
-    void checkCWAvailableBlock() override { ++cwFetches; }
     void readIcomFilterWidths() override { add(QStringLiteral("readIcomFilterWidths")); }
     void updateSymLinks() override { add(QStringLiteral("updateSymLinks")); }
     bool routerFifosExist() const override { return routerFifos; }
