@@ -1,7 +1,8 @@
 // The scripting command "SetPTTCommand" keys the program's own rig by the
 // radio set's PTT method: a TS-590S fake on a pty pair gets the Kenwood
 // transmit commands, with the audio source chosen in the rig settings, and
-// a running rigctld is keyed and unkeyed.
+// a running rigctld is keyed and unkeyed. "SendCWCommand" text reaches the
+// same Kenwood as "KY" text, without the command delimiter it carried.
 
 #include "app/AppController.h"
 #include "app/AppRig.h"
@@ -120,4 +121,43 @@ TEST(AppPtt, AScriptKeysAndUnkeysRigctld)
     EXPECT_TRUE(TestWait::until([&] { return rigctldPttState(daemon.port()) == "0"; }));
     rig->shutDown();
     rig->queues().openCloseRadio->drain();
+}
+
+TEST(AppPtt, AScriptsCwReachesAKenwoodAsKyTextWithoutItsDelimiter)
+{
+    PtyPair pty;
+    ASSERT_TRUE(pty.isReady());
+    FakeRadio radio(pty, QStringList{QStringLiteral("text")}
+                             + KenwoodTestRig::ts2000Answers(KenwoodTestRig::statusAnswer, "FB00014020000;")
+                             + QStringList{QStringLiteral("--answer"), QStringLiteral("ID;=ID021;"),
+                                           QStringLiteral("--answer"), QStringLiteral("FV;=FV1.04;"),
+                                           QStringLiteral("--answer"), QStringLiteral("DA;=DA0;"),
+                                           QStringLiteral("--answer"), QStringLiteral("VX;=VX1;"),
+                                           QStringLiteral("--answer"), QStringLiteral("KY;=KY0;")});
+    ASSERT_TRUE(radio.isReady());
+    clearPreferenceStore();
+    Preferences().setString(QStringLiteral("qb_virtual_serial_port"), pty.near());
+    AppController app;
+    ASSERT_NE(app.appRig(), nullptr);
+    MyRadioController &rig = app.appRig()->controller();
+    rig.startRadioController();
+    rig.selectRadioDriver(QStringLiteral("Kenwood TS-590S"));
+    RigSettingsPanel *panel = rig.window()->settingsPanel();
+    rig.loadControlsForRadioPortType();
+    const int listed = panel->radioPortNamePopUp()->findText(pty.near());
+    ASSERT_GE(listed, 0);
+    panel->radioPortNamePopUp()->setCurrentIndex(listed);
+    choosePttSetting(*panel, QStringLiteral("ptt_method"), QStringLiteral("CAT command"));
+    choosePttSetting(*panel, QStringLiteral("cw_method"), QStringLiteral("Radio CW"));
+    panel->rigControlCheckBox()->click();
+    ASSERT_TRUE(TestWait::until([&] { return rig.getRxFrequency() > 14.0; }));
+    ASSERT_TRUE(rig.radioKeying());
+
+    ScriptingBus bus(app);
+    bus.SendCWCommand(QDBusVariant(QStringLiteral("cq test;TX")));
+    const QString expected = QStringLiteral("KY ") + QStringLiteral("CQ TESTTX").leftJustified(24) + QLatin1Char(';');
+    EXPECT_TRUE(TestWait::until([&] { return radio.log().contains(expected); })) << radio.log().join(' ').toStdString();
+    EXPECT_FALSE(radio.log().contains(QStringLiteral("TX;"))) << "the text's delimiter keyed the transmitter";
+    rig.shutDown();
+    rig.queues().openCloseRadio->drain();
 }
