@@ -48,30 +48,45 @@ QByteArray rigctldPttState(quint16 port)
     return socket.readLine().trimmed();
 }
 
+// The fake's arguments: a TS-590S that answers the identification and the
+// poll, and whatever else a test adds.
+QStringList ts590Answers(const QStringList &more = {})
+{
+    return QStringList{QStringLiteral("text")}
+           + KenwoodTestRig::ts2000Answers(KenwoodTestRig::statusAnswer, "FB00014020000;")
+           + QStringList{QStringLiteral("--answer"), QStringLiteral("ID;=ID021;"), QStringLiteral("--answer"),
+                         QStringLiteral("FV;=FV1.04;"), QStringLiteral("--answer"), QStringLiteral("DA;=DA0;")}
+           + more;
+}
+
+// Chooses the TS-590S on the fake's port; the caller sets its keying and
+// switches rig control on.
+void selectTs590OnPort(MyRadioController &rig, const QString &port)
+{
+    rig.startRadioController();
+    rig.selectRadioDriver(QStringLiteral("Kenwood TS-590S"));
+    RigSettingsPanel *panel = rig.window()->settingsPanel();
+    rig.loadControlsForRadioPortType();
+    const int listed = panel->radioPortNamePopUp()->findText(port);
+    ASSERT_GE(listed, 0);
+    panel->radioPortNamePopUp()->setCurrentIndex(listed);
+}
+
 } // namespace
 
 TEST(AppPtt, AScriptKeysAKenwoodByItsCommandWithTheAudioSourceChosen)
 {
     PtyPair pty;
     ASSERT_TRUE(pty.isReady());
-    FakeRadio radio(pty, QStringList{QStringLiteral("text")}
-                             + KenwoodTestRig::ts2000Answers(KenwoodTestRig::statusAnswer, "FB00014020000;")
-                             + QStringList{QStringLiteral("--answer"), QStringLiteral("ID;=ID021;"),
-                                           QStringLiteral("--answer"), QStringLiteral("FV;=FV1.04;"),
-                                           QStringLiteral("--answer"), QStringLiteral("DA;=DA0;")});
+    FakeRadio radio(pty, ts590Answers());
     ASSERT_TRUE(radio.isReady());
     clearPreferenceStore();
     Preferences().setString(QStringLiteral("qb_virtual_serial_port"), pty.near());
     AppController app;
     ASSERT_NE(app.appRig(), nullptr);
     MyRadioController &rig = app.appRig()->controller();
-    rig.startRadioController();
-    rig.selectRadioDriver(QStringLiteral("Kenwood TS-590S"));
+    ASSERT_NO_FATAL_FAILURE(selectTs590OnPort(rig, pty.near()));
     RigSettingsPanel *panel = rig.window()->settingsPanel();
-    rig.loadControlsForRadioPortType();
-    const int listed = panel->radioPortNamePopUp()->findText(pty.near());
-    ASSERT_GE(listed, 0);
-    panel->radioPortNamePopUp()->setCurrentIndex(listed);
     choosePttSetting(*panel, QStringLiteral("ptt_method"), QStringLiteral("CAT command"));
     choosePttSetting(*panel, QStringLiteral("radio_ptt_tx_parameter"), QStringLiteral("None"));
     panel->rigControlCheckBox()->click();
@@ -127,26 +142,16 @@ TEST(AppPtt, AScriptsCwReachesAKenwoodAsKyTextWithoutItsDelimiter)
 {
     PtyPair pty;
     ASSERT_TRUE(pty.isReady());
-    FakeRadio radio(pty, QStringList{QStringLiteral("text")}
-                             + KenwoodTestRig::ts2000Answers(KenwoodTestRig::statusAnswer, "FB00014020000;")
-                             + QStringList{QStringLiteral("--answer"), QStringLiteral("ID;=ID021;"),
-                                           QStringLiteral("--answer"), QStringLiteral("FV;=FV1.04;"),
-                                           QStringLiteral("--answer"), QStringLiteral("DA;=DA0;"),
-                                           QStringLiteral("--answer"), QStringLiteral("VX;=VX1;"),
-                                           QStringLiteral("--answer"), QStringLiteral("KY;=KY0;")});
+    FakeRadio radio(pty, ts590Answers({QStringLiteral("--answer"), QStringLiteral("VX;=VX1;"),
+                                       QStringLiteral("--answer"), QStringLiteral("KY;=KY0;")}));
     ASSERT_TRUE(radio.isReady());
     clearPreferenceStore();
     Preferences().setString(QStringLiteral("qb_virtual_serial_port"), pty.near());
     AppController app;
     ASSERT_NE(app.appRig(), nullptr);
     MyRadioController &rig = app.appRig()->controller();
-    rig.startRadioController();
-    rig.selectRadioDriver(QStringLiteral("Kenwood TS-590S"));
+    ASSERT_NO_FATAL_FAILURE(selectTs590OnPort(rig, pty.near()));
     RigSettingsPanel *panel = rig.window()->settingsPanel();
-    rig.loadControlsForRadioPortType();
-    const int listed = panel->radioPortNamePopUp()->findText(pty.near());
-    ASSERT_GE(listed, 0);
-    panel->radioPortNamePopUp()->setCurrentIndex(listed);
     choosePttSetting(*panel, QStringLiteral("ptt_method"), QStringLiteral("CAT command"));
     choosePttSetting(*panel, QStringLiteral("cw_method"), QStringLiteral("Radio CW"));
     panel->rigControlCheckBox()->click();
