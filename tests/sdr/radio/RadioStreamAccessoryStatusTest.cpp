@@ -104,7 +104,7 @@ TEST_F(RadioStreamStatusTest, OpusAndRemoteAudioHandlersAreMadeByOwnLinesOnly)
 {
     std::vector<SdrNotification> notes;
     QList<SdrNotificationCenter::Token> tokens;
-    for (const QString name : {QStringLiteral("com.quenbrysoftware.flex.opus_stream_created"),
+    for (const QString &name : {QStringLiteral("com.quenbrysoftware.flex.opus_stream_created"),
                                QStringLiteral("com.quenbrysoftware.flex.remote_audio_stream_created")})
         tokens << SdrNotificationCenter::defaultCenter().addObserver(
             name, [&notes](const SdrNotification &note) { notes.push_back(note); });
@@ -265,7 +265,7 @@ TEST(RadioStreamStatusOnFakeTest, TheRadiosStreamAndAccessoryLinesReachTheRadio)
         return receive && receive->eqEnabled();
     }));
     ASSERT_TRUE(DispatchQueue::main()->drain());
-    for (const QString name : {QStringLiteral("AudioStreamCreated"), QStringLiteral("AudioStreamDeleted"),
+    for (const QString &name : {QStringLiteral("AudioStreamCreated"), QStringLiteral("AudioStreamDeleted"),
                                QStringLiteral("com.quenbrysoftware.flex.opus_stream_created"),
                                QStringLiteral("com.quenbrysoftware.flex.remote_audio_stream_created"),
                                QStringLiteral("xvtrAdded"), QStringLiteral("com.quenbrysoftware.flex.tnf_created")})
@@ -273,7 +273,8 @@ TEST(RadioStreamStatusOnFakeTest, TheRadiosStreamAndAccessoryLinesReachTheRadio)
     const RadioStreamTables &tables = *radio->streamTables();
     EXPECT_TRUE(tables.opusAudioStreamHandlers.find(QStringLiteral("0x4B000001")));
     EXPECT_TRUE(tables.remoteAudioStreamHandlers.find(QStringLiteral("0x0C000001")));
-    EXPECT_EQ(tables.daxAudioStreamToStreamHandler.size(), 0);
+    // "AudioStreamDeleted" is posted before the handler is removed.
+    EXPECT_TRUE(TestWait::until([&] { return tables.daxAudioStreamToStreamHandler.size() == 0; }));
     ASSERT_EQ(radio->xvtrs().size(), 1);
     EXPECT_DOUBLE_EQ(radio->xvtrs().front().lo_error, 2.0);
     ASSERT_EQ(radio->tnfs().size(), 1);

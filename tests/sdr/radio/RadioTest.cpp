@@ -161,6 +161,17 @@ TEST(RadioTest, ARefusedConnectionIsState6)
     EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("Radio:socketDidDisconnect:err.code:")));
 }
 
+// The refused connection's events reach the radio queue a moment after the
+// close and hold the radio while they run: it must end inside the test, not
+// at the program's exit when its socket thread no longer answers.
+static void closeAndAwaitEnd(std::shared_ptr<Radio> radio)
+{
+    radio->close();
+    const std::weak_ptr<Radio> closed = radio;
+    radio.reset();
+    EXPECT_TRUE(TestWait::until([&closed] { return closed.expired(); }));
+}
+
 TEST(RadioTest, AnAddressThatIsNoHostGivesNoRadio)
 {
     LogCapture log;
@@ -176,7 +187,7 @@ TEST(RadioTest, ANewRadiosStateHoldsItsStartingValues)
     for (const auto &[model, ports] :
          {std::pair{"FLEX-6700", "ANT1,ANT2,RX_A,RX_B,XVTR"}, {"FLEX-6300", "ANT1,ANT2,XVTR"},
           {"FLEX-6600", "ANT1,ANT2,RX_A,XVTR"}, {"", "ANT1,ANT2,RX_A,XVTR"}}) {
-        const auto radio = Radio::create(discovered(QString::fromLatin1(model)), QStringLiteral("127.0.0.1"),
+        auto radio = Radio::create(discovered(QString::fromLatin1(model)), QStringLiteral("127.0.0.1"),
                                          closedPort(), {}, QStringLiteral("Vellumar"));
         ASSERT_TRUE(radio);
         EXPECT_EQ(radio->rxAntennaPorts().join(QLatin1Char(',')), QString::fromLatin1(ports)) << model;
@@ -188,23 +199,26 @@ TEST(RadioTest, ANewRadiosStateHoldsItsStartingValues)
             EXPECT_FALSE(radio->sliceAt(slot)) << slot;
         EXPECT_DOUBLE_EQ(radio->radioLinkCapabilities().fversion, 3.3);
         EXPECT_TRUE(radio->radioLinkCapabilities().supportsNewPan);
-        radio->close();
+        closeAndAwaitEnd(std::move(radio));
     }
 }
 
 TEST(RadioTest, SettersAnnounceAroundTheStoreOnTheCallersThread)
 {
-    const auto radio = Radio::create(discovered(), QStringLiteral("127.0.0.1"), closedPort(), {},
+    auto radio = Radio::create(discovered(), QStringLiteral("127.0.0.1"), closedPort(), {},
                                      QStringLiteral("Vellumar"));
     ASSERT_TRUE(radio);
     QStringList heard;
-    QObject::connect(radio.get(), &RadioStateModel::propertyWillChange, [&](const QString &name) {
+    // The radio itself, not the test's reference to it, which the end of the
+    // test lets go while the radio may still announce.
+    Radio *const model = radio.get();
+    QObject::connect(model, &RadioStateModel::propertyWillChange, [&heard, model](const QString &name) {
         heard << QStringLiteral("will:") + name + QLatin1Char(':')
-                     + QString::number(radio->rfPowerLevel().value_or(-1));
+                     + QString::number(model->rfPowerLevel().value_or(-1));
     });
-    QObject::connect(radio.get(), &RadioStateModel::propertyDidChange, [&](const QString &name) {
+    QObject::connect(model, &RadioStateModel::propertyDidChange, [&heard, model](const QString &name) {
         heard << QStringLiteral("did:") + name + QLatin1Char(':')
-                     + QString::number(radio->rfPowerLevel().value_or(-1));
+                     + QString::number(model->rfPowerLevel().value_or(-1));
     });
     radio->storeRfPowerLevel(50);
     EXPECT_EQ(heard, (QStringList{QStringLiteral("will:rfPowerLevel:-1"), QStringLiteral("did:rfPowerLevel:50")}));
@@ -226,5 +240,5 @@ TEST(RadioTest, SettersAnnounceAroundTheStoreOnTheCallersThread)
     radio->setSliceAt(8, slice);
     EXPECT_EQ(radio->sliceAt(3), slice);
     EXPECT_FALSE(radio->sliceAt(8));
-    radio->close();
+    closeAndAwaitEnd(std::move(radio));
 }
