@@ -370,6 +370,22 @@ AppRig::AppRig(AppController &app) : m_app(app)
         k.rig = m_controller.get();
     if (!k.modeMapping)
         k.modeMapping = &m_controller->logModeMappingDataSource();
+    // ---- Rig window settings actions ----
+
+    // ---- Rig window tuning controls ----
+
+    // ---- WinKeyer ----
+
+    // ---- Port router channels ----
+
+    // ---- Keyer window and macros ----
+
+    // ---- Voice keyer ----
+
+    // ---- Memories and scan list ----
+
+    // ---- Visual band scan and radio-set table ----
+
     addMenuItems();
 }
 

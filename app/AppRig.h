@@ -87,4 +87,20 @@ private:
     std::unique_ptr<AppFlexRig> m_flexRig;
     QPointer<QAction> m_windowMenuItem; // in the main window's menu, which may go first
     QPointer<QAction> m_radioSetMenuItem;
+
+    // ---- Rig window settings actions ----
+
+    // ---- Rig window tuning controls ----
+
+    // ---- WinKeyer ----
+
+    // ---- Port router channels ----
+
+    // ---- Keyer window and macros ----
+
+    // ---- Voice keyer ----
+
+    // ---- Memories and scan list ----
+
+    // ---- Visual band scan and radio-set table ----
 };

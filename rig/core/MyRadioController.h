@@ -4,6 +4,7 @@
 #include "platform/DispatchQueue.h"
 #include "platform/DispatchTimer.h"
 #include "rig/core/KeyingPortState.h"
+#include "rig/core/MyRadioControllerServices.h"
 #include "rig/core/RadioCapabilities.h"
 #include "rig/core/RadioCommandSet.h"
 #include "rig/core/RadioLink.h"
@@ -54,65 +55,7 @@ class MyRadioController : public QObject, public RigControl
     Q_OBJECT
 
 public:
-    struct Services
-    {
-        // The parts of rig control built elsewhere; null: NullRigServices.
-        RigServices *rig = nullptr;
-        std::function<QString()> dataPath;
-        std::function<QString()> logPath;
-        // The spot table's mode column shows mapped modes.
-        std::function<void()> reloadClusterSpotsData;
-        // Where the lamps ("green_ball.png" ...) and the "sounds" folder are.
-        QString shippedDataFolder;
-        QString versionString;
-        // Alerts take the main window's appearance; none: no parent.
-        std::function<QWidget *()> mainWindow;
-        // Where the serial device nodes are.
-        QString devRoot = QStringLiteral("/dev");
-        // The radio's transport; none: nothing opens.
-        RadioLink *link = nullptr;
-        // The radio sets' archive file.
-        QString radioSetsPath = RadioSetList::defaultFilePath();
-        // The system notification, the beep, and a sound file played.
-        std::function<void(const QString &title, const QString &text)> notify;
-        std::function<void()> beep;
-        std::function<void(const QString &path)> playSound;
-        // The integration interfaces: the command server's clients are
-        // dropped and the peer hears the radio go quiet when the driver stops.
-        std::function<void()> disconnectDXLabSockets;
-        std::function<void(double megahertz, const QString &band, const QString &mode, const QString &power,
-                           bool debug)>
-            radioReport;
-        // The waits of the open/close queue (identification pacing, standby,
-        // the pause after opening); the real one sleeps.
-        std::function<void(double seconds)> pause;
-        // The poll timer's start, left to the poll loop; none: no poll.
-        std::function<void(double intervalSeconds)> startPollTimer;
-        std::function<void()> stopPollTimer;
-        // The sounds switch of the main window.
-        std::function<bool()> soundsOn;
-
-        // The radio family's commands; none: nothing polls or tunes.
-        RadioCommandSet *commands = nullptr;
-        // Runs a tune's follow-up on the radio queue once the milliseconds
-        // have passed; none: the radio queue's own delay.
-        std::function<void(double milliseconds, std::function<void()> job)> afterOnRadioQueue;
-        // What the screen update tells the delegate, on the main thread.
-        std::function<void(const QString &mode)> modeHasChanged;
-        std::function<void(const QString &megahertz, const QString &mode)> manualFrequencyChange;
-        std::function<bool()> showingStoredQso;
-        std::function<double()> vfoLoggingOffset;
-        std::function<bool()> clusterBandFiltersFollowRadio;
-        // "VLMR_RadioBandChanged": the spot table follows the radio's band.
-        std::function<void(int band, const QString &bandName)> radioBandChanged;
-        std::function<void()> updateBandsDisplay;
-        std::function<void(double rxMHz, double txMHz, const QString &band, const QString &mode, double power)>
-            udpRadioReport;
-        // The entry panel's frequency, band and power fields follow the radio.
-        std::function<void(double megahertz, const QString &band, const QString &power)> showRadioInEntryPanel;
-        // The modem lines PTT and DTR keying drive; none: the system's.
-        ModemLines *modemLines = nullptr;
-    };
+    using Services = RigControllerServices;
 
     struct Queues
     {
@@ -408,7 +351,8 @@ public:
     void restoreVox();
     void voxStatusDisplay(bool on);
     void startAutoTune();
-    // The keyer window and the WinKeyer hand theirs over when they are made.
+    // The keyer window and the WinKeyer hand theirs over when they are made;
+    // an empty member keeps the one handed over before.
     void setKeyingHooks(KeyingHooks hooks);
 
     // The CW keyer: its queue, the fetch tick, the batches of each method,
@@ -452,6 +396,28 @@ public:
     int stepCycles() const override { return 0; }
     int sweepCycles() const override { return 0; }
     int vfoCenterScanCycles() const override { return 0; }
+
+    // ---- Rig window settings actions (MyRadioControllerActions.cpp) ----
+
+    // ---- Rig window tuning controls (MyRadioControllerTuning.cpp) ----
+
+    // ---- WinKeyer (MyRadioControllerWinKeyer.cpp) ----
+    // The keyer's batches for CW method 4, on the CW send queue.
+    void sendWKUSBCW(const QString &text);
+    void clearWinKeyerBuffer();
+    bool winKeyerBusy() const;
+
+    // ---- Port router channels (MyRadioControllerRouter.cpp) ----
+    // The keyer's batches for CW method 3, through the router's WinKey channel.
+    void sendRouterCW(const QString &text);
+
+    // ---- Keyer window and macros ----
+
+    // ---- Voice keyer ----
+
+    // ---- Memories and scan list ----
+
+    // ---- Visual band scan and radio-set table (MyRadioControllerVisualScan.cpp) ----
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -604,6 +570,22 @@ private:
     void sendRadioCWBatch(const QString &text, quint64 handedOver);
     void onCWSendQueue(std::function<void()> job);
 
+    // ---- Rig window settings actions: private ----
+
+    // ---- Rig window tuning controls: private ----
+
+    // ---- WinKeyer: private ----
+
+    // ---- Port router channels: private ----
+
+    // ---- Keyer window and macros: private ----
+
+    // ---- Voice keyer: private ----
+
+    // ---- Memories and scan list: private ----
+
+    // ---- Visual band scan and radio-set table: private ----
+
     Services m_services;
     std::unique_ptr<RigServices> m_nullServices;
     std::unique_ptr<RadioLink> m_nullLink;
@@ -726,4 +708,20 @@ private:
     QPointer<QObject> m_radioSetTableWindow;
     QPointer<QObject> m_radioSetTableMenuItem;
     std::function<void(bool)> m_applyRadioSetTableAppearance;
+
+    // ---- Rig window settings actions: state ----
+
+    // ---- Rig window tuning controls: state ----
+
+    // ---- WinKeyer: state ----
+
+    // ---- Port router channels: state ----
+
+    // ---- Keyer window and macros: state ----
+
+    // ---- Voice keyer: state ----
+
+    // ---- Memories and scan list: state ----
+
+    // ---- Visual band scan and radio-set table: state ----
 };

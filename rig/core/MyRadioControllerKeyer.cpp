@@ -68,12 +68,11 @@ public:
     }
     void sendRadioCW(const QString &text) override { m_rig.sendRadioCW(text); }
     void cancelRadioCW() override { m_rig.cancelRadioCW(); }
-    // The WinKeyer and the router's WinKey channel have no sender yet: the
-    // batch ends at once so the poll does not stay paused for it.
-    void sendRouterCW(const QString &text) override { noWinKeyerYet("sendRouterCW", text); }
-    void sendWKUSBCW(const QString &text) override { noWinKeyerYet("sendWKUSBCW", text); }
-    void clearWinKeyerBuffer() override {}
-    bool winKeyerBusy() override { return false; }
+    void sendRouterCW(const QString &text) override { m_rig.sendRouterCW(text); }
+
+    void sendWKUSBCW(const QString &text) override { m_rig.sendWKUSBCW(text); }
+    void clearWinKeyerBuffer() override { m_rig.clearWinKeyerBuffer(); }
+    bool winKeyerBusy() override { return m_rig.winKeyerBusy(); }
     void stopVoiceKeyer() override
     {
         onMain([](const KeyerOutputs &out) {
@@ -145,12 +144,6 @@ private:
     void onMain(std::function<void(const KeyerOutputs &)> show)
     {
         m_rig.onMain([this, show = std::move(show)] { show(m_outputs); });
-    }
-
-    void noWinKeyerYet(const char *sender, const QString &text)
-    {
-        debugLog(QStringLiteral("%1: no WinKeyer sender; %2 characters not sent").arg(QLatin1String(sender)).arg(text.size()));
-        m_rig.m_keyer->cwSending(false);
     }
 
     MyRadioController &m_rig;

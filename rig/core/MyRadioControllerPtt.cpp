@@ -42,8 +42,20 @@ bool keyingModelHasVox(int radioType)
 
 void MyRadioController::setKeyingHooks(KeyingHooks hooks)
 {
+    // The WinKeyer and the keyer window each hand over their own hooks: a
+    // member left empty keeps the one set before.
     std::lock_guard keying(m_keying.mutex);
-    m_keying.hooks = std::move(hooks);
+    KeyingHooks &kept = m_keying.hooks;
+    if (hooks.initWKUSB)
+        kept.initWKUSB = std::move(hooks.initWKUSB);
+    if (hooks.closeWKUSB)
+        kept.closeWKUSB = std::move(hooks.closeWKUSB);
+    if (hooks.showVoxStatus)
+        kept.showVoxStatus = std::move(hooks.showVoxStatus);
+    if (hooks.enableKeyerControls)
+        kept.enableKeyerControls = std::move(hooks.enableKeyerControls);
+    if (hooks.enableKeyerSendControls)
+        kept.enableKeyerSendControls = std::move(hooks.enableKeyerSendControls);
 }
 
 // ---- PTT ----

@@ -110,6 +110,14 @@ RigWindow::RigWindow(LogModeMappingDataSource &modeMapping, QWidget *parent)
     m_tabs->addTab(scroll, tr("Settings"));
     m_tabs->addTab(m_modeMapping, tr("Mode Mapping"));
 
+    // ---- Rig window settings actions ----
+
+    // ---- Rig window tuning controls ----
+
+    // ---- Keyer window and macros ----
+
+    // ---- Visual band scan and radio-set table ----
+
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(status);
     layout->addWidget(m_tabs);

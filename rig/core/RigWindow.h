@@ -108,6 +108,14 @@ public:
     void flashEchoLamp(const QImage &lamp, const QImage &resting, int backAfterMs);
     void stopVisualScan();
 
+    // ---- Rig window settings actions ----
+
+    // ---- Rig window tuning controls ----
+
+    // ---- Keyer window and macros ----
+
+    // ---- Visual band scan and radio-set table ----
+
 signals:
     void statusShown(const QString &text);
     // The operator switched the second receiver on or off.
@@ -119,6 +127,14 @@ signals:
     void modeEditingEnded();
     // An arrow key in the frequency field: one step up or down.
     void frequencyStepped(bool up);
+
+    // ---- Rig window settings actions: signals ----
+
+    // ---- Rig window tuning controls: signals ----
+
+    // ---- Keyer window and macros: signals ----
+
+    // ---- Visual band scan and radio-set table: signals ----
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -160,4 +176,12 @@ private:
     QLabel *m_pollDuration = nullptr;
     RigSettingsPanel *m_settings = nullptr;
     LogModeMappingView *m_modeMapping = nullptr;
+
+    // ---- Rig window settings actions: state ----
+
+    // ---- Rig window tuning controls: state ----
+
+    // ---- Keyer window and macros: state ----
+
+    // ---- Visual band scan and radio-set table: state ----
 };
