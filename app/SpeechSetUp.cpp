@@ -21,10 +21,11 @@ void SpeechSetUp::setUpSpeech(QComboBox *voicesPopUp)
     if (voicesPopUp) {
         const QSignalBlocker blocker(voicesPopUp);
         voicesPopUp->clear();
+        // Each listed voice is installed, so it is its own short name; asking
+        // for it again would start the speech engine once per voice.
         for (const QString &voice : voices) {
-            const QString shortName = SpeechVoices::shortNameForVoiceID(voice);
-            if (!shortName.isEmpty())
-                voicesPopUp->addItem(shortName);
+            if (!voice.isEmpty())
+                voicesPopUp->addItem(voice);
         }
     }
     createSynthesizer();

@@ -63,15 +63,21 @@ public:
     void set(const T &value)
     {
         bool changed = false;
-        if (m_reads == SettingReads::fromStore) {
+        {
             Preferences preferences;
-            changed = !preferences.contains(m_key) || read(preferences) != value;
-            write(preferences, value);
-        } else {
-            changed = exchange(value);
-            store();
+            changed = assign(value, preferences);
         }
         if (changed)
+            emit m_group.changed(m_key);
+    }
+
+    // The same through a store the caller holds: a window that saves many
+    // settings at once (its columns, its bands) writes the file once, when
+    // that store goes, instead of once per setting. Stores made meanwhile in
+    // this process already see the values.
+    void set(const T &value, Preferences &preferences)
+    {
+        if (assign(value, preferences))
             emit m_group.changed(m_key);
     }
 
@@ -150,6 +156,19 @@ private:
             const QByteArray data = preferences.dataValue(m_key);
             return data.isEmpty() ? m_default : data;
         }
+    }
+
+    // Writes the value; whether it changed (see set).
+    bool assign(const T &value, Preferences &preferences)
+    {
+        if (m_reads == SettingReads::fromStore) {
+            const bool changed = !preferences.contains(m_key) || read(preferences) != value;
+            write(preferences, value);
+            return changed;
+        }
+        const bool changed = exchange(value);
+        write(preferences, value);
+        return changed;
     }
 
     bool exchange(const T &value)

@@ -2,6 +2,7 @@
 
 #include "log/window/LogTableModel.h"
 #include "log/window/LogWindowSettings.h"
+#include "platform/Preferences.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -62,7 +63,9 @@ void LogColumnBoxes::showColumnVisibility()
 
 void LogColumnBoxes::saveColumnPrefs()
 {
+    // One write of the store for all columns, not one per column.
+    Preferences store;
     for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it)
         if (Setting<bool> *setting = m_settings.column(it.key()))
-            setting->set(it.value()->isChecked());
+            setting->set(it.value()->isChecked(), store);
 }

@@ -1,6 +1,7 @@
 #include "spots/views/BandsController.h"
 
 #include "platform/Clock.h"
+#include "platform/Preferences.h"
 #include "records/DXSpotObject.h"
 #include "spots/views/BandMapLamps.h"
 #include "spots/views/BandMapSettings.h"
@@ -232,11 +233,13 @@ void BandsController::readBandVisibilityPrefs()
 
 void BandsController::setVisibleBandPrefs()
 {
+    // One write of the store for all bands, not one per band.
+    Preferences store;
     const auto visible = m_settings.bandVisible();
     for (int band = 0; band < BandMapBands::count; ++band)
-        visible[band]->set(m_includeBoxes[band]->isChecked());
-    m_settings.displayUnfilteredSpots.set(m_displayUnfilteredSpots->isChecked());
-    m_settings.displaySkimmerSpots.set(m_showSkimmersButton->isChecked());
+        visible[band]->set(m_includeBoxes[band]->isChecked(), store);
+    m_settings.displayUnfilteredSpots.set(m_displayUnfilteredSpots->isChecked(), store);
+    m_settings.displaySkimmerSpots.set(m_showSkimmersButton->isChecked(), store);
     m_showSkimmers = m_showSkimmersButton->isChecked();
 }
 

@@ -52,8 +52,10 @@ public:
     }
     void saveColumns(const std::array<bool, columnCount> &shown)
     {
+        // One write of the store for all columns, not one per column.
+        Preferences store;
         for (int column = 0; column < columnCount; ++column)
-            m_columns[column]->set(column == timestampColumn || column == callColumn ? true : shown[column]);
+            m_columns[column]->set(column == timestampColumn || column == callColumn ? true : shown[column], store);
     }
     static int columnOf(const QString &identifier)
     {
