@@ -3,7 +3,6 @@
 #include "rig/voice/VoiceRecorder.h"
 
 #include <QObject>
-#include <atomic>
 
 class QAudioInput;
 class QAudioSource;

@@ -1,7 +1,9 @@
 #include "rig/voice/VoiceKeyerPanel.h"
 #include "tests/rig/voice/VoiceTestSupport.h"
+#include "tests/support/TestWait.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QDir>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -60,4 +62,33 @@ TEST(VoiceKeyerPanel, ShowsBothSameNameDevicesAndFollowsTheFiles)
     EXPECT_FALSE(panel.findChild<QPushButton *>("playRecorded")->isEnabled());
     f.player.events.failed("bad");
     EXPECT_TRUE(panel.findChild<QPushButton *>("playRecorded")->isEnabled());
+}
+
+TEST(VoiceKeyerPanel, RecordingShowsStopAndMetersThenSelectsTheNewFile)
+{
+    VoiceFixture f;
+    FileRecorder recorder;
+    f.addFile("cq.wav");
+    VoiceKeyer keyer({f.devices, f.player, f.speech, recorder, f.host, [&f] { return f.folder; }, [] { return QString(); }});
+    keyer.updateAudioDeviceList();
+    keyer.loadSoundFiles();
+    VoiceKeyerPanel panel(keyer);
+    panel.setSaveFileChooser([](QWidget *, const QString &proposed) { return proposed; });
+    auto *record = panel.findChild<QPushButton *>("recordStop");
+    auto *play = panel.findChild<QPushButton *>("playRecorded");
+    auto *elapsed = panel.findChild<QLabel *>("recordingElapsed");
+    record->click();
+    EXPECT_EQ(record->text(), "Stop");
+    EXPECT_TRUE(record->isEnabled());
+    EXPECT_FALSE(play->isEnabled());
+    EXPECT_FALSE(elapsed->isHidden());
+    ASSERT_TRUE(TestWait::until([&] { return elapsed->text() == "01:01"; }));
+
+    record->click();
+    EXPECT_EQ(record->text(), "Record");
+    EXPECT_TRUE(play->isEnabled());
+    EXPECT_TRUE(elapsed->isHidden());
+    const QStringList titles = keyer.voiceFileTitles();
+    ASSERT_EQ(titles.size(), 2);
+    EXPECT_EQ(titles.at(keyer.selectedFileIndex()), "vlmr_sound_file.m4a");
 }

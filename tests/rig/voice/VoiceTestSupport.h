@@ -7,6 +7,7 @@
 #include "rig/voice/VoicePlayer.h"
 #include "rig/voice/VoiceRecorder.h"
 
+#include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <deque>
@@ -46,6 +47,26 @@ public:
     void stop() override {}
     bool isRecording() const override { return false; }
     Levels levels() const override { return {}; }
+};
+
+// Writes the file at start, as the encoder does, and finishes at stop.
+class FileRecorder : public VoiceRecorder
+{
+public:
+    Events events;
+    bool recording = false;
+    void setEvents(Events e) override { events = std::move(e); }
+    QString start(const QString &path) override
+    {
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write("m4a");
+        recording = true;
+        return {};
+    }
+    void stop() override { recording = false; }
+    bool isRecording() const override { return recording; }
+    Levels levels() const override { return {-20.0, -100.0, 61.4}; }
 };
 
 // The controller's side, in order: "poll off", "PTT ON", "PTT OFF", "poll on", ...
