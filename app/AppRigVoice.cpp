@@ -79,6 +79,7 @@ void AppRigVoice::addMenuItems(AppController &app)
     m_soundMenu = new QMenu(QObject::tr("Voice Messages"));
     m_soundMenu->setObjectName(QStringLiteral("soundMacroTopMenu"));
     m_soundMenuItem = mainWindow->windowsMenu()->addMenu(m_soundMenu);
+    m_soundMenuItem->setObjectName(QStringLiteral("soundMacroTopMenuItem"));
     rebuildSoundMenu();
 }
 
