@@ -8,9 +8,15 @@
 #include <QMediaPlayer>
 #include <QUrl>
 
-MediaVoicePlayer::MediaVoicePlayer(QObject *parent)
-    : QObject(parent), m_player(new QMediaPlayer(this)), m_output(new QAudioOutput(this))
+MediaVoicePlayer::MediaVoicePlayer(QObject *parent) : QObject(parent) {}
+
+// The media backend starts with the first playback, not with the program.
+void MediaVoicePlayer::ensurePlayer()
 {
+    if (m_player)
+        return;
+    m_player = new QMediaPlayer(this);
+    m_output = new QAudioOutput(this);
     m_player->setAudioOutput(m_output);
     connect(m_player, &QMediaPlayer::mediaStatusChanged, this, &MediaVoicePlayer::mediaStatusChanged);
     connect(m_player, &QMediaPlayer::errorOccurred, this,
@@ -20,7 +26,8 @@ MediaVoicePlayer::MediaVoicePlayer(QObject *parent)
 MediaVoicePlayer::~MediaVoicePlayer()
 {
     m_events = {};
-    m_player->stop();
+    if (m_player)
+        m_player->stop();
 }
 
 void MediaVoicePlayer::load(const QString &path, const QByteArray &deviceUid)
@@ -32,6 +39,7 @@ void MediaVoicePlayer::load(const QString &path, const QByteArray &deviceUid)
         reportFailure(QStringLiteral("the output device is no longer present"));
         return;
     }
+    ensurePlayer();
     m_output->setDevice(*device);
     m_loading = true;
     m_playing = false;
@@ -41,6 +49,8 @@ void MediaVoicePlayer::load(const QString &path, const QByteArray &deviceUid)
 
 void MediaVoicePlayer::play()
 {
+    if (!m_player)
+        return;
     m_playing = true;
     m_player->setPosition(0);
     m_player->play();
@@ -50,7 +60,8 @@ void MediaVoicePlayer::stop()
 {
     m_loading = false;
     m_playing = false;
-    m_player->stop();
+    if (m_player)
+        m_player->stop();
 }
 
 void MediaVoicePlayer::mediaStatusChanged()

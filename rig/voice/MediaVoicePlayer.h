@@ -23,6 +23,7 @@ public:
     void stop() override;
 
 private:
+    void ensurePlayer();
     void mediaStatusChanged();
     void reportFailure(const QString &reason);
 

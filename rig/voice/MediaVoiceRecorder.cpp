@@ -12,12 +12,16 @@
 #include <QUrl>
 #include <cmath>
 
-MediaVoiceRecorder::MediaVoiceRecorder(QObject *parent)
-    : QObject(parent)
-    , m_session(new QMediaCaptureSession(this))
-    , m_input(new QAudioInput(this))
-    , m_recorder(new QMediaRecorder(this))
+MediaVoiceRecorder::MediaVoiceRecorder(QObject *parent) : QObject(parent) {}
+
+// The capture session starts with the first recording, not with the program.
+void MediaVoiceRecorder::ensureSession()
 {
+    if (m_recorder)
+        return;
+    m_session = new QMediaCaptureSession(this);
+    m_input = new QAudioInput(this);
+    m_recorder = new QMediaRecorder(this);
     m_session->setAudioInput(m_input);
     m_session->setRecorder(m_recorder);
     connect(m_recorder, &QMediaRecorder::recorderStateChanged, this, &MediaVoiceRecorder::recorderStateChanged);
@@ -38,7 +42,8 @@ MediaVoiceRecorder::~MediaVoiceRecorder()
 {
     m_events = {};
     stopMeter();
-    m_recorder->stop();
+    if (m_recorder)
+        m_recorder->stop();
 }
 
 QString MediaVoiceRecorder::start(const QString &path)
@@ -50,6 +55,7 @@ QString MediaVoiceRecorder::start(const QString &path)
     format.setAudioCodec(QMediaFormat::AudioCodec::AAC);
     if (!format.isSupported(QMediaFormat::Encode))
         return QStringLiteral("AAC in an m4a file cannot be recorded on this system.");
+    ensureSession();
     m_input->setDevice(device);
     m_recorder->setMediaFormat(format);
     m_recorder->setAudioSampleRate(sampleRate);
@@ -69,17 +75,18 @@ void MediaVoiceRecorder::stop()
 {
     m_stopping = true;
     stopMeter();
-    m_recorder->stop();
+    if (m_recorder)
+        m_recorder->stop();
 }
 
 bool MediaVoiceRecorder::isRecording() const
 {
-    return m_recorder->recorderState() == QMediaRecorder::RecordingState;
+    return m_recorder && m_recorder->recorderState() == QMediaRecorder::RecordingState;
 }
 
 VoiceRecorder::Levels MediaVoiceRecorder::levels() const
 {
-    return {m_leftDb, m_rightDb, double(m_recorder->duration()) / 1000.0};
+    return {m_leftDb, m_rightDb, m_recorder ? double(m_recorder->duration()) / 1000.0 : 0.0};
 }
 
 void MediaVoiceRecorder::recorderStateChanged()

@@ -32,6 +32,7 @@ public:
     Levels levels() const override;
 
 private:
+    void ensureSession();
     void startMeter();
     void stopMeter();
     void readMeter();
