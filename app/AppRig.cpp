@@ -3,6 +3,7 @@
 #include "app/AppController.h"
 #include "app/AppFlexRig.h"
 #include "app/AppFolders.h"
+#include "app/AppRigVoice.h"
 #include "app/AppSetUpOperations.h"
 #include "app/AppSdrDiscovery.h"
 #include "app/AppSettings.h"
@@ -381,6 +382,7 @@ AppRig::AppRig(AppController &app) : m_app(app)
     // ---- Keyer window and macros ----
 
     // ---- Voice keyer ----
+    m_voice = std::make_unique<AppRigVoice>(app, *m_controller);
 
     // ---- Memories and scan list ----
 

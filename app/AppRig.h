@@ -99,6 +99,7 @@ private:
     // ---- Keyer window and macros ----
 
     // ---- Voice keyer ----
+    std::unique_ptr<class AppRigVoice> m_voice;
 
     // ---- Memories and scan list ----
 

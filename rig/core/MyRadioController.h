@@ -414,6 +414,9 @@ public:
     // ---- Keyer window and macros ----
 
     // ---- Voice keyer ----
+    // The voice keyer's stop, run on the main thread by every cancel of the
+    // keyer alongside the keyer window's own outputs.
+    void setVoiceKeyerStop(std::function<void()> stop) { m_voiceKeyerStop = std::move(stop); }
 
     // ---- Memories and scan list ----
 
@@ -720,6 +723,7 @@ private:
     // ---- Keyer window and macros: state ----
 
     // ---- Voice keyer: state ----
+    std::function<void()> m_voiceKeyerStop; // main thread
 
     // ---- Memories and scan list: state ----
 

@@ -75,6 +75,7 @@ public:
     bool winKeyerBusy() override { return m_rig.winKeyerBusy(); }
     void stopVoiceKeyer() override
     {
+        m_rig.onMain([rig = &m_rig] { if (rig->m_voiceKeyerStop) rig->m_voiceKeyerStop(); });
         onMain([](const KeyerOutputs &out) {
             if (out.stopVoiceKeyer)
                 out.stopVoiceKeyer();

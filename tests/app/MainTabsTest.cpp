@@ -481,6 +481,8 @@ TEST(MainWindowPages, TheProgramShowsItsPagesMenusAndAppearance)
             windowItems += action->objectName() != QLatin1String("bearingPanelMenuItem")
                                    && action->objectName() != QLatin1String("show_dxpedition_tracker")
                                    && action->objectName() != QLatin1String("openWWV")
+                                   && action->objectName() != QLatin1String("show_voice_keyer")
+                                   && action->objectName() != QLatin1String("soundMacroTopMenuItem")
                                    && action != rigItem && action != radioSets
                                ? 1
                                : 0;
