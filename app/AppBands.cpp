@@ -8,6 +8,7 @@
 #include "bandplan/BandPlanController.h"
 #include "platform/DispatchQueue.h"
 #include "platform/DispatchTimer.h"
+#include "rig/core/RigControl.h"
 #include "spots/intake/NullSpotStoreControl.h"
 #include "spots/views/BandsController.h"
 
@@ -77,10 +78,21 @@ void AppBands::setPollingDisabled(bool disabled) { m_app.setPollingDisabled(disa
 void AppBands::queueTuneWithSpot(const std::shared_ptr<DXSpotObject> &spot) { m_app.queueTuneWithSpot(spot); }
 void AppBands::queueTuneWithFrequency(double megahertz) { m_app.queueTuneWithFrequency(megahertz); }
 
-// The rig controller keeps no visual-scan readings yet: there is nothing to
-// draw and nothing to empty.
-VisualScanState AppBands::visualScan() const { return {}; }
-void AppBands::emptyVisualScanReadings() {}
+// The readings are a copy the sweep goes on without.
+VisualScanState AppBands::visualScan() const
+{
+    const RigControl *rig = m_app.controllers().rig;
+    if (!rig)
+        return {};
+    return {rig->visualScanArray(), rig->sweepCycles(), rig->stepCycles(), rig->vfoCenterScanCycles(),
+            rig->scaleVisualScan()};
+}
+
+void AppBands::emptyVisualScanReadings()
+{
+    if (RigControl *rig = m_app.controllers().rig)
+        rig->emptyVisualScanReadings();
+}
 
 void AppBands::requestLookup(const std::shared_ptr<DXSpotObject> &spot) { m_app.requestLookup(spot, false, false); }
 void AppBands::clusterSpot(const QString &call) { m_app.clusterSpot(call); }

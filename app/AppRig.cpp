@@ -1,6 +1,7 @@
 #include "app/AppRig.h"
 
 #include "app/AppController.h"
+#include "app/AppRigScanAndSets.h"
 #include "app/AppFlexRig.h"
 #include "app/AppFolders.h"
 #include "app/AppRigVoice.h"
@@ -387,6 +388,7 @@ AppRig::AppRig(AppController &app) : m_app(app)
     // ---- Memories and scan list ----
 
     // ---- Visual band scan and radio-set table ----
+    m_scanAndSets = std::make_unique<AppRigScanAndSets>(app, *m_controller, *m_link);
 
     addMenuItems();
 }

@@ -104,4 +104,5 @@ private:
     // ---- Memories and scan list ----
 
     // ---- Visual band scan and radio-set table ----
+    std::unique_ptr<class AppRigScanAndSets> m_scanAndSets;
 };

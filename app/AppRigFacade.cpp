@@ -242,11 +242,11 @@ void AppRigFacade::radioBump(double megahertzOffset)
     rigOf(m_app).radioBump(*hertz);
 }
 
-QList<double> AppRigFacade::visualScanArray() const { return rigOf(m_app).visualScanArray(); }
-double AppRigFacade::scaleVisualScan() const { return rigOf(m_app).scaleVisualScan(); }
-int AppRigFacade::getStepCycles() const { return rigOf(m_app).stepCycles(); }
-int AppRigFacade::getSweepCycles() const { return rigOf(m_app).sweepCycles(); }
-int AppRigFacade::getVfoCenterScanCycles() const { return rigOf(m_app).vfoCenterScanCycles(); }
+QList<SignalStrengthReading> AppRigFacade::visualScanArray() const { return rigOf(m_app).visualScanArray(); }
+bool AppRigFacade::scaleVisualScan() const { return rigOf(m_app).scaleVisualScan(); }
+qint64 AppRigFacade::getStepCycles() const { return rigOf(m_app).stepCycles(); }
+quint64 AppRigFacade::getSweepCycles() const { return rigOf(m_app).sweepCycles(); }
+qint64 AppRigFacade::getVfoCenterScanCycles() const { return rigOf(m_app).vfoCenterScanCycles(); }
 void AppRigFacade::radioDebugStateChanged(bool on)
 {
     orNull<NullListenersControl>(m_app.controllers().listeners).setDXLabServerDebug(on);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "awards/AwardsControl.h"
+#include "core/SignalStrengthReading.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -87,11 +88,11 @@ public:
     bool radioHasModeString(const QString &mode) const;
     bool radioDebug() const;
     void radioBump(double megahertzOffset);
-    QList<double> visualScanArray() const;
-    double scaleVisualScan() const;
-    int getStepCycles() const;
-    int getSweepCycles() const;
-    int getVfoCenterScanCycles() const;
+    QList<SignalStrengthReading> visualScanArray() const;
+    bool scaleVisualScan() const;
+    qint64 getStepCycles() const;
+    quint64 getSweepCycles() const;
+    qint64 getVfoCenterScanCycles() const;
     void radioDebugStateChanged(bool on);
 
     // ---- Control operations of scripts, links and other programs ----

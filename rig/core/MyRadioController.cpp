@@ -63,6 +63,7 @@ MyRadioController::MyRadioController(Services services, QObject *parent)
     rigServices().readIcomFilterWidths();
     connectSettingsPanel();
     connectRigWindowEditors();
+    connectVisualScanAndRadioSetTable();
     startCWTimer();
 }
 

@@ -42,6 +42,9 @@ class RadioSetMenu;
 class QWidget;
 class RigServices;
 class RigWindow;
+class RadioSetTableWindow;
+class VisualScanJob;
+class VisualScanPort;
 
 // The one rig controller: the radio's settings, its model and modes, its
 // queues and state, and the rig window. Construction leaves the radio closed
@@ -391,11 +394,12 @@ public:
     void displayFrequency(double megahertz) override;
     void selectModeItem(const QString &mode) override;
     void displayPower(const QString &) override {}
-    QList<double> visualScanArray() const override { return {}; }
-    double scaleVisualScan() const override { return 1.0; }
-    int stepCycles() const override { return 0; }
-    int sweepCycles() const override { return 0; }
-    int vfoCenterScanCycles() const override { return 0; }
+    QList<SignalStrengthReading> visualScanArray() const override;
+    bool scaleVisualScan() const override { return m_scaleVisualScan.load(); }
+    qint64 stepCycles() const override;
+    quint64 sweepCycles() const override;
+    qint64 vfoCenterScanCycles() const override;
+    void emptyVisualScanReadings() override;
 
     // ---- Rig window settings actions (MyRadioControllerActions.cpp) ----
 
@@ -421,6 +425,30 @@ public:
     // ---- Memories and scan list ----
 
     // ---- Visual band scan and radio-set table (MyRadioControllerVisualScan.cpp) ----
+    // The TS-590S band sweep: the scan button starts and ends it, its menu
+    // chooses the span of the radio's band. app/ hands the sweep's port.
+    void setVisualScanPort(VisualScanPort *port) { m_visualScanPort.store(port); }
+    // Identification found a radio that can sweep (or not); any thread.
+    void setCanDoVisualScan(bool can);
+    bool canDoVisualScan() const { return mCanDoVisualScan.load(); }
+    void visualScanButtonPressed();
+    void kenwoodTS590VisualScan(qint64 centreCycles);
+    int scanSpanForBand(int band);
+    qint64 cyclesForSpan(qint64 span);
+    void visualScanContextualMenuSelection(int tag);
+    void visualScanMenuWillOpen();
+    bool visualScanRunning() const;
+    // The radio-set table (MyRadioControllerRadioSetTable.cpp).
+    RadioSetTableWindow *radioSetTableWindow() const { return m_radioSetTable.get(); }
+    QAction *radioTableMenuItem() const { return m_radioTableMenuItem.get(); }
+    void editRadioSettings();
+    void radioTableDoubleClickAction(int row);
+    enum class ClearSetResult { NoSelection, ActiveSet, Cancelled, Cleared };
+    // Clears the set at the row after the operator agreed (confirm).
+    ClearSetResult clearRadioSet(int row, const std::function<bool()> &confirm);
+    void setRadioSetCustomName(int row, const QString &text);
+    // Sorts the sets by a column's text; the set in use stays in use.
+    void sortRadioSets(const std::function<bool(const RadioSettingObjectNew &, const RadioSettingObjectNew &)> &less);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -588,6 +616,9 @@ private:
     // ---- Memories and scan list: private ----
 
     // ---- Visual band scan and radio-set table: private ----
+    void connectVisualScanAndRadioSetTable();
+    void visualScanRedraw();
+    void makeRadioSetTable();
 
     Services m_services;
     std::unique_ptr<RigServices> m_nullServices;
@@ -728,4 +759,12 @@ private:
     // ---- Memories and scan list: state ----
 
     // ---- Visual band scan and radio-set table: state ----
+    std::atomic<bool> mCanDoVisualScan{false};
+    std::atomic<bool> m_scaleVisualScan{false};
+    std::atomic<VisualScanPort *> m_visualScanPort{nullptr};
+    std::shared_ptr<QAction> m_radioTableMenuItem;
+    std::shared_ptr<RadioSetTableWindow> m_radioSetTable;
+    // Declared last, so it goes first: a running sweep ends before the
+    // controller's queues and port do.
+    std::shared_ptr<VisualScanJob> m_visualScan;
 };

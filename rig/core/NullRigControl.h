@@ -70,9 +70,10 @@ public:
     void queueSplitkHz(double) override {}
     void setTxFrequencyMHzQueued(double) override {}
     void radioBump(qint64) override {}
-    QList<double> visualScanArray() const override { return {}; }
-    double scaleVisualScan() const override { return 1.0; }
-    int stepCycles() const override { return 0; }
-    int sweepCycles() const override { return 0; }
-    int vfoCenterScanCycles() const override { return 0; }
+    QList<SignalStrengthReading> visualScanArray() const override { return {}; }
+    bool scaleVisualScan() const override { return false; }
+    qint64 stepCycles() const override { return 0; }
+    quint64 sweepCycles() const override { return 0; }
+    qint64 vfoCenterScanCycles() const override { return 0; }
+    void emptyVisualScanReadings() override {}
 };

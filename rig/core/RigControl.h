@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/SignalStrengthReading.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -111,9 +113,12 @@ public:
     virtual void displayPower(const QString &power) = 0;
 
     // ---- The visual band scan ----
-    virtual QList<double> visualScanArray() const = 0;
-    virtual double scaleVisualScan() const = 0;
-    virtual int stepCycles() const = 0;
-    virtual int sweepCycles() const = 0;
-    virtual int vfoCenterScanCycles() const = 0;
+    // A copy of the sweep's readings, safe to keep while the sweep goes on.
+    virtual QList<SignalStrengthReading> visualScanArray() const = 0;
+    virtual bool scaleVisualScan() const = 0;
+    virtual qint64 stepCycles() const = 0;
+    virtual quint64 sweepCycles() const = 0;
+    virtual qint64 vfoCenterScanCycles() const = 0;
+    // Drops the readings (the band map tuned to another band).
+    virtual void emptyVisualScanReadings() = 0;
 };

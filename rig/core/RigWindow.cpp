@@ -117,6 +117,22 @@ RigWindow::RigWindow(LogModeMappingDataSource &modeMapping, QWidget *parent)
     // ---- Keyer window and macros ----
 
     // ---- Visual band scan and radio-set table ----
+    m_visualScan->setCheckable(true);
+    m_visualScan->setPopupMode(QToolButton::MenuButtonPopup);
+    m_visualScanMenu->addAction(tr("Scaled"));
+    for (int tag = 0; tag < m_visualScanMenu->actions().size(); ++tag) {
+        QAction *item = m_visualScanMenu->actions().at(tag);
+        item->setData(tag);
+        item->setCheckable(true);
+    }
+    connect(m_visualScan, &QToolButton::toggled, this, &RigWindow::visualScanToggled);
+    connect(m_visualScan, &QToolButton::clicked, this, &RigWindow::visualScanClicked);
+    connect(m_visualScanMenu, &QMenu::aboutToShow, this, &RigWindow::visualScanMenuWillOpen);
+    connect(m_visualScanMenu, &QMenu::triggered, this,
+            [this](QAction *item) { emit visualScanItemChosen(item->data().toInt()); });
+    status->addRow(QString(), m_editRadioSet);
+    m_editRadioSet->show();
+    connect(m_editRadioSet, &QToolButton::clicked, this, &RigWindow::editRadioSetClicked);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(status);
@@ -313,3 +329,18 @@ void RigWindow::stopVisualScan()
     if (m_visualScan->isCheckable() && m_visualScan->isChecked())
         m_visualScan->setChecked(false);
 }
+
+// ---- Visual band scan and radio-set table ----
+
+void RigWindow::showVisualScanButton(bool visible) { m_visualScan->setVisible(visible); }
+bool RigWindow::visualScanChecked() const { return m_visualScan->isChecked(); }
+void RigWindow::setVisualScanChecked(bool on) { m_visualScan->setChecked(on); }
+
+void RigWindow::markVisualScanItems(int span, bool scaled)
+{
+    const QList<QAction *> items = m_visualScanMenu->actions();
+    for (int tag = 0; tag < items.size(); ++tag)
+        items.at(tag)->setChecked(tag == 7 ? scaled : tag == span);
+}
+
+void RigWindow::setEditRadioSetChecked(bool on) { m_editRadioSet->setChecked(on); }

@@ -115,6 +115,14 @@ public:
     // ---- Keyer window and macros ----
 
     // ---- Visual band scan and radio-set table ----
+    // The scan button is an on/off button whose menu holds the spans and
+    // "Scaled"; each item's data is its tag (span index, 7 for "Scaled").
+    void showVisualScanButton(bool visible);
+    bool visualScanChecked() const;
+    void setVisualScanChecked(bool on);
+    // Check marks: the span in use and "Scaled".
+    void markVisualScanItems(int span, bool scaled);
+    void setEditRadioSetChecked(bool on);
 
 signals:
     void statusShown(const QString &text);
@@ -135,6 +143,13 @@ signals:
     // ---- Keyer window and macros: signals ----
 
     // ---- Visual band scan and radio-set table: signals ----
+    // The scan button changed state, by the operator or not.
+    void visualScanToggled(bool on);
+    // The operator clicked the scan button.
+    void visualScanClicked();
+    void visualScanItemChosen(int tag);
+    void visualScanMenuWillOpen();
+    void editRadioSetClicked();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -96,6 +96,8 @@ void SerialRadioLink::closeRadioPort()
     m_port->close(true);
     if (m_router && m_settings.portType == RigPreferences::Router)
         m_router->closeRouterPorts();
+    if (m_visualScanAvailability)
+        m_visualScanAvailability(false);
 }
 
 bool SerialRadioLink::portIsOpen() const
@@ -150,6 +152,7 @@ bool SerialRadioLink::radioIsAvailable(int radioType)
     RadioIdentification::Environment environment;
     environment.portType = m_settings.portType;
     environment.debug = m_settings.debug;
+    environment.showVisualScanButton = m_visualScanAvailability;
     RadioIdentification identification(*m_port, m_connections, std::move(environment));
     const bool available = identification.radioIsAvailable(radioType);
     if (available)

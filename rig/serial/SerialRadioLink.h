@@ -60,6 +60,9 @@ public:
     void setEchoSentHandler(std::function<void()> handler) { m_echoSent = std::move(handler); }
 
     SerialRadioPort &port() const { return *m_port; }
+    // Told whether the identified radio can run the band sweep, and false
+    // when the port closes.
+    void setVisualScanAvailability(std::function<void(bool can)> hook) { m_visualScanAvailability = std::move(hook); }
 
 private:
     void logEchoInput(const QByteArray &bytes) const;
@@ -78,4 +81,5 @@ private:
     EchoFloodGate m_echoGate;
     EchoReadChannel m_echoReadChannel;
     std::function<void()> m_echoSent;
+    std::function<void(bool)> m_visualScanAvailability;
 };

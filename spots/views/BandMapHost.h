@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SignalStrengthReading.h"
 #include "spots/intake/SpotStoreControl.h"
 
 #include <QColor>
@@ -10,14 +11,6 @@
 #include <memory>
 
 class DXSpotObject;
-
-// One reading of the radio's visual band scan: a frequency and the signal
-// strength there.
-struct SignalStrengthReading
-{
-    quint64 cycles = 0;   // Hz
-    quint64 strength = 0;
-};
 
 // The visual scan as the band map draws it, copied at the start of a redraw.
 struct VisualScanState

@@ -217,9 +217,10 @@ TEST_F(MyRadioControllerTest, VisualScanSpansAreReadyButHidden)
 {
     auto rig = make();
     const QList<QAction *> spans = rig->window()->visualScanMenu()->actions();
-    ASSERT_EQ(spans.size(), 7);
+    ASSERT_EQ(spans.size(), 8);
     EXPECT_EQ(spans.first()->text(), QStringLiteral("0: 20 kHz (in steps of 100 Hz)"));
-    EXPECT_EQ(spans.last()->text(), QStringLiteral("6: 2 MHz (in steps of 10 kHz)"));
+    EXPECT_EQ(spans.at(6)->text(), QStringLiteral("6: 2 MHz (in steps of 10 kHz)"));
+    EXPECT_EQ(spans.last()->text(), QStringLiteral("Scaled"));
     EXPECT_FALSE(rig->window()->visualScanButton()->isVisibleTo(rig->window()));
 }
 

@@ -7,7 +7,8 @@ fake_radio.py text PATH LOG [--answer CMD=REPLY]... [--hangup-on CMD]
     known command gets its reply; unknown ones get none. --silent-first
     leaves the first N of CMD unanswered, as a radio still waking does;
     --first answers the first N of CMD with REPLY instead (a CW buffer still
-    full, a radio still transmitting).
+    full, a radio still transmitting). --sweep START=LOWER:UPPER:STEP streams
+    TS-590S band-sweep readings after START until "VS00;".
 fake_radio.py icom PATH LOG ADDRESS IDBYTE
     An Icom CI-V radio at ADDRESS (hex) whose identification byte is IDBYTE.
 fake_radio.py noise PATH LOG COUNT
@@ -19,6 +20,8 @@ frames in hex), and "ready" is printed once PATH is open.
 import os
 import sys
 import termios
+import threading
+import time
 import tty
 
 from peer_traffic import Traffic
@@ -51,11 +54,54 @@ def reads(fd, traffic):
         traffic.save()
 
 
+class Sweep:
+    """The TS-590S band sweep: after START, one "VS4" reading (11-digit
+    frequency, 4-digit level) every 5 ms from LOWER to UPPER by STEP, round
+    and round, until "VS00;"."""
+
+    def __init__(self, fd, traffic, spec):
+        lower, upper, step = (int(part) for part in spec.split(":"))
+        self.fd = fd
+        self.traffic = traffic
+        self.frequencies = list(range(lower, upper + 1, step))
+        self.lock = threading.Lock()
+        self.running = False
+
+    def start(self):
+        with self.lock:
+            if self.running:
+                return
+            self.running = True
+        threading.Thread(target=self.run, daemon=True).start()
+
+    def stop(self):
+        with self.lock:
+            self.running = False
+
+    def run(self):
+        index = 0
+        while True:
+            with self.lock:
+                if not self.running:
+                    return
+                frequency = self.frequencies[index % len(self.frequencies)]
+                level = (index * 37) % 60
+                try:
+                    self.traffic.write(self.fd, b"VS4%011d%04d;" % (frequency, level))
+                    self.traffic.save()
+                except OSError:
+                    return
+            index += 1
+            time.sleep(0.005)
+
+
 def run_text(fd, log, traffic, options):
     answers = {}
     silent = {}
     first = {}
     hangup = None
+    sweep = None
+    sweep_start = None
     i = 0
     while i < len(options):
         if options[i] == "--answer":
@@ -69,6 +115,9 @@ def run_text(fd, log, traffic, options):
         elif options[i] == "--first":
             command, count, reply = options[i + 1].split("=", 2)
             first[command] = [int(count), reply]
+        elif options[i] == "--sweep":
+            sweep_start, _, spec = options[i + 1].partition("=")
+            sweep = Sweep(fd, traffic, spec)
         i += 2
     pending = b""
     for chunk in reads(fd, traffic):
@@ -80,6 +129,10 @@ def run_text(fd, log, traffic, options):
             if text == hangup:
                 os.close(fd)
                 return
+            if sweep and text == sweep_start:
+                sweep.start()
+            elif sweep and text == "VS00;":
+                sweep.stop()
             if silent.get(text, 0) > 0:
                 silent[text] -= 1
                 continue
@@ -88,7 +141,11 @@ def run_text(fd, log, traffic, options):
                 traffic.write(fd, first[text][1].encode("latin-1"))
                 continue
             if text in answers:
-                traffic.write(fd, answers[text].encode("latin-1"))
+                if sweep:
+                    with sweep.lock:
+                        traffic.write(fd, answers[text].encode("latin-1"))
+                else:
+                    traffic.write(fd, answers[text].encode("latin-1"))
 
 
 def run_icom(fd, log, traffic, address, ident):
