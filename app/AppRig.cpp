@@ -2,6 +2,7 @@
 
 #include "app/AppController.h"
 #include "app/AppFlexRig.h"
+#include "app/AppRigTuning.h"
 #include "app/AppFolders.h"
 #include "app/AppSetUpOperations.h"
 #include "app/AppSdrDiscovery.h"
@@ -373,6 +374,7 @@ AppRig::AppRig(AppController &app) : m_app(app)
     // ---- Rig window settings actions ----
 
     // ---- Rig window tuning controls ----
+    m_tuning = std::make_unique<AppRigTuning>(app, *m_controller);
 
     // ---- WinKeyer ----
 

@@ -5,9 +5,12 @@
 #include "platform/DebugLog.h"
 #include "rig/core/RadioModeNames.h"
 #include "rig/core/RigStatusFunctions.h"
+#include "rig/core/RigTuningPane.h"
 #include "rig/core/RigWindow.h"
 #include "rig/core/LogModeMappingDataSource.h"
 
+#include <QAction>
+#include <QToolButton>
 #include <chrono>
 #include <cmath>
 
@@ -113,6 +116,7 @@ void MyRadioController::updateScreenWithRadioReport()
         changed = true;
     }
     changed |= showSplit(report);
+    m_window->tuningPane()->pttToggledMenuItem()->setChecked(report.RXTX == '1');
     if (model.capabilities.mSMeterSupported)
         m_window->showSMeter(double(report.sMeter) / 180.0);
     changed |= showPower(report, model);
@@ -121,6 +125,8 @@ void MyRadioController::updateScreenWithRadioReport()
         debugLog(QStringLiteral("updateScreenWithRadioReport:radioJustOpened"));
         _radioJustOpened = false;
         m_window->enableSplit(model.capabilities.mSplitSupported);
+        m_window->tuningPane()->setVolumeAndSquelchSupported(model.capabilities.mVolumeAndSquelchSupported);
+        m_window->secondReceiverButton()->setVisible(model.capabilities.mSecondReceiverSupported);
         changed = true;
     }
     sendRadioReports(report, changed);
@@ -266,7 +272,10 @@ void MyRadioController::connectRigWindowEditors()
     connect(m_window.get(), &RigWindow::frequencyEditingEnded, this, &MyRadioController::frequencyEditingEnded);
     connect(m_window.get(), &RigWindow::modeEditingBegan, this, &MyRadioController::modeEditingBegan);
     connect(m_window.get(), &RigWindow::modeEditingEnded, this, [this] { modeEditingEnded(false); });
-    connect(m_window.get(), &RigWindow::secondReceiverToggled, this, &MyRadioController::setSecondReceiver);
+    // The radio's own state decides, not the button's: the operator may
+    // have switched the second receiver on the radio itself.
+    connect(m_window.get(), &RigWindow::secondReceiverToggled, this, [this](bool) { secondReceiverButtonPushed(); });
+    connectTuningControls();
     // The arrow keys step the radio by the step the modifier keys choose.
     connect(m_window.get(), &RigWindow::frequencyStepped, this, [this](bool up) {
         const double step = getFrequencyKeyModifier();
@@ -280,7 +289,11 @@ void MyRadioController::frequencyEditingEnded()
 {
     if (!userEditingFrequencyTextField.exchange(false))
         return;
-    if (m_portOpen.load() || !m_services.manualFrequencyChange)
+    if (m_portOpen.load()) {
+        frequencyDisplayTextFieldChanged(m_window->frequencyText());
+        return;
+    }
+    if (!m_services.manualFrequencyChange)
         return;
     const QString text = m_window->frequencyText();
     QVariant typed;
