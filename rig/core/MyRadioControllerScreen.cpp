@@ -314,4 +314,9 @@ void MyRadioController::modeEditingEnded(bool contestField)
         m_services.modeHasChanged(m_window->modeText());
 }
 
-void MyRadioController::sliderDoneMoving() { setPollingDisabled(false); }
+// The next gesture starts from the frequency the radio then reports.
+void MyRadioController::sliderDoneMoving()
+{
+    setPollingDisabled(false);
+    m_window->tuningPane()->resetFrequencySlider();
+}

@@ -107,6 +107,12 @@ public:
     {
         return TestWait::until([&] { return sent().count(command) >= times; });
     }
+    // Two more polls: the radio's own frequency is the controller's again.
+    bool settle() const
+    {
+        const int polls = sent().count(QStringLiteral("IF;"));
+        return TestWait::until([&] { return sent().count(QStringLiteral("IF;")) >= polls + 2; });
+    }
     // The frequency commands the fake received, in order.
     QStringList tunes() const { return sent().filter(QRegularExpression(QStringLiteral("^FA\\d+;$"))); }
 
@@ -267,6 +273,7 @@ TEST(RigTuningControls, TypedFrequencyVfoSplitAndModeReachTheRadio)
     QTest::keyClicks(field, QStringLiteral("14.074"));
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_TRUE(rig.received(QStringLiteral("FA00014074000;")));
+    ASSERT_TRUE(rig.settle());
 
     // Titles shorter than five characters choose nothing.
     rig.rig().vfoDisplayPopUpChanged(QStringLiteral("VFO"));
@@ -276,22 +283,22 @@ TEST(RigTuningControls, TypedFrequencyVfoSplitAndModeReachTheRadio)
     emit vfos->activated(vfoB);
     EXPECT_TRUE(rig.received(QStringLiteral("FR1;")));
     EXPECT_EQ(rig.sent().filter(QStringLiteral("FR")).size(), 1);
+    ASSERT_TRUE(rig.settle());
 
     PopUpButton *split = rig.window().splitPopUp();
     ASSERT_TRUE(TestWait::until([&] { return split->isEnabled(); }));
     emit split->activated(6);
     EXPECT_TRUE(rig.pane().splitWindow()->isVisible());
     emit split->activated(4);
-    EXPECT_TRUE(rig.received(QStringLiteral("FA00014025000;")));
-    // Two polls later the radio's own frequency is the base again.
-    const int polls = rig.sent().count(QStringLiteral("IF;"));
-    ASSERT_TRUE(TestWait::until([&] { return rig.sent().count(QStringLiteral("IF;")) >= polls + 2; }));
+    // The Kenwood way: the other VFO takes the transmit frequency.
+    EXPECT_TRUE(rig.received(QStringLiteral("FB00014025000;")));
+    ASSERT_TRUE(rig.settle());
     // The split window's offset goes the same way; letters are refused there.
     RigSplitWindow *window = rig.pane().splitWindow();
     window->splitkHzTextField()->setText(QStringLiteral("-2"));
     window->okButton()->click();
     EXPECT_FALSE(window->isVisible());
-    EXPECT_TRUE(rig.received(QStringLiteral("FA00014018000;")));
+    EXPECT_TRUE(rig.received(QStringLiteral("FB00014018000;")));
 
     QComboBox *modes = rig.window().modeDisplayPopUp();
     const int cw = modes->findData(QStringLiteral("CW"));
