@@ -3,7 +3,7 @@
 #include "app/AppController.h"
 #include "app/MainWindow.h"
 #include "rig/core/MyRadioController.h"
-#include "rig/core/RigTuningPane.h"
+#include "rig/core/RigTuningPanel.h"
 #include "rig/core/RigWindow.h"
 
 #include <QAction>

@@ -5,12 +5,10 @@
 #include "platform/DebugLog.h"
 #include "rig/core/RadioModeNames.h"
 #include "rig/core/RigStatusFunctions.h"
-#include "rig/core/RigTuningPane.h"
+#include "rig/core/RigTuningPanel.h"
 #include "rig/core/RigWindow.h"
 #include "rig/core/LogModeMappingDataSource.h"
 
-#include <QAction>
-#include <QToolButton>
 #include <chrono>
 #include <cmath>
 
@@ -116,7 +114,7 @@ void MyRadioController::updateScreenWithRadioReport()
         changed = true;
     }
     changed |= showSplit(report);
-    m_window->tuningPane()->pttToggledMenuItem()->setChecked(report.RXTX == '1');
+    m_window->tuningPane()->showTransmitting(report.RXTX == '1');
     if (model.capabilities.mSMeterSupported)
         m_window->showSMeter(double(report.sMeter) / 180.0);
     changed |= showPower(report, model);
@@ -126,7 +124,7 @@ void MyRadioController::updateScreenWithRadioReport()
         _radioJustOpened = false;
         m_window->enableSplit(model.capabilities.mSplitSupported);
         m_window->tuningPane()->setVolumeAndSquelchSupported(model.capabilities.mVolumeAndSquelchSupported);
-        m_window->secondReceiverButton()->setVisible(model.capabilities.mSecondReceiverSupported);
+        m_window->tuningPane()->setSecondReceiverSupported(model.capabilities.mSecondReceiverSupported);
         changed = true;
     }
     sendRadioReports(report, changed);
@@ -272,9 +270,8 @@ void MyRadioController::connectRigWindowEditors()
     connect(m_window.get(), &RigWindow::frequencyEditingEnded, this, &MyRadioController::frequencyEditingEnded);
     connect(m_window.get(), &RigWindow::modeEditingBegan, this, &MyRadioController::modeEditingBegan);
     connect(m_window.get(), &RigWindow::modeEditingEnded, this, [this] { modeEditingEnded(false); });
-    // The radio's own state decides, not the button's: the operator may
-    // have switched the second receiver on the radio itself.
-    connect(m_window.get(), &RigWindow::secondReceiverToggled, this, [this](bool) { secondReceiverButtonPushed(); });
+    // The second receiver's button goes through the tuning panel, which asks
+    // the radio's own state rather than the button's.
     connectTuningControls();
     // The arrow keys step the radio by the step the modifier keys choose.
     connect(m_window.get(), &RigWindow::frequencyStepped, this, [this](bool up) {

@@ -1,6 +1,6 @@
 // The rig window's hand-tuning actions: typed frequency, stepper, slider,
 // VFO, split, mode, volume and squelch, MOX, the tune button and the second
-// receiver. The widgets are RigTuningPane's and RigWindow's; what reaches
+// receiver. The widgets are RigTuningPanel's and RigWindow's; what reaches
 // the radio is decided here.
 
 #include "rig/core/MyRadioController.h"
@@ -8,16 +8,10 @@
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
 #include "platform/Preferences.h"
-#include "rig/core/FrequencyStepper.h"
-#include "rig/core/PopUpButton.h"
 #include "rig/core/RigStatusFunctions.h"
-#include "rig/core/RigSplitWindow.h"
-#include "rig/core/RigTuningPane.h"
+#include "rig/core/RigTuningPanel.h"
 #include "rig/core/RigWindow.h"
 
-#include <QComboBox>
-#include <QLineEdit>
-#include <QToolButton>
 #include <chrono>
 #include <cmath>
 
@@ -41,19 +35,20 @@ double splitItemKilohertz(int item)
 
 void MyRadioController::connectTuningControls()
 {
-    RigWindow *window = m_window.get();
-    RigTuningPane *pane = window->tuningPane();
-    connect(pane, &RigTuningPane::frequencyStepperChanged, this, &MyRadioController::frequencyStepperChanged);
-    connect(pane, &RigTuningPane::frequencySliderChanged, this, &MyRadioController::frequencySliderChanged);
-    connect(pane, &RigTuningPane::volumeSliderChanged, this, &MyRadioController::volumeSliderChanged);
-    connect(pane, &RigTuningPane::squelchSliderChanged, this, &MyRadioController::squelchSliderChanged);
-    connect(pane, &RigTuningPane::pttMenuSelected, this, &MyRadioController::pttMenuSelected);
-    connect(pane, &RigTuningPane::splitChosen, this, &MyRadioController::splitkHzChosen);
-    connect(window->vfoPopUp(), &QComboBox::activated, this,
-            [this, window](int index) { vfoDisplayPopUpChanged(window->vfoPopUp()->itemText(index)); });
-    connect(window->splitPopUp(), &QComboBox::activated, this, &MyRadioController::splitDisplayPopUpChanged);
-    connect(window->modeDisplayPopUp(), &QComboBox::activated, this, [this](int) { modeDisplayPopUpChanged(); });
-    connect(window->pollButton(), &QToolButton::clicked, this, &MyRadioController::pollButtonPressed);
+    RigTuningPanel *panel = m_window->tuningPane();
+    connect(panel, &RigTuningPanel::frequencyStepperChanged, this, &MyRadioController::frequencyStepperChanged);
+    connect(panel, &RigTuningPanel::frequencySliderChanged, this, &MyRadioController::frequencySliderChanged);
+    connect(panel, &RigTuningPanel::volumeSliderChanged, this, &MyRadioController::volumeSliderChanged);
+    connect(panel, &RigTuningPanel::squelchSliderChanged, this, &MyRadioController::squelchSliderChanged);
+    connect(panel, &RigTuningPanel::pttMenuSelected, this, &MyRadioController::pttMenuSelected);
+    connect(panel, &RigTuningPanel::splitChosen, this, &MyRadioController::splitkHzChosen);
+    connect(panel, &RigTuningPanel::vfoDisplayPopUpChanged, this, &MyRadioController::vfoDisplayPopUpChanged);
+    connect(panel, &RigTuningPanel::splitDisplayPopUpChanged, this, &MyRadioController::splitDisplayPopUpChanged);
+    connect(panel, &RigTuningPanel::modeDisplayPopUpChanged, this, &MyRadioController::modeDisplayPopUpChanged);
+    connect(panel, &RigTuningPanel::pollButtonPressed, this, &MyRadioController::pollButtonPressed);
+    // The radio's own state decides, not the button's: the operator may
+    // have switched the second receiver on the radio itself.
+    connect(panel, &RigTuningPanel::secondReceiverButtonPushed, this, &MyRadioController::secondReceiverButtonPushed);
     // The window starts with no radio: the tuning controls start disabled.
     enableRadioControls(portIsOpen());
 }
@@ -153,11 +148,7 @@ void MyRadioController::vfoDisplayPopUpChanged(const QString &title)
 void MyRadioController::splitDisplayPopUpChanged(int item)
 {
     if (item == splitWindowItem) {
-        RigSplitWindow *split = m_window->tuningPane()->splitWindow();
-        split->setPalette(m_window->palette());
-        split->show();
-        split->raise();
-        split->activateWindow();
+        m_window->tuningPane()->openSplitWindow();
         return;
     }
     const double kilohertz = item == 0 ? 0.0 : splitItemKilohertz(item);

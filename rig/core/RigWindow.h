@@ -15,7 +15,7 @@ class QProgressBar;
 class QTabWidget;
 class QToolButton;
 class RigSettingsPanel;
-class RigTuningPane;
+class RigTuningPanel;
 class LogModeMappingView;
 
 // The rig window: the radio's frequency and mode, the connection state, and
@@ -113,7 +113,7 @@ public:
 
     // ---- Rig window tuning controls ----
     // Stepper, slider, volume, squelch, their menu commands and the split window.
-    RigTuningPane *tuningPane() const { return m_tuning; }
+    RigTuningPanel *tuningPane() const { return m_tuning; }
 
     // ---- Keyer window and macros ----
 
@@ -183,7 +183,7 @@ private:
     // ---- Rig window settings actions: state ----
 
     // ---- Rig window tuning controls: state ----
-    RigTuningPane *m_tuning = nullptr;
+    RigTuningPanel *m_tuning = nullptr;
 
     // ---- Keyer window and macros: state ----
 

@@ -5,12 +5,12 @@
 #include "platform/Clock.h"
 #include "platform/DispatchQueue.h"
 #include "platform/Preferences.h"
-#include "rig/core/FrequencyStepper.h"
+#include "rig/core/FrequencyStepperControls.h"
 #include "rig/core/MyRadioController.h"
 #include "rig/core/PopUpButton.h"
 #include "rig/core/RigSettingsPanel.h"
 #include "rig/core/RigSplitWindow.h"
-#include "rig/core/RigTuningPane.h"
+#include "rig/core/RigTuningPanel.h"
 #include "rig/core/RigWindow.h"
 #include "rig/serial/KenwoodCommandSet.h"
 #include "rig/serial/RadioConnectionChecks.h"
@@ -101,7 +101,7 @@ public:
 
     MyRadioController &rig() { return *m_rig; }
     RigWindow &window() { return *m_rig->window(); }
-    RigTuningPane &pane() { return *m_rig->window()->tuningPane(); }
+    RigTuningPanel &pane() { return *m_rig->window()->tuningPane(); }
     QStringList sent() const { return m_radio ? m_radio->log() : QStringList(); }
     bool received(const QString &command, int times = 1) const
     {
@@ -162,7 +162,7 @@ TEST(RigTuningControls, StepperClicksStepByTheirModifierKeys)
 {
     TuningRig rig;
     ASSERT_TRUE(rig.start());
-    FrequencyStepper *stepper = rig.pane().frequencyStepper();
+    FrequencyStepperControls *stepper = rig.pane().frequencyStepper();
     struct Case
     {
         QToolButton *button;
@@ -189,7 +189,7 @@ TEST(RigTuningControls, StepperAndSliderRefuseAFrequencyBelowZero)
 {
     TuningRig rig;
     ASSERT_TRUE(rig.start("IF00000050000     +000000000020000000;"));
-    FrequencyStepper *stepper = rig.pane().frequencyStepper();
+    FrequencyStepperControls *stepper = rig.pane().frequencyStepper();
     QTest::mouseClick(stepper->downButton(), Qt::LeftButton, Qt::ControlModifier);
     EXPECT_EQ(rig.beeps, 1);
 

@@ -1,6 +1,6 @@
-#include "rig/core/RigTuningPane.h"
+#include "rig/core/RigTuningPanel.h"
 
-#include "rig/core/FrequencyStepper.h"
+#include "rig/core/FrequencyStepperControls.h"
 #include "rig/core/MyRadioController.h"
 #include "rig/core/RigSplitWindow.h"
 #include "rig/core/RigWindow.h"
@@ -33,10 +33,10 @@ std::unique_ptr<MyRadioController> makeTuningPaneRig(const QString &dir, std::fu
 
 } // namespace
 
-TEST(RigTuningPane, NothingWorksWithoutARadioWhateverTheModelCanDo)
+TEST(RigTuningPanel, NothingWorksWithoutARadioWhateverTheModelCanDo)
 {
     QLineEdit followed;
-    RigTuningPane pane;
+    RigTuningPanel pane;
     pane.setVolumeAndSquelchSupported(true);
     pane.followEnabledState(&followed);
     auto levelControls = [&] {
@@ -61,13 +61,13 @@ TEST(RigTuningPane, NothingWorksWithoutARadioWhateverTheModelCanDo)
     EXPECT_TRUE(pane.pttToggledMenuItem()->isEnabled());
 }
 
-TEST(RigTuningPane, EventsCarryTheirOwnModifierKeys)
+TEST(RigTuningPanel, EventsCarryTheirOwnModifierKeys)
 {
-    RigTuningPane pane;
+    RigTuningPanel pane;
     pane.setRadioControlsEnabled(true);
     pane.setVolumeAndSquelchSupported(true);
     pane.show();
-    QSignalSpy steps(&pane, &RigTuningPane::frequencyStepperChanged);
+    QSignalSpy steps(&pane, &RigTuningPanel::frequencyStepperChanged);
     QTest::mouseClick(pane.frequencyStepper()->downButton(), Qt::LeftButton, Qt::ShiftModifier | Qt::ControlModifier);
     pane.frequencyStepper()->setFocus();
     QTest::keyClick(pane.frequencyStepper(), Qt::Key_Up, Qt::AltModifier);
@@ -78,7 +78,7 @@ TEST(RigTuningPane, EventsCarryTheirOwnModifierKeys)
     EXPECT_TRUE(steps[1][1].value<Qt::KeyboardModifiers>() & Qt::AltModifier);
 
     // The level commands move by 5 within the slider's range and always tell.
-    QSignalSpy volume(&pane, &RigTuningPane::volumeSliderChanged);
+    QSignalSpy volume(&pane, &RigTuningPanel::volumeSliderChanged);
     pane.volumeSlider()->setValue(253);
     pane.volumeUpMenuItem()->trigger();
     pane.volumeUpMenuItem()->trigger();
@@ -89,7 +89,7 @@ TEST(RigTuningPane, EventsCarryTheirOwnModifierKeys)
     EXPECT_EQ(volume[3][0].toInt(), 250);
 }
 
-TEST(RigTuningPane, SplitWindowKeepsTextThatIsNotANumber)
+TEST(RigTuningPanel, SplitWindowKeepsTextThatIsNotANumber)
 {
     RigSplitWindow window;
     QSignalSpy chosen(&window, &RigSplitWindow::splitChosen);
@@ -114,7 +114,7 @@ TEST(RigTuningPane, SplitWindowKeepsTextThatIsNotANumber)
     EXPECT_EQ(chosen.size(), 1);
 }
 
-TEST(RigTuningPane, ModeChosenWithoutARadioGoesToTheEntryPanel)
+TEST(RigTuningPanel, ModeChosenWithoutARadioGoesToTheEntryPanel)
 {
     clearPreferences();
     QString megahertz, mode;

@@ -1,9 +1,11 @@
-#include "rig/core/RigTuningPane.h"
+#include "rig/core/RigTuningPanel.h"
 
-#include "rig/core/FrequencyStepper.h"
+#include "rig/core/FrequencyStepperControls.h"
 #include "rig/core/RigSplitWindow.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QToolButton>
 #include <QFormLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -28,9 +30,9 @@ QSlider *makeSlider(QWidget *parent, const QString &name, int minimum, int maxim
 
 } // namespace
 
-RigTuningPane::RigTuningPane(QWidget *parent)
+RigTuningPanel::RigTuningPanel(QWidget *parent)
     : QWidget(parent)
-    , m_stepper(new FrequencyStepper(this))
+    , m_stepper(new FrequencyStepperControls(this))
     , m_frequencySlider(makeSlider(this, QStringLiteral("frequencySlider"), -sliderSteps, sliderSteps))
     , m_volume(makeSlider(this, QStringLiteral("volumeSlider"), 0, 255))
     , m_squelch(makeSlider(this, QStringLiteral("squelchSlider"), 0, 255))
@@ -42,11 +44,11 @@ RigTuningPane::RigTuningPane(QWidget *parent)
     m_frequencySlider->setToolTip(tr("Drag or turn the wheel to tune; the modifier keys choose the step"));
     m_frequencySlider->setPageStep(5);
     m_frequencySlider->installEventFilter(this);
-    connect(m_stepper, &FrequencyStepper::stepped, this, &RigTuningPane::frequencyStepperChanged);
-    connect(m_frequencySlider, &QSlider::valueChanged, this, &RigTuningPane::frequencySliderValueChanged);
-    connect(m_volume, &QSlider::valueChanged, this, &RigTuningPane::volumeSliderChanged);
-    connect(m_squelch, &QSlider::valueChanged, this, &RigTuningPane::squelchSliderChanged);
-    connect(m_splitWindow, &RigSplitWindow::splitChosen, this, &RigTuningPane::splitChosen);
+    connect(m_stepper, &FrequencyStepperControls::stepped, this, &RigTuningPanel::frequencyStepperChanged);
+    connect(m_frequencySlider, &QSlider::valueChanged, this, &RigTuningPanel::frequencySliderValueChanged);
+    connect(m_volume, &QSlider::valueChanged, this, &RigTuningPanel::volumeSliderChanged);
+    connect(m_squelch, &QSlider::valueChanged, this, &RigTuningPanel::squelchSliderChanged);
+    connect(m_splitWindow, &RigSplitWindow::splitChosen, this, &RigTuningPanel::splitChosen);
 
     m_volumeUp = makeAction(QStringLiteral("volumeUpMenuItem"), tr("Volume Up"), QKeySequence());
     m_volumeDown = makeAction(QStringLiteral("volumeDownMenuItem"), tr("Volume Down"), QKeySequence());
@@ -56,16 +58,16 @@ RigTuningPane::RigTuningPane(QWidget *parent)
     m_ptt = makeAction(QStringLiteral("pttToggledMenuItem"), tr("MOX"), QKeySequence());
     m_ptt->setCheckable(true);
     m_focusVFO = makeAction(QStringLiteral("focusVFOMenuItem"), tr("Focus VFO Stepper"), QKeySequence());
-    connect(m_volumeUp, &QAction::triggered, this, &RigTuningPane::volumeUp);
-    connect(m_volumeDown, &QAction::triggered, this, &RigTuningPane::volumeDown);
-    connect(m_squelchUp, &QAction::triggered, this, &RigTuningPane::squelchUp);
-    connect(m_squelchDown, &QAction::triggered, this, &RigTuningPane::squelchDown);
+    connect(m_volumeUp, &QAction::triggered, this, &RigTuningPanel::volumeUp);
+    connect(m_volumeDown, &QAction::triggered, this, &RigTuningPanel::volumeDown);
+    connect(m_squelchUp, &QAction::triggered, this, &RigTuningPanel::squelchUp);
+    connect(m_squelchDown, &QAction::triggered, this, &RigTuningPanel::squelchDown);
     // The poll keeps the check mark; the click only asks for the change.
     connect(m_ptt, &QAction::triggered, this, [this](bool) {
         m_ptt->setChecked(!m_ptt->isChecked());
         emit pttMenuSelected();
     });
-    connect(m_focusVFO, &QAction::triggered, this, &RigTuningPane::focusVFO);
+    connect(m_focusVFO, &QAction::triggered, this, &RigTuningPanel::focusVFO);
 
     auto *form = new QFormLayout(this);
     form->addRow(tr("Step:"), m_stepper);
@@ -75,13 +77,13 @@ RigTuningPane::RigTuningPane(QWidget *parent)
     applyEnabledState();
 }
 
-RigTuningPane::~RigTuningPane()
+RigTuningPanel::~RigTuningPanel()
 {
     if (m_followed)
         m_followed->removeEventFilter(this);
 }
 
-QAction *RigTuningPane::makeAction(const QString &name, const QString &title, const QKeySequence &shortcut)
+QAction *RigTuningPanel::makeAction(const QString &name, const QString &title, const QKeySequence &shortcut)
 {
     QAction *action = m_menu->addAction(title);
     action->setObjectName(name);
@@ -89,7 +91,35 @@ QAction *RigTuningPane::makeAction(const QString &name, const QString &title, co
     return action;
 }
 
-void RigTuningPane::followEnabledState(QWidget *control)
+void RigTuningPanel::takeWindowControls(QComboBox *vfo, QComboBox *split, QComboBox *modes, QToolButton *pollButton,
+                                        QToolButton *secondReceiver)
+{
+    connect(vfo, &QComboBox::activated, this, [this, vfo](int index) { emit vfoDisplayPopUpChanged(vfo->itemText(index)); });
+    connect(split, &QComboBox::activated, this, &RigTuningPanel::splitDisplayPopUpChanged);
+    connect(modes, &QComboBox::activated, this, [this](int) { emit modeDisplayPopUpChanged(); });
+    connect(pollButton, &QToolButton::clicked, this, &RigTuningPanel::pollButtonPressed);
+    m_secondReceiver = secondReceiver;
+    connect(secondReceiver, &QToolButton::clicked, this, &RigTuningPanel::secondReceiverButtonPushed);
+}
+
+void RigTuningPanel::setSecondReceiverSupported(bool supported)
+{
+    if (m_secondReceiver)
+        m_secondReceiver->setVisible(supported);
+}
+
+void RigTuningPanel::showTransmitting(bool transmitting) { m_ptt->setChecked(transmitting); }
+
+// The split window takes the rig window's appearance.
+void RigTuningPanel::openSplitWindow()
+{
+    m_splitWindow->setPalette(window()->palette());
+    m_splitWindow->show();
+    m_splitWindow->raise();
+    m_splitWindow->activateWindow();
+}
+
+void RigTuningPanel::followEnabledState(QWidget *control)
 {
     m_followed = control;
     control->installEventFilter(this);
@@ -97,20 +127,20 @@ void RigTuningPane::followEnabledState(QWidget *control)
     setRadioControlsEnabled(control->isEnabled());
 }
 
-void RigTuningPane::setRadioControlsEnabled(bool connected)
+void RigTuningPanel::setRadioControlsEnabled(bool connected)
 {
     m_connected = connected;
     applyEnabledState();
 }
 
-void RigTuningPane::setVolumeAndSquelchSupported(bool supported)
+void RigTuningPanel::setVolumeAndSquelchSupported(bool supported)
 {
     m_volumeAndSquelch = supported;
     applyEnabledState();
 }
 
 // Whatever the model can do, nothing here works without a radio.
-void RigTuningPane::applyEnabledState()
+void RigTuningPanel::applyEnabledState()
 {
     for (QWidget *control : std::initializer_list<QWidget *>{m_stepper, m_frequencySlider})
         control->setEnabled(m_connected);
@@ -124,7 +154,7 @@ void RigTuningPane::applyEnabledState()
 
 // The slider keeps the value within its range; the radio hears the value
 // even when the slider was already at its end.
-void RigTuningPane::moveLevel(QSlider *slider, int by)
+void RigTuningPanel::moveLevel(QSlider *slider, int by)
 {
     if (!slider->isEnabled())
         return;
@@ -138,20 +168,20 @@ void RigTuningPane::moveLevel(QSlider *slider, int by)
         emit squelchSliderChanged(slider->value());
 }
 
-void RigTuningPane::focusVFO()
+void RigTuningPanel::focusVFO()
 {
     window()->raise();
     m_stepper->setFocus(Qt::ShortcutFocusReason);
 }
 
-void RigTuningPane::resetFrequencySlider()
+void RigTuningPanel::resetFrequencySlider()
 {
     m_resettingSlider = true;
     m_frequencySlider->setValue(0);
     m_resettingSlider = false;
 }
 
-bool RigTuningPane::eventFilter(QObject *watched, QEvent *event)
+bool RigTuningPanel::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_followed && event->type() == QEvent::EnabledChange)
         setRadioControlsEnabled(m_followed->isEnabled());
@@ -163,7 +193,7 @@ bool RigTuningPane::eventFilter(QObject *watched, QEvent *event)
 // Notes which input the slider is about to handle, so the value it then
 // reports is read with that input's keys. The wheel is handled here: the
 // slider's own wheel turns the modifier keys into page steps.
-bool RigTuningPane::frequencySliderEvent(QEvent *event)
+bool RigTuningPanel::frequencySliderEvent(QEvent *event)
 {
     if (!m_frequencySlider->isEnabled())
         return false;
@@ -212,7 +242,7 @@ bool RigTuningPane::frequencySliderEvent(QEvent *event)
     }
 }
 
-void RigTuningPane::frequencySliderValueChanged(int value)
+void RigTuningPanel::frequencySliderValueChanged(int value)
 {
     if (m_resettingSlider)
         return;

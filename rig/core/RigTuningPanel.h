@@ -4,10 +4,12 @@
 
 #include <QWidget>
 
-class FrequencyStepper;
+class FrequencyStepperControls;
 class QAction;
+class QComboBox;
 class QMenu;
 class QSlider;
+class QToolButton;
 class RigSplitWindow;
 
 // The rig window's hand-tuning controls: the frequency stepper and slider,
@@ -16,17 +18,17 @@ class RigSplitWindow;
 // the event that did it; the rig controller decides what reaches the radio.
 // Everything here is disabled while no radio is connected, and volume and
 // squelch stay disabled for a radio that cannot set them.
-class RigTuningPane : public QWidget
+class RigTuningPanel : public QWidget
 {
     Q_OBJECT
 
 public:
     using SliderInput = FrequencySliderGesture::Input;
 
-    explicit RigTuningPane(QWidget *parent = nullptr);
-    ~RigTuningPane() override;
+    explicit RigTuningPanel(QWidget *parent = nullptr);
+    ~RigTuningPanel() override;
 
-    FrequencyStepper *frequencyStepper() const { return m_stepper; }
+    FrequencyStepperControls *frequencyStepper() const { return m_stepper; }
     QSlider *frequencySlider() const { return m_frequencySlider; }
     QSlider *volumeSlider() const { return m_volume; }
     QSlider *squelchSlider() const { return m_squelch; }
@@ -47,6 +49,16 @@ public:
     void setVolumeAndSquelchSupported(bool supported);
     bool radioControlsEnabled() const { return m_connected; }
 
+    // The window's own pop-ups and buttons whose choices this panel reports
+    // (the VFO, split and mode pop-ups, the tune/MOX button, the second
+    // receiver's button).
+    void takeWindowControls(QComboBox *vfo, QComboBox *split, QComboBox *modes, QToolButton *pollButton,
+                            QToolButton *secondReceiver);
+    void setSecondReceiverSupported(bool supported);
+    // The poll's transmit state, as the MOX command's check mark.
+    void showTransmitting(bool transmitting);
+    void openSplitWindow();
+
     // The end of a slider gesture: the slider goes back to 0.
     void resetFrequencySlider();
     void volumeUp() { moveLevel(m_volume, 5); }
@@ -62,6 +74,11 @@ signals:
     void squelchSliderChanged(int value);
     void pttMenuSelected();
     void splitChosen(double kilohertz);
+    void vfoDisplayPopUpChanged(const QString &title);
+    void splitDisplayPopUpChanged(int item);
+    void modeDisplayPopUpChanged();
+    void pollButtonPressed();
+    void secondReceiverButtonPushed();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -73,7 +90,7 @@ private:
     void frequencySliderValueChanged(int value);
     bool frequencySliderEvent(QEvent *event);
 
-    FrequencyStepper *m_stepper = nullptr;
+    FrequencyStepperControls *m_stepper = nullptr;
     QSlider *m_frequencySlider = nullptr;
     QSlider *m_volume = nullptr;
     QSlider *m_squelch = nullptr;
@@ -86,6 +103,7 @@ private:
     QAction *m_ptt = nullptr;
     QAction *m_focusVFO = nullptr;
     QWidget *m_followed = nullptr;
+    QToolButton *m_secondReceiver = nullptr;
     bool m_connected = false;
     bool m_volumeAndSquelch = false;
     // The event the frequency slider is handling, and its keys.

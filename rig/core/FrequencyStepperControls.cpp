@@ -1,11 +1,11 @@
-#include "rig/core/FrequencyStepper.h"
+#include "rig/core/FrequencyStepperControls.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QToolButton>
 
-FrequencyStepper::FrequencyStepper(QWidget *parent)
+FrequencyStepperControls::FrequencyStepperControls(QWidget *parent)
     : QWidget(parent)
     , m_up(new QToolButton(this))
     , m_down(new QToolButton(this))
@@ -27,7 +27,7 @@ FrequencyStepper::FrequencyStepper(QWidget *parent)
 }
 
 // The button's clicked signal forgets the event; its release keeps the keys.
-bool FrequencyStepper::eventFilter(QObject *watched, QEvent *event)
+bool FrequencyStepperControls::eventFilter(QObject *watched, QEvent *event)
 {
     auto *button = qobject_cast<QToolButton *>(watched);
     if (button && event->type() == QEvent::MouseButtonRelease && button->isEnabled()) {
@@ -38,7 +38,7 @@ bool FrequencyStepper::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void FrequencyStepper::keyPressEvent(QKeyEvent *event)
+void FrequencyStepperControls::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
         emit stepped(event->key() == Qt::Key_Up ? 1 : -1, event->modifiers());

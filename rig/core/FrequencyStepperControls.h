@@ -7,12 +7,12 @@ class QToolButton;
 // Two arrow buttons that step the radio's frequency. Each click says which
 // way and which modifier keys its own event carried, since the keys choose
 // the step; the arrow keys do the same while the stepper has the focus.
-class FrequencyStepper : public QWidget
+class FrequencyStepperControls : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit FrequencyStepper(QWidget *parent = nullptr);
+    explicit FrequencyStepperControls(QWidget *parent = nullptr);
 
     QToolButton *upButton() const { return m_up; }
     QToolButton *downButton() const { return m_down; }
