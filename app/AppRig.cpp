@@ -3,6 +3,7 @@
 #include "app/AppController.h"
 #include "app/AppRigScanAndSets.h"
 #include "app/AppFlexRig.h"
+#include "app/AppRigTuning.h"
 #include "app/AppFolders.h"
 #include "app/AppRigVoice.h"
 #include "app/AppSetUpOperations.h"
@@ -375,6 +376,7 @@ AppRig::AppRig(AppController &app) : m_app(app)
     // ---- Rig window settings actions ----
 
     // ---- Rig window tuning controls ----
+    m_tuning = std::make_unique<AppRigTuning>(app, *m_controller);
 
     // ---- WinKeyer ----
 

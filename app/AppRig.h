@@ -91,6 +91,7 @@ private:
     // ---- Rig window settings actions ----
 
     // ---- Rig window tuning controls ----
+    std::unique_ptr<class AppRigTuning> m_tuning;
 
     // ---- WinKeyer ----
 

@@ -3,6 +3,7 @@
 #include "core/QBMegahertzFormatter.h"
 #include "platform/DispatchQueue.h"
 #include "platform/DispatchTimer.h"
+#include "rig/core/FrequencySliderGesture.h"
 #include "rig/core/KeyingPortState.h"
 #include "rig/core/MyRadioControllerServices.h"
 #include "rig/core/RadioCapabilities.h"
@@ -404,6 +405,31 @@ public:
     // ---- Rig window settings actions (MyRadioControllerActions.cpp) ----
 
     // ---- Rig window tuning controls (MyRadioControllerTuning.cpp) ----
+    // The operator's tuning actions from the rig window's tuning pane and
+    // pop-ups; main thread. Frequency, split and mode go out on the tune
+    // queue; the step comes from the modifier keys of the event itself.
+    void frequencyDisplayTextFieldChanged(const QString &text);
+    void frequencyStepperChanged(int clicks, Qt::KeyboardModifiers modifiers);
+    void frequencySliderChanged(FrequencySliderGesture::Input input, int value, Qt::KeyboardModifiers modifiers);
+    void vfoDisplayPopUpChanged(const QString &title);
+    void splitDisplayPopUpChanged(int item);
+    void splitkHzChosen(double kilohertz);
+    void modeDisplayPopUpChanged();
+    void volumeSliderChanged(int value);
+    void squelchSliderChanged(int value);
+    void pollButtonPressed();
+    void pttMenuSelected() { toggleMOX(); }
+    // MOX off while transmitting (or not yet known), else on with its
+    // time-out, "mox_timeout_seconds" (15 when absent; 0 or less: none).
+    void toggleMOX();
+    void secondReceiverButtonPushed();
+    static constexpr int defaultMoxTimeoutSeconds = 15;
+    // Runs the gesture ends and the MOX time-outs after their seconds;
+    // none: main-queue timers. Tests hand a clock of their own.
+    void setTuningTimer(std::function<void(double seconds, std::function<void()> job)> timer)
+    {
+        m_tuningTimer = std::move(timer);
+    }
 
     // ---- WinKeyer (MyRadioControllerWinKeyer.cpp) ----
     // The keyer's batches for CW method 4, on the CW send queue.
@@ -604,6 +630,9 @@ private:
     // ---- Rig window settings actions: private ----
 
     // ---- Rig window tuning controls: private ----
+    void connectTuningControls();
+    void afterTuningDelay(double seconds, std::function<void()> job);
+    void sendHertzFromTuningControl(std::uint64_t hertz);
 
     // ---- WinKeyer: private ----
 
@@ -746,6 +775,10 @@ private:
     // ---- Rig window settings actions: state ----
 
     // ---- Rig window tuning controls: state ----
+    FrequencySliderGesture m_sliderGesture; // main thread
+    // Each MOX start voids the time-outs of the earlier ones.
+    quint64 m_moxTicket = 0; // main thread
+    std::function<void(double, std::function<void()>)> m_tuningTimer;
 
     // ---- WinKeyer: state ----
 

@@ -5,6 +5,7 @@
 #include "platform/DebugLog.h"
 #include "rig/core/RadioModeNames.h"
 #include "rig/core/RigStatusFunctions.h"
+#include "rig/core/RigTuningPanel.h"
 #include "rig/core/RigWindow.h"
 #include "rig/core/LogModeMappingDataSource.h"
 
@@ -113,6 +114,7 @@ void MyRadioController::updateScreenWithRadioReport()
         changed = true;
     }
     changed |= showSplit(report);
+    m_window->tuningPane()->showTransmitting(report.RXTX == '1');
     if (model.capabilities.mSMeterSupported)
         m_window->showSMeter(double(report.sMeter) / 180.0);
     changed |= showPower(report, model);
@@ -121,6 +123,8 @@ void MyRadioController::updateScreenWithRadioReport()
         debugLog(QStringLiteral("updateScreenWithRadioReport:radioJustOpened"));
         _radioJustOpened = false;
         m_window->enableSplit(model.capabilities.mSplitSupported);
+        m_window->tuningPane()->setVolumeAndSquelchSupported(model.capabilities.mVolumeAndSquelchSupported);
+        m_window->tuningPane()->setSecondReceiverSupported(model.capabilities.mSecondReceiverSupported);
         changed = true;
     }
     sendRadioReports(report, changed);
@@ -266,7 +270,9 @@ void MyRadioController::connectRigWindowEditors()
     connect(m_window.get(), &RigWindow::frequencyEditingEnded, this, &MyRadioController::frequencyEditingEnded);
     connect(m_window.get(), &RigWindow::modeEditingBegan, this, &MyRadioController::modeEditingBegan);
     connect(m_window.get(), &RigWindow::modeEditingEnded, this, [this] { modeEditingEnded(false); });
-    connect(m_window.get(), &RigWindow::secondReceiverToggled, this, &MyRadioController::setSecondReceiver);
+    // The second receiver's button goes through the tuning panel, which asks
+    // the radio's own state rather than the button's.
+    connectTuningControls();
     // The arrow keys step the radio by the step the modifier keys choose.
     connect(m_window.get(), &RigWindow::frequencyStepped, this, [this](bool up) {
         const double step = getFrequencyKeyModifier();
@@ -280,7 +286,11 @@ void MyRadioController::frequencyEditingEnded()
 {
     if (!userEditingFrequencyTextField.exchange(false))
         return;
-    if (m_portOpen.load() || !m_services.manualFrequencyChange)
+    if (m_portOpen.load()) {
+        frequencyDisplayTextFieldChanged(m_window->frequencyText());
+        return;
+    }
+    if (!m_services.manualFrequencyChange)
         return;
     const QString text = m_window->frequencyText();
     QVariant typed;
@@ -301,4 +311,9 @@ void MyRadioController::modeEditingEnded(bool contestField)
         m_services.modeHasChanged(m_window->modeText());
 }
 
-void MyRadioController::sliderDoneMoving() { setPollingDisabled(false); }
+// The next gesture starts from the frequency the radio then reports.
+void MyRadioController::sliderDoneMoving()
+{
+    setPollingDisabled(false);
+    m_window->tuningPane()->resetFrequencySlider();
+}

@@ -52,7 +52,10 @@ int adaptivePollGap(double secondsSinceFrequencyChange)
 double frequencyStepForModifiers(Qt::KeyboardModifiers modifiers)
 {
     // Qt names the keys by their Linux places: Control is the Command key's
-    // and Meta the Control key's.
+    // and Meta the Control key's. Linux keeps no caps lock state in the
+    // modifiers, so the finest step takes Shift and Control together.
+    if ((modifiers & Qt::ShiftModifier) && (modifiers & Qt::ControlModifier))
+        return 1.0;
     if (modifiers & Qt::ShiftModifier)
         return 10.0;
     if (modifiers & Qt::MetaModifier)

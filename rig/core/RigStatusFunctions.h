@@ -19,8 +19,8 @@ std::optional<std::int64_t> hertzOffsetOf(double megahertz);
 // polling, when the frequency last changed this many seconds ago.
 int adaptivePollGap(double secondsSinceFrequencyChange);
 
-// The tuning step in hertz for the keyboard modifiers held. Linux has no
-// key state for caps lock, so there is no 1 Hz step.
+// The tuning step in hertz for the keyboard modifiers held: Shift with
+// Control 1, Shift 10, Meta 1,000, Alt 10,000, Control 100,000, none 100.
 double frequencyStepForModifiers(Qt::KeyboardModifiers modifiers);
 
 // Signal strength in dBm as S units (9 is S9; 10 to 18 are the steps above).

@@ -3,6 +3,7 @@
 #include "rig/core/LogModeMappingView.h"
 #include "rig/core/PopUpButton.h"
 #include "rig/core/RigSettingsPanel.h"
+#include "rig/core/RigTuningPanel.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -113,6 +114,11 @@ RigWindow::RigWindow(LogModeMappingDataSource &modeMapping, QWidget *parent)
     // ---- Rig window settings actions ----
 
     // ---- Rig window tuning controls ----
+    // Below the radio's picture; usable exactly while the radio is.
+    m_tuning = new RigTuningPanel(this);
+    m_tuning->followEnabledState(m_frequency);
+    m_tuning->takeWindowControls(m_vfo, m_split, m_modes, m_poll, m_secondReceiver);
+    status->addRow(m_tuning);
 
     // ---- Keyer window and macros ----
 

@@ -15,6 +15,7 @@ class QProgressBar;
 class QTabWidget;
 class QToolButton;
 class RigSettingsPanel;
+class RigTuningPanel;
 class LogModeMappingView;
 
 // The rig window: the radio's frequency and mode, the connection state, and
@@ -111,6 +112,8 @@ public:
     // ---- Rig window settings actions ----
 
     // ---- Rig window tuning controls ----
+    // Stepper, slider, volume, squelch, their menu commands and the split window.
+    RigTuningPanel *tuningPane() const { return m_tuning; }
 
     // ---- Keyer window and macros ----
 
@@ -195,6 +198,7 @@ private:
     // ---- Rig window settings actions: state ----
 
     // ---- Rig window tuning controls: state ----
+    RigTuningPanel *m_tuning = nullptr;
 
     // ---- Keyer window and macros: state ----
 

@@ -49,8 +49,10 @@ TEST(RigStatusFunctions, TuningStepsFollowTheModifierTable)
     EXPECT_EQ(RigStatusFunctions::frequencyStepForModifiers(Qt::MetaModifier), 1000.0);
     EXPECT_EQ(RigStatusFunctions::frequencyStepForModifiers(Qt::AltModifier), 10000.0);
     EXPECT_EQ(RigStatusFunctions::frequencyStepForModifiers(Qt::ControlModifier), 100000.0);
-    // Tested in order: shift wins over the others.
-    EXPECT_EQ(RigStatusFunctions::frequencyStepForModifiers(Qt::ShiftModifier | Qt::ControlModifier), 10.0);
+    // The pair has a row of its own, tested before Shift alone; otherwise
+    // shift wins over the others.
+    EXPECT_EQ(RigStatusFunctions::frequencyStepForModifiers(Qt::ShiftModifier | Qt::ControlModifier), 1.0);
+    EXPECT_EQ(RigStatusFunctions::frequencyStepForModifiers(Qt::ShiftModifier | Qt::AltModifier), 10.0);
 }
 
 TEST(RigStatusFunctions, SplitItemsNameTheFixedSplitsAndTitleTheOthers)

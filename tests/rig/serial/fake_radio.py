@@ -3,12 +3,15 @@
 
 fake_radio.py text PATH LOG [--answer CMD=REPLY]... [--hangup-on CMD]
                  [--silent-first CMD=N] [--first CMD=N=REPLY]
+                 [--after TRIGGER=CMD=REPLY]
     A Kenwood, Elecraft or Yaesu text radio: commands end with ';' and each
     known command gets its reply; unknown ones get none. --silent-first
     leaves the first N of CMD unanswered, as a radio still waking does;
     --first answers the first N of CMD with REPLY instead (a CW buffer still
-    full, a radio still transmitting). --sweep START=LOWER:UPPER:STEP streams
-    TS-590S band-sweep readings after START until "VS00;".
+    full, a radio still transmitting). --after makes REPLY the answer to CMD
+    from the moment TRIGGER arrives (a radio that transmits after "TX;").
+    --sweep START=LOWER:UPPER:STEP streams TS-590S band-sweep readings after
+    START until "VS00;".
 fake_radio.py icom PATH LOG ADDRESS IDBYTE
     An Icom CI-V radio at ADDRESS (hex) whose identification byte is IDBYTE.
 fake_radio.py noise PATH LOG COUNT
@@ -99,6 +102,7 @@ def run_text(fd, log, traffic, options):
     answers = {}
     silent = {}
     first = {}
+    after = {}
     hangup = None
     sweep = None
     sweep_start = None
@@ -118,6 +122,9 @@ def run_text(fd, log, traffic, options):
         elif options[i] == "--sweep":
             sweep_start, _, spec = options[i + 1].partition("=")
             sweep = Sweep(fd, traffic, spec)
+        elif options[i] == "--after":
+            trigger, command, reply = options[i + 1].split("=", 2)
+            after.setdefault(trigger, []).append((command, reply))
         i += 2
     pending = b""
     for chunk in reads(fd, traffic):
@@ -126,6 +133,8 @@ def run_text(fd, log, traffic, options):
             command, _, pending = pending.partition(b";")
             text = command.decode("latin-1") + ";"
             record(log, text)
+            for command, reply in after.get(text, []):
+                answers[command] = reply
             if text == hangup:
                 os.close(fd)
                 return
