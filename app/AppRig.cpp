@@ -3,6 +3,7 @@
 #include "app/AppController.h"
 #include "app/AppFlexRig.h"
 #include "app/AppFolders.h"
+#include "app/AppRigRouter.h"
 #include "app/AppSetUpOperations.h"
 #include "app/AppSdrDiscovery.h"
 #include "app/AppSettings.h"
@@ -377,6 +378,7 @@ AppRig::AppRig(AppController &app) : m_app(app)
     // ---- WinKeyer ----
 
     // ---- Port router channels ----
+    m_routerChannels = std::make_unique<AppRigRouter>(*m_router, m_rigHandle);
 
     // ---- Keyer window and macros ----
 

@@ -1,13 +1,139 @@
 #include "rig/core/MyRadioController.h"
 
+#include "core/BandPlanLookup.h"
 #include "platform/DebugLog.h"
+#include "rig/core/RouterBandData.h"
+#include "rig/core/RouterChannels.h"
+#include "rig/keyer/CwKeyer.h"
 
-// The port router's channels: PTT, CW (WinKey) and the radio's own.
+#include <QColor>
+
+// The port router's channels beyond the radio's own: CW through the
+// device's WinKeyer (method 3), its speed pot, and the band data its band
+// decoder reads on the control channel.
+
+namespace {
+
+// The WinKeyer's input buffer: longer text would overrun it.
+constexpr qsizetype routerWinkeyLimit = 512;
+
+// A "[" followed by two letters and "]" merges them into one prosign (the
+// WinKeyer's 1B command); every other "]" is dropped.
+QByteArray routerWinkeyBytes(const QString &text)
+{
+    QString merged = text;
+    const qsizetype open = merged.indexOf(QLatin1Char('['));
+    if (open >= 0 && merged.indexOf(QLatin1Char(']')) == open + 3)
+        merged[open] = QChar(0x1B);
+    merged.remove(QLatin1Char(']'));
+    return merged.toUtf8();
+}
+
+QString routerHexDump(const QByteArray &bytes)
+{
+    QString dump;
+    for (const char byte : bytes)
+        dump += QString::asprintf("%02x ", unsigned(std::uint8_t(byte)));
+    return dump;
+}
+
+} // namespace
 
 void MyRadioController::sendRouterCW(const QString &text)
 {
-    // No WinKey channel sender: the batch ends at once so the poll does not
-    // stay paused for it.
-    debugLog(QStringLiteral("sendRouterCW: no WinKey channel sender; %1 characters not sent").arg(text.size()));
-    cwSending(false);
+    if (text.isEmpty()) {
+        cwSending(false);
+        return;
+    }
+    if (text.size() > routerWinkeyLimit) {
+        debugLog(QStringLiteral("sendK1EL buffer overrun [%1] chars:[%2]").arg(text.size()).arg(text));
+        routerKeyingStopped(tr("more than %1 characters at once").arg(routerWinkeyLimit), text);
+        return;
+    }
+    const QByteArray bytes = routerWinkeyBytes(text);
+    RouterChannels *channels = m_routerChannels.load();
+    const int fd = channels ? channels->winkeyWriteDescriptor() : -1;
+    if (!channels || !channels->winkeyChannelOpen()) {
+        debugLog(QStringLiteral("sendK1EL PTT port:[%1] is not open, Cannot send [%2] chars:[%3] %4Hex")
+                     .arg(fd)
+                     .arg(bytes.size())
+                     .arg(QString::fromUtf8(bytes), routerHexDump(bytes)));
+        routerKeyingStopped(tr("the router's WinKey channel is not open"), text);
+        return;
+    }
+    debugLog(QStringLiteral("sendK1EL port:[%1] %2 chars:[%3] %4Hex")
+                 .arg(fd)
+                 .arg(bytes.size())
+                 .arg(QString::fromUtf8(bytes), routerHexDump(bytes)));
+    // The batch ends when the WinKeyer reports itself idle again.
+    if (!channels->writeWinkey(bytes))
+        routerKeyingStopped(tr("the router's WinKey channel failed"), text);
+}
+
+// Keying stops rather than dropping batch after batch; the operator sees
+// what was not sent, the batch and what waited behind it.
+void MyRadioController::routerKeyingStopped(const QString &reason, const QString &batch)
+{
+    const QString unsent = batch + m_keyer->queuedText();
+    debugLog(QStringLiteral("sendRouterCW: keying stopped: %1; not sent:[%2]").arg(reason, unsent));
+    appendStatusString(tr("\nCW stopped: %1. Not sent: %2\n").arg(reason, unsent), QColor(Qt::red), true);
+    m_keyer->cancelCW();
+}
+
+void MyRadioController::routerSpeedPotExchange()
+{
+    std::weak_ptr<int> alive = m_lifetime;
+    m_queues.sendCW->async([this, alive] {
+        if (!alive.lock())
+            return;
+        if (RouterChannels *channels = m_routerChannels.load())
+            channels->requestSpeedPot();
+    });
+}
+
+void MyRadioController::routerSpeedPotMoved(int wordsPerMinute)
+{
+    onMain([this, wordsPerMinute] {
+        m_prefs.set(QStringLiteral("cw_speed"), wordsPerMinute);
+        applyKeyerSettings();
+    });
+}
+
+void MyRadioController::routerWinkeyEcho(char character)
+{
+    appendStatusString(QString(QLatin1Char(character)), QColor(), true);
+}
+
+bool MyRadioController::routerBandDecodingOn() const
+{
+    RouterChannels *channels = m_routerChannels.load();
+    return channels && channels->bandDecodingEnabled() && pollModel().portType == RigPreferences::Router;
+}
+
+int MyRadioController::yaesuBandData(double megahertz) const
+{
+    const BandPlanLookup *plan = BandPlanLookup::installed();
+    return RouterBandData::bandCode(plan ? plan->frequencyToBandNumeric(megahertz) : 0);
+}
+
+// Runs inside the poll, which owns the report; the device wants 3 ms
+// between frames.
+void MyRadioController::updateMKII()
+{
+    RouterChannels *channels = m_routerChannels.load();
+    if (!channels || !channels->controlChannelOpen())
+        return;
+    const double rxMHz = double(m_report.rxCycles) / 1.0e6;
+    const double txMHz = double(m_report.splitStatus == '1' ? m_report.txCycles : m_report.rxCycles) / 1.0e6;
+    bool first = true;
+    for (const RouterBandData::Frame &frame :
+         RouterBandData::frames(m_report, yaesuBandData(rxMHz), yaesuBandData(txMHz))) {
+        if (!first)
+            pause(0.003);
+        first = false;
+        if (debug())
+            debugLog(QStringLiteral("updateMKII:%1:[ %2]").arg(QLatin1String(frame.label), routerHexDump(frame.bytes)));
+        if (!channels->writeControl(frame.bytes))
+            return;
+    }
 }
