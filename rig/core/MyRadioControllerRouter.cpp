@@ -5,6 +5,7 @@
 #include "rig/core/RouterBandData.h"
 #include "rig/core/RouterChannels.h"
 #include "rig/keyer/CwKeyer.h"
+#include "rig/keyer/WinKeyerProtocol.h"
 
 #include <QColor>
 
@@ -12,59 +13,34 @@
 // device's WinKeyer (method 3), its speed pot, and the band data its band
 // decoder reads on the control channel.
 
-namespace {
-
-// The WinKeyer's input buffer: longer text would overrun it.
-constexpr qsizetype routerWinkeyLimit = 512;
-
-// A "[" followed by two letters and "]" merges them into one prosign (the
-// WinKeyer's 1B command); every other "]" is dropped.
-QByteArray routerWinkeyBytes(const QString &text)
-{
-    QString merged = text;
-    const qsizetype open = merged.indexOf(QLatin1Char('['));
-    if (open >= 0 && merged.indexOf(QLatin1Char(']')) == open + 3)
-        merged[open] = QChar(0x1B);
-    merged.remove(QLatin1Char(']'));
-    return merged.toUtf8();
-}
-
-QString routerHexDump(const QByteArray &bytes)
-{
-    QString dump;
-    for (const char byte : bytes)
-        dump += QString::asprintf("%02x ", unsigned(std::uint8_t(byte)));
-    return dump;
-}
-
-} // namespace
-
 void MyRadioController::sendRouterCW(const QString &text)
 {
-    if (text.isEmpty()) {
+    const WinKeyerProtocol::EncodedText encoded = WinKeyerProtocol::encodeText(text);
+    if (encoded.error == WinKeyerProtocol::TextError::Empty) {
         cwSending(false);
         return;
     }
-    if (text.size() > routerWinkeyLimit) {
+    if (encoded.error == WinKeyerProtocol::TextError::TooLong) {
         debugLog(QStringLiteral("sendK1EL buffer overrun [%1] chars:[%2]").arg(text.size()).arg(text));
-        routerKeyingStopped(tr("more than %1 characters at once").arg(routerWinkeyLimit), text);
+        routerKeyingStopped(tr("more than %1 characters at once").arg(WinKeyerProtocol::maxTextLength), text);
         return;
     }
-    const QByteArray bytes = routerWinkeyBytes(text);
+    const QByteArray &bytes = encoded.bytes;
+    const QString dump = WinKeyerProtocol::hexDump(bytes);
     RouterChannels *channels = m_routerChannels.load();
     const int fd = channels ? channels->winkeyWriteDescriptor() : -1;
     if (!channels || !channels->winkeyChannelOpen()) {
         debugLog(QStringLiteral("sendK1EL PTT port:[%1] is not open, Cannot send [%2] chars:[%3] %4Hex")
                      .arg(fd)
                      .arg(bytes.size())
-                     .arg(QString::fromUtf8(bytes), routerHexDump(bytes)));
+                     .arg(QString::fromUtf8(bytes), dump));
         routerKeyingStopped(tr("the router's WinKey channel is not open"), text);
         return;
     }
     debugLog(QStringLiteral("sendK1EL port:[%1] %2 chars:[%3] %4Hex")
                  .arg(fd)
                  .arg(bytes.size())
-                 .arg(QString::fromUtf8(bytes), routerHexDump(bytes)));
+                 .arg(QString::fromUtf8(bytes), dump));
     // The batch ends when the WinKeyer reports itself idle again.
     if (!channels->writeWinkey(bytes))
         routerKeyingStopped(tr("the router's WinKey channel failed"), text);
@@ -132,7 +108,7 @@ void MyRadioController::updateMKII()
             pause(0.003);
         first = false;
         if (debug())
-            debugLog(QStringLiteral("updateMKII:%1:[ %2]").arg(QLatin1String(frame.label), routerHexDump(frame.bytes)));
+            debugLog(QStringLiteral("updateMKII:%1:[ %2]").arg(QLatin1String(frame.label), WinKeyerProtocol::hexDump(frame.bytes)));
         if (!channels->writeControl(frame.bytes))
             return;
     }

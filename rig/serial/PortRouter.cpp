@@ -3,6 +3,7 @@
 #include "platform/DebugLog.h"
 #include "platform/DispatchQueue.h"
 #include "rig/core/RadioModelTable.h"
+#include "rig/keyer/WinKeyerProtocol.h"
 
 #include <QDir>
 #include <QFile>
@@ -181,15 +182,6 @@ QByteArray PortRouter::configurationMessage(int baud, int stopBitsIndex, bool mk
     }
     message.append(char(0x81));
     return message;
-}
-
-PortRouter::WinkeyEvent PortRouter::decodeWinkeyByte(std::uint8_t byte)
-{
-    if ((byte & 0xC0) == 0xC0)
-        return {WinkeyEvent::Status, byte & 0x1F};
-    if ((byte & 0xC0) == 0x80)
-        return {WinkeyEvent::Speed, (byte & 63) + 5};
-    return {WinkeyEvent::Echo, byte};
 }
 
 // ---- FIFOs ----
@@ -453,10 +445,10 @@ void PortRouter::requestSpeedPot()
 {
     if (!winkeyChannelOpen())
         return;
-    if (!writeWinkey(speedPotSetup()))
+    if (!writeWinkey(WinKeyerProtocol::speedPotSetup()))
         return;
     doPause(0.05);
-    writeWinkey(QByteArray(1, speedPotRequest));
+    writeWinkey(WinKeyerProtocol::getSpeedPot());
 }
 
 // The keyer's thread writes here while the open/close queue may close the

@@ -111,17 +111,6 @@ public:
     static std::uint8_t microHamRadioCode(int radioType);
     static QByteArray configurationMessage(int baud, int stopBitsIndex, bool mk2Decoding, std::uint8_t radioCode,
                                            std::uint8_t icomAddress);
-    // What one WinKeyer byte means.
-    struct WinkeyEvent
-    {
-        enum Kind { Status, Speed, Echo } kind;
-        int value;
-    };
-    static WinkeyEvent decodeWinkeyByte(std::uint8_t byte);
-    // The WinKeyer's speed-pot set-up (5 WPM up, a range of 45) and its
-    // request for the pot's position.
-    static QByteArray speedPotSetup() { return QByteArray("\x05\x05\x2D\xFF", 4); }
-    static constexpr char speedPotRequest = 0x07;
 
 private:
     struct Pair

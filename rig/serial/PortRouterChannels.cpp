@@ -1,6 +1,7 @@
 #include "rig/serial/PortRouter.h"
 
 #include "platform/DebugLog.h"
+#include "rig/keyer/WinKeyerProtocol.h"
 
 #include <cerrno>
 #include <cstring>
@@ -162,31 +163,32 @@ void PortRouter::microHamIsReady(const char *channel)
 void PortRouter::deliverWinkey(const std::uint8_t *bytes, int length)
 {
     for (int i = 0; i < length; ++i) {
-        const WinkeyEvent event = decodeWinkeyByte(bytes[i]);
-        switch (event.kind) {
-        case WinkeyEvent::Status:
+        const WinKeyerProtocol::Decoded decoded = WinKeyerProtocol::decode(bytes[i]);
+        switch (decoded.kind) {
+        case WinKeyerProtocol::Kind::Idle:
             // Idle while a CW batch is under way (polling paused): the batch
             // has been keyed.
-            if (event.value == 0 && m_hooks.pollingDisabled && m_hooks.pollingDisabled() && m_hooks.cwSendingEnded)
+            if (m_hooks.pollingDisabled && m_hooks.pollingDisabled() && m_hooks.cwSendingEnded)
                 m_hooks.cwSendingEnded();
             break;
-        case WinkeyEvent::Speed:
-            if (m_debug.load())
-                debugLog(QStringLiteral("WINKEYPORT:speed:[%1]").arg(event.value, 0, 16));
-            if (m_hooks.speedChanged)
-                m_hooks.speedChanged(event.value);
+        case WinKeyerProtocol::Kind::Busy:
+        case WinKeyerProtocol::Kind::OtherStatus:
             break;
-        case WinkeyEvent::Echo:
-            // The keyer echoes only what it was given: anything else is
-            // line noise, kept out of the operator's status view.
-            if (event.value < 0x20 || event.value > 0x7E) {
-                debugLog(QStringLiteral("processWinkeyReadChannel: byte %1 is neither a status, a speed nor a "
-                                        "printable character; ignored")
-                             .arg(event.value, 2, 16, QLatin1Char('0')));
-                break;
-            }
+        case WinKeyerProtocol::Kind::Speed:
+            if (m_debug.load())
+                debugLog(QStringLiteral("WINKEYPORT:speed:[%1]").arg(decoded.value, 0, 16));
+            if (m_hooks.speedChanged)
+                m_hooks.speedChanged(decoded.value);
+            break;
+        case WinKeyerProtocol::Kind::Echo:
             if (m_hooks.echoedCharacter)
-                m_hooks.echoedCharacter(char(event.value));
+                m_hooks.echoedCharacter(char(decoded.value));
+            break;
+        case WinKeyerProtocol::Kind::Unexpected:
+            // Line noise stays out of the operator's status view.
+            debugLog(QStringLiteral("processWinkeyReadChannel: byte %1 is neither a status, a speed nor a "
+                                    "printable character; ignored")
+                         .arg(decoded.value, 2, 16, QLatin1Char('0')));
             break;
         }
     }
