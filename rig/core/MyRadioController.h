@@ -425,6 +425,8 @@ public:
     // minute and each character as the WinKeyer keys it. Any thread.
     void routerSpeedPotMoved(int wordsPerMinute);
     void routerWinkeyEcho(char character);
+    // Cancel with CW method 3: the router's WinKeyer drops what it holds.
+    void clearRouterWinKeyerBuffer();
 
     // ---- Keyer window and macros ----
 

@@ -67,6 +67,13 @@ void MyRadioController::routerSpeedPotExchange()
     });
 }
 
+void MyRadioController::clearRouterWinKeyerBuffer()
+{
+    RouterChannels *channels = m_routerChannels.load();
+    if (channels && channels->winkeyChannelOpen())
+        channels->writeWinkey(WinKeyerProtocol::clearBuffer());
+}
+
 void MyRadioController::routerSpeedPotMoved(int wordsPerMinute)
 {
     onMain([this, wordsPerMinute] {

@@ -160,6 +160,22 @@ protected:
 
 } // namespace
 
+// No router program runs here: the type is offered only while a router's
+// FIFOs sit in the router folder.
+TEST_F(RouterRig, TheRouterPortTypeIsOfferedOnlyWhileItsFifosExist)
+{
+    makeRig();
+    rig->radioPortTypeChanged();
+    ASSERT_TRUE(DispatchQueue::main()->drain());
+    EXPECT_FALSE(portTypeOffered());
+    fake = std::make_unique<FakeRouter>(folder, QStringLiteral("microKEYER"));
+    ASSERT_TRUE(fake->isReady());
+    // Saving the settings applies the rules again, on the main queue.
+    rig->radioPortTypeChanged();
+    EXPECT_TRUE(TestWait::until([&] { return portTypeOffered(); }));
+    EXPECT_EQ(rig->window()->settingsPanel()->radioPortNamePopUp()->itemText(0), QStringLiteral("microKEYER"));
+}
+
 TEST_F(RouterRig, ARadioBehindTheRouterIsPolledAndKeyedThroughItsChannels)
 {
     makeRig(QStringLiteral(""));
