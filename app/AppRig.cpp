@@ -6,6 +6,7 @@
 #include "app/AppRigTuning.h"
 #include "app/AppFolders.h"
 #include "app/AppRigVoice.h"
+#include "app/AppRigRouter.h"
 #include "app/AppSetUpOperations.h"
 #include "app/AppSdrDiscovery.h"
 #include "app/AppSettings.h"
@@ -381,6 +382,7 @@ AppRig::AppRig(AppController &app) : m_app(app)
     // ---- WinKeyer ----
 
     // ---- Port router channels ----
+    m_routerChannels = std::make_unique<AppRigRouter>(*m_router, m_rigHandle);
 
     // ---- Keyer window and macros ----
 

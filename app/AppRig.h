@@ -96,6 +96,7 @@ private:
     // ---- WinKeyer ----
 
     // ---- Port router channels ----
+    std::unique_ptr<class AppRigRouter> m_routerChannels;
 
     // ---- Keyer window and macros ----
 

@@ -440,6 +440,23 @@ public:
     // ---- Port router channels (MyRadioControllerRouter.cpp) ----
     // The keyer's batches for CW method 3, through the router's WinKey channel.
     void sendRouterCW(const QString &text);
+    // The router's WinKey and control channels; app/ hands them over.
+    void setRouterChannels(class RouterChannels *channels) { m_routerChannels.store(channels); }
+    // The rig's frequencies, band and mode to the router's band decoder;
+    // on the radio queue, after a good poll.
+    void updateMKII();
+    // The router device's band code of a frequency.
+    int yaesuBandData(double megahertz) const;
+    // The speed control moved with CW method 3: the router's WinKeyer is
+    // asked for its speed pot, whose answer sets the speed. Never waits on
+    // the calling thread.
+    void routerSpeedPotExchange();
+    // What the router's WinKey channel reports: the speed pot's words per
+    // minute and each character as the WinKeyer keys it. Any thread.
+    void routerSpeedPotMoved(int wordsPerMinute);
+    void routerWinkeyEcho(char character);
+    // Cancel with CW method 3: the router's WinKeyer drops what it holds.
+    void clearRouterWinKeyerBuffer();
 
     // ---- Keyer window and macros ----
 
@@ -637,6 +654,8 @@ private:
     // ---- WinKeyer: private ----
 
     // ---- Port router channels: private ----
+    bool routerBandDecodingOn() const;
+    void routerKeyingStopped(const QString &reason, const QString &batch);
 
     // ---- Keyer window and macros: private ----
 
@@ -783,6 +802,7 @@ private:
     // ---- WinKeyer: state ----
 
     // ---- Port router channels: state ----
+    std::atomic<class RouterChannels *> m_routerChannels{nullptr};
 
     // ---- Keyer window and macros: state ----
 

@@ -156,6 +156,8 @@ void MyRadioController::pollTheRadio()
         ++sucessful_polls_since_driver_open;
         failed_polls_since_lastgood_poll = 0;
         m_lastPoll = Clock::nowMSecsSinceEpoch();
+        if (routerBandDecodingOn())
+            updateMKII();
     } else if (!failedPoll()) {
         return;
     }

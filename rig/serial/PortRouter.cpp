@@ -1,7 +1,9 @@
 #include "rig/serial/PortRouter.h"
 
 #include "platform/DebugLog.h"
+#include "platform/DispatchQueue.h"
 #include "rig/core/RadioModelTable.h"
+#include "rig/keyer/WinKeyerProtocol.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,11 +27,6 @@ constexpr double releaseSettleSeconds = 0.25;
 constexpr double channelRequestPause = 0.1;
 constexpr double configurationSettleSeconds = 0.5;
 
-QString hexBytes(const std::uint8_t *bytes, int length)
-{
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(bytes), length).toHex(' '));
-}
-
 // A broken pipe must come back as EPIPE from the write, not end the program.
 void ignoreBrokenPipeSignals()
 {
@@ -47,7 +44,30 @@ PortRouter::PortRouter(QString folder, Hooks hooks) : m_folder(std::move(folder)
     ignoreBrokenPipeSignals();
 }
 
-PortRouter::~PortRouter() { closeRouterPorts(); }
+PortRouter::~PortRouter()
+{
+    {
+        // A queued set-up still running finishes before the channels go.
+        std::lock_guard lock(m_liveness->mutex);
+        m_liveness->alive = false;
+    }
+    closeRouterPorts();
+}
+
+void PortRouter::addHooks(const Hooks &hooks)
+{
+    auto keep = [](auto &mine, const auto &given) {
+        if (given)
+            mine = given;
+    };
+    keep(m_hooks.speedChanged, hooks.speedChanged);
+    keep(m_hooks.cwSendingEnded, hooks.cwSendingEnded);
+    keep(m_hooks.pollingDisabled, hooks.pollingDisabled);
+    keep(m_hooks.echoedCharacter, hooks.echoedCharacter);
+    keep(m_hooks.pipeBroken, hooks.pipeBroken);
+    keep(m_hooks.pause, hooks.pause);
+    keep(m_hooks.after, hooks.after);
+}
 
 void PortRouter::setFolder(const QString &folder)
 {
@@ -69,6 +89,17 @@ void PortRouter::doPause(double seconds) const
         m_hooks.pause(seconds);
     else
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+void PortRouter::doAfter(double seconds, std::function<void()> job) const
+{
+    if (m_hooks.after) {
+        m_hooks.after(seconds, std::move(job));
+        return;
+    }
+    DispatchQueue::global(DispatchQueue::Priority::Background)
+        ->after(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(seconds)),
+                std::move(job));
 }
 
 // ---- The protocol's pure parts ----
@@ -153,15 +184,6 @@ QByteArray PortRouter::configurationMessage(int baud, int stopBitsIndex, bool mk
     return message;
 }
 
-PortRouter::WinkeyEvent PortRouter::decodeWinkeyByte(std::uint8_t byte)
-{
-    if ((byte & 0xC0) == 0xC0)
-        return {WinkeyEvent::Status, byte & 0x1F};
-    if ((byte & 0xC0) == 0x80)
-        return {WinkeyEvent::Speed, (byte & 63) + 5};
-    return {WinkeyEvent::Echo, byte};
-}
-
 // ---- FIFOs ----
 
 int PortRouter::openFifo(const QString &path, int flags) const
@@ -234,8 +256,10 @@ std::optional<PortRouter::Pair> PortRouter::obtainRouterPorts(std::uint8_t code,
         return std::nullopt;
     }
     const QString base = QString::fromLocal8Bit(answer, int(::strnlen(answer, size_t(count))));
-    if (base.isEmpty())
+    if (base.isEmpty()) {
+        debugLog(QStringLiteral("obtainRouterPorts: the router has no channel for request %1").arg(code));
         return Pair{};
+    }
     // Only channels in the router's own folder are opened.
     const QFileInfo info(base);
     if (!info.isAbsolute() || QDir::cleanPath(info.absolutePath()) != QDir::cleanPath(folder())
@@ -287,6 +311,8 @@ bool PortRouter::openRouterPorts(const QString &portName, int baud, int stopBits
                                  int radioType, std::uint8_t icomAddress)
 {
     closeRouterPorts();
+    ++m_openings;
+    m_bandDecoding.store(mk2Decoding);
     m_microHamReady.store(false);
     _pipe_broken_message.store(false);
     m_openStarted = std::chrono::steady_clock::now();
@@ -379,10 +405,50 @@ void PortRouter::pipeBroken()
         m_hooks.pipeBroken();
 }
 
+bool PortRouter::winkeyChannelOpen() const
+{
+    std::lock_guard lock(m_winkeyMutex);
+    return winkeyRead > 0 && winkeyWrite > 0;
+}
+
+int PortRouter::winkeyWriteDescriptor() const
+{
+    std::lock_guard lock(m_winkeyMutex);
+    return winkeyWrite;
+}
+
 bool PortRouter::writeWinkey(const QByteArray &bytes)
 {
     std::lock_guard lock(m_winkeyMutex);
+    if (winkeyWrite < 1)
+        return false;
     return writeBytes(winkeyWrite, bytes);
+}
+
+bool PortRouter::controlChannelOpen() const
+{
+    std::lock_guard lock(m_winkeyMutex);
+    return controlWrite > 0;
+}
+
+bool PortRouter::writeControl(const QByteArray &bytes)
+{
+    std::lock_guard lock(m_winkeyMutex);
+    if (controlWrite < 1)
+        return false;
+    return writeBytes(controlWrite, bytes);
+}
+
+// The pot spans 5 to 50 words a minute; its position comes back on the
+// WinKey read channel. Nothing is written unless both ends are open.
+void PortRouter::requestSpeedPot()
+{
+    if (!winkeyChannelOpen())
+        return;
+    if (!writeWinkey(WinKeyerProtocol::speedPotSetup()))
+        return;
+    doPause(0.05);
+    writeWinkey(WinKeyerProtocol::getSpeedPot());
 }
 
 // The keyer's thread writes here while the open/close queue may close the
@@ -394,126 +460,4 @@ bool PortRouter::writeKeyingChannel(RequestCode channel, bool on)
     if (fd < 1)
         return false;
     return writeBytes(fd, QByteArray(1, on ? '1' : '0'));
-}
-
-// ---- Read channels ----
-
-void PortRouter::startRouterReadChannels()
-{
-    stopRouterReadChannels();
-    m_wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    const int wakeFd = m_wakeFd;
-    m_readThread = std::thread([this, wakeFd] { readChannels(wakeFd); });
-    debugLog(QStringLiteral("startRouterReadChannels: started"));
-}
-
-void PortRouter::stopRouterReadChannels()
-{
-    if (!m_readThread.joinable())
-        return;
-    const std::uint64_t one = 1;
-    [[maybe_unused]] const ssize_t wrote = ::write(m_wakeFd, &one, sizeof one);
-    m_readThread.join();
-    ::close(m_wakeFd);
-    m_wakeFd = -1;
-    debugLog(QStringLiteral("stopRouterReadChannels: Stopped"));
-}
-
-void PortRouter::readChannels(int wakeFd)
-{
-    struct Channel
-    {
-        const char *name;
-        int fd;
-    };
-    std::vector<Channel> channels;
-    for (const Channel &channel : {Channel{"PTT", pttRead}, Channel{"CW", cwRead}, Channel{"Control", controlRead},
-                                   Channel{"WinKey", winkeyRead}}) {
-        if (channel.fd >= 0)
-            channels.push_back(channel);
-        else
-            debugLog(QStringLiteral("startRouterChannels %1 is closed").arg(QLatin1String(channel.name)));
-    }
-    std::vector<pollfd> polls;
-    polls.push_back({wakeFd, POLLIN, 0});
-    for (const Channel &channel : channels)
-        polls.push_back({channel.fd, POLLIN, 0});
-    std::uint8_t buffer[1024];
-    while (true) {
-        if (::poll(polls.data(), nfds_t(polls.size()), -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            return;
-        }
-        if (polls[0].revents)
-            return;
-        for (std::size_t i = 1; i < polls.size(); ++i) {
-            if (!(polls[i].revents & POLLIN))
-                continue;
-            const ssize_t count = ::read(polls[i].fd, buffer, sizeof buffer);
-            if (count <= 0)
-                continue;
-            const Channel &channel = channels[i - 1];
-            if (std::strcmp(channel.name, "WinKey") == 0)
-                deliverWinkey(buffer, int(count));
-            else
-                deliverKeying(channel.name, buffer, int(count));
-        }
-    }
-}
-
-void PortRouter::deliverKeying(const char *channel, const std::uint8_t *bytes, int length)
-{
-    if (m_microHamReady.load())
-        return;
-    if (m_debug.load())
-        debugLog(QStringLiteral("processSerialRead%1 waiting for ready data: length:[%2 - %3]")
-                     .arg(QLatin1String(channel))
-                     .arg(length)
-                     .arg(hexBytes(bytes, length)));
-    for (int i = 0; i < length; ++i) {
-        if (bytes[i] == readyByte && !m_microHamReady.exchange(true)) {
-            microHamIsReady(channel);
-            return;
-        }
-    }
-}
-
-// The WinKeyer's speed pot spans 5 to 50 words a minute; it is asked for
-// its position once the device is ready.
-void PortRouter::microHamIsReady(const char *channel)
-{
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_openStarted).count();
-    debugLog(QStringLiteral("microHamIsReady: %1 device is ready in %2 seconds")
-                 .arg(QLatin1String(channel))
-                 .arg(seconds, 0, 'f', 2));
-    if (winkeyWrite < 0)
-        return;
-    doPause(0.1);
-    writeWinkey(QByteArray("\x05\x05\x2D\xFF", 4));
-    doPause(0.05);
-    writeWinkey(QByteArray(1, char(0x07)));
-}
-
-void PortRouter::deliverWinkey(const std::uint8_t *bytes, int length)
-{
-    for (int i = 0; i < length; ++i) {
-        const WinkeyEvent event = decodeWinkeyByte(bytes[i]);
-        switch (event.kind) {
-        case WinkeyEvent::Status:
-            if (event.value == 0 && m_hooks.pollingDisabled && m_hooks.pollingDisabled() && m_hooks.cwSendingEnded)
-                m_hooks.cwSendingEnded();
-            break;
-        case WinkeyEvent::Speed:
-            if (m_debug.load())
-                debugLog(QStringLiteral("WINKEYPORT:speed:[%1]").arg(bytes[i], 0, 16));
-            if (m_hooks.speedChanged)
-                m_hooks.speedChanged(event.value);
-            break;
-        case WinkeyEvent::Echo:
-            if (m_hooks.echoedCharacter)
-                m_hooks.echoedCharacter(char(event.value));
-            break;
-        }
-    }
 }

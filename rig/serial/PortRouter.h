@@ -1,11 +1,14 @@
 #pragma once
 
+#include "rig/core/RouterChannels.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <chrono>
@@ -20,7 +23,7 @@
 // The router's two FIFOs live in one folder ("/tmp" unless set otherwise).
 // Only FIFOs that belong to this user and sit in that folder are opened, and
 // never through a link, so another user cannot hand us a file of theirs.
-class PortRouter
+class PortRouter : public RouterChannels
 {
 public:
     static constexpr const char *routerReadName = "microHamRouterRead";
@@ -54,12 +57,19 @@ public:
         std::function<void()> pipeBroken;
         // Waits; tests pass one that returns at once.
         std::function<void(double seconds)> pause;
+        // Runs a job the seconds later on a background thread; tests pass
+        // one that records the delay and runs it at once.
+        std::function<void(double seconds, std::function<void()> job)> after;
     };
 
     explicit PortRouter(QString folder = QStringLiteral("/tmp"), Hooks hooks = {});
-    ~PortRouter();
+    ~PortRouter() override;
     PortRouter(const PortRouter &) = delete;
     PortRouter &operator=(const PortRouter &) = delete;
+
+    // Sets the hooks given; an empty member keeps the one set before. Only
+    // while no device is open: the read thread calls them unlocked.
+    void addHooks(const Hooks &hooks);
 
     void setFolder(const QString &folder);
     QString folder() const;
@@ -81,8 +91,14 @@ public:
     int radioReadDescriptor() const { return radioRead; }
     int radioWriteDescriptor() const { return radioWrite; }
     bool microHamReady() const { return m_microHamReady.load(); }
-    // Writes to the WinKey channel; false when it is closed or gone.
-    bool writeWinkey(const QByteArray &bytes);
+    // RouterChannels: the WinKey and control channels.
+    bool winkeyChannelOpen() const override;
+    int winkeyWriteDescriptor() const override;
+    bool writeWinkey(const QByteArray &bytes) override;
+    void requestSpeedPot() override;
+    bool controlChannelOpen() const override;
+    bool writeControl(const QByteArray &bytes) override;
+    bool bandDecodingEnabled() const override { return m_bandDecoding.load(); }
     // Writes "1" (on) or "0" to the PTT or CW channel; false when that
     // channel is not open.
     bool writeKeyingChannel(RequestCode channel, bool on);
@@ -95,13 +111,6 @@ public:
     static std::uint8_t microHamRadioCode(int radioType);
     static QByteArray configurationMessage(int baud, int stopBitsIndex, bool mk2Decoding, std::uint8_t radioCode,
                                            std::uint8_t icomAddress);
-    // What one WinKeyer byte means.
-    struct WinkeyEvent
-    {
-        enum Kind { Status, Speed, Echo } kind;
-        int value;
-    };
-    static WinkeyEvent decodeWinkeyByte(std::uint8_t byte);
 
 private:
     struct Pair
@@ -121,11 +130,15 @@ private:
     void closeAll();
     void startRouterReadChannels();
     void stopRouterReadChannels();
+    struct ReadChannel;
     void readChannels(int wakeFd);
-    void deliverKeying(const char *channel, const std::uint8_t *bytes, int length);
+    // False once the channel has ended or failed.
+    bool readChannel(const ReadChannel &channel);
+    void deliverKeying(const ReadChannel &channel, const std::uint8_t *bytes, int length);
     void deliverWinkey(const std::uint8_t *bytes, int length);
     void microHamIsReady(const char *channel);
     void doPause(double seconds) const;
+    void doAfter(double seconds, std::function<void()> job) const;
 
     mutable std::mutex m_folderMutex;
     QString m_folder;
@@ -140,10 +153,21 @@ private:
     int controlRead = -1, controlWrite = -1;
     int radioRead = -1, radioWrite = -1;
     std::atomic<bool> m_microHamReady{false};
+    std::atomic<bool> m_bandDecoding{false};
+    // Counts the openings: a set-up queued for one never writes to the next.
+    std::atomic<unsigned> m_openings{0};
+    // A queued set-up holds this while it runs; the destructor clears it.
+    struct Liveness
+    {
+        std::mutex mutex;
+        bool alive = true;
+    };
+    std::shared_ptr<Liveness> m_liveness = std::make_shared<Liveness>();
     std::atomic<bool> _pipe_broken_message{false};
     std::chrono::steady_clock::time_point m_openStarted;
-    // Held by the keying and WinKey writes and by the close of the channels.
-    std::mutex m_winkeyMutex;
+    // Held by the keying, WinKey and control writes and by the close of the
+    // channels.
+    mutable std::mutex m_winkeyMutex;
     std::thread m_readThread;
     int m_wakeFd = -1;
 };

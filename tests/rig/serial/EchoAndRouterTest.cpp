@@ -94,13 +94,3 @@ TEST(PortRouterProtocol, RadioCodesCoverTheListedModelsOnly)
     EXPECT_EQ(PortRouter::requestCodeForDevice(QStringLiteral("digiKEYER")), 131);
     EXPECT_EQ(PortRouter::requestCodeForDevice(QStringLiteral("/dev/ttyUSB0")), 0);
 }
-
-TEST(PortRouterProtocol, WinkeyBytesAreStatusSpeedOrEcho)
-{
-    const PortRouter::WinkeyEvent speed = PortRouter::decodeWinkeyByte(0x8A);
-    EXPECT_EQ(speed.kind, PortRouter::WinkeyEvent::Speed);
-    EXPECT_EQ(speed.value, 15);
-    EXPECT_EQ(PortRouter::decodeWinkeyByte(0xC0).kind, PortRouter::WinkeyEvent::Status);
-    EXPECT_EQ(PortRouter::decodeWinkeyByte(0xC0).value, 0);
-    EXPECT_EQ(PortRouter::decodeWinkeyByte('E').kind, PortRouter::WinkeyEvent::Echo);
-}

@@ -4,6 +4,7 @@
 #include "rig/serial/PortRouter.h"
 #include "rig/serial/RadioConnectionChecks.h"
 #include "rig/serial/SerialRadioLink.h"
+#include "tests/rig/serial/RouterTestPeers.h"
 #include "tests/rig/serial/SerialTestPeers.h"
 #include "tests/support/LogCapture.h"
 
@@ -15,42 +16,6 @@
 namespace {
 
 int routerTypeOf(const char *title) { return RadioModelTable::typeOfTitle(QLatin1String(title)).value_or(-1); }
-
-// tests/rig/serial/fake_router.py with its FIFOs in a short folder of its own.
-class FakeRouter
-{
-public:
-    explicit FakeRouter(const QString &folder, const QString &devices, const QString &mode = QString())
-        : m_log(folder + QStringLiteral("/router.log"))
-    {
-        QStringList arguments{TestEnvironment::sourceDir() + QStringLiteral("/tests/rig/serial/fake_router.py"), folder,
-                              m_log, devices};
-        if (!mode.isEmpty())
-            arguments << mode;
-        m_process.start(PythonTestServer::interpreter(), arguments);
-        m_ready = m_process.waitForStarted(TestWait::limitMs) && m_process.waitForReadyRead(TestWait::limitMs)
-                  && m_process.readLine().trimmed() == "ready";
-    }
-    ~FakeRouter() { stop(); }
-    void stop()
-    {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    bool isReady() const { return m_ready; }
-    QStringList log() const
-    {
-        QFile file(m_log);
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-
-private:
-    QString m_log;
-    QProcess m_process;
-    bool m_ready = false;
-};
 
 class Router : public ::testing::Test
 {
