@@ -406,6 +406,20 @@ public:
     void sendWKUSBCW(const QString &text);
     void clearWinKeyerBuffer();
     bool winKeyerBusy() const;
+    // The start-up handshake on the open PTT/keyer port (blocks up to about
+    // 4 s: never on the main thread) and the host close; the port opener
+    // and closer call them through the keying hooks.
+    bool initWKUSB();
+    void closeWKUSB();
+    // A speed change for the WinKeyer, written on the CW send queue.
+    void setWKUSBSpeedQueued(int wordsPerMinute);
+    bool winKeyerChannelRunning() const;
+Q_SIGNALS:
+    // The WinKeyer's speed pot moved; the keyer's speed already follows.
+    // Main thread.
+    void cwSpeedFromWinKeyer(int wordsPerMinute);
+
+public:
 
     // ---- Port router channels (MyRadioControllerRouter.cpp) ----
     // The keyer's batches for CW method 3, through the router's WinKey channel.
@@ -575,6 +589,10 @@ private:
     // ---- Rig window tuning controls: private ----
 
     // ---- WinKeyer: private ----
+    class WinKeyerLink;
+    struct WinKeyerParts;
+    std::shared_ptr<WinKeyerParts> makeWinKeyer();
+    void setKeyerSpeed(int wordsPerMinute);
 
     // ---- Port router channels: private ----
 
@@ -714,6 +732,9 @@ private:
     // ---- Rig window tuning controls: state ----
 
     // ---- WinKeyer: state ----
+    // Made last and so gone first: its read channel stops before the keyer
+    // and the queues it reports to.
+    std::shared_ptr<WinKeyerParts> m_winKeyer = makeWinKeyer();
 
     // ---- Port router channels: state ----
 

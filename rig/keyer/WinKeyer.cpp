@@ -133,14 +133,20 @@ bool WinKeyer::initWKUSB(int savedWordsPerMinute)
 
 void WinKeyer::startWKUSBChannel()
 {
+    // Started under the keying lock: the port cannot close between the
+    // check and the start, and its closer stops the channel before closing.
     int descriptor = -1;
-    if (!m_host.withKeyerPort([&](int fd) { descriptor = fd; })) {
+    bool started = false;
+    const bool usable = m_host.withKeyerPort([&](int fd) {
+        descriptor = fd;
+        started = m_channel.start(
+            fd, [this](const QByteArray &bytes) { processDelivery(bytes); },
+            [this](const QString &error) { channelEnded(error); });
+    });
+    if (!usable) {
         debugLog(QStringLiteral("startWKUSBReadChannel ptt_fd is closed"));
         return;
     }
-    const bool started = m_channel.start(
-        descriptor, [this](const QByteArray &bytes) { processDelivery(bytes); },
-        [this](const QString &error) { channelEnded(error); });
     if (!started) {
         debugLog(QStringLiteral("startWKUSBReadChannel no wkusbChannel"));
         return;
