@@ -1,4 +1,3 @@
-#include "platform/DispatchQueue.h"
 #include "rig/keyer/WinKeyer.h"
 #include "rig/keyer/WinKeyerHost.h"
 #include "tests/rig/keyer/WinKeyerTestPeers.h"
@@ -19,7 +18,6 @@ class RecordingHost : public WinKeyerHost
 public:
     ~RecordingHost() override
     {
-        m_sendQueue->drain();
         if (fd >= 0)
             ::close(fd);
     }
@@ -36,7 +34,8 @@ public:
         io(fd);
         return true;
     }
-    void runOnSendQueue(std::function<void()> job) override { m_sendQueue->async(std::move(job)); }
+    // In order on the caller's thread: the keyer's ordering is what counts.
+    void runOnSendQueue(std::function<void()> job) override { job(); }
     void batchEnded() override { ++ended; }
     void speedFromPot(int wordsPerMinute) override { potSpeed = wordsPerMinute; }
     void showKeyed(const QString &text) override
@@ -68,7 +67,6 @@ public:
 
 private:
     std::recursive_mutex m_portMutex;
-    DispatchQueuePtr m_sendQueue = DispatchQueue::createSerial(QStringLiteral("test.winkeyer.send"));
     mutable std::mutex m_textMutex;
     QString m_keyed;
     QString m_problems;
