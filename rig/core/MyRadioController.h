@@ -436,6 +436,20 @@ public:
     void sendWKUSBCW(const QString &text);
     void clearWinKeyerBuffer();
     bool winKeyerBusy() const;
+    // The start-up handshake on the open PTT/keyer port (blocks up to about
+    // 4 s: never on the main thread) and the host close; the port opener
+    // and closer call them through the keying hooks.
+    bool initWKUSB();
+    void closeWKUSB();
+    // A speed change for the WinKeyer, written on the CW send queue.
+    void setWKUSBSpeedQueued(int wordsPerMinute);
+    bool winKeyerChannelRunning() const;
+Q_SIGNALS:
+    // The WinKeyer's speed pot moved; the keyer's speed already follows.
+    // Main thread.
+    void cwSpeedFromWinKeyer(int wordsPerMinute);
+
+public:
 
     // ---- Port router channels (MyRadioControllerRouter.cpp) ----
     // The keyer's batches for CW method 3, through the router's WinKey channel.
@@ -652,6 +666,10 @@ private:
     void sendHertzFromTuningControl(std::uint64_t hertz);
 
     // ---- WinKeyer: private ----
+    class WinKeyerLink;
+    struct WinKeyerParts;
+    std::shared_ptr<WinKeyerParts> makeWinKeyer();
+    void setKeyerSpeed(int wordsPerMinute);
 
     // ---- Port router channels: private ----
     bool routerBandDecodingOn() const;
@@ -800,6 +818,9 @@ private:
     std::function<void(double, std::function<void()>)> m_tuningTimer;
 
     // ---- WinKeyer: state ----
+    // Made last and so gone first: its read channel stops before the keyer
+    // and the queues it reports to.
+    std::shared_ptr<WinKeyerParts> m_winKeyer = makeWinKeyer();
 
     // ---- Port router channels: state ----
     std::atomic<class RouterChannels *> m_routerChannels{nullptr};

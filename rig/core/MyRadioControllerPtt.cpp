@@ -280,8 +280,9 @@ bool MyRadioController::openLineKeyingPort(const KeyingSettings &settings)
     return open;
 }
 
-// A WinKeyer needs a port of its own; its handshake runs on the main queue
-// once the device has settled, and a keyer that does not answer closes it.
+// A WinKeyer needs a port of its own; its handshake runs on its own queue
+// once the device has settled (it can wait 4 s: never on the main thread),
+// and a keyer that does not answer closes it.
 bool MyRadioController::openWinKeyerPort(const KeyingSettings &settings)
 {
     if (samePorts(settings.pttPortName, settings.rigPortName)) {
@@ -301,7 +302,7 @@ bool MyRadioController::openWinKeyerPort(const KeyingSettings &settings)
     if (open) {
         std::weak_ptr<int> alive = m_lifetime;
         const QString port = settings.pttPortName;
-        DispatchQueue::main()->after(keyingWinKeyerStartDelay, [this, alive, port] {
+        m_queues.wkusbInit->after(keyingWinKeyerStartDelay, [this, alive, port] {
             if (!alive.lock())
                 return;
             std::function<bool()> init;
@@ -311,9 +312,12 @@ bool MyRadioController::openWinKeyerPort(const KeyingSettings &settings)
             }
             if (init && init())
                 return;
-            UserAlertPresenter::presentWarning(QStringLiteral("Unable to Init WKUSB."),
-                                               QStringLiteral("WKUSB Port: %1").arg(port), QStringLiteral("openPTTPort"));
-            closePTTPort();
+            onMain([this, port] {
+                UserAlertPresenter::presentWarning(QStringLiteral("Unable to Init WKUSB."),
+                                                   QStringLiteral("WKUSB Port: %1").arg(port),
+                                                   QStringLiteral("openPTTPort"));
+                closePTTPort();
+            });
         });
     }
     enableKeyer(open, open);

@@ -1,17 +1,126 @@
 #include "rig/core/MyRadioController.h"
 
+#include "core/ThreadChecks.h"
 #include "platform/DebugLog.h"
+#include "platform/Preferences.h"
+#include "rig/keyer/CwKeyer.h"
+#include "rig/keyer/WinKeyer.h"
+#include "rig/keyer/WinKeyerHost.h"
 
-// The WinKeyer on the PTT/keyer port (CW method 4).
+#include <QColor>
+
+// The WinKeyer on the PTT/keyer port (CW method 4): rig/keyer's WinKeyer
+// does the talking; the controller gives it the port under the keying lock,
+// the CW send queue and the keyer's outputs.
+
+namespace {
+
+constexpr int winKeyerDefaultSpeed = 24;
+
+} // namespace
+
+class MyRadioController::WinKeyerLink : public WinKeyerHost
+{
+public:
+    explicit WinKeyerLink(MyRadioController &rig) : m_rig(rig) {}
+
+    bool withKeyerPort(const std::function<void(int)> &io) override
+    {
+        std::lock_guard keying(m_rig.m_keying.mutex);
+        if (!m_rig.keyerPortPresent())
+            return false;
+        io(m_rig.ptt_fd);
+        return true;
+    }
+    void runOnSendQueue(std::function<void()> job) override { m_rig.m_queues.sendCW->async(std::move(job)); }
+    void batchEnded() override { m_rig.cwSending(false); }
+    void speedFromPot(int wordsPerMinute) override
+    {
+        m_rig.onMain([rig = &m_rig, wordsPerMinute] {
+            rig->setKeyerSpeed(wordsPerMinute);
+            emit rig->cwSpeedFromWinKeyer(wordsPerMinute);
+        });
+    }
+    void showKeyed(const QString &text) override { m_rig.appendStatusString(text, QColor(), true); }
+    void showProblem(const QString &text) override { m_rig.appendStatusString(text, QColor(Qt::red), true); }
+    bool debugMode() override { return m_rig.debug(); }
+
+private:
+    MyRadioController &m_rig;
+};
+
+struct MyRadioController::WinKeyerParts
+{
+    explicit WinKeyerParts(MyRadioController &rig) : link(rig), keyer(link), rig(rig) {}
+    ~WinKeyerParts()
+    {
+        // A handshake under way uses the keyer to its end.
+        if (rig.m_queues.wkusbInit)
+            rig.m_queues.wkusbInit->drain(std::chrono::seconds(10));
+    }
+    WinKeyerLink link;
+    WinKeyer keyer;
+    MyRadioController &rig;
+};
+
+std::shared_ptr<MyRadioController::WinKeyerParts> MyRadioController::makeWinKeyer()
+{
+    KeyingHooks hooks;
+    hooks.initWKUSB = [this] { return initWKUSB(); };
+    hooks.closeWKUSB = [this] { closeWKUSB(); };
+    setKeyingHooks(std::move(hooks));
+    return std::make_shared<WinKeyerParts>(*this);
+}
+
+void MyRadioController::setKeyerSpeed(int wordsPerMinute)
+{
+    if (!m_keyer)
+        return;
+    KeyerSettings settings = m_keyer->settings();
+    settings.wordsPerMinute = wordsPerMinute;
+    m_keyer->setSettings(settings);
+}
+
+bool MyRadioController::initWKUSB()
+{
+    if (DispatchQueue::isMainThread())
+        threadCheckWarning();
+    // The stored preferences: the rig's own copy belongs to the main thread.
+    bool isNumber = false;
+    const double stored = Preferences().value(QStringLiteral("cw_speed")).toString().trimmed().toDouble(&isNumber);
+    const int speed = isNumber && stored >= 1 ? int(stored) : winKeyerDefaultSpeed;
+    setKeyerSpeed(speed);
+    return m_winKeyer->keyer.initWKUSB(speed);
+}
+
+void MyRadioController::closeWKUSB()
+{
+    const int speed = m_winKeyer->keyer.speed();
+    // The speed the keyer ended on is the next session's start.
+    Preferences().setInt(QStringLiteral("cw_speed"), speed);
+    onMain([this, speed] { m_prefs.set(QStringLiteral("cw_speed"), speed); });
+    m_winKeyer->keyer.closeWKUSB();
+}
+
+void MyRadioController::setWKUSBSpeedQueued(int wordsPerMinute)
+{
+    m_winKeyer->keyer.setWKUSBSpeedQueued(wordsPerMinute);
+}
+
+bool MyRadioController::winKeyerChannelRunning() const { return m_winKeyer->keyer.channelRunning(); }
 
 void MyRadioController::sendWKUSBCW(const QString &text)
 {
-    // No WinKeyer sender: the batch ends at once so the poll does not stay
-    // paused for it.
-    debugLog(QStringLiteral("sendWKUSBCW: no WinKeyer sender; %1 characters not sent").arg(text.size()));
-    cwSending(false);
+    // Nothing written (no port, a refused text): the batch is over now, or
+    // the poll would stay paused for an end that never comes.
+    if (!m_winKeyer->keyer.sendWKUSBCW(text))
+        cwSending(false);
 }
 
-void MyRadioController::clearWinKeyerBuffer() {}
+void MyRadioController::clearWinKeyerBuffer()
+{
+    if (wkusbKeying())
+        m_winKeyer->keyer.clearBuffer();
+}
 
-bool MyRadioController::winKeyerBusy() const { return false; }
+bool MyRadioController::winKeyerBusy() const { return m_winKeyer->keyer.busy(); }
