@@ -121,6 +121,8 @@ void MyRadioController::clearWinKeyerBuffer()
 {
     if (wkusbKeying())
         m_winKeyer->keyer.clearBuffer();
+    else if (routerKeying())
+        clearRouterWinKeyerBuffer();
 }
 
 bool MyRadioController::winKeyerBusy() const { return m_winKeyer->keyer.busy(); }
