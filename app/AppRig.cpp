@@ -3,6 +3,7 @@
 #include "app/AppController.h"
 #include "app/AppFlexRig.h"
 #include "app/AppFolders.h"
+#include "app/AppRigExtras.h"
 #include "app/AppSetUpOperations.h"
 #include "app/AppSdrDiscovery.h"
 #include "app/AppSettings.h"
@@ -383,6 +384,7 @@ AppRig::AppRig(AppController &app) : m_app(app)
     // ---- Voice keyer ----
 
     // ---- Memories and scan list ----
+    m_extras = std::make_unique<AppRigExtras>(app);
 
     // ---- Visual band scan and radio-set table ----
 

@@ -101,6 +101,7 @@ private:
     // ---- Voice keyer ----
 
     // ---- Memories and scan list ----
+    std::unique_ptr<class AppRigExtras> m_extras; // the memory list and the scan list
 
     // ---- Visual band scan and radio-set table ----
 };
