@@ -2,7 +2,6 @@
 
 #include "rig/extras/ScanListDataSource.h"
 
-#include <QDoubleValidator>
 #include <QDragMoveEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,6 +13,7 @@
 #include <QSignalBlocker>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -84,7 +84,6 @@ ScanListWindow::ScanListWindow(ScanListDataSource &source, QWidget *parent) : QW
     controls->addWidget(new QLabel(QStringLiteral("Delay (s):"), this));
     m_delayField = new QLineEdit(source.delayText(), this);
     m_delayField->setObjectName(QStringLiteral("scanDelayTextField"));
-    m_delayField->setValidator(new QDoubleValidator(0.0, 1e6, 3, m_delayField));
     m_delayField->setMaximumWidth(80);
     controls->addWidget(m_delayField);
     const auto addButton = [&](const QString &title, auto action) {
