@@ -49,6 +49,8 @@ AppRigExtras::~AppRigExtras()
     delete m_panel.data();
 }
 
+MemoriesPanel *AppRigExtras::memoriesPanel() const { return m_panel; }
+
 void AppRigExtras::addMemoriesPage()
 {
     QWidget *page = m_app.mainTabs().pageContentView(MainTabs::MemoriesPage);

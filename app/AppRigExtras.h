@@ -20,7 +20,7 @@ public:
     ~AppRigExtras();
 
     RigExtrasController &controller() const { return *m_controller; }
-    MemoriesPanel *memoriesPanel() const { return m_panel; }
+    MemoriesPanel *memoriesPanel() const;
     ScanListWindow *scanListWindow() const { return m_scanWindow.get(); }
     QAction *scanListMenuItem() const { return m_scanListItem; }
 
