@@ -7,6 +7,7 @@
 #include "app/AppFolders.h"
 #include "app/AppRigVoice.h"
 #include "app/AppRigRouter.h"
+#include "app/AppRigExtras.h"
 #include "app/AppSetUpOperations.h"
 #include "app/AppSdrDiscovery.h"
 #include "app/AppSettings.h"
@@ -390,6 +391,7 @@ AppRig::AppRig(AppController &app) : m_app(app)
     m_voice = std::make_unique<AppRigVoice>(app, *m_controller);
 
     // ---- Memories and scan list ----
+    m_extras = std::make_unique<AppRigExtras>(app);
 
     // ---- Visual band scan and radio-set table ----
     m_scanAndSets = std::make_unique<AppRigScanAndSets>(app, *m_controller, *m_link);

@@ -104,6 +104,7 @@ private:
     std::unique_ptr<class AppRigVoice> m_voice;
 
     // ---- Memories and scan list ----
+    std::unique_ptr<class AppRigExtras> m_extras; // the memory list and the scan list
 
     // ---- Visual band scan and radio-set table ----
     std::unique_ptr<class AppRigScanAndSets> m_scanAndSets;

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QWidget>
+
+class MemoriesDataSource;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTableView;
+
+// The Memories page: the memory table (a double click tunes the row), the
+// file's path, the New, Delete, Tune, Defaults and Load buttons, the status
+// line and the table's context menu. Rows are dragged from here to the scan
+// list.
+class MemoriesPanel : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit MemoriesPanel(MemoriesDataSource &source, QWidget *parent = nullptr);
+
+    QTableView *memoriesTable() const { return m_table; }
+    QLineEdit *pathTextField() const { return m_pathField; }
+    QLabel *mainStatusField() const { return m_statusField; }
+    QMenu *memoriesContextMenu() const { return m_contextMenu; }
+    QPushButton *button(const QString &title) const;
+
+    // The Load button's choice, without its open panel.
+    void loadMemoryFileChosen(const QString &path);
+
+private:
+    int selectedRow() const;
+    QList<int> selectedRows() const;
+    void loadMemoryFile();
+    void showContextMenu(const QPoint &position);
+
+    MemoriesDataSource &m_source;
+    QTableView *m_table = nullptr;
+    QLineEdit *m_pathField = nullptr;
+    QLabel *m_statusField = nullptr;
+    QMenu *m_contextMenu = nullptr;
+};
