@@ -1,4 +1,5 @@
 #include "app/AppRig.h"
+#include "app/AppRigSettings.h"
 
 #include "app/AppController.h"
 #include "app/AppFlexRig.h"
@@ -371,6 +372,7 @@ AppRig::AppRig(AppController &app) : m_app(app)
     if (!k.modeMapping)
         k.modeMapping = &m_controller->logModeMappingDataSource();
     // ---- Rig window settings actions ----
+    m_settingsActions = std::make_unique<AppRigSettings>(app, *m_controller);
 
     // ---- Rig window tuning controls ----
 

@@ -109,6 +109,16 @@ public:
     void stopVisualScan();
 
     // ---- Rig window settings actions ----
+    // What the window shows of the radio: connected or not, and what the
+    // connected model can do. The tuning controls follow tuningControlsEnabled.
+    struct ConnectionLook
+    {
+        bool connected = false;
+        bool split = false;
+        bool volumeAndSquelch = false;
+        bool secondReceiver = false;
+    };
+    void showConnectionLook(const ConnectionLook &look);
 
     // ---- Rig window tuning controls ----
 
@@ -129,6 +139,9 @@ signals:
     void frequencyStepped(bool up);
 
     // ---- Rig window settings actions: signals ----
+    // The tuning controls are usable (a radio is connected); the volume and
+    // squelch controls only when the model has them too.
+    void tuningControlsEnabled(bool connected, bool volumeAndSquelch);
 
     // ---- Rig window tuning controls: signals ----
 

@@ -79,10 +79,12 @@ public:
     bool openEchoPort(const QString &name, int baud) override
     {
         add(QStringLiteral("echo:%1@%2").arg(name).arg(baud));
+        echoOpen = true;
         return true;
     }
-    void closeEchoPort() override {}
-    bool echoPortIsOpen() const override { return false; }
+    void closeEchoPort() override { echoOpen = false; }
+    bool echoPortIsOpen() const override { return echoOpen; }
+    std::atomic<bool> echoOpen{false};
     void echoFrequency(const QString &, std::uint8_t, std::uint64_t, int, bool) override {}
 
     QStringList calls() const

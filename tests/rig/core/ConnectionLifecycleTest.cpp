@@ -32,10 +32,11 @@ TEST_F(ConnectionLifecycle, ARadioAnsweringOnTheThirdTryIsAcceptedAndPolled)
     EXPECT_TRUE(rig->window()->modeDisplayPopUp()->itemData(0, Qt::FontRole).value<QFont>().bold());
     EXPECT_FALSE(rig->window()->modeDisplayPopUp()->itemData(11, Qt::FontRole).value<QFont>().bold());
     EXPECT_EQ(rig->savedPort(), QStringLiteral("/dev/ttyUSB0"));
+    DispatchQueue::main()->drain();
     RigSettingsPanel *panel = rig->window()->settingsPanel();
     EXPECT_EQ(panel->rigControlToolTip(), QStringLiteral("Kenwood TS-2000 is connected"));
     EXPECT_TRUE(panel->radioPortNamePopUp()->toolTip().startsWith(QStringLiteral("Choose the USB/Serial adapter")));
-    EXPECT_EQ(panel->rigControlTitle(), QStringLiteral("Rig control"));
+    EXPECT_EQ(panel->rigControlTitle(), QStringLiteral("Kenwood TS-2000"));
     EXPECT_TRUE(rig->window()->radioControlsEnabled());
 }
 
@@ -126,7 +127,7 @@ TEST_F(ConnectionLifecycle, AMissingPortNameOrAPortThatWillNotOpenLeavesRigContr
     EXPECT_EQ(alerts.last(), QStringLiteral("Unable to Open Radio Port.|Kenwood TS-2000 on port /dev/ttyUSB9\n2 - No such file or directory"));
     EXPECT_EQ(beeps, 1);
     EXPECT_FALSE(rig->window()->radioControlsEnabled());
-    EXPECT_EQ(rig->window()->settingsPanel()->rigControlTitle(), QStringLiteral("Rig control"));
+    EXPECT_EQ(rig->window()->settingsPanel()->rigControlTitle(), QStringLiteral("Radio NOT Connected"));
     EXPECT_EQ(link.tries.load(), 0);
 }
 
