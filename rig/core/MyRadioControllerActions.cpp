@@ -11,10 +11,7 @@
 #include "rig/core/RigSettingsRules.h"
 #include "rig/core/RigWindow.h"
 
-#include <QComboBox>
 #include <QFileInfo>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPointer>
 #include <algorithm>
 
@@ -100,10 +97,9 @@ void MyRadioController::adjustPortTypeControlVisibility()
         "",
         ""};
     panel->setPortNameToolTip(tr(portToolTips[type]));
-    QLineEdit *address = panel->radioTCPTextField();
-    address->setToolTip(takesAddress(type) ? tr("Choose the host:port to connect") : QString());
-    address->setPlaceholderText(type == RigPreferences::Rigctld ? QStringLiteral("127.0.0.1:4532") : QString());
-    m_window->tciVersionTextField()->setVisible(type == RigPreferences::TciServer);
+    panel->setTcpAddressHints(takesAddress(type) ? tr("Choose the host:port to connect") : QString(),
+                              type == RigPreferences::Rigctld ? QStringLiteral("127.0.0.1:4532") : QString());
+    m_window->showTciVersionField(type == RigPreferences::TciServer);
 }
 
 // ---- The actions ----

@@ -9,8 +9,6 @@
 #include "rig/core/RigSettingsPanel.h"
 #include "rig/core/RigWindow.h"
 
-#include <QComboBox>
-
 QStringList MyRadioController::serialPorts() const
 {
     return RadioPortList::findPorts(m_services.devRoot,
@@ -44,8 +42,7 @@ void MyRadioController::loadControlsForRadioPortType()
     case RigPreferences::RawTcp:
         panel->setTcpAddressText(Preferences().stringValue(QStringLiteral("radio_tcp_address"), QString()));
         // rigctld answers only as the "Hamlib NET rigctl" model.
-        if (type == RigPreferences::Rigctld && panel->hasDrivers()
-            && panel->radioDriverPopUp()->count() > RadioModelTable::hamlibType) {
+        if (type == RigPreferences::Rigctld && panel->driverCount() > RadioModelTable::hamlibType) {
             panel->selectDriverType(RadioModelTable::hamlibType);
             applySelectedDriver();
         }

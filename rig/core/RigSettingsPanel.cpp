@@ -422,6 +422,14 @@ void RigSettingsPanel::selectPortTypeTitle(const QString &title)
 
 bool RigSettingsPanel::hasDrivers() const { return m_driver->count() > 0; }
 
+int RigSettingsPanel::driverCount() const { return m_driver->count(); }
+
+void RigSettingsPanel::setTcpAddressHints(const QString &toolTip, const QString &placeholder)
+{
+    m_tcpAddress->setToolTip(toolTip);
+    m_tcpAddress->setPlaceholderText(placeholder);
+}
+
 void RigSettingsPanel::setControlEnabled(const QString &key, bool on)
 {
     if (QWidget *control = m_controls.value(key))

@@ -68,6 +68,9 @@ public:
     bool hasPortTypes() const;
     void selectPortTypeTitle(const QString &title);
     bool hasDrivers() const;
+    int driverCount() const;
+    // The address field's tool tip and the example it shows while empty.
+    void setTcpAddressHints(const QString &toolTip, const QString &placeholder);
     bool isChecked(const QString &key) const;
     // Enables the control bound to a key; none: nothing happens.
     void setControlEnabled(const QString &key, bool on);

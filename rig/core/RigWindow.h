@@ -119,6 +119,8 @@ public:
         bool secondReceiver = false;
     };
     void showConnectionLook(const ConnectionLook &look);
+    // The TCI server's version is shown with the TCI port type only.
+    void showTciVersionField(bool shown);
 
     // ---- Rig window tuning controls ----
 

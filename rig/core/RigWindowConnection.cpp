@@ -28,3 +28,5 @@ void RigWindow::showConnectionLook(const ConnectionLook &look)
     }
     emit tuningControlsEnabled(look.connected, look.connected && look.volumeAndSquelch);
 }
+
+void RigWindow::showTciVersionField(bool shown) { m_tciVersion->setVisible(shown); }
