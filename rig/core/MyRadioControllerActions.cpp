@@ -220,6 +220,8 @@ void MyRadioController::echoFormatButtonChanged()
         m_echoIcomAddress = isHex && address <= 0xFF ? std::uint8_t(address) : std::uint8_t(0);
     }
     applyControlRules();
+    // The baud and the port are kept with the rest of the settings.
+    saveRadioPrefs();
     const bool open = !echoFormatIsOff(format);
     if (open && portName == panel->portNameText()) {
         UserAlertPresenter::presentWarning(tr("Echo and Radio cannot share the same serial port"),
