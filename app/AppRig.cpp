@@ -1,4 +1,5 @@
 #include "app/AppRig.h"
+#include "app/AppRigSettings.h"
 
 #include "app/AppController.h"
 #include "app/AppRigScanAndSets.h"
@@ -376,6 +377,7 @@ AppRig::AppRig(AppController &app) : m_app(app)
     if (!k.modeMapping)
         k.modeMapping = &m_controller->logModeMappingDataSource();
     // ---- Rig window settings actions ----
+    m_settingsActions = std::make_unique<AppRigSettings>(app, *m_controller);
 
     // ---- Rig window tuning controls ----
     m_tuning = std::make_unique<AppRigTuning>(app, *m_controller);

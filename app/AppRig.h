@@ -89,6 +89,7 @@ private:
     QPointer<QAction> m_radioSetMenuItem;
 
     // ---- Rig window settings actions ----
+    std::unique_ptr<class AppRigSettings> m_settingsActions;
 
     // ---- Rig window tuning controls ----
     std::unique_ptr<class AppRigTuning> m_tuning;

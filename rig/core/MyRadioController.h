@@ -311,7 +311,7 @@ public:
     QStringList native_modes() const override { return m_radioModes; }
     bool radioHasModeIndex(int index) const override;
     bool debug() const override { return m_debug.load(); }
-    void setDebugState(bool on) override { m_debug.store(on); }
+    void setDebugState(bool on) override;
     QString mappedModeForString(const QString &mode) const override;
     QString mappedModeForNativeIndex(int index) const override;
     QString radioMappedUSBDMode() const override;
@@ -403,6 +403,54 @@ public:
     void emptyVisualScanReadings() override;
 
     // ---- Rig window settings actions (MyRadioControllerActions.cpp) ----
+    // The controls' look for the model, the port type and whether the radio
+    // is connected; any thread, the work on the main queue. The window's
+    // tuning controls follow RigWindow::tuningControlsEnabled.
+    void enableRadioControls(bool connected);
+    // Shows the port controls of the selected port type with their tool
+    // tips; a type outside 0-5 is logged and changes nothing. Main thread.
+    void adjustPortTypeControlVisibility();
+    // A settings control changed, named by its preference key: stores it and
+    // runs what the change needs (a restart, the echo port, the debug switch).
+    void settingsControlChanged(const QString &key);
+    void showHzCBChanged();
+    void setTimePopupChanged();
+    void k32ndRxButtonChanged();
+    // A new address restarts the radio (port types 4 and 5 only); the stored
+    // one typed again changes nothing.
+    void radioTCPTextFieldChanged();
+    void echoPortPopupChanged();
+    void virtualPortTextFieldChanged();
+    void echoFormatButtonChanged();
+    void radioDebugChanged();
+    void icomRequiresEchoButtonChanged();
+    // Saves the settings; with the radio on, closes it and reopens it after
+    // settingsRestartDelay. A change while a restart waits is only saved.
+    void radioPrefsChanged();
+    void silentRadioPrefsChanged();
+    void icomAddressChangedChanged();
+    // Split delay 10-5000 ms, power multiplier 0.001-1000: a value outside
+    // becomes the nearer limit with a beep; letters are refused, the stored
+    // value kept and shown again.
+    void splitDelayChanged();
+    void powerMultiplierPrefsChanged();
+    bool restartScheduled() const { return _saving_radio_prefs; }
+    static constexpr std::chrono::milliseconds settingsRestartDelay{2000};
+    // Runs the reopen once its delay has passed; default the main queue's
+    // timer. Tests hand their own to decide when the delay is over.
+    using RestartTimer = std::function<void(std::chrono::milliseconds, std::function<void()>)>;
+    void setRestartTimer(RestartTimer timer) { m_restartTimer = std::move(timer); }
+    // The controller's properties the rest of the program reads.
+    bool showHz() const { return m_megahertzFormatter.showHz(); }
+    qint64 radioPortType() const;
+    QString radioPortTypeString() const;
+    QString radioPortName() const;
+    QString pttMethodName() const;
+    QString cwMethodName() const;
+    QDateTime lastPoll() const { return fromMs(m_lastPoll); }
+    bool pseudoTerminal() const;
+    // The debug switch changed; the delegate passes it on to its command server.
+    Q_SIGNAL void radioDebugStateChanged(bool on);
 
     // ---- Rig window tuning controls (MyRadioControllerTuning.cpp) ----
     // The operator's tuning actions from the rig window's tuning pane and
@@ -563,7 +611,6 @@ private:
     void restoreRigControlTitle();
     void showIdentifiedToolTips(int portType, const QString &radioName);
     static QString adapterToolTip();
-    void enableRadioControls(bool enabled);
     void flexConnectedOnMain(const DriverStart &start, const RadioNetworkOpeners::FlexRadioRecord &radio);
     void finishFlexOpen(const DriverStart &start);
     QList<RadioNetworkOpeners::FlexRadioRecord> discoveredFlexRadios() const;
@@ -659,6 +706,14 @@ private:
     void onCWSendQueue(std::function<void()> job);
 
     // ---- Rig window settings actions: private ----
+    void applyRadioControls(bool connected);
+    // Stops the driver and closes the radio and PTT ports on the open/close
+    // queue, then runs the follow-up on the main queue.
+    void closeRadioForSettings(const QString &caller, std::function<void()> thenOnMain);
+    void scheduleRestartAfterClose();
+    // The field's number kept within the limits; false for no number.
+    bool limitNumberField(const QString &key, double low, double high, const QString &what);
+    void setEchoFormatOff();
 
     // ---- Rig window tuning controls: private ----
     void connectTuningControls();
@@ -810,6 +865,7 @@ private:
     std::function<void(bool)> m_applyRadioSetTableAppearance;
 
     // ---- Rig window settings actions: state ----
+    RestartTimer m_restartTimer;
 
     // ---- Rig window tuning controls: state ----
     FrequencySliderGesture m_sliderGesture; // main thread

@@ -285,6 +285,7 @@ void MyRadioController::closeRadioPort()
     const int portType = m_running.settings.portType;
     onMain([this, portType] {
         setRigControlOff();
+        enableRadioControls(false);
         m_window->settingsPanel()->setPortNameToolTip(adapterToolTip());
         // The network clients close on the main thread.
         if (portType == RigPreferences::TciServer && m_network.closeTciRadio

@@ -308,4 +308,3 @@ void MyRadioController::openSucceeded()
 
 void MyRadioController::restoreRigControlTitle() { m_window->settingsPanel()->setRigControlTitle(QString()); }
 
-void MyRadioController::enableRadioControls(bool enabled) { m_window->enableRadioControls(enabled); }

@@ -3,6 +3,7 @@
 #include "platform/DispatchQueue.h"
 #include "platform/DebugLog.h"
 #include "platform/Preferences.h"
+#include "rig/core/RadioModelTable.h"
 #include "rig/core/RadioPortList.h"
 #include "rig/core/RigServices.h"
 #include "rig/core/RigSettingsPanel.h"
@@ -18,7 +19,12 @@ QStringList MyRadioController::serialPorts() const
 // FlexRadio type the radios discovery has found.
 void MyRadioController::loadControlsForRadioPortType()
 {
-    switch (m_window->settingsPanel()->selectedPortType()) {
+    if (!DispatchQueue::isMainThread())
+        debugLog(QStringLiteral("loadControlsForRadioPortType: called off the main thread"));
+    RigSettingsPanel *panel = m_window->settingsPanel();
+    const int type = panel->selectedPortType();
+    debugLog(QStringLiteral("loadControlsForRadioPortType:index: %1 name: %2").arg(type).arg(panel->portTypeTitle()));
+    switch (type) {
     case RigPreferences::Serial:
         scanRadioPorts();
         break;
@@ -31,6 +37,15 @@ void MyRadioController::loadControlsForRadioPortType()
         break;
     case RigPreferences::TciServer:
         m_window->settingsPanel()->setPortNames(rigServices().tciServerNames());
+        break;
+    case RigPreferences::Rigctld:
+    case RigPreferences::RawTcp:
+        panel->setTcpAddressText(Preferences().stringValue(QStringLiteral("radio_tcp_address"), QString()));
+        // rigctld answers only as the "Hamlib NET rigctl" model.
+        if (type == RigPreferences::Rigctld && panel->driverCount() > RadioModelTable::hamlibType) {
+            panel->selectDriverType(RadioModelTable::hamlibType);
+            applySelectedDriver();
+        }
         break;
     default:
         break;

@@ -10,16 +10,14 @@
 #include "rig/core/RigWindow.h"
 
 #include <QPointer>
+#include <algorithm>
 
 void MyRadioController::connectSettingsPanel()
 {
     RigSettingsPanel *panel = m_window->settingsPanel();
     connect(panel, &RigSettingsPanel::driverChanged, this, &MyRadioController::radioDriverChanged);
     connect(panel, &RigSettingsPanel::portTypeChanged, this, &MyRadioController::radioPortTypeChanged);
-    connect(panel, &RigSettingsPanel::settingChanged, this, [this] {
-        saveUIToCurrentRadioSet();
-        saveRadioPrefs();
-    });
+    connect(panel, &RigSettingsPanel::settingChanged, this, &MyRadioController::settingsControlChanged);
     connect(panel, &RigSettingsPanel::ownKeyChanged, this, &MyRadioController::storeOwnKey);
     connect(panel, &RigSettingsPanel::rigControlClicked, this, [this] { openCloseRadio(QStringLiteral("vfo_enabled")); });
     connect(panel, &RigSettingsPanel::radioSetChosen, this, &MyRadioController::radioSetChangedToIndex);
@@ -54,9 +52,9 @@ void MyRadioController::readRadioPrefs()
     m_cwFontSize = panel->popupTitle(QStringLiteral("keyer_font_size_string")).toInt();
     selectRadioDriver(m_prefs.driverName());
     m_debug.store(m_prefs.boolValue(QStringLiteral("debug_state")));
-    m_window->showRigControlOn(m_prefs.rigControlOn());
-    applyControlRules();
     applyKeyerSettings();
+    applyControlRules();
+    enableRadioControls(false);
 }
 
 void MyRadioController::selectRadioDriver(const QString &title)
@@ -114,26 +112,71 @@ void MyRadioController::applyControlRules()
         loadDefaultIcomAddressIfBlank();
     RigSettingsRules::Inputs inputs;
     inputs.radioType = m_radioType;
-    inputs.portType = m_prefs.portType();
+    // The controls follow the pop-up's choice, saved or not yet.
+    const int shownType = m_window->settingsPanel()->selectedPortType();
+    inputs.portType = shownType >= 0 ? shownType : m_prefs.portType();
     inputs.capabilities = m_capabilities;
     inputs.echoFormat = m_prefs.text(QStringLiteral("echo_format"));
     inputs.connected = portIsOpen();
     inputs.started = m_started.load();
     inputs.routerAvailable = rigServices().routerFifosExist();
+    inputs.dtrRtsKeying = m_keyer && dtrRtsKeying();
+    inputs.wkusbKeying = m_keyer && wkusbKeying();
     m_window->settingsPanel()->applyRules(RigSettingsRules::compute(inputs));
 }
 
+// A new model renames the current set after it; a running radio is closed
+// (the operator switches it on again for the new model).
 void MyRadioController::radioDriverChanged()
 {
     applySelectedDriver();
+    const int index = _currentRadioSetIndex;
+    debugLog(QStringLiteral("radioDriverChanged:to %1 in set index %2 number: %3")
+                 .arg(m_radioDriverName)
+                 .arg(index)
+                 .arg(index + 1));
+    if (m_radioSets.isValidIndex(index)) {
+        RadioSettingObjectNew &set = m_radioSets[index];
+        set.settingName = m_radioDriverName.isEmpty() ? QStringLiteral("Radio %1 Setting").arg(index + 1)
+                                                      : QStringLiteral("%1 %2").arg(index + 1).arg(m_radioDriverName);
+        set.customName = set.settingName;
+    }
     saveUIToCurrentRadioSet();
+    if (m_radioSets.isValidIndex(index))
+        changeMenuTitleAtIndex(index, m_radioSets.at(index).customName);
+    if (_vfo.load()) {
+        closeRadioForSettings(QStringLiteral("radioDriverChanged"), [this] {
+            // Closed now: the not-connected look, whatever the radio was.
+            enableRadioControls(_vfo.load());
+            getRadioCapabilities();
+            saveRadioPrefs();
+        });
+    }
+    enableRadioControls(false);
+    getRadioCapabilities();
     saveRadioPrefs();
 }
 
 void MyRadioController::radioPortTypeChanged()
 {
     RigSettingsPanel *panel = m_window->settingsPanel();
-    const int type = panel->selectedPortType();
+    int type = panel->selectedPortType();
+    if (type < 0 || type >= RigPreferences::portTypeCount) {
+        // Only the pop-up's own items are port types: the nearer one is kept.
+        debugLog(QStringLiteral("radioPortTypeChanged: port type %1 is unknown").arg(type));
+        type = std::clamp(type, 0, RigPreferences::portTypeCount - 1);
+        panel->selectPortType(type);
+    }
+    const auto refresh = [this] {
+        enableRadioControls(_vfo.load());
+        getRadioCapabilities();
+        saveRadioPrefs();
+        adjustPortTypeControlVisibility();
+    };
+    if (_vfo.load())
+        closeRadioForSettings(QStringLiteral("radioPortTypeChanged"), refresh);
+    else
+        onMain(refresh);
     loadControlsForRadioPortType();
     RigPreferences shown = m_prefs;
     shown.set(QStringLiteral("radioport_type"), type);
@@ -158,16 +201,13 @@ void MyRadioController::saveRadioPrefs()
 
 void MyRadioController::writePrefsNow()
 {
-    _saving_radio_prefs = true;
     m_window->settingsPanel()->collectPrefs(m_prefs);
     m_radioDriverName = m_window->settingsPanel()->selectedDriverTitle();
     m_debug.store(m_prefs.boolValue(QStringLiteral("debug_state")));
-    m_window->showRigControlOn(m_prefs.rigControlOn());
     Preferences prefs;
     m_prefs.write(prefs);
     // The radio queue takes a changed split delay or tune order at once.
     refreshTuneSettingsFromPrefs();
-    applyControlRules();
     applyKeyerSettings();
-    _saving_radio_prefs = false;
+    applyControlRules();
 }

@@ -82,6 +82,8 @@ const QList<Key> &RigPreferences::keys()
         // The multiFLEX GUI client whose slices the rig follows; its pop-up
         // lists the radio's clients and binds on a choice.
         {"flex_selected_gui_client", K::Title, QString(), false},
+        // The frequency displays show the 1 Hz digit; its check box stores it.
+        {"radio_show_hertz_digit", K::Bool, false, false},
     };
     return list;
 }

@@ -58,6 +58,7 @@ const QHash<QString, QString> &labels()
         {"echo_format", "Echo format:"},
         {"echo_baud", "Echo baud rate:"},
         {"keyer_font_size_string", "Keyer font size:"},
+        {"radio_show_hertz_digit", "Show the 1 Hz digit"},
     };
     return map;
 }
@@ -115,8 +116,8 @@ QStringList RigSettingsPanel::popupTitles(const QString &key)
         {"ptt_method", {"None (VOX)", "CAT command", "DTR line", "Router", "RTS line"}},
         {"cw_method", {"None", "Radio CW", "DTR/RTS keying", "Router", "WinKeyer"}},
         {"radio_ptt_tx_parameter", {"None", "Mic", "ACC", "USB"}},
-        {"set_time_string", {"Don't set", "Set to UTC", "Set to local time"}},
-        {"echo_format", {"None", "Icom", "Kenwood", "Yaesu"}},
+        {"set_time_string", {"No Time Set", "UTC", "Local Time"}},
+        {"echo_format", {"Off", "Icom", "Kenwood", "Yaesu"}},
         {"echo_baud", {"4800", "9600", "19200", "38400"}},
     };
     return lists.value(key);
@@ -180,7 +181,7 @@ void RigSettingsPanel::connectOwnStore(QWidget *control, const QString &key)
 QWidget *RigSettingsPanel::makeCheckBox(const QString &key)
 {
     auto *box = new QCheckBox(labels().value(key, key), this);
-    connect(box, &QCheckBox::clicked, this, &RigSettingsPanel::settingChanged);
+    connect(box, &QCheckBox::clicked, this, [this, key] { emit settingChanged(key); });
     return box;
 }
 
@@ -188,16 +189,14 @@ QWidget *RigSettingsPanel::makePopup(const QString &key, const QStringList &titl
 {
     auto *popup = new QComboBox(this);
     popup->addItems(titles);
-    connect(popup, &QComboBox::activated, this, &RigSettingsPanel::settingChanged);
-    Q_UNUSED(key);
+    connect(popup, &QComboBox::activated, this, [this, key] { emit settingChanged(key); });
     return popup;
 }
 
 QWidget *RigSettingsPanel::makeField(const QString &key)
 {
     auto *field = new QLineEdit(this);
-    connect(field, &QLineEdit::editingFinished, this, &RigSettingsPanel::settingChanged);
-    Q_UNUSED(key);
+    connect(field, &QLineEdit::editingFinished, this, [this, key] { emit settingChanged(key); });
     return field;
 }
 
@@ -208,11 +207,11 @@ void RigSettingsPanel::addPortControls()
     m_portName = new QComboBox(this);
     m_portName->setObjectName(QStringLiteral("port_name_popup"));
     m_portName->setEditable(true);
-    connect(m_portName, &QComboBox::activated, this, &RigSettingsPanel::settingChanged);
+    connect(m_portName, &QComboBox::activated, this, [this] { emit settingChanged(QStringLiteral("port_name_popup")); });
     m_tcpAddress = new QLineEdit(this);
     m_tcpAddress->setObjectName(QStringLiteral("radio_tcp_address"));
-    m_tcpAddress->setPlaceholderText(QStringLiteral("127.0.0.1:4532"));
-    connect(m_tcpAddress, &QLineEdit::editingFinished, this, &RigSettingsPanel::settingChanged);
+    connect(m_tcpAddress, &QLineEdit::editingFinished, this,
+            [this] { emit settingChanged(QStringLiteral("radio_tcp_address")); });
     m_rigName = new QLineEdit(this);
     m_rigName->setObjectName(QStringLiteral("rig_name"));
     m_rigName->setReadOnly(true);
@@ -422,6 +421,20 @@ void RigSettingsPanel::selectPortTypeTitle(const QString &title)
 }
 
 bool RigSettingsPanel::hasDrivers() const { return m_driver->count() > 0; }
+
+int RigSettingsPanel::driverCount() const { return m_driver->count(); }
+
+void RigSettingsPanel::setTcpAddressHints(const QString &toolTip, const QString &placeholder)
+{
+    m_tcpAddress->setToolTip(toolTip);
+    m_tcpAddress->setPlaceholderText(placeholder);
+}
+
+void RigSettingsPanel::setControlEnabled(const QString &key, bool on)
+{
+    if (QWidget *control = m_controls.value(key))
+        control->setEnabled(on);
+}
 
 bool RigSettingsPanel::isChecked(const QString &key) const
 {

@@ -68,7 +68,12 @@ public:
     bool hasPortTypes() const;
     void selectPortTypeTitle(const QString &title);
     bool hasDrivers() const;
+    int driverCount() const;
+    // The address field's tool tip and the example it shows while empty.
+    void setTcpAddressHints(const QString &toolTip, const QString &placeholder);
     bool isChecked(const QString &key) const;
+    // Enables the control bound to a key; none: nothing happens.
+    void setControlEnabled(const QString &key, bool on);
     void setChecked(const QString &key, bool on);
     QString fieldText(const QString &key) const;
     void setFieldText(const QString &key, const QString &text);
@@ -89,8 +94,9 @@ public:
 signals:
     void driverChanged();
     void portTypeChanged();
-    // Any other setting the operator changed.
-    void settingChanged();
+    // Any other setting the operator changed, by its key ("port_name_popup"
+    // for the port pop-up).
+    void settingChanged(const QString &key);
     // A control whose key the settings' save leaves alone changed.
     void ownKeyChanged(const QString &key);
     // The operator clicked the rig-control check box.

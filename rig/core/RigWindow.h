@@ -110,6 +110,18 @@ public:
     void stopVisualScan();
 
     // ---- Rig window settings actions ----
+    // What the window shows of the radio: connected or not, and what the
+    // connected model can do. The tuning controls follow tuningControlsEnabled.
+    struct ConnectionLook
+    {
+        bool connected = false;
+        bool split = false;
+        bool volumeAndSquelch = false;
+        bool secondReceiver = false;
+    };
+    void showConnectionLook(const ConnectionLook &look);
+    // The TCI server's version is shown with the TCI port type only.
+    void showTciVersionField(bool shown);
 
     // ---- Rig window tuning controls ----
     // Stepper, slider, volume, squelch, their menu commands and the split window.
@@ -140,6 +152,9 @@ signals:
     void frequencyStepped(bool up);
 
     // ---- Rig window settings actions: signals ----
+    // The tuning controls are usable (a radio is connected); the volume and
+    // squelch controls only when the model has them too.
+    void tuningControlsEnabled(bool connected, bool volumeAndSquelch);
 
     // ---- Rig window tuning controls: signals ----
 

@@ -217,9 +217,11 @@ TEST_F(RadioSets, TheLoggedRadioNameFallsBackToTheDriverThenToRadio)
     auto rig = make();
     rig->selectRadioDriver(QStringLiteral("Kenwood TS-2000"));
     EXPECT_EQ(rig->radioNameToLog(), QStringLiteral("Kenwood TS-2000"));
+    // A model change names the set after the model, or after its number
+    // when no model is chosen.
     rig->window()->settingsPanel()->radioDriverPopUp()->setCurrentIndex(-1);
     rig->radioDriverChanged();
-    EXPECT_EQ(rig->radioNameToLog(), QStringLiteral("Radio"));
+    EXPECT_EQ(rig->radioNameToLog(), QStringLiteral("Radio 1 Setting"));
     rig->changeMenuTitleAtIndex(2, QStringLiteral("Portable"));
     EXPECT_EQ(menuTitles(*rig).at(2), QStringLiteral("03 Portable"));
     rig->changeMenuTitleAtIndex(2, QString());

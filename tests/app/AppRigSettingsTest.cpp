@@ -1,0 +1,100 @@
+// The rig window's settings in the running program: the Window menu shows
+// the rig window, and a settings change while a TS-590S fake on a pty pair
+// is connected closes the radio once and opens it again with the new
+// setting.
+
+#include "app/AppController.h"
+#include "app/AppRig.h"
+#include "app/MainWindow.h"
+#include "platform/Preferences.h"
+#include "platform/DispatchQueue.h"
+#include "rig/core/MyRadioController.h"
+#include "rig/core/RigSettingsPanel.h"
+#include "rig/core/RigWindow.h"
+#include "tests/rig/serial/KenwoodTestRig.h"
+#include "tests/support/AppTestSupport.h"
+#include "tests/support/LogCapture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenu>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList ts590Answers()
+{
+    return QStringList{QStringLiteral("text")}
+           + KenwoodTestRig::ts2000Answers(KenwoodTestRig::statusAnswer, "FB00014020000;")
+           + QStringList{QStringLiteral("--answer"), QStringLiteral("ID;=ID021;"), QStringLiteral("--answer"),
+                         QStringLiteral("FV;=FV1.04;"), QStringLiteral("--answer"), QStringLiteral("DA;=DA0;")};
+}
+
+// As the operator does: the pop-up's choice runs its action.
+void choose(RigSettingsPanel &panel, const QString &key, const QString &title)
+{
+    QComboBox *popup = panel.popup(key);
+    ASSERT_NE(popup, nullptr);
+    const int index = popup->findText(title);
+    ASSERT_GE(index, 0) << title.toStdString();
+    popup->setCurrentIndex(index);
+    emit popup->activated(index);
+}
+
+} // namespace
+
+TEST(AppRigSettings, ABaudChangeWhileConnectedClosesOnceAndReopensTheRadio)
+{
+    PtyPair pty;
+    ASSERT_TRUE(pty.isReady());
+    FakeRadio radio(pty, ts590Answers());
+    ASSERT_TRUE(radio.isReady());
+    clearPreferenceStore();
+    Preferences().setString(QStringLiteral("qb_virtual_serial_port"), pty.near());
+    AppController app;
+    ASSERT_NE(app.appRig(), nullptr);
+    MyRadioController &rig = app.appRig()->controller();
+    QAction *menuItem = app.mainWindow()->findChild<QAction *>(QStringLiteral("show_rig_window"));
+    ASSERT_NE(menuItem, nullptr);
+    menuItem->trigger();
+    EXPECT_TRUE(rig.window()->isVisible());
+
+    std::vector<std::function<void()>> restarts;
+    rig.setRestartTimer([&restarts](std::chrono::milliseconds, std::function<void()> job) {
+        restarts.push_back(std::move(job));
+    });
+    rig.startRadioController();
+    rig.selectRadioDriver(QStringLiteral("Kenwood TS-590S"));
+    RigSettingsPanel *panel = rig.window()->settingsPanel();
+    rig.loadControlsForRadioPortType();
+    const int listed = panel->radioPortNamePopUp()->findText(pty.near());
+    ASSERT_GE(listed, 0);
+    panel->radioPortNamePopUp()->setCurrentIndex(listed);
+    choose(*panel, QStringLiteral("radiobaud_name"), QStringLiteral("9600"));
+    panel->rigControlCheckBox()->click();
+    ASSERT_TRUE(TestWait::until([&] { return rig.getRxFrequency() > 14.0; }));
+    DispatchQueue::main()->drain();
+    EXPECT_EQ(rig.window()->radioConnectedTextField()->text(), QStringLiteral("YES"));
+    const int identifications = int(radio.log().count(QStringLiteral("ID;")));
+
+    LogCapture log;
+    choose(*panel, QStringLiteral("radiobaud_name"), QStringLiteral("38400"));
+    choose(*panel, QStringLiteral("radiobaud_name"), QStringLiteral("19200"));
+    ASSERT_TRUE(TestWait::until([&] { return restarts.size() == 1 && !rig.portIsOpen(); }));
+    DispatchQueue::main()->drain();
+    EXPECT_EQ(rig.window()->radioConnectedTextField()->text(), QStringLiteral("NO"));
+    EXPECT_EQ(Preferences().stringValue(QStringLiteral("radiobaud_name"), QString()), QStringLiteral("19200"));
+
+    restarts.front()();
+    ASSERT_TRUE(TestWait::until([&] { return rig.portIsOpen() && rig.window()->radioConnectedTextField()->text() == QStringLiteral("YES"); }));
+    EXPECT_TRUE(TestWait::until([&] { return radio.log().count(QStringLiteral("ID;")) > identifications; }));
+    EXPECT_TRUE(panel->rigControlCheckBox()->isChecked());
+    EXPECT_EQ(log.lines().filter(QStringLiteral("radioPrefsChanged:close radio")).size(), 1);
+    EXPECT_EQ(log.lines().filter(QStringLiteral("radioPrefsChanged:restart radio with new prefs")).size(), 1);
+    EXPECT_TRUE(log.contains(QStringLiteral("openCloseRadio:Open: Serial Port Radio:%1").arg(pty.near())));
+    EXPECT_EQ(restarts.size(), 1u);
+    rig.shutDown();
+    rig.queues().openCloseRadio->drain();
+}
