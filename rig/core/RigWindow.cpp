@@ -118,6 +118,10 @@ RigWindow::RigWindow(LogModeMappingDataSource &modeMapping, QWidget *parent)
     m_tuning = new RigTuningPanel(this);
     m_tuning->followEnabledState(m_frequency);
     m_tuning->takeWindowControls(m_vfo, m_split, m_modes, m_poll, m_secondReceiver);
+    connect(this, &RigWindow::tuningControlsEnabled, m_tuning, [tuning = m_tuning](bool connected, bool levels) {
+        tuning->setVolumeAndSquelchSupported(levels);
+        tuning->setRadioControlsEnabled(connected);
+    });
     status->addRow(m_tuning);
 
     // ---- Keyer window and macros ----
