@@ -1,4 +1,5 @@
 #include "app/AppRig.h"
+#include "app/AppRigKeyer.h"
 
 #include "app/AppController.h"
 #include "app/AppFlexRig.h"
@@ -379,6 +380,7 @@ AppRig::AppRig(AppController &app) : m_app(app)
     // ---- Port router channels ----
 
     // ---- Keyer window and macros ----
+    m_rigKeyer = std::make_unique<AppRigKeyer>(m_app, *m_controller);
 
     // ---- Voice keyer ----
 

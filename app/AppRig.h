@@ -97,6 +97,13 @@ private:
     // ---- Port router channels ----
 
     // ---- Keyer window and macros ----
+    std::unique_ptr<class AppRigKeyer> m_rigKeyer;
+
+public:
+    // The keyer window and its macros; none until the controller exists.
+    AppRigKeyer *rigKeyer() const { return m_rigKeyer.get(); }
+
+private:
 
     // ---- Voice keyer ----
 

@@ -412,6 +412,17 @@ public:
     void sendRouterCW(const QString &text);
 
     // ---- Keyer window and macros ----
+    // The keyer window's own settings ("cw_speed", "cw_dit_interval",
+    // "cw_typeahead", "cw_typeahead_filter_string", "keyer_repeat_interval",
+    // "keyer_font_size_string"): stored at once, and the keyer follows.
+    void setKeyerPreference(const QString &key, const QVariant &value);
+    QVariant keyerPreference(const QString &key) const { return m_prefs.value(key); }
+    // Macros from scripting go to the keyer window, which checks that the
+    // keyer is open and expands their tokens. Main thread.
+    void setCWMacroSender(std::function<void(const QString &macro)> sender);
+    // The DTR and RTS boxes of the rig settings changed: the rig port's lines
+    // follow while rig control is on.
+    void dtrRtsChanged();
 
     // ---- Voice keyer ----
 
@@ -718,6 +729,7 @@ private:
     // ---- Port router channels: state ----
 
     // ---- Keyer window and macros: state ----
+    std::function<void(const QString &)> m_cwMacroSender; // main thread
 
     // ---- Voice keyer: state ----
 

@@ -115,6 +115,7 @@ RigWindow::RigWindow(LogModeMappingDataSource &modeMapping, QWidget *parent)
     // ---- Rig window tuning controls ----
 
     // ---- Keyer window and macros ----
+    status->addRow(QString(), m_keyer); // shown once the keyer window exists
 
     // ---- Visual band scan and radio-set table ----
 
