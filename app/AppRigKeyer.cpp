@@ -105,8 +105,10 @@ AppRigKeyer::~AppRigKeyer()
         window->windowsMenu()->removeAction(m_menuItem);
 }
 
-void AppRigKeyer::setVoicePanel(QWidget *panel, std::function<void()> stopVoiceKeyer)
+void AppRigKeyer::setVoicePanel(QWidget *panel, std::function<void()> stopVoiceKeyer,
+                                std::function<void()> loadSoundFiles)
 {
     m_keyer->window()->setVoicePanel(panel);
     m_keyer->setStopVoiceKeyer(std::move(stopVoiceKeyer));
+    m_keyer->setLoadSoundFiles(std::move(loadSoundFiles));
 }

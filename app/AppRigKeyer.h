@@ -20,8 +20,9 @@ public:
     ~AppRigKeyer();
 
     KeyerWindowController &keyer() const { return *m_keyer; }
-    // The voice keyer's controls, and what stops its playing when CW starts.
-    void setVoicePanel(QWidget *panel, std::function<void()> stopVoiceKeyer);
+    // The voice keyer's controls, what stops its playing when CW starts, and
+    // what reloads its files when the rig window opens the keyer.
+    void setVoicePanel(QWidget *panel, std::function<void()> stopVoiceKeyer, std::function<void()> loadSoundFiles);
 
 private:
     class Fields;

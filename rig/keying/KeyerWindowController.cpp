@@ -351,6 +351,8 @@ void KeyerWindowController::keyerButtonPressed()
     debugLog(QStringLiteral("keyerButtonPressed"));
     if (!keyerOpen()) {
         loadCWMacros();
+        if (m_loadSoundFiles)
+            m_loadSoundFiles();
         m_window->keyerStatusButton()->setChecked(true);
         toggleKeyerOpenButton();
         const bool typeAhead = m_window->typeAheadBox()->isChecked();
@@ -384,6 +386,7 @@ void KeyerWindowController::toggleKeyerOpenButton()
         }
         enableKeyerControls(true);
         enableKeyerSendControls(true);
+        applySpeedRange();
         if (m_rig->radioKeying())
             m_rig->getVox();
         debugLog(QStringLiteral("toggleKeyerOpenButton:Keyer Open"));
@@ -400,8 +403,6 @@ void KeyerWindowController::toggleKeyerOpenButton()
         if (rig)
             rig->closePTTPort();
     });
-    if (m_stopVoiceKeyer)
-        m_stopVoiceKeyer();
     enableKeyerControls(false);
     enableKeyerSendControls(false);
     debugLog(QStringLiteral("toggleKeyerOpenButton:Keyer Closed"));
@@ -409,6 +410,8 @@ void KeyerWindowController::toggleKeyerOpenButton()
 
 void KeyerWindowController::enableKeyerControls(bool enabled)
 {
+    if (!m_rig)
+        return;
     KeyerWindow *w = m_window.get();
     const KeyerSettings settings = keyer().settings();
     w->wordGapField()->setEnabled(settings.dtrRtsKeying());
@@ -423,14 +426,12 @@ void KeyerWindowController::enableKeyerControls(bool enabled)
     showKeyerStatus(enabled);
 }
 
-void KeyerWindowController::enableKeyerSendControls(bool enabled)
-{
-    m_window->sendButton()->setEnabled(enabled);
-    m_window->macroPopUp()->setEnabled(enabled || !keyerOpen());
-}
+void KeyerWindowController::enableKeyerSendControls(bool enabled) { m_window->sendButton()->setEnabled(enabled); }
 
 void KeyerWindowController::showKeyerStatus(bool open)
 {
+    if (!m_rig)
+        return;
     m_rig->window()->keyerButton()->setEnabled(!open);
     const KeyerSettings settings = keyer().settings();
     const QString audio = Preferences().stringValue(QStringLiteral("sound_output_device_name"));

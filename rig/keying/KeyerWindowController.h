@@ -43,6 +43,8 @@ public:
     CwMacroMenu &macroMenu() const { return *m_menus; }
     // Stops the voice keyer when CW starts; set by app/ with the voice panel.
     void setStopVoiceKeyer(std::function<void()> stop) { m_stopVoiceKeyer = std::move(stop); }
+    // Reloads the voice files whenever the rig window opens the keyer.
+    void setLoadSoundFiles(std::function<void()> load) { m_loadSoundFiles = std::move(load); }
 
     bool keyerOpen() const;
 
@@ -97,6 +99,7 @@ private:
     std::unique_ptr<CwMacroMenu> m_menus;
     std::unique_ptr<MacroExpander> m_expander;
     std::function<void()> m_stopVoiceKeyer;
+    std::function<void()> m_loadSoundFiles;
     // The radio's VOX state when type-ahead went on, restored when it goes off.
     bool m_voxBeforeTypeAhead = false;
 };

@@ -31,8 +31,7 @@ void KeyerWindowController::sendCW()
     }
     if (field->text().isEmpty())
         return;
-    if (keyer().queueCWText(field->text()))
-        appendStatusString(field->text(), QColor(), true);
+    keyer().queueCWText(field->text());
 }
 
 void KeyerWindowController::cwTextEdited(const QString &text)
@@ -73,8 +72,14 @@ void KeyerWindowController::applySpeedRange()
     if (!range || range->lowest <= 0 || range->highest < range->lowest)
         return;
     QSpinBox *stepper = m_window->speedStepper();
-    const QSignalBlocker quiet(stepper);
-    stepper->setRange(range->lowest, range->highest);
+    {
+        const QSignalBlocker quiet(stepper);
+        stepper->setRange(range->lowest, range->highest);
+    }
+    // A speed outside the radio's range is now its nearest end.
+    if (stepper->value() != keyer().settings().wordsPerMinute)
+        m_rig->setKeyerPreference(QStringLiteral("cw_speed"), QString::number(stepper->value()));
+    m_window->speedTextField()->setText(QString::number(stepper->value()));
 }
 
 void KeyerWindowController::speedChanged()

@@ -109,6 +109,7 @@ TEST(AppKeyer, MacrosAndScriptsAreKeyedOnAKenwoodOnceTheKeyerIsOpen)
     EXPECT_TRUE(TestWait::until([&] { return radio.log().contains(kyText(QStringLiteral("TU W1AWTX"))); }))
         << radio.log().join(' ').toStdString();
     EXPECT_FALSE(radio.log().contains(QStringLiteral("TX;")));
+    EXPECT_EQ(keyer.window()->cwTextField()->text(), QStringLiteral("tu W1AWTX")) << "the expanded text is shown";
     rig.shutDown();
     rig.queues().openCloseRadio->drain();
 }

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSpinBox>
 #include <QStandardItemModel>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -184,4 +185,28 @@ TEST(KeyerOpening, PortThatDoesNotOpenAlertsAndKeepsTheBulbOn)
     ASSERT_EQ(alerts.alerts().size(), 1);
     EXPECT_EQ(alerts.alerts().at(0).message, QStringLiteral("Unable to Open Keyer Port."));
     EXPECT_TRUE(alerts.alerts().at(0).informativeText.startsWith(QStringLiteral("PTT Method: ")));
+}
+
+// The speed and the font size are stored and the keyer and its window
+// follow them.
+TEST(KeyerSettings, SpeedAndFontAreStoredAndFollowed)
+{
+    KeyerFixture f;
+    f.make();
+    KeyerWindow *w = f.keyer->window();
+    w->speedTextField()->setText(QStringLiteral("30"));
+    emit w->speedTextField()->editingFinished();
+    EXPECT_EQ(w->speedStepper()->value(), 30);
+    EXPECT_EQ(f.rig->cwSpeedWPM(), 30);
+    EXPECT_EQ(Preferences().stringValue(QStringLiteral("cw_speed")), QStringLiteral("30"));
+
+    QComboBox *font = w->fontPopUp();
+    ASSERT_EQ(font->currentText(), QStringLiteral("12")) << "the second size when none is stored";
+    const int large = font->findText(QStringLiteral("16"));
+    ASSERT_GE(large, 0);
+    font->setCurrentIndex(large);
+    emit font->activated(large);
+    EXPECT_EQ(f.rig->cwFontSize(), 16);
+    EXPECT_EQ(w->cwTextField()->font().pointSize(), 16);
+    EXPECT_EQ(Preferences().stringValue(QStringLiteral("keyer_font_size_string")), QStringLiteral("16"));
 }
