@@ -481,6 +481,7 @@ TEST(MainWindowPages, TheProgramShowsItsPagesMenusAndAppearance)
             windowItems += action->objectName() != QLatin1String("bearingPanelMenuItem")
                                    && action->objectName() != QLatin1String("show_dxpedition_tracker")
                                    && action->objectName() != QLatin1String("openWWV")
+                                   && action->objectName() != QLatin1String("cwMacroTopMenu")
                                    && action != rigItem && action != radioSets
                                ? 1
                                : 0;

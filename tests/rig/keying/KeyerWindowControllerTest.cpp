@@ -132,7 +132,7 @@ TEST(KeyerMacros, ClosedKeyerAlertsAndQueuesNothing)
 
 // Each field brings a value outside its range to the nearest end with a
 // beep, shows it and stores it; a value inside passes quietly.
-TEST(KeyerSettings, FieldsKeepTheirRanges)
+TEST(KeyerWindowSettings, FieldsKeepTheirRanges)
 {
     KeyerFixture f;
     f.make();
@@ -189,7 +189,7 @@ TEST(KeyerOpening, PortThatDoesNotOpenAlertsAndKeepsTheBulbOn)
 
 // The speed and the font size are stored and the keyer and its window
 // follow them.
-TEST(KeyerSettings, SpeedAndFontAreStoredAndFollowed)
+TEST(KeyerWindowSettings, SpeedAndFontAreStoredAndFollowed)
 {
     KeyerFixture f;
     f.make();

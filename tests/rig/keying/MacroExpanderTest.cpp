@@ -1,38 +1,12 @@
 #include "rig/keying/MacroExpander.h"
-#include "rig/keying/MacroFieldProvider.h"
+#include "tests/rig/keying/KeyingTestSupport.h"
 
 #include <gtest/gtest.h>
 
-namespace {
-
-struct FixedFields : MacroFieldProvider
-{
-    QString contest;
-    QString serial = QStringLiteral("109");
-    QString stationCallSign() const override { return QStringLiteral("W1AW"); }
-    QString stationGridSquare() const override { return QStringLiteral("FN31"); }
-    QString stationName() const override { return QStringLiteral("Hiram"); }
-    QString stationCity() const override { return QStringLiteral("Newington"); }
-    QString qsoCall() const override { return QStringLiteral("DL1ABC"); }
-    QString sentReport() const override { return QStringLiteral("599"); }
-    QString receivedReport() const override { return QStringLiteral("579"); }
-    QString power() const override { return QStringLiteral("100"); }
-    QString sentSerialNumber() const override { return serial; }
-    QString sentExchange() const override { return QStringLiteral("CT"); }
-    QString firstName() const override { return QStringLiteral("Udo"); }
-    QString band() const override { return QStringLiteral("20m"); }
-    QString megahertz() const override { return QStringLiteral("14.025"); }
-    QString mode() const override { return QStringLiteral("CW"); }
-    QString selectedContest() const override { return contest; }
-    QString utcTime() const override { return QStringLiteral("12:34:56"); }
-    QString utcHoursMinutes() const override { return QStringLiteral("1234"); }
-};
-
-} // namespace
-
+// Tokens are replaced in their fixed order, every occurrence, exact case.
 TEST(MacroExpander, ReplacesEveryTokenEverywhere)
 {
-    FixedFields fields;
+    FixedMacroFields fields;
     const MacroExpander expander(fields);
     const struct
     {
@@ -56,7 +30,7 @@ TEST(MacroExpander, ReplacesEveryTokenEverywhere)
 
 TEST(MacroExpander, ContestOnlyWhenOneIsChosen)
 {
-    FixedFields fields;
+    FixedMacroFields fields;
     fields.contest = QStringLiteral("CQ-WW-CW");
     EXPECT_EQ(MacroExpander(fields).expand(QStringLiteral("CQ @CONTEST @MYCALL"), false),
               QStringLiteral("CQ CQ-WW-CW W1AW"));
