@@ -1,5 +1,6 @@
 #include "app/AppRig.h"
 #include "app/AppRigSettings.h"
+#include "app/AppRigKeyer.h"
 
 #include "app/AppController.h"
 #include "app/AppRigScanAndSets.h"
@@ -388,6 +389,7 @@ AppRig::AppRig(AppController &app) : m_app(app)
     m_routerChannels = std::make_unique<AppRigRouter>(*m_router, m_rigHandle);
 
     // ---- Keyer window and macros ----
+    m_rigKeyer = std::make_unique<AppRigKeyer>(m_app, *m_controller);
 
     // ---- Voice keyer ----
     m_voice = std::make_unique<AppRigVoice>(app, *m_controller);

@@ -100,6 +100,13 @@ private:
     std::unique_ptr<class AppRigRouter> m_routerChannels;
 
     // ---- Keyer window and macros ----
+    std::unique_ptr<class AppRigKeyer> m_rigKeyer;
+
+public:
+    // The keyer window and its macros; none until the controller exists.
+    AppRigKeyer *rigKeyer() const { return m_rigKeyer.get(); }
+
+private:
 
     // ---- Voice keyer ----
     std::unique_ptr<class AppRigVoice> m_voice;

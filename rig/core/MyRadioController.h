@@ -521,6 +521,17 @@ public:
     void clearRouterWinKeyerBuffer();
 
     // ---- Keyer window and macros ----
+    // The keyer window's own settings ("cw_speed", "cw_dit_interval",
+    // "cw_typeahead", "cw_typeahead_filter_string", "keyer_repeat_interval",
+    // "keyer_font_size_string"): stored at once, and the keyer follows.
+    void setKeyerPreference(const QString &key, const QVariant &value);
+    QVariant keyerPreference(const QString &key) const { return m_prefs.value(key); }
+    // Macros from scripting go to the keyer window, which checks that the
+    // keyer is open and expands their tokens. Main thread.
+    void setCWMacroSender(std::function<void(const QString &macro)> sender);
+    // The DTR and RTS boxes of the rig settings changed: the rig port's lines
+    // follow while rig control is on.
+    void dtrRtsChanged();
 
     // ---- Voice keyer ----
     // The voice keyer's stop, run on the main thread by every cancel of the
@@ -882,6 +893,7 @@ private:
     std::atomic<class RouterChannels *> m_routerChannels{nullptr};
 
     // ---- Keyer window and macros: state ----
+    std::function<void(const QString &)> m_cwMacroSender; // main thread
 
     // ---- Voice keyer: state ----
     std::function<void()> m_voiceKeyerStop; // main thread

@@ -207,6 +207,10 @@ void MyRadioController::sendCWMacro(const QString &macro)
         onMain([this, macro] { sendCWMacro(macro); });
         return;
     }
+    if (m_cwMacroSender) {
+        m_cwMacroSender(macro);
+        return;
+    }
     debugLog(QStringLiteral("sendCWMacro:[%1]").arg(macro));
     cancelCW();
     // As the type-ahead box going off: the next settings change keeps it off.

@@ -125,6 +125,7 @@ RigWindow::RigWindow(LogModeMappingDataSource &modeMapping, QWidget *parent)
     status->addRow(m_tuning);
 
     // ---- Keyer window and macros ----
+    status->addRow(QString(), m_keyer); // shown once the keyer window exists
 
     // ---- Visual band scan and radio-set table ----
     m_visualScan->setCheckable(true);

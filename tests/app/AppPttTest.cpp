@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDBusVariant>
 #include <QLineEdit>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -157,6 +158,9 @@ TEST(AppPtt, AScriptsCwReachesAKenwoodAsKyTextWithoutItsDelimiter)
     panel->rigControlCheckBox()->click();
     ASSERT_TRUE(TestWait::until([&] { return rig.getRxFrequency() > 14.0; }));
     ASSERT_TRUE(rig.radioKeying());
+    // Macros are keyed only while the keyer is open.
+    rig.window()->keyerButton()->click();
+    ASSERT_TRUE(DispatchQueue::main()->drain());
 
     ScriptingBus bus(app);
     bus.SendCWCommand(QDBusVariant(QStringLiteral("cq test;TX")));

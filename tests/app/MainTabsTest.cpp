@@ -483,6 +483,7 @@ TEST(MainWindowPages, TheProgramShowsItsPagesMenusAndAppearance)
                                    && action->objectName() != QLatin1String("openWWV")
                                    && action->objectName() != QLatin1String("show_voice_keyer")
                                    && action->objectName() != QLatin1String("soundMacroTopMenuItem")
+                                   && action->objectName() != QLatin1String("cwMacroTopMenu")
                                    && action != rigItem && action != radioSets
                                ? 1
                                : 0;
