@@ -1,6 +1,6 @@
 #include "app/AppRig.h"
-#include "app/AppRigSettings.h"
 #include "app/AppRigKeyer.h"
+#include "app/AppRigSettings.h"
 
 #include "app/AppController.h"
 #include "app/AppRigScanAndSets.h"
@@ -10,6 +10,7 @@
 #include "app/AppRigVoice.h"
 #include "app/AppRigRouter.h"
 #include "app/AppRigExtras.h"
+#include "rig/keying/KeyerWindowController.h"
 #include "app/AppSetUpOperations.h"
 #include "app/AppSdrDiscovery.h"
 #include "app/AppSettings.h"
@@ -383,8 +384,6 @@ AppRig::AppRig(AppController &app) : m_app(app)
     // ---- Rig window tuning controls ----
     m_tuning = std::make_unique<AppRigTuning>(app, *m_controller);
 
-    // ---- WinKeyer ----
-
     // ---- Port router channels ----
     m_routerChannels = std::make_unique<AppRigRouter>(*m_router, m_rigHandle);
 
@@ -392,7 +391,9 @@ AppRig::AppRig(AppController &app) : m_app(app)
     m_rigKeyer = std::make_unique<AppRigKeyer>(m_app, *m_controller);
 
     // ---- Voice keyer ----
-    m_voice = std::make_unique<AppRigVoice>(app, *m_controller);
+    m_voice = std::make_unique<AppRigVoice>(app, *m_controller,
+                                            [keyer = &m_rigKeyer->keyer()] { keyer->saveKeyerPrefs(); });
+    m_voice->placeInKeyerWindow(*m_rigKeyer);
 
     // ---- Memories and scan list ----
     m_extras = std::make_unique<AppRigExtras>(app);

@@ -94,8 +94,6 @@ private:
     // ---- Rig window tuning controls ----
     std::unique_ptr<class AppRigTuning> m_tuning;
 
-    // ---- WinKeyer ----
-
     // ---- Port router channels ----
     std::unique_ptr<class AppRigRouter> m_routerChannels;
 
@@ -110,6 +108,11 @@ private:
 
     // ---- Voice keyer ----
     std::unique_ptr<class AppRigVoice> m_voice;
+
+public:
+    AppRigVoice &voiceKeyer() const { return *m_voice; }
+
+private:
 
     // ---- Memories and scan list ----
     std::unique_ptr<class AppRigExtras> m_extras; // the memory list and the scan list

@@ -1,10 +1,13 @@
 #include "app/AppRigVoice.h"
 
 #include "app/AppController.h"
+#include "app/AppRigKeyer.h"
 #include "app/AppSettings.h"
 #include "app/MainWindow.h"
 #include "core/AppFolderPaths.h"
 #include "rig/core/MyRadioController.h"
+#include "rig/keying/KeyerWindow.h"
+#include "rig/keying/KeyerWindowController.h"
 #include "rig/voice/ControllerVoiceHost.h"
 #include "rig/voice/EspeakSpeechSynthesizer.h"
 #include "rig/voice/MediaVoicePlayer.h"
@@ -15,14 +18,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QVBoxLayout>
 
-AppRigVoice::AppRigVoice(AppController &app, MyRadioController &controller)
+AppRigVoice::AppRigVoice(AppController &app, MyRadioController &controller, std::function<void()> saveKeyerPrefs)
     : m_devices(std::make_unique<SystemAudioDeviceSource>())
     , m_player(std::make_unique<MediaVoicePlayer>())
     , m_recorder(std::make_unique<MediaVoiceRecorder>())
-    , m_host(std::make_unique<ControllerVoiceHost>(controller, [] { QApplication::beep(); }))
+    , m_host(std::make_unique<ControllerVoiceHost>(controller, [] { QApplication::beep(); }, std::move(saveKeyerPrefs)))
 {
     AppController *appPointer = &app;
     m_keyer = std::make_unique<VoiceKeyer>(VoiceKeyer::Parts{
@@ -35,6 +39,7 @@ AppRigVoice::AppRigVoice(AppController &app, MyRadioController &controller)
     m_window->setObjectName(QStringLiteral("voiceKeyerWindow"));
     m_window->setWindowTitle(QObject::tr("Voice Keyer"));
     m_panel = new VoiceKeyerPanel(*m_keyer, m_window);
+    m_panelWidget = m_panel;
     (new QVBoxLayout(m_window))->addWidget(m_panel);
 
     m_keyer->updateAudioDeviceList();
@@ -50,9 +55,20 @@ AppRigVoice::~AppRigVoice()
     delete m_windowMenuItem.data();
     delete m_soundMenuItem.data();
     delete m_soundMenu.data();
+    // The panel may sit in the keyer window, which outlives this voice keyer.
+    delete m_panelWidget.data();
     delete m_window.data();
     shutDown();
     m_keyer.reset();
+}
+
+void AppRigVoice::placeInKeyerWindow(AppRigKeyer &keyer)
+{
+    VoiceKeyer *voice = m_keyer.get();
+    keyer.setVoicePanel(m_panel, [voice] { voice->stop(); }, [voice] { voice->loadSoundFiles(); });
+    KeyerWindowController *window = &keyer.keyer();
+    m_panel->setSpeechTextSource([window] { return window->window()->cwTextField()->text(); });
+    delete m_windowMenuItem.data();
 }
 
 void AppRigVoice::shutDown()

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 class AppController;
+class AppRigKeyer;
 class ControllerVoiceHost;
 class MediaVoicePlayer;
 class MediaVoiceRecorder;
@@ -21,12 +23,16 @@ class VoiceKeyerPanel;
 class AppRigVoice
 {
 public:
-    AppRigVoice(AppController &app, MyRadioController &controller);
+    // saveKeyerPrefs: the keyer window's settings saved with a device change.
+    AppRigVoice(AppController &app, MyRadioController &controller, std::function<void()> saveKeyerPrefs = {});
     ~AppRigVoice();
 
     VoiceKeyer &keyer() const { return *m_keyer; }
     VoiceKeyerPanel &panel() const { return *m_panel; }
     QWidget *window() const { return m_window.data(); }
+    // Moves the panel into the keyer window, where it speaks the window's CW
+    // text; its own window and menu item go.
+    void placeInKeyerWindow(AppRigKeyer &keyer);
 
 private:
     void addMenuItems(AppController &app);
@@ -39,7 +45,8 @@ private:
     std::unique_ptr<ControllerVoiceHost> m_host;
     std::unique_ptr<VoiceKeyer> m_keyer;
     QPointer<QWidget> m_window;
-    VoiceKeyerPanel *m_panel = nullptr; // owned by m_window
+    VoiceKeyerPanel *m_panel = nullptr; // owned by m_window, then by the keyer window
+    QPointer<QWidget> m_panelWidget;   // the same, emptied if the keyer window goes first
     QPointer<QAction> m_windowMenuItem;
     QPointer<QMenu> m_soundMenu;
     QPointer<QAction> m_soundMenuItem;

@@ -538,8 +538,6 @@ public:
     // keyer alongside the keyer window's own outputs.
     void setVoiceKeyerStop(std::function<void()> stop) { m_voiceKeyerStop = std::move(stop); }
 
-    // ---- Memories and scan list ----
-
     // ---- Visual band scan and radio-set table (MyRadioControllerVisualScan.cpp) ----
     // The TS-590S band sweep: the scan button starts and ends it, its menu
     // chooses the span of the radio's band. app/ hands the sweep's port.
@@ -741,11 +739,7 @@ private:
     bool routerBandDecodingOn() const;
     void routerKeyingStopped(const QString &reason, const QString &batch);
 
-    // ---- Keyer window and macros: private ----
-
     // ---- Voice keyer: private ----
-
-    // ---- Memories and scan list: private ----
 
     // ---- Visual band scan and radio-set table: private ----
     void connectVisualScanAndRadioSetTable();
@@ -897,8 +891,6 @@ private:
 
     // ---- Voice keyer: state ----
     std::function<void()> m_voiceKeyerStop; // main thread
-
-    // ---- Memories and scan list: state ----
 
     // ---- Visual band scan and radio-set table: state ----
     std::atomic<bool> mCanDoVisualScan{false};

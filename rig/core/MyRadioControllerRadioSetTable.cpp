@@ -55,9 +55,9 @@ void MyRadioController::makeRadioSetTable()
     });
     // The rows follow the rig window's port controls as they change.
     RigSettingsPanel *panel = m_window->settingsPanel();
-    for (auto signal : {&RigSettingsPanel::driverChanged, &RigSettingsPanel::portTypeChanged,
-                        &RigSettingsPanel::settingChanged})
+    for (auto signal : {&RigSettingsPanel::driverChanged, &RigSettingsPanel::portTypeChanged})
         connect(panel, signal, model, &RadioSetTableModel::reload);
+    connect(panel, &RigSettingsPanel::settingChanged, model, [model](const QString &) { model->reload(); });
     setRadioSetTableWindow(m_radioSetTable.get(), m_radioTableMenuItem.get(), {});
 }
 

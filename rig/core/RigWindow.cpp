@@ -111,11 +111,12 @@ RigWindow::RigWindow(LogModeMappingDataSource &modeMapping, QWidget *parent)
     m_tabs->addTab(scroll, tr("Settings"));
     m_tabs->addTab(m_modeMapping, tr("Mode Mapping"));
 
-    // ---- Rig window settings actions ----
-
     // ---- Rig window tuning controls ----
     // Below the radio's picture; usable exactly while the radio is.
     m_tuning = new RigTuningPanel(this);
+    // No radio is open yet; a mode chosen now goes to the log entry.
+    enableRadioControls(false);
+    m_modes->setEnabled(true);
     m_tuning->followEnabledState(m_frequency);
     m_tuning->takeWindowControls(m_vfo, m_split, m_modes, m_poll, m_secondReceiver);
     connect(this, &RigWindow::tuningControlsEnabled, m_tuning, [tuning = m_tuning](bool connected, bool levels) {

@@ -127,8 +127,6 @@ public:
     // Stepper, slider, volume, squelch, their menu commands and the split window.
     RigTuningPanel *tuningPane() const { return m_tuning; }
 
-    // ---- Keyer window and macros ----
-
     // ---- Visual band scan and radio-set table ----
     // The scan button is an on/off button whose menu holds the spans and
     // "Scaled"; each item's data is its tag (span index, 7 for "Scaled").
@@ -155,8 +153,6 @@ signals:
     // The tuning controls are usable (a radio is connected); the volume and
     // squelch controls only when the model has them too.
     void tuningControlsEnabled(bool connected, bool volumeAndSquelch);
-
-    // ---- Rig window tuning controls: signals ----
 
     // ---- Keyer window and macros: signals ----
 
@@ -210,12 +206,8 @@ private:
     RigSettingsPanel *m_settings = nullptr;
     LogModeMappingView *m_modeMapping = nullptr;
 
-    // ---- Rig window settings actions: state ----
-
     // ---- Rig window tuning controls: state ----
     RigTuningPanel *m_tuning = nullptr;
-
-    // ---- Keyer window and macros: state ----
 
     // ---- Visual band scan and radio-set table: state ----
 };

@@ -99,6 +99,12 @@ void KeyerWindowController::connectWindow()
     connect(w->macroPopUp(), &QComboBox::activated, this, &KeyerWindowController::macroSelected);
     connect(m_menus.get(), &CwMacroMenu::lineChosen, this, &KeyerWindowController::topMacroSelected);
     connect(w->speedStepper(), &QSpinBox::valueChanged, this, &KeyerWindowController::speedChanged);
+    // The WinKeyer's speed pot moves the stepper without sending the speed back.
+    connect(m_rig, &MyRadioController::cwSpeedFromWinKeyer, this, [w](int wordsPerMinute) {
+        const QSignalBlocker quiet(w->speedStepper());
+        w->speedStepper()->setValue(wordsPerMinute);
+        w->speedTextField()->setText(QString::number(w->speedStepper()->value()));
+    });
     connect(w->speedTextField(), &QLineEdit::editingFinished, this, [this] {
         bool isNumber = false;
         const int wpm = m_window->speedTextField()->text().trimmed().toInt(&isNumber);

@@ -85,14 +85,32 @@ void KeyerWindowController::applySpeedRange()
 void KeyerWindowController::speedChanged()
 {
     QSpinBox *stepper = m_window->speedStepper();
-    const int wpm = stepper->value();
-    debugLog(QStringLiteral("RadioController:speedChanged by User Interface:[%1]").arg(wpm));
-    m_rig->setKeyerPreference(QStringLiteral("cw_speed"), QString::number(wpm));
-    if (keyer().settings().cwMethod == KeyingMethods::Radio && m_rig->portIsOpen()) {
-        m_rig->sendRadioCWSpeed(wpm);
-        applySpeedRange();
+    debugLog(QStringLiteral("RadioController:speedChanged by User Interface:[%1]").arg(stepper->value()));
+    switch (keyer().settings().cwMethod) {
+    case KeyingMethods::Radio:
+        if (m_rig->portIsOpen()) {
+            m_rig->sendRadioCWSpeed(stepper->value());
+            applySpeedRange();
+        }
+        break;
+    case KeyingMethods::WinKeyer:
+        // Without its port the WinKeyer keeps its own speed, so none is stored.
+        if (!m_rig->winKeyerChannelRunning()) {
+            debugLog(QStringLiteral("speedChanged:ptt port not open"));
+            return;
+        }
+        stepper->setRange(5, 99);
+        m_rig->setWKUSBSpeedQueued(stepper->value());
+        break;
+    case KeyingMethods::Router:
+        // The router answers with its speed pot, which then sets the speed.
+        m_rig->routerSpeedPotExchange();
+        break;
+    default:
+        break;
     }
     m_window->speedTextField()->setText(QString::number(stepper->value()));
+    m_rig->setKeyerPreference(QStringLiteral("cw_speed"), QString::number(stepper->value()));
 }
 
 void KeyerWindowController::keyerRepeatChanged(bool on) { keyer().setRepeat(on); }

@@ -484,6 +484,8 @@ TEST(MainWindowPages, TheProgramShowsItsPagesMenusAndAppearance)
                                    && action->objectName() != QLatin1String("show_voice_keyer")
                                    && action->objectName() != QLatin1String("soundMacroTopMenuItem")
                                    && action->objectName() != QLatin1String("cwMacroTopMenu")
+                                   && action->objectName() != QLatin1String("show_scan_list_window")
+                                   && action->objectName() != QLatin1String("radioTableMenuItem")
                                    && action != rigItem && action != radioSets
                                ? 1
                                : 0;

@@ -47,6 +47,9 @@ TEST_F(StartupFixture, StartsTheExistingControllersInTheirOrderWithTheLogLast)
         QStringLiteral("startControllers: start Web map controller"),
         // The program's own schedules are there from the start.
         QStringLiteral("startControllers: startSchedulesController"),
+        // The radio's memories and scan list.
+        QStringLiteral("startControllers: startMemoriesController"),
+        QStringLiteral("startControllers: startScanListController"),
         QStringLiteral("startControllers: startupBandPanel"),
         QStringLiteral("startControllers: handle detached bands: NO"),
         // The Logbook tab's window is there from the start.

@@ -484,11 +484,13 @@ TEST_F(PollLoop, FieldsTheOperatorIsTypingIntoAreLeftAlone)
     EXPECT_EQ(window->modeText(), QStringLiteral("USB"));
     EXPECT_EQ(window->frequencyText(), shown);
 
+    // Once the operator is done, the mode field follows the radio again and
+    // the frequency field's text is tuned, as typed.
     emit window->modeEditingEnded();
     emit window->frequencyEditingEnded();
+    EXPECT_TRUE(settledCommands(1).contains(QStringLiteral("hertz 14020000")));
     pollWith(pollLoopReport(7050000, 7));
     EXPECT_TRUE(TestWait::until([&] { return window->modeText() == QLatin1String("LSB"); }));
-    EXPECT_TRUE(window->frequencyText().startsWith(QStringLiteral("7.050")));
 }
 
 // Asked half way through a minute, the clock is set 20 ms before the next.
