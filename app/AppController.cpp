@@ -381,6 +381,9 @@ AppController::~AppController()
                                               m_qsoDataSource->queues().confirm, m_qsoDataSource->queues().index})
             queue->drain(std::chrono::seconds(30));
     }
+    // From here the controllers go one by one: the heartbeat's queued ticks
+    // must no longer reach them.
+    setShuttingDown();
     m_undoStack->clear();
     if (m_setUp && controllers().utcClock == static_cast<UtcClockControl *>(m_setUp->utcWindowController()))
         controllers().utcClock = nullptr;

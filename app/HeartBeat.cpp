@@ -101,8 +101,10 @@ void HeartBeat::heartbeatTimer()
         return;
     }
     const QDateTime tickDate = Clock::nowUtc();
+    // A tick queued before the shutdown began finds the windows it drives
+    // going or gone: it does nothing then.
     DispatchQueue::main()->async([guard = QPointer<HeartBeat>(this), tickDate] {
-        if (guard)
+        if (guard && !guard->m_app.shuttingDown())
             guard->heartbeatMainJob(tickDate);
     });
     // The rig's own periodic work stays on this queue, so it never overlaps
