@@ -34,7 +34,10 @@ TEST(ControllerVoiceHost, VoiceFileKeysTheKenwoodAndTheKeyersCancelStopsIt)
     f.player.events.loaded();
     EXPECT_TRUE(rig.pollingDisabled());
     ASSERT_TRUE(TestWait::until([&] { return f.player.calls.endsWith(QStringLiteral("play")); }));
-    EXPECT_TRUE(kenwood.sent().filter(QRegularExpression("^TX")).size() == 1) << kenwood.sent().join(' ').toStdString();
+    // The key-down is written before playback starts, but the fake reads it
+    // on its own time.
+    EXPECT_TRUE(TestWait::until([&] { return kenwood.sent().filter(QRegularExpression("^TX")).size() == 1; }))
+        << kenwood.sent().join(' ').toStdString();
     f.player.events.finished();
     ASSERT_TRUE(TestWait::until([&] { return !keyer.isPlaying(); }));
     EXPECT_TRUE(kenwood.received(QStringLiteral("RX;")));
