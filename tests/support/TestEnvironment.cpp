@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 namespace {
+QString g_base;
 QString g_home;
 
 void setEnv(const char *name, const QString &value)
@@ -18,10 +19,10 @@ void setEnv(const char *name, const QString &value)
 
 void TestEnvironment::setUp()
 {
-    const QString base = QDir::tempPath() + QStringLiteral("/vellumar-test-%1-%2")
-                             .arg(::getpid())
-                             .arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
-    g_home = base + QStringLiteral("/home");
+    g_base = QDir::tempPath() + QStringLiteral("/vellumar-test-%1-%2")
+                 .arg(::getpid())
+                 .arg(QUuid::createUuid().toString(QUuid::Id128).left(8));
+    g_home = g_base + QStringLiteral("/home");
     for (const char *sub : {"", "/.config", "/.local/share", "/.cache", "/.local/state", "/runtime"})
         QDir().mkpath(g_home + QLatin1String(sub));
     QFile::setPermissions(g_home + QStringLiteral("/runtime"),
@@ -37,6 +38,13 @@ void TestEnvironment::setUp()
     setEnv("AVAHI_COMPAT_NOWARN", QStringLiteral("1"));
     if (!std::getenv("QT_QPA_PLATFORM"))
         setEnv("QT_QPA_PLATFORM", QStringLiteral("offscreen"));
+}
+
+void TestEnvironment::tearDown()
+{
+    if (!g_base.isEmpty())
+        QDir(g_base).removeRecursively();
+    g_base.clear();
 }
 
 QString TestEnvironment::home() { return g_home; }

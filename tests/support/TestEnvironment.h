@@ -9,6 +9,7 @@ class TestEnvironment
 {
 public:
     static void setUp();     // called by the test main before QApplication
+    static void tearDown();  // removes what setUp() made, once the tests are done
     static QString home();   // the temporary HOME
     static QString sourceDir();
     // A fresh empty folder below home() for one test.

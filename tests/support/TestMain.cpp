@@ -11,11 +11,18 @@ int main(int argc, char **argv)
 {
     TestEnvironment::setUp();
     ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
-    // No test goes through a proxy, and asking the desktop for one starts
-    // libproxy's thread in every program that opens a socket.
-    QNetworkProxyFactory::setUseSystemConfiguration(false);
-    QCoreApplication::setOrganizationName(QStringLiteral("quenbrysoftware"));
-    QCoreApplication::setApplicationName(QStringLiteral("Vellumar"));
-    return RUN_ALL_TESTS();
+    int result = 0;
+    {
+        QApplication app(argc, argv);
+        // No test goes through a proxy, and asking the desktop for one starts
+        // libproxy's thread in every program that opens a socket.
+        QNetworkProxyFactory::setUseSystemConfiguration(false);
+        QCoreApplication::setOrganizationName(QStringLiteral("quenbrysoftware"));
+        QCoreApplication::setApplicationName(QStringLiteral("Vellumar"));
+        result = RUN_ALL_TESTS();
+    }
+    // A failed run keeps its files to be looked at.
+    if (result == 0)
+        TestEnvironment::tearDown();
+    return result;
 }
