@@ -6,6 +6,7 @@
 #include "app/MainWindow.h"
 #include "app/PreferencesController.h"
 #include "log/entry/LookupController.h"
+#include "log/store/QSODataSource.h"
 #include "rig/core/MyRadioController.h"
 #include "rig/keying/KeyerWindow.h"
 #include "rig/keying/KeyerWindowController.h"
@@ -93,6 +94,12 @@ AppRigKeyer::AppRigKeyer(AppController &app, MyRadioController &rig)
     services.shippedFolder = [] { return AppFolders::shippedDataFilesPath(); };
     services.beep = [] { QApplication::beep(); };
     m_keyer = std::make_unique<KeyerWindowController>(rig, *m_fields, std::move(services));
+    // The operator's macro file lies in the log folder, not known while the
+    // program is being put together: the macros are read again once a log
+    // is open, and for each log opened after it.
+    if (QSODataSource *log = app.qsoDataSource())
+        QObject::connect(log, &QSODataSource::opened, m_keyer.get(),
+                         [keyer = m_keyer.get()] { keyer->loadCWMacros(); });
     if (MainWindow *window = app.mainWindow()) {
         m_menuItem = m_keyer->macroMenuItem();
         window->windowsMenu()->addAction(m_menuItem);

@@ -5,6 +5,7 @@
 #include "app/AppSettings.h"
 #include "app/MainWindow.h"
 #include "core/AppFolderPaths.h"
+#include "log/store/QSODataSource.h"
 #include "rig/core/MyRadioController.h"
 #include "rig/keying/KeyerWindow.h"
 #include "rig/keying/KeyerWindowController.h"
@@ -43,9 +44,13 @@ AppRigVoice::AppRigVoice(AppController &app, MyRadioController &controller, std:
     (new QVBoxLayout(m_window))->addWidget(m_panel);
 
     m_keyer->updateAudioDeviceList();
-    m_keyer->loadSoundFiles();
     addMenuItems(app);
     QObject::connect(m_keyer.get(), &VoiceKeyer::filesChanged, m_window, [this] { rebuildSoundMenu(); });
+    // The voice folder lies in the log folder, which is not known while the
+    // program is being put together: the files are read once a log is open,
+    // and again for each log opened after it.
+    if (QSODataSource *log = app.qsoDataSource())
+        QObject::connect(log, &QSODataSource::opened, m_window, [this] { m_keyer->loadSoundFiles(); });
     // The radio is unkeyed before the program ends.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, m_window, [this] { shutDown(); });
 }

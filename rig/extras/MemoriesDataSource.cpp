@@ -46,7 +46,8 @@ void MemoriesDataSource::startMemoriesController()
     else
         sort(columnOf(QStringLiteral("megahertz")), Qt::AscendingOrder);
     const QString key = QString::fromLatin1(pathKey);
-    if (preferences.contains(key)) {
+    // An empty stored path names no file: the operator's copy is made again.
+    if (!preferences.stringValue(key).isEmpty()) {
         m_masterListPath = preferences.stringValue(key);
     } else {
         const QString dataPath = m_services.dataPath ? m_services.dataPath() : QString();
@@ -54,6 +55,13 @@ void MemoriesDataSource::startMemoriesController()
             dataPath.isEmpty() ? QString() : QDir(dataPath).filePath(QString::fromLatin1(defaultFileName));
         m_masterListPath = QFileInfo(dataCopy).isReadable() ? dataCopy : shippedDefaultPath();
         loadMemories();
+        // Without a log folder there is nowhere to keep the operator's copy:
+        // the defaults are shown, and nothing is stored that would stop the
+        // copy being made at the next start.
+        if (operatorListPath().isEmpty()) {
+            sortWithDescriptors();
+            return;
+        }
         m_masterListPath = operatorListPath();
         saveMemories();
         preferences.setString(key, m_masterListPath);

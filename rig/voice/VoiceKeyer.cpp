@@ -336,12 +336,18 @@ void VoiceKeyer::finish()
 QString VoiceKeyer::proposedRecordingPath() const
 {
     const QString folder = m_voiceFolder ? m_voiceFolder() : QString();
-    return TextFileWriting::safeFilePath(QStringLiteral("%1/vlmr_sound_file.%2").arg(folder, QStringLiteral("m4a")));
+    const QString name = QStringLiteral("vlmr_sound_file.m4a");
+    // Before the voice folder is known only the name is proposed: an empty
+    // folder would put the recording at the top of the file system.
+    if (folder.isEmpty())
+        return name;
+    return TextFileWriting::safeFilePath(QDir(folder).filePath(name));
 }
 
 bool VoiceKeyer::startRecording(const QString &path)
 {
-    if (m_recording || path.isEmpty())
+    // A relative path would land wherever the program was started from.
+    if (m_recording || path.isEmpty() || QFileInfo(path).isRelative())
         return false;
     QDir().mkpath(QFileInfo(path).absolutePath());
     const QString error = m_recorder.start(path);
