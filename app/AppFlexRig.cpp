@@ -19,15 +19,6 @@
 #include <QComboBox>
 #include <QPointer>
 
-namespace {
-
-QComboBox *guiClientPopUp(MyRadioController &controller)
-{
-    return controller.window()->settingsPanel()->popup(QString::fromLatin1(FlexRadioBinding::selectedGuiClientKey));
-}
-
-} // namespace
-
 AppFlexRig::AppFlexRig(AppController &app, MyRadioController &controller, RadioFamilyCommandSets &families)
     : m_app(app), m_controller(controller), m_port(std::make_unique<RadioFlexPort>(app.sdrDiscovery().flexRadioConnection()))
 {
@@ -116,6 +107,10 @@ void AppFlexRig::fillOpeners()
     openers.setFlexIsGui = [&discovery](bool isGui) { discovery.setFlexIsGui(isGui); };
     openers.flexGuiClients = [binding] { return binding->guiClientTitles(); };
     openers.bindToSelectedClient = [binding] { binding->bindToSelectedClient(); };
+    openers.selectFlexGuiClient = [binding](const QString &title) { binding->selectGuiClient(title); };
+    FlexRadioPort *port = m_port.get();
+    openers.flexRadioSupportsMultiFlex = [port] { return port->isOpen() && port->supportsMultiFlex(); };
+    openers.setFlexDebugLogLevel = [port](int level) { port->setDebugLogLevel(level); };
 }
 
 void AppFlexRig::connectPopUps()
@@ -123,13 +118,6 @@ void AppFlexRig::connectPopUps()
     MyRadioController *controller = &m_controller;
     FlexRadioBinding *binding = m_binding.get();
     FlexCommandSet *commands = m_commands.get();
-    if (QComboBox *clients = guiClientPopUp(m_controller)) {
-        QObject::connect(clients, &QComboBox::activated, controller, [controller, binding, clients](int index) {
-            binding->chooseGuiClient(clients->itemText(index));
-            controller->saveUIToCurrentRadioSet();
-            controller->saveRadioPrefs();
-        });
-    }
     // Choosing a slice in the VFO pop-up makes it the active one, between polls.
     QComboBox *vfos = m_controller.window()->vfoPopUp();
     QObject::connect(vfos, &QComboBox::activated, controller, [controller, binding, commands](int index) {

@@ -11,8 +11,9 @@ class RadioFlexPort;
 
 // The rig's FlexRadio family (port type 2): the binding to the SDR
 // connection's slices and GUI clients, the family's commands, the rig
-// window's GUI-client and VFO pop-ups, and discovery's list in the port
-// pop-up. Made by AppRig once the controller and the family table exist.
+// window's VFO pop-up, what the controller's GUI-client choice and debug
+// switch reach of the open radio, and discovery's list in the port pop-up.
+// Made by AppRig once the controller and the family table exist.
 class AppFlexRig
 {
 public:

@@ -403,6 +403,12 @@ public:
     void emptyVisualScanReadings() override;
 
     // ---- Rig window settings actions (MyRadioControllerActions.cpp) ----
+    // The GUI-client pop-up: stores the title, binds to that client when the
+    // open SDR radio serves several, and saves the set.
+    void radioGuiClientsPopUpChanged();
+    // The command delay in ms between a command's bytes (0 or more; letters
+    // refused); read when the radio is next opened.
+    void commandDelayChanged();
     // The controls' look for the model, the port type and whether the radio
     // is connected; any thread, the work on the main queue. The window's
     // tuning controls follow RigWindow::tuningControlsEnabled.

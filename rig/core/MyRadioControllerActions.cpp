@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 // The settings pane's actions: what each control stores and what its change
 // starts (a restart of the radio, the echo port, the debug switch), and the
@@ -121,6 +123,8 @@ void MyRadioController::settingsControlChanged(const QString &key)
         {"echo_port_name", &MyRadioController::echoPortPopupChanged},
         {"qb_virtual_serial_port", &MyRadioController::virtualPortTextFieldChanged},
         {"radio_show_hertz_digit", &MyRadioController::showHzCBChanged},
+        {"flex_selected_gui_client", &MyRadioController::radioGuiClientsPopUpChanged},
+        {"radio_command_delay", &MyRadioController::commandDelayChanged},
     };
     if (const auto action = actions.value(key))
         (this->*action)();
@@ -250,6 +254,9 @@ void MyRadioController::radioDebugChanged()
     m_prefs.set(QStringLiteral("debug_state"), on);
     m_debug.store(on);
     emit radioDebugStateChanged(on);
+    // The SDR radio's own lines follow the switch: detailed while debugging.
+    if (m_network.setFlexDebugLogLevel)
+        m_network.setFlexDebugLogLevel(on ? 2 : 1);
 }
 
 // The delegate switches the debug log off when it has grown too large.
@@ -348,12 +355,14 @@ bool MyRadioController::limitNumberField(const QString &key, double low, double 
     RigSettingsPanel *panel = m_window->settingsPanel();
     bool isNumber = false;
     const double value = panel->fieldText(key).trimmed().toDouble(&isNumber);
-    if (!isNumber) {
+    // "nan" and "inf" read as numbers but are no delay or multiplier.
+    if (!isNumber || !std::isfinite(value)) {
         // The stored value stays; the operator sees it again with the reason.
         if (m_services.beep)
             m_services.beep();
         panel->setFieldText(key, m_prefs.text(key));
-        m_window->showStatus(tr("The %1 must be a number from %2 to %3.").arg(what).arg(low).arg(high));
+        m_window->showStatus(std::isinf(high) ? tr("The %1 must be a number of at least %2.").arg(what).arg(low)
+                                              : tr("The %1 must be a number from %2 to %3.").arg(what).arg(low).arg(high));
         debugLog(QStringLiteral("%1: \"%2\" is not a number; kept %3").arg(key, panel->fieldText(key), m_prefs.text(key)));
         return false;
     }
@@ -370,6 +379,32 @@ void MyRadioController::splitDelayChanged()
 {
     if (!limitNumberField(QStringLiteral("split_delay"), 10.0, 5000.0, tr("split delay in milliseconds")))
         return;
+    saveUIToCurrentRadioSet();
+    saveRadioPrefs();
+}
+
+// Any delay of 0 ms or more is the operator's; the driver takes it when the
+// radio is next opened.
+void MyRadioController::commandDelayChanged()
+{
+    if (!limitNumberField(QStringLiteral("radio_command_delay"), 0.0, std::numeric_limits<double>::infinity(),
+                          tr("command delay in milliseconds")))
+        return;
+    saveUIToCurrentRadioSet();
+    saveRadioPrefs();
+}
+
+void MyRadioController::radioGuiClientsPopUpChanged()
+{
+    const QString key = QStringLiteral("flex_selected_gui_client");
+    const QString title = m_window->settingsPanel()->popupTitle(key);
+    Preferences().setString(key, title);
+    m_prefs.set(key, title);
+    if (m_network.selectFlexGuiClient)
+        m_network.selectFlexGuiClient(title);
+    // A single-user radio has no other client to bind to.
+    if (m_network.flexRadioSupportsMultiFlex && m_network.flexRadioSupportsMultiFlex() && m_network.bindToSelectedClient)
+        m_network.bindToSelectedClient();
     saveUIToCurrentRadioSet();
     saveRadioPrefs();
 }

@@ -198,6 +198,12 @@ bool MyRadioController::setRadioPrefsUIFromRadioObject(qint64 setNumber)
         panel->selectPopupTitle(QStringLiteral("radio_ptt_port_name"), set.pttPortName);
         trace(QStringLiteral("pttPortName: %1").arg(set.pttPortName));
     }
+    if (portType == RigPreferences::FlexRadio && !set.boundGuiClient.isEmpty()
+        && panel->selectPopupTitle(QStringLiteral("flex_selected_gui_client"), set.boundGuiClient)) {
+        if (m_network.selectFlexGuiClient)
+            m_network.selectFlexGuiClient(set.boundGuiClient);
+        trace(QStringLiteral("radioGuiClientSelected:[%1]").arg(set.boundGuiClient));
+    }
     if (portType == RigPreferences::Serial || portType == RigPreferences::Router) {
         panel->setPopupIndex(QStringLiteral("radiobaud_name"), set.baudRate);
         panel->setPopupIndex(QStringLiteral("radioport_stopbits"), set.stopBits);
@@ -218,6 +224,7 @@ bool MyRadioController::setRadioPrefsUIFromRadioObject(qint64 setNumber)
     if (!set.cwMethodName.isEmpty())
         panel->selectPopupTitle(QStringLiteral("cw_method"), set.cwMethodName);
     panel->setFieldText(QStringLiteral("split_delay"), QString::number(set.splitDelay));
+    panel->setFieldText(QStringLiteral("radio_command_delay"), QString::number(set.commandDelay));
     panel->setChecked(QStringLiteral("report_power"), set.reportPower);
     panel->setChecked(QStringLiteral("auto_tune_mode_first"), set.autoTuneModeFirst);
     panel->collectPrefs(m_prefs);
@@ -247,6 +254,8 @@ void MyRadioController::saveUIToCurrentRadioSet()
     set.portType = panel->portTypeTitle();
     set.portName = isAddressPortType(portType) ? panel->tcpAddressText() : panel->portNameText();
     set.pttPortName = panel->popupTitle(QStringLiteral("radio_ptt_port_name"));
+    if (portType == RigPreferences::FlexRadio)
+        set.boundGuiClient = panel->popupTitle(QStringLiteral("flex_selected_gui_client"));
     if (portType == RigPreferences::Serial || portType == RigPreferences::Router) {
         set.baudRate = std::max(panel->popupIndex(QStringLiteral("radiobaud_name")), 0);
         set.stopBits = std::max(panel->popupIndex(QStringLiteral("radioport_stopbits")), 0);
@@ -258,6 +267,7 @@ void MyRadioController::saveUIToCurrentRadioSet()
         set.requiresIcomEcho = panel->isChecked(QStringLiteral("requires_icom_echo"));
     }
     set.splitDelay = panel->fieldText(QStringLiteral("split_delay")).trimmed().toDouble();
+    set.commandDelay = panel->fieldText(QStringLiteral("radio_command_delay")).trimmed().toDouble();
     set.pttMethodName = panel->popupTitle(QStringLiteral("ptt_method"));
     set.cwMethodName = panel->popupTitle(QStringLiteral("cw_method"));
     set.reportPower = panel->isChecked(QStringLiteral("report_power"));

@@ -39,6 +39,14 @@ struct RadioNetworkOpeners
     // chosen in the GUI-client pop-up (main thread).
     std::function<QStringList()> flexGuiClients;
     std::function<void()> bindToSelectedClient;
+    // The GUI client the operator chose, by its pop-up title: the one the
+    // binding and the poll follow from now on (main thread).
+    std::function<void(const QString &title)> selectFlexGuiClient;
+    // An SDR radio is open and serves several GUI clients at once; any thread.
+    std::function<bool()> flexRadioSupportsMultiFlex;
+    // The open SDR radio's log level (2 detailed, 1 normal); nothing while
+    // no radio is open. Main thread.
+    std::function<void(int level)> setFlexDebugLogLevel;
     // Resends the spot feed to the radio's panadapter when the program feeds
     // it and the radio takes spots; main thread.
     std::function<void()> resetSmartSDRSpots;

@@ -43,7 +43,7 @@ const QList<Key> &RigPreferences::keys()
         {"radio_settings_set", K::Int, 0, true},
         {"icom_address", K::Text, none(), true},
         {"echo_icom_address", K::Text, none(), true},
-        {"radio_command_delay", K::NumberText, QStringLiteral("0.0"), false},
+        {"radio_command_delay", K::NumberText, QStringLiteral("0.0"), true},
         {"split_delay", K::NumberText, QStringLiteral("100.0"), true},
         {"cw_speed", K::Number, none(), false},
         {"keyer_repeat_interval", K::Text, none(), false},

@@ -17,9 +17,8 @@ namespace {
 // Keys read for the keyer window or kept without a control.
 bool hasNoControlHere(const QString &key)
 {
-    static const QStringList keys{"radio_command_delay",          "cw_speed",     "keyer_repeat_interval",
-                                  "cw_dit_interval",              "cw_typeahead", "cw_typeahead_filter_string",
-                                  "adaptive_poll_enabled_hidden"};
+    static const QStringList keys{"cw_speed",     "keyer_repeat_interval",      "cw_dit_interval",
+                                  "cw_typeahead", "cw_typeahead_filter_string", "adaptive_poll_enabled_hidden"};
     return keys.contains(key);
 }
 
@@ -30,6 +29,7 @@ const QHash<QString, QString> &labels()
         {"flex_selected_gui_client", "GUI client:"},
         {"icom_address", "CI-V address:"},
         {"echo_icom_address", "Echo CI-V address:"},
+        {"radio_command_delay", "Command delay (ms):"},
         {"split_delay", "Split delay (ms):"},
         {"radioport_type", "Port type:"},
         {"qb_virtual_serial_port", "Virtual serial port:"},

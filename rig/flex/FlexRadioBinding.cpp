@@ -217,15 +217,10 @@ void FlexRadioBinding::rebuildGuiClientPopup()
         m_hooks.showGuiClients(titles, selected);
 }
 
-void FlexRadioBinding::chooseGuiClient(const QString &title)
+void FlexRadioBinding::selectGuiClient(const QString &title)
 {
-    Preferences().setString(QString::fromLatin1(selectedGuiClientKey), title);
-    {
-        std::lock_guard lock(m_clientMutex);
-        m_radioGuiClientSelected = title;
-    }
-    if (m_port.supportsMultiFlex())
-        bindToSelectedClient();
+    std::lock_guard lock(m_clientMutex);
+    m_radioGuiClientSelected = title;
 }
 
 QString FlexRadioBinding::selectedGuiClientTitle() const

@@ -70,8 +70,9 @@ public:
     // GUI clients. A client's title is its station, else its program, else
     // its id; a client with none of them has no title and is not offered.
     static QString guiClientTitle(const Client &client);
-    // The operator chose a title in the GUI-client pop-up (main thread).
-    void chooseGuiClient(const QString &title);
+    // The client the operator chose by its pop-up title (main thread); the
+    // rig controller stores the choice and decides whether to bind.
+    void selectGuiClient(const QString &title);
     QString selectedGuiClientTitle() const;
     std::optional<Client> selectedGuiClient() const;
     void bindToSelectedClient();

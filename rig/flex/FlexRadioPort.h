@@ -44,4 +44,6 @@ public:
     virtual void cmdSendCwx(const QString &) {}
     virtual void cmdSendWPM(int) {}
     virtual void cmdSendCWXClear() {}
+    // The open radio's log level: 2 and above log the radio's traffic.
+    virtual void setDebugLogLevel(int) {}
 };

@@ -69,6 +69,12 @@ QList<Client> RadioFlexPort::guiClients() const
     return open ? open->guiClients() : QList<Client>();
 }
 
+void RadioFlexPort::setDebugLogLevel(int level)
+{
+    if (const std::shared_ptr<Radio> open = radio())
+        open->setDebugLogLevel(level);
+}
+
 void RadioFlexPort::cmdBind(const QString &clientId)
 {
     if (const std::shared_ptr<Radio> open = radio())

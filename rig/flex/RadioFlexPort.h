@@ -32,6 +32,7 @@ public:
     void cmdSendCwx(const QString &text) override;
     void cmdSendWPM(int wordsPerMinute) override;
     void cmdSendCWXClear() override;
+    void setDebugLogLevel(int level) override;
 
 private:
     std::shared_ptr<Radio> radio() const;

@@ -335,6 +335,20 @@ TEST_F(AppFlexRadioTest, TheBoundClientsSlicesAreTheRigsVfos)
     EXPECT_TRUE(texts.contains(QStringLiteral("slice tune 1 7.079000"))) << texts.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("slice set 1 mode=LSB")));
     EXPECT_TRUE(texts.filter(QStringLiteral("slice tune 2")).isEmpty());
+
+    // Choosing the other GUI client in the rig window binds to it; the debug
+    // switch sets the open radio's log level.
+    QComboBox *clients = panel->popup(QString::fromLatin1(FlexRadioBinding::selectedGuiClientKey));
+    const int shack = clients->findText(QStringLiteral("Shack"));
+    ASSERT_GE(shack, 0);
+    clients->setCurrentIndex(shack);
+    emit clients->activated(shack);
+    EXPECT_TRUE(TestWait::until(
+        [&] { return commandTexts(recordedLines(record)).contains(QStringLiteral("client bind client_id=OTHER-2")); }));
+    rig.setDebugState(false);
+    EXPECT_EQ(discovery.flexRadio().openRadio()->debugLogLevel(), 1);
+    rig.setDebugState(true);
+    EXPECT_EQ(discovery.flexRadio().openRadio()->debugLogLevel(), 2);
     rig.shutDown();
     rig.queues().openCloseRadio->drain();
 }

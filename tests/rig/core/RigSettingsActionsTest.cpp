@@ -6,6 +6,7 @@
 
 #include "platform/Preferences.h"
 #include "rig/core/PopUpButton.h"
+#include "rig/core/RadioNetworkOpeners.h"
 #include "rig/core/RigSettingsRules.h"
 
 #include <QLineEdit>
@@ -141,6 +142,8 @@ TEST_F(RigSettingsActions, SplitDelayAndPowerMultiplierKeepToTheirLimits)
         {"power_multiplier_string", "0", "0.001", 1},
         {"power_multiplier_string", "2000", "1000", 1},
         {"power_multiplier_string", "2.5", "2.5", 0},
+        {"radio_command_delay", "-3", "0", 1},
+        {"radio_command_delay", "2.5", "2.5", 0},
     };
     auto rig = make();
     for (const auto &c : cases) {
@@ -162,6 +165,48 @@ TEST_F(RigSettingsActions, SplitDelayAndPowerMultiplierKeepToTheirLimits)
     EXPECT_TRUE(rig->window()->statusTextField()->text().contains(QStringLiteral("split delay")));
     typeInto(*rig, QStringLiteral("power_multiplier_string"), QStringLiteral("abc"));
     EXPECT_EQ(Preferences().stringValue(QStringLiteral("power_multiplier_string"), QString()), QStringLiteral("2.5"));
+    typeInto(*rig, QStringLiteral("radio_command_delay"), QStringLiteral("inf"));
+    EXPECT_EQ(Preferences().stringValue(QStringLiteral("radio_command_delay"), QString()), QStringLiteral("2.5"));
+    // The delay goes with the radio set and comes back with it.
+    EXPECT_DOUBLE_EQ(rig->radioSets().at(0).commandDelay, 2.5);
+    rig->window()->settingsPanel()->setFieldText(QStringLiteral("radio_command_delay"), QStringLiteral("7"));
+    ASSERT_TRUE(rig->setRadioPrefsUIFromRadioObject(1));
+    EXPECT_EQ(rig->window()->settingsPanel()->fieldText(QStringLiteral("radio_command_delay")), QStringLiteral("2.5"));
+}
+
+// The GUI-client choice is stored, kept with a FlexRadio set and binds only
+// an open radio that serves several GUI clients; the debug switch sets the
+// open SDR radio's log level.
+TEST_F(RigSettingsActions, TheGuiClientChoiceBindsAMultiFlexRadioAndTheDebugSwitchSetsItsLogLevel)
+{
+    auto rig = make();
+    QStringList calls;
+    bool multiFlex = false;
+    RadioNetworkOpeners &network = rig->networkOpeners();
+    network.selectFlexGuiClient = [&calls](const QString &title) { calls << QStringLiteral("select ") + title; };
+    network.flexRadioSupportsMultiFlex = [&multiFlex] { return multiFlex; };
+    network.bindToSelectedClient = [&calls] { calls << QStringLiteral("bind"); };
+    network.setFlexDebugLogLevel = [&calls](int level) { calls << QStringLiteral("level %1").arg(level); };
+    const QString key = QStringLiteral("flex_selected_gui_client");
+    RigSettingsPanel *panel = rig->window()->settingsPanel();
+    panel->selectPortType(RigPreferences::FlexRadio);
+    panel->setPopupItems(key, {QStringLiteral("Desk"), QStringLiteral("Shack")});
+    for (bool multi : {false, true}) {
+        SCOPED_TRACE(multi);
+        multiFlex = multi;
+        calls.clear();
+        panel->setPopupIndex(key, 1);
+        emit panel->popup(key)->activated(1);
+        DispatchQueue::main()->drain();
+        const QStringList expected = multi ? QStringList{"select Shack", "bind"} : QStringList{"select Shack"};
+        EXPECT_EQ(calls, expected);
+        EXPECT_EQ(Preferences().stringValue(key, QString()), QStringLiteral("Shack"));
+        EXPECT_EQ(rig->radioSets().at(0).boundGuiClient, QStringLiteral("Shack"));
+    }
+    calls.clear();
+    rig->setDebugState(true);
+    rig->setDebugState(false);
+    EXPECT_EQ(calls, (QStringList{"level 2", "level 1"}));
 }
 
 // Changes that need the port opened again close the radio once and reopen

@@ -21,7 +21,7 @@ TEST_F(FlexBindingTest, RolesFollowTheBoundClientsSlices)
     port.multiFlex = true;
     port.clients = {client(QStringLiteral("0x11"), "A1", "SmartSDR-Win", "Desk"),
                     client(QStringLiteral("0x22"), "B2", "SmartSDR-Mac", "Shack")};
-    binding->chooseGuiClient(QStringLiteral("Desk"));
+    binding->selectGuiClient(QStringLiteral("Desk"));
     announce(0, QStringLiteral("in_use=1 RF_frequency=14.074000 active=1 tx=0 client_handle=0x11"));
     announce(1, QStringLiteral("in_use=1 RF_frequency=14.075000 active=1 tx=1 client_handle=0x22"));
     announce(2, QStringLiteral("in_use=1 RF_frequency=14.080000 active=0 tx=1 client_handle=0x11"));
@@ -32,7 +32,7 @@ TEST_F(FlexBindingTest, RolesFollowTheBoundClientsSlices)
     EXPECT_EQ(frequencyOf(roles.transmit), QStringLiteral("14.080000"));
     EXPECT_EQ(sliceTitles, (QStringList{"VFO A", "VFO B", "VFO C"}));
 
-    binding->chooseGuiClient(QStringLiteral("Shack"));
+    binding->selectGuiClient(QStringLiteral("Shack"));
     EXPECT_EQ(frequencyOf(binding->activeVFO()), QStringLiteral("14.075000"));
     EXPECT_EQ(binding->alternateVFO(), nullptr);
 
@@ -62,16 +62,10 @@ TEST_F(FlexBindingTest, TheSelectedClientIsFoundByItsTitleAndBound)
         const char *bound;
     } cases[] = {{"Station1", "bind ID1"}, {"Prog2", "bind ID2"}, {"ID3", "bind ID3"}, {"Gone", "bind ID1"}};
     for (const auto &c : cases) {
-        binding->chooseGuiClient(QString::fromLatin1(c.title));
+        binding->selectGuiClient(QString::fromLatin1(c.title));
+        binding->bindToSelectedClient();
         EXPECT_EQ(port.calls().last(), QString::fromLatin1(c.bound)) << c.title;
-        EXPECT_EQ(Preferences().stringValue(QString::fromLatin1(FlexRadioBinding::selectedGuiClientKey)),
-                  QString::fromLatin1(c.title));
     }
-    // A single-user radio is not bound on a choice.
-    port.multiFlex = false;
-    const qsizetype before = port.calls().size();
-    binding->chooseGuiClient(QStringLiteral("Prog2"));
-    EXPECT_EQ(port.calls().size(), before);
 }
 
 // The client-list notification rebuilds the pop-up: the saved title when
