@@ -29,7 +29,12 @@ WinKeyer::WinKeyer(WinKeyerHost &host) : WinKeyer(host, Timing{}) {}
 
 WinKeyer::WinKeyer(WinKeyerHost &host, Timing timing) : m_host(host), m_timing(timing) {}
 
-WinKeyer::~WinKeyer() { m_channel.stop(); }
+WinKeyer::~WinKeyer()
+{
+    m_channel.stop();
+    std::lock_guard lock(m_liveness->mutex);
+    m_liveness->alive = false;
+}
 
 bool WinKeyer::writeAll(int fd, const QByteArray &bytes)
 {
@@ -308,9 +313,9 @@ void WinKeyer::setWKUSBSpeedQueued(int wordsPerMinute)
     m_speed.store(wordsPerMinute);
     // The port is checked on the send queue, in order with the batches: the
     // caller may be the read channel, which never takes the keying lock.
-    std::weak_ptr<int> alive = m_alive;
-    m_host.runOnSendQueue([this, alive, wordsPerMinute] {
-        if (alive.expired())
+    m_host.runOnSendQueue([this, liveness = m_liveness, wordsPerMinute] {
+        std::lock_guard lock(liveness->mutex);
+        if (!liveness->alive)
             return;
         bool written = false;
         const bool usable = m_host.withKeyerPort([&](int fd) {

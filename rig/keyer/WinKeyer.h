@@ -70,8 +70,15 @@ private:
     void noteEchoed(char character);
 
     WinKeyerHost &m_host;
-    // Queued speed changes do nothing once the keyer is gone.
-    std::shared_ptr<int> m_alive = std::make_shared<int>(0);
+    // Queued speed changes do nothing once the keyer is gone, and one that
+    // is running holds the keyer's end until it is done: a check alone could
+    // pass just before the keyer goes.
+    struct Liveness
+    {
+        std::mutex mutex;
+        bool alive = true;
+    };
+    std::shared_ptr<Liveness> m_liveness = std::make_shared<Liveness>();
     Timing m_timing;
     WinKeyerReadChannel m_channel;
     std::atomic<bool> wkusb_busy{false};

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "platform/DescriptorReader.h"
+
 #include <QByteArray>
 #include <QString>
 #include <functional>
-#include <thread>
 
 // The WinKeyer's read channel: a thread that reads the keyer port as bytes
 // arrive and hands every byte on, one delivery per read. A delivery larger
@@ -18,20 +19,15 @@ public:
     using Ended = std::function<void(const QString &error)>;
 
     WinKeyerReadChannel() = default;
-    ~WinKeyerReadChannel();
     WinKeyerReadChannel(const WinKeyerReadChannel &) = delete;
     WinKeyerReadChannel &operator=(const WinKeyerReadChannel &) = delete;
 
     bool start(int fd, Received received, Ended ended);
     // Waits for the thread; call it from any thread but the channel's own.
-    void stop();
-    bool running() const { return m_thread.joinable(); }
+    void stop() { m_reader.stop(); }
+    // Any thread: the keyer window asks while the handshake's thread starts it.
+    bool running() const { return m_reader.running(); }
 
 private:
-    void run(int fd, int wakeFd);
-
-    Received m_received;
-    Ended m_ended;
-    std::thread m_thread;
-    int m_wakeFd = -1;
+    DescriptorReader m_reader{bufferSize};
 };

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/DescriptorReader.h"
+
 #include <QByteArray>
 #include <functional>
-#include <thread>
 
 // The echo port's read channel: whatever the device on the echo port sends
 // is only shown in the debug log, but it must be read as it comes so the
@@ -22,9 +23,5 @@ public:
     void stopEchoReadChannel();
 
 private:
-    void run(int fd, int wakeFd);
-
-    std::function<void(const QByteArray &)> m_received;
-    std::thread m_thread;
-    int m_wakeFd = -1;
+    DescriptorReader m_reader{bufferSize};
 };

@@ -1,3 +1,4 @@
+#include "platform/DispatchQueue.h"
 #include "rig/keyer/WinKeyer.h"
 #include "rig/keyer/WinKeyerHost.h"
 #include "tests/rig/keyer/WinKeyerTestPeers.h"
@@ -18,6 +19,7 @@ class RecordingHost : public WinKeyerHost
 public:
     ~RecordingHost() override
     {
+        m_sendQueue->drain();
         if (fd >= 0)
             ::close(fd);
     }
@@ -34,8 +36,9 @@ public:
         io(fd);
         return true;
     }
-    // In order on the caller's thread: the keyer's ordering is what counts.
-    void runOnSendQueue(std::function<void()> job) override { job(); }
+    // A serial queue of its own, as the controller's CW send queue: the
+    // read channel's thread hands speed changes over to it.
+    void runOnSendQueue(std::function<void()> job) override { m_sendQueue->async(std::move(job)); }
     void batchEnded() override { ++ended; }
     void speedFromPot(int wordsPerMinute) override { potSpeed = wordsPerMinute; }
     void showKeyed(const QString &text) override
@@ -67,6 +70,7 @@ public:
 
 private:
     std::recursive_mutex m_portMutex;
+    DispatchQueuePtr m_sendQueue = DispatchQueue::createSerial(QStringLiteral("test.winkeyer.send"));
     mutable std::mutex m_textMutex;
     QString m_keyed;
     QString m_problems;

@@ -1,13 +1,15 @@
 #pragma once
 
 #include "tests/support/PythonTestServer.h"
+#include "tests/support/SpawnedProcess.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestWait.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
+
+#include <memory>
 
 // A WinKeyer fake (tests/rig/keyer/fake_winkeyer.py) on the far end of a
 // socat pty pair; the program opens port(). Both processes are ended by the
@@ -16,33 +18,34 @@ class FakeWinKeyer
 {
 public:
     explicit FakeWinKeyer(const QStringList &options = {})
+        : m_socat(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=%1").arg(port()),
+                                            QStringLiteral("pty,raw,echo=0,link=%1").arg(far())})
     {
-        m_socat.start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=%1").arg(port()),
-                                                QStringLiteral("pty,raw,echo=0,link=%1").arg(far())});
-        if (!m_socat.waitForStarted(TestWait::limitMs)
+        if (!m_socat.isStarted()
             || !TestWait::until([this] { return QFileInfo::exists(port()) && QFileInfo::exists(far()); }))
             return;
-        m_fake.start(PythonTestServer::interpreter(),
-                     QStringList{TestEnvironment::sourceDir() + QStringLiteral("/tests/rig/keyer/fake_winkeyer.py"),
-                                 far(), logPath()}
-                         + options);
-        m_ready = m_fake.waitForStarted(TestWait::limitMs) && m_fake.waitForReadyRead(TestWait::limitMs)
-                  && m_fake.readLine().trimmed() == "ready";
+        m_fake = std::make_unique<SpawnedProcess>(
+            PythonTestServer::interpreter(),
+            QStringList{TestEnvironment::sourceDir() + QStringLiteral("/tests/rig/keyer/fake_winkeyer.py"), far(),
+                        logPath()}
+                + options);
+        m_ready = m_fake->readLine().trimmed() == "ready";
     }
     ~FakeWinKeyer() { kill(); }
 
     bool isReady() const { return m_ready; }
     QString port() const { return m_dir.filePath(QStringLiteral("keyer")); }
     // Hex bytes for the fake to send to the program ("8f", "c4 c0").
-    void send(const QByteArray &hexBytes) { m_fake.write(hexBytes + '\n'); }
+    void send(const QByteArray &hexBytes)
+    {
+        if (m_fake)
+            m_fake->write(hexBytes + '\n');
+    }
     void kill()
     {
-        for (QProcess *process : {&m_fake, &m_socat}) {
-            if (process->state() == QProcess::NotRunning)
-                continue;
-            process->kill();
-            process->waitForFinished(5000);
-        }
+        if (m_fake)
+            m_fake->kill();
+        m_socat.kill();
     }
     QStringList log() const
     {
@@ -81,7 +84,8 @@ private:
     QString logPath() const { return m_dir.filePath(QStringLiteral("winkeyer.log")); }
 
     QTemporaryDir m_dir;
-    QProcess m_socat;
-    QProcess m_fake;
+    SpawnedProcess m_socat;
+    // Started once socat has made the pair.
+    std::unique_ptr<SpawnedProcess> m_fake;
     bool m_ready = false;
 };
