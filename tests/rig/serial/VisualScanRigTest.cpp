@@ -71,3 +71,22 @@ TEST_F(VisualScanRig, ScanButtonSweepsTheRadioAndTheBandMapGetsTheReadings)
     // The readings stay for the band map after the sweep.
     EXPECT_EQ(m_rig->visualScanArray().size(), 201);
 }
+
+// Quitting with the sweep on: the sweep ends and the radio is told to stop
+// sweeping before the port closes, and nothing reads the port after it.
+TEST_F(VisualScanRig, QuittingMidSweepStopsTheRadioBeforeThePortCloses)
+{
+    QToolButton *button = m_rig->window()->visualScanButton();
+    ASSERT_TRUE(TestWait::until([&] { return button->isVisibleTo(m_rig->window()); }));
+    button->click();
+    ASSERT_TRUE(TestWait::until([&] { return m_rig->visualScanArray().size() > 10; }));
+
+    m_kenwood.stop();
+    EXPECT_FALSE(m_rig->visualScanRunning());
+    EXPECT_FALSE(m_rig->portIsOpen());
+    ASSERT_TRUE(received(QStringLiteral("AI0;")));
+    const QStringList sent = m_kenwood.sent();
+    const qsizetype stop = sent.indexOf(QStringLiteral("VS00;"));
+    ASSERT_GE(stop, 0);
+    EXPECT_EQ(sent.mid(stop, 3), (QStringList{"VS00;", "GC3;", "AI0;"}));
+}
