@@ -300,11 +300,14 @@ void LotwClient::startRun(const Run &run, std::function<void(const QString &, bo
         const QString output = runOutputText(result, shownCommand(run.program, run.arguments));
         // A crash, a kill at the limit or a failed start fails the run whatever it printed.
         const bool endedNormally = result.started && !result.timedOut && !result.crashed;
-        DispatchQueue::main()->async([output, endedNormally, judge, alive, this] {
-            if (!alive.lock())
-                return;
-            --m_uploadsPending;
-            judge(output, endedNormally);
+        DispatchQueue::main()->async([output, endedNormally, judge, alive, this, path = run.path] {
+            if (alive.lock()) {
+                --m_uploadsPending;
+                judge(output, endedNormally);
+            }
+            // The run is over and judged (a failure has logged what was
+            // sent): the contacts' ADIF is not left behind in the temp folder.
+            QFile::remove(path);
         });
     });
 }
@@ -327,7 +330,9 @@ void LotwClient::postNewQSOToLoTWRealTime(const QSORecord &qso, bool notificatio
     showUploadText(QStringLiteral("Uploading %1 to LoTW").arg(qso->call()));
     const QString path = temporaryADIFPath(qso->call(), QStringLiteral("lotw"));
     QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // The owner's only: the temp folder is shared, the contacts are not.
+    if (path.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate,
+                                         QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         const QString reason = QStringLiteral("%1 %2").arg(errno).arg(QString::fromLocal8Bit(strerror(errno)));
         showUploadText(QStringLiteral("Error opening: %1 - %2").arg(path, reason));
         m_logbooks.logBookUploadError(QStringLiteral("LoTW Upload Error %1").arg(path), reason,
@@ -402,7 +407,8 @@ void LotwClient::postBulkQSOsToLoTW(const QSOList &qsos, bool notification)
     showUploadText(QStringLiteral("Uploading %1 QSOs to LoTW").arg(count));
     const QString path = temporaryADIFPath(QStringLiteral("bulk"), QStringLiteral("lotw"));
     QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (path.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate,
+                                         QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         const QString reason = QStringLiteral("%1 %2").arg(errno).arg(QString::fromLocal8Bit(strerror(errno)));
         showUploadText(QStringLiteral("Error opening: %1 - %2").arg(path, reason));
         m_logbooks.logBookUploadError(QStringLiteral("LoTW Upload Error %1").arg(path), reason, true);

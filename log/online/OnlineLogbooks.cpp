@@ -313,7 +313,8 @@ bool OnlineLogbooks::uploadRecordText(const QSOObject &qso, const QString &servi
 {
     *path = temporaryADIFPath(qso.call(), serviceWord);
     QFile file(*path);
-    if (path->isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    if (path->isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate,
+                                         QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
         *openError = QStringLiteral("%1 %2").arg(errno).arg(QString::fromLocal8Bit(strerror(errno)));
         return false;
     }

@@ -9,6 +9,7 @@
 #include "rig/core/RadioModeNames.h"
 #include "rig/core/RigSettingsPanel.h"
 #include "rig/core/RigWindow.h"
+#include "rig/core/VisualScanJob.h"
 
 #include "rig/core/RadioSetMenu.h"
 #include "rig/keyer/CwKeyer.h"
@@ -246,6 +247,10 @@ void MyRadioController::shutDown()
     writePrefsNow();
     _vfo.store(false);
     link().setRigControlOn(false);
+    // A sweep under way reads the port: it ends, and the radio stops
+    // sweeping, before the port closes and its owner lets it go.
+    if (m_visualScan)
+        m_visualScan->stop();
     m_queues.openCloseRadio->sync([this, rigControlOn, standby, radioType] {
         if (standby)
             link().setPowerStandby(radioType, true);

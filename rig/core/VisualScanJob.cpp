@@ -4,7 +4,9 @@
 
 VisualScanJob::VisualScanJob(DispatchQueuePtr queue) : m_queue(std::move(queue)) {}
 
-VisualScanJob::~VisualScanJob()
+VisualScanJob::~VisualScanJob() { stop(); }
+
+void VisualScanJob::stop()
 {
     m_buttonOn.store(false);
     if (m_queue)

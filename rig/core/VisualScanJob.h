@@ -15,6 +15,9 @@ public:
     explicit VisualScanJob(DispatchQueuePtr queue);
     // Ends a running sweep and waits for it.
     ~VisualScanJob();
+    // The same while the port is still there: the sweep sees the button off,
+    // tells the radio to stop and ends before this returns.
+    void stop();
 
     VisualScanReadings &readings() { return m_readings; }
     const VisualScanReadings &readings() const { return m_readings; }

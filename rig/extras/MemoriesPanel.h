@@ -1,12 +1,13 @@
 #pragma once
 
+#include "rig/extras/MemoryListControls.h"
+
 #include <QWidget>
 
 class MemoriesDataSource;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QPushButton;
 class QTableView;
 
 // The Memories page: the memory table (a double click tunes the row), the
@@ -20,7 +21,7 @@ class MemoriesPanel : public QWidget
 public:
     explicit MemoriesPanel(MemoriesDataSource &source, QWidget *parent = nullptr);
 
-    QTableView *memoriesTable() const { return m_table; }
+    QTableView *memoriesTable() const { return m_list.table(); }
     QLineEdit *pathTextField() const { return m_pathField; }
     QLabel *mainStatusField() const { return m_statusField; }
     QMenu *memoriesContextMenu() const { return m_contextMenu; }
@@ -30,13 +31,10 @@ public:
     void loadMemoryFileChosen(const QString &path);
 
 private:
-    int selectedRow() const;
-    QList<int> selectedRows() const;
     void loadMemoryFile();
-    void showContextMenu(const QPoint &position);
 
     MemoriesDataSource &m_source;
-    QTableView *m_table = nullptr;
+    MemoryListControls m_list;
     QLineEdit *m_pathField = nullptr;
     QLabel *m_statusField = nullptr;
     QMenu *m_contextMenu = nullptr;

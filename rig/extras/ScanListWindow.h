@@ -1,12 +1,13 @@
 #pragma once
 
+#include "rig/extras/MemoryListControls.h"
+
 #include <QWidget>
 
 class ScanListDataSource;
 class QLabel;
 class QLineEdit;
 class QMenu;
-class QPushButton;
 class QTableView;
 
 // The scan list window: the scan table (memories are dropped on it from the
@@ -20,20 +21,17 @@ class ScanListWindow : public QWidget
 public:
     explicit ScanListWindow(ScanListDataSource &source, QWidget *parent = nullptr);
 
-    QTableView *scanTable() const { return m_table; }
+    QTableView *scanTable() const { return m_list.table(); }
     QLineEdit *scanDelayTextField() const { return m_delayField; }
     QLabel *mainStatusField() const { return m_statusField; }
     QMenu *scanContextMenu() const { return m_contextMenu; }
     QPushButton *button(const QString &title) const;
 
 private:
-    int selectedRow() const;
-    QList<int> selectedRows() const;
-    void showContextMenu(const QPoint &position);
     void selectRowAlone(int row);
 
     ScanListDataSource &m_source;
-    QTableView *m_table = nullptr;
+    MemoryListControls m_list;
     QLineEdit *m_delayField = nullptr;
     QLabel *m_statusField = nullptr;
     QMenu *m_contextMenu = nullptr;

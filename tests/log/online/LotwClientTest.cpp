@@ -295,6 +295,11 @@ TEST_F(LotwClientTest, GoodSingleUploadStampsTheContactAndNotifies)
     EXPECT_EQ(arguments.mid(0, 11), (QStringList{"-d", "-u", "-a", "all", "-x", "-c", "W1AW", "-p", "cert secret",
                                                 "-l", "Home QTH"}));
     EXPECT_TRUE(tqslFile(QStringLiteral("adif.1")).contains(QStringLiteral("<CALL:4>K1AB")));
+    // tqsl's copy keeps the file's mode: the owner's only. The file itself
+    // is gone once the upload is judged.
+    EXPECT_FALSE(QFile::permissions(tqslFolder + QStringLiteral("/adif.1"))
+                 & (QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    EXPECT_FALSE(QFile::exists(arguments.last()));
     EXPECT_EQ(qso->qsl_sent(), QStringLiteral("Uploaded to LoTW 2026-05-06 07:08"));
     EXPECT_EQ(fake.lotwStatus.last(), QStringLiteral("K1AB Uploaded to LoTW"));
     EXPECT_TRUE(statusLines.contains(QStringLiteral("Uploading K1AB to LoTW")));
@@ -323,6 +328,9 @@ TEST_F(LotwClientTest, FailedUploadShowsTqslsLineAndNeverLogsThePassword)
     EXPECT_EQ(fake.soundsPlayed, QStringList{QStringLiteral("error")});
     const QString logged = log.lines().join(QLatin1Char('\n'));
     EXPECT_TRUE(logged.contains(QStringLiteral("Did Not upload QSO with K1AB")));
+    // What was sent is read back for the log before the file goes.
+    EXPECT_TRUE(logged.contains(QStringLiteral("<CALL:4>K1AB")));
+    EXPECT_FALSE(QFile::exists(runArguments(1).last()));
     EXPECT_TRUE(logged.contains(QStringLiteral("-p ********")));
     EXPECT_FALSE(logged.contains(QStringLiteral("cert secret")));
 }
@@ -341,6 +349,7 @@ TEST_F(LotwClientTest, HangingTqslIsEndedAtItsLimitAndFails)
     ASSERT_GT(pid, 0);
     EXPECT_TRUE(TestWait::until([&] { return ::kill(pid, 0) != 0; }));
     EXPECT_TRUE(qso->qsl_sent().isEmpty());
+    EXPECT_FALSE(QFile::exists(runArguments(1).last()));
 }
 
 TEST_F(LotwClientTest, ThreeSelectedGetThreeRunsAndStampsAHundredAndOneOneBulkRun)
@@ -371,6 +380,8 @@ TEST_F(LotwClientTest, ThreeSelectedGetThreeRunsAndStampsAHundredAndOneOneBulkRu
               QStringLiteral("If more than 100 QSOs are uploaded at a time, QSL Sent fields will not be updated"));
     EXPECT_EQ(runs(), 4);
     EXPECT_EQ(tqslFile(QStringLiteral("adif.4")).count(QStringLiteral("<EOR>"), Qt::CaseInsensitive), 101);
+    for (int run = 1; run <= 4; ++run)
+        EXPECT_FALSE(QFile::exists(runArguments(run).last())) << run;
     EXPECT_EQ(fake.notifications.last(), (QStringList{"QSOs Uploaded to LoTW", "101 QSOs uploaded to LoTW", ""}));
     EXPECT_EQ(fake.lotwStatus.last(), QStringLiteral("101 QSOs Uploaded to LoTW"));
     for (const QSORecord &qso : three)

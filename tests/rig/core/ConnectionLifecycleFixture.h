@@ -9,6 +9,7 @@
 #include "rig/core/RadioSetList.h"
 #include "rig/core/RigSettingsPanel.h"
 #include "rig/core/RigWindow.h"
+#include "tests/rig/core/RigControlSwitch.h"
 #include "tests/rig/core/RigTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
@@ -149,11 +150,8 @@ protected:
 
     static void switchOn(MyRadioController &rig, const QString &port = QStringLiteral("/dev/ttyUSB0"))
     {
-        RigSettingsPanel *panel = rig.window()->settingsPanel();
-        panel->radioPortNamePopUp()->setEditText(port);
-        panel->popup(QStringLiteral("radiobaud_name"))->setCurrentText(QStringLiteral("9600"));
-        panel->rigControlCheckBox()->setChecked(true);
-        rig.openCloseRadio(QStringLiteral("test"));
+        rig.window()->settingsPanel()->popup(QStringLiteral("radiobaud_name"))->setCurrentText(QStringLiteral("9600"));
+        openRigControl(rig, port);
     }
 
     std::vector<double> recordedPauses()

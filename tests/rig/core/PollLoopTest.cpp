@@ -10,6 +10,7 @@
 #include "rig/core/PopUpButton.h"
 #include "rig/core/RigSettingsPanel.h"
 #include "rig/core/RigWindow.h"
+#include "tests/rig/core/RigControlSwitch.h"
 #include "tests/rig/core/RigTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
@@ -176,10 +177,7 @@ protected:
         rig = std::make_unique<MyRadioController>(std::move(services));
         rig->selectRadioDriver(model);
         rig->startRadioController();
-        RigSettingsPanel *panel = rig->window()->settingsPanel();
-        panel->radioPortNamePopUp()->setEditText(QStringLiteral("/dev/ttyUSB0"));
-        panel->rigControlCheckBox()->setChecked(true);
-        rig->openCloseRadio(QStringLiteral("test"));
+        openRigControl(*rig);
         ASSERT_TRUE(TestWait::until([this] { return timerStarted.load(); }));
         // The settings saved on the main queue while opening land first.
         bool flushed = false;

@@ -15,6 +15,7 @@
 #include "rig/serial/IcomCommandSet.h"
 #include "rig/serial/SerialRadioPort.h"
 #include "rig/serial/SerialTiming.h"
+#include "tests/rig/core/RigControlSwitch.h"
 #include "tests/rig/core/RigTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
@@ -204,10 +205,7 @@ protected:
         rig = std::make_unique<MyRadioController>(std::move(services));
         rig->selectRadioDriver(model);
         rig->startRadioController();
-        RigSettingsPanel *panel = rig->window()->settingsPanel();
-        panel->radioPortNamePopUp()->setEditText(QStringLiteral("/dev/ttyUSB0"));
-        panel->rigControlCheckBox()->setChecked(true);
-        rig->openCloseRadio(QStringLiteral("test"));
+        openRigControl(*rig);
         ASSERT_TRUE(TestWait::until([this] { return started.load(); }));
         ASSERT_TRUE(DispatchQueue::main()->drain());
     }

@@ -10,6 +10,7 @@
 #include "rig/core/RadioCWSender.h"
 #include "rig/core/RigSettingsPanel.h"
 #include "rig/core/RigWindow.h"
+#include "tests/rig/core/RigControlSwitch.h"
 #include "tests/rig/core/RigTestSupport.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
@@ -99,9 +100,7 @@ protected:
         RigSettingsPanel *panel = rig->window()->settingsPanel();
         panel->selectDriverType(radioType);
         rig->radioDriverChanged();
-        panel->radioPortNamePopUp()->setEditText(QStringLiteral("/dev/ttyUSB0"));
-        panel->rigControlCheckBox()->setChecked(true);
-        rig->openCloseRadio(QStringLiteral("test"));
+        openRigControl(*rig);
         ASSERT_TRUE(TestWait::until([this] { return timerStarted.load(); }));
         DispatchQueue::main()->drain();
     }

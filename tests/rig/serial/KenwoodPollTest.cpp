@@ -50,41 +50,25 @@ TEST(KenwoodCommandSet, TheStatusAnswerFillsTheReport)
 
 TEST(KenwoodCommandSet, ThePollTimerShowsTheRadioAndATuneReachesIt)
 {
-    QSettings(QString::fromLatin1(Preferences::organisation), QString::fromLatin1(Preferences::application)).clear();
-    PtyPair pty;
-    ASSERT_TRUE(pty.isReady());
     // The echo port is a second pair; the test reads its far end.
     PtyPair echoPty;
     ASSERT_TRUE(echoPty.isReady());
     const int echoFar = SerialPort::openSerialPort(echoPty.far(), 4800, 0, false, false, false);
     ASSERT_GE(echoFar, 0);
-    Preferences().setString(QStringLiteral("qb_virtual_serial_port"), echoPty.near());
-    Preferences().setString(QStringLiteral("echo_port_name"), echoPty.near());
-    Preferences().setString(QStringLiteral("echo_format"), QStringLiteral("Kenwood"));
-    FakeRadio radio(pty, QStringList{QStringLiteral("text")}
-                             + KenwoodTestRig::ts2000Answers(kenwoodPollIF, "FB00014025000;"));
-    ASSERT_TRUE(radio.isReady());
-    const QString dir = TestEnvironment::makeTempDir(QStringLiteral("kenwood-poll"));
-    MyRadioController::Services services{nullptr, [dir] { return dir; }, [dir] { return dir; }, [] {},
-                                         TestEnvironment::sourceDir() + QStringLiteral("/data_files"),
-                                         QStringLiteral("1.0")};
-    services.devRoot = dir;
-    services.radioSetsPath = dir + QStringLiteral("/sets.plist");
-    services.pause = [](double) {};
-    MyRadioController rig(std::move(services));
-    NullRadioConnectionChecks connections;
-    SerialRadioLink link(rig.serialReadThreadBusy(), connections, std::make_shared<FastTiming>());
-    KenwoodCommandSet commands(link.port());
-    rig.setRadioLink(&link);
-    rig.setRadioCommands(&commands);
-    rig.selectRadioDriver(QStringLiteral("Kenwood TS-2000"));
-    rig.startRadioController();
-    rig.setDebugState(true);
     LogCapture log;
+    KenwoodTestRig radio;
+    KenwoodTestRig::Options options;
+    options.status = kenwoodPollIF;
+    options.otherVfo = "FB00014025000;";
+    options.beforeController = [&echoPty](MyRadioController::Services &) {
+        Preferences().setString(QStringLiteral("qb_virtual_serial_port"), echoPty.near());
+        Preferences().setString(QStringLiteral("echo_port_name"), echoPty.near());
+        Preferences().setString(QStringLiteral("echo_format"), QStringLiteral("Kenwood"));
+    };
+    options.beforeSwitchOn = [](KenwoodTestRig &kenwood) { kenwood.rig().setDebugState(true); };
+    ASSERT_TRUE(radio.start(std::move(options)));
+    MyRadioController &rig = radio.rig();
 
-    RigSettingsPanel *panel = rig.window()->settingsPanel();
-    panel->radioPortNamePopUp()->setEditText(pty.near());
-    panel->rigControlCheckBox()->click();
     RigWindow *window = rig.window();
     ASSERT_TRUE(TestWait::until([&] { return window->frequencyDisplay()->text().startsWith(QStringLiteral("14.020")); }));
     EXPECT_TRUE(log.contains(QStringLiteral("startRadioDriver:[Kenwood TS-2000] via [Serial Port] is available.")));
@@ -113,20 +97,17 @@ TEST(KenwoodCommandSet, ThePollTimerShowsTheRadioAndATuneReachesIt)
     EXPECT_TRUE(TestWait::until([&] { return log.contains(QStringLiteral("<<[03] OK;")); }));
 
     rig.queueTuneWithFrequency(7.050);
-    ASSERT_TRUE(TestWait::until([&] { return radio.log().contains(QStringLiteral("FA00007050000;")); }));
-    const QStringList sent = radio.log();
+    ASSERT_TRUE(radio.received(QStringLiteral("FA00007050000;")));
+    const QStringList sent = radio.sent();
     // The band plan is absent here, so the mode is the fallback USB ("MD2;"),
     // sent before the frequency.
     EXPECT_LT(sent.lastIndexOf(QStringLiteral("MD2;")), sent.lastIndexOf(QStringLiteral("FA00007050000;")));
 
     // The radio gone mid-session: polls fail within their time-outs, nothing hangs.
-    pty.hangUp();
+    radio.hangUp();
     EXPECT_TRUE(TestWait::until([&] { return rig.pollStatistics().failedRun >= 1; }));
 
-    rig.shutDown();
-    rig.queues().openCloseRadio->drain();
-    rig.setRadioCommands(nullptr);
-    rig.setRadioLink(nullptr);
+    radio.stop();
     ::close(echoFar);
 }
 

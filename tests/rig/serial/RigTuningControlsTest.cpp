@@ -8,18 +8,12 @@
 #include "rig/core/FrequencyStepperControls.h"
 #include "rig/core/MyRadioController.h"
 #include "rig/core/PopUpButton.h"
-#include "rig/core/RigSettingsPanel.h"
 #include "rig/core/RigSplitWindow.h"
 #include "rig/core/RigTuningPanel.h"
 #include "rig/core/RigWindow.h"
-#include "rig/serial/KenwoodCommandSet.h"
-#include "rig/serial/RadioConnectionChecks.h"
-#include "rig/serial/SerialRadioLink.h"
 #include "tests/rig/serial/KenwoodTestRig.h"
-#include "tests/rig/serial/SerialTestPeers.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -48,65 +42,31 @@ public:
 
     bool start(const QByteArray &status = receiving, const QStringList &more = {})
     {
-        QSettings(QString::fromLatin1(Preferences::organisation), QString::fromLatin1(Preferences::application)).clear();
-        if (!m_pty.isReady())
-            return false;
-        QStringList arguments = QStringList{QStringLiteral("text")}
-                                + KenwoodTestRig::ts2000Answers(status, "FB00014020000;")
-                                + QStringList{QStringLiteral("--answer"), QStringLiteral("ID;=ID021;"), QStringLiteral("--answer"),
-                                              QStringLiteral("FV;=FV1.04;"), QStringLiteral("--answer"),
-                                              QStringLiteral("DA;=DA0;")}
-                                + more;
-        m_radio = std::make_unique<FakeRadio>(m_pty, arguments);
-        if (!m_radio->isReady())
-            return false;
-        const QString dir = TestEnvironment::makeTempDir(QStringLiteral("tuning-rig"));
-        MyRadioController::Services services{nullptr, [dir] { return dir; }, [dir] { return dir; }, [] {},
-                                             TestEnvironment::sourceDir() + QStringLiteral("/data_files"),
-                                             QStringLiteral("1.0")};
-        services.devRoot = dir;
-        services.radioSetsPath = dir + QStringLiteral("/sets.plist");
-        services.pause = [](double) {};
-        services.beep = [this] { ++beeps; };
-        m_rig = std::make_unique<MyRadioController>(std::move(services));
-        m_link = std::make_unique<SerialRadioLink>(m_rig->serialReadThreadBusy(), m_connections,
-                                                   std::make_shared<FastTiming>());
-        m_commands = std::make_unique<KenwoodCommandSet>(m_link->port());
-        m_rig->setRadioLink(m_link.get());
-        m_rig->setRadioCommands(m_commands.get());
-        m_rig->setTuningTimer([this](double seconds, std::function<void()> job) {
-            delays.push_back({seconds, std::move(job)});
-        });
-        m_rig->selectRadioDriver(QStringLiteral("Kenwood TS-590S"));
-        m_rig->startRadioController();
-        RigSettingsPanel *panel = m_rig->window()->settingsPanel();
-        choose(*panel, QStringLiteral("ptt_method"), QStringLiteral("CAT command"));
-        choose(*panel, QStringLiteral("radio_ptt_tx_parameter"), QStringLiteral("None"));
-        panel->radioPortNamePopUp()->setEditText(m_pty.near());
-        panel->rigControlCheckBox()->click();
-        m_rig->window()->show();
-        return TestWait::until([this] { return m_rig->getRxFrequency() > 0.0; })
-            && TestWait::until([this] { return m_rig->window()->tuningPane()->radioControlsEnabled(); });
+        KenwoodTestRig::Options options;
+        options.model = QStringLiteral("Kenwood TS-590S");
+        options.status = status;
+        options.fakeArguments = KenwoodTestRig::ts590Answers(QStringLiteral("1.04")) + more;
+        options.beforeController = [this](MyRadioController::Services &services) {
+            services.beep = [this] { ++beeps; };
+        };
+        bool chosen = false;
+        options.beforeSwitchOn = [this, &chosen](KenwoodTestRig &kenwood) {
+            kenwood.rig().setTuningTimer([this](double seconds, std::function<void()> job) {
+                delays.push_back({seconds, std::move(job)});
+            });
+            chosen = kenwood.choose(QStringLiteral("ptt_method"), QStringLiteral("CAT command"))
+                     && kenwood.choose(QStringLiteral("radio_ptt_tx_parameter"), QStringLiteral("None"));
+            kenwood.window().show();
+        };
+        return m_kenwood.start(std::move(options)) && chosen
+            && TestWait::until([this] { return pane().radioControlsEnabled(); });
     }
 
-    ~TuningRig()
-    {
-        if (!m_rig)
-            return;
-        m_rig->shutDown();
-        m_rig->queues().openCloseRadio->drain();
-        m_rig->setRadioCommands(nullptr);
-        m_rig->setRadioLink(nullptr);
-    }
-
-    MyRadioController &rig() { return *m_rig; }
-    RigWindow &window() { return *m_rig->window(); }
-    RigTuningPanel &pane() { return *m_rig->window()->tuningPane(); }
-    QStringList sent() const { return m_radio ? m_radio->log() : QStringList(); }
-    bool received(const QString &command, int times = 1) const
-    {
-        return TestWait::until([&] { return sent().count(command) >= times; });
-    }
+    MyRadioController &rig() { return m_kenwood.rig(); }
+    RigWindow &window() { return m_kenwood.window(); }
+    RigTuningPanel &pane() { return *window().tuningPane(); }
+    QStringList sent() const { return m_kenwood.sent(); }
+    bool received(const QString &command, int times = 1) const { return m_kenwood.received(command, times); }
     // Two more polls: the radio's own frequency is the controller's again.
     bool settle() const
     {
@@ -120,23 +80,7 @@ public:
     std::vector<Delay> delays;
 
 private:
-    static void choose(RigSettingsPanel &panel, const QString &key, const QString &title)
-    {
-        QComboBox *popup = panel.popup(key);
-        if (!popup)
-            return;
-        const int index = popup->findText(title);
-        popup->setCurrentIndex(index);
-        emit popup->activated(index);
-        DispatchQueue::main()->drain();
-    }
-
-    PtyPair m_pty;
-    std::unique_ptr<FakeRadio> m_radio;
-    NullRadioConnectionChecks m_connections;
-    std::unique_ptr<MyRadioController> m_rig;
-    std::unique_ptr<SerialRadioLink> m_link;
-    std::unique_ptr<KenwoodCommandSet> m_commands;
+    KenwoodTestRig m_kenwood;
 };
 
 void turnWheel(QWidget *widget, int angle, Qt::KeyboardModifiers modifiers)

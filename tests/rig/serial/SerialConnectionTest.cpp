@@ -8,6 +8,7 @@
 #include "rig/serial/RadioConnectionChecks.h"
 #include "rig/serial/SerialPort.h"
 #include "rig/serial/SerialRadioLink.h"
+#include "tests/rig/serial/KenwoodTestRig.h"
 #include "tests/rig/serial/SerialTestPeers.h"
 #include "tests/support/LogCapture.h"
 
@@ -41,45 +42,33 @@ QByteArray readFar(int fd, int count)
 // the far end of a pty pair: rig control switched on identifies the radio.
 TEST(SerialConnection, ATs2000ThatAnswersOnTheThirdTryIsIdentifiedAndQuitClosesThePort)
 {
-    QSettings(QString::fromLatin1(Preferences::organisation), QString::fromLatin1(Preferences::application)).clear();
-    PtyPair pty;
-    ASSERT_TRUE(pty.isReady());
-    FakeRadio radio(pty, {QStringLiteral("text"), QStringLiteral("--answer"), QStringLiteral("ID;=ID019;"),
-                          QStringLiteral("--silent-first"), QStringLiteral("ID;=2")});
-    ASSERT_TRUE(radio.isReady());
-    const QString dir = TestEnvironment::makeTempDir(QStringLiteral("serial-connection"));
     QStringList notes;
-    MyRadioController::Services services{nullptr, [dir] { return dir; }, [dir] { return dir; }, [] {},
-                                         TestEnvironment::sourceDir() + QStringLiteral("/data_files"),
-                                         QStringLiteral("1.0")};
-    services.devRoot = dir;
-    services.radioSetsPath = dir + QStringLiteral("/sets.plist");
-    services.pause = [](double) {};
-    services.notify = [&notes](const QString &title, const QString &text) { notes << title + QLatin1Char('|') + text; };
-    MyRadioController rig(std::move(services));
-    NullRadioConnectionChecks connections;
-    // A silent "ID;" is given up after a short bound, not the radio's 3 s.
-    auto timing = std::make_shared<FastTiming>(0.3);
-    SerialRadioLink link(rig.serialReadThreadBusy(), connections, timing);
-    rig.setRadioLink(&link);
-    rig.selectRadioDriver(QStringLiteral("Kenwood TS-2000"));
-    rig.startRadioController();
     QStringList statuses;
-    QObject::connect(rig.window(), &RigWindow::statusShown, [&statuses](const QString &text) { statuses << text; });
-
-    RigSettingsPanel *panel = rig.window()->settingsPanel();
-    panel->radioPortNamePopUp()->setEditText(pty.near());
-    panel->rigControlCheckBox()->click();
+    KenwoodTestRig radio;
+    KenwoodTestRig::Options options;
+    options.fakeArguments = {QStringLiteral("--silent-first"), QStringLiteral("ID;=2")};
+    // A silent "ID;" is given up after a short bound, not the radio's 3 s.
+    options.timing = std::make_shared<FastTiming>(0.3);
+    options.beforeController = [&notes](MyRadioController::Services &services) {
+        services.notify = [&notes](const QString &title, const QString &text) {
+            notes << title + QLatin1Char('|') + text;
+        };
+    };
+    options.beforeSwitchOn = [&statuses](KenwoodTestRig &kenwood) {
+        QObject::connect(&kenwood.window(), &RigWindow::statusShown,
+                         [&statuses](const QString &text) { statuses << text; });
+    };
+    options.waitForPoll = false;
+    ASSERT_TRUE(radio.start(std::move(options)));
+    MyRadioController &rig = radio.rig();
     ASSERT_TRUE(TestWait::until([&] { return notes.contains(QStringLiteral("Radio Available|Kenwood TS-2000 is available.")); }));
     EXPECT_EQ(statuses.filter(QStringLiteral("tries")).size(), 3);
-    EXPECT_EQ(radio.log().count(QStringLiteral("ID;")), 3);
+    EXPECT_EQ(radio.sent().count(QStringLiteral("ID;")), 3);
     EXPECT_TRUE(rig.portIsOpen());
 
-    rig.shutDown();
+    radio.stop();
     EXPECT_FALSE(rig.portIsOpen());
-    EXPECT_FALSE(link.portIsOpen());
-    rig.queues().openCloseRadio->drain();
-    rig.setRadioLink(nullptr);
+    EXPECT_FALSE(radio.link().portIsOpen());
 }
 
 TEST(SerialConnection, TheEchoPortHearsKenwoodAndIcomEchoesAtMostTenASecond)

@@ -15,11 +15,7 @@ TEST(ControllerVoiceHost, VoiceFileKeysTheKenwoodAndTheKeyersCancelStopsIt)
     KenwoodTestRig kenwood;
     ASSERT_TRUE(kenwood.start());
     MyRadioController &rig = kenwood.rig();
-    QComboBox *ptt = rig.window()->settingsPanel()->popup(QStringLiteral("ptt_method"));
-    ASSERT_NE(ptt, nullptr);
-    ptt->setCurrentIndex(ptt->findText(QStringLiteral("CAT command")));
-    emit ptt->activated(ptt->currentIndex());
-    ASSERT_TRUE(DispatchQueue::main()->drain());
+    ASSERT_TRUE(kenwood.choose(QStringLiteral("ptt_method"), QStringLiteral("CAT command")));
 
     VoiceFixture f;
     f.addFile("cq.wav");
