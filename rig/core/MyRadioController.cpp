@@ -82,7 +82,7 @@ MyRadioController::~MyRadioController()
     if (m_queues.fetchCW)
         m_queues.fetchCW->drain(std::chrono::seconds(5));
     // An open or identification under way uses the controller to its end.
-    _vfo.store(false);
+    m_connection._vfo.store(false);
     link().setRigControlOn(false);
     if (m_queues.openCloseRadio)
         m_queues.openCloseRadio->drain(std::chrono::seconds(10));
@@ -95,7 +95,7 @@ RigServices &MyRadioController::rigServices() const
 
 void MyRadioController::setInitialState()
 {
-    app_running = true;
+    m_connection.app_running = true;
     m_constructed = Clock::nowUtc();
     const qint64 now = m_constructed.toMSecsSinceEpoch();
     m_lastBandChange = now;
@@ -196,7 +196,7 @@ void MyRadioController::showWindow()
 // Offers rig control and, when it was left on, opens the radio.
 void MyRadioController::startRadioController()
 {
-    m_started.store(true);
+    m_connection.started.store(true);
     if (anyFlexRadiosInRadioSets() && discoveredFlexRadios().isEmpty()) {
         RigServices *services = &rigServices();
         m_queues.discoverRadio->async(
@@ -228,15 +228,15 @@ void MyRadioController::updateSymLinks()
 void MyRadioController::shutDown()
 {
     debugLog(QStringLiteral("RadioController:shutDown"));
-    app_running = false;
-    m_quitting.store(true);
+    m_connection.app_running = false;
+    m_connection.quitting.store(true);
     if (m_keyer)
         m_keyer->shutDown();
     if (!DispatchQueue::isMainThread()) {
         saveRadioPrefs();
         return;
     }
-    const bool rigControlOn = _vfo.load();
+    const bool rigControlOn = m_connection._vfo.load();
     const bool standby = rigControlOn && m_capabilities.mPowerStandBySupported
                          && m_prefs.boolValue(QStringLiteral("power_standby_on_quit"));
     // A radio still identifying finishes its try before the close.
@@ -244,7 +244,7 @@ void MyRadioController::shutDown()
     saveUIToCurrentRadioSet();
     // The check box keeps saying whether rig control is to open at the next start.
     writePrefsNow();
-    _vfo.store(false);
+    m_connection._vfo.store(false);
     link().setRigControlOn(false);
     m_queues.openCloseRadio->sync([this, rigControlOn, standby, radioType] {
         if (standby)

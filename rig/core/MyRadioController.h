@@ -11,6 +11,7 @@
 #include "rig/core/RadioLink.h"
 #include "rig/core/RadioNetworkOpeners.h"
 #include "rig/core/RadioSetList.h"
+#include "rig/core/RigConnectionState.h"
 #include "rig/core/RigControl.h"
 #include "rig/core/RigPreferences.h"
 #include "rig/core/RigReport.h"
@@ -22,7 +23,6 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
-#include <QSet>
 #include <QStringList>
 #include <atomic>
 #include <cstdint>
@@ -166,8 +166,8 @@ public:
     RadioNetworkOpeners &networkOpeners() { return m_network; }
     // The SDR connection's state, set by the FlexRadio binding from any
     // thread (FlexConnectionState).
-    void setRadioConnectionState(int state) { _radioConnectionState.store(state); }
-    int radioConnectionState() const { return _radioConnectionState.load(); }
+    void setRadioConnectionState(int state) { m_connection._radioConnectionState.store(state); }
+    int radioConnectionState() const { return m_connection._radioConnectionState.load(); }
     // Waits, bounded by the seconds, until discovery lists a FlexRadio; for
     // the discovery service app/ hands in. Never on the main thread (logged
     // and refused there); the caller's name goes to the log.
@@ -189,9 +189,9 @@ public:
     // A network client (TCI) whose connection came up after the open starts
     // the driver here; any thread.
     void startNetworkRadioDriver();
-    bool rigControlEnabled() const { return _vfo.load(); }
+    bool rigControlEnabled() const { return m_connection._vfo.load(); }
     bool isPollInProgress() const { return pollInProgress.load(); }
-    bool radioJustOpened() const { return _radioJustOpened.load(); }
+    bool radioJustOpened() const { return m_connection._radioJustOpened.load(); }
     QString savedPort() const;
     // A write to the port router found it gone: polling stops and the port
     // closes in the background.
@@ -310,7 +310,7 @@ public:
     QStringList radioModes() const override { return m_radioModes; }
     QStringList native_modes() const override { return m_radioModes; }
     bool radioHasModeIndex(int index) const override;
-    bool debug() const override { return m_debug.load(); }
+    bool debug() const override { return m_connection.debug.load(); }
     void setDebugState(bool on) override;
     QString mappedModeForString(const QString &mode) const override;
     QString mappedModeForNativeIndex(int index) const override;
@@ -336,7 +336,7 @@ public:
     void setFrequencyAndMode(double megahertz, int nativeMode);
     void setSplitkHz(double kilohertz);
     void radioModeDelay() const;
-    bool pollThreadRunning() const override { return m_started.load(); }
+    bool pollThreadRunning() const override { return m_connection.started.load(); }
     int radioInTransmit() const override;
     int radioInSplit() const override;
     void setPTT(const QString &state) override;
@@ -589,20 +589,7 @@ private:
     void applyControlRules();
     void connectSettingsPanel();
     void writePrefsNow();
-    // What a driver start needs of the controls, taken on the main thread
-    // when rig control is switched on; the open/close queue reads its copy.
-    struct DriverStart
-    {
-        RadioLink::PortSettings settings;
-        QString modelName;
-        QString radioName;
-        QString echoFormat;
-        QString echoPortName;
-        int echoBaud = 9600;
-        bool standbyOnQuit = false;
-        bool standbySupported = false;
-        double pauseAfterOpen = 0.1;
-    };
+    using DriverStart = RigDriverStart;
     RadioLink &link() const;
     void pause(double seconds) const;
     void onMain(std::function<void()> job);
@@ -776,8 +763,6 @@ private:
     std::atomic<quint32> sucessful_polls_since_driver_open{0};
     std::atomic<quint32> total_failed_polls_since_open{0};
     std::atomic<qint64> _last_time_set_date{0};
-    // Set on the open/close queue, read by the poll and the tune requests.
-    std::atomic<bool> m_portOpen{false};
     std::atomic<bool> m_canSetTime{false};
     PollModel m_pollModel; // under m_pollTimerMutex
     // Delayed follow-ups hold a weak reference and do nothing once it is gone.
@@ -796,39 +781,17 @@ private:
     QHash<QString, int> m_radioModeKeys;
 
     // Connection and poll state: no port, polling suspended.
-    int radio_serial_fd = -1;
-    // Read by the keyer's thread while the port opens and closes elsewhere.
-    std::atomic<int> ptt_fd{-1};
-    // The VOX state the radio-CW sender keeps before it switches VOX on.
-    std::atomic<bool> vox_default_state{false};
+    RigConnectionState m_connection;
     KeyingPortState m_keying;
-    int echo_fd = -1;
-    int radioRead = -1;
-    int radioWrite = -1;
     double poll_interval_seconds = 1.0;
     std::atomic<double> poll_error_rate{100.0};
     std::atomic<quint32> failed_polls_since_lastgood_poll{0};
     int router_thread_read_count = 0;
     int serial_thread_read_count = 0;
     std::atomic<bool> pollInProgress{false};
-    std::atomic<bool> _vfo{false};
-    std::atomic<bool> _radioJustOpened{false};
-    // TCI spot clearing is allowed; not until the radio has answered.
-    std::atomic<bool> _sunCanClear{false};
-    std::atomic<bool> m_quitting{false};
-    QString m_savedPort;
-    DriverStart m_start;   // main thread
-    DriverStart m_running; // open/close queue
-    mutable std::mutex m_echoMutex;
-    QString m_echoFormat;
-    std::uint8_t m_echoIcomAddress = 0;
-    QString m_openedPortName;
     // Set on the main thread while the operator types, read by the poll.
     std::atomic<bool> modeFrozen{false};
-    bool microHamReady = false;
     std::atomic<double> mSplitKHz{0.0};
-    std::atomic<int> _radioConnectionState{0};
-    std::atomic<bool> _waitingFlexDiscovery{false};
     RadioNetworkOpeners m_network;
     std::atomic<int> _currentBandNumeric{0};
     int _lastYaesuBand = -1;
@@ -837,11 +800,7 @@ private:
     std::shared_ptr<RadioCWSender> m_radioCW = makeRadioCWSender();
     std::atomic<bool> userEditingFrequencyTextField{false};
     bool _saving_radio_prefs = false;
-    std::atomic<bool> app_running{true};
     std::atomic<bool> m_pollingDisabled{false};
-    std::atomic<bool> m_debug{false};
-    std::atomic<bool> m_started{false};
-    QSet<QString> _native_modes;
     // The keyer, its clock and its view of the controller; the keyer goes
     // first when they are destroyed.
     std::unique_ptr<class KeyingClock> m_keyingClock;

@@ -51,7 +51,7 @@ void MyRadioController::onMain(std::function<void()> job)
     });
 }
 
-QString MyRadioController::savedPort() const { return m_savedPort; }
+QString MyRadioController::savedPort() const { return m_connection.savedPort; }
 
 void MyRadioController::routerPipeBroken()
 {
@@ -65,7 +65,7 @@ void MyRadioController::routerPipeBroken()
 // Runs on the open/close queue with the port open.
 void MyRadioController::startRadioDriverThread()
 {
-    const DriverStart &start = m_running;
+    const DriverStart &start = m_connection.running;
     if (start.settings.portType == RigPreferences::FlexRadio && discoveredFlexRadios().isEmpty()) {
         RigServices *services = &rigServices();
         m_queues.discoverRadio->async(
@@ -94,7 +94,7 @@ void MyRadioController::startRadioDriverThread()
 
 void MyRadioController::startRadioDriver()
 {
-    const DriverStart &start = m_running;
+    const DriverStart &start = m_connection.running;
     poll_interval_seconds = 1.0;
     const QString via = RigPreferences::portTypeTitle(start.settings.portType);
     debugLog(QStringLiteral("startRadioDriver:radio: [%1] port: [%2] [%3] via: [%4]  handshake:[%5] "
@@ -128,7 +128,7 @@ void MyRadioController::startRadioDriver()
 // off ends the loop after the try under way.
 void MyRadioController::identifyRadio()
 {
-    const DriverStart start = m_running;
+    const DriverStart start = m_connection.running;
     const QString via = RigPreferences::portTypeTitle(start.settings.portType);
     link().readUnsolicited();
     bool available = false;
@@ -143,7 +143,7 @@ void MyRadioController::identifyRadio()
         available = link().radioIsAvailable(start.settings.radioType);
         if (available)
             break;
-        if (!_vfo.load()) {
+        if (!m_connection._vfo.load()) {
             if (debug())
                 debugLog(QStringLiteral("startRadioDriver:%1 radioIsAvailable Cancelled by user, try:[%2]")
                              .arg(start.modelName)
@@ -177,8 +177,8 @@ void MyRadioController::radioIsNotAvailable()
 
 void MyRadioController::radioBecameAvailable()
 {
-    const DriverStart start = m_running;
-    _radioJustOpened.store(true);
+    const DriverStart start = m_connection.running;
+    m_connection._radioJustOpened.store(true);
     m_radioModesSupported.store(link().radioModesSupported());
     const QString text = tr("%1 is available.").arg(start.radioName);
     debugLog(QStringLiteral("startRadioDriver:[%1] via [%2] is available.")
@@ -191,7 +191,7 @@ void MyRadioController::radioBecameAvailable()
         showIdentifiedToolTips(start.settings.portType, start.radioName);
         showNativeModes();
         getRadioCapabilities();
-        m_savedPort = start.settings.portName;
+        m_connection.savedPort = start.settings.portName;
     });
     {
         std::lock_guard lock(m_pollTimerMutex);
@@ -201,7 +201,7 @@ void MyRadioController::radioBecameAvailable()
     m_canSetTime = m_pollModel.capabilities.mCanSetTime;
     // Tune requests reach the radio only once it has answered, so none
     // talks over the identification.
-    m_portOpen = true;
+    m_connection.portOpen = true;
     commands().selectModel(start.settings.radioType);
     commands().setCapabilities(m_pollModel.capabilities);
     commands().setSecondReceiverFollowsSplit(tuneSettings().k3SecondReceiverFollowsSplit);
@@ -229,14 +229,14 @@ void MyRadioController::setClockAfterDriverStart()
 void MyRadioController::showNativeModes()
 {
     const std::uint64_t mask = m_radioModesSupported.load();
-    _native_modes.clear();
+    m_connection._native_modes.clear();
     for (int index = 0; index < RadioModeNames::count; ++index) {
         if (RadioModeNames::maskHasModeIndex(mask, index))
-            _native_modes.insert(m_radioModes.value(index));
+            m_connection._native_modes.insert(m_radioModes.value(index));
     }
     m_window->showNativeModes([mask](int index) { return RadioModeNames::maskHasModeIndex(mask, index); });
     if (debug())
-        debugLog(QStringLiteral("startRadioDriver:Start Polling. %1 native modes available").arg(_native_modes.size()));
+        debugLog(QStringLiteral("startRadioDriver:Start Polling. %1 native modes available").arg(m_connection._native_modes.size()));
 }
 
 void MyRadioController::stopRadioDriver()
@@ -251,25 +251,25 @@ void MyRadioController::stopRadioDriver()
         if (m_services.radioReport)
             m_services.radioReport(0.0, QString(), QString(), QString(), false);
         if (debug())
-            debugLog(QStringLiteral("stopRadioDriver:Send any last radio commands:[%1]").arg(m_running.modelName));
-        link().sendClosingCommands(m_running.settings.radioType);
+            debugLog(QStringLiteral("stopRadioDriver:Send any last radio commands:[%1]").arg(m_connection.running.modelName));
+        link().sendClosingCommands(m_connection.running.settings.radioType);
     }
     setPollingDisabled(true);
     debugLog(QStringLiteral("stopRadioDriver:Stopped Polling."));
-    const QString model = m_running.modelName;
-    const QString radioName = m_running.radioName;
+    const QString model = m_connection.running.modelName;
+    const QString radioName = m_connection.running.radioName;
     onMain([this, model, radioName] {
         setRigControlOff();
         const QString text = tr("%1 is NOT Available.").arg(model);
         m_window->showStatus(text);
-        if (!m_quitting.load() && m_services.notify)
+        if (!m_connection.quitting.load() && m_services.notify)
             m_services.notify(tr("Radio NOT Connected"), tr("%1 is NOT Available.").arg(radioName));
     });
 }
 
 void MyRadioController::setRigControlOff()
 {
-    _vfo.store(false);
+    m_connection._vfo.store(false);
     link().setRigControlOn(false);
     RigSettingsPanel *panel = m_window->settingsPanel();
     panel->setRigControlChecked(false);
@@ -280,9 +280,9 @@ void MyRadioController::setRigControlOff()
 
 void MyRadioController::closeRadioPort()
 {
-    _vfo.store(false);
+    m_connection._vfo.store(false);
     setPollingDisabled(true);
-    const int portType = m_running.settings.portType;
+    const int portType = m_connection.running.settings.portType;
     onMain([this, portType] {
         setRigControlOff();
         enableRadioControls(false);
@@ -296,7 +296,7 @@ void MyRadioController::closeRadioPort()
         if (portType == RigPreferences::FlexRadio && m_network.closeFlexRadio)
             m_network.closeFlexRadio();
     });
-    m_portOpen = false;
+    m_connection.portOpen = false;
     // Not under a command or a poll on the radio queue.
     std::lock_guard lock(m_pollLock);
     link().closeRadioPort();
@@ -324,7 +324,7 @@ bool MyRadioController::portIsOpen() const
     case RigPreferences::Serial:
     case RigPreferences::Router:
     case RigPreferences::RawTcp: return link().portIsOpen();
-    case RigPreferences::FlexRadio: return _radioConnectionState.load() == FlexConnectionState::connected;
+    case RigPreferences::FlexRadio: return m_connection._radioConnectionState.load() == FlexConnectionState::connected;
     case RigPreferences::TciServer: return m_network.tciConnected && m_network.tciConnected();
     case RigPreferences::Rigctld: return m_network.tcpRadioIsOpen && m_network.tcpRadioIsOpen();
     default: return false;
@@ -333,14 +333,14 @@ bool MyRadioController::portIsOpen() const
 
 void MyRadioController::echoFrequency(std::uint64_t hertz, int nativeMode, bool frequencyChange)
 {
-    if (!app_running)
+    if (!m_connection.app_running)
         return;
     QString format;
     std::uint8_t address = 0;
     {
-        std::lock_guard lock(m_echoMutex);
-        format = m_echoFormat;
-        address = m_echoIcomAddress;
+        std::lock_guard lock(m_connection.echoMutex);
+        format = m_connection.echoFormat;
+        address = m_connection.echoIcomAddress;
     }
     link().echoFrequency(format, address, hertz, nativeMode, frequencyChange);
 }
@@ -353,12 +353,12 @@ void MyRadioController::restoreConnectionAfterHotPlug(bool added, const QStringL
         return;
     const QString portName = m_window->settingsPanel()->portNameText();
     for (const QString &device : devices) {
-        if (!added && _vfo.load() && link().usesDevice(device)) {
+        if (!added && m_connection._vfo.load() && link().usesDevice(device)) {
             debugLog(QStringLiteral("RadioController:portsChanged: port Removed:[%1] Stopping Radio Driver").arg(device));
             was_connected = true;
             // The pop-up has lost the vanished port; the name it was opened by is kept.
-            if (m_savedPort.isEmpty())
-                m_savedPort = portName;
+            if (m_connection.savedPort.isEmpty())
+                m_connection.savedPort = portName;
             m_queues.openCloseRadio->async([this] {
                 stopRadioDriver();
                 closeRadioPort();
@@ -366,11 +366,11 @@ void MyRadioController::restoreConnectionAfterHotPlug(bool added, const QStringL
             });
             return;
         }
-        const QString savedNode = QFileInfo(m_savedPort).canonicalFilePath();
-        if (added && was_connected && !m_savedPort.isEmpty() && (device == m_savedPort || device == savedNode)) {
+        const QString savedNode = QFileInfo(m_connection.savedPort).canonicalFilePath();
+        if (added && was_connected && !m_connection.savedPort.isEmpty() && (device == m_connection.savedPort || device == savedNode)) {
             debugLog(QStringLiteral("RadioController:portsChanged: port Added:[%1] Starting Radio Driver").arg(device));
-            if (!m_window->settingsPanel()->selectPopupTitle(QStringLiteral("radio_serial_port_name"), m_savedPort))
-                m_window->settingsPanel()->setPortNameText(m_savedPort);
+            if (!m_window->settingsPanel()->selectPopupTitle(QStringLiteral("radio_serial_port_name"), m_connection.savedPort))
+                m_window->settingsPanel()->setPortNameText(m_connection.savedPort);
             m_window->settingsPanel()->setRigControlChecked(true);
             m_window->showRigControlOn(true);
             openCloseRadio(QStringLiteral("portsChanged"));

@@ -43,13 +43,13 @@ void MyRadioController::waitOnFlexDiscovery(const QString &caller, double second
         debugLog(QStringLiteral("waitOnFlexDiscovery:refused on the main thread, caller:[%1]").arg(caller));
         return;
     }
-    if (_waitingFlexDiscovery.exchange(true)) {
+    if (m_connection._waitingFlexDiscovery.exchange(true)) {
         debugLog(QStringLiteral("waitOnFlexDiscovery:[%1]: already running").arg(caller));
         return;
     }
     if (!m_network.flexDiscoveryRunning || !m_network.flexDiscoveryRunning()) {
         debugLog(QStringLiteral("waitOnFlexDiscovery:[%1]: no radio factory!").arg(caller));
-        _waitingFlexDiscovery.store(false);
+        m_connection._waitingFlexDiscovery.store(false);
         return;
     }
     // Whole steps, so the time-out is not lost in the sum of small ones.
@@ -66,7 +66,7 @@ void MyRadioController::waitOnFlexDiscovery(const QString &caller, double second
                  .arg(found)
                  .arg(found == 1 ? QStringLiteral("radio") : QStringLiteral("radios"))
                  .arg(waited, 0, 'f', 2));
-    _waitingFlexDiscovery.store(false);
+    m_connection._waitingFlexDiscovery.store(false);
     if (found > 0)
         return;
     onMain([this] {
@@ -135,13 +135,13 @@ void MyRadioController::restoreSavedFlexRadioPort()
 
 void MyRadioController::radioConnectionStateChange(int state)
 {
-    const int before = _radioConnectionState.exchange(state);
+    const int before = m_connection._radioConnectionState.exchange(state);
     // A radio being made passes through 0 before it connects: only a
     // connection that was under way or up is lost by 0 or 7.
     const bool lost = (state == 0 || state == 7) && before != 0 && before != 7;
     if (lost) {
         m_queues.openCloseRadio->async([this] {
-            if (!m_portOpen.load() && !_vfo.load())
+            if (!m_connection.portOpen.load() && !m_connection._vfo.load())
                 return;
             stopRadioDriver();
             closeRadioPort();
@@ -164,7 +164,7 @@ void MyRadioController::openFlexRadio(const DriverStart &start)
 {
     m_queues.openCloseRadio->async([this, start] {
         // A switch-off queued behind this open closes what this port type opened.
-        m_running = start;
+        m_connection.running = start;
         if (discoveredFlexRadios().isEmpty())
             rigServices().waitOnFlexDiscovery(QStringLiteral("openCloseRadio"), discoveryWaitSeconds);
         const QString wanted = start.settings.portName;
@@ -172,7 +172,7 @@ void MyRadioController::openFlexRadio(const DriverStart &start)
             debugLog(QStringLiteral("openCloseRadio:look for selected radio port:[%1]").arg(wanted));
         std::optional<RadioNetworkOpeners::FlexRadioRecord> found;
         double waited = 0.0;
-        while (!found && waited < flexInstanceWaitSeconds && _vfo.load()) {
+        while (!found && waited < flexInstanceWaitSeconds && m_connection._vfo.load()) {
             // Several radios of that name: the last one listed.
             for (const RadioNetworkOpeners::FlexRadioRecord &radio : discoveredFlexRadios()) {
                 if (!radio.name.isEmpty() && radio.name.compare(wanted, Qt::CaseInsensitive) == 0)
@@ -211,12 +211,12 @@ void MyRadioController::openFlexRadio(const DriverStart &start)
             }
             m_queues.openCloseRadio->async([this, start, radio] {
                 double waited = 0.0;
-                while (_radioConnectionState.load() != FlexConnectionState::connected
+                while (m_connection._radioConnectionState.load() != FlexConnectionState::connected
                        && waited < flexConnectWaitSeconds) {
                     pause(stateStepSeconds);
                     waited += stateStepSeconds;
                 }
-                const int state = _radioConnectionState.load();
+                const int state = m_connection._radioConnectionState.load();
                 if (state != FlexConnectionState::connected) {
                     debugLog(QStringLiteral("openCloseRadio:flex radio connection:%1, timeout")
                                  .arg(FlexConnectionState::name(state)));
@@ -243,10 +243,10 @@ void MyRadioController::flexConnectedOnMain(const DriverStart &start, const Radi
     Preferences().setString(QStringLiteral("flexradio_port_name"), radio.name);
     DriverStart connected = start;
     connected.settings.portName = radio.name;
-    m_openedPortName = radio.name;
+    m_connection.openedPortName = radio.name;
     panel->setRigControlChecked(true);
     restoreRigControlTitle();
-    _vfo.store(true);
+    m_connection._vfo.store(true);
     if (m_network.setFlexIsGui)
         m_network.setFlexIsGui(false);
     if (m_network.subscribeFlex) {
@@ -292,7 +292,7 @@ void MyRadioController::finishFlexOpen(const DriverStart &start)
 {
     // Rig control switched off during the waits: the driver is not started
     // and the radio, opened meanwhile, is closed again.
-    if (!_vfo.load()) {
+    if (!m_connection._vfo.load()) {
         debugLog(QStringLiteral("openCloseRadio:rig control switched off while opening [%1]").arg(start.settings.portName));
         if (m_network.closeFlexRadio)
             m_network.closeFlexRadio();
@@ -302,7 +302,7 @@ void MyRadioController::finishFlexOpen(const DriverStart &start)
         m_network.resetSmartSDRSpots();
     enableRadioControls(true);
     m_queues.openCloseRadio->async([this, start] {
-        m_running = start;
+        m_connection.running = start;
         startRadioDriverThread();
     });
 }

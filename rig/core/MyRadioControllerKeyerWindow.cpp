@@ -32,7 +32,7 @@ void MyRadioController::setCWMacroSender(std::function<void(const QString &)> se
 
 void MyRadioController::dtrRtsChanged()
 {
-    if (!_vfo.load())
+    if (!m_connection._vfo.load())
         return;
     RigSettingsPanel *panel = m_window->settingsPanel();
     const bool dtr = panel->isChecked(QStringLiteral("dtr_state"));

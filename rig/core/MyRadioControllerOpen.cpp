@@ -79,10 +79,10 @@ void MyRadioController::openCloseRadio(const QString &caller)
     panel->collectPrefs(m_prefs);
     if (!panel->isRigControlChecked()) {
         debugLog(QStringLiteral("openCloseRadio: Close: Port [%1], debug_enabled: %2, called by: [%3]")
-                     .arg(m_openedPortName)
+                     .arg(m_connection.openedPortName)
                      .arg(int(debug()))
                      .arg(caller));
-        _vfo.store(false);
+        m_connection._vfo.store(false);
         link().setRigControlOn(false);
         m_queues.openCloseRadio->async([this] {
             stopRadioDriver();
@@ -130,10 +130,10 @@ void MyRadioController::openCloseRadio(const QString &caller)
         return;
     }
     prepareDriverStart(settings);
-    m_openedPortName = settings.portName;
-    _vfo.store(true);
+    m_connection.openedPortName = settings.portName;
+    m_connection._vfo.store(true);
     link().setRigControlOn(true);
-    const DriverStart start = m_start;
+    const DriverStart start = m_connection.start;
     switch (type) {
     case RigPreferences::FlexRadio: openFlexRadio(start); return;
     case RigPreferences::TciServer: openTciRadio(start); return;
@@ -152,23 +152,23 @@ void MyRadioController::openCloseRadio(const QString &caller)
 // Takes what the driver start needs from the controls and the preferences.
 void MyRadioController::prepareDriverStart(const RadioLink::PortSettings &settings)
 {
-    m_start = DriverStart{};
-    m_start.settings = settings;
-    m_start.modelName = m_radioDriverName;
-    m_start.radioName = radioNameToLog();
-    m_start.echoFormat = m_prefs.text(QStringLiteral("echo_format"));
-    m_start.echoPortName = m_prefs.text(QStringLiteral("echo_port_name"));
-    m_start.echoBaud = m_prefs.echoBaud();
-    m_start.standbyOnQuit = m_prefs.boolValue(QStringLiteral("power_standby_on_quit"));
-    m_start.standbySupported = m_capabilities.mPowerStandBySupported;
-    m_start.pauseAfterOpen =
+    m_connection.start = DriverStart{};
+    m_connection.start.settings = settings;
+    m_connection.start.modelName = m_radioDriverName;
+    m_connection.start.radioName = radioNameToLog();
+    m_connection.start.echoFormat = m_prefs.text(QStringLiteral("echo_format"));
+    m_connection.start.echoPortName = m_prefs.text(QStringLiteral("echo_port_name"));
+    m_connection.start.echoBaud = m_prefs.echoBaud();
+    m_connection.start.standbyOnQuit = m_prefs.boolValue(QStringLiteral("power_standby_on_quit"));
+    m_connection.start.standbySupported = m_capabilities.mPowerStandBySupported;
+    m_connection.start.pauseAfterOpen =
         pauseAfterRadioPortOpen(settings.portType, m_prefs.text(QStringLiteral("radiobaud_name")), m_radioType);
     {
         bool isHex = false;
         const uint echoAddress = m_prefs.text(QStringLiteral("echo_icom_address")).trimmed().toUInt(&isHex, 16);
-        std::lock_guard lock(m_echoMutex);
-        m_echoFormat = m_start.echoFormat;
-        m_echoIcomAddress = isHex && echoAddress <= 0xFF ? std::uint8_t(echoAddress) : std::uint8_t(0);
+        std::lock_guard lock(m_connection.echoMutex);
+        m_connection.echoFormat = m_connection.start.echoFormat;
+        m_connection.echoIcomAddress = isHex && echoAddress <= 0xFF ? std::uint8_t(echoAddress) : std::uint8_t(0);
     }
     refreshTuneSettingsFromPrefs();
 }
@@ -178,7 +178,7 @@ void MyRadioController::prepareDriverStart(const RadioLink::PortSettings &settin
 void MyRadioController::openLinkPort(const DriverStart &start)
 {
     m_queues.openCloseRadio->async([this, start] {
-        if (!_vfo.load())
+        if (!m_connection._vfo.load())
             return;
         const RadioLink::PortSettings &settings = start.settings;
         QString failure;
@@ -216,7 +216,7 @@ void MyRadioController::openLinkPort(const DriverStart &start)
             debugLog(QStringLiteral("openCloseRadio:Radio router port %1 open, baud:[%2] driver:[%3]")
                          .arg(settings.portName, QString::number(settings.baud), start.modelName));
         }
-        m_running = start;
+        m_connection.running = start;
         onMain([this] { openSucceeded(); });
         startRadioDriverThread();
     });
@@ -240,7 +240,7 @@ void MyRadioController::openTciRadio(DriverStart start)
         openFailed(QString(), QString(), true);
         return;
     }
-    m_queues.openCloseRadio->async([this, start] { m_running = start; });
+    m_queues.openCloseRadio->async([this, start] { m_connection.running = start; });
     openSucceeded();
     QPointer<MyRadioController> self(this);
     DispatchQueue::main()->after(std::chrono::seconds(5), [self] {
@@ -252,7 +252,7 @@ void MyRadioController::openTciRadio(DriverStart start)
 void MyRadioController::startNetworkRadioDriver()
 {
     m_queues.openCloseRadio->async([this] {
-        if (_vfo.load())
+        if (m_connection._vfo.load())
             startRadioDriverThread();
     });
 }
@@ -262,7 +262,7 @@ void MyRadioController::startNetworkRadioDriver()
 void MyRadioController::openRigctldRadio(const DriverStart &start, const QString &host, int port)
 {
     m_queues.openCloseRadio->async([this, start, host, port] {
-        if (!_vfo.load())
+        if (!m_connection._vfo.load())
             return;
         QString error;
         const bool opened = m_network.openTCPRadio && m_network.openTCPRadio(host, port, &error);
@@ -273,7 +273,7 @@ void MyRadioController::openRigctldRadio(const DriverStart &start, const QString
             onMain([this, error] {
                 // Switched off meanwhile: by the operator, or by the client,
                 // which has told the operator why the daemon did not answer.
-                if (!_vfo.load()) {
+                if (!m_connection._vfo.load()) {
                     restoreRigControlTitle();
                     enableRadioControls(false);
                     return;
@@ -282,7 +282,7 @@ void MyRadioController::openRigctldRadio(const DriverStart &start, const QString
             });
             return;
         }
-        m_running = start;
+        m_connection.running = start;
         onMain([this] { openSucceeded(); });
         startRadioDriverThread();
     });

@@ -121,7 +121,7 @@ bool MyRadioController::timeToPoll()
         flashBulb(QStringLiteral("red_ball"));
         return false;
     }
-    if (!_vfo.load() || !m_portOpen.load())
+    if (!m_connection._vfo.load() || !m_connection.portOpen.load())
         return false;
     if (pollInProgress.load()) {
         debugLog(QStringLiteral("timeToPoll:Poll Collision."));
@@ -245,7 +245,7 @@ void MyRadioController::heartbeatTimer()
     _last_time_set_date = Clock::nowMSecsSinceEpoch();
     const TuneSettings settings = tuneSettings();
     if (!m_canSetTime.load() || settings.timeSetting == QLatin1String("No Time Set") || settings.timeSetting.isEmpty()
-        || !m_portOpen.load())
+        || !m_connection.portOpen.load())
         return;
     const bool local = settings.timeSetting == QLatin1String("Local Time");
     queueSetTimeOnMinute(local);
@@ -255,7 +255,7 @@ void MyRadioController::heartbeatTimer()
 void MyRadioController::getRadioReport()
 {
     runOnRadioQueue("getRadioReport", [this] {
-        if (_vfo.load() && m_portOpen.load() && !pollingDisabled())
+        if (m_connection._vfo.load() && m_connection.portOpen.load() && !pollingDisabled())
             pollTheRadio();
     });
 }

@@ -99,7 +99,7 @@ void MyRadioController::pttByLine(bool on, const KeyingSettings &settings)
     std::lock_guard keying(m_keying.mutex);
     const int fd = pttDescriptorForLine(settings);
     if (fd < 0) {
-        debugLog(QStringLiteral("setPTT ptt_fd is closed"));
+        debugLog(QStringLiteral("setPTT m_connection.ptt_fd is closed"));
         return;
     }
     setReportTransmitting(on);
@@ -121,18 +121,18 @@ void MyRadioController::pttByRouter(bool on)
 int MyRadioController::pttDescriptorForLine(const KeyingSettings &settings)
 {
     forgetStaleKeyingDescriptor();
-    if (ptt_fd >= 0)
-        return ptt_fd;
-    debugLog(QStringLiteral("setPTT opening ptt_fd"));
+    if (m_connection.ptt_fd >= 0)
+        return m_connection.ptt_fd;
+    debugLog(QStringLiteral("setPTT opening m_connection.ptt_fd"));
     const int rigFd = link().radioDescriptor();
     const bool rigPort = settings.pttPortName.isEmpty() || samePorts(settings.pttPortName, settings.rigPortName);
     if (rigPort && rigFd >= 0) {
-        ptt_fd = rigFd;
+        m_connection.ptt_fd = rigFd;
         m_keying.shared = true;
     } else if (!settings.pttPortName.isEmpty()) {
         openSeparateKeyingPort(settings, settings.baud, settings.stopBitsIndex, false);
     }
-    return ptt_fd;
+    return m_connection.ptt_fd;
 }
 
 // A shared descriptor dies with the rig port and a separate port with its
@@ -140,14 +140,14 @@ int MyRadioController::pttDescriptorForLine(const KeyingSettings &settings)
 // no line is set on whatever file the system hands that number next.
 void MyRadioController::forgetStaleKeyingDescriptor()
 {
-    const int fd = ptt_fd;
+    const int fd = m_connection.ptt_fd;
     if (fd < 0)
         return;
     if (m_keying.shared) {
         if (link().radioDescriptor() == fd)
             return;
-        debugLog(QStringLiteral("setPTT: the rig port of ptt_fd %1 has closed").arg(fd));
-        ptt_fd = -1;
+        debugLog(QStringLiteral("setPTT: the rig port of m_connection.ptt_fd %1 has closed").arg(fd));
+        m_connection.ptt_fd = -1;
         m_keying.shared = false;
         return;
     }
@@ -156,7 +156,7 @@ void MyRadioController::forgetStaleKeyingDescriptor()
     debugLog(QStringLiteral("setPTT: PTT port %1 has vanished, fd %2 closed").arg(m_keying.openedPath).arg(fd));
     int closing = fd;
     link().closeKeyingPort(closing);
-    ptt_fd = -1;
+    m_connection.ptt_fd = -1;
     m_keying.openedPath.clear();
 }
 
@@ -164,7 +164,7 @@ void MyRadioController::openSeparateKeyingPort(const KeyingSettings &settings, i
                                                bool lines)
 {
     const int fd = link().openKeyingPort(settings.pttPortName, baud, stopBitsIndex, lines, lines);
-    ptt_fd = fd;
+    m_connection.ptt_fd = fd;
     m_keying.shared = false;
     m_keying.openedPath = fd >= 0 ? settings.pttPortName : QString();
 }
@@ -262,19 +262,19 @@ bool MyRadioController::openLineKeyingPort(const KeyingSettings &settings)
         forgetStaleKeyingDescriptor();
         const int rigFd = link().radioDescriptor();
         if (samePorts(settings.pttPortName, settings.rigPortName) && rigFd >= 0) {
-            if (ptt_fd >= 0 && !m_keying.shared) {
-                int closing = ptt_fd;
+            if (m_connection.ptt_fd >= 0 && !m_keying.shared) {
+                int closing = m_connection.ptt_fd;
                 link().closeKeyingPort(closing);
             }
-            ptt_fd = rigFd;
+            m_connection.ptt_fd = rigFd;
             m_keying.shared = true;
             m_keying.openedPath.clear();
-        } else if (ptt_fd >= 0 && !m_keying.shared) {
-            debugLog(QStringLiteral("openPTTPort %1 is already open %2").arg(settings.pttPortName).arg(int(ptt_fd)));
+        } else if (m_connection.ptt_fd >= 0 && !m_keying.shared) {
+            debugLog(QStringLiteral("openPTTPort %1 is already open %2").arg(settings.pttPortName).arg(int(m_connection.ptt_fd)));
         } else {
             openSeparateKeyingPort(settings, settings.baud, settings.stopBitsIndex, false);
         }
-        open = ptt_fd >= 0;
+        open = m_connection.ptt_fd >= 0;
     }
     enableKeyer(open, open);
     return open;
@@ -295,9 +295,9 @@ bool MyRadioController::openWinKeyerPort(const KeyingSettings &settings)
     bool open = false;
     {
         std::lock_guard keying(m_keying.mutex);
-        if (ptt_fd < 0 || m_keying.shared)
+        if (m_connection.ptt_fd < 0 || m_keying.shared)
             openSeparateKeyingPort(settings, keyingWinKeyerBaud, 0, true);
-        open = ptt_fd >= 0;
+        open = m_connection.ptt_fd >= 0;
     }
     if (open) {
         std::weak_ptr<int> alive = m_lifetime;
@@ -326,7 +326,7 @@ bool MyRadioController::openWinKeyerPort(const KeyingSettings &settings)
 
 bool MyRadioController::keyingThroughRig(bool possible)
 {
-    const bool usable = possible && _vfo.load() && portIsOpen();
+    const bool usable = possible && m_connection._vfo.load() && portIsOpen();
     enableKeyer(usable, usable);
     return usable;
 }
@@ -362,7 +362,7 @@ void MyRadioController::closePTTPort()
     std::function<void()> closeWinKeyer;
     {
         std::lock_guard keying(m_keying.mutex);
-        const int fd = ptt_fd;
+        const int fd = m_connection.ptt_fd;
         if (fd >= 0 && !m_keying.shared) {
             debugLog(QStringLiteral("closePTTPort: fd:%1, Radio fd:%2").arg(fd).arg(link().radioDescriptor()));
             if (settings.wkusbKeying() && m_keying.hooks.closeWKUSB)
@@ -370,10 +370,10 @@ void MyRadioController::closePTTPort()
             debugLog(QStringLiteral("closePTTPort: [%1]").arg(settings.pttPortName));
             int closing = fd;
             link().closeKeyingPort(closing);
-            ptt_fd = -1;
+            m_connection.ptt_fd = -1;
             m_keying.openedPath.clear();
         } else if (fd >= 0) {
-            ptt_fd = -1;
+            m_connection.ptt_fd = -1;
             m_keying.shared = false;
         } else {
             debugLog(QStringLiteral("closePTTPort:port %1 not open").arg(settings.pttPortName));
@@ -428,7 +428,7 @@ void MyRadioController::restoreVox()
 {
     if (!KeyingSettings::fromPreferences().radioKeying())
         return;
-    const bool wanted = vox_default_state.load();
+    const bool wanted = m_connection.vox_default_state.load();
     if (getVox() == wanted)
         return;
     if (debug())

@@ -28,8 +28,8 @@ std::shared_ptr<RadioCWSender> MyRadioController::makeRadioCWSender()
     hooks.setVox = [this](bool on) { setVox(on); };
     hooks.restoreVox = [this] { restoreVox(); };
     hooks.voxStatusDisplay = [this](bool on) { voxStatusDisplay(on); };
-    hooks.voxDefault = [this] { return vox_default_state.load(); };
-    hooks.setVoxDefault = [this](bool on) { vox_default_state = on; };
+    hooks.voxDefault = [this] { return m_connection.vox_default_state.load(); };
+    hooks.setVoxDefault = [this](bool on) { m_connection.vox_default_state = on; };
     hooks.showSent = [this](const QString &text) { appendStatusString(text, QColor(), true); };
     hooks.showDecoded = [this](const QString &text) {
         onMain([this, text] {

@@ -97,7 +97,7 @@ void MyRadioController::setRadioSetCustomName(int row, const QString &text)
     if (row != _currentRadioSetIndex)
         return; // stored with the next save of the sets
     saveUIToCurrentRadioSet();
-    if (_vfo.load())
+    if (m_connection._vfo.load())
         m_window->settingsPanel()->setRigControlTitle(customName);
 }
 

@@ -73,7 +73,7 @@ QString MyRadioController::currentSplitKhz() const
     return QString::asprintf("%g", mSplitKHz.load());
 }
 
-double MyRadioController::getSplitKhz() const { return m_portOpen.load() ? mSplitKHz.load() : 0.0; }
+double MyRadioController::getSplitKhz() const { return m_connection.portOpen.load() ? mSplitKHz.load() : 0.0; }
 
 bool MyRadioController::canTune(double megahertz) const
 {
@@ -119,9 +119,9 @@ void MyRadioController::updateScreenWithRadioReport()
         m_window->showSMeter(double(report.sMeter) / 180.0);
     changed |= showPower(report, model);
     showFilter(report, model);
-    if (_radioJustOpened.load()) {
+    if (m_connection._radioJustOpened.load()) {
         debugLog(QStringLiteral("updateScreenWithRadioReport:radioJustOpened"));
-        _radioJustOpened = false;
+        m_connection._radioJustOpened = false;
         m_window->enableSplit(model.capabilities.mSplitSupported);
         m_window->tuningPane()->setVolumeAndSquelchSupported(model.capabilities.mVolumeAndSquelchSupported);
         m_window->tuningPane()->setSecondReceiverSupported(model.capabilities.mSecondReceiverSupported);
@@ -286,7 +286,7 @@ void MyRadioController::frequencyEditingEnded()
 {
     if (!userEditingFrequencyTextField.exchange(false))
         return;
-    if (m_portOpen.load()) {
+    if (m_connection.portOpen.load()) {
         frequencyDisplayTextFieldChanged(m_window->frequencyText());
         return;
     }

@@ -34,7 +34,7 @@ bool MyRadioController::getRadioReport(RigReport &report)
     }
     const auto started = std::chrono::steady_clock::now();
     pollInProgress = true;
-    if (_radioJustOpened.load())
+    if (m_connection._radioJustOpened.load())
         resetReportWhileJustOpened(report);
     link().readUnsolicited();
     const PollModel model = pollModel();
@@ -90,7 +90,7 @@ void MyRadioController::resetReportWhileJustOpened(RigReport &report)
     report.tciProtocolVersion = tciVersionWhenOpened;
     report.tciProgramName[0] = 0;
     report.secondReceiver = '0';
-    _sunCanClear = false;
+    m_connection._sunCanClear = false;
 }
 
 // The command set speaks the selected model's family; separators and types
@@ -128,8 +128,8 @@ void MyRadioController::echoPolledFrequency(const RigReport &report)
 {
     QString format;
     {
-        std::lock_guard lock(m_echoMutex);
-        format = m_echoFormat;
+        std::lock_guard lock(m_connection.echoMutex);
+        format = m_connection.echoFormat;
     }
     if (format.isEmpty() || format == QLatin1String("Off") || !link().echoPortIsOpen())
         return;

@@ -91,7 +91,7 @@ void MyRadioController::runSteps(std::shared_ptr<std::vector<TuneStep>> steps, s
 {
     while (index < steps->size()) {
         // A port closed in the gap takes the rest of the tune with it.
-        if (!m_portOpen.load())
+        if (!m_connection.portOpen.load())
             return;
         (*steps)[index].send();
         ++index;
@@ -202,8 +202,8 @@ void MyRadioController::echoTuned(std::uint64_t hertz, int mode, bool frequencyC
 {
     QString format;
     {
-        std::lock_guard lock(m_echoMutex);
-        format = m_echoFormat;
+        std::lock_guard lock(m_connection.echoMutex);
+        format = m_connection.echoFormat;
     }
     if (format.isEmpty() || format == QLatin1String("Off") || !link().echoPortIsOpen())
         return;
@@ -240,7 +240,7 @@ void MyRadioController::setFrequencyAndMode(double megahertz, int nativeMode)
 void MyRadioController::setFrequencyAndMode(double megahertz, int nativeMode, std::function<void()> then)
 {
     const std::optional<std::uint64_t> hertz = hertzOf(megahertz);
-    if (!m_portOpen.load() || !hertz || !commands().canTune(megahertz))
+    if (!m_connection.portOpen.load() || !hertz || !commands().canTune(megahertz))
         return;
     const bool bandChanges = bandNumber(double(m_report.rxCycles) / 1.0e6) != bandNumber(megahertz);
     auto steps = std::make_shared<std::vector<TuneStep>>();
@@ -276,7 +276,7 @@ void MyRadioController::radioModeDelay() const { pause(tuneSettings().splitDelay
 
 void MyRadioController::setSplitkHz(double kilohertz)
 {
-    if (!m_portOpen.load() || !std::isfinite(kilohertz))
+    if (!m_connection.portOpen.load() || !std::isfinite(kilohertz))
         return;
     const PollModel model = pollModel();
     setPollingDisabled(true);
@@ -412,7 +412,7 @@ void MyRadioController::queueTuneWithFrequency(double megahertz)
     stopVisualScan();
     runOnRadioQueue("queueTuneWithFrequency", [this, megahertz] {
         const std::optional<std::uint64_t> hertz = hertzOf(megahertz);
-        if (!m_portOpen.load() || !hertz || !commands().canTune(megahertz))
+        if (!m_connection.portOpen.load() || !hertz || !commands().canTune(megahertz))
             return;
         if (mSplitKHz.load() != 0.0)
             setSplitkHz(0.0);
@@ -430,7 +430,7 @@ void MyRadioController::queueFrequencyAndModeString(double megahertz, const QStr
         return;
     }
     runOnRadioQueue("queueFrequencyAndModeString", [this, megahertz, modeName, hertz] {
-        if (!m_portOpen.load() || !commands().canTune(megahertz))
+        if (!m_connection.portOpen.load() || !commands().canTune(megahertz))
             return;
         const int mode = nativeModeFor(modeName, "queueFrequency", megahertz);
         setSplitkHz(0.0);
@@ -449,7 +449,7 @@ void MyRadioController::queueSplitkHz(double kilohertz)
 
 void MyRadioController::setTxFrequencyMHzQueued(double megahertz)
 {
-    if (!m_portOpen.load() || !hertzOf(megahertz))
+    if (!m_connection.portOpen.load() || !hertzOf(megahertz))
         return;
     afterSplitDelay([this, megahertz] { setSplitkHz((megahertz - double(m_report.rxCycles) / 1.0e6) * 1000.0); });
 }
@@ -472,7 +472,7 @@ void MyRadioController::setModeWithStringQueued(const QString &modeName)
 // windows frozen: it warns and queues instead.
 void MyRadioController::setModeNumeric(int mode)
 {
-    if (!m_portOpen.load() || mode < 1 || mode > RadioModeNames::count)
+    if (!m_connection.portOpen.load() || mode < 1 || mode > RadioModeNames::count)
         return;
     if (DispatchQueue::isMainThread()) {
         debugLog(QStringLiteral("setModeNumeric:called on the main thread, queued"));
@@ -485,14 +485,14 @@ void MyRadioController::setModeNumeric(int mode)
 
 void MyRadioController::setModeNumericQueued(int mode)
 {
-    if (!m_portOpen.load() || mode < 1 || mode > RadioModeNames::count)
+    if (!m_connection.portOpen.load() || mode < 1 || mode > RadioModeNames::count)
         return;
     runOnRadioQueue("setModeNumericQueued", [this, mode] { sendMode(mode); });
 }
 
 void MyRadioController::setHertz(quint64 hertz)
 {
-    if (!m_portOpen.load() || hertz == 0)
+    if (!m_connection.portOpen.load() || hertz == 0)
         return;
     if (DispatchQueue::isMainThread()) {
         debugLog(QStringLiteral("setHertz:called on the main thread, queued"));
@@ -506,7 +506,7 @@ void MyRadioController::setHertz(quint64 hertz)
 
 void MyRadioController::setHertzQueued(quint64 hertz)
 {
-    if (!m_portOpen.load() || hertz == 0)
+    if (!m_connection.portOpen.load() || hertz == 0)
         return;
     runOnRadioQueue("setHertzQueued", [this, hertz] {
         if (!commands().canTune(double(hertz) / 1.0e6))
@@ -518,7 +518,7 @@ void MyRadioController::setHertzQueued(quint64 hertz)
 
 void MyRadioController::radioBump(qint64 hertz)
 {
-    if (!m_portOpen.load())
+    if (!m_connection.portOpen.load())
         return;
     runOnRadioQueue("radioBump", [this, hertz] {
         const qint64 target = qint64(m_report.rxCycles) + hertz;

@@ -29,7 +29,7 @@ public:
         std::lock_guard keying(m_rig.m_keying.mutex);
         if (!m_rig.keyerPortPresent())
             return false;
-        io(m_rig.ptt_fd);
+        io(m_rig.m_connection.ptt_fd);
         return true;
     }
     void runOnSendQueue(std::function<void()> job) override { m_rig.m_queues.sendCW->async(std::move(job)); }
