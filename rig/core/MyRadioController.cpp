@@ -102,10 +102,10 @@ void MyRadioController::setInitialState()
     m_lastFrequencyChange = now;
     m_radioLastTuned = now;
     m_lastPoll = now;
-    _last_time_set_date = now;
-    _lastYaesuBand = -1;
-    _rigctl_seq = 0;
-    m_report = RigReport{};
+    m_poll._last_time_set_date = now;
+    m_poll._lastYaesuBand = -1;
+    m_poll._rigctl_seq = 0;
+    m_poll.report = RigReport{};
     publishReport();
 }
 

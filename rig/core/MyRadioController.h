@@ -13,9 +13,10 @@
 #include "rig/core/RadioSetList.h"
 #include "rig/core/RigConnectionState.h"
 #include "rig/core/RigControl.h"
+#include "rig/core/RigPollState.h"
+#include "rig/core/RigPollStatistics.h"
 #include "rig/core/RigPreferences.h"
 #include "rig/core/RigReport.h"
-#include "rig/core/RigReportSnapshot.h"
 #include "rig/keyer/KeyerOutputs.h"
 
 #include <QDateTime>
@@ -190,7 +191,7 @@ public:
     // the driver here; any thread.
     void startNetworkRadioDriver();
     bool rigControlEnabled() const { return m_connection._vfo.load(); }
-    bool isPollInProgress() const { return pollInProgress.load(); }
+    bool isPollInProgress() const { return m_poll.pollInProgress.load(); }
     bool radioJustOpened() const { return m_connection._radioJustOpened.load(); }
     QString savedPort() const;
     // A write to the port router found it gone: polling stops and the port
@@ -222,27 +223,11 @@ public:
     // Sets the radio's clock 20 ms before the next minute turns, on the
     // radio queue, so the radio's seconds start from zero with the minute.
     void queueSetTimeOnMinute(bool local);
-    struct PollStatistics
-    {
-        quint32 failedRun = 0;
-        quint32 successes = 0;
-        quint32 totalFailures = 0;
-        double errorRate = 0.0;
-    };
+    using PollStatistics = RigPollStatistics;
     PollStatistics pollStatistics() const;
     bool pollTimerRunning() const;
     // The tune settings the radio queue reads, taken from the settings.
-    struct TuneSettings
-    {
-        double splitDelayMs = 100.0;
-        bool modeFirst = true;
-        bool followQsx = true;
-        bool adaptivePoll = false;
-        bool reportPower = false;
-        double powerMultiplier = 1.0;
-        bool k3SecondReceiverFollowsSplit = false;
-        QString timeSetting;
-    };
+    using TuneSettings = RigTuneSettings;
     TuneSettings tuneSettings() const;
     void setTuneSettings(const TuneSettings &settings);
 
@@ -305,8 +290,8 @@ public:
     QDateTime lastBandChange() const override { return fromMs(m_lastBandChange); }
     QDateTime lastFrequencyChange() const override { return fromMs(m_lastFrequencyChange); }
     QDateTime radioLastTuned() const override { return fromMs(m_radioLastTuned); }
-    bool pollingDisabled() const override { return m_pollingDisabled.load(); }
-    void setPollingDisabled(bool disabled) override { m_pollingDisabled.store(disabled); }
+    bool pollingDisabled() const override { return m_poll.pollingDisabled.load(); }
+    void setPollingDisabled(bool disabled) override { m_poll.pollingDisabled.store(disabled); }
     QStringList radioModes() const override { return m_radioModes; }
     QStringList native_modes() const override { return m_radioModes; }
     bool radioHasModeIndex(int index) const override;
@@ -644,14 +629,7 @@ private:
     void stopPollTimer();
     bool failedPoll();
     // The identified model as the radio queue sees it.
-    struct PollModel
-    {
-        QString name;
-        int portType = 0;
-        RadioCapabilities capabilities;
-        int radioType = -1;
-        bool requiresIcomEcho = false;
-    };
+    using PollModel = RigPollModel;
     PollModel pollModel() const;
     // One command of a tune; waitBefore: the split delay passes first.
     struct TuneStep
@@ -751,27 +729,10 @@ private:
     DispatchTimerPtr m_pollRadioTimer;
     DispatchTimerPtr m_recordingMetersTimer;
 
-    // The poll's own report (radio queue) and the copy it publishes.
-    RigReport m_report;
-    mutable std::mutex m_publishedMutex; // guards m_powerText
-    RigReportSnapshot m_published;
-    mutable std::mutex m_tuneSettingsMutex;
-    TuneSettings m_tuneSettings;
-    mutable std::mutex m_pollTimerMutex;
-    std::atomic<bool> m_pollHookRunning{false};
-    std::recursive_mutex m_pollLock;
-    std::atomic<quint32> sucessful_polls_since_driver_open{0};
-    std::atomic<quint32> total_failed_polls_since_open{0};
-    std::atomic<qint64> _last_time_set_date{0};
-    std::atomic<bool> m_canSetTime{false};
-    PollModel m_pollModel; // under m_pollTimerMutex
+    // The poll loop's and the tune requests' state.
+    RigPollState m_poll;
     // Delayed follow-ups hold a weak reference and do nothing once it is gone.
     std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
-    qint64 _last_udp_radio_report = 0;
-    quint64 oldtxCycles = 0;
-    double _stationPower = 0.0;
-    QString m_powerText; // under m_publishedMutex
-    double m_entryMegahertz = -1.0; // main thread
     RigPreferences m_prefs;
     RadioCapabilities m_capabilities;
     int m_radioType = -1;
@@ -780,27 +741,13 @@ private:
     QStringList m_radioModes;
     QHash<QString, int> m_radioModeKeys;
 
-    // Connection and poll state: no port, polling suspended.
+    // No port, rig control off.
     RigConnectionState m_connection;
     KeyingPortState m_keying;
-    double poll_interval_seconds = 1.0;
-    std::atomic<double> poll_error_rate{100.0};
-    std::atomic<quint32> failed_polls_since_lastgood_poll{0};
-    int router_thread_read_count = 0;
-    int serial_thread_read_count = 0;
-    std::atomic<bool> pollInProgress{false};
-    // Set on the main thread while the operator types, read by the poll.
-    std::atomic<bool> modeFrozen{false};
-    std::atomic<double> mSplitKHz{0.0};
     RadioNetworkOpeners m_network;
-    std::atomic<int> _currentBandNumeric{0};
-    int _lastYaesuBand = -1;
-    int _rigctl_seq = 0;
     std::function<QColor()> m_radioCWLinksColor; // main thread
     std::shared_ptr<RadioCWSender> m_radioCW = makeRadioCWSender();
-    std::atomic<bool> userEditingFrequencyTextField{false};
     bool _saving_radio_prefs = false;
-    std::atomic<bool> m_pollingDisabled{false};
     // The keyer, its clock and its view of the controller; the keyer goes
     // first when they are destroyed.
     std::unique_ptr<class KeyingClock> m_keyingClock;

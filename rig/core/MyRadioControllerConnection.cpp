@@ -95,7 +95,7 @@ void MyRadioController::startRadioDriverThread()
 void MyRadioController::startRadioDriver()
 {
     const DriverStart &start = m_connection.running;
-    poll_interval_seconds = 1.0;
+    m_poll.poll_interval_seconds = 1.0;
     const QString via = RigPreferences::portTypeTitle(start.settings.portType);
     debugLog(QStringLiteral("startRadioDriver:radio: [%1] port: [%2] [%3] via: [%4]  handshake:[%5] "
                             "mPowerStandBySupported:[%6] powerStandbyOnQuit:[%7]")
@@ -105,18 +105,18 @@ void MyRadioController::startRadioDriver()
                  .arg(int(start.standbyOnQuit)));
     setPollingDisabled(true);
     m_radioModesSupported.store(0);
-    failed_polls_since_lastgood_poll = 0;
-    poll_error_rate = 100.0;
-    _currentBandNumeric = 0;
+    m_poll.failed_polls_since_lastgood_poll = 0;
+    m_poll.poll_error_rate = 100.0;
+    m_poll._currentBandNumeric = 0;
     {
-        std::lock_guard lock(m_pollLock);
-        m_report.VFONumber = '0';
-        m_report.VFOReverse = '0';
-        m_report.splitStatus = '0';
-        m_report.RXTX = '0';
+        std::lock_guard lock(m_poll.pollLock);
+        m_poll.report.VFONumber = '0';
+        m_poll.report.VFOReverse = '0';
+        m_poll.report.splitStatus = '0';
+        m_poll.report.RXTX = '0';
         publishReport();
     }
-    pollInProgress.store(true);
+    m_poll.pollInProgress.store(true);
     double delay = 0.0;
     if (start.standbySupported && start.standbyOnQuit)
         delay = link().setPowerStandby(start.settings.radioType, false);
@@ -155,7 +155,7 @@ void MyRadioController::identifyRadio()
         const double spent = double(Clock::nowMSecsSinceEpoch() - began) / 1000.0;
         pause(std::clamp(identificationPaceSeconds - spent, 0.0, identificationPaceSeconds));
     }
-    pollInProgress.store(false);
+    m_poll.pollInProgress.store(false);
     if (available)
         radioBecameAvailable();
     else
@@ -194,16 +194,16 @@ void MyRadioController::radioBecameAvailable()
         m_connection.savedPort = start.settings.portName;
     });
     {
-        std::lock_guard lock(m_pollTimerMutex);
-        m_pollModel = {start.modelName, start.settings.portType, capabilitiesOf(start.settings.radioType),
+        std::lock_guard lock(m_poll.pollTimerMutex);
+        m_poll.pollModel = {start.modelName, start.settings.portType, capabilitiesOf(start.settings.radioType),
                        start.settings.radioType, start.settings.requiresIcomEcho};
     }
-    m_canSetTime = m_pollModel.capabilities.mCanSetTime;
+    m_poll.canSetTime = m_poll.pollModel.capabilities.mCanSetTime;
     // Tune requests reach the radio only once it has answered, so none
     // talks over the identification.
     m_connection.portOpen = true;
     commands().selectModel(start.settings.radioType);
-    commands().setCapabilities(m_pollModel.capabilities);
+    commands().setCapabilities(m_poll.pollModel.capabilities);
     commands().setSecondReceiverFollowsSplit(tuneSettings().k3SecondReceiverFollowsSplit);
     setPollingDisabled(false);
     if (!commands().pollsSelectedModel() && !m_services.startPollTimer) {
@@ -220,7 +220,7 @@ void MyRadioController::radioBecameAvailable()
 void MyRadioController::setClockAfterDriverStart()
 {
     const QString choice = tuneSettings().timeSetting;
-    if (!m_canSetTime.load() || choice.isEmpty() || choice == QLatin1String("No Time Set"))
+    if (!m_poll.canSetTime.load() || choice.isEmpty() || choice == QLatin1String("No Time Set"))
         return;
     queueSetTimeOnMinute(choice == QLatin1String("Local Time"));
 }
@@ -298,7 +298,7 @@ void MyRadioController::closeRadioPort()
     });
     m_connection.portOpen = false;
     // Not under a command or a poll on the radio queue.
-    std::lock_guard lock(m_pollLock);
+    std::lock_guard lock(m_poll.pollLock);
     link().closeRadioPort();
 }
 

@@ -88,14 +88,14 @@ void MyRadioController::pttByRadio(bool on)
 {
     if (!pollModel().capabilities.mCanDoSoftwarePTT)
         return;
-    std::lock_guard poll(m_pollLock);
+    std::lock_guard poll(m_poll.pollLock);
     setReportTransmitting(on);
     setRadioPTT(on);
 }
 
 void MyRadioController::pttByLine(bool on, const KeyingSettings &settings)
 {
-    std::lock_guard poll(m_pollLock);
+    std::lock_guard poll(m_poll.pollLock);
     std::lock_guard keying(m_keying.mutex);
     const int fd = pttDescriptorForLine(settings);
     if (fd < 0) {
@@ -109,7 +109,7 @@ void MyRadioController::pttByLine(bool on, const KeyingSettings &settings)
 void MyRadioController::pttByRouter(bool on)
 {
     {
-        std::lock_guard poll(m_pollLock);
+        std::lock_guard poll(m_poll.pollLock);
         setReportTransmitting(on);
     }
     link().writeRouterChannel(RadioLink::RouterChannel::Ptt, on);
@@ -172,8 +172,8 @@ void MyRadioController::openSeparateKeyingPort(const KeyingSettings &settings, i
 // The report says transmit at once; the next poll confirms it.
 void MyRadioController::setReportTransmitting(bool on)
 {
-    std::lock_guard poll(m_pollLock);
-    m_report.RXTX = on ? '1' : '0';
+    std::lock_guard poll(m_poll.pollLock);
+    m_poll.report.RXTX = on ? '1' : '0';
     publishReport();
 }
 
@@ -183,7 +183,7 @@ void MyRadioController::setRadioPTT(bool transmit)
         debugLog(QStringLiteral("setRadioPTT:inTransmit:[%1]").arg(keyingYesNo(transmit)));
     bool sent = false;
     {
-        std::lock_guard poll(m_pollLock);
+        std::lock_guard poll(m_poll.pollLock);
         commands().setAudioRouting(KeyingSettings::fromPreferences().audioRouting);
         sent = commands().setRadioPTT(transmit);
     }
@@ -257,7 +257,7 @@ bool MyRadioController::openLineKeyingPort(const KeyingSettings &settings)
 {
     bool open = false;
     {
-        std::lock_guard poll(m_pollLock);
+        std::lock_guard poll(m_poll.pollLock);
         std::lock_guard keying(m_keying.mutex);
         forgetStaleKeyingDescriptor();
         const int rigFd = link().radioDescriptor();
@@ -394,7 +394,7 @@ bool MyRadioController::readVoxState()
 {
     bool on = false;
     m_queues.tuneRadio->sync([this, &on] {
-        std::lock_guard poll(m_pollLock);
+        std::lock_guard poll(m_poll.pollLock);
         on = commands().readVox().value_or(false);
     });
     return on;
@@ -416,7 +416,7 @@ void MyRadioController::setVox(bool on)
     if (!radioHasVoxSwitch())
         return;
     m_queues.tuneRadio->sync([this, on] {
-        std::lock_guard poll(m_pollLock);
+        std::lock_guard poll(m_poll.pollLock);
         commands().writeVox(on);
     });
     if (debug())

@@ -17,7 +17,7 @@ std::shared_ptr<RadioCWSender> MyRadioController::makeRadioCWSender()
     hooks.commands = [this]() -> RadioCommandSet & { return commands(); };
     // Whatever else is queued for the radio waits until the exchange ends.
     hooks.holdingPort = [this](const std::function<void()> &exchange) {
-        std::lock_guard lock(m_pollLock);
+        std::lock_guard lock(m_poll.pollLock);
         exchange();
     };
     hooks.radioType = [this] { return pollModel().radioType; };

@@ -62,18 +62,18 @@ QString MyRadioController::getRxBand() const { return bandOf(getRxFrequency()); 
 
 QString MyRadioController::currentPower() const
 {
-    std::lock_guard lock(m_publishedMutex);
-    return m_powerText;
+    std::lock_guard lock(m_poll.publishedMutex);
+    return m_poll.powerText;
 }
 
 QString MyRadioController::currentSplitKhz() const
 {
     if (radioReport().splitStatus != '1')
         return QStringLiteral("0.0");
-    return QString::asprintf("%g", mSplitKHz.load());
+    return QString::asprintf("%g", m_poll.mSplitKHz.load());
 }
 
-double MyRadioController::getSplitKhz() const { return m_connection.portOpen.load() ? mSplitKHz.load() : 0.0; }
+double MyRadioController::getSplitKhz() const { return m_connection.portOpen.load() ? m_poll.mSplitKHz.load() : 0.0; }
 
 bool MyRadioController::canTune(double megahertz) const
 {
@@ -92,8 +92,8 @@ void MyRadioController::updateScreenWithRadioReport()
     const RigReport report = radioReport();
     const double megahertz = double(report.rxCycles) / 1.0e6;
     bool changed = false;
-    if (m_entryMegahertz != megahertz) {
-        m_entryMegahertz = megahertz;
+    if (m_poll.entryMegahertz != megahertz) {
+        m_poll.entryMegahertz = megahertz;
         changed = true;
     }
     showTransverter(megahertz);
@@ -109,8 +109,8 @@ void MyRadioController::updateScreenWithRadioReport()
     changed |= showBand(megahertz);
     changed |= showFrequency(megahertz);
     showVfos(report);
-    if (report.txCycles != oldtxCycles) {
-        oldtxCycles = report.txCycles;
+    if (report.txCycles != m_poll.oldtxCycles) {
+        m_poll.oldtxCycles = report.txCycles;
         changed = true;
     }
     changed |= showSplit(report);
@@ -144,7 +144,7 @@ void MyRadioController::showTransverter(double megahertz)
 
 bool MyRadioController::showMode(const RigReport &report)
 {
-    if (report.currentMode == 0 || modeFrozen.load())
+    if (report.currentMode == 0 || m_poll.modeFrozen.load())
         return false;
     const int mode = int(report.currentMode);
     QString shown = RadioModeNames::modeToString(mode);
@@ -160,9 +160,9 @@ bool MyRadioController::showMode(const RigReport &report)
 bool MyRadioController::showBand(double megahertz)
 {
     const int band = bandNumberOf(megahertz);
-    if (band == _currentBandNumeric.load())
+    if (band == m_poll._currentBandNumeric.load())
         return false;
-    _currentBandNumeric = band;
+    m_poll._currentBandNumeric = band;
     const QString name = bandOf(megahertz);
     m_window->showBand(name);
     m_lastBandChange = Clock::nowMSecsSinceEpoch();
@@ -182,7 +182,7 @@ bool MyRadioController::showBand(double megahertz)
 
 bool MyRadioController::showFrequency(double megahertz)
 {
-    if (userEditingFrequencyTextField.load())
+    if (m_poll.userEditingFrequencyTextField.load())
         return false;
     const QString text = m_megahertzFormatter.stringForMegahertz(megahertz).value_or(QString());
     // A transverter keeps its own tool tip.
@@ -200,7 +200,7 @@ void MyRadioController::showVfos(const RigReport &report)
     m_window->showAlternateVfo(
         report.altCycles == 0 ? QString()
                               : m_megahertzFormatter.stringForMegahertz(double(report.altCycles) / 1.0e6).value_or(QString()));
-    if (report.currentMode != 0 && !modeFrozen.load())
+    if (report.currentMode != 0 && !m_poll.modeFrozen.load())
         m_window->selectModeIndex(int(report.currentMode) - 1);
     m_window->selectVfo(report.VFONumber - '0');
 }
@@ -211,7 +211,7 @@ bool MyRadioController::showSplit(const RigReport &report)
     const bool on = report.splitStatus != '0' && report.splitStatus != 0;
     if (on)
         kilohertz = (double(report.txCycles) - double(report.rxCycles)) / 1000.0;
-    mSplitKHz = kilohertz;
+    m_poll.mSplitKHz = kilohertz;
     const RigStatusFunctions::SplitItem item = RigStatusFunctions::splitItemFor(on, kilohertz);
     return m_window->showSplitItem(item.index, item.otherTitle);
 }
@@ -221,12 +221,12 @@ bool MyRadioController::showPower(const RigReport &report, const PollModel &mode
     const TuneSettings settings = tuneSettings();
     if (!model.capabilities.mReportPowerSupported || !settings.reportPower)
         return false;
-    _stationPower = RigStatusFunctions::stationPowerOf(report.power, settings.powerMultiplier);
-    const QString text = QString::number(_stationPower, 'g', 6);
+    m_poll._stationPower = RigStatusFunctions::stationPowerOf(report.power, settings.powerMultiplier);
+    const QString text = QString::number(m_poll._stationPower, 'g', 6);
     if (!m_window->showPower(text))
         return false;
-    std::lock_guard lock(m_publishedMutex);
-    m_powerText = text;
+    std::lock_guard lock(m_poll.publishedMutex);
+    m_poll.powerText = text;
     return true;
 }
 
@@ -252,9 +252,9 @@ void MyRadioController::sendRadioReports(const RigReport &report, bool changed)
             m_services.showRadioInEntryPanel(megahertz, band, power);
     }
     const qint64 now = Clock::nowMSecsSinceEpoch();
-    if (!changed && now - _last_udp_radio_report <= radioReportEveryMs)
+    if (!changed && now - m_poll._last_udp_radio_report <= radioReportEveryMs)
         return;
-    _last_udp_radio_report = now;
+    m_poll._last_udp_radio_report = now;
     const bool split = report.txCycles != 0 && report.splitStatus == '1';
     const double transmit = split ? double(report.txCycles) / 1.0e6 : megahertz;
     if (m_services.udpRadioReport)
@@ -280,11 +280,11 @@ void MyRadioController::connectRigWindowEditors()
     });
 }
 
-void MyRadioController::frequencyEditingBegan() { userEditingFrequencyTextField = true; }
+void MyRadioController::frequencyEditingBegan() { m_poll.userEditingFrequencyTextField = true; }
 
 void MyRadioController::frequencyEditingEnded()
 {
-    if (!userEditingFrequencyTextField.exchange(false))
+    if (!m_poll.userEditingFrequencyTextField.exchange(false))
         return;
     if (m_connection.portOpen.load()) {
         frequencyDisplayTextFieldChanged(m_window->frequencyText());
@@ -301,12 +301,12 @@ void MyRadioController::frequencyEditingEnded()
     m_services.manualFrequencyChange(QString::asprintf("%0.5f", typed.toDouble()), m_window->selectedModeName());
 }
 
-void MyRadioController::modeEditingBegan() { modeFrozen = true; }
+void MyRadioController::modeEditingBegan() { m_poll.modeFrozen = true; }
 
 void MyRadioController::modeEditingEnded(bool contestField)
 {
     if (!contestField)
-        modeFrozen = false;
+        m_poll.modeFrozen = false;
     if (m_services.modeHasChanged)
         m_services.modeHasChanged(m_window->modeText());
 }

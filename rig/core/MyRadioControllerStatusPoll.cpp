@@ -33,20 +33,20 @@ bool MyRadioController::getRadioReport(RigReport &report)
         return false;
     }
     const auto started = std::chrono::steady_clock::now();
-    pollInProgress = true;
+    m_poll.pollInProgress = true;
     if (m_connection._radioJustOpened.load())
         resetReportWhileJustOpened(report);
     link().readUnsolicited();
     const PollModel model = pollModel();
     if (decodeStatus(model.radioType, report) == DecodeResult::EndedPoll) {
-        pollInProgress = false;
+        m_poll.pollInProgress = false;
         publishReport();
         return false;
     }
     // The Elecraft radios hold the CW they decoded until it is read.
     if (RadioCWSender::readsDecodedText(model.radioType))
         checkK3Buffer();
-    pollInProgress = false;
+    m_poll.pollInProgress = false;
     const double elapsedMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     const QString duration = QString::asprintf("%0.2f ms", elapsedMs);
     onMain([this, duration] { m_window->showPollDuration(duration); });
@@ -60,7 +60,7 @@ bool MyRadioController::getRadioReport(RigReport &report)
     if (report.reportAvailable)
         ++report.report_number;
     // Readers get this poll's record whole, the screen update included.
-    if (&report == &m_report)
+    if (&report == &m_poll.report)
         publishReport();
     if (report.reportAvailable)
         showPolledReport(report);
@@ -155,16 +155,16 @@ void MyRadioController::logPoll(const RigReport &report, const PollModel &model,
         debugLog(QString::asprintf("poll: %s via %s, elapsed:%0.2f ms, poll:%d bytesRead, echo:%s, Split Delay:%0.1f ms "
                                    "error:%0.1f %%",
                                    qPrintable(model.name), qPrintable(via), elapsedMs, bytesRead,
-                                   model.requiresIcomEcho ? "YES" : "NO", splitDelayMs, poll_error_rate.load()));
+                                   model.requiresIcomEcho ? "YES" : "NO", splitDelayMs, m_poll.poll_error_rate.load()));
     else
         debugLog(QString::asprintf("poll: %s via %s, elapsed:%0.2f ms, poll:%d bytesRead, Split Delay:%0.1f ms "
                                    "error:%0.1f %%",
                                    qPrintable(model.name), qPrintable(via), elapsedMs, bytesRead, splitDelayMs,
-                                   poll_error_rate.load()));
+                                   m_poll.poll_error_rate.load()));
     debugLog(QString::asprintf(" RX:%g MHz, TX:%g MHz, Mode:%s, Split:%g kHz, VFO:%c, 2ndRx:%c SMeter:%lu, tx:%c, "
                                "power:%0.1f Watts, atmf:[%d]\n.",
                                double(report.rxCycles) / 1.0e6, double(report.txCycles) / 1.0e6,
-                               qPrintable(modeToString(int(report.currentMode))), mSplitKHz.load(),
+                               qPrintable(modeToString(int(report.currentMode))), m_poll.mSplitKHz.load(),
                                report.VFONumber ? report.VFONumber : ' ',
                                report.secondReceiver ? report.secondReceiver : ' ', (unsigned long)report.sMeter,
                                report.RXTX ? report.RXTX : ' ', report.power, int(tuneSettings().modeFirst)));

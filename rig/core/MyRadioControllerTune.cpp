@@ -59,7 +59,7 @@ void MyRadioController::runOnRadioQueue(const char *caller, std::function<void()
     m_queues.tuneRadio->async([this, alive, job = std::move(job)] {
         if (!alive.lock())
             return;
-        std::lock_guard lock(m_pollLock);
+        std::lock_guard lock(m_poll.pollLock);
         job();
     });
 }
@@ -77,7 +77,7 @@ void MyRadioController::afterOnRadioQueue(double milliseconds, std::function<voi
     auto guarded = [this, alive, job = std::move(job)] {
         if (!alive.lock())
             return;
-        std::lock_guard lock(m_pollLock);
+        std::lock_guard lock(m_poll.pollLock);
         job();
     };
     if (m_services.afterOnRadioQueue) {
@@ -126,10 +126,10 @@ void MyRadioController::sendHertz(std::uint64_t hertz)
     m_lastFrequencyChange = Clock::nowMSecsSinceEpoch();
     const double megahertz = double(hertz) / 1.0e6;
     onMain([this, megahertz] { showFrequency(megahertz); });
-    echoTuned(hertz, int(m_report.currentMode), true);
+    echoTuned(hertz, int(m_poll.report.currentMode), true);
     if (debug())
         debugLog(QString::asprintf("RadioController:setFrequency:[%llu] Hz", (unsigned long long)hertz));
-    m_report.setRxCycles(hertz);
+    m_poll.report.setRxCycles(hertz);
     waitForPollToFinish();
     link().readUnsolicited();
     commands().setHertz(hertz);
@@ -145,7 +145,7 @@ void MyRadioController::sendMode(int mode)
     if (debug())
         debugLog(QString::asprintf("RadioController:setModeNumeric:[%d] [%s]", mode,
                                    qPrintable(RadioModeNames::modeToString(mode))));
-    m_report.currentMode = std::uint32_t(mode);
+    m_poll.report.currentMode = std::uint32_t(mode);
     waitForPollToFinish();
     link().readUnsolicited();
     commands().setModeNumeric(mode);
@@ -165,12 +165,12 @@ void MyRadioController::sendVFO(char vfo)
         debugLog(QString::asprintf("setVFO:%c", vfo));
     waitForPollToFinish();
     link().readUnsolicited();
-    if (m_report.RXTX == '1')
+    if (m_poll.report.RXTX == '1')
         return;
-    m_report.VFONumber = vfo;
+    m_poll.report.VFONumber = vfo;
     const PollModel model = pollModel();
     if (!model.capabilities.mAlternateVFOReadSupported)
-        m_report.altCycles = m_report.rxCycles;
+        m_poll.report.altCycles = m_poll.report.rxCycles;
     if (!model.capabilities.mCanSetActiveReceiveVFO || model.radioType > RadioModelTable::itemCount - 1)
         return;
     commands().setVFO(vfo);
@@ -184,7 +184,7 @@ void MyRadioController::sendSplit(bool on)
         return;
     link().readUnsolicited();
     setPollingDisabled(true);
-    m_report.splitStatus = on ? '1' : '0';
+    m_poll.report.splitStatus = on ? '1' : '0';
     commands().setSplit(on);
     setPollingDisabled(false);
 }
@@ -212,8 +212,8 @@ void MyRadioController::echoTuned(std::uint64_t hertz, int mode, bool frequencyC
 
 MyRadioController::PollModel MyRadioController::pollModel() const
 {
-    std::lock_guard lock(m_pollTimerMutex);
-    return m_pollModel;
+    std::lock_guard lock(m_poll.pollTimerMutex);
+    return m_poll.pollModel;
 }
 
 // Steps of a frequency and mode change in the operator's order, the second
@@ -242,7 +242,7 @@ void MyRadioController::setFrequencyAndMode(double megahertz, int nativeMode, st
     const std::optional<std::uint64_t> hertz = hertzOf(megahertz);
     if (!m_connection.portOpen.load() || !hertz || !commands().canTune(megahertz))
         return;
-    const bool bandChanges = bandNumber(double(m_report.rxCycles) / 1.0e6) != bandNumber(megahertz);
+    const bool bandChanges = bandNumber(double(m_poll.report.rxCycles) / 1.0e6) != bandNumber(megahertz);
     auto steps = std::make_shared<std::vector<TuneStep>>();
     const bool modeFirst = tuneSettings().modeFirst;
     if (modeFirst) {
@@ -280,10 +280,10 @@ void MyRadioController::setSplitkHz(double kilohertz)
         return;
     const PollModel model = pollModel();
     setPollingDisabled(true);
-    mSplitKHz = kilohertz;
-    if (commands().setSplitkHz(kilohertz, m_report.rxCycles, int(m_report.currentMode))) {
+    m_poll.mSplitKHz = kilohertz;
+    if (commands().setSplitkHz(kilohertz, m_poll.report.rxCycles, int(m_poll.report.currentMode))) {
         if (kilohertz == 0.0)
-            m_report.txCycles = 0;
+            m_poll.report.txCycles = 0;
         setPollingDisabled(false);
         return;
     }
@@ -297,7 +297,7 @@ void MyRadioController::setSplitkHz(double kilohertz)
     const bool secondReceiver = isK3OrK4(model.name) && tuneSettings().k3SecondReceiverFollowsSplit;
     if (kilohertz == 0.0) {
         add(waitNext, [this, secondReceiver] {
-            m_report.txCycles = 0;
+            m_poll.report.txCycles = 0;
             if (secondReceiver)
                 commands().sendRaw("SB0;");
             sendSplit(false);
@@ -314,14 +314,14 @@ void MyRadioController::setSplitkHz(double kilohertz)
             sendSplit(true);
         }
     });
-    const std::uint64_t receive = m_report.rxCycles;
+    const std::uint64_t receive = m_poll.report.rxCycles;
     const std::int64_t offset = hertzOffsetOf(kilohertz / 1000.0).value_or(0);
     const std::uint64_t transmit = std::uint64_t(std::int64_t(receive) + offset);
     if (debug())
         debugLog(QString::asprintf("setSplitkHz:rxCycles:[%lld] txCycles:[%lld]", (long long)receive,
                                    (long long)transmit));
-    const char vfo = m_report.VFONumber == '1' ? '1' : '0';
-    const int mode = int(m_report.currentMode);
+    const char vfo = m_poll.report.VFONumber == '1' ? '1' : '0';
+    const int mode = int(m_poll.report.currentMode);
     const bool modeFirst = tuneSettings().modeFirst;
     const bool chooseVfo = model.capabilities.mCanSetActiveReceiveVFO;
     const bool splitVfoMode = model.capabilities.mCanSetSplitVFOMode;
@@ -356,7 +356,7 @@ void MyRadioController::setSplitkHz(double kilohertz)
     add(true, modeFirst ? std::function<void()>(restoreFrequency) : std::function<void()>(restoreMode));
     add(true, [this, transmit] {
         sendSplit(true);
-        m_report.txCycles = transmit;
+        m_poll.report.txCycles = transmit;
         setPollingDisabled(false);
     });
     runSteps(steps, 0);
@@ -414,7 +414,7 @@ void MyRadioController::queueTuneWithFrequency(double megahertz)
         const std::optional<std::uint64_t> hertz = hertzOf(megahertz);
         if (!m_connection.portOpen.load() || !hertz || !commands().canTune(megahertz))
             return;
-        if (mSplitKHz.load() != 0.0)
+        if (m_poll.mSplitKHz.load() != 0.0)
             setSplitkHz(0.0);
         const int mode = modeStringToNum(bandPlanMode(megahertz));
         runSteps(std::make_shared<std::vector<TuneStep>>(modeAndFrequencySteps(*hertz, mode, true)), 0);
@@ -451,7 +451,7 @@ void MyRadioController::setTxFrequencyMHzQueued(double megahertz)
 {
     if (!m_connection.portOpen.load() || !hertzOf(megahertz))
         return;
-    afterSplitDelay([this, megahertz] { setSplitkHz((megahertz - double(m_report.rxCycles) / 1.0e6) * 1000.0); });
+    afterSplitDelay([this, megahertz] { setSplitkHz((megahertz - double(m_poll.report.rxCycles) / 1.0e6) * 1000.0); });
 }
 
 void MyRadioController::setModeWithString(const QString &modeName)
@@ -479,7 +479,7 @@ void MyRadioController::setModeNumeric(int mode)
         setModeNumericQueued(mode);
         return;
     }
-    std::lock_guard lock(m_pollLock);
+    std::lock_guard lock(m_poll.pollLock);
     sendMode(mode);
 }
 
@@ -499,7 +499,7 @@ void MyRadioController::setHertz(quint64 hertz)
         setHertzQueued(hertz);
         return;
     }
-    std::lock_guard lock(m_pollLock);
+    std::lock_guard lock(m_poll.pollLock);
     sendHertz(hertz);
     noteTuned();
 }
@@ -521,7 +521,7 @@ void MyRadioController::radioBump(qint64 hertz)
     if (!m_connection.portOpen.load())
         return;
     runOnRadioQueue("radioBump", [this, hertz] {
-        const qint64 target = qint64(m_report.rxCycles) + hertz;
+        const qint64 target = qint64(m_poll.report.rxCycles) + hertz;
         if (target <= 0 || !commands().canTune(double(target) / 1.0e6))
             return;
         sendHertz(quint64(target));
