@@ -3,7 +3,6 @@
 #include "core/QBMegahertzFormatter.h"
 #include "platform/DispatchQueue.h"
 #include "platform/DispatchTimer.h"
-#include "rig/core/FrequencySliderGesture.h"
 #include "rig/core/KeyingPortState.h"
 #include "rig/core/MyRadioControllerServices.h"
 #include "rig/core/RadioCapabilities.h"
@@ -17,6 +16,7 @@
 #include "rig/core/RigPollStatistics.h"
 #include "rig/core/RigPreferences.h"
 #include "rig/core/RigReport.h"
+#include "rig/core/RigTuningControlsState.h"
 #include "rig/keyer/KeyerOutputs.h"
 
 #include <QDateTime>
@@ -459,10 +459,7 @@ public:
     static constexpr int defaultMoxTimeoutSeconds = 15;
     // Runs the gesture ends and the MOX time-outs after their seconds;
     // none: main-queue timers. Tests hand a clock of their own.
-    void setTuningTimer(std::function<void(double seconds, std::function<void()> job)> timer)
-    {
-        m_tuningTimer = std::move(timer);
-    }
+    void setTuningTimer(std::function<void(double seconds, std::function<void()> job)> timer);
 
     // ---- WinKeyer (MyRadioControllerWinKeyer.cpp) ----
     // The keyer's batches for CW method 4, on the CW send queue.
@@ -689,7 +686,7 @@ private:
     bool limitNumberField(const QString &key, double low, double high, const QString &what);
     void setEchoFormatOff();
 
-    // ---- Rig window tuning controls: private ----
+    // The rig window's tuning controls.
     void connectTuningControls();
     void afterTuningDelay(double seconds, std::function<void()> job);
     void sendHertzFromTuningControl(std::uint64_t hertz);
@@ -778,11 +775,7 @@ private:
     // ---- Rig window settings actions: state ----
     RestartTimer m_restartTimer;
 
-    // ---- Rig window tuning controls: state ----
-    FrequencySliderGesture m_sliderGesture; // main thread
-    // Each MOX start voids the time-outs of the earlier ones.
-    quint64 m_moxTicket = 0; // main thread
-    std::function<void(double, std::function<void()>)> m_tuningTimer;
+    RigTuningControlsState m_tuning;
 
     // ---- WinKeyer: state ----
     // Made last and so gone first: its read channel stops before the keyer
