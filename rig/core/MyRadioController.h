@@ -17,13 +17,13 @@
 #include "rig/core/RigPreferences.h"
 #include "rig/core/RigReport.h"
 #include "rig/core/RigTuningControlsState.h"
+#include "rig/core/RigWindowLevelState.h"
 #include "rig/keyer/KeyerOutputs.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QImage>
 #include <QObject>
-#include <QPointer>
 #include <QStringList>
 #include <atomic>
 #include <cstdint>
@@ -92,7 +92,7 @@ public:
     QString cwMacroUTC_HMS() const;
     QString cwMacroUTC_HM() const;
     // The keyer's font size, from the keyer font pop-up.
-    int cwFontSize() const { return m_cwFontSize; }
+    int cwFontSize() const { return m_windows.cwFontSize; }
     QString versionString() const { return m_services.versionString; }
     RigWindow *window() const { return m_window.get(); }
     void showWindow();
@@ -131,7 +131,7 @@ public:
     void rescanPortPopUps();
 
     // ---- Window-level handlers ----
-    bool darkWindows() const { return m_darkWindows; }
+    bool darkWindows() const { return m_windows.darkWindows; }
     void darkWindowsChanged(bool dark) override;
     // A modal alert with one "OK" button; the caller is on the main thread.
     void alertOnMainThread(const QString &text);
@@ -142,7 +142,7 @@ public:
     void windowWillClose(QWidget *window);
     void popUpButtonWillPopUp(PopUpButton *popup);
     // Whether rig control was on when the computer went to sleep.
-    bool wasConnected() const { return was_connected; }
+    bool wasConnected() const { return m_windows.was_connected; }
 
     // ---- Connection lifecycle (MyRadioControllerConnection.cpp) ----
     // Reads the rig-control check box: on opens the port and starts the
@@ -763,14 +763,7 @@ private:
     QHash<QString, QImage> m_lamps;
     QString m_comErrorSound;
 
-    int m_cwFontSize = 12;
-    bool m_darkWindows = false;
-    bool was_connected = false;
-    // Held as objects so this header needs no widget classes.
-    QPointer<QObject> m_keyerWindow;
-    QPointer<QObject> m_radioSetTableWindow;
-    QPointer<QObject> m_radioSetTableMenuItem;
-    std::function<void(bool)> m_applyRadioSetTableAppearance;
+    RigWindowLevelState m_windows;
 
     // ---- Rig window settings actions: state ----
     RestartTimer m_restartTimer;

@@ -355,7 +355,7 @@ void MyRadioController::restoreConnectionAfterHotPlug(bool added, const QStringL
     for (const QString &device : devices) {
         if (!added && m_connection._vfo.load() && link().usesDevice(device)) {
             debugLog(QStringLiteral("RadioController:portsChanged: port Removed:[%1] Stopping Radio Driver").arg(device));
-            was_connected = true;
+            m_windows.was_connected = true;
             // The pop-up has lost the vanished port; the name it was opened by is kept.
             if (m_connection.savedPort.isEmpty())
                 m_connection.savedPort = portName;
@@ -367,7 +367,7 @@ void MyRadioController::restoreConnectionAfterHotPlug(bool added, const QStringL
             return;
         }
         const QString savedNode = QFileInfo(m_connection.savedPort).canonicalFilePath();
-        if (added && was_connected && !m_connection.savedPort.isEmpty() && (device == m_connection.savedPort || device == savedNode)) {
+        if (added && m_windows.was_connected && !m_connection.savedPort.isEmpty() && (device == m_connection.savedPort || device == savedNode)) {
             debugLog(QStringLiteral("RadioController:portsChanged: port Added:[%1] Starting Radio Driver").arg(device));
             if (!m_window->settingsPanel()->selectPopupTitle(QStringLiteral("radio_serial_port_name"), m_connection.savedPort))
                 m_window->settingsPanel()->setPortNameText(m_connection.savedPort);

@@ -31,7 +31,7 @@ void MyRadioController::storeOwnKey(const QString &key)
     Preferences prefs;
     m_prefs.writeKey(prefs, key);
     if (key == QLatin1String("keyer_font_size_string"))
-        m_cwFontSize = m_window->settingsPanel()->popupTitle(key).toInt();
+        m_windows.cwFontSize = m_window->settingsPanel()->popupTitle(key).toInt();
     applyKeyerSettings();
 }
 
@@ -49,7 +49,7 @@ void MyRadioController::readRadioPrefs()
     scanPTTPorts();
     scanEchoPorts();
     panel->showPrefs(m_prefs);
-    m_cwFontSize = panel->popupTitle(QStringLiteral("keyer_font_size_string")).toInt();
+    m_windows.cwFontSize = panel->popupTitle(QStringLiteral("keyer_font_size_string")).toInt();
     selectRadioDriver(m_prefs.driverName());
     m_connection.debug.store(m_prefs.boolValue(QStringLiteral("debug_state")));
     applyKeyerSettings();
