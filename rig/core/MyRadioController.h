@@ -12,12 +12,14 @@
 #include "rig/core/RadioSetList.h"
 #include "rig/core/RigConnectionState.h"
 #include "rig/core/RigControl.h"
+#include "rig/core/RigKeyerHooks.h"
 #include "rig/core/RigPollState.h"
 #include "rig/core/RigPollStatistics.h"
 #include "rig/core/RigPreferences.h"
 #include "rig/core/RigReport.h"
 #include "rig/core/RigTuningControlsState.h"
 #include "rig/core/RigWindowLevelState.h"
+#include "rig/core/VisualScanAndSetTableState.h"
 #include "rig/keyer/KeyerOutputs.h"
 
 #include <QDateTime>
@@ -45,7 +47,6 @@ class QWidget;
 class RigServices;
 class RigWindow;
 class RadioSetTableWindow;
-class VisualScanJob;
 class VisualScanPort;
 
 // The one rig controller: the radio's settings, its model and modes, its
@@ -371,7 +372,7 @@ public:
     // model; none: the control keeps its own range.
     std::optional<RadioCommandSet::CWSpeedRange> radioCWSpeedRange();
     // The link colour of the program's views, for the radio's decoded text.
-    void setRadioCWLinksColor(std::function<QColor()> colour) { m_radioCWLinksColor = std::move(colour); }
+    void setRadioCWLinksColor(std::function<QColor()> colour) { m_keyerHooks.radioCWLinksColor = std::move(colour); }
     // Volume and squelch go out on the radio queue, between polls.
     void setRadioVolume(double volume) override;
     void setRadioSquelch(double squelch) override;
@@ -381,7 +382,7 @@ public:
     void selectModeItem(const QString &mode) override;
     void displayPower(const QString &) override {}
     QList<SignalStrengthReading> visualScanArray() const override;
-    bool scaleVisualScan() const override { return m_scaleVisualScan.load(); }
+    bool scaleVisualScan() const override { return m_scanAndSets.scaleVisualScan.load(); }
     qint64 stepCycles() const override;
     quint64 sweepCycles() const override;
     qint64 vfoCenterScanCycles() const override;
@@ -518,15 +519,15 @@ public:
     // ---- Voice keyer ----
     // The voice keyer's stop, run on the main thread by every cancel of the
     // keyer alongside the keyer window's own outputs.
-    void setVoiceKeyerStop(std::function<void()> stop) { m_voiceKeyerStop = std::move(stop); }
+    void setVoiceKeyerStop(std::function<void()> stop) { m_keyerHooks.voiceKeyerStop = std::move(stop); }
 
     // ---- Visual band scan and radio-set table (MyRadioControllerVisualScan.cpp) ----
     // The TS-590S band sweep: the scan button starts and ends it, its menu
     // chooses the span of the radio's band. app/ hands the sweep's port.
-    void setVisualScanPort(VisualScanPort *port) { m_visualScanPort.store(port); }
+    void setVisualScanPort(VisualScanPort *port) { m_scanAndSets.visualScanPort.store(port); }
     // Identification found a radio that can sweep (or not); any thread.
     void setCanDoVisualScan(bool can);
-    bool canDoVisualScan() const { return mCanDoVisualScan.load(); }
+    bool canDoVisualScan() const { return m_scanAndSets.mCanDoVisualScan.load(); }
     void visualScanButtonPressed();
     void kenwoodTS590VisualScan(qint64 centreCycles);
     int scanSpanForBand(int band);
@@ -535,8 +536,8 @@ public:
     void visualScanMenuWillOpen();
     bool visualScanRunning() const;
     // The radio-set table (MyRadioControllerRadioSetTable.cpp).
-    RadioSetTableWindow *radioSetTableWindow() const { return m_radioSetTable.get(); }
-    QAction *radioTableMenuItem() const { return m_radioTableMenuItem.get(); }
+    RadioSetTableWindow *radioSetTableWindow() const { return m_scanAndSets.radioSetTable.get(); }
+    QAction *radioTableMenuItem() const { return m_scanAndSets.radioTableMenuItem.get(); }
     void editRadioSettings();
     void radioTableDoubleClickAction(int row);
     enum class ClearSetResult { NoSelection, ActiveSet, Cancelled, Cleared };
@@ -676,7 +677,7 @@ private:
     void sendRadioCWBatch(const QString &text, quint64 handedOver);
     void onCWSendQueue(std::function<void()> job);
 
-    // ---- Rig window settings actions: private ----
+    // The rig window settings actions.
     void applyRadioControls(bool connected);
     // Stops the driver and closes the radio and PTT ports on the open/close
     // queue, then runs the follow-up on the main queue.
@@ -691,19 +692,16 @@ private:
     void afterTuningDelay(double seconds, std::function<void()> job);
     void sendHertzFromTuningControl(std::uint64_t hertz);
 
-    // ---- WinKeyer: private ----
+    // The WinKeyer and the port router's channels.
     class WinKeyerLink;
     struct WinKeyerParts;
     std::shared_ptr<WinKeyerParts> makeWinKeyer();
     void setKeyerSpeed(int wordsPerMinute);
 
-    // ---- Port router channels: private ----
     bool routerBandDecodingOn() const;
     void routerKeyingStopped(const QString &reason, const QString &batch);
 
-    // ---- Voice keyer: private ----
-
-    // ---- Visual band scan and radio-set table: private ----
+    // The visual band scan and the radio-set table.
     void connectVisualScanAndRadioSetTable();
     void visualScanRedraw();
     void makeRadioSetTable();
@@ -742,7 +740,6 @@ private:
     RigConnectionState m_connection;
     KeyingPortState m_keying;
     RadioNetworkOpeners m_network;
-    std::function<QColor()> m_radioCWLinksColor; // main thread
     std::shared_ptr<RadioCWSender> m_radioCW = makeRadioCWSender();
     bool _saving_radio_prefs = false;
     // The keyer, its clock and its view of the controller; the keyer goes
@@ -769,28 +766,12 @@ private:
     RestartTimer m_restartTimer;
 
     RigTuningControlsState m_tuning;
-
-    // ---- WinKeyer: state ----
-    // Made last and so gone first: its read channel stops before the keyer
-    // and the queues it reports to.
+    // Made after the keyer and so gone before it: its read channel stops
+    // before the keyer and the queues it reports to.
     std::shared_ptr<WinKeyerParts> m_winKeyer = makeWinKeyer();
-
-    // ---- Port router channels: state ----
     std::atomic<class RouterChannels *> m_routerChannels{nullptr};
-
-    // ---- Keyer window and macros: state ----
-    std::function<void(const QString &)> m_cwMacroSender; // main thread
-
-    // ---- Voice keyer: state ----
-    std::function<void()> m_voiceKeyerStop; // main thread
-
-    // ---- Visual band scan and radio-set table: state ----
-    std::atomic<bool> mCanDoVisualScan{false};
-    std::atomic<bool> m_scaleVisualScan{false};
-    std::atomic<VisualScanPort *> m_visualScanPort{nullptr};
-    std::shared_ptr<QAction> m_radioTableMenuItem;
-    std::shared_ptr<RadioSetTableWindow> m_radioSetTable;
+    RigKeyerHooks m_keyerHooks;
     // Declared last, so it goes first: a running sweep ends before the
     // controller's queues and port do.
-    std::shared_ptr<VisualScanJob> m_visualScan;
+    VisualScanAndSetTableState m_scanAndSets;
 };

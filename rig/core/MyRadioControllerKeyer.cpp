@@ -75,7 +75,7 @@ public:
     bool winKeyerBusy() override { return m_rig.winKeyerBusy(); }
     void stopVoiceKeyer() override
     {
-        m_rig.onMain([rig = &m_rig] { if (rig->m_voiceKeyerStop) rig->m_voiceKeyerStop(); });
+        m_rig.onMain([rig = &m_rig] { if (rig->m_keyerHooks.voiceKeyerStop) rig->m_keyerHooks.voiceKeyerStop(); });
         onMain([](const KeyerOutputs &out) {
             if (out.stopVoiceKeyer)
                 out.stopVoiceKeyer();
@@ -207,8 +207,8 @@ void MyRadioController::sendCWMacro(const QString &macro)
         onMain([this, macro] { sendCWMacro(macro); });
         return;
     }
-    if (m_cwMacroSender) {
-        m_cwMacroSender(macro);
+    if (m_keyerHooks.cwMacroSender) {
+        m_keyerHooks.cwMacroSender(macro);
         return;
     }
     debugLog(QStringLiteral("sendCWMacro:[%1]").arg(macro));

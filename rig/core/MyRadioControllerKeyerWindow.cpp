@@ -27,7 +27,7 @@ void MyRadioController::setKeyerPreference(const QString &key, const QVariant &v
 
 void MyRadioController::setCWMacroSender(std::function<void(const QString &)> sender)
 {
-    m_cwMacroSender = std::move(sender);
+    m_keyerHooks.cwMacroSender = std::move(sender);
 }
 
 void MyRadioController::dtrRtsChanged()

@@ -33,7 +33,7 @@ std::shared_ptr<RadioCWSender> MyRadioController::makeRadioCWSender()
     hooks.showSent = [this](const QString &text) { appendStatusString(text, QColor(), true); };
     hooks.showDecoded = [this](const QString &text) {
         onMain([this, text] {
-            const QColor colour = m_radioCWLinksColor ? m_radioCWLinksColor() : QPalette().color(QPalette::Link);
+            const QColor colour = m_keyerHooks.radioCWLinksColor ? m_keyerHooks.radioCWLinksColor() : QPalette().color(QPalette::Link);
             appendStatusString(text, colour, true);
         });
     };
