@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/QBMegahertzFormatter.h"
-#include "platform/DispatchQueue.h"
 #include "platform/DispatchTimer.h"
 #include "rig/core/KeyingPortState.h"
 #include "rig/core/MyRadioControllerServices.h"
@@ -12,11 +11,13 @@
 #include "rig/core/RadioSetList.h"
 #include "rig/core/RigConnectionState.h"
 #include "rig/core/RigControl.h"
+#include "rig/core/RigControllerQueues.h"
 #include "rig/core/RigKeyerHooks.h"
 #include "rig/core/RigPollState.h"
 #include "rig/core/RigPollStatistics.h"
 #include "rig/core/RigPreferences.h"
 #include "rig/core/RigReport.h"
+#include "rig/core/RigTuneStep.h"
 #include "rig/core/RigTuningControlsState.h"
 #include "rig/core/RigWindowLevelState.h"
 #include "rig/core/VisualScanAndSetTableState.h"
@@ -63,11 +64,7 @@ class MyRadioController : public QObject, public RigControl
 public:
     using Services = RigControllerServices;
 
-    struct Queues
-    {
-        DispatchQueuePtr fetchCW, sendCW, sendSpeech, playSound, tuneRadio, openCloseRadio, discoverRadio,
-            wkusbInit, visualScanRadio;
-    };
+    using Queues = RigControllerQueues;
 
     explicit MyRadioController(Services services, QObject *parent = nullptr);
     ~MyRadioController() override;
@@ -288,9 +285,9 @@ public:
     double currentPowerMultiplier() const override;
     QString currentDriverName() const override;
     QString radioDriverName() const override { return currentDriverName(); }
-    QDateTime lastBandChange() const override { return fromMs(m_lastBandChange); }
-    QDateTime lastFrequencyChange() const override { return fromMs(m_lastFrequencyChange); }
-    QDateTime radioLastTuned() const override { return fromMs(m_radioLastTuned); }
+    QDateTime lastBandChange() const override;
+    QDateTime lastFrequencyChange() const override;
+    QDateTime radioLastTuned() const override;
     bool pollingDisabled() const override { return m_poll.pollingDisabled.load(); }
     void setPollingDisabled(bool disabled) override { m_poll.pollingDisabled.store(disabled); }
     QStringList radioModes() const override { return m_radioModes; }
@@ -433,7 +430,7 @@ public:
     QString radioPortName() const;
     QString pttMethodName() const;
     QString cwMethodName() const;
-    QDateTime lastPoll() const { return fromMs(m_lastPoll); }
+    QDateTime lastPoll() const;
     bool pseudoTerminal() const;
     // The debug switch changed; the delegate passes it on to its command server.
     Q_SIGNAL void radioDebugStateChanged(bool on);
@@ -589,7 +586,6 @@ private:
     void openSucceeded();
     void restoreRigControlTitle();
     void showIdentifiedToolTips(int portType, const QString &radioName);
-    static QString adapterToolTip();
     void flexConnectedOnMain(const DriverStart &start, const RadioNetworkOpeners::FlexRadioRecord &radio);
     void finishFlexOpen(const DriverStart &start);
     QList<RadioNetworkOpeners::FlexRadioRecord> discoveredFlexRadios() const;
@@ -622,19 +618,13 @@ private:
     bool readVoxState();
     // Poll loop and tuning.
     RadioCommandSet &commands() const;
-    static QDateTime fromMs(const std::atomic<qint64> &msecs);
     void startPollTimer();
     void stopPollTimer();
     bool failedPoll();
     // The identified model as the radio queue sees it.
     using PollModel = RigPollModel;
     PollModel pollModel() const;
-    // One command of a tune; waitBefore: the split delay passes first.
-    struct TuneStep
-    {
-        bool waitBefore = false;
-        std::function<void()> send;
-    };
+    using TuneStep = RigTuneStep;
     void runSteps(std::shared_ptr<std::vector<TuneStep>> steps, std::size_t index);
     std::vector<TuneStep> modeAndFrequencySteps(std::uint64_t hertz, int mode, bool stampTimes);
     void setFrequencyAndMode(double megahertz, int nativeMode, std::function<void()> then);
@@ -651,7 +641,6 @@ private:
     void resetReportWhileJustOpened(RigReport &report);
     enum class DecodeResult { Answered, NoAnswer, EndedPoll };
     DecodeResult decodeStatus(int radioType, RigReport &report);
-    void useOtherVfoAsTransmitFrequency(RigReport &report, const PollModel &model) const;
     void echoPolledFrequency(const RigReport &report);
     void showPolledReport(const RigReport &report);
     void logPoll(const RigReport &report, const PollModel &model, double elapsedMs, int bytesRead) const;
@@ -696,7 +685,6 @@ private:
     class WinKeyerLink;
     struct WinKeyerParts;
     std::shared_ptr<WinKeyerParts> makeWinKeyer();
-    void setKeyerSpeed(int wordsPerMinute);
 
     bool routerBandDecodingOn() const;
     void routerKeyingStopped(const QString &reason, const QString &batch);

@@ -28,6 +28,12 @@ constexpr double deviceReadyWaitSeconds = 10.0;
 constexpr double deviceReadyStepSeconds = 0.1;
 constexpr double identificationPaceSeconds = 1.0;
 
+QString adapterToolTip()
+{
+    return MyRadioController::tr("Choose the USB/Serial adapter that is connected to your radio. If it does not "
+                                 "show up here the correct driver is not loaded");
+}
+
 } // namespace
 
 RadioLink &MyRadioController::link() const { return m_services.link ? *m_services.link : *m_nullLink; }
@@ -302,11 +308,6 @@ void MyRadioController::closeRadioPort()
     link().closeRadioPort();
 }
 
-QString MyRadioController::adapterToolTip()
-{
-    return tr("Choose the USB/Serial adapter that is connected to your radio. If it does not show up here the "
-              "correct driver is not loaded");
-}
 
 // The rig button names the radio it reached; a FlexRadio's binding says its own.
 void MyRadioController::showIdentifiedToolTips(int portType, const QString &radioName)

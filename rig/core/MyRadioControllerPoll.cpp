@@ -21,6 +21,8 @@ constexpr double clockSettingSeconds = 10800.0;
 
 double secondsSince(qint64 msecs) { return double(Clock::nowMSecsSinceEpoch() - msecs) / 1000.0; }
 
+QDateTime fromMs(const std::atomic<qint64> &msecs) { return QDateTime::fromMSecsSinceEpoch(msecs.load(), Qt::UTC); }
+
 } // namespace
 
 RadioCommandSet &MyRadioController::commands() const
@@ -28,10 +30,13 @@ RadioCommandSet &MyRadioController::commands() const
     return m_services.commands ? *m_services.commands : *m_nullCommands;
 }
 
-QDateTime MyRadioController::fromMs(const std::atomic<qint64> &msecs)
-{
-    return QDateTime::fromMSecsSinceEpoch(msecs.load(), Qt::UTC);
-}
+QDateTime MyRadioController::lastBandChange() const { return fromMs(m_lastBandChange); }
+
+QDateTime MyRadioController::lastFrequencyChange() const { return fromMs(m_lastFrequencyChange); }
+
+QDateTime MyRadioController::radioLastTuned() const { return fromMs(m_radioLastTuned); }
+
+QDateTime MyRadioController::lastPoll() const { return fromMs(m_lastPoll); }
 
 RigReport MyRadioController::radioReport() const { return m_poll.published.read(); }
 

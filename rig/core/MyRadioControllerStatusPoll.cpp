@@ -22,6 +22,17 @@ constexpr double tciVersionWhenOpened = 2.0;
 // The CI-V radios log their echo option with the poll.
 bool logsIcomEcho(int radioType) { return (radioType >= 25 && radioType <= 67) || radioType == 145 || radioType == 146; }
 
+void useOtherVfoAsTransmitFrequency(RigReport &report, const RigPollModel &model)
+{
+    if (report.splitStatus != '1' || !model.capabilities.mAlternateVFOReadSupported)
+        return;
+    report.txCycles = report.altCycles;
+    report.altMHz = double(report.altCycles) / 1.0e6;
+    char digits[RigReport::textSize];
+    const int length = std::snprintf(digits, sizeof digits, "%llu", static_cast<unsigned long long>(report.altCycles));
+    RigReport::setText(report.altCyclesStr, digits, std::size_t(std::max(length, 0)));
+}
+
 } // namespace
 
 bool MyRadioController::getRadioReport(RigReport &report)
@@ -112,16 +123,6 @@ MyRadioController::DecodeResult MyRadioController::decodeStatus(int radioType, R
     return model->family == RadioFamily::KenwoodAscii ? DecodeResult::EndedPoll : DecodeResult::NoAnswer;
 }
 
-void MyRadioController::useOtherVfoAsTransmitFrequency(RigReport &report, const PollModel &model) const
-{
-    if (report.splitStatus != '1' || !model.capabilities.mAlternateVFOReadSupported)
-        return;
-    report.txCycles = report.altCycles;
-    report.altMHz = double(report.altCycles) / 1.0e6;
-    char digits[RigReport::textSize];
-    const int length = std::snprintf(digits, sizeof digits, "%llu", static_cast<unsigned long long>(report.altCycles));
-    RigReport::setText(report.altCyclesStr, digits, std::size_t(std::max(length, 0)));
-}
 
 // The echo follows the frequency the radio transmits on.
 void MyRadioController::echoPolledFrequency(const RigReport &report)
