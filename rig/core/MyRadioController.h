@@ -589,7 +589,6 @@ private:
     void flexConnectedOnMain(const DriverStart &start, const RadioNetworkOpeners::FlexRadioRecord &radio);
     void finishFlexOpen(const DriverStart &start);
     QList<RadioNetworkOpeners::FlexRadioRecord> discoveredFlexRadios() const;
-    bool openPortOnQueue(const RadioLink::PortSettings &settings);
     void identifyRadio();
     void radioIsNotAvailable();
     void radioBecameAvailable();
@@ -602,20 +601,7 @@ private:
     void selectRadioSetInPopUps(int index);
     void closeKeyerWindowIfVisible();
     // Keying (MyRadioControllerPtt.cpp).
-    void pttByRadio(bool on);
-    void pttByLine(bool on, const KeyingSettings &settings);
-    void pttByRouter(bool on);
-    int pttDescriptorForLine(const KeyingSettings &settings);
-    void forgetStaleKeyingDescriptor();
-    void openSeparateKeyingPort(const KeyingSettings &settings, int baud, int stopBitsIndex, bool lines);
-    void setModemLine(ModemLines::Line line, int fd, bool on);
-    void setReportTransmitting(bool on);
-    bool openLineKeyingPort(const KeyingSettings &settings);
-    bool openWinKeyerPort(const KeyingSettings &settings);
-    bool keyingThroughRig(bool possible);
-    void enableKeyer(bool controls, bool sendControls);
-    bool radioHasVoxSwitch() const;
-    bool readVoxState();
+    class KeyingSteps;
     // Poll loop and tuning.
     RadioCommandSet &commands() const;
     void startPollTimer();
@@ -638,20 +624,14 @@ private:
     void showPollErrorRate();
     void publishReport();
     // The status poll's steps (MyRadioControllerStatusPoll.cpp).
-    void resetReportWhileJustOpened(RigReport &report);
+    class StatusPollSteps;
     enum class DecodeResult { Answered, NoAnswer, EndedPoll };
-    DecodeResult decodeStatus(int radioType, RigReport &report);
-    void echoPolledFrequency(const RigReport &report);
-    void showPolledReport(const RigReport &report);
-    void logPoll(const RigReport &report, const PollModel &model, double elapsedMs, int bytesRead) const;
     void runOnRadioQueue(const char *caller, std::function<void()> job);
     void afterSplitDelay(std::function<void()> job);
     void afterOnRadioQueue(double milliseconds, std::function<void()> job);
     void noteTuned();
     int nativeModeFor(const QString &modeName, const char *caller, double megahertz) const;
     void refreshTuneSettingsFromPrefs();
-    void splitOff();
-    void splitOn(double kilohertz);
     void connectRigWindowEditors();
     void showTransverter(double megahertz);
     bool showFrequency(double megahertz);

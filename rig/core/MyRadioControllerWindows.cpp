@@ -92,7 +92,7 @@ void MyRadioController::windowWillClose(QWidget *window)
 }
 
 // The connection stays as it is across sleep; a USB port that vanishes and
-// returns is reopened by the hot-plug handling, which reads m_windows.was_connected.
+// returns is reopened by the hot-plug handling, which reads was_connected.
 void MyRadioController::receiveSleepNote(const QString &note)
 {
     m_windows.was_connected = m_window->settingsPanel()->rigControlCheckBox()->isChecked();
