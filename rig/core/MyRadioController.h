@@ -573,27 +573,17 @@ private:
     RadioLink &link() const;
     void pause(double seconds) const;
     void onMain(std::function<void()> job);
-    RadioLink::PortSettings currentPortSettings() const;
-    // The open of each port type (MyRadioControllerOpen.cpp).
-    void prepareDriverStart(const RadioLink::PortSettings &settings);
-    void openLinkPort(const DriverStart &start);
+    // The open of each port type (MyRadioControllerOpen.cpp, ...Flex.cpp)
+    // and the driver start (MyRadioControllerConnection.cpp).
+    class OpenSteps;
+    class FlexOpenSteps;
+    class DriverSteps;
     void openFlexRadio(const DriverStart &start);
-    void openTciRadio(DriverStart start);
-    void openRigctldRadio(const DriverStart &start, const QString &host, int port);
     // The rig stays off: the button off, the controls disabled, the alert
     // shown when there is one (empty message: none). Main thread.
     void openFailed(const QString &message, const QString &informativeText, bool beep);
-    void openSucceeded();
     void restoreRigControlTitle();
-    void showIdentifiedToolTips(int portType, const QString &radioName);
-    void flexConnectedOnMain(const DriverStart &start, const RadioNetworkOpeners::FlexRadioRecord &radio);
-    void finishFlexOpen(const DriverStart &start);
     QList<RadioNetworkOpeners::FlexRadioRecord> discoveredFlexRadios() const;
-    void identifyRadio();
-    void radioIsNotAvailable();
-    void radioBecameAvailable();
-    void setClockAfterDriverStart();
-    void showNativeModes();
     void setRigControlOff();
     void restoreConnectionAfterHotPlug(bool added, const QStringList &devices);
     void loadRadioSets();
@@ -602,46 +592,28 @@ private:
     void closeKeyerWindowIfVisible();
     // Keying (MyRadioControllerPtt.cpp).
     class KeyingSteps;
-    // Poll loop and tuning.
+    // Poll loop, tuning and screen (MyRadioControllerPoll.cpp, ...Tune.cpp,
+    // ...Screen.cpp).
+    class PollSteps;
+    class TuneCommands;
+    class ScreenSteps;
     RadioCommandSet &commands() const;
     void startPollTimer();
     void stopPollTimer();
-    bool failedPoll();
     // The identified model as the radio queue sees it.
     using PollModel = RigPollModel;
     PollModel pollModel() const;
     using TuneStep = RigTuneStep;
-    void runSteps(std::shared_ptr<std::vector<TuneStep>> steps, std::size_t index);
-    std::vector<TuneStep> modeAndFrequencySteps(std::uint64_t hertz, int mode, bool stampTimes);
     void setFrequencyAndMode(double megahertz, int nativeMode, std::function<void()> then);
-    void sendHertz(std::uint64_t hertz);
-    void sendMode(int mode);
     void sendVFO(char vfo);
-    void sendSplit(bool on);
-    void copyVfoAToB();
-    void echoTuned(std::uint64_t hertz, int mode, bool frequencyChange);
-    void stopVisualScan();
-    void showPollErrorRate();
     void publishReport();
     // The status poll's steps (MyRadioControllerStatusPoll.cpp).
     class StatusPollSteps;
     enum class DecodeResult { Answered, NoAnswer, EndedPoll };
     void runOnRadioQueue(const char *caller, std::function<void()> job);
-    void afterSplitDelay(std::function<void()> job);
-    void afterOnRadioQueue(double milliseconds, std::function<void()> job);
-    void noteTuned();
-    int nativeModeFor(const QString &modeName, const char *caller, double megahertz) const;
     void refreshTuneSettingsFromPrefs();
     void connectRigWindowEditors();
-    void showTransverter(double megahertz);
     bool showFrequency(double megahertz);
-    bool showMode(const RigReport &report);
-    bool showBand(double megahertz);
-    void showVfos(const RigReport &report);
-    bool showSplit(const RigReport &report);
-    bool showPower(const RigReport &report, const PollModel &model);
-    void showFilter(const RigReport &report, const PollModel &model);
-    void sendRadioReports(const RigReport &report, bool changed);
     std::shared_ptr<RadioCWSender> makeRadioCWSender();
     void sendRadioCWBatch(const QString &text, quint64 handedOver);
     void onCWSendQueue(std::function<void()> job);

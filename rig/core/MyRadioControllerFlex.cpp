@@ -28,6 +28,14 @@ constexpr double spotsFirmware = 2.0;
 
 } // namespace
 
+// The FlexRadio open's steps after the connection.
+class MyRadioController::FlexOpenSteps {
+public:
+    static void flexConnectedOnMain(MyRadioController &rig, const DriverStart &start,
+                                    const RadioNetworkOpeners::FlexRadioRecord &radio);
+    static void finishFlexOpen(MyRadioController &rig, const DriverStart &start);
+};
+
 QList<RadioNetworkOpeners::FlexRadioRecord> MyRadioController::discoveredFlexRadios() const
 {
     return m_network.availableRadioInstances ? m_network.availableRadioInstances()
@@ -98,7 +106,10 @@ void MyRadioController::loadUIwithFlexRadios()
     for (qsizetype index = 0; index < radios.size(); ++index) {
         names.append(radios.at(index).name);
         if (debug())
-            debugLog(QStringLiteral("loadUIwithFlexRadios: %1/%2 name:[%3]").arg(index + 1).arg(radios.size()).arg(radios.at(index).name));
+            debugLog(QStringLiteral("loadUIwithFlexRadios: %1/%2 name:[%3]")
+                         .arg(index + 1)
+                         .arg(radios.size())
+                         .arg(radios.at(index).name));
     }
     m_window->settingsPanel()->setPortNames(names);
     restoreSavedFlexRadioPort();
@@ -125,7 +136,8 @@ void MyRadioController::restoreSavedFlexRadioPort()
         if (radio.name.compare(saved, Qt::CaseInsensitive) == 0
             && panel->selectPopupTitle(QStringLiteral("radio_serial_port_name"), radio.name)) {
             if (debug())
-                debugLog(QStringLiteral("restoreSavedFlexRadioPort:restored radio port selection:[%1]").arg(radio.name));
+                debugLog(
+                    QStringLiteral("restoreSavedFlexRadioPort:restored radio port selection:[%1]").arg(radio.name));
             return;
         }
     }
@@ -229,80 +241,85 @@ void MyRadioController::openFlexRadio(const DriverStart &start)
                     return;
                 }
                 debugLog(QStringLiteral("openCloseRadio:flex radio connected"));
-                onMain([this, start, radio] { flexConnectedOnMain(start, radio); });
+                onMain([this, start, radio] { FlexOpenSteps::flexConnectedOnMain(*this, start, radio); });
             });
         });
     });
 }
 
-void MyRadioController::flexConnectedOnMain(const DriverStart &start, const RadioNetworkOpeners::FlexRadioRecord &radio)
+void MyRadioController::FlexOpenSteps::flexConnectedOnMain(MyRadioController &rig, const DriverStart &start,
+                                                           const RadioNetworkOpeners::FlexRadioRecord &radio)
 {
-    RigSettingsPanel *panel = m_window->settingsPanel();
+    RigSettingsPanel *panel = rig.m_window->settingsPanel();
     if (!panel->selectPopupTitle(QStringLiteral("radio_serial_port_name"), radio.name))
         panel->setPortNameText(radio.name);
     Preferences().setString(QStringLiteral("flexradio_port_name"), radio.name);
     DriverStart connected = start;
     connected.settings.portName = radio.name;
-    m_connection.openedPortName = radio.name;
+    rig.m_connection.openedPortName = radio.name;
     panel->setRigControlChecked(true);
-    restoreRigControlTitle();
-    m_connection._vfo.store(true);
-    if (m_network.setFlexIsGui)
-        m_network.setFlexIsGui(false);
-    if (m_network.subscribeFlex) {
-        m_network.subscribeFlex(QStringLiteral("meter all"));
-        m_network.subscribeFlex(QStringLiteral("tx all"));
+    rig.restoreRigControlTitle();
+    rig.m_connection._vfo.store(true);
+    if (rig.m_network.setFlexIsGui)
+        rig.m_network.setFlexIsGui(false);
+    if (rig.m_network.subscribeFlex) {
+        rig.m_network.subscribeFlex(QStringLiteral("meter all"));
+        rig.m_network.subscribeFlex(QStringLiteral("tx all"));
         if (radio.firmwareVersion >= spotsFirmware)
-            m_network.subscribeFlex(QStringLiteral("spots all"));
+            rig.m_network.subscribeFlex(QStringLiteral("spots all"));
     }
     if (!radio.supportsMultiFlex) {
         debugLog(QStringLiteral("openCloseRadio:connected to single user radio running v%1 firmware")
                      .arg(radio.firmwareVersion));
-        finishFlexOpen(connected);
+        FlexOpenSteps::finishFlexOpen(rig, connected);
         return;
     }
     debugLog(QStringLiteral("openCloseRadio:connected to multiFLEX radio running v%1 firmware")
                  .arg(radio.firmwareVersion));
-    if (m_network.subscribeFlex)
-        m_network.subscribeFlex(QStringLiteral("client all"));
-    m_queues.openCloseRadio->async([this, connected] {
-        auto clients = [this] { return m_network.flexGuiClients ? m_network.flexGuiClients() : QStringList(); };
+    if (rig.m_network.subscribeFlex)
+        rig.m_network.subscribeFlex(QStringLiteral("client all"));
+    rig.m_queues.openCloseRadio->async([&rig = rig, connected] {
+        auto clients = [&rig = rig] {
+            return rig.m_network.flexGuiClients ? rig.m_network.flexGuiClients() : QStringList();
+        };
         double waited = 0.0;
         while (clients().isEmpty() && waited < flexGuiClientsWaitSeconds) {
-            pause(guiClientsStepSeconds);
+            rig.pause(guiClientsStepSeconds);
             waited += guiClientsStepSeconds;
         }
         const bool haveClients = !clients().isEmpty();
-        onMain([this, connected, haveClients] {
+        rig.onMain([&rig = rig, connected, haveClients] {
             if (haveClients) {
-                if (m_network.bindToSelectedClient)
-                    m_network.bindToSelectedClient();
+                if (rig.m_network.bindToSelectedClient)
+                    rig.m_network.bindToSelectedClient();
             } else {
                 debugLog(QStringLiteral("openCloseRadio:No GUI clients to bind to"));
-                if (m_services.notify)
-                    m_services.notify(tr("No GUI Clients"), tr("There are no multiFLEX GUI clients to bind to."));
+                if (rig.m_services.notify)
+                    rig.m_services.notify(rig.tr("No GUI Clients"),
+                                          rig.tr("There are no multiFLEX GUI clients to bind to."));
             }
-            finishFlexOpen(connected);
+            FlexOpenSteps::finishFlexOpen(rig, connected);
         });
     });
 }
 
 // Main thread: the spots go to the panadapter again and the driver starts.
-void MyRadioController::finishFlexOpen(const DriverStart &start)
+void MyRadioController::FlexOpenSteps::finishFlexOpen(MyRadioController &rig, const DriverStart &start)
 {
     // Rig control switched off during the waits: the driver is not started
     // and the radio, opened meanwhile, is closed again.
-    if (!m_connection._vfo.load()) {
-        debugLog(QStringLiteral("openCloseRadio:rig control switched off while opening [%1]").arg(start.settings.portName));
-        if (m_network.closeFlexRadio)
-            m_network.closeFlexRadio();
+    if (!rig.m_connection._vfo.load()) {
+        debugLog(
+            QStringLiteral("openCloseRadio:rig control switched off while opening [%1]").arg(start.settings.portName));
+        if (rig.m_network.closeFlexRadio)
+            rig.m_network.closeFlexRadio();
         return;
     }
-    if (m_network.resetSmartSDRSpots)
-        m_network.resetSmartSDRSpots();
-    enableRadioControls(true);
-    m_queues.openCloseRadio->async([this, start] {
-        m_connection.running = start;
-        startRadioDriverThread();
+    if (rig.m_network.resetSmartSDRSpots)
+        rig.m_network.resetSmartSDRSpots();
+    rig.enableRadioControls(true);
+    rig.m_queues.openCloseRadio->async([&rig = rig, start] {
+        rig.m_connection.running = start;
+        rig.startRadioDriverThread();
     });
 }

@@ -25,6 +25,13 @@ QDateTime fromMs(const std::atomic<qint64> &msecs) { return QDateTime::fromMSecs
 
 } // namespace
 
+// The poll's failure count and its error rate on the screen.
+class MyRadioController::PollSteps {
+public:
+    static bool failedPoll(MyRadioController &rig);
+    static void showPollErrorRate(MyRadioController &rig);
+};
+
 RadioCommandSet &MyRadioController::commands() const
 {
     return m_services.commands ? *m_services.commands : *m_nullCommands;
@@ -163,41 +170,41 @@ void MyRadioController::pollTheRadio()
         m_lastPoll = Clock::nowMSecsSinceEpoch();
         if (routerBandDecodingOn())
             updateMKII();
-    } else if (!failedPoll()) {
+    } else if (!PollSteps::failedPoll(*this)) {
         return;
     }
     const double successes = m_poll.sucessful_polls_since_driver_open.load();
     const double failures = m_poll.total_failed_polls_since_open.load();
     m_poll.poll_error_rate = failures / (successes + failures) * 100.0;
-    showPollErrorRate();
+    PollSteps::showPollErrorRate(*this);
 }
 
 // False once the run of failures has stopped the driver.
-bool MyRadioController::failedPoll()
+bool MyRadioController::PollSteps::failedPoll(MyRadioController &rig)
 {
-    flashBulb(QStringLiteral("yellow_ball"));
-    const quint32 run = ++m_poll.failed_polls_since_lastgood_poll;
-    ++m_poll.total_failed_polls_since_open;
-    const PollModel polled = pollModel();
+    rig.flashBulb(QStringLiteral("yellow_ball"));
+    const quint32 run = ++rig.m_poll.failed_polls_since_lastgood_poll;
+    ++rig.m_poll.total_failed_polls_since_open;
+    const PollModel polled = rig.pollModel();
     const QString model = polled.name;
     if (run >= failedPollsBeforeShutDown) {
         debugLog(QString::asprintf("%s poll %02u failed, shutting down radio driver", qPrintable(model), run));
         // No further tick polls a radio that has gone.
-        setPollingDisabled(true);
-        onMain([this] {
-            const bool sounds = m_services.soundsOn && m_services.soundsOn();
-            if (sounds && m_services.playSound && !m_comErrorSound.isEmpty())
-                m_services.playSound(m_comErrorSound);
+        rig.setPollingDisabled(true);
+        rig.onMain([&rig = rig] {
+            const bool sounds = rig.m_services.soundsOn && rig.m_services.soundsOn();
+            if (sounds && rig.m_services.playSound && !rig.m_comErrorSound.isEmpty())
+                rig.m_services.playSound(rig.m_comErrorSound);
         });
-        m_queues.openCloseRadio->async([this] {
-            stopRadioDriver();
-            closeRadioPort();
-            closePTTPort();
+        rig.m_queues.openCloseRadio->async([&rig = rig] {
+            rig.stopRadioDriver();
+            rig.closeRadioPort();
+            rig.closePTTPort();
         });
         return false;
     }
-    if (debug()) {
-        const int error = commands().lastError();
+    if (rig.debug()) {
+        const int error = rig.commands().lastError();
         if (polled.portType == RigPreferences::Serial)
             debugLog(QString::asprintf("%s poll %02u failed, error:[%d, %s]", qPrintable(model), run, error,
                                        std::strerror(error)));
@@ -207,10 +214,10 @@ bool MyRadioController::failedPoll()
     return true;
 }
 
-void MyRadioController::showPollErrorRate()
+void MyRadioController::PollSteps::showPollErrorRate(MyRadioController &rig)
 {
-    const QString text = QString::asprintf("%0.1f %%", m_poll.poll_error_rate.load());
-    onMain([this, text] { m_window->showPollErrorRate(text); });
+    const QString text = QString::asprintf("%0.1f %%", rig.m_poll.poll_error_rate.load());
+    rig.onMain([&rig = rig, text] { rig.m_window->showPollErrorRate(text); });
 }
 
 void MyRadioController::waitForPollToFinish()
@@ -249,8 +256,8 @@ void MyRadioController::heartbeatTimer()
         return;
     m_poll._last_time_set_date = Clock::nowMSecsSinceEpoch();
     const TuneSettings settings = tuneSettings();
-    if (!m_poll.canSetTime.load() || settings.timeSetting == QLatin1String("No Time Set") || settings.timeSetting.isEmpty()
-        || !m_connection.portOpen.load())
+    if (!m_poll.canSetTime.load() || settings.timeSetting == QLatin1String("No Time Set")
+        || settings.timeSetting.isEmpty() || !m_connection.portOpen.load())
         return;
     const bool local = settings.timeSetting == QLatin1String("Local Time");
     queueSetTimeOnMinute(local);

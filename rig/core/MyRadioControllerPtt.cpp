@@ -41,8 +41,7 @@ bool keyingModelHasVox(int radioType)
 } // namespace
 
 // The keying steps behind PTT, the PTT/keyer port and VOX.
-class MyRadioController::KeyingSteps
-{
+class MyRadioController::KeyingSteps {
 public:
     static void pttByRadio(MyRadioController &rig, bool on);
     static void pttByLine(MyRadioController &rig, bool on, const KeyingSettings &settings);
@@ -182,7 +181,7 @@ void MyRadioController::KeyingSteps::forgetStaleKeyingDescriptor(MyRadioControll
 }
 
 void MyRadioController::KeyingSteps::openSeparateKeyingPort(MyRadioController &rig, const KeyingSettings &settings,
-                                                          int baud, int stopBitsIndex, bool lines)
+                                                            int baud, int stopBitsIndex, bool lines)
 {
     const int fd = rig.link().openKeyingPort(settings.pttPortName, baud, stopBitsIndex, lines, lines);
     rig.m_connection.ptt_fd = fd;

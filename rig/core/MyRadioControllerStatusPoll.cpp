@@ -36,8 +36,7 @@ void useOtherVfoAsTransmitFrequency(RigReport &report, const RigPollModel &model
 } // namespace
 
 // The status poll's steps.
-class MyRadioController::StatusPollSteps
-{
+class MyRadioController::StatusPollSteps {
 public:
     static void resetReportWhileJustOpened(MyRadioController &rig, RigReport &report);
     static DecodeResult decodeStatus(MyRadioController &rig, int radioType, RigReport &report);

@@ -50,6 +50,25 @@ bool isK3OrK4(const QString &model)
 
 } // namespace
 
+// The tune requests' commands and their timing on the radio queue.
+class MyRadioController::TuneCommands {
+public:
+    static void runSteps(MyRadioController &rig, std::shared_ptr<std::vector<TuneStep>> steps, std::size_t index);
+    static std::vector<TuneStep> modeAndFrequencySteps(MyRadioController &rig, std::uint64_t hertz, int mode,
+                                                       bool stampTimes);
+    static void sendHertz(MyRadioController &rig, std::uint64_t hertz);
+    static void sendMode(MyRadioController &rig, int mode);
+    static void sendSplit(MyRadioController &rig, bool on);
+    static void copyVfoAToB(MyRadioController &rig);
+    static void echoTuned(MyRadioController &rig, std::uint64_t hertz, int mode, bool frequencyChange);
+    static void stopVisualScan(MyRadioController &rig);
+    static void afterSplitDelay(MyRadioController &rig, std::function<void()> job);
+    static void afterOnRadioQueue(MyRadioController &rig, double milliseconds, std::function<void()> job);
+    static void noteTuned(MyRadioController &rig);
+    static int nativeModeFor(const MyRadioController &rig, const QString &modeName, const char *caller,
+                             double megahertz);
+};
+
 // Every job holds the controller's lock, so a port closing on the open/close
 // queue never closes it under a command.
 void MyRadioController::runOnRadioQueue(const char *caller, std::function<void()> job)
@@ -66,90 +85,94 @@ void MyRadioController::runOnRadioQueue(const char *caller, std::function<void()
 
 // A follow-up goes back on the radio queue when the delay has passed, so a
 // poll due in the gap runs between the steps rather than waiting behind a sleep.
-void MyRadioController::afterSplitDelay(std::function<void()> job)
+void MyRadioController::TuneCommands::afterSplitDelay(MyRadioController &rig, std::function<void()> job)
 {
-    afterOnRadioQueue(tuneSettings().splitDelayMs, std::move(job));
+    TuneCommands::afterOnRadioQueue(rig, rig.tuneSettings().splitDelayMs, std::move(job));
 }
 
-void MyRadioController::afterOnRadioQueue(double milliseconds, std::function<void()> job)
+void MyRadioController::TuneCommands::afterOnRadioQueue(MyRadioController &rig, double milliseconds,
+                                                        std::function<void()> job)
 {
-    std::weak_ptr<int> alive = m_lifetime;
-    auto guarded = [this, alive, job = std::move(job)] {
+    std::weak_ptr<int> alive = rig.m_lifetime;
+    auto guarded = [&rig = rig, alive, job = std::move(job)] {
         if (!alive.lock())
             return;
-        std::lock_guard lock(m_poll.pollLock);
+        std::lock_guard lock(rig.m_poll.pollLock);
         job();
     };
-    if (m_services.afterOnRadioQueue) {
-        m_services.afterOnRadioQueue(milliseconds, std::move(guarded));
+    if (rig.m_services.afterOnRadioQueue) {
+        rig.m_services.afterOnRadioQueue(milliseconds, std::move(guarded));
         return;
     }
-    m_queues.tuneRadio->after(std::chrono::microseconds(qint64(milliseconds * 1000.0)), std::move(guarded));
+    rig.m_queues.tuneRadio->after(std::chrono::microseconds(qint64(milliseconds * 1000.0)), std::move(guarded));
 }
 
-void MyRadioController::runSteps(std::shared_ptr<std::vector<TuneStep>> steps, std::size_t index)
+void MyRadioController::TuneCommands::runSteps(MyRadioController &rig, std::shared_ptr<std::vector<TuneStep>> steps,
+                                               std::size_t index)
 {
     while (index < steps->size()) {
         // A port closed in the gap takes the rest of the tune with it.
-        if (!m_connection.portOpen.load())
+        if (!rig.m_connection.portOpen.load())
             return;
         (*steps)[index].send();
         ++index;
         if (index < steps->size() && (*steps)[index].waitBefore) {
-            afterSplitDelay([this, steps, index] { runSteps(steps, index); });
+            TuneCommands::afterSplitDelay(rig,
+                                          [&rig = rig, steps, index] { TuneCommands::runSteps(rig, steps, index); });
             return;
         }
     }
 }
 
-void MyRadioController::noteTuned()
+void MyRadioController::TuneCommands::noteTuned(MyRadioController &rig)
 {
     const qint64 now = Clock::nowMSecsSinceEpoch();
-    m_radioLastTuned = now;
-    m_lastFrequencyChange = now;
+    rig.m_radioLastTuned = now;
+    rig.m_lastFrequencyChange = now;
 }
 
 // The frame of every frequency change: refused on a closed port and below
 // 3 kHz; the report, the window and the echo take the new frequency before
 // the radio does, so a poll in between shows what was asked.
-void MyRadioController::sendHertz(std::uint64_t hertz)
+void MyRadioController::TuneCommands::sendHertz(MyRadioController &rig, std::uint64_t hertz)
 {
-    if (!portIsOpen()) {
-        debugLog(QString::asprintf("RadioController:setFrequency:[%llu] Hz Radio is NOT Open", (unsigned long long)hertz));
+    if (!rig.portIsOpen()) {
+        debugLog(
+            QString::asprintf("RadioController:setFrequency:[%llu] Hz Radio is NOT Open", (unsigned long long)hertz));
         return;
     }
     if (hertz < lowestHertzSent) {
-        if (debug())
+        if (rig.debug())
             debugLog(QString::asprintf("setFrequency:[%llu] Hz is below cut-off", (unsigned long long)hertz));
         return;
     }
-    m_lastFrequencyChange = Clock::nowMSecsSinceEpoch();
+    rig.m_lastFrequencyChange = Clock::nowMSecsSinceEpoch();
     const double megahertz = double(hertz) / 1.0e6;
-    onMain([this, megahertz] { showFrequency(megahertz); });
-    echoTuned(hertz, int(m_poll.report.currentMode), true);
-    if (debug())
+    rig.onMain([&rig = rig, megahertz] { rig.showFrequency(megahertz); });
+    TuneCommands::echoTuned(rig, hertz, int(rig.m_poll.report.currentMode), true);
+    if (rig.debug())
         debugLog(QString::asprintf("RadioController:setFrequency:[%llu] Hz", (unsigned long long)hertz));
-    m_poll.report.setRxCycles(hertz);
-    waitForPollToFinish();
-    link().readUnsolicited();
-    commands().setHertz(hertz);
-    link().readUnsolicited();
+    rig.m_poll.report.setRxCycles(hertz);
+    rig.waitForPollToFinish();
+    rig.link().readUnsolicited();
+    rig.commands().setHertz(hertz);
+    rig.link().readUnsolicited();
 }
 
-void MyRadioController::sendMode(int mode)
+void MyRadioController::TuneCommands::sendMode(MyRadioController &rig, int mode)
 {
-    if (!portIsOpen()) {
+    if (!rig.portIsOpen()) {
         debugLog(QString::asprintf("RadioController:setModeNumeric:[%d] Radio is NOT Open", mode));
         return;
     }
-    if (debug())
+    if (rig.debug())
         debugLog(QString::asprintf("RadioController:setModeNumeric:[%d] [%s]", mode,
                                    qPrintable(RadioModeNames::modeToString(mode))));
-    m_poll.report.currentMode = std::uint32_t(mode);
-    waitForPollToFinish();
-    link().readUnsolicited();
-    commands().setModeNumeric(mode);
-    link().readUnsolicited();
+    rig.m_poll.report.currentMode = std::uint32_t(mode);
+    rig.waitForPollToFinish();
+    rig.link().readUnsolicited();
+    rig.commands().setModeNumeric(mode);
+    rig.link().readUnsolicited();
 }
 
 // The frame of a VFO choice: nothing while transmitting; a model that cannot
@@ -178,36 +201,37 @@ void MyRadioController::sendVFO(char vfo)
 
 // Split on or off with the poll held off, so no status read lands between
 // the split flag and the radio's answer to it.
-void MyRadioController::sendSplit(bool on)
+void MyRadioController::TuneCommands::sendSplit(MyRadioController &rig, bool on)
 {
-    if (!portIsOpen())
+    if (!rig.portIsOpen())
         return;
-    link().readUnsolicited();
-    setPollingDisabled(true);
-    m_poll.report.splitStatus = on ? '1' : '0';
-    commands().setSplit(on);
-    setPollingDisabled(false);
+    rig.link().readUnsolicited();
+    rig.setPollingDisabled(true);
+    rig.m_poll.report.splitStatus = on ? '1' : '0';
+    rig.commands().setSplit(on);
+    rig.setPollingDisabled(false);
 }
 
 // Only the families that have a VFO copy answer it; the others send nothing.
-void MyRadioController::copyVfoAToB()
+void MyRadioController::TuneCommands::copyVfoAToB(MyRadioController &rig)
 {
-    if (!portIsOpen())
+    if (!rig.portIsOpen())
         return;
-    commands().setVFOBwithVFOA();
-    link().readUnsolicited();
+    rig.commands().setVFOBwithVFOA();
+    rig.link().readUnsolicited();
 }
 
-void MyRadioController::echoTuned(std::uint64_t hertz, int mode, bool frequencyChange)
+void MyRadioController::TuneCommands::echoTuned(MyRadioController &rig, std::uint64_t hertz, int mode,
+                                                bool frequencyChange)
 {
     QString format;
     {
-        std::lock_guard lock(m_connection.echoMutex);
-        format = m_connection.echoFormat;
+        std::lock_guard lock(rig.m_connection.echoMutex);
+        format = rig.m_connection.echoFormat;
     }
-    if (format.isEmpty() || format == QLatin1String("Off") || !link().echoPortIsOpen())
+    if (format.isEmpty() || format == QLatin1String("Off") || !rig.link().echoPortIsOpen())
         return;
-    echoFrequency(hertz, mode, frequencyChange);
+    rig.echoFrequency(hertz, mode, frequencyChange);
 }
 
 MyRadioController::PollModel MyRadioController::pollModel() const
@@ -218,16 +242,18 @@ MyRadioController::PollModel MyRadioController::pollModel() const
 
 // Steps of a frequency and mode change in the operator's order, the second
 // after the split delay.
-std::vector<MyRadioController::TuneStep> MyRadioController::modeAndFrequencySteps(std::uint64_t hertz, int mode,
-                                                                                  bool stampTimes)
+std::vector<MyRadioController::TuneStep> MyRadioController::TuneCommands::modeAndFrequencySteps(MyRadioController &rig,
+                                                                                                std::uint64_t hertz,
+                                                                                                int mode,
+                                                                                                bool stampTimes)
 {
-    auto frequency = [this, hertz, stampTimes] {
-        sendHertz(hertz);
+    auto frequency = [&rig = rig, hertz, stampTimes] {
+        TuneCommands::sendHertz(rig, hertz);
         if (stampTimes)
-            noteTuned();
+            TuneCommands::noteTuned(rig);
     };
-    auto setMode = [this, mode] { sendMode(mode); };
-    if (tuneSettings().modeFirst)
+    auto setMode = [&rig = rig, mode] { TuneCommands::sendMode(rig, mode); };
+    if (rig.tuneSettings().modeFirst)
         return {{false, setMode}, {true, frequency}};
     return {{false, frequency}, {true, setMode}};
 }
@@ -246,30 +272,30 @@ void MyRadioController::setFrequencyAndMode(double megahertz, int nativeMode, st
     auto steps = std::make_shared<std::vector<TuneStep>>();
     const bool modeFirst = tuneSettings().modeFirst;
     if (modeFirst) {
-        steps->push_back({false, [this, nativeMode] { sendMode(nativeMode); }});
+        steps->push_back({false, [this, nativeMode] { TuneCommands::sendMode(*this, nativeMode); }});
         steps->push_back({true, [this, hertz] {
-                              sendHertz(*hertz);
-                              noteTuned();
+                              TuneCommands::sendHertz(*this, *hertz);
+                              TuneCommands::noteTuned(*this);
                           }});
         // Some radios take the band's last mode with the new band.
         if (bandChanges)
-            steps->push_back({true, [this, nativeMode] { sendMode(nativeMode); }});
+            steps->push_back({true, [this, nativeMode] { TuneCommands::sendMode(*this, nativeMode); }});
     } else {
         steps->push_back({false, [this, hertz] {
-                              sendHertz(*hertz);
-                              noteTuned();
+                              TuneCommands::sendHertz(*this, *hertz);
+                              TuneCommands::noteTuned(*this);
                           }});
-        steps->push_back({true, [this, nativeMode] { sendMode(nativeMode); }});
+        steps->push_back({true, [this, nativeMode] { TuneCommands::sendMode(*this, nativeMode); }});
         // Some radios leave the frequency behind when the mode changes band memory.
         if (bandChanges)
             steps->push_back({true, [this, hertz] {
-                                  sendHertz(*hertz);
-                                  noteTuned();
+                                  TuneCommands::sendHertz(*this, *hertz);
+                                  TuneCommands::noteTuned(*this);
                               }});
     }
     if (then)
         steps->push_back({false, std::move(then)});
-    runSteps(steps, 0);
+    TuneCommands::runSteps(*this, steps, 0);
 }
 
 void MyRadioController::radioModeDelay() const { pause(tuneSettings().splitDelayMs / 1000.0); }
@@ -300,18 +326,18 @@ void MyRadioController::setSplitkHz(double kilohertz)
             m_poll.report.txCycles = 0;
             if (secondReceiver)
                 commands().sendRaw("SB0;");
-            sendSplit(false);
+            TuneCommands::sendSplit(*this, false);
             setPollingDisabled(false);
         });
-        runSteps(steps, 0);
+        TuneCommands::runSteps(*this, steps, 0);
         return;
     }
     add(waitNext, [this, secondReceiver, model] {
         if (secondReceiver) {
             commands().sendRaw("LN0;SB1;");
-            sendSplit(false);
+            TuneCommands::sendSplit(*this, false);
         } else if (isK3OrK4(model.name)) {
-            sendSplit(true);
+            TuneCommands::sendSplit(*this, true);
         }
     });
     const std::uint64_t receive = m_poll.report.rxCycles;
@@ -329,64 +355,65 @@ void MyRadioController::setSplitkHz(double kilohertz)
     if (modeFirst) {
         add(chooseVfo, [this, splitVfoMode, mode] {
             if (splitVfoMode && mode > 0)
-                sendMode(mode);
+                TuneCommands::sendMode(*this, mode);
             else
-                copyVfoAToB();
+                TuneCommands::copyVfoAToB(*this);
         });
-        add(true, [this, transmit] { sendHertz(transmit); });
+        add(true, [this, transmit] { TuneCommands::sendHertz(*this, transmit); });
     } else {
-        add(chooseVfo, [this, transmit] { sendHertz(transmit); });
+        add(chooseVfo, [this, transmit] { TuneCommands::sendHertz(*this, transmit); });
         if (splitVfoMode) {
             add(true, [this, mode] {
                 if (mode > 0)
-                    sendMode(mode);
+                    TuneCommands::sendMode(*this, mode);
             });
         } else {
-            add(true, [this] { copyVfoAToB(); });
-            add(true, [this, transmit] { sendHertz(transmit); });
+            add(true, [this] { TuneCommands::copyVfoAToB(*this); });
+            add(true, [this, transmit] { TuneCommands::sendHertz(*this, transmit); });
         }
     }
     add(true, [this, vfo] { sendVFO(vfo); });
     auto restoreMode = [this, mode] {
         if (mode > 0)
-            sendMode(mode);
+            TuneCommands::sendMode(*this, mode);
     };
-    auto restoreFrequency = [this, receive] { sendHertz(receive); };
+    auto restoreFrequency = [this, receive] { TuneCommands::sendHertz(*this, receive); };
     add(chooseVfo, modeFirst ? std::function<void()>(restoreMode) : std::function<void()>(restoreFrequency));
     add(true, modeFirst ? std::function<void()>(restoreFrequency) : std::function<void()>(restoreMode));
     add(true, [this, transmit] {
-        sendSplit(true);
+        TuneCommands::sendSplit(*this, true);
         m_poll.report.txCycles = transmit;
         setPollingDisabled(false);
     });
-    runSteps(steps, 0);
+    TuneCommands::runSteps(*this, steps, 0);
 }
 
-int MyRadioController::nativeModeFor(const QString &modeName, const char *caller, double megahertz) const
+int MyRadioController::TuneCommands::nativeModeFor(const MyRadioController &rig, const QString &modeName,
+                                                   const char *caller, double megahertz)
 {
-    const int number = modeStringToNum(modeName);
-    if (radioHasMode(number)) {
-        if (debug())
+    const int number = rig.modeStringToNum(modeName);
+    if (rig.radioHasMode(number)) {
+        if (rig.debug())
             debugLog(QString::asprintf("%s:%10.6f andMode:[%d %s]", caller, megahertz, number, qPrintable(modeName)));
         return number;
     }
-    const int mapped = nativeRadioModeForMappedMode(modeName);
-    if (debug())
+    const int mapped = rig.nativeRadioModeForMappedMode(modeName);
+    if (rig.debug())
         debugLog(QString::asprintf("%s:%10.6f andMode:[%d %s] mapped to:[%d %s]", caller, megahertz, number,
                                    qPrintable(modeName), mapped, qPrintable(RadioModeNames::modeToString(mapped))));
     return mapped > 0 ? mapped : number;
 }
 
-void MyRadioController::stopVisualScan()
+void MyRadioController::TuneCommands::stopVisualScan(MyRadioController &rig)
 {
-    onMain([this] { m_window->stopVisualScan(); });
+    rig.onMain([&rig = rig] { rig.m_window->stopVisualScan(); });
 }
 
 void MyRadioController::queueTuneWithSpot(const std::shared_ptr<DXSpotObject> &spot)
 {
     if (!spot)
         return;
-    stopVisualScan();
+    TuneCommands::stopVisualScan(*this);
     const double megahertz = spot->megahertz;
     const double qsx = spot->qsx_megahertz;
     runOnRadioQueue("queueTuneWithSpot", [this, megahertz, qsx] {
@@ -399,7 +426,7 @@ void MyRadioController::queueTuneWithSpot(const std::shared_ptr<DXSpotObject> &s
             if (sinceTune < 500.0)
                 debugLog(QString::asprintf("queueTuneWithSpot:%10.6f tune_interval:%05.1f ms", megahertz, sinceTune));
         }
-        const int mode = nativeModeFor(modeName, "queueTuneWithSpot", megahertz);
+        const int mode = TuneCommands::nativeModeFor(*this, modeName, "queueTuneWithSpot", megahertz);
         std::function<void()> split;
         if (qsx > 0.0 && followQsx)
             split = [this, qsx, megahertz] { setSplitkHz((qsx - megahertz) * 1000.0); };
@@ -409,7 +436,7 @@ void MyRadioController::queueTuneWithSpot(const std::shared_ptr<DXSpotObject> &s
 
 void MyRadioController::queueTuneWithFrequency(double megahertz)
 {
-    stopVisualScan();
+    TuneCommands::stopVisualScan(*this);
     runOnRadioQueue("queueTuneWithFrequency", [this, megahertz] {
         const std::optional<std::uint64_t> hertz = hertzOf(megahertz);
         if (!m_connection.portOpen.load() || !hertz || !commands().canTune(megahertz))
@@ -417,7 +444,9 @@ void MyRadioController::queueTuneWithFrequency(double megahertz)
         if (m_poll.mSplitKHz.load() != 0.0)
             setSplitkHz(0.0);
         const int mode = modeStringToNum(bandPlanMode(megahertz));
-        runSteps(std::make_shared<std::vector<TuneStep>>(modeAndFrequencySteps(*hertz, mode, true)), 0);
+        TuneCommands::runSteps(
+            *this,
+            std::make_shared<std::vector<TuneStep>>(TuneCommands::modeAndFrequencySteps(*this, *hertz, mode, true)), 0);
     });
 }
 
@@ -432,9 +461,12 @@ void MyRadioController::queueFrequencyAndModeString(double megahertz, const QStr
     runOnRadioQueue("queueFrequencyAndModeString", [this, megahertz, modeName, hertz] {
         if (!m_connection.portOpen.load() || !commands().canTune(megahertz))
             return;
-        const int mode = nativeModeFor(modeName, "queueFrequency", megahertz);
+        const int mode = TuneCommands::nativeModeFor(*this, modeName, "queueFrequency", megahertz);
         setSplitkHz(0.0);
-        runSteps(std::make_shared<std::vector<TuneStep>>(modeAndFrequencySteps(*hertz, mode, false)), 0);
+        TuneCommands::runSteps(
+            *this,
+            std::make_shared<std::vector<TuneStep>>(TuneCommands::modeAndFrequencySteps(*this, *hertz, mode, false)),
+            0);
     });
 }
 
@@ -451,7 +483,8 @@ void MyRadioController::setTxFrequencyMHzQueued(double megahertz)
 {
     if (!m_connection.portOpen.load() || !hertzOf(megahertz))
         return;
-    afterSplitDelay([this, megahertz] { setSplitkHz((megahertz - double(m_poll.report.rxCycles) / 1.0e6) * 1000.0); });
+    TuneCommands::afterSplitDelay(
+        *this, [this, megahertz] { setSplitkHz((megahertz - double(m_poll.report.rxCycles) / 1.0e6) * 1000.0); });
 }
 
 void MyRadioController::setModeWithString(const QString &modeName)
@@ -480,14 +513,14 @@ void MyRadioController::setModeNumeric(int mode)
         return;
     }
     std::lock_guard lock(m_poll.pollLock);
-    sendMode(mode);
+    TuneCommands::sendMode(*this, mode);
 }
 
 void MyRadioController::setModeNumericQueued(int mode)
 {
     if (!m_connection.portOpen.load() || mode < 1 || mode > RadioModeNames::count)
         return;
-    runOnRadioQueue("setModeNumericQueued", [this, mode] { sendMode(mode); });
+    runOnRadioQueue("setModeNumericQueued", [this, mode] { TuneCommands::sendMode(*this, mode); });
 }
 
 void MyRadioController::setHertz(quint64 hertz)
@@ -500,8 +533,8 @@ void MyRadioController::setHertz(quint64 hertz)
         return;
     }
     std::lock_guard lock(m_poll.pollLock);
-    sendHertz(hertz);
-    noteTuned();
+    TuneCommands::sendHertz(*this, hertz);
+    TuneCommands::noteTuned(*this);
 }
 
 void MyRadioController::setHertzQueued(quint64 hertz)
@@ -511,8 +544,8 @@ void MyRadioController::setHertzQueued(quint64 hertz)
     runOnRadioQueue("setHertzQueued", [this, hertz] {
         if (!commands().canTune(double(hertz) / 1.0e6))
             return;
-        sendHertz(hertz);
-        noteTuned();
+        TuneCommands::sendHertz(*this, hertz);
+        TuneCommands::noteTuned(*this);
     });
 }
 
@@ -524,8 +557,8 @@ void MyRadioController::radioBump(qint64 hertz)
         const qint64 target = qint64(m_poll.report.rxCycles) + hertz;
         if (target <= 0 || !commands().canTune(double(target) / 1.0e6))
             return;
-        sendHertz(quint64(target));
-        noteTuned();
+        TuneCommands::sendHertz(*this, quint64(target));
+        TuneCommands::noteTuned(*this);
     });
 }
 
@@ -565,7 +598,7 @@ void MyRadioController::queueSetTimeOnMinute(bool local)
     const double seconds = double(now.msecsTo(nextMinute)) / 1000.0;
     if (debug())
         debugLog(QString::asprintf("queueSetTimeOnMinute:setTime in %0.3f seconds", seconds));
-    afterOnRadioQueue(std::max(0.0, seconds * 1000.0 - clockLeadMs), [this, local] {
+    TuneCommands::afterOnRadioQueue(*this, std::max(0.0, seconds * 1000.0 - clockLeadMs), [this, local] {
         if (!portIsOpen())
             return;
         waitForPollToFinish();
