@@ -83,7 +83,7 @@ MyRadioController::~MyRadioController()
     if (m_queues.fetchCW)
         m_queues.fetchCW->drain(std::chrono::seconds(5));
     // An open or identification under way uses the controller to its end.
-    _vfo.store(false);
+    m_connection._vfo.store(false);
     link().setRigControlOn(false);
     if (m_queues.openCloseRadio)
         m_queues.openCloseRadio->drain(std::chrono::seconds(10));
@@ -96,17 +96,17 @@ RigServices &MyRadioController::rigServices() const
 
 void MyRadioController::setInitialState()
 {
-    app_running = true;
+    m_connection.app_running = true;
     m_constructed = Clock::nowUtc();
     const qint64 now = m_constructed.toMSecsSinceEpoch();
     m_lastBandChange = now;
     m_lastFrequencyChange = now;
     m_radioLastTuned = now;
     m_lastPoll = now;
-    _last_time_set_date = now;
-    _lastYaesuBand = -1;
-    _rigctl_seq = 0;
-    m_report = RigReport{};
+    m_poll._last_time_set_date = now;
+    m_poll._lastYaesuBand = -1;
+    m_poll._rigctl_seq = 0;
+    m_poll.report = RigReport{};
     publishReport();
 }
 
@@ -197,7 +197,7 @@ void MyRadioController::showWindow()
 // Offers rig control and, when it was left on, opens the radio.
 void MyRadioController::startRadioController()
 {
-    m_started.store(true);
+    m_connection.started.store(true);
     if (anyFlexRadiosInRadioSets() && discoveredFlexRadios().isEmpty()) {
         RigServices *services = &rigServices();
         m_queues.discoverRadio->async(
@@ -229,15 +229,15 @@ void MyRadioController::updateSymLinks()
 void MyRadioController::shutDown()
 {
     debugLog(QStringLiteral("RadioController:shutDown"));
-    app_running = false;
-    m_quitting.store(true);
+    m_connection.app_running = false;
+    m_connection.quitting.store(true);
     if (m_keyer)
         m_keyer->shutDown();
     if (!DispatchQueue::isMainThread()) {
         saveRadioPrefs();
         return;
     }
-    const bool rigControlOn = _vfo.load();
+    const bool rigControlOn = m_connection._vfo.load();
     const bool standby = rigControlOn && m_capabilities.mPowerStandBySupported
                          && m_prefs.boolValue(QStringLiteral("power_standby_on_quit"));
     // A radio still identifying finishes its try before the close.
@@ -245,7 +245,7 @@ void MyRadioController::shutDown()
     saveUIToCurrentRadioSet();
     // The check box keeps saying whether rig control is to open at the next start.
     writePrefsNow();
-    _vfo.store(false);
+    m_connection._vfo.store(false);
     link().setRigControlOn(false);
     // A sweep under way reads the port: it ends, and the radio stops
     // sweeping, before the port closes and its owner lets it go.

@@ -1,9 +1,7 @@
 #pragma once
 
 #include "core/QBMegahertzFormatter.h"
-#include "platform/DispatchQueue.h"
 #include "platform/DispatchTimer.h"
-#include "rig/core/FrequencySliderGesture.h"
 #include "rig/core/KeyingPortState.h"
 #include "rig/core/MyRadioControllerServices.h"
 #include "rig/core/RadioCapabilities.h"
@@ -11,18 +9,24 @@
 #include "rig/core/RadioLink.h"
 #include "rig/core/RadioNetworkOpeners.h"
 #include "rig/core/RadioSetList.h"
+#include "rig/core/RigConnectionState.h"
 #include "rig/core/RigControl.h"
+#include "rig/core/RigControllerQueues.h"
+#include "rig/core/RigKeyerHooks.h"
+#include "rig/core/RigPollState.h"
+#include "rig/core/RigPollStatistics.h"
 #include "rig/core/RigPreferences.h"
 #include "rig/core/RigReport.h"
-#include "rig/core/RigReportSnapshot.h"
+#include "rig/core/RigTuneStep.h"
+#include "rig/core/RigTuningControlsState.h"
+#include "rig/core/RigWindowLevelState.h"
+#include "rig/core/VisualScanAndSetTableState.h"
 #include "rig/keyer/KeyerOutputs.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QImage>
 #include <QObject>
-#include <QPointer>
-#include <QSet>
 #include <QStringList>
 #include <atomic>
 #include <cstdint>
@@ -44,7 +48,6 @@ class QWidget;
 class RigServices;
 class RigWindow;
 class RadioSetTableWindow;
-class VisualScanJob;
 class VisualScanPort;
 
 // The one rig controller: the radio's settings, its model and modes, its
@@ -61,11 +64,7 @@ class MyRadioController : public QObject, public RigControl
 public:
     using Services = RigControllerServices;
 
-    struct Queues
-    {
-        DispatchQueuePtr fetchCW, sendCW, sendSpeech, playSound, tuneRadio, openCloseRadio, discoverRadio,
-            wkusbInit, visualScanRadio;
-    };
+    using Queues = RigControllerQueues;
 
     explicit MyRadioController(Services services, QObject *parent = nullptr);
     ~MyRadioController() override;
@@ -91,7 +90,7 @@ public:
     QString cwMacroUTC_HMS() const;
     QString cwMacroUTC_HM() const;
     // The keyer's font size, from the keyer font pop-up.
-    int cwFontSize() const { return m_cwFontSize; }
+    int cwFontSize() const { return m_windows.cwFontSize; }
     QString versionString() const { return m_services.versionString; }
     RigWindow *window() const { return m_window.get(); }
     void showWindow();
@@ -130,7 +129,7 @@ public:
     void rescanPortPopUps();
 
     // ---- Window-level handlers ----
-    bool darkWindows() const { return m_darkWindows; }
+    bool darkWindows() const { return m_windows.darkWindows; }
     void darkWindowsChanged(bool dark) override;
     // A modal alert with one "OK" button; the caller is on the main thread.
     void alertOnMainThread(const QString &text);
@@ -141,7 +140,7 @@ public:
     void windowWillClose(QWidget *window);
     void popUpButtonWillPopUp(PopUpButton *popup);
     // Whether rig control was on when the computer went to sleep.
-    bool wasConnected() const { return was_connected; }
+    bool wasConnected() const { return m_windows.was_connected; }
 
     // ---- Connection lifecycle (MyRadioControllerConnection.cpp) ----
     // Reads the rig-control check box: on opens the port and starts the
@@ -166,8 +165,8 @@ public:
     RadioNetworkOpeners &networkOpeners() { return m_network; }
     // The SDR connection's state, set by the FlexRadio binding from any
     // thread (FlexConnectionState).
-    void setRadioConnectionState(int state) { _radioConnectionState.store(state); }
-    int radioConnectionState() const { return _radioConnectionState.load(); }
+    void setRadioConnectionState(int state) { m_connection._radioConnectionState.store(state); }
+    int radioConnectionState() const { return m_connection._radioConnectionState.load(); }
     // Waits, bounded by the seconds, until discovery lists a FlexRadio; for
     // the discovery service app/ hands in. Never on the main thread (logged
     // and refused there); the caller's name goes to the log.
@@ -189,9 +188,9 @@ public:
     // A network client (TCI) whose connection came up after the open starts
     // the driver here; any thread.
     void startNetworkRadioDriver();
-    bool rigControlEnabled() const { return _vfo.load(); }
-    bool isPollInProgress() const { return pollInProgress.load(); }
-    bool radioJustOpened() const { return _radioJustOpened.load(); }
+    bool rigControlEnabled() const { return m_connection._vfo.load(); }
+    bool isPollInProgress() const { return m_poll.pollInProgress.load(); }
+    bool radioJustOpened() const { return m_connection._radioJustOpened.load(); }
     QString savedPort() const;
     // A write to the port router found it gone: polling stops and the port
     // closes in the background.
@@ -222,27 +221,11 @@ public:
     // Sets the radio's clock 20 ms before the next minute turns, on the
     // radio queue, so the radio's seconds start from zero with the minute.
     void queueSetTimeOnMinute(bool local);
-    struct PollStatistics
-    {
-        quint32 failedRun = 0;
-        quint32 successes = 0;
-        quint32 totalFailures = 0;
-        double errorRate = 0.0;
-    };
+    using PollStatistics = RigPollStatistics;
     PollStatistics pollStatistics() const;
     bool pollTimerRunning() const;
     // The tune settings the radio queue reads, taken from the settings.
-    struct TuneSettings
-    {
-        double splitDelayMs = 100.0;
-        bool modeFirst = true;
-        bool followQsx = true;
-        bool adaptivePoll = false;
-        bool reportPower = false;
-        double powerMultiplier = 1.0;
-        bool k3SecondReceiverFollowsSplit = false;
-        QString timeSetting;
-    };
+    using TuneSettings = RigTuneSettings;
     TuneSettings tuneSettings() const;
     void setTuneSettings(const TuneSettings &settings);
 
@@ -302,15 +285,15 @@ public:
     double currentPowerMultiplier() const override;
     QString currentDriverName() const override;
     QString radioDriverName() const override { return currentDriverName(); }
-    QDateTime lastBandChange() const override { return fromMs(m_lastBandChange); }
-    QDateTime lastFrequencyChange() const override { return fromMs(m_lastFrequencyChange); }
-    QDateTime radioLastTuned() const override { return fromMs(m_radioLastTuned); }
-    bool pollingDisabled() const override { return m_pollingDisabled.load(); }
-    void setPollingDisabled(bool disabled) override { m_pollingDisabled.store(disabled); }
+    QDateTime lastBandChange() const override;
+    QDateTime lastFrequencyChange() const override;
+    QDateTime radioLastTuned() const override;
+    bool pollingDisabled() const override { return m_poll.pollingDisabled.load(); }
+    void setPollingDisabled(bool disabled) override { m_poll.pollingDisabled.store(disabled); }
     QStringList radioModes() const override { return m_radioModes; }
     QStringList native_modes() const override { return m_radioModes; }
     bool radioHasModeIndex(int index) const override;
-    bool debug() const override { return m_debug.load(); }
+    bool debug() const override { return m_connection.debug.load(); }
     void setDebugState(bool on) override;
     QString mappedModeForString(const QString &mode) const override;
     QString mappedModeForNativeIndex(int index) const override;
@@ -336,7 +319,7 @@ public:
     void setFrequencyAndMode(double megahertz, int nativeMode);
     void setSplitkHz(double kilohertz);
     void radioModeDelay() const;
-    bool pollThreadRunning() const override { return m_started.load(); }
+    bool pollThreadRunning() const override { return m_connection.started.load(); }
     int radioInTransmit() const override;
     int radioInSplit() const override;
     void setPTT(const QString &state) override;
@@ -386,7 +369,7 @@ public:
     // model; none: the control keeps its own range.
     std::optional<RadioCommandSet::CWSpeedRange> radioCWSpeedRange();
     // The link colour of the program's views, for the radio's decoded text.
-    void setRadioCWLinksColor(std::function<QColor()> colour) { m_radioCWLinksColor = std::move(colour); }
+    void setRadioCWLinksColor(std::function<QColor()> colour) { m_keyerHooks.radioCWLinksColor = std::move(colour); }
     // Volume and squelch go out on the radio queue, between polls.
     void setRadioVolume(double volume) override;
     void setRadioSquelch(double squelch) override;
@@ -396,7 +379,7 @@ public:
     void selectModeItem(const QString &mode) override;
     void displayPower(const QString &) override {}
     QList<SignalStrengthReading> visualScanArray() const override;
-    bool scaleVisualScan() const override { return m_scaleVisualScan.load(); }
+    bool scaleVisualScan() const override { return m_scanAndSets.scaleVisualScan.load(); }
     qint64 stepCycles() const override;
     quint64 sweepCycles() const override;
     qint64 vfoCenterScanCycles() const override;
@@ -453,7 +436,7 @@ public:
     QString radioPortName() const;
     QString pttMethodName() const;
     QString cwMethodName() const;
-    QDateTime lastPoll() const { return fromMs(m_lastPoll); }
+    QDateTime lastPoll() const;
     bool pseudoTerminal() const;
     // The debug switch changed; the delegate passes it on to its command server.
     Q_SIGNAL void radioDebugStateChanged(bool on);
@@ -480,10 +463,7 @@ public:
     static constexpr int defaultMoxTimeoutSeconds = 15;
     // Runs the gesture ends and the MOX time-outs after their seconds;
     // none: main-queue timers. Tests hand a clock of their own.
-    void setTuningTimer(std::function<void(double seconds, std::function<void()> job)> timer)
-    {
-        m_tuningTimer = std::move(timer);
-    }
+    void setTuningTimer(std::function<void(double seconds, std::function<void()> job)> timer);
 
     // ---- WinKeyer (MyRadioControllerWinKeyer.cpp) ----
     // The keyer's batches for CW method 4, on the CW send queue.
@@ -542,15 +522,15 @@ public:
     // ---- Voice keyer ----
     // The voice keyer's stop, run on the main thread by every cancel of the
     // keyer alongside the keyer window's own outputs.
-    void setVoiceKeyerStop(std::function<void()> stop) { m_voiceKeyerStop = std::move(stop); }
+    void setVoiceKeyerStop(std::function<void()> stop) { m_keyerHooks.voiceKeyerStop = std::move(stop); }
 
     // ---- Visual band scan and radio-set table (MyRadioControllerVisualScan.cpp) ----
     // The TS-590S band sweep: the scan button starts and ends it, its menu
     // chooses the span of the radio's band. app/ hands the sweep's port.
-    void setVisualScanPort(VisualScanPort *port) { m_visualScanPort.store(port); }
+    void setVisualScanPort(VisualScanPort *port) { m_scanAndSets.visualScanPort.store(port); }
     // Identification found a radio that can sweep (or not); any thread.
     void setCanDoVisualScan(bool can);
-    bool canDoVisualScan() const { return mCanDoVisualScan.load(); }
+    bool canDoVisualScan() const { return m_scanAndSets.mCanDoVisualScan.load(); }
     void visualScanButtonPressed();
     void kenwoodTS590VisualScan(qint64 centreCycles);
     int scanSpanForBand(int band);
@@ -559,8 +539,8 @@ public:
     void visualScanMenuWillOpen();
     bool visualScanRunning() const;
     // The radio-set table (MyRadioControllerRadioSetTable.cpp).
-    RadioSetTableWindow *radioSetTableWindow() const { return m_radioSetTable.get(); }
-    QAction *radioTableMenuItem() const { return m_radioTableMenuItem.get(); }
+    RadioSetTableWindow *radioSetTableWindow() const { return m_scanAndSets.radioSetTable.get(); }
+    QAction *radioTableMenuItem() const { return m_scanAndSets.radioTableMenuItem.get(); }
     void editRadioSettings();
     void radioTableDoubleClickAction(int row);
     enum class ClearSetResult { NoSelection, ActiveSet, Cancelled, Cleared };
@@ -595,46 +575,21 @@ private:
     void applyControlRules();
     void connectSettingsPanel();
     void writePrefsNow();
-    // What a driver start needs of the controls, taken on the main thread
-    // when rig control is switched on; the open/close queue reads its copy.
-    struct DriverStart
-    {
-        RadioLink::PortSettings settings;
-        QString modelName;
-        QString radioName;
-        QString echoFormat;
-        QString echoPortName;
-        int echoBaud = 9600;
-        bool standbyOnQuit = false;
-        bool standbySupported = false;
-        double pauseAfterOpen = 0.1;
-    };
+    using DriverStart = RigDriverStart;
     RadioLink &link() const;
     void pause(double seconds) const;
     void onMain(std::function<void()> job);
-    RadioLink::PortSettings currentPortSettings() const;
-    // The open of each port type (MyRadioControllerOpen.cpp).
-    void prepareDriverStart(const RadioLink::PortSettings &settings);
-    void openLinkPort(const DriverStart &start);
+    // The open of each port type (MyRadioControllerOpen.cpp, ...Flex.cpp)
+    // and the driver start (MyRadioControllerConnection.cpp).
+    class OpenSteps;
+    class FlexOpenSteps;
+    class DriverSteps;
     void openFlexRadio(const DriverStart &start);
-    void openTciRadio(DriverStart start);
-    void openRigctldRadio(const DriverStart &start, const QString &host, int port);
     // The rig stays off: the button off, the controls disabled, the alert
     // shown when there is one (empty message: none). Main thread.
     void openFailed(const QString &message, const QString &informativeText, bool beep);
-    void openSucceeded();
     void restoreRigControlTitle();
-    void showIdentifiedToolTips(int portType, const QString &radioName);
-    static QString adapterToolTip();
-    void flexConnectedOnMain(const DriverStart &start, const RadioNetworkOpeners::FlexRadioRecord &radio);
-    void finishFlexOpen(const DriverStart &start);
     QList<RadioNetworkOpeners::FlexRadioRecord> discoveredFlexRadios() const;
-    bool openPortOnQueue(const RadioLink::PortSettings &settings);
-    void identifyRadio();
-    void radioIsNotAvailable();
-    void radioBecameAvailable();
-    void setClockAfterDriverStart();
-    void showNativeModes();
     void setRigControlOff();
     void restoreConnectionAfterHotPlug(bool added, const QStringList &devices);
     void loadRadioSets();
@@ -642,85 +597,34 @@ private:
     void selectRadioSetInPopUps(int index);
     void closeKeyerWindowIfVisible();
     // Keying (MyRadioControllerPtt.cpp).
-    void pttByRadio(bool on);
-    void pttByLine(bool on, const KeyingSettings &settings);
-    void pttByRouter(bool on);
-    int pttDescriptorForLine(const KeyingSettings &settings);
-    void forgetStaleKeyingDescriptor();
-    void openSeparateKeyingPort(const KeyingSettings &settings, int baud, int stopBitsIndex, bool lines);
-    void setModemLine(ModemLines::Line line, int fd, bool on);
-    void setReportTransmitting(bool on);
-    bool openLineKeyingPort(const KeyingSettings &settings);
-    bool openWinKeyerPort(const KeyingSettings &settings);
-    bool keyingThroughRig(bool possible);
-    void enableKeyer(bool controls, bool sendControls);
-    bool radioHasVoxSwitch() const;
-    bool readVoxState();
-    // Poll loop and tuning.
+    class KeyingSteps;
+    // Poll loop, tuning and screen (MyRadioControllerPoll.cpp, ...Tune.cpp,
+    // ...Screen.cpp).
+    class PollSteps;
+    class TuneCommands;
+    class ScreenSteps;
     RadioCommandSet &commands() const;
-    static QDateTime fromMs(const std::atomic<qint64> &msecs);
     void startPollTimer();
     void stopPollTimer();
-    bool failedPoll();
     // The identified model as the radio queue sees it.
-    struct PollModel
-    {
-        QString name;
-        int portType = 0;
-        RadioCapabilities capabilities;
-        int radioType = -1;
-        bool requiresIcomEcho = false;
-    };
+    using PollModel = RigPollModel;
     PollModel pollModel() const;
-    // One command of a tune; waitBefore: the split delay passes first.
-    struct TuneStep
-    {
-        bool waitBefore = false;
-        std::function<void()> send;
-    };
-    void runSteps(std::shared_ptr<std::vector<TuneStep>> steps, std::size_t index);
-    std::vector<TuneStep> modeAndFrequencySteps(std::uint64_t hertz, int mode, bool stampTimes);
+    using TuneStep = RigTuneStep;
     void setFrequencyAndMode(double megahertz, int nativeMode, std::function<void()> then);
-    void sendHertz(std::uint64_t hertz);
-    void sendMode(int mode);
     void sendVFO(char vfo);
-    void sendSplit(bool on);
-    void copyVfoAToB();
-    void echoTuned(std::uint64_t hertz, int mode, bool frequencyChange);
-    void stopVisualScan();
-    void showPollErrorRate();
     void publishReport();
     // The status poll's steps (MyRadioControllerStatusPoll.cpp).
-    void resetReportWhileJustOpened(RigReport &report);
+    class StatusPollSteps;
     enum class DecodeResult { Answered, NoAnswer, EndedPoll };
-    DecodeResult decodeStatus(int radioType, RigReport &report);
-    void useOtherVfoAsTransmitFrequency(RigReport &report, const PollModel &model) const;
-    void echoPolledFrequency(const RigReport &report);
-    void showPolledReport(const RigReport &report);
-    void logPoll(const RigReport &report, const PollModel &model, double elapsedMs, int bytesRead) const;
     void runOnRadioQueue(const char *caller, std::function<void()> job);
-    void afterSplitDelay(std::function<void()> job);
-    void afterOnRadioQueue(double milliseconds, std::function<void()> job);
-    void noteTuned();
-    int nativeModeFor(const QString &modeName, const char *caller, double megahertz) const;
     void refreshTuneSettingsFromPrefs();
-    void splitOff();
-    void splitOn(double kilohertz);
     void connectRigWindowEditors();
-    void showTransverter(double megahertz);
     bool showFrequency(double megahertz);
-    bool showMode(const RigReport &report);
-    bool showBand(double megahertz);
-    void showVfos(const RigReport &report);
-    bool showSplit(const RigReport &report);
-    bool showPower(const RigReport &report, const PollModel &model);
-    void showFilter(const RigReport &report, const PollModel &model);
-    void sendRadioReports(const RigReport &report, bool changed);
     std::shared_ptr<RadioCWSender> makeRadioCWSender();
     void sendRadioCWBatch(const QString &text, quint64 handedOver);
     void onCWSendQueue(std::function<void()> job);
 
-    // ---- Rig window settings actions: private ----
+    // The rig window settings actions.
     void applyRadioControls(bool connected);
     // Stops the driver and closes the radio and PTT ports on the open/close
     // queue, then runs the follow-up on the main queue.
@@ -730,24 +634,20 @@ private:
     bool limitNumberField(const QString &key, double low, double high, const QString &what);
     void setEchoFormatOff();
 
-    // ---- Rig window tuning controls: private ----
+    // The rig window's tuning controls.
     void connectTuningControls();
     void afterTuningDelay(double seconds, std::function<void()> job);
     void sendHertzFromTuningControl(std::uint64_t hertz);
 
-    // ---- WinKeyer: private ----
+    // The WinKeyer and the port router's channels.
     class WinKeyerLink;
     struct WinKeyerParts;
     std::shared_ptr<WinKeyerParts> makeWinKeyer();
-    void setKeyerSpeed(int wordsPerMinute);
 
-    // ---- Port router channels: private ----
     bool routerBandDecodingOn() const;
     void routerKeyingStopped(const QString &reason, const QString &batch);
 
-    // ---- Voice keyer: private ----
-
-    // ---- Visual band scan and radio-set table: private ----
+    // The visual band scan and the radio-set table.
     void connectVisualScanAndRadioSetTable();
     void visualScanRedraw();
     void makeRadioSetTable();
@@ -770,29 +670,10 @@ private:
     DispatchTimerPtr m_pollRadioTimer;
     DispatchTimerPtr m_recordingMetersTimer;
 
-    // The poll's own report (radio queue) and the copy it publishes.
-    RigReport m_report;
-    mutable std::mutex m_publishedMutex; // guards m_powerText
-    RigReportSnapshot m_published;
-    mutable std::mutex m_tuneSettingsMutex;
-    TuneSettings m_tuneSettings;
-    mutable std::mutex m_pollTimerMutex;
-    std::atomic<bool> m_pollHookRunning{false};
-    std::recursive_mutex m_pollLock;
-    std::atomic<quint32> sucessful_polls_since_driver_open{0};
-    std::atomic<quint32> total_failed_polls_since_open{0};
-    std::atomic<qint64> _last_time_set_date{0};
-    // Set on the open/close queue, read by the poll and the tune requests.
-    std::atomic<bool> m_portOpen{false};
-    std::atomic<bool> m_canSetTime{false};
-    PollModel m_pollModel; // under m_pollTimerMutex
+    // The poll loop's and the tune requests' state.
+    RigPollState m_poll;
     // Delayed follow-ups hold a weak reference and do nothing once it is gone.
     std::shared_ptr<int> m_lifetime = std::make_shared<int>(0);
-    qint64 _last_udp_radio_report = 0;
-    quint64 oldtxCycles = 0;
-    double _stationPower = 0.0;
-    QString m_powerText; // under m_publishedMutex
-    double m_entryMegahertz = -1.0; // main thread
     RigPreferences m_prefs;
     RadioCapabilities m_capabilities;
     int m_radioType = -1;
@@ -801,53 +682,12 @@ private:
     QStringList m_radioModes;
     QHash<QString, int> m_radioModeKeys;
 
-    // Connection and poll state: no port, polling suspended.
-    int radio_serial_fd = -1;
-    // Read by the keyer's thread while the port opens and closes elsewhere.
-    std::atomic<int> ptt_fd{-1};
-    // The VOX state the radio-CW sender keeps before it switches VOX on.
-    std::atomic<bool> vox_default_state{false};
+    // No port, rig control off.
+    RigConnectionState m_connection;
     KeyingPortState m_keying;
-    int echo_fd = -1;
-    int radioRead = -1;
-    int radioWrite = -1;
-    double poll_interval_seconds = 1.0;
-    std::atomic<double> poll_error_rate{100.0};
-    std::atomic<quint32> failed_polls_since_lastgood_poll{0};
-    int router_thread_read_count = 0;
-    int serial_thread_read_count = 0;
-    std::atomic<bool> pollInProgress{false};
-    std::atomic<bool> _vfo{false};
-    std::atomic<bool> _radioJustOpened{false};
-    // TCI spot clearing is allowed; not until the radio has answered.
-    std::atomic<bool> _sunCanClear{false};
-    std::atomic<bool> m_quitting{false};
-    QString m_savedPort;
-    DriverStart m_start;   // main thread
-    DriverStart m_running; // open/close queue
-    mutable std::mutex m_echoMutex;
-    QString m_echoFormat;
-    std::uint8_t m_echoIcomAddress = 0;
-    QString m_openedPortName;
-    // Set on the main thread while the operator types, read by the poll.
-    std::atomic<bool> modeFrozen{false};
-    bool microHamReady = false;
-    std::atomic<double> mSplitKHz{0.0};
-    std::atomic<int> _radioConnectionState{0};
-    std::atomic<bool> _waitingFlexDiscovery{false};
     RadioNetworkOpeners m_network;
-    std::atomic<int> _currentBandNumeric{0};
-    int _lastYaesuBand = -1;
-    int _rigctl_seq = 0;
-    std::function<QColor()> m_radioCWLinksColor; // main thread
     std::shared_ptr<RadioCWSender> m_radioCW = makeRadioCWSender();
-    std::atomic<bool> userEditingFrequencyTextField{false};
     bool _saving_radio_prefs = false;
-    std::atomic<bool> app_running{true};
-    std::atomic<bool> m_pollingDisabled{false};
-    std::atomic<bool> m_debug{false};
-    std::atomic<bool> m_started{false};
-    QSet<QString> _native_modes;
     // The keyer, its clock and its view of the controller; the keyer goes
     // first when they are destroyed.
     std::unique_ptr<class KeyingClock> m_keyingClock;
@@ -866,45 +706,18 @@ private:
     QHash<QString, QImage> m_lamps;
     QString m_comErrorSound;
 
-    int m_cwFontSize = 12;
-    bool m_darkWindows = false;
-    bool was_connected = false;
-    // Held as objects so this header needs no widget classes.
-    QPointer<QObject> m_keyerWindow;
-    QPointer<QObject> m_radioSetTableWindow;
-    QPointer<QObject> m_radioSetTableMenuItem;
-    std::function<void(bool)> m_applyRadioSetTableAppearance;
+    RigWindowLevelState m_windows;
 
     // ---- Rig window settings actions: state ----
     RestartTimer m_restartTimer;
 
-    // ---- Rig window tuning controls: state ----
-    FrequencySliderGesture m_sliderGesture; // main thread
-    // Each MOX start voids the time-outs of the earlier ones.
-    quint64 m_moxTicket = 0; // main thread
-    std::function<void(double, std::function<void()>)> m_tuningTimer;
-
-    // ---- WinKeyer: state ----
-    // Made last and so gone first: its read channel stops before the keyer
-    // and the queues it reports to.
+    RigTuningControlsState m_tuning;
+    // Made after the keyer and so gone before it: its read channel stops
+    // before the keyer and the queues it reports to.
     std::shared_ptr<WinKeyerParts> m_winKeyer = makeWinKeyer();
-
-    // ---- Port router channels: state ----
     std::atomic<class RouterChannels *> m_routerChannels{nullptr};
-
-    // ---- Keyer window and macros: state ----
-    std::function<void(const QString &)> m_cwMacroSender; // main thread
-
-    // ---- Voice keyer: state ----
-    std::function<void()> m_voiceKeyerStop; // main thread
-
-    // ---- Visual band scan and radio-set table: state ----
-    std::atomic<bool> mCanDoVisualScan{false};
-    std::atomic<bool> m_scaleVisualScan{false};
-    std::atomic<VisualScanPort *> m_visualScanPort{nullptr};
-    std::shared_ptr<QAction> m_radioTableMenuItem;
-    std::shared_ptr<RadioSetTableWindow> m_radioSetTable;
+    RigKeyerHooks m_keyerHooks;
     // Declared last, so it goes first: a running sweep ends before the
     // controller's queues and port do.
-    std::shared_ptr<VisualScanJob> m_visualScan;
+    VisualScanAndSetTableState m_scanAndSets;
 };

@@ -189,8 +189,8 @@ void MyRadioController::setEchoFormatOff()
     panel->selectPopupTitle(QStringLiteral("echo_format"), QStringLiteral("Off"));
     Preferences().setString(QStringLiteral("echo_format"), QStringLiteral("Off"));
     m_prefs.set(QStringLiteral("echo_format"), QStringLiteral("Off"));
-    std::lock_guard lock(m_echoMutex);
-    m_echoFormat = QStringLiteral("Off");
+    std::lock_guard lock(m_connection.echoMutex);
+    m_connection.echoFormat = QStringLiteral("Off");
 }
 
 // The port pop-ups list each name typed into the field; the port chosen
@@ -217,11 +217,11 @@ void MyRadioController::echoFormatButtonChanged()
     m_prefs.writeKey(prefs, QStringLiteral("echo_format"));
     m_prefs.writeKey(prefs, QStringLiteral("echo_icom_address"));
     {
-        std::lock_guard lock(m_echoMutex);
-        m_echoFormat = format;
+        std::lock_guard lock(m_connection.echoMutex);
+        m_connection.echoFormat = format;
         bool isHex = false;
         const uint address = m_prefs.text(QStringLiteral("echo_icom_address")).trimmed().toUInt(&isHex, 16);
-        m_echoIcomAddress = isHex && address <= 0xFF ? std::uint8_t(address) : std::uint8_t(0);
+        m_connection.echoIcomAddress = isHex && address <= 0xFF ? std::uint8_t(address) : std::uint8_t(0);
     }
     applyControlRules();
     // The baud and the port are kept with the rest of the settings.
@@ -252,7 +252,7 @@ void MyRadioController::radioDebugChanged()
     const bool on = m_window->settingsPanel()->isChecked(QStringLiteral("debug_state"));
     Preferences().setBool(QStringLiteral("debug_state"), on);
     m_prefs.set(QStringLiteral("debug_state"), on);
-    m_debug.store(on);
+    m_connection.debug.store(on);
     emit radioDebugStateChanged(on);
     // The SDR radio's own lines follow the switch: detailed while debugging.
     if (m_network.setFlexDebugLogLevel)
@@ -263,7 +263,7 @@ void MyRadioController::radioDebugChanged()
 void MyRadioController::setDebugState(bool on)
 {
     RigSettingsPanel *panel = m_window->settingsPanel();
-    if (panel->isChecked(QStringLiteral("debug_state")) == on && m_debug.load() == on) {
+    if (panel->isChecked(QStringLiteral("debug_state")) == on && m_connection.debug.load() == on) {
         debugLog(QStringLiteral("setDebugState:Radio:%1 (already set)").arg(debugYesNo(on)));
         return;
     }
@@ -296,7 +296,7 @@ void MyRadioController::radioPrefsChanged()
     const bool wasOn = panel->isRigControlChecked();
     saveUIToCurrentRadioSet();
     saveRadioPrefs();
-    enableRadioControls(_vfo.load());
+    enableRadioControls(m_connection._vfo.load());
     if (_saving_radio_prefs || !wasOn)
         return;
     _saving_radio_prefs = true;

@@ -28,6 +28,14 @@ constexpr double spotsFirmware = 2.0;
 
 } // namespace
 
+// The FlexRadio open's steps after the connection.
+class MyRadioController::FlexOpenSteps {
+public:
+    static void flexConnectedOnMain(MyRadioController &rig, const DriverStart &start,
+                                    const RadioNetworkOpeners::FlexRadioRecord &radio);
+    static void finishFlexOpen(MyRadioController &rig, const DriverStart &start);
+};
+
 QList<RadioNetworkOpeners::FlexRadioRecord> MyRadioController::discoveredFlexRadios() const
 {
     return m_network.availableRadioInstances ? m_network.availableRadioInstances()
@@ -43,13 +51,13 @@ void MyRadioController::waitOnFlexDiscovery(const QString &caller, double second
         debugLog(QStringLiteral("waitOnFlexDiscovery:refused on the main thread, caller:[%1]").arg(caller));
         return;
     }
-    if (_waitingFlexDiscovery.exchange(true)) {
+    if (m_connection._waitingFlexDiscovery.exchange(true)) {
         debugLog(QStringLiteral("waitOnFlexDiscovery:[%1]: already running").arg(caller));
         return;
     }
     if (!m_network.flexDiscoveryRunning || !m_network.flexDiscoveryRunning()) {
         debugLog(QStringLiteral("waitOnFlexDiscovery:[%1]: no radio factory!").arg(caller));
-        _waitingFlexDiscovery.store(false);
+        m_connection._waitingFlexDiscovery.store(false);
         return;
     }
     // Whole steps, so the time-out is not lost in the sum of small ones.
@@ -66,7 +74,7 @@ void MyRadioController::waitOnFlexDiscovery(const QString &caller, double second
                  .arg(found)
                  .arg(found == 1 ? QStringLiteral("radio") : QStringLiteral("radios"))
                  .arg(waited, 0, 'f', 2));
-    _waitingFlexDiscovery.store(false);
+    m_connection._waitingFlexDiscovery.store(false);
     if (found > 0)
         return;
     onMain([this] {
@@ -98,7 +106,10 @@ void MyRadioController::loadUIwithFlexRadios()
     for (qsizetype index = 0; index < radios.size(); ++index) {
         names.append(radios.at(index).name);
         if (debug())
-            debugLog(QStringLiteral("loadUIwithFlexRadios: %1/%2 name:[%3]").arg(index + 1).arg(radios.size()).arg(radios.at(index).name));
+            debugLog(QStringLiteral("loadUIwithFlexRadios: %1/%2 name:[%3]")
+                         .arg(index + 1)
+                         .arg(radios.size())
+                         .arg(radios.at(index).name));
     }
     m_window->settingsPanel()->setPortNames(names);
     restoreSavedFlexRadioPort();
@@ -125,7 +136,8 @@ void MyRadioController::restoreSavedFlexRadioPort()
         if (radio.name.compare(saved, Qt::CaseInsensitive) == 0
             && panel->selectPopupTitle(QStringLiteral("radio_serial_port_name"), radio.name)) {
             if (debug())
-                debugLog(QStringLiteral("restoreSavedFlexRadioPort:restored radio port selection:[%1]").arg(radio.name));
+                debugLog(
+                    QStringLiteral("restoreSavedFlexRadioPort:restored radio port selection:[%1]").arg(radio.name));
             return;
         }
     }
@@ -135,13 +147,13 @@ void MyRadioController::restoreSavedFlexRadioPort()
 
 void MyRadioController::radioConnectionStateChange(int state)
 {
-    const int before = _radioConnectionState.exchange(state);
+    const int before = m_connection._radioConnectionState.exchange(state);
     // A radio being made passes through 0 before it connects: only a
     // connection that was under way or up is lost by 0 or 7.
     const bool lost = (state == 0 || state == 7) && before != 0 && before != 7;
     if (lost) {
         m_queues.openCloseRadio->async([this] {
-            if (!m_portOpen.load() && !_vfo.load())
+            if (!m_connection.portOpen.load() && !m_connection._vfo.load())
                 return;
             stopRadioDriver();
             closeRadioPort();
@@ -164,7 +176,7 @@ void MyRadioController::openFlexRadio(const DriverStart &start)
 {
     m_queues.openCloseRadio->async([this, start] {
         // A switch-off queued behind this open closes what this port type opened.
-        m_running = start;
+        m_connection.running = start;
         if (discoveredFlexRadios().isEmpty())
             rigServices().waitOnFlexDiscovery(QStringLiteral("openCloseRadio"), discoveryWaitSeconds);
         const QString wanted = start.settings.portName;
@@ -172,7 +184,7 @@ void MyRadioController::openFlexRadio(const DriverStart &start)
             debugLog(QStringLiteral("openCloseRadio:look for selected radio port:[%1]").arg(wanted));
         std::optional<RadioNetworkOpeners::FlexRadioRecord> found;
         double waited = 0.0;
-        while (!found && waited < flexInstanceWaitSeconds && _vfo.load()) {
+        while (!found && waited < flexInstanceWaitSeconds && m_connection._vfo.load()) {
             // Several radios of that name: the last one listed.
             for (const RadioNetworkOpeners::FlexRadioRecord &radio : discoveredFlexRadios()) {
                 if (!radio.name.isEmpty() && radio.name.compare(wanted, Qt::CaseInsensitive) == 0)
@@ -211,12 +223,12 @@ void MyRadioController::openFlexRadio(const DriverStart &start)
             }
             m_queues.openCloseRadio->async([this, start, radio] {
                 double waited = 0.0;
-                while (_radioConnectionState.load() != FlexConnectionState::connected
+                while (m_connection._radioConnectionState.load() != FlexConnectionState::connected
                        && waited < flexConnectWaitSeconds) {
                     pause(stateStepSeconds);
                     waited += stateStepSeconds;
                 }
-                const int state = _radioConnectionState.load();
+                const int state = m_connection._radioConnectionState.load();
                 if (state != FlexConnectionState::connected) {
                     debugLog(QStringLiteral("openCloseRadio:flex radio connection:%1, timeout")
                                  .arg(FlexConnectionState::name(state)));
@@ -229,80 +241,85 @@ void MyRadioController::openFlexRadio(const DriverStart &start)
                     return;
                 }
                 debugLog(QStringLiteral("openCloseRadio:flex radio connected"));
-                onMain([this, start, radio] { flexConnectedOnMain(start, radio); });
+                onMain([this, start, radio] { FlexOpenSteps::flexConnectedOnMain(*this, start, radio); });
             });
         });
     });
 }
 
-void MyRadioController::flexConnectedOnMain(const DriverStart &start, const RadioNetworkOpeners::FlexRadioRecord &radio)
+void MyRadioController::FlexOpenSteps::flexConnectedOnMain(MyRadioController &rig, const DriverStart &start,
+                                                           const RadioNetworkOpeners::FlexRadioRecord &radio)
 {
-    RigSettingsPanel *panel = m_window->settingsPanel();
+    RigSettingsPanel *panel = rig.m_window->settingsPanel();
     if (!panel->selectPopupTitle(QStringLiteral("radio_serial_port_name"), radio.name))
         panel->setPortNameText(radio.name);
     Preferences().setString(QStringLiteral("flexradio_port_name"), radio.name);
     DriverStart connected = start;
     connected.settings.portName = radio.name;
-    m_openedPortName = radio.name;
+    rig.m_connection.openedPortName = radio.name;
     panel->setRigControlChecked(true);
-    restoreRigControlTitle();
-    _vfo.store(true);
-    if (m_network.setFlexIsGui)
-        m_network.setFlexIsGui(false);
-    if (m_network.subscribeFlex) {
-        m_network.subscribeFlex(QStringLiteral("meter all"));
-        m_network.subscribeFlex(QStringLiteral("tx all"));
+    rig.restoreRigControlTitle();
+    rig.m_connection._vfo.store(true);
+    if (rig.m_network.setFlexIsGui)
+        rig.m_network.setFlexIsGui(false);
+    if (rig.m_network.subscribeFlex) {
+        rig.m_network.subscribeFlex(QStringLiteral("meter all"));
+        rig.m_network.subscribeFlex(QStringLiteral("tx all"));
         if (radio.firmwareVersion >= spotsFirmware)
-            m_network.subscribeFlex(QStringLiteral("spots all"));
+            rig.m_network.subscribeFlex(QStringLiteral("spots all"));
     }
     if (!radio.supportsMultiFlex) {
         debugLog(QStringLiteral("openCloseRadio:connected to single user radio running v%1 firmware")
                      .arg(radio.firmwareVersion));
-        finishFlexOpen(connected);
+        FlexOpenSteps::finishFlexOpen(rig, connected);
         return;
     }
     debugLog(QStringLiteral("openCloseRadio:connected to multiFLEX radio running v%1 firmware")
                  .arg(radio.firmwareVersion));
-    if (m_network.subscribeFlex)
-        m_network.subscribeFlex(QStringLiteral("client all"));
-    m_queues.openCloseRadio->async([this, connected] {
-        auto clients = [this] { return m_network.flexGuiClients ? m_network.flexGuiClients() : QStringList(); };
+    if (rig.m_network.subscribeFlex)
+        rig.m_network.subscribeFlex(QStringLiteral("client all"));
+    rig.m_queues.openCloseRadio->async([&rig = rig, connected] {
+        auto clients = [&rig = rig] {
+            return rig.m_network.flexGuiClients ? rig.m_network.flexGuiClients() : QStringList();
+        };
         double waited = 0.0;
         while (clients().isEmpty() && waited < flexGuiClientsWaitSeconds) {
-            pause(guiClientsStepSeconds);
+            rig.pause(guiClientsStepSeconds);
             waited += guiClientsStepSeconds;
         }
         const bool haveClients = !clients().isEmpty();
-        onMain([this, connected, haveClients] {
+        rig.onMain([&rig = rig, connected, haveClients] {
             if (haveClients) {
-                if (m_network.bindToSelectedClient)
-                    m_network.bindToSelectedClient();
+                if (rig.m_network.bindToSelectedClient)
+                    rig.m_network.bindToSelectedClient();
             } else {
                 debugLog(QStringLiteral("openCloseRadio:No GUI clients to bind to"));
-                if (m_services.notify)
-                    m_services.notify(tr("No GUI Clients"), tr("There are no multiFLEX GUI clients to bind to."));
+                if (rig.m_services.notify)
+                    rig.m_services.notify(rig.tr("No GUI Clients"),
+                                          rig.tr("There are no multiFLEX GUI clients to bind to."));
             }
-            finishFlexOpen(connected);
+            FlexOpenSteps::finishFlexOpen(rig, connected);
         });
     });
 }
 
 // Main thread: the spots go to the panadapter again and the driver starts.
-void MyRadioController::finishFlexOpen(const DriverStart &start)
+void MyRadioController::FlexOpenSteps::finishFlexOpen(MyRadioController &rig, const DriverStart &start)
 {
     // Rig control switched off during the waits: the driver is not started
     // and the radio, opened meanwhile, is closed again.
-    if (!_vfo.load()) {
-        debugLog(QStringLiteral("openCloseRadio:rig control switched off while opening [%1]").arg(start.settings.portName));
-        if (m_network.closeFlexRadio)
-            m_network.closeFlexRadio();
+    if (!rig.m_connection._vfo.load()) {
+        debugLog(
+            QStringLiteral("openCloseRadio:rig control switched off while opening [%1]").arg(start.settings.portName));
+        if (rig.m_network.closeFlexRadio)
+            rig.m_network.closeFlexRadio();
         return;
     }
-    if (m_network.resetSmartSDRSpots)
-        m_network.resetSmartSDRSpots();
-    enableRadioControls(true);
-    m_queues.openCloseRadio->async([this, start] {
-        m_running = start;
-        startRadioDriverThread();
+    if (rig.m_network.resetSmartSDRSpots)
+        rig.m_network.resetSmartSDRSpots();
+    rig.enableRadioControls(true);
+    rig.m_queues.openCloseRadio->async([&rig = rig, start] {
+        rig.m_connection.running = start;
+        rig.startRadioDriverThread();
     });
 }

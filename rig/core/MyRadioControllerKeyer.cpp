@@ -54,7 +54,7 @@ public:
     void setOutputs(const KeyerOutputs &outputs) { m_outputs = outputs; }
     const KeyerOutputs &outputs() const { return m_outputs; }
 
-    bool rigPortUsable() override { return m_rig._vfo.load() && m_rig.m_portOpen.load(); }
+    bool rigPortUsable() override { return m_rig.m_connection._vfo.load() && m_rig.m_connection.portOpen.load(); }
     bool keyerPortUsable() override { return m_rig.keyerPortPresent(); }
     bool pollingDisabled() override { return m_rig.pollingDisabled(); }
     void setPollingDisabled(bool disabled) override { m_rig.setPollingDisabled(disabled); }
@@ -63,7 +63,7 @@ public:
     {
         if (!m_rig.keyerPortPresent())
             return false;
-        m_rig.setDTR(m_rig.ptt_fd, down);
+        m_rig.setDTR(m_rig.m_connection.ptt_fd, down);
         return true;
     }
     void sendRadioCW(const QString &text) override { m_rig.sendRadioCW(text); }
@@ -75,7 +75,7 @@ public:
     bool winKeyerBusy() override { return m_rig.winKeyerBusy(); }
     void stopVoiceKeyer() override
     {
-        m_rig.onMain([rig = &m_rig] { if (rig->m_voiceKeyerStop) rig->m_voiceKeyerStop(); });
+        m_rig.onMain([rig = &m_rig] { if (rig->m_keyerHooks.voiceKeyerStop) rig->m_keyerHooks.voiceKeyerStop(); });
         onMain([](const KeyerOutputs &out) {
             if (out.stopVoiceKeyer)
                 out.stopVoiceKeyer();
@@ -193,7 +193,7 @@ void MyRadioController::applyKeyerSettings()
 // exists: a USB adapter pulled out leaves the descriptor with no links.
 bool MyRadioController::keyerPortPresent() const
 {
-    const int fd = ptt_fd;
+    const int fd = m_connection.ptt_fd;
     struct stat status{};
     return fd >= 0 && fstat(fd, &status) == 0 && status.st_nlink != 0;
 }
@@ -207,8 +207,8 @@ void MyRadioController::sendCWMacro(const QString &macro)
         onMain([this, macro] { sendCWMacro(macro); });
         return;
     }
-    if (m_cwMacroSender) {
-        m_cwMacroSender(macro);
+    if (m_keyerHooks.cwMacroSender) {
+        m_keyerHooks.cwMacroSender(macro);
         return;
     }
     debugLog(QStringLiteral("sendCWMacro:[%1]").arg(macro));

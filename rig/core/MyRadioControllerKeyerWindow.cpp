@@ -17,7 +17,7 @@ void MyRadioController::setKeyerPreference(const QString &key, const QVariant &v
     Preferences prefs;
     m_prefs.writeKey(prefs, key);
     if (key == QLatin1String("keyer_font_size_string")) {
-        m_cwFontSize = value.toString().toInt();
+        m_windows.cwFontSize = value.toString().toInt();
         // The settings pane shows the same choice; its own save must not
         // bring back the old one.
         m_window->settingsPanel()->selectPopupTitle(key, value.toString());
@@ -27,12 +27,12 @@ void MyRadioController::setKeyerPreference(const QString &key, const QVariant &v
 
 void MyRadioController::setCWMacroSender(std::function<void(const QString &)> sender)
 {
-    m_cwMacroSender = std::move(sender);
+    m_keyerHooks.cwMacroSender = std::move(sender);
 }
 
 void MyRadioController::dtrRtsChanged()
 {
-    if (!_vfo.load())
+    if (!m_connection._vfo.load())
         return;
     RigSettingsPanel *panel = m_window->settingsPanel();
     const bool dtr = panel->isChecked(QStringLiteral("dtr_state"));

@@ -33,6 +33,17 @@ bool needsLongPauseAfterOpen(int radioType)
 
 } // namespace
 
+// The open of each port type.
+class MyRadioController::OpenSteps {
+public:
+    static RadioLink::PortSettings currentPortSettings(const MyRadioController &rig);
+    static void prepareDriverStart(MyRadioController &rig, const RadioLink::PortSettings &settings);
+    static void openLinkPort(MyRadioController &rig, const DriverStart &start);
+    static void openTciRadio(MyRadioController &rig, DriverStart start);
+    static void openRigctldRadio(MyRadioController &rig, const DriverStart &start, const QString &host, int port);
+    static void openSucceeded(MyRadioController &rig);
+};
+
 double MyRadioController::pauseAfterRadioPortOpen(int portType, const QString &baudText, int radioType)
 {
     const QString baud = baudText.trimmed();
@@ -44,30 +55,30 @@ double MyRadioController::pauseAfterRadioPortOpen(int portType, const QString &b
 
 // What the open/close queue needs of the controls, read once on the main
 // thread so the queue never touches a widget.
-RadioLink::PortSettings MyRadioController::currentPortSettings() const
+RadioLink::PortSettings MyRadioController::OpenSteps::currentPortSettings(const MyRadioController &rig)
 {
-    RigSettingsPanel *panel = m_window->settingsPanel();
+    RigSettingsPanel *panel = rig.m_window->settingsPanel();
     RadioLink::PortSettings settings;
     settings.portType = panel->selectedPortType();
     // A radio behind a TCP socket, rigctld's included, is named "host:port".
     const bool byAddress = settings.portType == RigPreferences::RawTcp || settings.portType == RigPreferences::Rigctld;
     settings.portName = byAddress ? panel->tcpAddressText().trimmed() : panel->portNameText();
     // An empty baud text opens at 9600.
-    settings.baud = m_prefs.text(QStringLiteral("radiobaud_name")).trimmed().toInt();
+    settings.baud = rig.m_prefs.text(QStringLiteral("radiobaud_name")).trimmed().toInt();
     if (settings.baud <= 0)
         settings.baud = 9600;
-    settings.stopBitsIndex = m_prefs.intValue(QStringLiteral("radioport_stopbits")) == 1 ? 2 : 0;
-    settings.dtr = m_prefs.boolValue(QStringLiteral("dtr_state"));
-    settings.rts = m_prefs.boolValue(QStringLiteral("rts_state"));
-    settings.radioType = m_radioType;
+    settings.stopBitsIndex = rig.m_prefs.intValue(QStringLiteral("radioport_stopbits")) == 1 ? 2 : 0;
+    settings.dtr = rig.m_prefs.boolValue(QStringLiteral("dtr_state"));
+    settings.rts = rig.m_prefs.boolValue(QStringLiteral("rts_state"));
+    settings.radioType = rig.m_radioType;
     bool isHex = false;
-    const uint address = m_prefs.text(QStringLiteral("icom_address")).trimmed().toUInt(&isHex, 16);
+    const uint address = rig.m_prefs.text(QStringLiteral("icom_address")).trimmed().toUInt(&isHex, 16);
     settings.icomAddress = isHex && address <= 0xFF ? std::uint8_t(address) : std::uint8_t(0x94);
-    settings.requiresIcomEcho = m_prefs.boolValue(QStringLiteral("requires_icom_echo"));
-    settings.enableMKIIDecoding = m_prefs.boolValue(QStringLiteral("decoding_enabled"));
+    settings.requiresIcomEcho = rig.m_prefs.boolValue(QStringLiteral("requires_icom_echo"));
+    settings.enableMKIIDecoding = rig.m_prefs.boolValue(QStringLiteral("decoding_enabled"));
     // The preference is in milliseconds.
-    settings.commandDelaySeconds = std::max(0.0, m_prefs.commandDelay()) / 1000.0;
-    settings.debug = debug();
+    settings.commandDelaySeconds = std::max(0.0, rig.m_prefs.commandDelay()) / 1000.0;
+    settings.debug = rig.debug();
     return settings;
 }
 
@@ -79,10 +90,10 @@ void MyRadioController::openCloseRadio(const QString &caller)
     panel->collectPrefs(m_prefs);
     if (!panel->isRigControlChecked()) {
         debugLog(QStringLiteral("openCloseRadio: Close: Port [%1], debug_enabled: %2, called by: [%3]")
-                     .arg(m_openedPortName)
+                     .arg(m_connection.openedPortName)
                      .arg(int(debug()))
                      .arg(caller));
-        _vfo.store(false);
+        m_connection._vfo.store(false);
         link().setRigControlOn(false);
         m_queues.openCloseRadio->async([this] {
             stopRadioDriver();
@@ -91,7 +102,7 @@ void MyRadioController::openCloseRadio(const QString &caller)
         });
         return;
     }
-    const RadioLink::PortSettings settings = currentPortSettings();
+    const RadioLink::PortSettings settings = OpenSteps::currentPortSettings(*this);
     const int type = settings.portType;
     panel->setRigControlTitle(tr("Opening..."));
     m_window->showStatus(tr("Opening..."));
@@ -129,72 +140,73 @@ void MyRadioController::openCloseRadio(const QString &caller)
         openFailed(tr("Unable to Open rigctld socket."), tr("Can't open socket at %1").arg(settings.portName), true);
         return;
     }
-    prepareDriverStart(settings);
-    m_openedPortName = settings.portName;
-    _vfo.store(true);
+    OpenSteps::prepareDriverStart(*this, settings);
+    m_connection.openedPortName = settings.portName;
+    m_connection._vfo.store(true);
     link().setRigControlOn(true);
-    const DriverStart start = m_start;
+    const DriverStart start = m_connection.start;
     switch (type) {
     case RigPreferences::FlexRadio: openFlexRadio(start); return;
-    case RigPreferences::TciServer: openTciRadio(start); return;
+    case RigPreferences::TciServer: OpenSteps::openTciRadio(*this, start); return;
     case RigPreferences::Rigctld:
         debugLog(QStringLiteral("openCloseRadio:host:[%1] port:[%2]").arg(host).arg(port));
-        openRigctldRadio(start, host, port);
+        OpenSteps::openRigctldRadio(*this, start, host, port);
         return;
     case RigPreferences::RawTcp:
         debugLog(QStringLiteral("openCloseRadio:host:[%1] port:[%2]").arg(host).arg(port));
-        openLinkPort(start);
+        OpenSteps::openLinkPort(*this, start);
         return;
-    default: openLinkPort(start); return;
+    default: OpenSteps::openLinkPort(*this, start); return;
     }
 }
 
 // Takes what the driver start needs from the controls and the preferences.
-void MyRadioController::prepareDriverStart(const RadioLink::PortSettings &settings)
+void MyRadioController::OpenSteps::prepareDriverStart(MyRadioController &rig, const RadioLink::PortSettings &settings)
 {
-    m_start = DriverStart{};
-    m_start.settings = settings;
-    m_start.modelName = m_radioDriverName;
-    m_start.radioName = radioNameToLog();
-    m_start.echoFormat = m_prefs.text(QStringLiteral("echo_format"));
-    m_start.echoPortName = m_prefs.text(QStringLiteral("echo_port_name"));
-    m_start.echoBaud = m_prefs.echoBaud();
-    m_start.standbyOnQuit = m_prefs.boolValue(QStringLiteral("power_standby_on_quit"));
-    m_start.standbySupported = m_capabilities.mPowerStandBySupported;
-    m_start.pauseAfterOpen =
-        pauseAfterRadioPortOpen(settings.portType, m_prefs.text(QStringLiteral("radiobaud_name")), m_radioType);
+    rig.m_connection.start = DriverStart{};
+    rig.m_connection.start.settings = settings;
+    rig.m_connection.start.modelName = rig.m_radioDriverName;
+    rig.m_connection.start.radioName = rig.radioNameToLog();
+    rig.m_connection.start.echoFormat = rig.m_prefs.text(QStringLiteral("echo_format"));
+    rig.m_connection.start.echoPortName = rig.m_prefs.text(QStringLiteral("echo_port_name"));
+    rig.m_connection.start.echoBaud = rig.m_prefs.echoBaud();
+    rig.m_connection.start.standbyOnQuit = rig.m_prefs.boolValue(QStringLiteral("power_standby_on_quit"));
+    rig.m_connection.start.standbySupported = rig.m_capabilities.mPowerStandBySupported;
+    rig.m_connection.start.pauseAfterOpen = rig.pauseAfterRadioPortOpen(
+        settings.portType, rig.m_prefs.text(QStringLiteral("radiobaud_name")), rig.m_radioType);
     {
         bool isHex = false;
-        const uint echoAddress = m_prefs.text(QStringLiteral("echo_icom_address")).trimmed().toUInt(&isHex, 16);
-        std::lock_guard lock(m_echoMutex);
-        m_echoFormat = m_start.echoFormat;
-        m_echoIcomAddress = isHex && echoAddress <= 0xFF ? std::uint8_t(echoAddress) : std::uint8_t(0);
+        const uint echoAddress = rig.m_prefs.text(QStringLiteral("echo_icom_address")).trimmed().toUInt(&isHex, 16);
+        std::lock_guard lock(rig.m_connection.echoMutex);
+        rig.m_connection.echoFormat = rig.m_connection.start.echoFormat;
+        rig.m_connection.echoIcomAddress = isHex && echoAddress <= 0xFF ? std::uint8_t(echoAddress) : std::uint8_t(0);
     }
-    refreshTuneSettingsFromPrefs();
+    rig.refreshTuneSettingsFromPrefs();
 }
 
 // The serial port, the router's channels and a raw TCP socket: the link opens
 // them and the driver starts right after.
-void MyRadioController::openLinkPort(const DriverStart &start)
+void MyRadioController::OpenSteps::openLinkPort(MyRadioController &rig, const DriverStart &start)
 {
-    m_queues.openCloseRadio->async([this, start] {
-        if (!_vfo.load())
+    rig.m_queues.openCloseRadio->async([&rig = rig, start] {
+        if (!rig.m_connection._vfo.load())
             return;
         const RadioLink::PortSettings &settings = start.settings;
         QString failure;
-        if (!link().openRadioPort(settings, &failure)) {
+        if (!rig.link().openRadioPort(settings, &failure)) {
             if (settings.portType == RigPreferences::Router) {
                 if (settings.debug)
                     debugLog(QStringLiteral("openCloseRadio:Radio router port open failed."));
-                onMain([this] { openFailed(QString(), QString(), true); });
+                rig.onMain([&rig = rig] { rig.openFailed(QString(), QString(), true); });
             } else if (settings.portType == RigPreferences::RawTcp) {
                 debugLog(QStringLiteral("openCloseRadio:open failed:error:[%1]").arg(failure));
-                onMain([this, failure] { openFailed(tr("Unable to Open rigctld socket."), failure, true); });
+                rig.onMain(
+                    [&rig = rig, failure] { rig.openFailed(rig.tr("Unable to Open rigctld socket."), failure, true); });
             } else {
                 debugLog(QStringLiteral("openCloseRadio:Radio serial port %1 open failed.\n%2")
                              .arg(settings.portName, failure));
-                const QString text = tr("%1 on port %2\n%3").arg(start.modelName, settings.portName, failure);
-                onMain([this, text] { openFailed(tr("Unable to Open Radio Port."), text, true); });
+                const QString text = rig.tr("%1 on port %2\n%3").arg(start.modelName, settings.portName, failure);
+                rig.onMain([&rig = rig, text] { rig.openFailed(rig.tr("Unable to Open Radio Port."), text, true); });
             }
             return;
         }
@@ -211,38 +223,38 @@ void MyRadioController::openLinkPort(const DriverStart &start)
                 debugLog(QStringLiteral("openCloseRadio:Radio serial port %1 open, baud:[%2] driver:[%3] "
                                         "startRadioDriverThread after %4 seconds")
                              .arg(settings.portName, QString::number(settings.baud), start.modelName, pauseText));
-            pause(start.pauseAfterOpen);
+            rig.pause(start.pauseAfterOpen);
         } else if (settings.portType == RigPreferences::Router && settings.debug) {
             debugLog(QStringLiteral("openCloseRadio:Radio router port %1 open, baud:[%2] driver:[%3]")
                          .arg(settings.portName, QString::number(settings.baud), start.modelName));
         }
-        m_running = start;
-        onMain([this] { openSucceeded(); });
-        startRadioDriverThread();
+        rig.m_connection.running = start;
+        rig.onMain([&rig = rig] { OpenSteps::openSucceeded(rig); });
+        rig.startRadioDriverThread();
     });
 }
 
 // TCI: the client opens the WebSocket; once it is connected it starts the
 // driver. The spots are sent again a little later.
-void MyRadioController::openTciRadio(DriverStart start)
+void MyRadioController::OpenSteps::openTciRadio(MyRadioController &rig, DriverStart start)
 {
-    RigSettingsPanel *panel = m_window->settingsPanel();
-    if (start.settings.portName.isEmpty() && m_network.scanTciPorts) {
-        const QStringList ports = m_network.scanTciPorts();
+    RigSettingsPanel *panel = rig.m_window->settingsPanel();
+    if (start.settings.portName.isEmpty() && rig.m_network.scanTciPorts) {
+        const QStringList ports = rig.m_network.scanTciPorts();
         panel->setPopupTitles(QStringLiteral("sunsdr_tci_port_name"), ports);
         panel->selectPopupTitle(QStringLiteral("sunsdr_tci_port_name"),
                                 Preferences().stringValue(QStringLiteral("sunsdr_tci_port_name")));
         start.settings.portName = panel->portNameText();
     }
-    if (!m_network.openTciRadio || start.settings.portName.isEmpty()
-        || !m_network.openTciRadio(start.settings.portName)) {
+    if (!rig.m_network.openTciRadio || start.settings.portName.isEmpty()
+        || !rig.m_network.openTciRadio(start.settings.portName)) {
         debugLog(QStringLiteral("openCloseRadio:TCI connection to [%1] not started").arg(start.settings.portName));
-        openFailed(QString(), QString(), true);
+        rig.openFailed(QString(), QString(), true);
         return;
     }
-    m_queues.openCloseRadio->async([this, start] { m_running = start; });
-    openSucceeded();
-    QPointer<MyRadioController> self(this);
+    rig.m_queues.openCloseRadio->async([&rig = rig, start] { rig.m_connection.running = start; });
+    OpenSteps::openSucceeded(rig);
+    QPointer<MyRadioController> self(&rig);
     DispatchQueue::main()->after(std::chrono::seconds(5), [self] {
         if (self && self->m_network.resetTciSpots)
             self->m_network.resetTciSpots();
@@ -252,39 +264,40 @@ void MyRadioController::openTciRadio(DriverStart start)
 void MyRadioController::startNetworkRadioDriver()
 {
     m_queues.openCloseRadio->async([this] {
-        if (_vfo.load())
+        if (m_connection._vfo.load())
             startRadioDriverThread();
     });
 }
 
 // rigctld: the client connects (it may block for its time-out, so it runs on
 // the open/close queue); the driver starts once it is connected.
-void MyRadioController::openRigctldRadio(const DriverStart &start, const QString &host, int port)
+void MyRadioController::OpenSteps::openRigctldRadio(MyRadioController &rig, const DriverStart &start,
+                                                    const QString &host, int port)
 {
-    m_queues.openCloseRadio->async([this, start, host, port] {
-        if (!_vfo.load())
+    rig.m_queues.openCloseRadio->async([&rig = rig, start, host, port] {
+        if (!rig.m_connection._vfo.load())
             return;
         QString error;
-        const bool opened = m_network.openTCPRadio && m_network.openTCPRadio(host, port, &error);
+        const bool opened = rig.m_network.openTCPRadio && rig.m_network.openTCPRadio(host, port, &error);
         if (!opened) {
-            if (!m_network.openTCPRadio)
-                error = tr("There is no rigctld client.");
+            if (!rig.m_network.openTCPRadio)
+                error = rig.tr("There is no rigctld client.");
             debugLog(QStringLiteral("openCloseRadio:open failed:error:[%1]").arg(error));
-            onMain([this, error] {
+            rig.onMain([&rig = rig, error] {
                 // Switched off meanwhile: by the operator, or by the client,
                 // which has told the operator why the daemon did not answer.
-                if (!_vfo.load()) {
-                    restoreRigControlTitle();
-                    enableRadioControls(false);
+                if (!rig.m_connection._vfo.load()) {
+                    rig.restoreRigControlTitle();
+                    rig.enableRadioControls(false);
                     return;
                 }
-                openFailed(tr("Unable to Open rigctld socket."), error, true);
+                rig.openFailed(rig.tr("Unable to Open rigctld socket."), error, true);
             });
             return;
         }
-        m_running = start;
-        onMain([this] { openSucceeded(); });
-        startRadioDriverThread();
+        rig.m_connection.running = start;
+        rig.onMain([&rig = rig] { OpenSteps::openSucceeded(rig); });
+        rig.startRadioDriverThread();
     });
 }
 
@@ -299,11 +312,11 @@ void MyRadioController::openFailed(const QString &message, const QString &inform
         UserAlertPresenter::presentWarning(message, informativeText, QStringLiteral("openCloseRadio"));
 }
 
-void MyRadioController::openSucceeded()
+void MyRadioController::OpenSteps::openSucceeded(MyRadioController &rig)
 {
-    restoreRigControlTitle();
-    flashBulb(QStringLiteral("gray_ball"));
-    enableRadioControls(true);
+    rig.restoreRigControlTitle();
+    rig.flashBulb(QStringLiteral("gray_ball"));
+    rig.enableRadioControls(true);
 }
 
 void MyRadioController::restoreRigControlTitle() { m_window->settingsPanel()->setRigControlTitle(QString()); }

@@ -21,34 +21,46 @@ constexpr double clockSettingSeconds = 10800.0;
 
 double secondsSince(qint64 msecs) { return double(Clock::nowMSecsSinceEpoch() - msecs) / 1000.0; }
 
+QDateTime fromMs(const std::atomic<qint64> &msecs) { return QDateTime::fromMSecsSinceEpoch(msecs.load(), Qt::UTC); }
+
 } // namespace
+
+// The poll's failure count and its error rate on the screen.
+class MyRadioController::PollSteps {
+public:
+    static bool failedPoll(MyRadioController &rig);
+    static void showPollErrorRate(MyRadioController &rig);
+};
 
 RadioCommandSet &MyRadioController::commands() const
 {
     return m_services.commands ? *m_services.commands : *m_nullCommands;
 }
 
-QDateTime MyRadioController::fromMs(const std::atomic<qint64> &msecs)
-{
-    return QDateTime::fromMSecsSinceEpoch(msecs.load(), Qt::UTC);
-}
+QDateTime MyRadioController::lastBandChange() const { return fromMs(m_lastBandChange); }
 
-RigReport MyRadioController::radioReport() const { return m_published.read(); }
+QDateTime MyRadioController::lastFrequencyChange() const { return fromMs(m_lastFrequencyChange); }
+
+QDateTime MyRadioController::radioLastTuned() const { return fromMs(m_radioLastTuned); }
+
+QDateTime MyRadioController::lastPoll() const { return fromMs(m_lastPoll); }
+
+RigReport MyRadioController::radioReport() const { return m_poll.published.read(); }
 
 // The getters and the screen read the copy; the poll goes on writing its own.
-void MyRadioController::publishReport() { m_published.publish(m_report); }
+void MyRadioController::publishReport() { m_poll.published.publish(m_poll.report); }
 
 MyRadioController::TuneSettings MyRadioController::tuneSettings() const
 {
-    std::lock_guard lock(m_tuneSettingsMutex);
-    return m_tuneSettings;
+    std::lock_guard lock(m_poll.tuneSettingsMutex);
+    return m_poll.tuneSettings;
 }
 
 void MyRadioController::setTuneSettings(const TuneSettings &settings)
 {
     {
-        std::lock_guard lock(m_tuneSettingsMutex);
-        m_tuneSettings = settings;
+        std::lock_guard lock(m_poll.tuneSettingsMutex);
+        m_poll.tuneSettings = settings;
     }
     // The K3/K4 second-receiver choice takes effect at the next split, not
     // only when the radio is opened again.
@@ -71,29 +83,29 @@ void MyRadioController::refreshTuneSettingsFromPrefs()
 
 MyRadioController::PollStatistics MyRadioController::pollStatistics() const
 {
-    return {failed_polls_since_lastgood_poll.load(), sucessful_polls_since_driver_open.load(),
-            total_failed_polls_since_open.load(), poll_error_rate.load()};
+    return {m_poll.failed_polls_since_lastgood_poll.load(), m_poll.sucessful_polls_since_driver_open.load(),
+            m_poll.total_failed_polls_since_open.load(), m_poll.poll_error_rate.load()};
 }
 
 bool MyRadioController::pollTimerRunning() const
 {
-    std::lock_guard lock(m_pollTimerMutex);
-    return (m_pollRadioTimer && !m_pollRadioTimer->isCancelled()) || m_pollHookRunning.load();
+    std::lock_guard lock(m_poll.pollTimerMutex);
+    return (m_pollRadioTimer && !m_pollRadioTimer->isCancelled()) || m_poll.pollHookRunning.load();
 }
 
 // The interval's fraction is dropped: 1.5 s polls once a second.
 void MyRadioController::startPollTimer()
 {
-    sucessful_polls_since_driver_open = 0;
-    total_failed_polls_since_open = 0;
-    failed_polls_since_lastgood_poll = 0;
+    m_poll.sucessful_polls_since_driver_open = 0;
+    m_poll.total_failed_polls_since_open = 0;
+    m_poll.failed_polls_since_lastgood_poll = 0;
     if (m_services.startPollTimer) {
-        m_pollHookRunning = true;
-        m_services.startPollTimer(poll_interval_seconds);
+        m_poll.pollHookRunning = true;
+        m_services.startPollTimer(m_poll.poll_interval_seconds);
         return;
     }
-    const std::uint64_t intervalNs = std::uint64_t(std::trunc(poll_interval_seconds)) * 1000000000ull;
-    std::lock_guard lock(m_pollTimerMutex);
+    const std::uint64_t intervalNs = std::uint64_t(std::trunc(m_poll.poll_interval_seconds)) * 1000000000ull;
+    std::lock_guard lock(m_poll.pollTimerMutex);
     if (m_pollRadioTimer)
         m_pollRadioTimer->cancel();
     m_pollRadioTimer = DispatchTimer::start(intervalNs, intervalNs / 10, m_queues.tuneRadio, [this] {
@@ -104,10 +116,10 @@ void MyRadioController::startPollTimer()
 
 void MyRadioController::stopPollTimer()
 {
-    m_pollHookRunning = false;
+    m_poll.pollHookRunning = false;
     if (m_services.stopPollTimer)
         m_services.stopPollTimer();
-    std::lock_guard lock(m_pollTimerMutex);
+    std::lock_guard lock(m_poll.pollTimerMutex);
     if (m_pollRadioTimer)
         m_pollRadioTimer->cancel();
     m_pollRadioTimer.reset();
@@ -121,9 +133,9 @@ bool MyRadioController::timeToPoll()
         flashBulb(QStringLiteral("red_ball"));
         return false;
     }
-    if (!_vfo.load() || !m_portOpen.load())
+    if (!m_connection._vfo.load() || !m_connection.portOpen.load())
         return false;
-    if (pollInProgress.load()) {
+    if (m_poll.pollInProgress.load()) {
         debugLog(QStringLiteral("timeToPoll:Poll Collision."));
         return false;
     }
@@ -137,62 +149,62 @@ bool MyRadioController::timeToPoll()
     }
     const double sinceChange = secondsSince(changed);
     const double sincePoll = secondsSince(polled);
-    if (sincePoll <= poll_interval_seconds)
+    if (sincePoll <= m_poll.poll_interval_seconds)
         return false;
     if (debug())
         debugLog(QString::asprintf("timeToPoll:adaptive_poll:Frequency Changed:[%0.3f] seconds ago. Last Poll:[%0.3f] "
                                    "seconds ago",
                                    sinceChange, sincePoll));
-    return sincePoll > poll_interval_seconds * RigStatusFunctions::adaptivePollGap(sinceChange);
+    return sincePoll > m_poll.poll_interval_seconds * RigStatusFunctions::adaptivePollGap(sinceChange);
 }
 
 void MyRadioController::pollTheRadio()
 {
-    std::lock_guard lock(m_pollLock);
-    const bool good = getRadioReport(m_report);
+    std::lock_guard lock(m_poll.pollLock);
+    const bool good = getRadioReport(m_poll.report);
     if (good) {
-        const bool transmitting = m_report.RXTX == '1';
+        const bool transmitting = m_poll.report.RXTX == '1';
         flashBulb(transmitting ? QStringLiteral("red_ball") : QStringLiteral("green_ball"));
-        ++sucessful_polls_since_driver_open;
-        failed_polls_since_lastgood_poll = 0;
+        ++m_poll.sucessful_polls_since_driver_open;
+        m_poll.failed_polls_since_lastgood_poll = 0;
         m_lastPoll = Clock::nowMSecsSinceEpoch();
         if (routerBandDecodingOn())
             updateMKII();
-    } else if (!failedPoll()) {
+    } else if (!PollSteps::failedPoll(*this)) {
         return;
     }
-    const double successes = sucessful_polls_since_driver_open.load();
-    const double failures = total_failed_polls_since_open.load();
-    poll_error_rate = failures / (successes + failures) * 100.0;
-    showPollErrorRate();
+    const double successes = m_poll.sucessful_polls_since_driver_open.load();
+    const double failures = m_poll.total_failed_polls_since_open.load();
+    m_poll.poll_error_rate = failures / (successes + failures) * 100.0;
+    PollSteps::showPollErrorRate(*this);
 }
 
 // False once the run of failures has stopped the driver.
-bool MyRadioController::failedPoll()
+bool MyRadioController::PollSteps::failedPoll(MyRadioController &rig)
 {
-    flashBulb(QStringLiteral("yellow_ball"));
-    const quint32 run = ++failed_polls_since_lastgood_poll;
-    ++total_failed_polls_since_open;
-    const PollModel polled = pollModel();
+    rig.flashBulb(QStringLiteral("yellow_ball"));
+    const quint32 run = ++rig.m_poll.failed_polls_since_lastgood_poll;
+    ++rig.m_poll.total_failed_polls_since_open;
+    const PollModel polled = rig.pollModel();
     const QString model = polled.name;
     if (run >= failedPollsBeforeShutDown) {
         debugLog(QString::asprintf("%s poll %02u failed, shutting down radio driver", qPrintable(model), run));
         // No further tick polls a radio that has gone.
-        setPollingDisabled(true);
-        onMain([this] {
-            const bool sounds = m_services.soundsOn && m_services.soundsOn();
-            if (sounds && m_services.playSound && !m_comErrorSound.isEmpty())
-                m_services.playSound(m_comErrorSound);
+        rig.setPollingDisabled(true);
+        rig.onMain([&rig = rig] {
+            const bool sounds = rig.m_services.soundsOn && rig.m_services.soundsOn();
+            if (sounds && rig.m_services.playSound && !rig.m_comErrorSound.isEmpty())
+                rig.m_services.playSound(rig.m_comErrorSound);
         });
-        m_queues.openCloseRadio->async([this] {
-            stopRadioDriver();
-            closeRadioPort();
-            closePTTPort();
+        rig.m_queues.openCloseRadio->async([&rig = rig] {
+            rig.stopRadioDriver();
+            rig.closeRadioPort();
+            rig.closePTTPort();
         });
         return false;
     }
-    if (debug()) {
-        const int error = commands().lastError();
+    if (rig.debug()) {
+        const int error = rig.commands().lastError();
         if (polled.portType == RigPreferences::Serial)
             debugLog(QString::asprintf("%s poll %02u failed, error:[%d, %s]", qPrintable(model), run, error,
                                        std::strerror(error)));
@@ -202,16 +214,16 @@ bool MyRadioController::failedPoll()
     return true;
 }
 
-void MyRadioController::showPollErrorRate()
+void MyRadioController::PollSteps::showPollErrorRate(MyRadioController &rig)
 {
-    const QString text = QString::asprintf("%0.1f %%", poll_error_rate.load());
-    onMain([this, text] { m_window->showPollErrorRate(text); });
+    const QString text = QString::asprintf("%0.1f %%", rig.m_poll.poll_error_rate.load());
+    rig.onMain([&rig = rig, text] { rig.m_window->showPollErrorRate(text); });
 }
 
 void MyRadioController::waitForPollToFinish()
 {
     for (int step = 0; step < pollWaitSteps; ++step) {
-        if (!pollInProgress.load())
+        if (!m_poll.pollInProgress.load())
             return;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -220,7 +232,7 @@ void MyRadioController::waitForPollToFinish()
 
 void MyRadioController::flashBulb(const QString &lamp)
 {
-    const int backAfterMs = int(poll_interval_seconds * 0.25 * 1000.0);
+    const int backAfterMs = int(m_poll.poll_interval_seconds * 0.25 * 1000.0);
     auto show = [this, lamp, backAfterMs] {
         m_window->flashPollLamp(m_lamps.value(lamp), m_lamps.value(QStringLiteral("gray_ball")), backAfterMs);
     };
@@ -232,7 +244,7 @@ void MyRadioController::flashBulb(const QString &lamp)
 
 void MyRadioController::flashEchoBulb(const QString &lamp)
 {
-    const int backAfterMs = int(poll_interval_seconds * 0.25 * 1000.0);
+    const int backAfterMs = int(m_poll.poll_interval_seconds * 0.25 * 1000.0);
     onMain([this, lamp, backAfterMs] {
         m_window->flashEchoLamp(m_lamps.value(lamp), m_lamps.value(QStringLiteral("gray_ball")), backAfterMs);
     });
@@ -240,12 +252,12 @@ void MyRadioController::flashEchoBulb(const QString &lamp)
 
 void MyRadioController::heartbeatTimer()
 {
-    if (secondsSince(_last_time_set_date.load()) <= clockSettingSeconds)
+    if (secondsSince(m_poll._last_time_set_date.load()) <= clockSettingSeconds)
         return;
-    _last_time_set_date = Clock::nowMSecsSinceEpoch();
+    m_poll._last_time_set_date = Clock::nowMSecsSinceEpoch();
     const TuneSettings settings = tuneSettings();
-    if (!m_canSetTime.load() || settings.timeSetting == QLatin1String("No Time Set") || settings.timeSetting.isEmpty()
-        || !m_portOpen.load())
+    if (!m_poll.canSetTime.load() || settings.timeSetting == QLatin1String("No Time Set")
+        || settings.timeSetting.isEmpty() || !m_connection.portOpen.load())
         return;
     const bool local = settings.timeSetting == QLatin1String("Local Time");
     queueSetTimeOnMinute(local);
@@ -255,7 +267,7 @@ void MyRadioController::heartbeatTimer()
 void MyRadioController::getRadioReport()
 {
     runOnRadioQueue("getRadioReport", [this] {
-        if (_vfo.load() && m_portOpen.load() && !pollingDisabled())
+        if (m_connection._vfo.load() && m_connection.portOpen.load() && !pollingDisabled())
             pollTheRadio();
     });
 }

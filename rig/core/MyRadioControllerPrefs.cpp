@@ -31,7 +31,7 @@ void MyRadioController::storeOwnKey(const QString &key)
     Preferences prefs;
     m_prefs.writeKey(prefs, key);
     if (key == QLatin1String("keyer_font_size_string"))
-        m_cwFontSize = m_window->settingsPanel()->popupTitle(key).toInt();
+        m_windows.cwFontSize = m_window->settingsPanel()->popupTitle(key).toInt();
     applyKeyerSettings();
 }
 
@@ -49,9 +49,9 @@ void MyRadioController::readRadioPrefs()
     scanPTTPorts();
     scanEchoPorts();
     panel->showPrefs(m_prefs);
-    m_cwFontSize = panel->popupTitle(QStringLiteral("keyer_font_size_string")).toInt();
+    m_windows.cwFontSize = panel->popupTitle(QStringLiteral("keyer_font_size_string")).toInt();
     selectRadioDriver(m_prefs.driverName());
-    m_debug.store(m_prefs.boolValue(QStringLiteral("debug_state")));
+    m_connection.debug.store(m_prefs.boolValue(QStringLiteral("debug_state")));
     applyKeyerSettings();
     applyControlRules();
     enableRadioControls(false);
@@ -118,7 +118,7 @@ void MyRadioController::applyControlRules()
     inputs.capabilities = m_capabilities;
     inputs.echoFormat = m_prefs.text(QStringLiteral("echo_format"));
     inputs.connected = portIsOpen();
-    inputs.started = m_started.load();
+    inputs.started = m_connection.started.load();
     inputs.routerAvailable = rigServices().routerFifosExist();
     inputs.dtrRtsKeying = m_keyer && dtrRtsKeying();
     inputs.wkusbKeying = m_keyer && wkusbKeying();
@@ -144,10 +144,10 @@ void MyRadioController::radioDriverChanged()
     saveUIToCurrentRadioSet();
     if (m_radioSets.isValidIndex(index))
         changeMenuTitleAtIndex(index, m_radioSets.at(index).customName);
-    if (_vfo.load()) {
+    if (m_connection._vfo.load()) {
         closeRadioForSettings(QStringLiteral("radioDriverChanged"), [this] {
             // Closed now: the not-connected look, whatever the radio was.
-            enableRadioControls(_vfo.load());
+            enableRadioControls(m_connection._vfo.load());
             getRadioCapabilities();
             saveRadioPrefs();
         });
@@ -168,12 +168,12 @@ void MyRadioController::radioPortTypeChanged()
         panel->selectPortType(type);
     }
     const auto refresh = [this] {
-        enableRadioControls(_vfo.load());
+        enableRadioControls(m_connection._vfo.load());
         getRadioCapabilities();
         saveRadioPrefs();
         adjustPortTypeControlVisibility();
     };
-    if (_vfo.load())
+    if (m_connection._vfo.load())
         closeRadioForSettings(QStringLiteral("radioPortTypeChanged"), refresh);
     else
         onMain(refresh);
@@ -203,7 +203,7 @@ void MyRadioController::writePrefsNow()
 {
     m_window->settingsPanel()->collectPrefs(m_prefs);
     m_radioDriverName = m_window->settingsPanel()->selectedDriverTitle();
-    m_debug.store(m_prefs.boolValue(QStringLiteral("debug_state")));
+    m_connection.debug.store(m_prefs.boolValue(QStringLiteral("debug_state")));
     Preferences prefs;
     m_prefs.write(prefs);
     // The radio queue takes a changed split delay or tune order at once.

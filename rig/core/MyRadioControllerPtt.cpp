@@ -40,6 +40,26 @@ bool keyingModelHasVox(int radioType)
 
 } // namespace
 
+// The keying steps behind PTT, the PTT/keyer port and VOX.
+class MyRadioController::KeyingSteps {
+public:
+    static void pttByRadio(MyRadioController &rig, bool on);
+    static void pttByLine(MyRadioController &rig, bool on, const KeyingSettings &settings);
+    static void pttByRouter(MyRadioController &rig, bool on);
+    static int pttDescriptorForLine(MyRadioController &rig, const KeyingSettings &settings);
+    static void forgetStaleKeyingDescriptor(MyRadioController &rig);
+    static void openSeparateKeyingPort(MyRadioController &rig, const KeyingSettings &settings, int baud,
+                                       int stopBitsIndex, bool lines);
+    static void setModemLine(MyRadioController &rig, ModemLines::Line line, int fd, bool on);
+    static void setReportTransmitting(MyRadioController &rig, bool on);
+    static bool openLineKeyingPort(MyRadioController &rig, const KeyingSettings &settings);
+    static bool openWinKeyerPort(MyRadioController &rig, const KeyingSettings &settings);
+    static bool keyingThroughRig(MyRadioController &rig, bool possible);
+    static void enableKeyer(MyRadioController &rig, bool controls, bool sendControls);
+    static bool radioHasVoxSwitch(const MyRadioController &rig);
+    static bool readVoxState(MyRadioController &rig);
+};
+
 void MyRadioController::setKeyingHooks(KeyingHooks hooks)
 {
     // The WinKeyer and the keyer window each hand over their own hooks: a
@@ -72,9 +92,9 @@ void MyRadioController::setPTT(const QString &state)
         UserAlertPresenter::presentWarning(QStringLiteral("No PTT Method Selected in Radio Prefs."), QString(),
                                            QStringLiteral("setPTT"));
         break;
-    case 1: pttByRadio(on); break;
-    case 2: pttByLine(on, settings); break;
-    case 3: pttByRouter(on); break;
+    case 1: KeyingSteps::pttByRadio(*this, on); break;
+    case 2: KeyingSteps::pttByLine(*this, on, settings); break;
+    case 3: KeyingSteps::pttByRouter(*this, on); break;
     default: break; // a WinKeyer keys itself
     }
 }
@@ -84,97 +104,97 @@ void MyRadioController::setPTTQueued(const QString &state)
     runOnRadioQueue("setPTTQueued", [this, state] { setPTT(state); });
 }
 
-void MyRadioController::pttByRadio(bool on)
+void MyRadioController::KeyingSteps::pttByRadio(MyRadioController &rig, bool on)
 {
-    if (!pollModel().capabilities.mCanDoSoftwarePTT)
+    if (!rig.pollModel().capabilities.mCanDoSoftwarePTT)
         return;
-    std::lock_guard poll(m_pollLock);
-    setReportTransmitting(on);
-    setRadioPTT(on);
+    std::lock_guard poll(rig.m_poll.pollLock);
+    KeyingSteps::setReportTransmitting(rig, on);
+    rig.setRadioPTT(on);
 }
 
-void MyRadioController::pttByLine(bool on, const KeyingSettings &settings)
+void MyRadioController::KeyingSteps::pttByLine(MyRadioController &rig, bool on, const KeyingSettings &settings)
 {
-    std::lock_guard poll(m_pollLock);
-    std::lock_guard keying(m_keying.mutex);
-    const int fd = pttDescriptorForLine(settings);
+    std::lock_guard poll(rig.m_poll.pollLock);
+    std::lock_guard keying(rig.m_keying.mutex);
+    const int fd = KeyingSteps::pttDescriptorForLine(rig, settings);
     if (fd < 0) {
         debugLog(QStringLiteral("setPTT ptt_fd is closed"));
         return;
     }
-    setReportTransmitting(on);
-    setRTS(fd, on);
+    KeyingSteps::setReportTransmitting(rig, on);
+    rig.setRTS(fd, on);
 }
 
-void MyRadioController::pttByRouter(bool on)
+void MyRadioController::KeyingSteps::pttByRouter(MyRadioController &rig, bool on)
 {
     {
-        std::lock_guard poll(m_pollLock);
-        setReportTransmitting(on);
+        std::lock_guard poll(rig.m_poll.pollLock);
+        KeyingSteps::setReportTransmitting(rig, on);
     }
-    link().writeRouterChannel(RadioLink::RouterChannel::Ptt, on);
+    rig.link().writeRouterChannel(RadioLink::RouterChannel::Ptt, on);
 }
 
 // The descriptor already open, else the rig's own when the PTT port is the
 // rig port (or none is named), else the named port opened with both lines
 // down. Caller holds the poll lock and the keying lock.
-int MyRadioController::pttDescriptorForLine(const KeyingSettings &settings)
+int MyRadioController::KeyingSteps::pttDescriptorForLine(MyRadioController &rig, const KeyingSettings &settings)
 {
-    forgetStaleKeyingDescriptor();
-    if (ptt_fd >= 0)
-        return ptt_fd;
+    KeyingSteps::forgetStaleKeyingDescriptor(rig);
+    if (rig.m_connection.ptt_fd >= 0)
+        return rig.m_connection.ptt_fd;
     debugLog(QStringLiteral("setPTT opening ptt_fd"));
-    const int rigFd = link().radioDescriptor();
-    const bool rigPort = settings.pttPortName.isEmpty() || samePorts(settings.pttPortName, settings.rigPortName);
+    const int rigFd = rig.link().radioDescriptor();
+    const bool rigPort = settings.pttPortName.isEmpty() || rig.samePorts(settings.pttPortName, settings.rigPortName);
     if (rigPort && rigFd >= 0) {
-        ptt_fd = rigFd;
-        m_keying.shared = true;
+        rig.m_connection.ptt_fd = rigFd;
+        rig.m_keying.shared = true;
     } else if (!settings.pttPortName.isEmpty()) {
-        openSeparateKeyingPort(settings, settings.baud, settings.stopBitsIndex, false);
+        KeyingSteps::openSeparateKeyingPort(rig, settings, settings.baud, settings.stopBitsIndex, false);
     }
-    return ptt_fd;
+    return rig.m_connection.ptt_fd;
 }
 
 // A shared descriptor dies with the rig port and a separate port with its
 // device (a USB adapter pulled out): the number is dropped, never reused, so
 // no line is set on whatever file the system hands that number next.
-void MyRadioController::forgetStaleKeyingDescriptor()
+void MyRadioController::KeyingSteps::forgetStaleKeyingDescriptor(MyRadioController &rig)
 {
-    const int fd = ptt_fd;
+    const int fd = rig.m_connection.ptt_fd;
     if (fd < 0)
         return;
-    if (m_keying.shared) {
-        if (link().radioDescriptor() == fd)
+    if (rig.m_keying.shared) {
+        if (rig.link().radioDescriptor() == fd)
             return;
         debugLog(QStringLiteral("setPTT: the rig port of ptt_fd %1 has closed").arg(fd));
-        ptt_fd = -1;
-        m_keying.shared = false;
+        rig.m_connection.ptt_fd = -1;
+        rig.m_keying.shared = false;
         return;
     }
-    if (m_keying.openedPath.isEmpty() || QFileInfo::exists(m_keying.openedPath))
+    if (rig.m_keying.openedPath.isEmpty() || QFileInfo::exists(rig.m_keying.openedPath))
         return;
-    debugLog(QStringLiteral("setPTT: PTT port %1 has vanished, fd %2 closed").arg(m_keying.openedPath).arg(fd));
+    debugLog(QStringLiteral("setPTT: PTT port %1 has vanished, fd %2 closed").arg(rig.m_keying.openedPath).arg(fd));
     int closing = fd;
-    link().closeKeyingPort(closing);
-    ptt_fd = -1;
-    m_keying.openedPath.clear();
+    rig.link().closeKeyingPort(closing);
+    rig.m_connection.ptt_fd = -1;
+    rig.m_keying.openedPath.clear();
 }
 
-void MyRadioController::openSeparateKeyingPort(const KeyingSettings &settings, int baud, int stopBitsIndex,
-                                               bool lines)
+void MyRadioController::KeyingSteps::openSeparateKeyingPort(MyRadioController &rig, const KeyingSettings &settings,
+                                                            int baud, int stopBitsIndex, bool lines)
 {
-    const int fd = link().openKeyingPort(settings.pttPortName, baud, stopBitsIndex, lines, lines);
-    ptt_fd = fd;
-    m_keying.shared = false;
-    m_keying.openedPath = fd >= 0 ? settings.pttPortName : QString();
+    const int fd = rig.link().openKeyingPort(settings.pttPortName, baud, stopBitsIndex, lines, lines);
+    rig.m_connection.ptt_fd = fd;
+    rig.m_keying.shared = false;
+    rig.m_keying.openedPath = fd >= 0 ? settings.pttPortName : QString();
 }
 
 // The report says transmit at once; the next poll confirms it.
-void MyRadioController::setReportTransmitting(bool on)
+void MyRadioController::KeyingSteps::setReportTransmitting(MyRadioController &rig, bool on)
 {
-    std::lock_guard poll(m_pollLock);
-    m_report.RXTX = on ? '1' : '0';
-    publishReport();
+    std::lock_guard poll(rig.m_poll.pollLock);
+    rig.m_poll.report.RXTX = on ? '1' : '0';
+    rig.publishReport();
 }
 
 void MyRadioController::setRadioPTT(bool transmit)
@@ -183,7 +203,7 @@ void MyRadioController::setRadioPTT(bool transmit)
         debugLog(QStringLiteral("setRadioPTT:inTransmit:[%1]").arg(keyingYesNo(transmit)));
     bool sent = false;
     {
-        std::lock_guard poll(m_pollLock);
+        std::lock_guard poll(m_poll.pollLock);
         commands().setAudioRouting(KeyingSettings::fromPreferences().audioRouting);
         sent = commands().setRadioPTT(transmit);
     }
@@ -196,31 +216,31 @@ void MyRadioController::setRadioPTT(bool transmit)
 
 // ---- Modem lines ----
 
-void MyRadioController::setDTR(int fd, bool on) { setModemLine(ModemLines::Line::DTR, fd, on); }
+void MyRadioController::setDTR(int fd, bool on) { KeyingSteps::setModemLine(*this, ModemLines::Line::DTR, fd, on); }
 
-void MyRadioController::setRTS(int fd, bool on) { setModemLine(ModemLines::Line::RTS, fd, on); }
+void MyRadioController::setRTS(int fd, bool on) { KeyingSteps::setModemLine(*this, ModemLines::Line::RTS, fd, on); }
 
 // Through the port router the lines are its channels: DTR the CW channel,
 // RTS the PTT channel. Any other port type sets the descriptor's own line,
 // so a serial PTT port beside a networked radio keys too.
-void MyRadioController::setModemLine(ModemLines::Line line, int fd, bool on)
+void MyRadioController::KeyingSteps::setModemLine(MyRadioController &rig, ModemLines::Line line, int fd, bool on)
 {
     const bool dtr = line == ModemLines::Line::DTR;
-    int portType = m_keying.portType.load();
+    int portType = rig.m_keying.portType.load();
     if (portType < 0) {
         portType = KeyingSettings::fromPreferences().portType;
-        m_keying.portType.store(portType);
+        rig.m_keying.portType.store(portType);
     }
     if (portType == RigPreferences::Router) {
-        link().writeRouterChannel(dtr ? RadioLink::RouterChannel::Cw : RadioLink::RouterChannel::Ptt, on);
+        rig.link().writeRouterChannel(dtr ? RadioLink::RouterChannel::Cw : RadioLink::RouterChannel::Ptt, on);
         return;
     }
     if (fd == -1) {
         debugLog(dtr ? QStringLiteral("setDtr: no file descriptor") : QStringLiteral("setRts: no file descriptor"));
         return;
     }
-    ModemLines &lines = m_services.modemLines ? *m_services.modemLines : m_keying.systemLines;
-    std::lock_guard keying(m_keying.mutex);
+    ModemLines &lines = rig.m_services.modemLines ? *rig.m_services.modemLines : rig.m_keying.systemLines;
+    std::lock_guard keying(rig.m_keying.mutex);
     if (lines.set(fd, line, on))
         return;
     const int error = errno;
@@ -237,112 +257,112 @@ bool MyRadioController::openPTTPort()
     debugLog(QStringLiteral("openPTTPort %1").arg(settings.pttPortName));
     const bool router = settings.portType == RigPreferences::Router;
     if (settings.routerKeying())
-        return keyingThroughRig(router);
+        return KeyingSteps::keyingThroughRig(*this, router);
     if (settings.radioKeying())
-        return keyingThroughRig(true);
+        return KeyingSteps::keyingThroughRig(*this, true);
     if (settings.wkusbKeying())
-        return openWinKeyerPort(settings);
+        return KeyingSteps::openWinKeyerPort(*this, settings);
     if (settings.dtrRtsKeying())
-        return router ? keyingThroughRig(true) : openLineKeyingPort(settings);
+        return router ? KeyingSteps::keyingThroughRig(*this, true) : KeyingSteps::openLineKeyingPort(*this, settings);
     if (settings.pttMethod == 1)
-        return keyingThroughRig(true);
+        return KeyingSteps::keyingThroughRig(*this, true);
     if (settings.pttMethod == 3)
-        return keyingThroughRig(router);
-    return keyingThroughRig(false);
+        return KeyingSteps::keyingThroughRig(*this, router);
+    return KeyingSteps::keyingThroughRig(*this, false);
 }
 
 // The rig port when the PTT port names it and it is open, else the port
 // kept open before, else the PTT port opened with both lines down.
-bool MyRadioController::openLineKeyingPort(const KeyingSettings &settings)
+bool MyRadioController::KeyingSteps::openLineKeyingPort(MyRadioController &rig, const KeyingSettings &settings)
 {
     bool open = false;
     {
-        std::lock_guard poll(m_pollLock);
-        std::lock_guard keying(m_keying.mutex);
-        forgetStaleKeyingDescriptor();
-        const int rigFd = link().radioDescriptor();
-        if (samePorts(settings.pttPortName, settings.rigPortName) && rigFd >= 0) {
-            if (ptt_fd >= 0 && !m_keying.shared) {
-                int closing = ptt_fd;
-                link().closeKeyingPort(closing);
+        std::lock_guard poll(rig.m_poll.pollLock);
+        std::lock_guard keying(rig.m_keying.mutex);
+        KeyingSteps::forgetStaleKeyingDescriptor(rig);
+        const int rigFd = rig.link().radioDescriptor();
+        if (rig.samePorts(settings.pttPortName, settings.rigPortName) && rigFd >= 0) {
+            if (rig.m_connection.ptt_fd >= 0 && !rig.m_keying.shared) {
+                int closing = rig.m_connection.ptt_fd;
+                rig.link().closeKeyingPort(closing);
             }
-            ptt_fd = rigFd;
-            m_keying.shared = true;
-            m_keying.openedPath.clear();
-        } else if (ptt_fd >= 0 && !m_keying.shared) {
-            debugLog(QStringLiteral("openPTTPort %1 is already open %2").arg(settings.pttPortName).arg(int(ptt_fd)));
+            rig.m_connection.ptt_fd = rigFd;
+            rig.m_keying.shared = true;
+            rig.m_keying.openedPath.clear();
+        } else if (rig.m_connection.ptt_fd >= 0 && !rig.m_keying.shared) {
+            debugLog(QStringLiteral("openPTTPort %1 is already open %2").arg(settings.pttPortName).arg(int(rig.m_connection.ptt_fd)));
         } else {
-            openSeparateKeyingPort(settings, settings.baud, settings.stopBitsIndex, false);
+            KeyingSteps::openSeparateKeyingPort(rig, settings, settings.baud, settings.stopBitsIndex, false);
         }
-        open = ptt_fd >= 0;
+        open = rig.m_connection.ptt_fd >= 0;
     }
-    enableKeyer(open, open);
+    KeyingSteps::enableKeyer(rig, open, open);
     return open;
 }
 
 // A WinKeyer needs a port of its own; its handshake runs on its own queue
 // once the device has settled (it can wait 4 s: never on the main thread),
 // and a keyer that does not answer closes it.
-bool MyRadioController::openWinKeyerPort(const KeyingSettings &settings)
+bool MyRadioController::KeyingSteps::openWinKeyerPort(MyRadioController &rig, const KeyingSettings &settings)
 {
-    if (samePorts(settings.pttPortName, settings.rigPortName)) {
+    if (rig.samePorts(settings.pttPortName, settings.rigPortName)) {
         UserAlertPresenter::presentWarning(QStringLiteral("WKUSB and Radio cannot share the same serial port"),
                                            QStringLiteral("Port: %1").arg(settings.pttPortName),
                                            QStringLiteral("openPTTPort"));
-        enableKeyer(false, false);
+        KeyingSteps::enableKeyer(rig, false, false);
         return false;
     }
     bool open = false;
     {
-        std::lock_guard keying(m_keying.mutex);
-        if (ptt_fd < 0 || m_keying.shared)
-            openSeparateKeyingPort(settings, keyingWinKeyerBaud, 0, true);
-        open = ptt_fd >= 0;
+        std::lock_guard keying(rig.m_keying.mutex);
+        if (rig.m_connection.ptt_fd < 0 || rig.m_keying.shared)
+            KeyingSteps::openSeparateKeyingPort(rig, settings, keyingWinKeyerBaud, 0, true);
+        open = rig.m_connection.ptt_fd >= 0;
     }
     if (open) {
-        std::weak_ptr<int> alive = m_lifetime;
+        std::weak_ptr<int> alive = rig.m_lifetime;
         const QString port = settings.pttPortName;
-        m_queues.wkusbInit->after(keyingWinKeyerStartDelay, [this, alive, port] {
+        rig.m_queues.wkusbInit->after(keyingWinKeyerStartDelay, [&rig = rig, alive, port] {
             if (!alive.lock())
                 return;
             std::function<bool()> init;
             {
-                std::lock_guard keying(m_keying.mutex);
-                init = m_keying.hooks.initWKUSB;
+                std::lock_guard keying(rig.m_keying.mutex);
+                init = rig.m_keying.hooks.initWKUSB;
             }
             if (init && init())
                 return;
-            onMain([this, port] {
+            rig.onMain([&rig = rig, port] {
                 UserAlertPresenter::presentWarning(QStringLiteral("Unable to Init WKUSB."),
                                                    QStringLiteral("WKUSB Port: %1").arg(port),
                                                    QStringLiteral("openPTTPort"));
-                closePTTPort();
+                rig.closePTTPort();
             });
         });
     }
-    enableKeyer(open, open);
+    KeyingSteps::enableKeyer(rig, open, open);
     return open;
 }
 
-bool MyRadioController::keyingThroughRig(bool possible)
+bool MyRadioController::KeyingSteps::keyingThroughRig(MyRadioController &rig, bool possible)
 {
-    const bool usable = possible && _vfo.load() && portIsOpen();
-    enableKeyer(usable, usable);
+    const bool usable = possible && rig.m_connection._vfo.load() && rig.portIsOpen();
+    KeyingSteps::enableKeyer(rig, usable, usable);
     return usable;
 }
 
-void MyRadioController::enableKeyer(bool controls, bool sendControls)
+void MyRadioController::KeyingSteps::enableKeyer(MyRadioController &rig, bool controls, bool sendControls)
 {
     std::function<void(bool)> enableControls;
     std::function<void(bool)> enableSendControls;
     {
-        std::lock_guard keying(m_keying.mutex);
-        enableControls = m_keying.hooks.enableKeyerControls;
-        enableSendControls = m_keying.hooks.enableKeyerSendControls;
+        std::lock_guard keying(rig.m_keying.mutex);
+        enableControls = rig.m_keying.hooks.enableKeyerControls;
+        enableSendControls = rig.m_keying.hooks.enableKeyerSendControls;
     }
     if (!enableControls && !enableSendControls)
         return;
-    onMain([enableControls, enableSendControls, controls, sendControls] {
+    rig.onMain([enableControls, enableSendControls, controls, sendControls] {
         if (enableControls)
             enableControls(controls);
         if (enableSendControls)
@@ -362,7 +382,7 @@ void MyRadioController::closePTTPort()
     std::function<void()> closeWinKeyer;
     {
         std::lock_guard keying(m_keying.mutex);
-        const int fd = ptt_fd;
+        const int fd = m_connection.ptt_fd;
         if (fd >= 0 && !m_keying.shared) {
             debugLog(QStringLiteral("closePTTPort: fd:%1, Radio fd:%2").arg(fd).arg(link().radioDescriptor()));
             if (settings.wkusbKeying() && m_keying.hooks.closeWKUSB)
@@ -370,41 +390,41 @@ void MyRadioController::closePTTPort()
             debugLog(QStringLiteral("closePTTPort: [%1]").arg(settings.pttPortName));
             int closing = fd;
             link().closeKeyingPort(closing);
-            ptt_fd = -1;
+            m_connection.ptt_fd = -1;
             m_keying.openedPath.clear();
         } else if (fd >= 0) {
-            ptt_fd = -1;
+            m_connection.ptt_fd = -1;
             m_keying.shared = false;
         } else {
             debugLog(QStringLiteral("closePTTPort:port %1 not open").arg(settings.pttPortName));
         }
     }
-    enableKeyer(false, false);
+    KeyingSteps::enableKeyer(*this, false, false);
 }
 
 // ---- VOX ----
 
-bool MyRadioController::radioHasVoxSwitch() const
+bool MyRadioController::KeyingSteps::radioHasVoxSwitch(const MyRadioController &rig)
 {
-    return KeyingSettings::fromPreferences().radioKeying() && keyingModelHasVox(pollModel().radioType);
+    return KeyingSettings::fromPreferences().radioKeying() && keyingModelHasVox(rig.pollModel().radioType);
 }
 
 // Runs on the radio queue between polls; the caller waits.
-bool MyRadioController::readVoxState()
+bool MyRadioController::KeyingSteps::readVoxState(MyRadioController &rig)
 {
     bool on = false;
-    m_queues.tuneRadio->sync([this, &on] {
-        std::lock_guard poll(m_pollLock);
-        on = commands().readVox().value_or(false);
+    rig.m_queues.tuneRadio->sync([&rig = rig, &on] {
+        std::lock_guard poll(rig.m_poll.pollLock);
+        on = rig.commands().readVox().value_or(false);
     });
     return on;
 }
 
 bool MyRadioController::getVox()
 {
-    if (!radioHasVoxSwitch())
+    if (!KeyingSteps::radioHasVoxSwitch(*this))
         return false;
-    const bool on = readVoxState();
+    const bool on = KeyingSteps::readVoxState(*this);
     if (debug())
         debugLog(QStringLiteral("getVox:%1").arg(keyingYesNo(on)));
     voxStatusDisplay(on);
@@ -413,10 +433,10 @@ bool MyRadioController::getVox()
 
 void MyRadioController::setVox(bool on)
 {
-    if (!radioHasVoxSwitch())
+    if (!KeyingSteps::radioHasVoxSwitch(*this))
         return;
     m_queues.tuneRadio->sync([this, on] {
-        std::lock_guard poll(m_pollLock);
+        std::lock_guard poll(m_poll.pollLock);
         commands().writeVox(on);
     });
     if (debug())
@@ -428,7 +448,7 @@ void MyRadioController::restoreVox()
 {
     if (!KeyingSettings::fromPreferences().radioKeying())
         return;
-    const bool wanted = vox_default_state.load();
+    const bool wanted = m_connection.vox_default_state.load();
     if (getVox() == wanted)
         return;
     if (debug())

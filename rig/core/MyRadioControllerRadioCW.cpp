@@ -17,7 +17,7 @@ std::shared_ptr<RadioCWSender> MyRadioController::makeRadioCWSender()
     hooks.commands = [this]() -> RadioCommandSet & { return commands(); };
     // Whatever else is queued for the radio waits until the exchange ends.
     hooks.holdingPort = [this](const std::function<void()> &exchange) {
-        std::lock_guard lock(m_pollLock);
+        std::lock_guard lock(m_poll.pollLock);
         exchange();
     };
     hooks.radioType = [this] { return pollModel().radioType; };
@@ -28,12 +28,12 @@ std::shared_ptr<RadioCWSender> MyRadioController::makeRadioCWSender()
     hooks.setVox = [this](bool on) { setVox(on); };
     hooks.restoreVox = [this] { restoreVox(); };
     hooks.voxStatusDisplay = [this](bool on) { voxStatusDisplay(on); };
-    hooks.voxDefault = [this] { return vox_default_state.load(); };
-    hooks.setVoxDefault = [this](bool on) { vox_default_state = on; };
+    hooks.voxDefault = [this] { return m_connection.vox_default_state.load(); };
+    hooks.setVoxDefault = [this](bool on) { m_connection.vox_default_state = on; };
     hooks.showSent = [this](const QString &text) { appendStatusString(text, QColor(), true); };
     hooks.showDecoded = [this](const QString &text) {
         onMain([this, text] {
-            const QColor colour = m_radioCWLinksColor ? m_radioCWLinksColor() : QPalette().color(QPalette::Link);
+            const QColor colour = m_keyerHooks.radioCWLinksColor ? m_keyerHooks.radioCWLinksColor() : QPalette().color(QPalette::Link);
             appendStatusString(text, colour, true);
         });
     };

@@ -41,15 +41,15 @@ void MyRadioController::makeRadioSetTable()
         });
     };
     auto *model = new RadioSetTableModel(std::move(source));
-    m_radioSetTable = std::make_shared<RadioSetTableWindow>(model);
-    m_radioTableMenuItem = std::make_shared<QAction>(tr("Radio Set Table"));
-    m_radioTableMenuItem->setObjectName(QStringLiteral("radioTableMenuItem"));
-    connect(m_radioTableMenuItem.get(), &QAction::triggered, this, &MyRadioController::editRadioSettings);
+    m_scanAndSets.radioSetTable = std::make_shared<RadioSetTableWindow>(model);
+    m_scanAndSets.radioTableMenuItem = std::make_shared<QAction>(tr("Radio Set Table"));
+    m_scanAndSets.radioTableMenuItem->setObjectName(QStringLiteral("radioTableMenuItem"));
+    connect(m_scanAndSets.radioTableMenuItem.get(), &QAction::triggered, this, &MyRadioController::editRadioSettings);
     connect(m_window.get(), &RigWindow::editRadioSetClicked, this, &MyRadioController::editRadioSettings);
-    connect(m_radioSetTable.get(), &RadioSetTableWindow::rowDoubleClicked, this,
+    connect(m_scanAndSets.radioSetTable.get(), &RadioSetTableWindow::rowDoubleClicked, this,
             &MyRadioController::radioTableDoubleClickAction);
-    connect(m_radioSetTable.get(), &RadioSetTableWindow::removeClicked, this, [this](int row) {
-        RadioSetTableWindow *window = m_radioSetTable.get();
+    connect(m_scanAndSets.radioSetTable.get(), &RadioSetTableWindow::removeClicked, this, [this](int row) {
+        RadioSetTableWindow *window = m_scanAndSets.radioSetTable.get();
         if (clearRadioSet(row, [window] { return window->confirmClear(); }) == ClearSetResult::ActiveSet)
             window->showActiveSettingAlert();
     });
@@ -58,22 +58,22 @@ void MyRadioController::makeRadioSetTable()
     for (auto signal : {&RigSettingsPanel::driverChanged, &RigSettingsPanel::portTypeChanged})
         connect(panel, signal, model, &RadioSetTableModel::reload);
     connect(panel, &RigSettingsPanel::settingChanged, model, [model](const QString &) { model->reload(); });
-    setRadioSetTableWindow(m_radioSetTable.get(), m_radioTableMenuItem.get(), {});
+    setRadioSetTableWindow(m_scanAndSets.radioSetTable.get(), m_scanAndSets.radioTableMenuItem.get(), {});
 }
 
 void MyRadioController::editRadioSettings()
 {
-    RadioSetTableWindow *window = m_radioSetTable.get();
+    RadioSetTableWindow *window = m_scanAndSets.radioSetTable.get();
     if (!window->isVisible()) {
         window->show();
         window->raise();
         window->activateWindow();
-        m_radioTableMenuItem->setEnabled(false);
+        m_scanAndSets.radioTableMenuItem->setEnabled(false);
         m_window->setEditRadioSetChecked(true);
         window->forceLayout();
         window->model().reload();
     } else {
-        m_radioTableMenuItem->setEnabled(true);
+        m_scanAndSets.radioTableMenuItem->setEnabled(true);
         m_window->setEditRadioSetChecked(false);
         window->hide();
     }
@@ -82,7 +82,7 @@ void MyRadioController::editRadioSettings()
 void MyRadioController::radioTableDoubleClickAction(int row)
 {
     radioSetChangedToIndex(row);
-    m_radioSetTable->model().reload();
+    m_scanAndSets.radioSetTable->model().reload();
 }
 
 void MyRadioController::setRadioSetCustomName(int row, const QString &text)
@@ -97,7 +97,7 @@ void MyRadioController::setRadioSetCustomName(int row, const QString &text)
     if (row != _currentRadioSetIndex)
         return; // stored with the next save of the sets
     saveUIToCurrentRadioSet();
-    if (_vfo.load())
+    if (m_connection._vfo.load())
         m_window->settingsPanel()->setRigControlTitle(customName);
 }
 
@@ -119,7 +119,7 @@ MyRadioController::ClearSetResult MyRadioController::clearRadioSet(int row, cons
     m_radioSetMenu->setTitle(row, empty.settingName);
     saveUIToCurrentRadioSet();
     saveRadioPrefs();
-    m_radioSetTable->model().reload();
+    m_scanAndSets.radioSetTable->model().reload();
     return ClearSetResult::Cleared;
 }
 

@@ -99,7 +99,7 @@ void MyRadioController::radioSetChangedToIndex(int index)
         debugLog(QStringLiteral("radioSetChangedToIndex: index: %1 is out of bounds ").arg(index));
         return;
     }
-    const bool enabled = _vfo.load();
+    const bool enabled = m_connection._vfo.load();
     if (enabled)
         closeKeyerWindowIfVisible();
     const int old = _currentRadioSetIndex;
@@ -120,7 +120,7 @@ void MyRadioController::radioSetChangedToIndex(int index)
         return;
     }
     debugLog(QStringLiteral("radioSetChangedToIndex:stopping %1").arg(oldName));
-    _vfo.store(false);
+    m_connection._vfo.store(false);
     link().setRigControlOn(false);
     m_queues.openCloseRadio->async([this] {
         stopRadioDriver();

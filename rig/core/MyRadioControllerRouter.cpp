@@ -106,11 +106,11 @@ void MyRadioController::updateMKII()
     RouterChannels *channels = m_routerChannels.load();
     if (!channels || !channels->controlChannelOpen())
         return;
-    const double rxMHz = double(m_report.rxCycles) / 1.0e6;
-    const double txMHz = double(m_report.splitStatus == '1' ? m_report.txCycles : m_report.rxCycles) / 1.0e6;
+    const double rxMHz = double(m_poll.report.rxCycles) / 1.0e6;
+    const double txMHz = double(m_poll.report.splitStatus == '1' ? m_poll.report.txCycles : m_poll.report.rxCycles) / 1.0e6;
     bool first = true;
     for (const RouterBandData::Frame &frame :
-         RouterBandData::frames(m_report, yaesuBandData(rxMHz), yaesuBandData(txMHz))) {
+         RouterBandData::frames(m_poll.report, yaesuBandData(rxMHz), yaesuBandData(txMHz))) {
         if (!first)
             pause(0.003);
         first = false;

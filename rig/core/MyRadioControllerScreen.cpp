@@ -50,6 +50,19 @@ bool showsFilterHertz(const QString &model, int portType)
 
 // ---- Getters: from the last published poll ----
 
+// The screen update's steps.
+class MyRadioController::ScreenSteps {
+public:
+    static void showTransverter(MyRadioController &rig, double megahertz);
+    static bool showMode(MyRadioController &rig, const RigReport &report);
+    static bool showBand(MyRadioController &rig, double megahertz);
+    static void showVfos(MyRadioController &rig, const RigReport &report);
+    static bool showSplit(MyRadioController &rig, const RigReport &report);
+    static bool showPower(MyRadioController &rig, const RigReport &report, const PollModel &model);
+    static void showFilter(MyRadioController &rig, const RigReport &report, const PollModel &model);
+    static void sendRadioReports(MyRadioController &rig, const RigReport &report, bool changed);
+};
+
 double MyRadioController::getRxFrequency() const { return double(radioReport().rxCycles) / 1.0e6; }
 
 double MyRadioController::getTxFrequency() const
@@ -62,18 +75,18 @@ QString MyRadioController::getRxBand() const { return bandOf(getRxFrequency()); 
 
 QString MyRadioController::currentPower() const
 {
-    std::lock_guard lock(m_publishedMutex);
-    return m_powerText;
+    std::lock_guard lock(m_poll.publishedMutex);
+    return m_poll.powerText;
 }
 
 QString MyRadioController::currentSplitKhz() const
 {
     if (radioReport().splitStatus != '1')
         return QStringLiteral("0.0");
-    return QString::asprintf("%g", mSplitKHz.load());
+    return QString::asprintf("%g", m_poll.mSplitKHz.load());
 }
 
-double MyRadioController::getSplitKhz() const { return m_portOpen.load() ? mSplitKHz.load() : 0.0; }
+double MyRadioController::getSplitKhz() const { return m_connection.portOpen.load() ? m_poll.mSplitKHz.load() : 0.0; }
 
 bool MyRadioController::canTune(double megahertz) const
 {
@@ -92,11 +105,11 @@ void MyRadioController::updateScreenWithRadioReport()
     const RigReport report = radioReport();
     const double megahertz = double(report.rxCycles) / 1.0e6;
     bool changed = false;
-    if (m_entryMegahertz != megahertz) {
-        m_entryMegahertz = megahertz;
+    if (m_poll.entryMegahertz != megahertz) {
+        m_poll.entryMegahertz = megahertz;
         changed = true;
     }
-    showTransverter(megahertz);
+    ScreenSteps::showTransverter(*this, megahertz);
     const PollModel model = pollModel();
     if (model.portType == RigPreferences::TciServer)
         m_window->showTciVersion(report.tciProtocolReceived == '1'
@@ -105,75 +118,76 @@ void MyRadioController::updateScreenWithRadioReport()
                                      : QString::asprintf("default TCI v%0.1f", report.tciProtocolVersion));
     else
         m_window->showTciVersion(QString());
-    changed |= showMode(report);
-    changed |= showBand(megahertz);
+    changed |= ScreenSteps::showMode(*this, report);
+    changed |= ScreenSteps::showBand(*this, megahertz);
     changed |= showFrequency(megahertz);
-    showVfos(report);
-    if (report.txCycles != oldtxCycles) {
-        oldtxCycles = report.txCycles;
+    ScreenSteps::showVfos(*this, report);
+    if (report.txCycles != m_poll.oldtxCycles) {
+        m_poll.oldtxCycles = report.txCycles;
         changed = true;
     }
-    changed |= showSplit(report);
+    changed |= ScreenSteps::showSplit(*this, report);
     m_window->tuningPane()->showTransmitting(report.RXTX == '1');
     if (model.capabilities.mSMeterSupported)
         m_window->showSMeter(double(report.sMeter) / 180.0);
-    changed |= showPower(report, model);
-    showFilter(report, model);
-    if (_radioJustOpened.load()) {
+    changed |= ScreenSteps::showPower(*this, report, model);
+    ScreenSteps::showFilter(*this, report, model);
+    if (m_connection._radioJustOpened.load()) {
         debugLog(QStringLiteral("updateScreenWithRadioReport:radioJustOpened"));
-        _radioJustOpened = false;
+        m_connection._radioJustOpened = false;
         m_window->enableSplit(model.capabilities.mSplitSupported);
         m_window->tuningPane()->setVolumeAndSquelchSupported(model.capabilities.mVolumeAndSquelchSupported);
         m_window->tuningPane()->setSecondReceiverSupported(model.capabilities.mSecondReceiverSupported);
         changed = true;
     }
-    sendRadioReports(report, changed);
+    ScreenSteps::sendRadioReports(*this, report, changed);
 }
 
-void MyRadioController::showTransverter(double megahertz)
+void MyRadioController::ScreenSteps::showTransverter(MyRadioController &rig, double megahertz)
 {
-    const double offset = m_services.vfoLoggingOffset ? m_services.vfoLoggingOffset() : 0.0;
+    const double offset = rig.m_services.vfoLoggingOffset ? rig.m_services.vfoLoggingOffset() : 0.0;
     if (offset == 0.0) {
-        m_window->showTransverter(QString(), QString());
+        rig.m_window->showTransverter(QString(), QString());
         return;
     }
     const double logged = offset + megahertz;
-    m_window->showTransverter(QString::asprintf("Transverter: %0.6f", logged),
-                              QString::asprintf("Transverter %0.2f %0.5f %s", offset, logged, qPrintable(bandOf(logged))));
+    rig.m_window->showTransverter(
+        QString::asprintf("Transverter: %0.6f", logged),
+        QString::asprintf("Transverter %0.2f %0.5f %s", offset, logged, qPrintable(bandOf(logged))));
 }
 
-bool MyRadioController::showMode(const RigReport &report)
+bool MyRadioController::ScreenSteps::showMode(MyRadioController &rig, const RigReport &report)
 {
-    if (report.currentMode == 0 || modeFrozen.load())
+    if (report.currentMode == 0 || rig.m_poll.modeFrozen.load())
         return false;
     const int mode = int(report.currentMode);
     QString shown = RadioModeNames::modeToString(mode);
-    if (m_modeMapping->mappingEnabled() && m_modeMapping->mappingStarted())
-        shown = mappedModeForNativeIndex(mode - 1);
-    if (!m_window->showModeText(shown))
+    if (rig.m_modeMapping->mappingEnabled() && rig.m_modeMapping->mappingStarted())
+        shown = rig.mappedModeForNativeIndex(mode - 1);
+    if (!rig.m_window->showModeText(shown))
         return false;
-    if (m_services.modeHasChanged)
-        m_services.modeHasChanged(shown);
+    if (rig.m_services.modeHasChanged)
+        rig.m_services.modeHasChanged(shown);
     return true;
 }
 
-bool MyRadioController::showBand(double megahertz)
+bool MyRadioController::ScreenSteps::showBand(MyRadioController &rig, double megahertz)
 {
     const int band = bandNumberOf(megahertz);
-    if (band == _currentBandNumeric.load())
+    if (band == rig.m_poll._currentBandNumeric.load())
         return false;
-    _currentBandNumeric = band;
+    rig.m_poll._currentBandNumeric = band;
     const QString name = bandOf(megahertz);
-    m_window->showBand(name);
-    m_lastBandChange = Clock::nowMSecsSinceEpoch();
-    if (band != 0 && m_services.clusterBandFiltersFollowRadio && m_services.clusterBandFiltersFollowRadio()) {
-        std::weak_ptr<int> alive = m_lifetime;
+    rig.m_window->showBand(name);
+    rig.m_lastBandChange = Clock::nowMSecsSinceEpoch();
+    if (band != 0 && rig.m_services.clusterBandFiltersFollowRadio && rig.m_services.clusterBandFiltersFollowRadio()) {
+        std::weak_ptr<int> alive = rig.m_lifetime;
         // The spot table refilters once the rest of this update is shown.
-        DispatchQueue::main()->after(std::chrono::milliseconds(100), [this, alive, band, name] {
-            if (alive.lock() && m_services.radioBandChanged)
-                m_services.radioBandChanged(band, name);
+        DispatchQueue::main()->after(std::chrono::milliseconds(100), [&rig = rig, alive, band, name] {
+            if (alive.lock() && rig.m_services.radioBandChanged)
+                rig.m_services.radioBandChanged(band, name);
         });
-        if (debug())
+        if (rig.debug())
             debugLog(QStringLiteral("updateScreenWithRadioReport:postNotification:kQBNotificationRadioBandChange:%1")
                          .arg(name));
     }
@@ -182,7 +196,7 @@ bool MyRadioController::showBand(double megahertz)
 
 bool MyRadioController::showFrequency(double megahertz)
 {
-    if (userEditingFrequencyTextField.load())
+    if (m_poll.userEditingFrequencyTextField.load())
         return false;
     const QString text = m_megahertzFormatter.stringForMegahertz(megahertz).value_or(QString());
     // A transverter keeps its own tool tip.
@@ -195,70 +209,72 @@ bool MyRadioController::showFrequency(double megahertz)
     return true;
 }
 
-void MyRadioController::showVfos(const RigReport &report)
+void MyRadioController::ScreenSteps::showVfos(MyRadioController &rig, const RigReport &report)
 {
-    m_window->showAlternateVfo(
-        report.altCycles == 0 ? QString()
-                              : m_megahertzFormatter.stringForMegahertz(double(report.altCycles) / 1.0e6).value_or(QString()));
-    if (report.currentMode != 0 && !modeFrozen.load())
-        m_window->selectModeIndex(int(report.currentMode) - 1);
-    m_window->selectVfo(report.VFONumber - '0');
+    rig.m_window->showAlternateVfo(
+        report.altCycles == 0
+            ? QString()
+            : rig.m_megahertzFormatter.stringForMegahertz(double(report.altCycles) / 1.0e6).value_or(QString()));
+    if (report.currentMode != 0 && !rig.m_poll.modeFrozen.load())
+        rig.m_window->selectModeIndex(int(report.currentMode) - 1);
+    rig.m_window->selectVfo(report.VFONumber - '0');
 }
 
-bool MyRadioController::showSplit(const RigReport &report)
+bool MyRadioController::ScreenSteps::showSplit(MyRadioController &rig, const RigReport &report)
 {
     double kilohertz = 0.0;
     const bool on = report.splitStatus != '0' && report.splitStatus != 0;
     if (on)
         kilohertz = (double(report.txCycles) - double(report.rxCycles)) / 1000.0;
-    mSplitKHz = kilohertz;
+    rig.m_poll.mSplitKHz = kilohertz;
     const RigStatusFunctions::SplitItem item = RigStatusFunctions::splitItemFor(on, kilohertz);
-    return m_window->showSplitItem(item.index, item.otherTitle);
+    return rig.m_window->showSplitItem(item.index, item.otherTitle);
 }
 
-bool MyRadioController::showPower(const RigReport &report, const PollModel &model)
+bool MyRadioController::ScreenSteps::showPower(MyRadioController &rig, const RigReport &report, const PollModel &model)
 {
-    const TuneSettings settings = tuneSettings();
+    const TuneSettings settings = rig.tuneSettings();
     if (!model.capabilities.mReportPowerSupported || !settings.reportPower)
         return false;
-    _stationPower = RigStatusFunctions::stationPowerOf(report.power, settings.powerMultiplier);
-    const QString text = QString::number(_stationPower, 'g', 6);
-    if (!m_window->showPower(text))
+    rig.m_poll._stationPower = RigStatusFunctions::stationPowerOf(report.power, settings.powerMultiplier);
+    const QString text = QString::number(rig.m_poll._stationPower, 'g', 6);
+    if (!rig.m_window->showPower(text))
         return false;
-    std::lock_guard lock(m_publishedMutex);
-    m_powerText = text;
+    std::lock_guard lock(rig.m_poll.publishedMutex);
+    rig.m_poll.powerText = text;
     return true;
 }
 
-void MyRadioController::showFilter(const RigReport &report, const PollModel &model)
+void MyRadioController::ScreenSteps::showFilter(MyRadioController &rig, const RigReport &report, const PollModel &model)
 {
     // The Icom and Yaesu filter texts come with their families' status
     // decoding; until then their field is left alone.
     if (showsFilterHertz(model.name, model.portType))
-        m_window->showFilter(report.mFilterHz == 0 ? QString() : QString::asprintf("Filter: %d Hz.", report.mFilterHz));
+        rig.m_window->showFilter(report.mFilterHz == 0 ? QString()
+                                                       : QString::asprintf("Filter: %d Hz.", report.mFilterHz));
 }
 
-void MyRadioController::sendRadioReports(const RigReport &report, bool changed)
+void MyRadioController::ScreenSteps::sendRadioReports(MyRadioController &rig, const RigReport &report, bool changed)
 {
     const double megahertz = double(report.rxCycles) / 1.0e6;
     const QString band = bandOf(megahertz);
-    const QString power = m_window->powerText();
+    const QString power = rig.m_window->powerText();
     if (changed) {
-        if (m_services.radioReport)
-            m_services.radioReport(megahertz, band, bandPlanModeOf(megahertz), power, debug());
-        if (m_services.updateBandsDisplay)
-            m_services.updateBandsDisplay();
-        if (m_services.showRadioInEntryPanel)
-            m_services.showRadioInEntryPanel(megahertz, band, power);
+        if (rig.m_services.radioReport)
+            rig.m_services.radioReport(megahertz, band, bandPlanModeOf(megahertz), power, rig.debug());
+        if (rig.m_services.updateBandsDisplay)
+            rig.m_services.updateBandsDisplay();
+        if (rig.m_services.showRadioInEntryPanel)
+            rig.m_services.showRadioInEntryPanel(megahertz, band, power);
     }
     const qint64 now = Clock::nowMSecsSinceEpoch();
-    if (!changed && now - _last_udp_radio_report <= radioReportEveryMs)
+    if (!changed && now - rig.m_poll._last_udp_radio_report <= radioReportEveryMs)
         return;
-    _last_udp_radio_report = now;
+    rig.m_poll._last_udp_radio_report = now;
     const bool split = report.txCycles != 0 && report.splitStatus == '1';
     const double transmit = split ? double(report.txCycles) / 1.0e6 : megahertz;
-    if (m_services.udpRadioReport)
-        m_services.udpRadioReport(megahertz, transmit, band, RadioModeNames::modeToString(int(report.currentMode)),
+    if (rig.m_services.udpRadioReport)
+        rig.m_services.udpRadioReport(megahertz, transmit, band, RadioModeNames::modeToString(int(report.currentMode)),
                                   power.toDouble());
 }
 
@@ -280,13 +296,13 @@ void MyRadioController::connectRigWindowEditors()
     });
 }
 
-void MyRadioController::frequencyEditingBegan() { userEditingFrequencyTextField = true; }
+void MyRadioController::frequencyEditingBegan() { m_poll.userEditingFrequencyTextField = true; }
 
 void MyRadioController::frequencyEditingEnded()
 {
-    if (!userEditingFrequencyTextField.exchange(false))
+    if (!m_poll.userEditingFrequencyTextField.exchange(false))
         return;
-    if (m_portOpen.load()) {
+    if (m_connection.portOpen.load()) {
         frequencyDisplayTextFieldChanged(m_window->frequencyText());
         return;
     }
@@ -301,12 +317,12 @@ void MyRadioController::frequencyEditingEnded()
     m_services.manualFrequencyChange(QString::asprintf("%0.5f", typed.toDouble()), m_window->selectedModeName());
 }
 
-void MyRadioController::modeEditingBegan() { modeFrozen = true; }
+void MyRadioController::modeEditingBegan() { m_poll.modeFrozen = true; }
 
 void MyRadioController::modeEditingEnded(bool contestField)
 {
     if (!contestField)
-        modeFrozen = false;
+        m_poll.modeFrozen = false;
     if (m_services.modeHasChanged)
         m_services.modeHasChanged(m_window->modeText());
 }

@@ -22,7 +22,29 @@ constexpr double tciVersionWhenOpened = 2.0;
 // The CI-V radios log their echo option with the poll.
 bool logsIcomEcho(int radioType) { return (radioType >= 25 && radioType <= 67) || radioType == 145 || radioType == 146; }
 
+void useOtherVfoAsTransmitFrequency(RigReport &report, const RigPollModel &model)
+{
+    if (report.splitStatus != '1' || !model.capabilities.mAlternateVFOReadSupported)
+        return;
+    report.txCycles = report.altCycles;
+    report.altMHz = double(report.altCycles) / 1.0e6;
+    char digits[RigReport::textSize];
+    const int length = std::snprintf(digits, sizeof digits, "%llu", static_cast<unsigned long long>(report.altCycles));
+    RigReport::setText(report.altCyclesStr, digits, std::size_t(std::max(length, 0)));
+}
+
 } // namespace
+
+// The status poll's steps.
+class MyRadioController::StatusPollSteps {
+public:
+    static void resetReportWhileJustOpened(MyRadioController &rig, RigReport &report);
+    static DecodeResult decodeStatus(MyRadioController &rig, int radioType, RigReport &report);
+    static void echoPolledFrequency(MyRadioController &rig, const RigReport &report);
+    static void showPolledReport(MyRadioController &rig, const RigReport &report);
+    static void logPoll(const MyRadioController &rig, const RigReport &report, const PollModel &model, double elapsedMs,
+                        int bytesRead);
+};
 
 bool MyRadioController::getRadioReport(RigReport &report)
 {
@@ -33,42 +55,42 @@ bool MyRadioController::getRadioReport(RigReport &report)
         return false;
     }
     const auto started = std::chrono::steady_clock::now();
-    pollInProgress = true;
-    if (_radioJustOpened.load())
-        resetReportWhileJustOpened(report);
+    m_poll.pollInProgress = true;
+    if (m_connection._radioJustOpened.load())
+        StatusPollSteps::resetReportWhileJustOpened(*this, report);
     link().readUnsolicited();
     const PollModel model = pollModel();
-    if (decodeStatus(model.radioType, report) == DecodeResult::EndedPoll) {
-        pollInProgress = false;
+    if (StatusPollSteps::decodeStatus(*this, model.radioType, report) == DecodeResult::EndedPoll) {
+        m_poll.pollInProgress = false;
         publishReport();
         return false;
     }
     // The Elecraft radios hold the CW they decoded until it is read.
     if (RadioCWSender::readsDecodedText(model.radioType))
         checkK3Buffer();
-    pollInProgress = false;
+    m_poll.pollInProgress = false;
     const double elapsedMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
     const QString duration = QString::asprintf("%0.2f ms", elapsedMs);
     onMain([this, duration] { m_window->showPollDuration(duration); });
     if (report.reportAvailable) {
         useOtherVfoAsTransmitFrequency(report, model);
-        echoPolledFrequency(report);
+        StatusPollSteps::echoPolledFrequency(*this, report);
     }
     const int bytesRead = link().totalBytesReadInPoll();
     if (debug() && bytesRead > 0)
-        logPoll(report, model, elapsedMs, bytesRead);
+        StatusPollSteps::logPoll(*this, report, model, elapsedMs, bytesRead);
     if (report.reportAvailable)
         ++report.report_number;
     // Readers get this poll's record whole, the screen update included.
-    if (&report == &m_report)
+    if (&report == &m_poll.report)
         publishReport();
     if (report.reportAvailable)
-        showPolledReport(report);
+        StatusPollSteps::showPolledReport(*this, report);
     return report.reportAvailable;
 }
 
 // Until the radio first answers, what the last radio said must not show.
-void MyRadioController::resetReportWhileJustOpened(RigReport &report)
+void MyRadioController::StatusPollSteps::resetReportWhileJustOpened(MyRadioController &rig, RigReport &report)
 {
     report.sMeter = 0;
     report.power = 0.0;
@@ -90,84 +112,76 @@ void MyRadioController::resetReportWhileJustOpened(RigReport &report)
     report.tciProtocolVersion = tciVersionWhenOpened;
     report.tciProgramName[0] = 0;
     report.secondReceiver = '0';
-    _sunCanClear = false;
+    rig.m_connection._sunCanClear = false;
 }
 
 // The command set speaks the selected model's family; separators and types
 // past the list have no decoder, nor do families whose driver is not here.
-MyRadioController::DecodeResult MyRadioController::decodeStatus(int radioType, RigReport &report)
+MyRadioController::DecodeResult MyRadioController::StatusPollSteps::decodeStatus(MyRadioController &rig, int radioType,
+                                                                                 RigReport &report)
 {
     const std::optional<RadioModel> model = RadioModelTable::model(radioType);
-    if (!model || model->family == RadioFamily::Separator || !commands().pollsSelectedModel())
+    if (!model || model->family == RadioFamily::Separator || !rig.commands().pollsSelectedModel())
         return DecodeResult::NoAnswer;
-    if (commands().getRadioReport(report)) {
+    if (rig.commands().getRadioReport(report)) {
         report.reportAvailable = true;
         return DecodeResult::Answered;
     }
     // A reply that is not a status line ends the poll through the frame.
-    if (commands().answeredWithoutStatus())
+    if (rig.commands().answeredWithoutStatus())
         return DecodeResult::NoAnswer;
     // The Kenwood decoder ends a poll whose status query failed itself: the
     // timing of the last good poll stays on the screen.
     return model->family == RadioFamily::KenwoodAscii ? DecodeResult::EndedPoll : DecodeResult::NoAnswer;
 }
 
-void MyRadioController::useOtherVfoAsTransmitFrequency(RigReport &report, const PollModel &model) const
-{
-    if (report.splitStatus != '1' || !model.capabilities.mAlternateVFOReadSupported)
-        return;
-    report.txCycles = report.altCycles;
-    report.altMHz = double(report.altCycles) / 1.0e6;
-    char digits[RigReport::textSize];
-    const int length = std::snprintf(digits, sizeof digits, "%llu", static_cast<unsigned long long>(report.altCycles));
-    RigReport::setText(report.altCyclesStr, digits, std::size_t(std::max(length, 0)));
-}
 
 // The echo follows the frequency the radio transmits on.
-void MyRadioController::echoPolledFrequency(const RigReport &report)
+void MyRadioController::StatusPollSteps::echoPolledFrequency(MyRadioController &rig, const RigReport &report)
 {
     QString format;
     {
-        std::lock_guard lock(m_echoMutex);
-        format = m_echoFormat;
+        std::lock_guard lock(rig.m_connection.echoMutex);
+        format = rig.m_connection.echoFormat;
     }
-    if (format.isEmpty() || format == QLatin1String("Off") || !link().echoPortIsOpen())
+    if (format.isEmpty() || format == QLatin1String("Off") || !rig.link().echoPortIsOpen())
         return;
-    echoFrequency(report.splitStatus == '1' ? report.txCycles : report.rxCycles, int(report.currentMode), false);
+    rig.echoFrequency(report.splitStatus == '1' ? report.txCycles : report.rxCycles, int(report.currentMode), false);
 }
 
-void MyRadioController::showPolledReport(const RigReport &report)
+void MyRadioController::StatusPollSteps::showPolledReport(MyRadioController &rig, const RigReport &report)
 {
     const bool secondReceiverOn = report.secondReceiver == '1';
-    onMain([this, secondReceiverOn] {
-        m_window->showSecondReceiver(m_lamps.value(secondReceiverOn ? QStringLiteral("green_ball")
+    rig.onMain([&rig = rig, secondReceiverOn] {
+        rig.m_window->showSecondReceiver(rig.m_lamps.value(secondReceiverOn ? QStringLiteral("green_ball")
                                                                      : QStringLiteral("gray_ball")));
-        if (!(m_services.showingStoredQso && m_services.showingStoredQso()))
-            updateScreenWithRadioReport();
+        if (!(rig.m_services.showingStoredQso && rig.m_services.showingStoredQso()))
+            rig.updateScreenWithRadioReport();
     });
 }
 
-void MyRadioController::logPoll(const RigReport &report, const PollModel &model, double elapsedMs, int bytesRead) const
+void MyRadioController::StatusPollSteps::logPoll(const MyRadioController &rig, const RigReport &report,
+                                                 const PollModel &model, double elapsedMs, int bytesRead)
 {
     const QString via = RigPreferences::portTypeTitle(model.portType);
-    const double splitDelayMs = tuneSettings().splitDelayMs;
+    const double splitDelayMs = rig.tuneSettings().splitDelayMs;
     if (logsIcomEcho(model.radioType))
         debugLog(QString::asprintf("poll: %s via %s, elapsed:%0.2f ms, poll:%d bytesRead, echo:%s, Split Delay:%0.1f ms "
                                    "error:%0.1f %%",
                                    qPrintable(model.name), qPrintable(via), elapsedMs, bytesRead,
-                                   model.requiresIcomEcho ? "YES" : "NO", splitDelayMs, poll_error_rate.load()));
+                                   model.requiresIcomEcho ? "YES" : "NO", splitDelayMs, rig.m_poll.poll_error_rate.load()));
     else
         debugLog(QString::asprintf("poll: %s via %s, elapsed:%0.2f ms, poll:%d bytesRead, Split Delay:%0.1f ms "
                                    "error:%0.1f %%",
                                    qPrintable(model.name), qPrintable(via), elapsedMs, bytesRead, splitDelayMs,
-                                   poll_error_rate.load()));
+                                   rig.m_poll.poll_error_rate.load()));
     debugLog(QString::asprintf(" RX:%g MHz, TX:%g MHz, Mode:%s, Split:%g kHz, VFO:%c, 2ndRx:%c SMeter:%lu, tx:%c, "
                                "power:%0.1f Watts, atmf:[%d]\n.",
                                double(report.rxCycles) / 1.0e6, double(report.txCycles) / 1.0e6,
-                               qPrintable(modeToString(int(report.currentMode))), mSplitKHz.load(),
+                               qPrintable(rig.modeToString(int(report.currentMode))), rig.m_poll.mSplitKHz.load(),
                                report.VFONumber ? report.VFONumber : ' ',
                                report.secondReceiver ? report.secondReceiver : ' ', (unsigned long)report.sMeter,
-                               report.RXTX ? report.RXTX : ' ', report.power, int(tuneSettings().modeFirst)));
+                               report.RXTX ? report.RXTX : ' ', report.power, int(rig.tuneSettings().modeFirst)));
 }
 
 // What the command server and the facade ask: the record as last polled,

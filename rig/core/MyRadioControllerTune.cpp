@@ -50,6 +50,25 @@ bool isK3OrK4(const QString &model)
 
 } // namespace
 
+// The tune requests' commands and their timing on the radio queue.
+class MyRadioController::TuneCommands {
+public:
+    static void runSteps(MyRadioController &rig, std::shared_ptr<std::vector<TuneStep>> steps, std::size_t index);
+    static std::vector<TuneStep> modeAndFrequencySteps(MyRadioController &rig, std::uint64_t hertz, int mode,
+                                                       bool stampTimes);
+    static void sendHertz(MyRadioController &rig, std::uint64_t hertz);
+    static void sendMode(MyRadioController &rig, int mode);
+    static void sendSplit(MyRadioController &rig, bool on);
+    static void copyVfoAToB(MyRadioController &rig);
+    static void echoTuned(MyRadioController &rig, std::uint64_t hertz, int mode, bool frequencyChange);
+    static void stopVisualScan(MyRadioController &rig);
+    static void afterSplitDelay(MyRadioController &rig, std::function<void()> job);
+    static void afterOnRadioQueue(MyRadioController &rig, double milliseconds, std::function<void()> job);
+    static void noteTuned(MyRadioController &rig);
+    static int nativeModeFor(const MyRadioController &rig, const QString &modeName, const char *caller,
+                             double megahertz);
+};
+
 // Every job holds the controller's lock, so a port closing on the open/close
 // queue never closes it under a command.
 void MyRadioController::runOnRadioQueue(const char *caller, std::function<void()> job)
@@ -59,97 +78,101 @@ void MyRadioController::runOnRadioQueue(const char *caller, std::function<void()
     m_queues.tuneRadio->async([this, alive, job = std::move(job)] {
         if (!alive.lock())
             return;
-        std::lock_guard lock(m_pollLock);
+        std::lock_guard lock(m_poll.pollLock);
         job();
     });
 }
 
 // A follow-up goes back on the radio queue when the delay has passed, so a
 // poll due in the gap runs between the steps rather than waiting behind a sleep.
-void MyRadioController::afterSplitDelay(std::function<void()> job)
+void MyRadioController::TuneCommands::afterSplitDelay(MyRadioController &rig, std::function<void()> job)
 {
-    afterOnRadioQueue(tuneSettings().splitDelayMs, std::move(job));
+    TuneCommands::afterOnRadioQueue(rig, rig.tuneSettings().splitDelayMs, std::move(job));
 }
 
-void MyRadioController::afterOnRadioQueue(double milliseconds, std::function<void()> job)
+void MyRadioController::TuneCommands::afterOnRadioQueue(MyRadioController &rig, double milliseconds,
+                                                        std::function<void()> job)
 {
-    std::weak_ptr<int> alive = m_lifetime;
-    auto guarded = [this, alive, job = std::move(job)] {
+    std::weak_ptr<int> alive = rig.m_lifetime;
+    auto guarded = [&rig = rig, alive, job = std::move(job)] {
         if (!alive.lock())
             return;
-        std::lock_guard lock(m_pollLock);
+        std::lock_guard lock(rig.m_poll.pollLock);
         job();
     };
-    if (m_services.afterOnRadioQueue) {
-        m_services.afterOnRadioQueue(milliseconds, std::move(guarded));
+    if (rig.m_services.afterOnRadioQueue) {
+        rig.m_services.afterOnRadioQueue(milliseconds, std::move(guarded));
         return;
     }
-    m_queues.tuneRadio->after(std::chrono::microseconds(qint64(milliseconds * 1000.0)), std::move(guarded));
+    rig.m_queues.tuneRadio->after(std::chrono::microseconds(qint64(milliseconds * 1000.0)), std::move(guarded));
 }
 
-void MyRadioController::runSteps(std::shared_ptr<std::vector<TuneStep>> steps, std::size_t index)
+void MyRadioController::TuneCommands::runSteps(MyRadioController &rig, std::shared_ptr<std::vector<TuneStep>> steps,
+                                               std::size_t index)
 {
     while (index < steps->size()) {
         // A port closed in the gap takes the rest of the tune with it.
-        if (!m_portOpen.load())
+        if (!rig.m_connection.portOpen.load())
             return;
         (*steps)[index].send();
         ++index;
         if (index < steps->size() && (*steps)[index].waitBefore) {
-            afterSplitDelay([this, steps, index] { runSteps(steps, index); });
+            TuneCommands::afterSplitDelay(rig,
+                                          [&rig = rig, steps, index] { TuneCommands::runSteps(rig, steps, index); });
             return;
         }
     }
 }
 
-void MyRadioController::noteTuned()
+void MyRadioController::TuneCommands::noteTuned(MyRadioController &rig)
 {
     const qint64 now = Clock::nowMSecsSinceEpoch();
-    m_radioLastTuned = now;
-    m_lastFrequencyChange = now;
+    rig.m_radioLastTuned = now;
+    rig.m_lastFrequencyChange = now;
 }
 
 // The frame of every frequency change: refused on a closed port and below
 // 3 kHz; the report, the window and the echo take the new frequency before
 // the radio does, so a poll in between shows what was asked.
-void MyRadioController::sendHertz(std::uint64_t hertz)
+void MyRadioController::TuneCommands::sendHertz(MyRadioController &rig, std::uint64_t hertz)
 {
-    if (!portIsOpen()) {
-        debugLog(QString::asprintf("RadioController:setFrequency:[%llu] Hz Radio is NOT Open", (unsigned long long)hertz));
+    if (!rig.portIsOpen()) {
+        debugLog(
+            QString::asprintf("RadioController:setFrequency:[%llu] Hz Radio is NOT Open", (unsigned long long)hertz));
         return;
     }
     if (hertz < lowestHertzSent) {
-        if (debug())
+        if (rig.debug())
             debugLog(QString::asprintf("setFrequency:[%llu] Hz is below cut-off", (unsigned long long)hertz));
         return;
     }
-    m_lastFrequencyChange = Clock::nowMSecsSinceEpoch();
+    rig.m_lastFrequencyChange = Clock::nowMSecsSinceEpoch();
     const double megahertz = double(hertz) / 1.0e6;
-    onMain([this, megahertz] { showFrequency(megahertz); });
-    echoTuned(hertz, int(m_report.currentMode), true);
-    if (debug())
+    rig.onMain([&rig = rig, megahertz] { rig.showFrequency(megahertz); });
+    TuneCommands::echoTuned(rig, hertz, int(rig.m_poll.report.currentMode), true);
+    if (rig.debug())
         debugLog(QString::asprintf("RadioController:setFrequency:[%llu] Hz", (unsigned long long)hertz));
-    m_report.setRxCycles(hertz);
-    waitForPollToFinish();
-    link().readUnsolicited();
-    commands().setHertz(hertz);
-    link().readUnsolicited();
+    rig.m_poll.report.setRxCycles(hertz);
+    rig.waitForPollToFinish();
+    rig.link().readUnsolicited();
+    rig.commands().setHertz(hertz);
+    rig.link().readUnsolicited();
 }
 
-void MyRadioController::sendMode(int mode)
+void MyRadioController::TuneCommands::sendMode(MyRadioController &rig, int mode)
 {
-    if (!portIsOpen()) {
+    if (!rig.portIsOpen()) {
         debugLog(QString::asprintf("RadioController:setModeNumeric:[%d] Radio is NOT Open", mode));
         return;
     }
-    if (debug())
+    if (rig.debug())
         debugLog(QString::asprintf("RadioController:setModeNumeric:[%d] [%s]", mode,
                                    qPrintable(RadioModeNames::modeToString(mode))));
-    m_report.currentMode = std::uint32_t(mode);
-    waitForPollToFinish();
-    link().readUnsolicited();
-    commands().setModeNumeric(mode);
-    link().readUnsolicited();
+    rig.m_poll.report.currentMode = std::uint32_t(mode);
+    rig.waitForPollToFinish();
+    rig.link().readUnsolicited();
+    rig.commands().setModeNumeric(mode);
+    rig.link().readUnsolicited();
 }
 
 // The frame of a VFO choice: nothing while transmitting; a model that cannot
@@ -165,12 +188,12 @@ void MyRadioController::sendVFO(char vfo)
         debugLog(QString::asprintf("setVFO:%c", vfo));
     waitForPollToFinish();
     link().readUnsolicited();
-    if (m_report.RXTX == '1')
+    if (m_poll.report.RXTX == '1')
         return;
-    m_report.VFONumber = vfo;
+    m_poll.report.VFONumber = vfo;
     const PollModel model = pollModel();
     if (!model.capabilities.mAlternateVFOReadSupported)
-        m_report.altCycles = m_report.rxCycles;
+        m_poll.report.altCycles = m_poll.report.rxCycles;
     if (!model.capabilities.mCanSetActiveReceiveVFO || model.radioType > RadioModelTable::itemCount - 1)
         return;
     commands().setVFO(vfo);
@@ -178,56 +201,59 @@ void MyRadioController::sendVFO(char vfo)
 
 // Split on or off with the poll held off, so no status read lands between
 // the split flag and the radio's answer to it.
-void MyRadioController::sendSplit(bool on)
+void MyRadioController::TuneCommands::sendSplit(MyRadioController &rig, bool on)
 {
-    if (!portIsOpen())
+    if (!rig.portIsOpen())
         return;
-    link().readUnsolicited();
-    setPollingDisabled(true);
-    m_report.splitStatus = on ? '1' : '0';
-    commands().setSplit(on);
-    setPollingDisabled(false);
+    rig.link().readUnsolicited();
+    rig.setPollingDisabled(true);
+    rig.m_poll.report.splitStatus = on ? '1' : '0';
+    rig.commands().setSplit(on);
+    rig.setPollingDisabled(false);
 }
 
 // Only the families that have a VFO copy answer it; the others send nothing.
-void MyRadioController::copyVfoAToB()
+void MyRadioController::TuneCommands::copyVfoAToB(MyRadioController &rig)
 {
-    if (!portIsOpen())
+    if (!rig.portIsOpen())
         return;
-    commands().setVFOBwithVFOA();
-    link().readUnsolicited();
+    rig.commands().setVFOBwithVFOA();
+    rig.link().readUnsolicited();
 }
 
-void MyRadioController::echoTuned(std::uint64_t hertz, int mode, bool frequencyChange)
+void MyRadioController::TuneCommands::echoTuned(MyRadioController &rig, std::uint64_t hertz, int mode,
+                                                bool frequencyChange)
 {
     QString format;
     {
-        std::lock_guard lock(m_echoMutex);
-        format = m_echoFormat;
+        std::lock_guard lock(rig.m_connection.echoMutex);
+        format = rig.m_connection.echoFormat;
     }
-    if (format.isEmpty() || format == QLatin1String("Off") || !link().echoPortIsOpen())
+    if (format.isEmpty() || format == QLatin1String("Off") || !rig.link().echoPortIsOpen())
         return;
-    echoFrequency(hertz, mode, frequencyChange);
+    rig.echoFrequency(hertz, mode, frequencyChange);
 }
 
 MyRadioController::PollModel MyRadioController::pollModel() const
 {
-    std::lock_guard lock(m_pollTimerMutex);
-    return m_pollModel;
+    std::lock_guard lock(m_poll.pollTimerMutex);
+    return m_poll.pollModel;
 }
 
 // Steps of a frequency and mode change in the operator's order, the second
 // after the split delay.
-std::vector<MyRadioController::TuneStep> MyRadioController::modeAndFrequencySteps(std::uint64_t hertz, int mode,
-                                                                                  bool stampTimes)
+std::vector<MyRadioController::TuneStep> MyRadioController::TuneCommands::modeAndFrequencySteps(MyRadioController &rig,
+                                                                                                std::uint64_t hertz,
+                                                                                                int mode,
+                                                                                                bool stampTimes)
 {
-    auto frequency = [this, hertz, stampTimes] {
-        sendHertz(hertz);
+    auto frequency = [&rig = rig, hertz, stampTimes] {
+        TuneCommands::sendHertz(rig, hertz);
         if (stampTimes)
-            noteTuned();
+            TuneCommands::noteTuned(rig);
     };
-    auto setMode = [this, mode] { sendMode(mode); };
-    if (tuneSettings().modeFirst)
+    auto setMode = [&rig = rig, mode] { TuneCommands::sendMode(rig, mode); };
+    if (rig.tuneSettings().modeFirst)
         return {{false, setMode}, {true, frequency}};
     return {{false, frequency}, {true, setMode}};
 }
@@ -240,50 +266,50 @@ void MyRadioController::setFrequencyAndMode(double megahertz, int nativeMode)
 void MyRadioController::setFrequencyAndMode(double megahertz, int nativeMode, std::function<void()> then)
 {
     const std::optional<std::uint64_t> hertz = hertzOf(megahertz);
-    if (!m_portOpen.load() || !hertz || !commands().canTune(megahertz))
+    if (!m_connection.portOpen.load() || !hertz || !commands().canTune(megahertz))
         return;
-    const bool bandChanges = bandNumber(double(m_report.rxCycles) / 1.0e6) != bandNumber(megahertz);
+    const bool bandChanges = bandNumber(double(m_poll.report.rxCycles) / 1.0e6) != bandNumber(megahertz);
     auto steps = std::make_shared<std::vector<TuneStep>>();
     const bool modeFirst = tuneSettings().modeFirst;
     if (modeFirst) {
-        steps->push_back({false, [this, nativeMode] { sendMode(nativeMode); }});
+        steps->push_back({false, [this, nativeMode] { TuneCommands::sendMode(*this, nativeMode); }});
         steps->push_back({true, [this, hertz] {
-                              sendHertz(*hertz);
-                              noteTuned();
+                              TuneCommands::sendHertz(*this, *hertz);
+                              TuneCommands::noteTuned(*this);
                           }});
         // Some radios take the band's last mode with the new band.
         if (bandChanges)
-            steps->push_back({true, [this, nativeMode] { sendMode(nativeMode); }});
+            steps->push_back({true, [this, nativeMode] { TuneCommands::sendMode(*this, nativeMode); }});
     } else {
         steps->push_back({false, [this, hertz] {
-                              sendHertz(*hertz);
-                              noteTuned();
+                              TuneCommands::sendHertz(*this, *hertz);
+                              TuneCommands::noteTuned(*this);
                           }});
-        steps->push_back({true, [this, nativeMode] { sendMode(nativeMode); }});
+        steps->push_back({true, [this, nativeMode] { TuneCommands::sendMode(*this, nativeMode); }});
         // Some radios leave the frequency behind when the mode changes band memory.
         if (bandChanges)
             steps->push_back({true, [this, hertz] {
-                                  sendHertz(*hertz);
-                                  noteTuned();
+                                  TuneCommands::sendHertz(*this, *hertz);
+                                  TuneCommands::noteTuned(*this);
                               }});
     }
     if (then)
         steps->push_back({false, std::move(then)});
-    runSteps(steps, 0);
+    TuneCommands::runSteps(*this, steps, 0);
 }
 
 void MyRadioController::radioModeDelay() const { pause(tuneSettings().splitDelayMs / 1000.0); }
 
 void MyRadioController::setSplitkHz(double kilohertz)
 {
-    if (!m_portOpen.load() || !std::isfinite(kilohertz))
+    if (!m_connection.portOpen.load() || !std::isfinite(kilohertz))
         return;
     const PollModel model = pollModel();
     setPollingDisabled(true);
-    mSplitKHz = kilohertz;
-    if (commands().setSplitkHz(kilohertz, m_report.rxCycles, int(m_report.currentMode))) {
+    m_poll.mSplitKHz = kilohertz;
+    if (commands().setSplitkHz(kilohertz, m_poll.report.rxCycles, int(m_poll.report.currentMode))) {
         if (kilohertz == 0.0)
-            m_report.txCycles = 0;
+            m_poll.report.txCycles = 0;
         setPollingDisabled(false);
         return;
     }
@@ -297,31 +323,31 @@ void MyRadioController::setSplitkHz(double kilohertz)
     const bool secondReceiver = isK3OrK4(model.name) && tuneSettings().k3SecondReceiverFollowsSplit;
     if (kilohertz == 0.0) {
         add(waitNext, [this, secondReceiver] {
-            m_report.txCycles = 0;
+            m_poll.report.txCycles = 0;
             if (secondReceiver)
                 commands().sendRaw("SB0;");
-            sendSplit(false);
+            TuneCommands::sendSplit(*this, false);
             setPollingDisabled(false);
         });
-        runSteps(steps, 0);
+        TuneCommands::runSteps(*this, steps, 0);
         return;
     }
     add(waitNext, [this, secondReceiver, model] {
         if (secondReceiver) {
             commands().sendRaw("LN0;SB1;");
-            sendSplit(false);
+            TuneCommands::sendSplit(*this, false);
         } else if (isK3OrK4(model.name)) {
-            sendSplit(true);
+            TuneCommands::sendSplit(*this, true);
         }
     });
-    const std::uint64_t receive = m_report.rxCycles;
+    const std::uint64_t receive = m_poll.report.rxCycles;
     const std::int64_t offset = hertzOffsetOf(kilohertz / 1000.0).value_or(0);
     const std::uint64_t transmit = std::uint64_t(std::int64_t(receive) + offset);
     if (debug())
         debugLog(QString::asprintf("setSplitkHz:rxCycles:[%lld] txCycles:[%lld]", (long long)receive,
                                    (long long)transmit));
-    const char vfo = m_report.VFONumber == '1' ? '1' : '0';
-    const int mode = int(m_report.currentMode);
+    const char vfo = m_poll.report.VFONumber == '1' ? '1' : '0';
+    const int mode = int(m_poll.report.currentMode);
     const bool modeFirst = tuneSettings().modeFirst;
     const bool chooseVfo = model.capabilities.mCanSetActiveReceiveVFO;
     const bool splitVfoMode = model.capabilities.mCanSetSplitVFOMode;
@@ -329,64 +355,65 @@ void MyRadioController::setSplitkHz(double kilohertz)
     if (modeFirst) {
         add(chooseVfo, [this, splitVfoMode, mode] {
             if (splitVfoMode && mode > 0)
-                sendMode(mode);
+                TuneCommands::sendMode(*this, mode);
             else
-                copyVfoAToB();
+                TuneCommands::copyVfoAToB(*this);
         });
-        add(true, [this, transmit] { sendHertz(transmit); });
+        add(true, [this, transmit] { TuneCommands::sendHertz(*this, transmit); });
     } else {
-        add(chooseVfo, [this, transmit] { sendHertz(transmit); });
+        add(chooseVfo, [this, transmit] { TuneCommands::sendHertz(*this, transmit); });
         if (splitVfoMode) {
             add(true, [this, mode] {
                 if (mode > 0)
-                    sendMode(mode);
+                    TuneCommands::sendMode(*this, mode);
             });
         } else {
-            add(true, [this] { copyVfoAToB(); });
-            add(true, [this, transmit] { sendHertz(transmit); });
+            add(true, [this] { TuneCommands::copyVfoAToB(*this); });
+            add(true, [this, transmit] { TuneCommands::sendHertz(*this, transmit); });
         }
     }
     add(true, [this, vfo] { sendVFO(vfo); });
     auto restoreMode = [this, mode] {
         if (mode > 0)
-            sendMode(mode);
+            TuneCommands::sendMode(*this, mode);
     };
-    auto restoreFrequency = [this, receive] { sendHertz(receive); };
+    auto restoreFrequency = [this, receive] { TuneCommands::sendHertz(*this, receive); };
     add(chooseVfo, modeFirst ? std::function<void()>(restoreMode) : std::function<void()>(restoreFrequency));
     add(true, modeFirst ? std::function<void()>(restoreFrequency) : std::function<void()>(restoreMode));
     add(true, [this, transmit] {
-        sendSplit(true);
-        m_report.txCycles = transmit;
+        TuneCommands::sendSplit(*this, true);
+        m_poll.report.txCycles = transmit;
         setPollingDisabled(false);
     });
-    runSteps(steps, 0);
+    TuneCommands::runSteps(*this, steps, 0);
 }
 
-int MyRadioController::nativeModeFor(const QString &modeName, const char *caller, double megahertz) const
+int MyRadioController::TuneCommands::nativeModeFor(const MyRadioController &rig, const QString &modeName,
+                                                   const char *caller, double megahertz)
 {
-    const int number = modeStringToNum(modeName);
-    if (radioHasMode(number)) {
-        if (debug())
+    const int number = rig.modeStringToNum(modeName);
+    if (rig.radioHasMode(number)) {
+        if (rig.debug())
             debugLog(QString::asprintf("%s:%10.6f andMode:[%d %s]", caller, megahertz, number, qPrintable(modeName)));
         return number;
     }
-    const int mapped = nativeRadioModeForMappedMode(modeName);
-    if (debug())
+    const int mapped = rig.nativeRadioModeForMappedMode(modeName);
+    if (rig.debug())
         debugLog(QString::asprintf("%s:%10.6f andMode:[%d %s] mapped to:[%d %s]", caller, megahertz, number,
                                    qPrintable(modeName), mapped, qPrintable(RadioModeNames::modeToString(mapped))));
     return mapped > 0 ? mapped : number;
 }
 
-void MyRadioController::stopVisualScan()
+void MyRadioController::TuneCommands::stopVisualScan(MyRadioController &rig)
 {
-    onMain([this] { m_window->stopVisualScan(); });
+    rig.onMain([&rig = rig] { rig.m_window->stopVisualScan(); });
 }
 
 void MyRadioController::queueTuneWithSpot(const std::shared_ptr<DXSpotObject> &spot)
 {
     if (!spot)
         return;
-    stopVisualScan();
+    TuneCommands::stopVisualScan(*this);
     const double megahertz = spot->megahertz;
     const double qsx = spot->qsx_megahertz;
     runOnRadioQueue("queueTuneWithSpot", [this, megahertz, qsx] {
@@ -399,7 +426,7 @@ void MyRadioController::queueTuneWithSpot(const std::shared_ptr<DXSpotObject> &s
             if (sinceTune < 500.0)
                 debugLog(QString::asprintf("queueTuneWithSpot:%10.6f tune_interval:%05.1f ms", megahertz, sinceTune));
         }
-        const int mode = nativeModeFor(modeName, "queueTuneWithSpot", megahertz);
+        const int mode = TuneCommands::nativeModeFor(*this, modeName, "queueTuneWithSpot", megahertz);
         std::function<void()> split;
         if (qsx > 0.0 && followQsx)
             split = [this, qsx, megahertz] { setSplitkHz((qsx - megahertz) * 1000.0); };
@@ -409,15 +436,17 @@ void MyRadioController::queueTuneWithSpot(const std::shared_ptr<DXSpotObject> &s
 
 void MyRadioController::queueTuneWithFrequency(double megahertz)
 {
-    stopVisualScan();
+    TuneCommands::stopVisualScan(*this);
     runOnRadioQueue("queueTuneWithFrequency", [this, megahertz] {
         const std::optional<std::uint64_t> hertz = hertzOf(megahertz);
-        if (!m_portOpen.load() || !hertz || !commands().canTune(megahertz))
+        if (!m_connection.portOpen.load() || !hertz || !commands().canTune(megahertz))
             return;
-        if (mSplitKHz.load() != 0.0)
+        if (m_poll.mSplitKHz.load() != 0.0)
             setSplitkHz(0.0);
         const int mode = modeStringToNum(bandPlanMode(megahertz));
-        runSteps(std::make_shared<std::vector<TuneStep>>(modeAndFrequencySteps(*hertz, mode, true)), 0);
+        TuneCommands::runSteps(
+            *this,
+            std::make_shared<std::vector<TuneStep>>(TuneCommands::modeAndFrequencySteps(*this, *hertz, mode, true)), 0);
     });
 }
 
@@ -430,11 +459,14 @@ void MyRadioController::queueFrequencyAndModeString(double megahertz, const QStr
         return;
     }
     runOnRadioQueue("queueFrequencyAndModeString", [this, megahertz, modeName, hertz] {
-        if (!m_portOpen.load() || !commands().canTune(megahertz))
+        if (!m_connection.portOpen.load() || !commands().canTune(megahertz))
             return;
-        const int mode = nativeModeFor(modeName, "queueFrequency", megahertz);
+        const int mode = TuneCommands::nativeModeFor(*this, modeName, "queueFrequency", megahertz);
         setSplitkHz(0.0);
-        runSteps(std::make_shared<std::vector<TuneStep>>(modeAndFrequencySteps(*hertz, mode, false)), 0);
+        TuneCommands::runSteps(
+            *this,
+            std::make_shared<std::vector<TuneStep>>(TuneCommands::modeAndFrequencySteps(*this, *hertz, mode, false)),
+            0);
     });
 }
 
@@ -449,9 +481,10 @@ void MyRadioController::queueSplitkHz(double kilohertz)
 
 void MyRadioController::setTxFrequencyMHzQueued(double megahertz)
 {
-    if (!m_portOpen.load() || !hertzOf(megahertz))
+    if (!m_connection.portOpen.load() || !hertzOf(megahertz))
         return;
-    afterSplitDelay([this, megahertz] { setSplitkHz((megahertz - double(m_report.rxCycles) / 1.0e6) * 1000.0); });
+    TuneCommands::afterSplitDelay(
+        *this, [this, megahertz] { setSplitkHz((megahertz - double(m_poll.report.rxCycles) / 1.0e6) * 1000.0); });
 }
 
 void MyRadioController::setModeWithString(const QString &modeName)
@@ -472,60 +505,60 @@ void MyRadioController::setModeWithStringQueued(const QString &modeName)
 // windows frozen: it warns and queues instead.
 void MyRadioController::setModeNumeric(int mode)
 {
-    if (!m_portOpen.load() || mode < 1 || mode > RadioModeNames::count)
+    if (!m_connection.portOpen.load() || mode < 1 || mode > RadioModeNames::count)
         return;
     if (DispatchQueue::isMainThread()) {
         debugLog(QStringLiteral("setModeNumeric:called on the main thread, queued"));
         setModeNumericQueued(mode);
         return;
     }
-    std::lock_guard lock(m_pollLock);
-    sendMode(mode);
+    std::lock_guard lock(m_poll.pollLock);
+    TuneCommands::sendMode(*this, mode);
 }
 
 void MyRadioController::setModeNumericQueued(int mode)
 {
-    if (!m_portOpen.load() || mode < 1 || mode > RadioModeNames::count)
+    if (!m_connection.portOpen.load() || mode < 1 || mode > RadioModeNames::count)
         return;
-    runOnRadioQueue("setModeNumericQueued", [this, mode] { sendMode(mode); });
+    runOnRadioQueue("setModeNumericQueued", [this, mode] { TuneCommands::sendMode(*this, mode); });
 }
 
 void MyRadioController::setHertz(quint64 hertz)
 {
-    if (!m_portOpen.load() || hertz == 0)
+    if (!m_connection.portOpen.load() || hertz == 0)
         return;
     if (DispatchQueue::isMainThread()) {
         debugLog(QStringLiteral("setHertz:called on the main thread, queued"));
         setHertzQueued(hertz);
         return;
     }
-    std::lock_guard lock(m_pollLock);
-    sendHertz(hertz);
-    noteTuned();
+    std::lock_guard lock(m_poll.pollLock);
+    TuneCommands::sendHertz(*this, hertz);
+    TuneCommands::noteTuned(*this);
 }
 
 void MyRadioController::setHertzQueued(quint64 hertz)
 {
-    if (!m_portOpen.load() || hertz == 0)
+    if (!m_connection.portOpen.load() || hertz == 0)
         return;
     runOnRadioQueue("setHertzQueued", [this, hertz] {
         if (!commands().canTune(double(hertz) / 1.0e6))
             return;
-        sendHertz(hertz);
-        noteTuned();
+        TuneCommands::sendHertz(*this, hertz);
+        TuneCommands::noteTuned(*this);
     });
 }
 
 void MyRadioController::radioBump(qint64 hertz)
 {
-    if (!m_portOpen.load())
+    if (!m_connection.portOpen.load())
         return;
     runOnRadioQueue("radioBump", [this, hertz] {
-        const qint64 target = qint64(m_report.rxCycles) + hertz;
+        const qint64 target = qint64(m_poll.report.rxCycles) + hertz;
         if (target <= 0 || !commands().canTune(double(target) / 1.0e6))
             return;
-        sendHertz(quint64(target));
-        noteTuned();
+        TuneCommands::sendHertz(*this, quint64(target));
+        TuneCommands::noteTuned(*this);
     });
 }
 
@@ -565,7 +598,7 @@ void MyRadioController::queueSetTimeOnMinute(bool local)
     const double seconds = double(now.msecsTo(nextMinute)) / 1000.0;
     if (debug())
         debugLog(QString::asprintf("queueSetTimeOnMinute:setTime in %0.3f seconds", seconds));
-    afterOnRadioQueue(std::max(0.0, seconds * 1000.0 - clockLeadMs), [this, local] {
+    TuneCommands::afterOnRadioQueue(*this, std::max(0.0, seconds * 1000.0 - clockLeadMs), [this, local] {
         if (!portIsOpen())
             return;
         waitForPollToFinish();

@@ -53,6 +53,11 @@ void MyRadioController::connectTuningControls()
     enableRadioControls(portIsOpen());
 }
 
+void MyRadioController::setTuningTimer(std::function<void(double seconds, std::function<void()> job)> timer)
+{
+    m_tuning.tuningTimer = std::move(timer);
+}
+
 void MyRadioController::afterTuningDelay(double seconds, std::function<void()> job)
 {
     std::weak_ptr<int> alive = m_lifetime;
@@ -60,8 +65,8 @@ void MyRadioController::afterTuningDelay(double seconds, std::function<void()> j
         if (alive.lock())
             job();
     };
-    if (m_tuningTimer) {
-        m_tuningTimer(seconds, std::move(guarded));
+    if (m_tuning.tuningTimer) {
+        m_tuning.tuningTimer(seconds, std::move(guarded));
         return;
     }
     DispatchQueue::main()->after(std::chrono::microseconds(qint64(seconds * 1.0e6)), std::move(guarded));
@@ -111,7 +116,7 @@ void MyRadioController::frequencySliderChanged(FrequencySliderGesture::Input inp
     // The poll would overwrite the frequency the gesture counts from.
     setPollingDisabled(true);
     const double step = RigStatusFunctions::frequencyStepForModifiers(modifiers);
-    const FrequencySliderGesture::Outcome outcome = m_sliderGesture.handle(
+    const FrequencySliderGesture::Outcome outcome = m_tuning.sliderGesture.handle(
         input, radioReport().rxCycles, value, step, portIsOpen(), Clock::nowMSecsSinceEpoch());
     if (input == FrequencySliderGesture::Input::Other)
         debugLog(QStringLiteral("frequencySliderChanged:unknown event.type:%1").arg(int(input)));
@@ -123,7 +128,7 @@ void MyRadioController::frequencySliderChanged(FrequencySliderGesture::Input inp
         return;
     const quint64 ticket = outcome.endTicket;
     afterTuningDelay(*outcome.endAfterSeconds, [this, ticket] {
-        if (m_sliderGesture.isCurrentEnd(ticket))
+        if (m_tuning.sliderGesture.isCurrentEnd(ticket))
             sliderDoneMoving();
     });
 }
@@ -195,12 +200,12 @@ void MyRadioController::toggleMOX()
     if (debug())
         debugLog(QString::asprintf("toggleMOX:timeout after %d seconds", timeout));
     // A time-out left from an earlier MOX would cut this one short.
-    const quint64 ticket = ++m_moxTicket;
+    const quint64 ticket = ++m_tuning.moxTicket;
     setPTT(QStringLiteral("ON"));
     if (timeout <= 0)
         return;
     afterTuningDelay(double(timeout), [this, ticket] {
-        if (ticket == m_moxTicket && radioReport().RXTX == '1')
+        if (ticket == m_tuning.moxTicket && radioReport().RXTX == '1')
             setPTT(QStringLiteral("OFF"));
     });
 }

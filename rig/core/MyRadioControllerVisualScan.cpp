@@ -29,9 +29,9 @@ int scanBandOf(double megahertz)
 
 void MyRadioController::connectVisualScanAndRadioSetTable()
 {
-    m_visualScan = std::make_shared<VisualScanJob>(m_queues.visualScanRadio);
-    m_scaleVisualScan = Preferences().boolValue(scaledKey, false);
-    connect(m_window.get(), &RigWindow::visualScanToggled, this, [this](bool on) { m_visualScan->setButtonOn(on); });
+    m_scanAndSets.visualScan = std::make_shared<VisualScanJob>(m_queues.visualScanRadio);
+    m_scanAndSets.scaleVisualScan = Preferences().boolValue(scaledKey, false);
+    connect(m_window.get(), &RigWindow::visualScanToggled, this, [this](bool on) { m_scanAndSets.visualScan->setButtonOn(on); });
     connect(m_window.get(), &RigWindow::visualScanClicked, this, &MyRadioController::visualScanButtonPressed);
     connect(m_window.get(), &RigWindow::visualScanItemChosen, this,
             &MyRadioController::visualScanContextualMenuSelection);
@@ -41,28 +41,28 @@ void MyRadioController::connectVisualScanAndRadioSetTable()
 
 QList<SignalStrengthReading> MyRadioController::visualScanArray() const
 {
-    return m_visualScan ? m_visualScan->readings().readings() : QList<SignalStrengthReading>();
+    return m_scanAndSets.visualScan ? m_scanAndSets.visualScan->readings().readings() : QList<SignalStrengthReading>();
 }
 
-qint64 MyRadioController::stepCycles() const { return m_visualScan ? m_visualScan->readings().stepCycles.load() : 0; }
+qint64 MyRadioController::stepCycles() const { return m_scanAndSets.visualScan ? m_scanAndSets.visualScan->readings().stepCycles.load() : 0; }
 
 quint64 MyRadioController::sweepCycles() const
 {
-    return m_visualScan ? m_visualScan->readings().sweepCycles.load() : 0;
+    return m_scanAndSets.visualScan ? m_scanAndSets.visualScan->readings().sweepCycles.load() : 0;
 }
 
 qint64 MyRadioController::vfoCenterScanCycles() const
 {
-    return m_visualScan ? m_visualScan->readings().vfoCenterScanCycles.load() : 0;
+    return m_scanAndSets.visualScan ? m_scanAndSets.visualScan->readings().vfoCenterScanCycles.load() : 0;
 }
 
 void MyRadioController::emptyVisualScanReadings()
 {
-    if (m_visualScan)
-        m_visualScan->readings().clear();
+    if (m_scanAndSets.visualScan)
+        m_scanAndSets.visualScan->readings().clear();
 }
 
-bool MyRadioController::visualScanRunning() const { return m_visualScan && m_visualScan->running(); }
+bool MyRadioController::visualScanRunning() const { return m_scanAndSets.visualScan && m_scanAndSets.visualScan->running(); }
 
 void MyRadioController::visualScanRedraw()
 {
@@ -76,7 +76,7 @@ void MyRadioController::visualScanRedraw()
 // sweep under way ends as if the operator had switched it off.
 void MyRadioController::setCanDoVisualScan(bool can)
 {
-    mCanDoVisualScan.store(can);
+    m_scanAndSets.mCanDoVisualScan.store(can);
     onMain([this, can] {
         m_window->showVisualScanButton(can);
         if (!can && m_window->visualScanChecked()) {
@@ -91,7 +91,7 @@ void MyRadioController::visualScanButtonPressed()
     const bool on = m_window->visualScanChecked();
     if (debug())
         debugLog(QStringLiteral("visualScanButtonPressed:[%1]").arg(int(on)));
-    if (!mCanDoVisualScan.load()) {
+    if (!m_scanAndSets.mCanDoVisualScan.load()) {
         if (m_services.beep)
             m_services.beep();
         debugLog(QStringLiteral("visualScanButtonPressed:Can't Do Visual Scan"));
@@ -102,9 +102,9 @@ void MyRadioController::visualScanButtonPressed()
         // stay a while, unless a new sweep has begun meanwhile.
         QPointer<MyRadioController> self(this);
         DispatchQueue::main()->after(keepReadingsAfterStop, [self] {
-            if (!self || self->m_visualScan->buttonOn())
+            if (!self || self->m_scanAndSets.visualScan->buttonOn())
                 return;
-            self->m_visualScan->readings().clear();
+            self->m_scanAndSets.visualScan->readings().clear();
             self->visualScanRedraw();
         });
         return;
@@ -117,7 +117,7 @@ void MyRadioController::visualScanButtonPressed()
 
 void MyRadioController::kenwoodTS590VisualScan(qint64 centreCycles)
 {
-    m_scaleVisualScan = Preferences().boolValue(scaledKey, false);
+    m_scanAndSets.scaleVisualScan = Preferences().boolValue(scaledKey, false);
     VisualScanSweep::Hooks hooks;
     hooks.redraw = [this] { visualScanRedraw(); };
     hooks.pollingDisabled = [this] { return pollingDisabled(); };
@@ -126,27 +126,27 @@ void MyRadioController::kenwoodTS590VisualScan(qint64 centreCycles)
     hooks.bandOf = scanBandOf;
     hooks.debug = [this] { return debug(); };
     hooks.seconds = [] { return Clock::nowSecondsSinceEpoch(); };
-    m_visualScan->start(m_visualScanPort.load(), centreCycles, getRxFrequency(), std::move(hooks));
+    m_scanAndSets.visualScan->start(m_scanAndSets.visualScanPort.load(), centreCycles, getRxFrequency(), std::move(hooks));
 }
 
 int MyRadioController::scanSpanForBand(int band)
 {
-    m_scaleVisualScan = Preferences().boolValue(scaledKey, false);
+    m_scanAndSets.scaleVisualScan = Preferences().boolValue(scaledKey, false);
     return VisualScanSpans::scanSpanForBand(band);
 }
 
 qint64 MyRadioController::cyclesForSpan(qint64 span)
 {
     const VisualScanSpans::Width width = VisualScanSpans::widthOfSpan(span);
-    m_visualScan->readings().stepCycles = width.stepCycles;
+    m_scanAndSets.visualScan->readings().stepCycles = width.stepCycles;
     return width.sweepCycles;
 }
 
 void MyRadioController::visualScanContextualMenuSelection(int tag)
 {
     if (tag == VisualScanSpans::scaledTag) {
-        const bool scaled = !m_scaleVisualScan.load();
-        m_scaleVisualScan = scaled;
+        const bool scaled = !m_scanAndSets.scaleVisualScan.load();
+        m_scanAndSets.scaleVisualScan = scaled;
         Preferences().setBool(scaledKey, scaled);
         return;
     }
@@ -173,5 +173,5 @@ void MyRadioController::visualScanMenuWillOpen()
     if (debug())
         debugLog(QStringLiteral("menuWillOpen:visualScanContextMenu"));
     const int span = scanSpanForBand(scanBandOf(getRxFrequency()));
-    m_window->markVisualScanItems(span, m_scaleVisualScan.load());
+    m_window->markVisualScanItems(span, m_scanAndSets.scaleVisualScan.load());
 }

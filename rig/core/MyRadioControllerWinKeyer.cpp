@@ -17,6 +17,15 @@ namespace {
 
 constexpr int winKeyerDefaultSpeed = 24;
 
+void setKeyerSpeed(CwKeyer *keyer, int wordsPerMinute)
+{
+    if (!keyer)
+        return;
+    KeyerSettings settings = keyer->settings();
+    settings.wordsPerMinute = wordsPerMinute;
+    keyer->setSettings(settings);
+}
+
 } // namespace
 
 class MyRadioController::WinKeyerLink : public WinKeyerHost
@@ -29,7 +38,7 @@ public:
         std::lock_guard keying(m_rig.m_keying.mutex);
         if (!m_rig.keyerPortPresent())
             return false;
-        io(m_rig.ptt_fd);
+        io(m_rig.m_connection.ptt_fd);
         return true;
     }
     void runOnSendQueue(std::function<void()> job) override { m_rig.m_queues.sendCW->async(std::move(job)); }
@@ -37,7 +46,7 @@ public:
     void speedFromPot(int wordsPerMinute) override
     {
         m_rig.onMain([rig = &m_rig, wordsPerMinute] {
-            rig->setKeyerSpeed(wordsPerMinute);
+            setKeyerSpeed(rig->m_keyer.get(), wordsPerMinute);
             emit rig->cwSpeedFromWinKeyer(wordsPerMinute);
         });
     }
@@ -72,14 +81,6 @@ std::shared_ptr<MyRadioController::WinKeyerParts> MyRadioController::makeWinKeye
     return std::make_shared<WinKeyerParts>(*this);
 }
 
-void MyRadioController::setKeyerSpeed(int wordsPerMinute)
-{
-    if (!m_keyer)
-        return;
-    KeyerSettings settings = m_keyer->settings();
-    settings.wordsPerMinute = wordsPerMinute;
-    m_keyer->setSettings(settings);
-}
 
 bool MyRadioController::initWKUSB()
 {
@@ -89,7 +90,7 @@ bool MyRadioController::initWKUSB()
     bool isNumber = false;
     const double stored = Preferences().value(QStringLiteral("cw_speed")).toString().trimmed().toDouble(&isNumber);
     const int speed = isNumber && stored >= 1 ? int(stored) : winKeyerDefaultSpeed;
-    setKeyerSpeed(speed);
+    setKeyerSpeed(m_keyer.get(), speed);
     return m_winKeyer->keyer.initWKUSB(speed);
 }
 

@@ -32,9 +32,9 @@ void MyRadioController::popUpButtonWillPopUp(PopUpButton *popup)
 
 void MyRadioController::darkWindowsChanged(bool dark)
 {
-    m_darkWindows = dark;
-    if (m_applyRadioSetTableAppearance)
-        m_applyRadioSetTableAppearance(dark);
+    m_windows.darkWindows = dark;
+    if (m_windows.applyRadioSetTableAppearance)
+        m_windows.applyRadioSetTableAppearance(dark);
 }
 
 void MyRadioController::alertOnMainThread(const QString &text)
@@ -49,9 +49,9 @@ void MyRadioController::alertOnMainThread(const QString &text)
 
 void MyRadioController::setKeyerWindow(QWidget *window)
 {
-    if (m_keyerWindow)
-        m_keyerWindow->removeEventFilter(this);
-    m_keyerWindow = window;
+    if (m_windows.keyerWindow)
+        m_windows.keyerWindow->removeEventFilter(this);
+    m_windows.keyerWindow = window;
     if (window)
         window->installEventFilter(this);
 }
@@ -59,15 +59,15 @@ void MyRadioController::setKeyerWindow(QWidget *window)
 void MyRadioController::setRadioSetTableWindow(QWidget *window, QAction *menuItem,
                                                std::function<void(bool dark)> applyAppearance)
 {
-    if (m_radioSetTableWindow)
-        m_radioSetTableWindow->removeEventFilter(this);
-    m_radioSetTableWindow = window;
-    m_radioSetTableMenuItem = menuItem;
-    m_applyRadioSetTableAppearance = std::move(applyAppearance);
+    if (m_windows.radioSetTableWindow)
+        m_windows.radioSetTableWindow->removeEventFilter(this);
+    m_windows.radioSetTableWindow = window;
+    m_windows.radioSetTableMenuItem = menuItem;
+    m_windows.applyRadioSetTableAppearance = std::move(applyAppearance);
     if (window)
         window->installEventFilter(this);
-    if (m_applyRadioSetTableAppearance)
-        m_applyRadioSetTableAppearance(m_darkWindows);
+    if (m_windows.applyRadioSetTableAppearance)
+        m_windows.applyRadioSetTableAppearance(m_windows.darkWindows);
 }
 
 bool MyRadioController::eventFilter(QObject *watched, QEvent *event)
@@ -81,12 +81,12 @@ void MyRadioController::windowWillClose(QWidget *window)
 {
     if (!window)
         return;
-    if (window == m_keyerWindow.data()) {
+    if (window == m_windows.keyerWindow.data()) {
         m_window->keyerButton()->setChecked(false);
         rigServices().toggleKeyerOpenButton();
-    } else if (window == m_radioSetTableWindow.data()) {
+    } else if (window == m_windows.radioSetTableWindow.data()) {
         m_window->editRadioSetButton()->setChecked(false);
-        if (auto *menuItem = qobject_cast<QAction *>(m_radioSetTableMenuItem.data()))
+        if (auto *menuItem = qobject_cast<QAction *>(m_windows.radioSetTableMenuItem.data()))
             menuItem->setEnabled(true);
     }
 }
@@ -95,7 +95,7 @@ void MyRadioController::windowWillClose(QWidget *window)
 // returns is reopened by the hot-plug handling, which reads was_connected.
 void MyRadioController::receiveSleepNote(const QString &note)
 {
-    was_connected = m_window->settingsPanel()->rigControlCheckBox()->isChecked();
+    m_windows.was_connected = m_window->settingsPanel()->rigControlCheckBox()->isChecked();
     debugLog(QStringLiteral("RadioController:receiveSleepNote: %1").arg(note));
 }
 
@@ -106,7 +106,7 @@ void MyRadioController::receiveWakeNote(const QString &note)
 
 void MyRadioController::closeKeyerWindowIfVisible()
 {
-    auto *keyer = qobject_cast<QWidget *>(m_keyerWindow.data());
+    auto *keyer = qobject_cast<QWidget *>(m_windows.keyerWindow.data());
     if (!keyer || !keyer->isVisible())
         return;
     debugLog(QStringLiteral("radioSetChangedToIndex:close keyer window"));
