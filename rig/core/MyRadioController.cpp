@@ -249,8 +249,8 @@ void MyRadioController::shutDown()
     link().setRigControlOn(false);
     // A sweep under way reads the port: it ends, and the radio stops
     // sweeping, before the port closes and its owner lets it go.
-    if (m_visualScan)
-        m_visualScan->stop();
+    if (m_scanAndSets.visualScan)
+        m_scanAndSets.visualScan->stop();
     m_queues.openCloseRadio->sync([this, rigControlOn, standby, radioType] {
         if (standby)
             link().setPowerStandby(radioType, true);
