@@ -16,6 +16,7 @@
 #include "rig/keying/CwMacroMenu.h"
 #include "rig/keying/KeyerWindow.h"
 #include "rig/keying/KeyerWindowController.h"
+#include "tests/app/AppTs590Rig.h"
 #include "tests/rig/serial/KenwoodTestRig.h"
 #include "tests/support/AppTestSupport.h"
 
@@ -47,13 +48,8 @@ TEST(AppKeyer, MacrosAndScriptsAreKeyedOnAKenwoodOnceTheKeyerIsOpen)
 {
     PtyPair pty;
     ASSERT_TRUE(pty.isReady());
-    FakeRadio radio(pty, QStringList{QStringLiteral("text")}
-                             + KenwoodTestRig::ts2000Answers(KenwoodTestRig::statusAnswer, "FB00014020000;")
-                             + QStringList{QStringLiteral("--answer"), QStringLiteral("ID;=ID021;"),
-                                           QStringLiteral("--answer"), QStringLiteral("FV;=FV1.04;"),
-                                           QStringLiteral("--answer"), QStringLiteral("DA;=DA0;"),
-                                           QStringLiteral("--answer"), QStringLiteral("VX;=VX1;"),
-                                           QStringLiteral("--answer"), QStringLiteral("KY;=KY0;")});
+    FakeRadio radio(pty, AppTs590Rig::fakeArguments({QStringLiteral("--answer"), QStringLiteral("VX;=VX1;"),
+                                                      QStringLiteral("--answer"), QStringLiteral("KY;=KY0;")}));
     ASSERT_TRUE(radio.isReady());
     clearPreferenceStore();
     Preferences().setString(QStringLiteral("qb_virtual_serial_port"), pty.near());
@@ -63,17 +59,11 @@ TEST(AppKeyer, MacrosAndScriptsAreKeyedOnAKenwoodOnceTheKeyerIsOpen)
     app.settings().station.callSign.set(QStringLiteral("W1AW"));
     MyRadioController &rig = app.appRig()->controller();
     KeyerWindowController &keyer = app.appRig()->rigKeyer()->keyer();
-    rig.startRadioController();
-    rig.selectRadioDriver(QStringLiteral("Kenwood TS-590S"));
+    ASSERT_NO_FATAL_FAILURE(AppTs590Rig::selectOnPort(rig, pty.near()));
     RigSettingsPanel *panel = rig.window()->settingsPanel();
-    rig.loadControlsForRadioPortType();
-    const int listed = panel->radioPortNamePopUp()->findText(pty.near());
-    ASSERT_GE(listed, 0);
-    panel->radioPortNamePopUp()->setCurrentIndex(listed);
     chooseKeyingSetting(*panel, QStringLiteral("ptt_method"), QStringLiteral("CAT command"));
     chooseKeyingSetting(*panel, QStringLiteral("cw_method"), QStringLiteral("Radio CW"));
-    panel->rigControlCheckBox()->click();
-    ASSERT_TRUE(TestWait::until([&] { return rig.getRxFrequency() > 14.0; }));
+    ASSERT_TRUE(AppTs590Rig::switchOn(rig));
 
     ScriptingBus bus(app);
     {

@@ -13,6 +13,7 @@
 #include "rig/core/RigSettingsPanel.h"
 #include "rig/core/RigWindow.h"
 #include "tests/rig/hamlib/RigctldTestPeers.h"
+#include "tests/app/AppTs590Rig.h"
 #include "tests/rig/serial/KenwoodTestRig.h"
 #include "tests/support/AppTestSupport.h"
 
@@ -49,49 +50,24 @@ QByteArray rigctldPttState(quint16 port)
     return socket.readLine().trimmed();
 }
 
-// The fake's arguments: a TS-590S that answers the identification and the
-// poll, and whatever else a test adds.
-QStringList ts590Answers(const QStringList &more = {})
-{
-    return QStringList{QStringLiteral("text")}
-           + KenwoodTestRig::ts2000Answers(KenwoodTestRig::statusAnswer, "FB00014020000;")
-           + QStringList{QStringLiteral("--answer"), QStringLiteral("ID;=ID021;"), QStringLiteral("--answer"),
-                         QStringLiteral("FV;=FV1.04;"), QStringLiteral("--answer"), QStringLiteral("DA;=DA0;")}
-           + more;
-}
-
-// Chooses the TS-590S on the fake's port; the caller sets its keying and
-// switches rig control on.
-void selectTs590OnPort(MyRadioController &rig, const QString &port)
-{
-    rig.startRadioController();
-    rig.selectRadioDriver(QStringLiteral("Kenwood TS-590S"));
-    RigSettingsPanel *panel = rig.window()->settingsPanel();
-    rig.loadControlsForRadioPortType();
-    const int listed = panel->radioPortNamePopUp()->findText(port);
-    ASSERT_GE(listed, 0);
-    panel->radioPortNamePopUp()->setCurrentIndex(listed);
-}
-
 } // namespace
 
 TEST(AppPtt, AScriptKeysAKenwoodByItsCommandWithTheAudioSourceChosen)
 {
     PtyPair pty;
     ASSERT_TRUE(pty.isReady());
-    FakeRadio radio(pty, ts590Answers());
+    FakeRadio radio(pty, AppTs590Rig::fakeArguments());
     ASSERT_TRUE(radio.isReady());
     clearPreferenceStore();
     Preferences().setString(QStringLiteral("qb_virtual_serial_port"), pty.near());
     AppController app;
     ASSERT_NE(app.appRig(), nullptr);
     MyRadioController &rig = app.appRig()->controller();
-    ASSERT_NO_FATAL_FAILURE(selectTs590OnPort(rig, pty.near()));
+    ASSERT_NO_FATAL_FAILURE(AppTs590Rig::selectOnPort(rig, pty.near()));
     RigSettingsPanel *panel = rig.window()->settingsPanel();
     choosePttSetting(*panel, QStringLiteral("ptt_method"), QStringLiteral("CAT command"));
     choosePttSetting(*panel, QStringLiteral("radio_ptt_tx_parameter"), QStringLiteral("None"));
-    panel->rigControlCheckBox()->click();
-    ASSERT_TRUE(TestWait::until([&] { return rig.getRxFrequency() > 14.0; }));
+    ASSERT_TRUE(AppTs590Rig::switchOn(rig));
 
     ScriptingBus bus(app);
     bus.SetPTTCommand(QDBusVariant(QStringLiteral("ON")));
@@ -143,7 +119,7 @@ TEST(AppPtt, AScriptsCwReachesAKenwoodAsKyTextWithoutItsDelimiter)
 {
     PtyPair pty;
     ASSERT_TRUE(pty.isReady());
-    FakeRadio radio(pty, ts590Answers({QStringLiteral("--answer"), QStringLiteral("VX;=VX1;"),
+    FakeRadio radio(pty, AppTs590Rig::fakeArguments({QStringLiteral("--answer"), QStringLiteral("VX;=VX1;"),
                                        QStringLiteral("--answer"), QStringLiteral("KY;=KY0;")}));
     ASSERT_TRUE(radio.isReady());
     clearPreferenceStore();
@@ -151,12 +127,11 @@ TEST(AppPtt, AScriptsCwReachesAKenwoodAsKyTextWithoutItsDelimiter)
     AppController app;
     ASSERT_NE(app.appRig(), nullptr);
     MyRadioController &rig = app.appRig()->controller();
-    ASSERT_NO_FATAL_FAILURE(selectTs590OnPort(rig, pty.near()));
+    ASSERT_NO_FATAL_FAILURE(AppTs590Rig::selectOnPort(rig, pty.near()));
     RigSettingsPanel *panel = rig.window()->settingsPanel();
     choosePttSetting(*panel, QStringLiteral("ptt_method"), QStringLiteral("CAT command"));
     choosePttSetting(*panel, QStringLiteral("cw_method"), QStringLiteral("Radio CW"));
-    panel->rigControlCheckBox()->click();
-    ASSERT_TRUE(TestWait::until([&] { return rig.getRxFrequency() > 14.0; }));
+    ASSERT_TRUE(AppTs590Rig::switchOn(rig));
     ASSERT_TRUE(rig.radioKeying());
     // Macros are keyed only while the keyer is open.
     rig.window()->keyerButton()->click();

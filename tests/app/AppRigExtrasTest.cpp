@@ -15,6 +15,7 @@
 #include "rig/extras/MemoriesPanel.h"
 #include "rig/extras/RigExtrasController.h"
 #include "rig/extras/ScanListWindow.h"
+#include "tests/app/AppTs590Rig.h"
 #include "tests/rig/serial/KenwoodTestRig.h"
 #include "tests/support/AppTestSupport.h"
 
@@ -31,15 +32,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// A TS-590S that answers the identification and the poll.
-QStringList ts590Answers()
-{
-    return QStringList{QStringLiteral("text")}
-           + KenwoodTestRig::ts2000Answers(KenwoodTestRig::statusAnswer, "FB00014020000;")
-           + QStringList{QStringLiteral("--answer"), QStringLiteral("ID;=ID021;"), QStringLiteral("--answer"),
-                         QStringLiteral("FV;=FV1.04;"), QStringLiteral("--answer"), QStringLiteral("DA;=DA0;")};
-}
 
 // The memory's row on the page.
 int rowOf(const MemoriesDataSource &memories, double megahertz)
@@ -66,7 +58,7 @@ TEST(AppRigExtras, TheMemoriesPageTunesTheRadioAndTheScanListScansIt)
 {
     PtyPair pty;
     ASSERT_TRUE(pty.isReady());
-    FakeRadio radio(pty, ts590Answers());
+    FakeRadio radio(pty, AppTs590Rig::fakeArguments());
     ASSERT_TRUE(radio.isReady());
     clearPreferenceStore();
     Preferences().setString(QStringLiteral("qb_virtual_serial_port"), pty.near());
@@ -85,15 +77,8 @@ TEST(AppRigExtras, TheMemoriesPageTunesTheRadioAndTheScanListScansIt)
     app.checkFolders();
 
     MyRadioController &rig = app.appRig()->controller();
-    rig.startRadioController();
-    rig.selectRadioDriver(QStringLiteral("Kenwood TS-590S"));
-    RigSettingsPanel *settings = rig.window()->settingsPanel();
-    rig.loadControlsForRadioPortType();
-    const int listed = settings->radioPortNamePopUp()->findText(pty.near());
-    ASSERT_GE(listed, 0);
-    settings->radioPortNamePopUp()->setCurrentIndex(listed);
-    settings->rigControlCheckBox()->click();
-    ASSERT_TRUE(TestWait::until([&] { return rig.getRxFrequency() > 14.0; }));
+    ASSERT_NO_FATAL_FAILURE(AppTs590Rig::selectOnPort(rig, pty.near()));
+    ASSERT_TRUE(AppTs590Rig::switchOn(rig));
 
     // The page lists the operator's copy of the shipped memories.
     extras->startMemoriesController();

@@ -11,6 +11,7 @@
 #include "rig/core/MyRadioController.h"
 #include "rig/core/RigSettingsPanel.h"
 #include "rig/core/RigWindow.h"
+#include "tests/app/AppTs590Rig.h"
 #include "tests/rig/serial/KenwoodTestRig.h"
 #include "tests/support/AppTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -23,14 +24,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QStringList ts590Answers()
-{
-    return QStringList{QStringLiteral("text")}
-           + KenwoodTestRig::ts2000Answers(KenwoodTestRig::statusAnswer, "FB00014020000;")
-           + QStringList{QStringLiteral("--answer"), QStringLiteral("ID;=ID021;"), QStringLiteral("--answer"),
-                         QStringLiteral("FV;=FV1.04;"), QStringLiteral("--answer"), QStringLiteral("DA;=DA0;")};
-}
 
 // As the operator does: the pop-up's choice runs its action.
 void choose(RigSettingsPanel &panel, const QString &key, const QString &title)
@@ -49,7 +42,7 @@ TEST(AppRigSettings, ABaudChangeWhileConnectedClosesOnceAndReopensTheRadio)
 {
     PtyPair pty;
     ASSERT_TRUE(pty.isReady());
-    FakeRadio radio(pty, ts590Answers());
+    FakeRadio radio(pty, AppTs590Rig::fakeArguments());
     ASSERT_TRUE(radio.isReady());
     clearPreferenceStore();
     Preferences().setString(QStringLiteral("qb_virtual_serial_port"), pty.near());
@@ -65,16 +58,10 @@ TEST(AppRigSettings, ABaudChangeWhileConnectedClosesOnceAndReopensTheRadio)
     rig.setRestartTimer([&restarts](std::chrono::milliseconds, std::function<void()> job) {
         restarts.push_back(std::move(job));
     });
-    rig.startRadioController();
-    rig.selectRadioDriver(QStringLiteral("Kenwood TS-590S"));
+    ASSERT_NO_FATAL_FAILURE(AppTs590Rig::selectOnPort(rig, pty.near()));
     RigSettingsPanel *panel = rig.window()->settingsPanel();
-    rig.loadControlsForRadioPortType();
-    const int listed = panel->radioPortNamePopUp()->findText(pty.near());
-    ASSERT_GE(listed, 0);
-    panel->radioPortNamePopUp()->setCurrentIndex(listed);
     choose(*panel, QStringLiteral("radiobaud_name"), QStringLiteral("9600"));
-    panel->rigControlCheckBox()->click();
-    ASSERT_TRUE(TestWait::until([&] { return rig.getRxFrequency() > 14.0; }));
+    ASSERT_TRUE(AppTs590Rig::switchOn(rig));
     DispatchQueue::main()->drain();
     EXPECT_EQ(rig.window()->radioConnectedTextField()->text(), QStringLiteral("YES"));
     const int identifications = int(radio.log().count(QStringLiteral("ID;")));

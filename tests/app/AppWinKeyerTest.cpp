@@ -14,6 +14,7 @@
 #include "rig/core/RigSettingsPanel.h"
 #include "rig/core/RigWindow.h"
 #include "tests/rig/keyer/WinKeyerTestPeers.h"
+#include "tests/app/AppTs590Rig.h"
 #include "tests/rig/serial/KenwoodTestRig.h"
 #include "tests/support/AppTestSupport.h"
 
@@ -54,11 +55,7 @@ TEST(AppWinKeyer, ScriptedCwIsKeyedByTheWinKeyerWithItsProsignMergedAndItsSpeedP
     ASSERT_TRUE(keyer.isReady());
     PtyPair pty;
     ASSERT_TRUE(pty.isReady());
-    FakeRadio radio(pty, QStringList{QStringLiteral("text")}
-                             + KenwoodTestRig::ts2000Answers(KenwoodTestRig::statusAnswer, "FB00014020000;")
-                             + QStringList{QStringLiteral("--answer"), QStringLiteral("ID;=ID021;"),
-                                           QStringLiteral("--answer"), QStringLiteral("FV;=FV1.04;"),
-                                           QStringLiteral("--answer"), QStringLiteral("DA;=DA0;")});
+    FakeRadio radio(pty, AppTs590Rig::fakeArguments());
     ASSERT_TRUE(radio.isReady());
     clearPreferenceStore();
     Preferences().setString(QStringLiteral("qb_virtual_serial_port"), pty.near() + QLatin1Char(',') + keyer.port());
@@ -66,19 +63,13 @@ TEST(AppWinKeyer, ScriptedCwIsKeyedByTheWinKeyerWithItsProsignMergedAndItsSpeedP
     AppController app;
     ASSERT_NE(app.appRig(), nullptr);
     MyRadioController &rig = app.appRig()->controller();
-    rig.startRadioController();
-    rig.selectRadioDriver(QStringLiteral("Kenwood TS-590S"));
+    ASSERT_NO_FATAL_FAILURE(AppTs590Rig::selectOnPort(rig, pty.near()));
     RigSettingsPanel *panel = rig.window()->settingsPanel();
-    rig.loadControlsForRadioPortType();
-    const int listed = panel->radioPortNamePopUp()->findText(pty.near());
-    ASSERT_GE(listed, 0);
-    panel->radioPortNamePopUp()->setCurrentIndex(listed);
     ASSERT_NO_FATAL_FAILURE(chooseTitle(*panel, QStringLiteral("radio_ptt_port_name"), keyer.port()));
     ASSERT_NO_FATAL_FAILURE(chooseItem(*panel, QStringLiteral("ptt_method"), winKeyerMethod));
     ASSERT_NO_FATAL_FAILURE(chooseItem(*panel, QStringLiteral("cw_method"), winKeyerMethod));
     ASSERT_TRUE(rig.wkusbKeying());
-    panel->rigControlCheckBox()->click();
-    ASSERT_TRUE(TestWait::until([&] { return rig.getRxFrequency() > 14.0; }));
+    ASSERT_TRUE(AppTs590Rig::switchOn(rig));
 
     // The rig window's keyer button opens the keyer: the handshake runs.
     rig.window()->keyerButton()->click();
