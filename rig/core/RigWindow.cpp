@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QToolButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -108,6 +109,10 @@ RigWindow::RigWindow(LogModeMappingDataSource &modeMapping, QWidget *parent)
     auto *scroll = new QScrollArea;
     scroll->setWidget(m_settings);
     scroll->setWidgetResizable(true);
+    // The pane scrolls down, never sideways: the window opens as wide as the
+    // settings' longest row.
+    scroll->setMinimumWidth(m_settings->sizeHint().width() + scroll->verticalScrollBar()->sizeHint().width()
+                            + 2 * scroll->frameWidth());
     m_tabs->addTab(scroll, tr("Settings"));
     m_tabs->addTab(m_modeMapping, tr("Mode Mapping"));
 
