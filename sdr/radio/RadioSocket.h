@@ -49,7 +49,9 @@ public:
 
 private:
     void startConnect(const QString &address, quint16 port, int timeoutMSecs);
-    void readLines();
+    void deleteSocketAndTimer();
+    // False when a handler ended this object.
+    bool readLines();
     void reportDisconnect(bool hasError, QAbstractSocket::SocketError error, const QString &text);
 
     Handlers m_handlers;
