@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-class AppSettings;
+struct AppSettings;
 class ClockAndSpeechPage;
 class MainWindow;
 class QAction;

@@ -109,7 +109,7 @@ void AwardTablePanel::buildSearchField(QLineEdit *field, bool bandField)
     for (const auto &[title, tag] : m_controller.searchMenuItems(bandField)) {
         QAction *item = menu->addAction(title);
         item->setData(tag);
-        connect(item, &QAction::triggered, this, [this, field, bandField, tag, title] {
+        connect(item, &QAction::triggered, this, [this, field, bandField, tag = tag, title = title] {
             chooseSearchCategory(field, bandField, tag, title);
         });
     }

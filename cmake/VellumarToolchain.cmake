@@ -15,15 +15,24 @@ if(VELLUMAR_CCACHE)
 endif()
 
 add_compile_options(-Wall -Wextra)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # clang 14 counts a member left out of a designated initializer as missing,
+  # even where its default is meant (the hooks and fixtures are written so).
+  add_compile_options(-Wno-missing-field-initializers)
+endif()
 # Qt's headers are not ours; keep their warnings out of our logs.
 set(CMAKE_INCLUDE_SYSTEM_FLAG_CXX "-isystem ")
 
+# Code that must know which checker it runs under asks these definitions:
+# GCC and clang announce the sanitizers with different macros.
 if(VELLUMAR_SANITIZER STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  add_compile_definitions(VELLUMAR_ADDRESS_SANITIZER)
 elseif(VELLUMAR_SANITIZER STREQUAL "thread")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
+  add_compile_definitions(VELLUMAR_THREAD_SANITIZER)
 elseif(NOT VELLUMAR_SANITIZER STREQUAL "")
   message(FATAL_ERROR "Unknown VELLUMAR_SANITIZER '${VELLUMAR_SANITIZER}'")
 endif()

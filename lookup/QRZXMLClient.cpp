@@ -125,7 +125,7 @@ void QRZXMLClient::start(const Lookup &lookup, const QString &username, const QS
 void QRZXMLClient::send(const QString &url, std::function<void(const URLSession::Reply &)> done, bool timed)
 {
     LookupDispatcher &lookups = dispatcher();
-    lookups.lookupQueue()->async([this, &lookups, alive = std::weak_ptr<int>(m_alive), url, done, timed] {
+    lookups.lookupQueue()->async([&lookups, alive = std::weak_ptr<int>(m_alive), url, done, timed] {
         if (!alive.lock())
             return;
         const qint64 start = timed ? lookups.startRoundTripTimer() : 0;

@@ -62,11 +62,11 @@ public:
                 return static_cast<T *>(memory);
             return static_cast<T *>(::operator new(count * sizeof(T), std::align_val_t(alignof(T))));
         }
-        void deallocate(T *pointer, std::size_t count) noexcept
+        void deallocate(T *pointer, std::size_t) noexcept
         {
             // Block memory goes back with the block.
             if (!m_block || !m_block->holds(pointer))
-                ::operator delete(pointer, count * sizeof(T), std::align_val_t(alignof(T)));
+                ::operator delete(pointer, std::align_val_t(alignof(T)));
         }
         template <typename U>
         bool operator==(const Allocator<U> &other) const

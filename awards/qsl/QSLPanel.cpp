@@ -119,7 +119,7 @@ QWidget *QSLPanel::buildCardBox()
     for (const auto &[title, setting] : switches) {
         auto *check = new QCheckBox(QString::fromLatin1(title), box);
         check->setObjectName(setting->key());
-        connect(check, &QCheckBox::toggled, this, [this, setting](bool on) { m_controller.setSwitch(*setting, on); });
+        connect(check, &QCheckBox::toggled, this, [this, setting = setting](bool on) { m_controller.setSwitch(*setting, on); });
         grid->addWidget(check, index / 2, index % 2);
         m_switches << check;
         ++index;

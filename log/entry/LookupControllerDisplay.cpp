@@ -358,7 +358,7 @@ void LookupController::afterStationDisplay(std::function<void()> step)
         return;
     }
     std::weak_ptr<int> alive = m_alive;
-    m_resources->queue(LookupQueue::lookup_screen)->async([this, alive, step = std::move(step)] {
+    m_resources->queue(LookupQueue::lookup_screen)->async([alive, step = std::move(step)] {
         if (alive.expired())
             return;
         DispatchQueue::main()->async([alive, step] {

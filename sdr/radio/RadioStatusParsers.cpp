@@ -199,7 +199,7 @@ void Radio::parseAmplifierStatusToken(StatusScanner &scanner)
     const Amplifier record = amplifier().value_or(Amplifier{});
     for (const auto &[key, value] : RecordStatusWords::read(status).pairs) {
         if (key == QLatin1String("state"))
-            publish([value](Radio &radio) { radio.storeAmplifierState(value); });
+            publish([value = value](Radio &radio) { radio.storeAmplifierState(value); });
     }
     if (debugLogLevel() >= traceLogLevel)
         debugLog(QStringLiteral("Radio:parseAmplifierStatusToken:handle:[%1] model:[%2] serial_number:[%3] "

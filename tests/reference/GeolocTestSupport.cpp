@@ -40,7 +40,7 @@ QByteArray libcryptoEncipher(const QByteArray &plain, const QString &keyText)
 
 QByteArray opensslEncipher(const QByteArray &plain, const QString &keyText)
 {
-#if defined(__SANITIZE_THREAD__)
+#if defined(VELLUMAR_THREAD_SANITIZER)
     // A child process started here would leave the thread sanitizer with a
     // wrong picture of this thread's locks for the rest of the program.
     return libcryptoEncipher(plain, keyText);

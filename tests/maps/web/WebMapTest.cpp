@@ -230,7 +230,7 @@ struct WebMapFakeHost : MapViewHost
 // and propagation pages of other schemes never loaded.
 TEST(WebMap, LoadsFromTheMapServiceAndRefusesErrorsAndOtherSchemes)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VELLUMAR_ADDRESS_SANITIZER)
     // The engine's Chromium frees objects through a base of another size,
     // which the address sanitizer stops at; it is not ours to mend.
     GTEST_SKIP() << "Qt WebEngine does not run under the address sanitizer";

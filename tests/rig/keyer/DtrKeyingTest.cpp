@@ -58,14 +58,16 @@ protected:
 
 TEST(MorseTable, LettersInEitherCaseDigitsAndTheAtSignAsPlus)
 {
-    EXPECT_EQ(morse_code_len['A'], 2);
-    EXPECT_EQ(morse_code['A'], 0x40);
-    EXPECT_EQ(morse_code['a'], morse_code['A']);
-    EXPECT_EQ(morse_code_len['0'], 5);
-    EXPECT_EQ(morse_code['0'], 0xF8);
-    EXPECT_EQ(morse_code['@'], morse_code['+']);
-    EXPECT_EQ(morse_code_len['@'], 5);
-    EXPECT_EQ(morse_code_len['$'], 7);
+    const auto length = [](char c) { return morse_code_len[static_cast<unsigned char>(c)]; };
+    const auto code = [](char c) { return morse_code[static_cast<unsigned char>(c)]; };
+    EXPECT_EQ(length('A'), 2);
+    EXPECT_EQ(code('A'), 0x40);
+    EXPECT_EQ(code('a'), code('A'));
+    EXPECT_EQ(length('0'), 5);
+    EXPECT_EQ(code('0'), 0xF8);
+    EXPECT_EQ(code('@'), code('+'));
+    EXPECT_EQ(length('@'), 5);
+    EXPECT_EQ(length('$'), 7);
     for (char none : {' ', '#', '[', '!', '~', '\n'})
         EXPECT_EQ(morse_code_len[int(none)], 0) << none;
 }
