@@ -1,5 +1,6 @@
 #include "tests/support/SpawnedProcess.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -62,9 +63,11 @@ QByteArray SpawnedProcess::readLine(std::chrono::milliseconds limit)
             m_pending.remove(0, end + 1);
             return line;
         }
-        const auto left = duration_cast<milliseconds>(deadline - steady_clock::now());
-        if (m_output < 0 || left.count() <= 0)
+        if (m_output < 0)
             return {};
+        // Past the deadline the pipe is still looked at once, without
+        // waiting: a limit of zero reads what has already arrived.
+        const auto left = std::max(duration_cast<milliseconds>(deadline - steady_clock::now()), milliseconds(0));
         pollfd readable{m_output, POLLIN, 0};
         const int ready = ::poll(&readable, 1, int(left.count()));
         if (ready < 0 && errno == EINTR)

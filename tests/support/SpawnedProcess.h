@@ -27,7 +27,8 @@ public:
 
     bool isStarted() const { return m_pid > 0; }
     // The next line of standard output without its newline; empty when none
-    // came within limit or the output ended.
+    // came within limit or the output ended. A limit of zero takes only a
+    // line that has already arrived.
     QByteArray readLine(std::chrono::milliseconds limit = TestWait::limit);
     bool write(const QByteArray &bytes);
     // Kills the program and waits for it.

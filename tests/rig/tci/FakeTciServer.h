@@ -1,10 +1,10 @@
 #pragma once
 
 #include "tests/support/PythonTestServer.h"
+#include "tests/support/SpawnedProcess.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestWait.h"
 
-#include <QProcess>
 #include <QStringList>
 #include <ostream>
 
@@ -18,17 +18,11 @@ class FakeTciServer
 {
 public:
     explicit FakeTciServer(const QStringList &pushedOnConnect = {})
+        : m_process(interpreter(),
+                    QStringList{TestEnvironment::sourceDir() + QStringLiteral("/tests/rig/tci/fake_tci_server.py")}
+                        + pushedOnConnect)
     {
-        m_process.start(interpreter(),
-                        QStringList{TestEnvironment::sourceDir() + QStringLiteral("/tests/rig/tci/fake_tci_server.py")}
-                            + pushedOnConnect);
-        if (m_process.waitForStarted(TestWait::limitMs) && m_process.waitForReadyRead(TestWait::limitMs))
-            m_port = m_process.readLine().trimmed().toInt();
-    }
-    ~FakeTciServer()
-    {
-        m_process.kill();
-        m_process.waitForFinished(5000);
+        m_port = m_process.readLine().trimmed().toInt();
     }
     FakeTciServer(const FakeTciServer &) = delete;
     FakeTciServer &operator=(const FakeTciServer &) = delete;
@@ -39,8 +33,8 @@ public:
     {
         static const QString chosen = [] {
             const QString tests = PythonTestServer::interpreter();
-            const int status = QProcess::execute(tests, {QStringLiteral("-c"), QStringLiteral("import websockets")});
-            return status == 0 ? tests : QStringLiteral("/usr/bin/python3");
+            SpawnedProcess probe(tests, {QStringLiteral("-c"), QStringLiteral("import websockets; print('ok')")});
+            return probe.readLine() == "ok" ? tests : QStringLiteral("/usr/bin/python3");
         }();
         return chosen;
     }
@@ -51,8 +45,9 @@ public:
     // Every line so far.
     QStringList lines()
     {
-        while (m_process.canReadLine())
-            m_lines.append(QString::fromUtf8(m_process.readLine()).chopped(1));
+        for (QByteArray line = m_process.readLine(std::chrono::milliseconds(0)); !line.isNull();
+             line = m_process.readLine(std::chrono::milliseconds(0)))
+            m_lines.append(QString::fromUtf8(line));
         return m_lines;
     }
     // The frames received, in order.
@@ -78,7 +73,7 @@ public:
     }
 
 private:
-    QProcess m_process;
+    SpawnedProcess m_process;
     QStringList m_lines;
     int m_port = 0;
 };
