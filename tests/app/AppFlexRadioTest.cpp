@@ -254,9 +254,9 @@ TEST_F(AppFlexRadioTest, TheConnectedRadiosKeyerFollowsItsStatusAndTheAudioMaker
     ASSERT_TRUE(TestWait::until([&] { return discovery.flexRadio().openRadio() != nullptr; }));
     const std::shared_ptr<Cwx> cwx = discovery.flexRadio().openRadio()->cwx();
     ASSERT_TRUE(cwx);
-    EXPECT_TRUE(TestWait::until([&] { return cwx->speed() == 27; }));
-    EXPECT_EQ(cwx->delay(), 15);
-    EXPECT_EQ(cwx->macros().at(2), QStringLiteral("CQ DE TEST"));
+    // The status line's words are applied one by one on the radio's thread.
+    EXPECT_TRUE(TestWait::until([&] { return cwx->speed() == 27 && cwx->delay() == 15; }));
+    EXPECT_TRUE(TestWait::until([&] { return cwx->macros().value(2) == QStringLiteral("CQ DE TEST"); }));
     rig.shutDown();
     rig.queues().openCloseRadio->drain();
 }
