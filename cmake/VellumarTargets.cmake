@@ -41,7 +41,7 @@ set(VELLUMAR_UNITY_GROUPS 4 CACHE STRING
 
 # The targets that own the shared precompiled headers. Their compile flags
 # are the ones every user has (the global options, -fPIC from Qt, the
-# sanitizer), so GCC accepts the header in each of them; CMake adds
+# sanitizer), so GCC and clang accept the header in each of them; CMake adds
 # -Winvalid-pch, so a refusal would show in the build log.
 function(vellumar_pch_owners)
   if(TARGET vlmr_pch)
