@@ -146,12 +146,23 @@ private:
         }
         return square;
     }
+    // The square's text, pointing into a table of every square's four
+    // characters made once: the thousands of rows of a pass then take no
+    // allocation for their texts, and copying or dropping one counts no
+    // reference.
     static QString squareText(int square)
     {
-        const int field = square / 100;
-        const QChar text[4] = {QChar(u'A' + field / 18), QChar(u'A' + field % 18), QChar(u'0' + (square / 10) % 10),
-                               QChar(u'0' + square % 10)};
-        return QString(text, 4);
+        static const std::vector<QChar> texts = [] {
+            std::vector<QChar> all;
+            all.reserve(size_t(squareCount) * 4);
+            for (int number = 0; number < squareCount; ++number) {
+                const int field = number / 100;
+                all.insert(all.end(), {QChar(u'A' + field / 18), QChar(u'A' + field % 18),
+                                       QChar(u'0' + (number / 10) % 10), QChar(u'0' + number % 10)});
+            }
+            return all;
+        }();
+        return QString::fromRawData(texts.data() + size_t(square) * 4, 4);
     }
 
     VuccTable &m_table;
@@ -442,6 +453,7 @@ VuccTallyBuffers &tallyBuffers()
 template <typename CountContact>
 bool countAhead(const QSOList &log, const std::function<bool()> &cutShort, const CountContact &countContact)
 {
+    constexpr qsizetype pointersAhead = 64;
     constexpr qsizetype recordsAhead = 12;
     constexpr qsizetype blocksAhead = 8;
     constexpr qsizetype slotsAhead = 5;
@@ -453,12 +465,10 @@ bool countAhead(const QSOList &log, const std::function<bool()> &cutShort, const
     for (qsizetype index = 0; index < std::min(count, slotsAhead); ++index)
         found[size_t(index)] = VuccContactTexts::of(*records[index]);
     for (qsizetype index = 0; index < count; ++index) {
-        if (index + recordsAhead < count) {
-            // Both ends of the record: its texts' header and its confirmation bits.
-            const auto *record = reinterpret_cast<const char *>(records[index + recordsAhead].get());
-            __builtin_prefetch(record);
-            __builtin_prefetch(record + sizeof(QSOObject) - 1);
-        }
+        if (index + pointersAhead < count)
+            __builtin_prefetch(&records[index + pointersAhead]);
+        if (index + recordsAhead < count)
+            records[index + recordsAhead]->prefetchPassFields();
         if (index + blocksAhead < count)
             records[index + blocksAhead]->prefetchTexts();
         if (index + slotsAhead < count) {
