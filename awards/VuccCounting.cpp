@@ -39,9 +39,18 @@ class VuccSquareRows
 public:
     static constexpr int squareCount = 18 * 18 * 100;
 
+    // A square's row and the contacts counted in it so far, side by side:
+    // every counted contact reads both, and between two contacts of one
+    // square the log's own texts push the table out of the near caches.
+    struct SquareRow
+    {
+        int row = -1;
+        int tallies = 0;
+    };
+
     explicit VuccSquareRows(VuccTable &table)
         : m_table(table)
-        , m_rowOfSquare(squareCount, -1)
+        , m_squares(squareCount)
     {
     }
     // Valid until the next call.
@@ -63,13 +72,23 @@ public:
         return {it.value().constData(), size_t(it.value().size())};
     }
     // The row of a square, made on first use.
-    int rowOf(int square)
+    SquareRow &rowOf(int square)
     {
-        const int row = m_rowOfSquare[size_t(square)];
-        return row >= 0 ? row : addRow(square);
+        SquareRow &entry = m_squares[size_t(square)];
+        if (entry.row < 0)
+            addRow(square, entry);
+        return entry;
     }
-    // The contacts counted in each row so far, in row order.
-    std::vector<int> &tallyCounts() { return m_tallyCounts; }
+    // The contacts counted in each row, in row order.
+    std::vector<int> tallyCounts() const
+    {
+        std::vector<int> counts(size_t(m_table.rows.size()), 0);
+        for (const SquareRow &entry : m_squares) {
+            if (entry.row >= 0)
+                counts[size_t(entry.row)] = entry.tallies;
+        }
+        return counts;
+    }
     // Puts the rows in the order of their squares, which is that of their
     // texts (letters, then digits): no text is compared, and the rows are
     // swapped in place rather than copied into a new list.
@@ -79,7 +98,7 @@ public:
         std::vector<int> target(size_t(rowCount), 0);
         int next = 0;
         for (int step = 0; step < squareCount; ++step) {
-            const int row = m_rowOfSquare[size_t(ascending ? step : squareCount - 1 - step)];
+            const int row = m_squares[size_t(ascending ? step : squareCount - 1 - step)].row;
             if (row >= 0)
                 target[size_t(row)] = next++;
         }
@@ -95,16 +114,13 @@ public:
 
 private:
     // Kept out of rowOf, which every counted contact calls.
-    [[gnu::noinline]] int addRow(int square)
+    [[gnu::noinline]] void addRow(int square, SquareRow &entry)
     {
-        const int row = int(m_table.rows.size());
-        m_rowOfSquare[size_t(square)] = row;
+        entry.row = int(m_table.rows.size());
         vucc_award fresh;
         fresh.grid = squareText(square);
         Grid2LatLon(fresh.grid, &fresh.longitude, &fresh.latitude);
         m_table.rows.append(std::move(fresh));
-        m_tallyCounts.push_back(0);
-        return row;
     }
     static int fieldLetter(QChar c)
     {
@@ -167,8 +183,7 @@ private:
 
     VuccTable &m_table;
     QHash<QString, QVarLengthArray<int, 2>> m_byText;
-    std::vector<int> m_rowOfSquare;
-    std::vector<int> m_tallyCounts;
+    std::vector<SquareRow> m_squares;
     int m_plain = -1;
 };
 
@@ -542,7 +557,6 @@ VuccCounting::Result VuccCounting::count(const QSOList *snapshot, const Inputs &
     std::vector<VuccTally> &tallies = buffers.counted;
     if (snapshot && !inputs.vuccOnly)
         tallies.reserve(size_t(snapshot->size()));
-    std::vector<int> &tallyCounts = squareRows.tallyCounts();
     const auto countContact = [&](const VuccContactTexts &texts) {
         const QSOObject &qso = *texts.qso;
         const QString &grid = *texts.grid;
@@ -563,18 +577,17 @@ VuccCounting::Result VuccCounting::count(const QSOList *snapshot, const Inputs &
         // A row keeps the calls of its first contacts only: past those the
         // call is not hashed.
         bool wantsCall = false;
-        for (int square : squares) {
-            const int row = squareRows.rowOf(square);
-            wantsCall = wantsCall || tallyCounts[size_t(row)] + 1 < AwardCounting::callsKept;
-        }
+        for (int square : squares)
+            wantsCall = wantsCall || squareRows.rowOf(square).tallies + 1 < AwardCounting::callsKept;
         if (wantsCall) {
             tally.call = texts.call;
             tally.callKey = AwardCallLists::keyOf(*tally.call);
         }
         for (int square : squares) {
-            tally.row = squareRows.rowOf(square);
+            VuccSquareRows::SquareRow &entry = squareRows.rowOf(square);
+            tally.row = entry.row;
             tallies.push_back(tally);
-            ++tallyCounts[size_t(tally.row)];
+            ++entry.tallies;
         }
     };
     if (inputs.vuccOnly) {
@@ -589,7 +602,7 @@ VuccCounting::Result VuccCounting::count(const QSOList *snapshot, const Inputs &
     } else if (snapshot) {
         result.cutShort = countAhead(*snapshot, inputs.cutShort, countContact);
     }
-    std::vector<int> rowStarts = std::move(tallyCounts);
+    std::vector<int> rowStarts = squareRows.tallyCounts();
     std::vector<VuccTally> &ordered = buffers.ordered;
     byRow(tallies, rowStarts, ordered);
     std::vector<std::uint64_t> keys;
