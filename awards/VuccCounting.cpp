@@ -350,8 +350,6 @@ private:
     std::array<Entry, entryCount> m_entries{};
 };
 
-constexpr qsizetype firstCallRoom = 8;
-
 // A call a row takes: its text is copied once every row is filled.
 struct VuccNewCall
 {
@@ -406,8 +404,9 @@ void fillRow(qsizetype rowIndex, vucc_award &row, const VuccTally *tally, const 
     }
 }
 
-// Copies the calls into their rows' lists. Each lies in its own record
-// somewhere on the heap: the texts are fetched some calls ahead.
+// Copies the calls into their rows' lists; newCalls holds each row's calls
+// together. Each lies in its own record somewhere on the heap: the texts are
+// fetched some calls ahead.
 void addCalls(VuccTable &table, const std::vector<VuccNewCall> &newCalls)
 {
     constexpr std::size_t slotsAhead = 8;
@@ -417,11 +416,14 @@ void addCalls(VuccTable &table, const std::vector<VuccNewCall> &newCalls)
             __builtin_prefetch(newCalls[index + slotsAhead].call);
         if (index + textsAhead < newCalls.size())
             __builtin_prefetch(newCalls[index + textsAhead].call->constData());
-        QStringList &calls = table.rows[newCalls[index].row].calls;
+        const qsizetype row = newCalls[index].row;
+        QStringList &calls = table.rows[row].calls;
         if (calls.isEmpty()) {
-            // Rows mostly hold a few calls: start with room for some, so the
-            // lists are not regrown call by call.
-            calls.reserve(firstCallRoom);
+            // A row's calls lie together: its list is made once at its size.
+            std::size_t end = index + 1;
+            while (end < newCalls.size() && newCalls[end].row == row)
+                ++end;
+            calls.reserve(qsizetype(end - index));
         }
         calls.append(*newCalls[index].call);
     }
@@ -450,6 +452,7 @@ struct VuccTallyBuffers
 {
     std::vector<VuccTally> counted;
     std::vector<VuccTally> ordered;
+    std::vector<VuccNewCall> newCalls;
 };
 
 VuccTallyBuffers &tallyBuffers()
@@ -457,6 +460,7 @@ VuccTallyBuffers &tallyBuffers()
     thread_local VuccTallyBuffers buffers;
     buffers.counted.clear();
     buffers.ordered.clear();
+    buffers.newCalls.clear();
     return buffers;
 }
 
@@ -606,7 +610,7 @@ VuccCounting::Result VuccCounting::count(const QSOList *snapshot, const Inputs &
     std::vector<VuccTally> &ordered = buffers.ordered;
     byRow(tallies, rowStarts, ordered);
     std::vector<std::uint64_t> keys;
-    std::vector<VuccNewCall> newCalls;
+    std::vector<VuccNewCall> &newCalls = buffers.newCalls;
     for (qsizetype row = 0; row < result.table.rows.size(); ++row)
         fillRow(row, result.table.rows[row], ordered.data() + rowStarts[size_t(row)],
                 ordered.data() + rowStarts[size_t(row) + 1], keys, newCalls);
