@@ -3,12 +3,12 @@
 #include "awards/AwardCallLists.h"
 #include "awards/AwardCounting.h"
 #include "awards/StateCounting.h"
+#include "awards/VuccSquareRows.h"
 #include "core/Bands.h"
 #include "core/GridSquare.h"
 
 #include <QHash>
 #include <QTimeZone>
-#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
@@ -28,164 +28,6 @@ qint64 vuccEpochMSecs()
         QDateTime(QDate(1983, 1, 1), QTime(0, 0), QTimeZone::utc()).toMSecsSinceEpoch();
     return epoch;
 }
-
-// The rows a grid field counts in. Squares are numbered (field letters
-// A-R, then digits: 32,400 of them) so that the usual field, one locator,
-// is read without a hash look-up or a copy; a field listing several
-// squares is split once per distinct text. A square's row is made when its
-// first contact counts, since the table holds only squares worked.
-class VuccSquareRows
-{
-public:
-    static constexpr int squareCount = 18 * 18 * 100;
-
-    // A square's row and the contacts counted in it so far, side by side:
-    // every counted contact reads both, and between two contacts of one
-    // square the log's own texts push the table out of the near caches.
-    struct SquareRow
-    {
-        int row = -1;
-        int tallies = 0;
-    };
-
-    explicit VuccSquareRows(VuccTable &table)
-        : m_table(table)
-        , m_squares(squareCount)
-    {
-    }
-    // Valid until the next call.
-    std::span<const int> squaresOf(const QString &gridField)
-    {
-        m_plain = plainSquare(gridField);
-        if (m_plain >= 0)
-            return {&m_plain, 1};
-        auto it = m_byText.constFind(gridField);
-        if (it == m_byText.cend()) {
-            QVarLengthArray<int, 2> squares;
-            for (const QString &square : VuccCounting::squaresOf(gridField)) {
-                const int number = squareNumber(square.constData());
-                if (number >= 0 && !squares.contains(number))
-                    squares.append(number);
-            }
-            it = m_byText.insert(gridField, squares);
-        }
-        return {it.value().constData(), size_t(it.value().size())};
-    }
-    // The row of a square, made on first use.
-    SquareRow &rowOf(int square)
-    {
-        SquareRow &entry = m_squares[size_t(square)];
-        if (entry.row < 0)
-            addRow(square, entry);
-        return entry;
-    }
-    // The contacts counted in each row, in row order.
-    std::vector<int> tallyCounts() const
-    {
-        std::vector<int> counts(size_t(m_table.rows.size()), 0);
-        for (const SquareRow &entry : m_squares) {
-            if (entry.row >= 0)
-                counts[size_t(entry.row)] = entry.tallies;
-        }
-        return counts;
-    }
-    // Puts the rows in the order of their squares, which is that of their
-    // texts (letters, then digits): no text is compared, and the rows are
-    // swapped in place rather than copied into a new list.
-    void orderBySquare(bool ascending)
-    {
-        const int rowCount = int(m_table.rows.size());
-        std::vector<int> target(size_t(rowCount), 0);
-        int next = 0;
-        for (int step = 0; step < squareCount; ++step) {
-            const int row = m_squares[size_t(ascending ? step : squareCount - 1 - step)].row;
-            if (row >= 0)
-                target[size_t(row)] = next++;
-        }
-        vucc_award *rows = m_table.rows.data();
-        for (int row = 0; row < rowCount; ++row) {
-            while (target[size_t(row)] != row) {
-                const int to = target[size_t(row)];
-                std::swap(rows[row], rows[to]);
-                std::swap(target[size_t(row)], target[size_t(to)]);
-            }
-        }
-    }
-
-private:
-    // Kept out of rowOf, which every counted contact calls.
-    [[gnu::noinline]] void addRow(int square, SquareRow &entry)
-    {
-        entry.row = int(m_table.rows.size());
-        vucc_award fresh;
-        fresh.grid = squareText(square);
-        Grid2LatLon(fresh.grid, &fresh.longitude, &fresh.latitude);
-        m_table.rows.append(std::move(fresh));
-    }
-    static int fieldLetter(QChar c)
-    {
-        const char16_t u = c.unicode();
-        if (u >= u'A' && u <= u'R')
-            return u - u'A';
-        if (u >= u'a' && u <= u'r')
-            return u - u'a';
-        return -1;
-    }
-    static int digit(QChar c)
-    {
-        const char16_t u = c.unicode();
-        return u >= u'0' && u <= u'9' ? u - u'0' : -1;
-    }
-    // The number of the square the four characters name; -1 when they name none.
-    static int squareNumber(const QChar *text)
-    {
-        const int a = fieldLetter(text[0]);
-        const int b = fieldLetter(text[1]);
-        const int c = digit(text[2]);
-        const int d = digit(text[3]);
-        if (a < 0 || b < 0 || c < 0 || d < 0)
-            return -1;
-        return (a * 18 + b) * 100 + c * 10 + d;
-    }
-    // A field of one locator without blanks or commas: its square's number,
-    // else -1 and the general reading decides.
-    static int plainSquare(const QString &field)
-    {
-        if (field.size() < 4)
-            return -1;
-        const QChar *text = field.constData();
-        const int square = squareNumber(text);
-        // The first four are letters and digits when they name a square.
-        for (qsizetype at = 4; square >= 0 && at < field.size(); ++at) {
-            if (text[at] == QLatin1Char(',') || text[at].isSpace())
-                return -1;
-        }
-        return square;
-    }
-    // The square's text, pointing into a table of every square's four
-    // characters made once: the thousands of rows of a pass then take no
-    // allocation for their texts, and copying or dropping one counts no
-    // reference.
-    static QString squareText(int square)
-    {
-        static const std::vector<QChar> texts = [] {
-            std::vector<QChar> all;
-            all.reserve(size_t(squareCount) * 4);
-            for (int number = 0; number < squareCount; ++number) {
-                const int field = number / 100;
-                all.insert(all.end(), {QChar(u'A' + field / 18), QChar(u'A' + field % 18),
-                                       QChar(u'0' + (number / 10) % 10), QChar(u'0' + number % 10)});
-            }
-            return all;
-        }();
-        return QString::fromRawData(texts.data() + size_t(square) * 4, 4);
-    }
-
-    VuccTable &m_table;
-    QHash<QString, QVarLengthArray<int, 2>> m_byText;
-    std::vector<SquareRow> m_squares;
-    int m_plain = -1;
-};
 
 // Whether a contact's own grid is near the station, worked out once per
 // distinct text.
@@ -466,9 +308,10 @@ VuccTallyBuffers &tallyBuffers()
 
 // Counts every contact of the log in order, with the memory each reads asked
 // for ahead in steps: the records lie scattered on the heap, and each step
-// needs what the one before it brought (the record, its slots' first line,
-// the slots of the texts read, then their characters). Before each contact
-// asks cutShort; on yes stops after the contact in hand. True when cut short.
+// needs what the one before it brought (the record's fields a pass reads,
+// its slots' first line, the slots of the texts read, then their
+// characters). Before each contact asks cutShort; on yes stops after the
+// contact in hand. True when cut short.
 template <typename CountContact>
 bool countAhead(const QSOList &log, const std::function<bool()> &cutShort, const CountContact &countContact)
 {
@@ -484,6 +327,8 @@ bool countAhead(const QSOList &log, const std::function<bool()> &cutShort, const
     for (qsizetype index = 0; index < std::min(count, slotsAhead); ++index)
         found[size_t(index)] = VuccContactTexts::of(*records[index]);
     for (qsizetype index = 0; index < count; ++index) {
+        // The list of records itself too: read in order, but the lines the
+        // steps below ask for crowd out the processor's own fetching of it.
         if (index + pointersAhead < count)
             __builtin_prefetch(&records[index + pointersAhead]);
         if (index + recordsAhead < count)
