@@ -38,7 +38,7 @@ bool AwardCounting::visit(const QSOList *snapshot, const std::function<bool()> &
     const QSORecord *records = snapshot->constData();
     for (qsizetype index = 0; index < count; ++index) {
         if (index + recordsAhead < count)
-            __builtin_prefetch(records[index + recordsAhead].get());
+            records[index + recordsAhead]->prefetchPassFields();
         if (index + slotsAhead < count)
             records[index + slotsAhead]->prefetchTexts();
         if (fetchedTexts && index + textsAhead < count) {

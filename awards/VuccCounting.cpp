@@ -3,12 +3,12 @@
 #include "awards/AwardCallLists.h"
 #include "awards/AwardCounting.h"
 #include "awards/StateCounting.h"
+#include "awards/VuccSquareRows.h"
 #include "core/Bands.h"
 #include "core/GridSquare.h"
 
 #include <QHash>
 #include <QTimeZone>
-#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
@@ -28,138 +28,6 @@ qint64 vuccEpochMSecs()
         QDateTime(QDate(1983, 1, 1), QTime(0, 0), QTimeZone::utc()).toMSecsSinceEpoch();
     return epoch;
 }
-
-// The rows a grid field counts in. Squares are numbered (field letters
-// A-R, then digits: 32,400 of them) so that the usual field, one locator,
-// is read without a hash look-up or a copy; a field listing several
-// squares is split once per distinct text. A square's row is made when its
-// first contact counts, since the table holds only squares worked.
-class VuccSquareRows
-{
-public:
-    static constexpr int squareCount = 18 * 18 * 100;
-
-    explicit VuccSquareRows(VuccTable &table)
-        : m_table(table)
-        , m_rowOfSquare(squareCount, -1)
-    {
-    }
-    // Valid until the next call.
-    std::span<const int> squaresOf(const QString &gridField)
-    {
-        m_plain = plainSquare(gridField);
-        if (m_plain >= 0)
-            return {&m_plain, 1};
-        auto it = m_byText.constFind(gridField);
-        if (it == m_byText.cend()) {
-            QVarLengthArray<int, 2> squares;
-            for (const QString &square : VuccCounting::squaresOf(gridField)) {
-                const int number = squareNumber(square.constData());
-                if (number >= 0 && !squares.contains(number))
-                    squares.append(number);
-            }
-            it = m_byText.insert(gridField, squares);
-        }
-        return {it.value().constData(), size_t(it.value().size())};
-    }
-    // The row of a square, made on first use.
-    int rowOf(int square)
-    {
-        const int row = m_rowOfSquare[size_t(square)];
-        return row >= 0 ? row : addRow(square);
-    }
-    // The contacts counted in each row so far, in row order.
-    std::vector<int> &tallyCounts() { return m_tallyCounts; }
-    // Puts the rows in the order of their squares, which is that of their
-    // texts (letters, then digits): no text is compared, and the rows are
-    // swapped in place rather than copied into a new list.
-    void orderBySquare(bool ascending)
-    {
-        const int rowCount = int(m_table.rows.size());
-        std::vector<int> target(size_t(rowCount), 0);
-        int next = 0;
-        for (int step = 0; step < squareCount; ++step) {
-            const int row = m_rowOfSquare[size_t(ascending ? step : squareCount - 1 - step)];
-            if (row >= 0)
-                target[size_t(row)] = next++;
-        }
-        vucc_award *rows = m_table.rows.data();
-        for (int row = 0; row < rowCount; ++row) {
-            while (target[size_t(row)] != row) {
-                const int to = target[size_t(row)];
-                std::swap(rows[row], rows[to]);
-                std::swap(target[size_t(row)], target[size_t(to)]);
-            }
-        }
-    }
-
-private:
-    // Kept out of rowOf, which every counted contact calls.
-    [[gnu::noinline]] int addRow(int square)
-    {
-        const int row = int(m_table.rows.size());
-        m_rowOfSquare[size_t(square)] = row;
-        vucc_award fresh;
-        fresh.grid = squareText(square);
-        Grid2LatLon(fresh.grid, &fresh.longitude, &fresh.latitude);
-        m_table.rows.append(std::move(fresh));
-        m_tallyCounts.push_back(0);
-        return row;
-    }
-    static int fieldLetter(QChar c)
-    {
-        const char16_t u = c.unicode();
-        if (u >= u'A' && u <= u'R')
-            return u - u'A';
-        if (u >= u'a' && u <= u'r')
-            return u - u'a';
-        return -1;
-    }
-    static int digit(QChar c)
-    {
-        const char16_t u = c.unicode();
-        return u >= u'0' && u <= u'9' ? u - u'0' : -1;
-    }
-    // The number of the square the four characters name; -1 when they name none.
-    static int squareNumber(const QChar *text)
-    {
-        const int a = fieldLetter(text[0]);
-        const int b = fieldLetter(text[1]);
-        const int c = digit(text[2]);
-        const int d = digit(text[3]);
-        if (a < 0 || b < 0 || c < 0 || d < 0)
-            return -1;
-        return (a * 18 + b) * 100 + c * 10 + d;
-    }
-    // A field of one locator without blanks or commas: its square's number,
-    // else -1 and the general reading decides.
-    static int plainSquare(const QString &field)
-    {
-        if (field.size() < 4)
-            return -1;
-        const QChar *text = field.constData();
-        const int square = squareNumber(text);
-        // The first four are letters and digits when they name a square.
-        for (qsizetype at = 4; square >= 0 && at < field.size(); ++at) {
-            if (text[at] == QLatin1Char(',') || text[at].isSpace())
-                return -1;
-        }
-        return square;
-    }
-    static QString squareText(int square)
-    {
-        const int field = square / 100;
-        const QChar text[4] = {QChar(u'A' + field / 18), QChar(u'A' + field % 18), QChar(u'0' + (square / 10) % 10),
-                               QChar(u'0' + square % 10)};
-        return QString(text, 4);
-    }
-
-    VuccTable &m_table;
-    QHash<QString, QVarLengthArray<int, 2>> m_byText;
-    std::vector<int> m_rowOfSquare;
-    std::vector<int> m_tallyCounts;
-    int m_plain = -1;
-};
 
 // Whether a contact's own grid is near the station, worked out once per
 // distinct text.
@@ -324,8 +192,6 @@ private:
     std::array<Entry, entryCount> m_entries{};
 };
 
-constexpr qsizetype firstCallRoom = 8;
-
 // A call a row takes: its text is copied once every row is filled.
 struct VuccNewCall
 {
@@ -380,8 +246,9 @@ void fillRow(qsizetype rowIndex, vucc_award &row, const VuccTally *tally, const 
     }
 }
 
-// Copies the calls into their rows' lists. Each lies in its own record
-// somewhere on the heap: the texts are fetched some calls ahead.
+// Copies the calls into their rows' lists; newCalls holds each row's calls
+// together. Each lies in its own record somewhere on the heap: the texts are
+// fetched some calls ahead.
 void addCalls(VuccTable &table, const std::vector<VuccNewCall> &newCalls)
 {
     constexpr std::size_t slotsAhead = 8;
@@ -391,11 +258,14 @@ void addCalls(VuccTable &table, const std::vector<VuccNewCall> &newCalls)
             __builtin_prefetch(newCalls[index + slotsAhead].call);
         if (index + textsAhead < newCalls.size())
             __builtin_prefetch(newCalls[index + textsAhead].call->constData());
-        QStringList &calls = table.rows[newCalls[index].row].calls;
+        const qsizetype row = newCalls[index].row;
+        QStringList &calls = table.rows[row].calls;
         if (calls.isEmpty()) {
-            // Rows mostly hold a few calls: start with room for some, so the
-            // lists are not regrown call by call.
-            calls.reserve(firstCallRoom);
+            // A row's calls lie together: its list is made once at its size.
+            std::size_t end = index + 1;
+            while (end < newCalls.size() && newCalls[end].row == row)
+                ++end;
+            calls.reserve(qsizetype(end - index));
         }
         calls.append(*newCalls[index].call);
     }
@@ -424,6 +294,7 @@ struct VuccTallyBuffers
 {
     std::vector<VuccTally> counted;
     std::vector<VuccTally> ordered;
+    std::vector<VuccNewCall> newCalls;
 };
 
 VuccTallyBuffers &tallyBuffers()
@@ -431,17 +302,20 @@ VuccTallyBuffers &tallyBuffers()
     thread_local VuccTallyBuffers buffers;
     buffers.counted.clear();
     buffers.ordered.clear();
+    buffers.newCalls.clear();
     return buffers;
 }
 
 // Counts every contact of the log in order, with the memory each reads asked
 // for ahead in steps: the records lie scattered on the heap, and each step
-// needs what the one before it brought (the record, its slots' first line,
-// the slots of the texts read, then their characters). Before each contact
-// asks cutShort; on yes stops after the contact in hand. True when cut short.
+// needs what the one before it brought (the record's fields a pass reads,
+// its slots' first line, the slots of the texts read, then their
+// characters). Before each contact asks cutShort; on yes stops after the
+// contact in hand. True when cut short.
 template <typename CountContact>
 bool countAhead(const QSOList &log, const std::function<bool()> &cutShort, const CountContact &countContact)
 {
+    constexpr qsizetype pointersAhead = 64;
     constexpr qsizetype recordsAhead = 12;
     constexpr qsizetype blocksAhead = 8;
     constexpr qsizetype slotsAhead = 5;
@@ -453,12 +327,12 @@ bool countAhead(const QSOList &log, const std::function<bool()> &cutShort, const
     for (qsizetype index = 0; index < std::min(count, slotsAhead); ++index)
         found[size_t(index)] = VuccContactTexts::of(*records[index]);
     for (qsizetype index = 0; index < count; ++index) {
-        if (index + recordsAhead < count) {
-            // Both ends of the record: its texts' header and its confirmation bits.
-            const auto *record = reinterpret_cast<const char *>(records[index + recordsAhead].get());
-            __builtin_prefetch(record);
-            __builtin_prefetch(record + sizeof(QSOObject) - 1);
-        }
+        // The list of records itself too: read in order, but the lines the
+        // steps below ask for crowd out the processor's own fetching of it.
+        if (index + pointersAhead < count)
+            __builtin_prefetch(&records[index + pointersAhead]);
+        if (index + recordsAhead < count)
+            records[index + recordsAhead]->prefetchPassFields();
         if (index + blocksAhead < count)
             records[index + blocksAhead]->prefetchTexts();
         if (index + slotsAhead < count) {
@@ -532,7 +406,6 @@ VuccCounting::Result VuccCounting::count(const QSOList *snapshot, const Inputs &
     std::vector<VuccTally> &tallies = buffers.counted;
     if (snapshot && !inputs.vuccOnly)
         tallies.reserve(size_t(snapshot->size()));
-    std::vector<int> &tallyCounts = squareRows.tallyCounts();
     const auto countContact = [&](const VuccContactTexts &texts) {
         const QSOObject &qso = *texts.qso;
         const QString &grid = *texts.grid;
@@ -553,18 +426,17 @@ VuccCounting::Result VuccCounting::count(const QSOList *snapshot, const Inputs &
         // A row keeps the calls of its first contacts only: past those the
         // call is not hashed.
         bool wantsCall = false;
-        for (int square : squares) {
-            const int row = squareRows.rowOf(square);
-            wantsCall = wantsCall || tallyCounts[size_t(row)] + 1 < AwardCounting::callsKept;
-        }
+        for (int square : squares)
+            wantsCall = wantsCall || squareRows.rowOf(square).tallies + 1 < AwardCounting::callsKept;
         if (wantsCall) {
             tally.call = texts.call;
             tally.callKey = AwardCallLists::keyOf(*tally.call);
         }
         for (int square : squares) {
-            tally.row = squareRows.rowOf(square);
+            VuccSquareRows::SquareRow &entry = squareRows.rowOf(square);
+            tally.row = entry.row;
             tallies.push_back(tally);
-            ++tallyCounts[size_t(tally.row)];
+            ++entry.tallies;
         }
     };
     if (inputs.vuccOnly) {
@@ -579,11 +451,11 @@ VuccCounting::Result VuccCounting::count(const QSOList *snapshot, const Inputs &
     } else if (snapshot) {
         result.cutShort = countAhead(*snapshot, inputs.cutShort, countContact);
     }
-    std::vector<int> rowStarts = std::move(tallyCounts);
+    std::vector<int> rowStarts = squareRows.tallyCounts();
     std::vector<VuccTally> &ordered = buffers.ordered;
     byRow(tallies, rowStarts, ordered);
     std::vector<std::uint64_t> keys;
-    std::vector<VuccNewCall> newCalls;
+    std::vector<VuccNewCall> &newCalls = buffers.newCalls;
     for (qsizetype row = 0; row < result.table.rows.size(); ++row)
         fillRow(row, result.table.rows[row], ordered.data() + rowStarts[size_t(row)],
                 ordered.data() + rowStarts[size_t(row) + 1], keys, newCalls);

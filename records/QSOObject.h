@@ -121,6 +121,13 @@ public:
     // The field's text without a copy: for passes over the whole log. Valid
     // while the record lives and the field is not set again.
     const QString &textView(TextField field) const { return m_texts.view(int(field)); }
+    // Asks for the lines of the fields a pass over the whole log reads of
+    // every record (see the members), ahead of its reading them.
+    void prefetchPassFields() const
+    {
+        __builtin_prefetch(&m_texts);
+        __builtin_prefetch(&m_rxFrequency);
+    }
     // Fetches the record's text slots ahead of a pass's reading them.
     void prefetchTexts() const { m_texts.prefetch(); }
     void prefetchText(TextField field) const { m_texts.prefetchValue(int(field)); }
@@ -334,21 +341,25 @@ private:
     static QDateTime dateFromMSecs(qint64 msecs);
     static qint64 msecsFromDate(const QDateTime &date);
 
+    // What a pass over the whole log reads of every record comes first, in
+    // about one cache line: the texts' masks and block, the entity, the
+    // confirmations, the start and the frequency. Each record costs such a
+    // pass a wait on memory per line it reads.
+    QSOTextFields m_texts;
+    qint32 m_dxccId = 0;
+    qint32 m_confirmedBy = 0;
+    qint64 m_qsoStartMSecs = absentTime;
+    double m_rxFrequency = 0;
+    qint64 m_qsoDoneMSecs = absentTime;
     QSODatabase *m_database = nullptr;
     qint64 m_primaryKey = 0;
-    QSOTextFields m_texts;
-    qint64 m_qsoStartMSecs = absentTime;
-    qint64 m_qsoDoneMSecs = absentTime;
     double m_power = 0;
     double m_latitude = 0;
     double m_longitude = 0;
     double m_txFrequency = 0;
-    double m_rxFrequency = 0;
     double m_azimuth = 0;
     double m_elevation = 0;
     double m_distance = 0;
     qint32 m_srxNumeric = 0;
     qint32 m_stxNumeric = 0;
-    qint32 m_dxccId = 0;
-    qint32 m_confirmedBy = 0;
 };
