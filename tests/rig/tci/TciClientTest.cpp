@@ -81,9 +81,9 @@ struct TciOneSixFixture : TciFixture
 TEST_F(TciOneSixFixture, PollsAppliesAndTunesThroughDdsBeforeOneSeven)
 {
     connectClient();
-    ASSERT_TRUE(pollUntil([this] { return report.rxCycles == 14074000; }));
+    // The pushed frames arrive one by one: the mode comes after the frequency.
+    ASSERT_TRUE(pollUntil([this] { return report.rxCycles == 14074000 && report.currentMode == 12u; }));
     EXPECT_DOUBLE_EQ(report.tciProtocolVersion, 1.6);
-    EXPECT_EQ(report.currentMode, 12u);
     EXPECT_TRUE(commands.sunCanClear());
     EXPECT_TRUE(commands.canTune(14.074));
     EXPECT_FALSE(commands.canTune(144.2));
