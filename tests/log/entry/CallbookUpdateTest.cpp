@@ -250,7 +250,8 @@ TEST_F(CallbookUpdateTest, FailedLookupsCountAsCheckedAndEscapeStopsTheLoop)
         std::lock_guard guard(host.mutex);
         return host.lookups == 3;
     }));
-    loopQueue->drain(TestWait::limit);
+    // The loop and the three failures' reports are through before the clock moves.
+    update().drain();
     EXPECT_EQ(host.lookups, 3);
     // The lookups not started never report: the watchdog ends the update
     // after 15 s of silence, and automatic work resumes with its end.
@@ -287,7 +288,8 @@ TEST_F(CallbookUpdateTest, LookupThatNeverAnswersIsEndedByTheWatchdog)
         std::lock_guard guard(host.mutex);
         return host.lookups == 2;
     }));
-    loopQueue->drain(TestWait::limit);
+    // The loop and the update's start are through before the clock moves.
+    update().drain();
     EXPECT_TRUE(update().updateRunning());
     clock.advanceSeconds(16);
     EXPECT_TRUE(TestWait::until([this] { return !update().updateRunning(); }));
@@ -362,7 +364,8 @@ TEST_F(CallbookUpdateTest, ContactFromAnotherProgramIsCompletedAndSavedApart)
         std::lock_guard guard(host.mutex);
         return host.lookups == 2;
     }));
-    loopQueue->drain(TestWait::limit);
+    // The loop and the update's start are through before the clock moves.
+    update().drain();
 
     const QSORecord incoming = host.selected.first();
     host.answer = FakeUpdateHost::Answer::record;
