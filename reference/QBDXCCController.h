@@ -95,6 +95,9 @@ public:
     quint64 cacheMisses() const { return m_cacheMisses.load(); }
 
     NamedLock &dxccCollectionsLock() { return m_dxccCollectionsLock; }
+    // How long a look-up waits for the prefix list before it gives up (tests
+    // that hold the lock set it small so the give-up is seen at once).
+    void setCollectionsLockDeadline(std::chrono::milliseconds deadline) { m_collectionsLockDeadline = deadline; }
     NamedLock &dxccCallCacheDictionaryLock() { return m_callCache.lock(); }
     NamedLock &zoneSuggestionsLock() { return m_zoneSuggestionsLock; }
     NamedLock &clubLogCollectionsLock() { return m_clubLogCollectionsLock; }
@@ -233,6 +236,7 @@ private:
     std::atomic<quint64> m_cacheHits{0};
     std::atomic<quint64> m_cacheMisses{0};
     std::atomic<qint64> m_maxClubLogBytes{defaultMaxClubLogBytes};
+    std::atomic<std::chrono::milliseconds> m_collectionsLockDeadline{NamedLock::defaultDeadline};
 
     std::array<DispatchQueuePtr, loaderQueueCount> m_queues;
 

@@ -168,7 +168,7 @@ DxccPrefixTablesPtr QBDXCCController::dxccSnapshot() const
 
 DxccPrefixTablesPtr QBDXCCController::dxccCollections(const char *method)
 {
-    NamedLockGuard guard(m_dxccCollectionsLock, method);
+    NamedLockGuard guard(m_dxccCollectionsLock, method, m_collectionsLockDeadline.load());
     if (!guard) {
         debugLog(collectionsLockTimeout.arg(QString::fromLatin1(method)));
         return nullptr;

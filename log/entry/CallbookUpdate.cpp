@@ -29,6 +29,7 @@ struct CallbookUpdate::State
     std::chrono::milliseconds paceRandom{100};
     std::chrono::milliseconds watchdogPeriod{1000};
     std::chrono::milliseconds logWait = ChangedQSOsSave::defaultLogWait;
+    std::chrono::milliseconds placemarkWait{1000};
 };
 
 namespace {
@@ -89,6 +90,16 @@ void CallbookUpdate::setLogWait(std::chrono::milliseconds wait)
     m_state->logWait = wait;
 }
 
+std::chrono::milliseconds CallbookUpdate::placemarkWait() const
+{
+    return m_state->placemarkWait;
+}
+
+void CallbookUpdate::setPlacemarkWait(std::chrono::milliseconds wait)
+{
+    m_state->placemarkWait = wait;
+}
+
 bool CallbookUpdate::updateRunning() const
 {
     return m_state->running.load();
@@ -133,7 +144,7 @@ void CallbookUpdate::updateSelectedQSOLoop(int service)
         // Reverse geocoding fills the placemark cache before the first answer reads it.
         if ((qso->state().isEmpty() || qso->ext_val_3().isEmpty() || qso->county().isEmpty())
             && qso->latitude() != 0 && qso->longitude() != 0) {
-            startDelay = std::chrono::seconds(1);
+            startDelay = m_state->placemarkWait;
             m_host.requestNewPlacemark(qso->call(), qso->latitude(), qso->longitude());
         }
         work.append(qso);

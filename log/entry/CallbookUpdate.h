@@ -76,6 +76,10 @@ public:
     void setWatchdogPeriod(std::chrono::milliseconds period);
     // How long the write-back waits for a busy log; tests shorten it.
     void setLogWait(std::chrono::milliseconds wait);
+    // How long the lookups wait, once placemarks were asked for, so that the
+    // placemarks arrive before the first answer reads them; tests shorten it.
+    std::chrono::milliseconds placemarkWait() const;
+    void setPlacemarkWait(std::chrono::milliseconds wait);
 
 private:
     struct State;

@@ -186,5 +186,5 @@ void RadioFactory::postChanged(const std::shared_ptr<RadioInstance> &record)
     SdrNotification notification{availableRadioListChanged, {}, {}};
     if (record)
         notification.object = record;
-    m_center.post(std::move(notification), std::chrono::milliseconds(100));
+    m_center.post(std::move(notification), m_postDelay);
 }

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -58,6 +59,9 @@ public:
     void radioTimeoutCheck();
 
     quint16 boundPort() const;
+    // How late a change is posted (100 ms); tests shorten it so that waiting
+    // for the posts costs no idle time.
+    void setPostDelay(std::chrono::milliseconds delay) { m_postDelay = delay; }
     int debugLogLevel() const { return m_debugLogLevel.load(); }
     void setDebugLogLevel(int level) { m_debugLogLevel.store(level); }
 
@@ -77,4 +81,5 @@ private:
     using Snapshot = QList<std::shared_ptr<RadioInstance>>;
     std::atomic<std::shared_ptr<const Snapshot>> m_snapshot;
     std::atomic<int> m_debugLogLevel{0};
+    std::chrono::milliseconds m_postDelay{100};
 };

@@ -66,14 +66,23 @@ TEST(ProcessRunnerCommand, EndsACommandThatOutlivesItsLimit)
     const QString dir = TestEnvironment::makeTempDir(QStringLiteral("runAsCommandTimeOut"));
     const QString childPid = dir + QStringLiteral("/child.pid");
     const QString grandchildPid = dir + QStringLiteral("/grandchild.pid");
-    // A limit long enough for the shell to start on a busy machine, and far
-    // below the 300 s its child would run (which also outlasts the wait for
-    // the child to be gone).
+    // A short limit, far below the 300 s the child would run (which also
+    // outlasts the wait for the child to be gone). The shell must have started
+    // its child before the limit: on a machine too busy for that, the run is
+    // repeated with a longer one.
     const QString line = QStringLiteral("echo $$ > %1; sleep 300 & echo $! > %2; wait").arg(childPid, grandchildPid);
 
-    const QString answer = ProcessRunner::runAsCommand(line, 2.0);
+    QString answer;
+    double limit = 0.25;
+    for (;; limit *= 2) {
+        QFile::remove(childPid);
+        QFile::remove(grandchildPid);
+        answer = ProcessRunner::runAsCommand(line, limit);
+        if (pidFromFile(grandchildPid) > 0 || limit >= 8.0)
+            break;
+    }
     const double seconds = timedOutSeconds(answer, line);
-    EXPECT_GE(seconds, 2.0) << answer.toStdString();
+    EXPECT_GE(seconds, limit) << answer.toStdString();
     EXPECT_LT(seconds, 30.0) << answer.toStdString();
 
     const qint64 child = pidFromFile(childPid), grandchild = pidFromFile(grandchildPid);
@@ -86,8 +95,8 @@ TEST(ProcessRunnerCommand, EndsACommandThatOutlivesItsLimit)
 
 TEST(ProcessRunnerCommand, TimeOutNamesTheProgramAndArguments)
 {
-    const QString answer = ProcessRunner::runAsCommand(QStringLiteral("sleep"), {QStringLiteral("3")}, 0.5);
-    EXPECT_GE(timedOutSeconds(answer, QStringLiteral("sleep 3")), 0.5) << answer.toStdString();
+    const QString answer = ProcessRunner::runAsCommand(QStringLiteral("sleep"), {QStringLiteral("3")}, 0.2);
+    EXPECT_GE(timedOutSeconds(answer, QStringLiteral("sleep 3")), 0.2) << answer.toStdString();
 }
 
 } // namespace

@@ -11,6 +11,16 @@
 
 namespace {
 
+bool isZombie(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const qsizetype afterName = line.lastIndexOf(')');
+    return afterName >= 0 && line.mid(afterName + 2, 1) == "Z";
+}
+
 TEST(ProcessRunner, ArgumentsReachTheProgramUntouchedWithoutAShell)
 {
     const ProcessResult result = ProcessRunner::run(
@@ -35,17 +45,26 @@ TEST(ProcessRunner, BothOutputChannelsAndTheExitCodeAreKept)
 
 TEST(ProcessRunner, TimeLimitEndsTheProgramAndWhatItStarted)
 {
-    // A limit long enough for the shell to start on a busy machine, and far
-    // below the 300 s its child would run (which also outlasts the wait for
-    // the child to be gone).
+    // A short limit, far below the 300 s the child would run (which also
+    // outlasts the wait for the child to be gone). The shell must have started
+    // its child before the limit: on a machine too busy for that, the run is
+    // repeated with a longer one.
     const QString pidFile = TestEnvironment::makeTempDir(QStringLiteral("runner")) + QStringLiteral("/child.pid");
-    const ProcessResult result = ProcessRunner::run(
-        QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("sleep 300 & echo $! > \"$1\"; echo started; wait"),
-                               QStringLiteral("sh"), pidFile},
-        2.0);
+    ProcessResult result;
+    double limit = 0.25;
+    for (;; limit *= 2) {
+        QFile::remove(pidFile);
+        result = ProcessRunner::run(
+            QStringLiteral("sh"),
+            {QStringLiteral("-c"), QStringLiteral("sleep 300 & echo $! > \"$1\"; echo started; wait"),
+             QStringLiteral("sh"), pidFile},
+            limit);
+        if (result.output.contains("started") || limit >= 8.0)
+            break;
+    }
     ASSERT_TRUE(result.started);
     EXPECT_TRUE(result.timedOut);
-    EXPECT_GE(result.elapsedSeconds, 2.0);
+    EXPECT_GE(result.elapsedSeconds, limit);
     EXPECT_LT(result.elapsedSeconds, 20.0);
     EXPECT_TRUE(result.output.contains("started"));
 
@@ -53,7 +72,8 @@ TEST(ProcessRunner, TimeLimitEndsTheProgramAndWhatItStarted)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const pid_t grandchild = static_cast<pid_t>(file.readAll().trimmed().toLongLong());
     ASSERT_GT(grandchild, 0);
-    const bool gone = TestWait::until([&] { return ::kill(grandchild, 0) != 0; });
+    // Ended means gone or a zombie: who reaps the orphan is not ours to wait for.
+    const bool gone = TestWait::until([&] { return ::kill(grandchild, 0) != 0 || isZombie(grandchild); });
     EXPECT_TRUE(gone) << "the program's own child outlived the time limit";
 }
 

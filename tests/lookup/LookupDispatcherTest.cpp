@@ -182,7 +182,9 @@ TEST_F(LookupFrame, TransportErrorsAreReportedWithoutSecretsAndFallBackOnce)
                           {"error", LookupService::QrzXml, 0},
                           {"error", LookupService::None, 0}};
     for (const Case &c : cases) {
-        LookupFixture f;
+        // The stall ends on a short idle limit (the fake answers after 20 s).
+        const bool stall = QByteArray(c.mode) == "stall";
+        LookupFixture f(stall ? std::chrono::milliseconds(300) : LookupFixture::requestLimit);
         LogCapture log;
         f.host.secondary = c.secondary;
         f.clients[LookupService::QrzXml]->baseUrl = base(c.mode);

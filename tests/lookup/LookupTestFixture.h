@@ -183,14 +183,17 @@ struct LookupFixture
     DispatchQueuePtr queue = DispatchQueue::createSerial(QStringLiteral("com.quenbrysoftware.vlmr_lookup_test_queue"));
     // Short enough that the stalled-server cases end soon, long enough for
     // a local fake to answer on a busy machine.
-    URLSession session{QStringLiteral("lookup-test"),
-                       URLSession::Configuration{std::chrono::milliseconds(2500), std::chrono::milliseconds(3500)}};
+    static constexpr std::chrono::milliseconds requestLimit{2500};
+    URLSession session;
     SharedTextSet notFound;
     CallbookLookups lookups{host, LookupDispatcher::Resources{queue, &session, &notFound}};
     std::shared_ptr<QStringList> asked = std::make_shared<QStringList>();
     std::map<qint64, FakeCallbookClient *> clients;
 
-    LookupFixture()
+    // A case about a stall alone may shorten the idle limit further.
+    explicit LookupFixture(std::chrono::milliseconds idleLimit = requestLimit)
+        : session(QStringLiteral("lookup-test"),
+                  URLSession::Configuration{idleLimit, idleLimit + std::chrono::milliseconds(1000)})
     {
         for (qint64 service : LookupService::cacheSearchOrder) {
             auto client = std::make_unique<FakeCallbookClient>(lookups.dispatcher(), service, asked);

@@ -64,7 +64,7 @@ struct QRZFixture : LookupFixture
     FakeQRZHost qrzHost;
     QRZXMLClient *client = nullptr;
 
-    QRZFixture()
+    explicit QRZFixture(std::chrono::milliseconds idleLimit = requestLimit) : LookupFixture(idleLimit)
     {
         auto made = std::make_unique<QRZXMLClient>(lookups.dispatcher(), lookups.results(), qrzHost);
         client = made.get();
@@ -307,8 +307,13 @@ protected:
     }
     void lookUp(const QString &call, FollowUp followUp = FollowUp::interactive, const QSORecord &qso = QSORecord())
     {
-        f.lookups.dispatcher().doLookupToLogObjectFromSpot(spot = LookupFixture::spotFor(call), LookupService::QrzXml,
-                                                           false, followUp, qso);
+        lookUpIn(f, call, followUp, qso);
+    }
+    void lookUpIn(QRZFixture &fixture, const QString &call, FollowUp followUp = FollowUp::interactive,
+                  const QSORecord &qso = QSORecord())
+    {
+        fixture.lookups.dispatcher().doLookupToLogObjectFromSpot(spot = LookupFixture::spotFor(call),
+                                                                 LookupService::QrzXml, false, followUp, qso);
     }
     std::unique_ptr<PythonTestServer> server;
     QRZFixture f;
@@ -378,14 +383,21 @@ TEST_F(QRZOnline, ARefusalPageOrAStallCachesNothingAndFallsBack)
     EXPECT_EQ(f.qrzHost.sessionKey(), QStringLiteral("KEY1"));
     EXPECT_FALSE(QFile::exists(ReplyCache::filePath(f.host.replyCacheFolder(2), QStringLiteral("FORBID"), 2)));
 
-    lookUp(QStringLiteral("STALL")); // the test session gives up long before 20 s
-    ASSERT_TRUE(TestWait::until([&] { return f.clients[LookupService::HamQTH]->requests == 2; }));
+    // The stall, on a session whose short idle limit gives up on it soon (the
+    // service answers after 20 s), with the key the service handed out above.
+    QRZFixture stalled(std::chrono::milliseconds(300));
+    stalled.qrzHost.serverBase = f.qrzHost.serverBase;
+    stalled.qrzHost.setSessionKey(f.qrzHost.sessionKey());
+    stalled.host.secondary = LookupService::HamQTH;
+    stalled.clients[LookupService::HamQTH]->baseUrl = f.clients[LookupService::HamQTH]->baseUrl;
+    lookUpIn(stalled, QStringLiteral("STALL"));
+    ASSERT_TRUE(TestWait::until([&] { return stalled.clients[LookupService::HamQTH]->requests == 1; }));
 
     // Without a secondary service the stalled lookup ends with its note.
-    f.host.secondary = LookupService::None;
-    const int displayed = f.host.displayed;
-    lookUp(QStringLiteral("STALL"));
-    ASSERT_TRUE(TestWait::until([&] { return f.host.displayed > displayed; }));
+    stalled.host.secondary = LookupService::None;
+    const int displayed = stalled.host.displayed;
+    lookUpIn(stalled, QStringLiteral("STALL"));
+    ASSERT_TRUE(TestWait::until([&] { return stalled.host.displayed > displayed; }));
     EXPECT_TRUE(spot->spot_qso->comments().contains(QStringLiteral("QRZXML:")));
 }
 

@@ -22,15 +22,16 @@ DispatchQueuePtr timerQueue()
 
 } // namespace
 
-TEST(DispatchTimerTest, OneSecondTimerTicksAtOnceThenEverySecond)
+TEST(DispatchTimerTest, TimerTicksAtOnceThenOnItsIntervalGrid)
 {
     // The tick times are looked at, not counted after a fixed sleep: a busy
-    // machine may run a tick late, never early.
+    // machine may run a tick late, never early. A quarter-second interval
+    // keeps the wait short and still far above a busy queue's delay.
     using Clock = std::chrono::steady_clock;
     std::mutex timesMutex;
     std::vector<Clock::time_point> times;
     const Clock::time_point started = Clock::now();
-    DispatchTimerPtr timer = DispatchTimer::start(msToNs(1000), msToNs(100), timerQueue(), [&] {
+    DispatchTimerPtr timer = DispatchTimer::start(msToNs(250), msToNs(25), timerQueue(), [&] {
         std::lock_guard<std::mutex> guard(timesMutex);
         times.push_back(Clock::now());
     });
@@ -43,12 +44,12 @@ TEST(DispatchTimerTest, OneSecondTimerTicksAtOnceThenEverySecond)
     timer->cancel();
     EXPECT_TRUE(timer->isCancelled());
     std::lock_guard<std::mutex> guard(timesMutex);
-    // Ticks on the grid of 0, 1 and 2 s, each allowed the 100 ms leeway. A
-    // tick run late by a busy queue does not move the grid, so two ticks may
-    // come closer than a second: only their places on the grid are checked.
-    EXPECT_LT(times[0] - started, 900ms) << "the first tick comes at once";
-    EXPECT_GE(times[1] - started, 900ms);
-    EXPECT_GE(times[2] - started, 1900ms);
+    // Ticks on the grid of 0, 250 and 500 ms, each allowed the 25 ms leeway.
+    // A tick run late by a busy queue does not move the grid, so two ticks may
+    // come closer than an interval: only their places on the grid are checked.
+    EXPECT_LT(times[0] - started, 225ms) << "the first tick comes at once";
+    EXPECT_GE(times[1] - started, 225ms);
+    EXPECT_GE(times[2] - started, 475ms);
 }
 
 TEST(DispatchTimerTest, CancelInsideTheHandlerStopsItAndReleasesTheHandler)

@@ -223,6 +223,7 @@ TEST(DxccLockTest, LookupGivesUpAfterTheDeadline)
     QBDXCCController controller(&host);
     controller.loadDxccs();
     ReferenceTest::drainAll(controller);
+    controller.setCollectionsLockDeadline(std::chrono::milliseconds(50));
 
     LogCapture log;
     std::atomic<bool> held{false};

@@ -118,6 +118,8 @@ protected:
             m_update = std::make_unique<CallbookUpdate>(*source, host, loopQueue);
             m_update->setPacing(std::chrono::milliseconds(0), std::chrono::milliseconds(0));
             m_update->setWatchdogPeriod(std::chrono::milliseconds(5));
+            shippedPlacemarkWait = m_update->placemarkWait();
+            m_update->setPlacemarkWait(std::chrono::milliseconds(0));
             host.update = m_update.get();
         }
         return *m_update;
@@ -140,7 +142,7 @@ protected:
         return records;
     }
     // Starts an update and, when it is to end, waits for its end (its start
-    // waits a second when placemarks were asked for).
+    // waits for the placemark wait when placemarks were asked for).
     void runToEnd(bool ends = true)
     {
         const qsizetype before = endCount();
@@ -157,6 +159,7 @@ protected:
     }
 
     FakeUpdateHost host;
+    std::chrono::milliseconds shippedPlacemarkWait{};
     DispatchQueuePtr loopQueue = DispatchQueue::createSerial(QStringLiteral("lookup_update"));
 
 private:
@@ -247,7 +250,8 @@ TEST_F(CallbookUpdateTest, FailedLookupsCountAsCheckedAndEscapeStopsTheLoop)
         std::lock_guard guard(host.mutex);
         return host.lookups == 3;
     }));
-    loopQueue->drain(TestWait::limit);
+    // The loop and the three failures' reports are through before the clock moves.
+    update().drain();
     EXPECT_EQ(host.lookups, 3);
     // The lookups not started never report: the watchdog ends the update
     // after 15 s of silence, and automatic work resumes with its end.
@@ -284,7 +288,8 @@ TEST_F(CallbookUpdateTest, LookupThatNeverAnswersIsEndedByTheWatchdog)
         std::lock_guard guard(host.mutex);
         return host.lookups == 2;
     }));
-    loopQueue->drain(TestWait::limit);
+    // The loop and the update's start are through before the clock moves.
+    update().drain();
     EXPECT_TRUE(update().updateRunning());
     clock.advanceSeconds(16);
     EXPECT_TRUE(TestWait::until([this] { return !update().updateRunning(); }));
@@ -325,11 +330,15 @@ TEST_F(CallbookUpdateTest, PlacemarkFillsTheEmptyAddressParts)
 TEST_F(CallbookUpdateTest, PlacemarkRequestDelaysTheStartByOneSecond)
 {
     host.selected = stored(1, false);
+    // The program waits a second; a shorter wait shows the start is held for it.
+    const std::chrono::milliseconds wait(50);
+    update().setPlacemarkWait(wait);
+    EXPECT_EQ(shippedPlacemarkWait, std::chrono::seconds(1));
     const auto started = std::chrono::steady_clock::now();
     runToEnd();
     EXPECT_EQ(host.placemarkRequests, QStringList{QStringLiteral("K1AB")});
     ASSERT_TRUE(host.firstLookupAt);
-    EXPECT_GE(*host.firstLookupAt - started, std::chrono::seconds(1));
+    EXPECT_GE(*host.firstLookupAt - started, wait);
 
     // Complete contacts and contacts without a position ask for none.
     host.placemarkRequests.clear();
@@ -355,7 +364,8 @@ TEST_F(CallbookUpdateTest, ContactFromAnotherProgramIsCompletedAndSavedApart)
         std::lock_guard guard(host.mutex);
         return host.lookups == 2;
     }));
-    loopQueue->drain(TestWait::limit);
+    // The loop and the update's start are through before the clock moves.
+    update().drain();
 
     const QSORecord incoming = host.selected.first();
     host.answer = FakeUpdateHost::Answer::record;

@@ -31,17 +31,18 @@ protected:
         RadioFactory::setDiscoveryPortForTests(0);
         factory = RadioFactory::create(SdrNotificationCenter::defaultCenter());
         ASSERT_TRUE(factory);
+        factory->setPostDelay(postDelay);
         observer = SdrNotificationCenter::defaultCenter().addObserver(
             RadioFactory::availableRadioListChanged, [this](const SdrNotification &n) { posted.push_back(n); });
     }
-    // The factory posts its changes a moment late. A job queued now with the
-    // same delay runs after every one of them, so none reaches the next
-    // test's observer.
+    // The factory posts its changes a moment late (here a short moment). A
+    // job queued now with the same delay runs after every one of them, so
+    // none reaches the next test's observer.
     void TearDown() override
     {
         factory.reset();
         bool settled = false;
-        DispatchQueue::main()->after(std::chrono::milliseconds(100), [&settled] { settled = true; });
+        DispatchQueue::main()->after(postDelay, [&settled] { settled = true; });
         EXPECT_TRUE(TestWait::until([&settled] { return settled; }));
         SdrNotificationCenter::defaultCenter().removeObserver(observer);
         RadioFactory::setDiscoveryPortForTests(std::nullopt);
@@ -69,6 +70,7 @@ protected:
         posted.pop_back();
     }
 
+    static constexpr std::chrono::milliseconds postDelay{1};
     std::unique_ptr<RadioFactory> factory;
     std::vector<SdrNotification> posted;
     SdrNotificationCenter::Token observer = 0;
