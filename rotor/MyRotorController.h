@@ -122,6 +122,7 @@ public:
     QStringList rotorPorts() const { return m_ports; }
     QString savedPort() const { return m_savedPort; }
     bool debug() const override { return m_link.debug(); }
+    const RotorLink &link() const { return m_link; }
     int readBackErrors() const { return m_readBackErrors.load(); }
     bool controllerInitialized() const { return m_controllerInitialized.load(); }
     bool readBackRunning() const { return m_rotorDoesReadBack.load(); }

@@ -121,8 +121,6 @@ void MyRotorController::startReadBackTimer()
 void MyRotorController::stopRotorDriver()
 {
     debugLog(QStringLiteral("stopRotorDriver"));
-    rotor_readback_azimuth.store(noAzimuth);
-    onMain([this] { m_host.displayRotor(noAzimuth, 0); });
     const int driver = m_driverIndex.load();
     const PString last = RotorDrivers::driverStopCommand(driver);
     if (!last.isEmpty() && m_link.rotorPortOpen()) {
@@ -137,6 +135,11 @@ void MyRotorController::stopRotorDriver()
         if (m_link.debug())
             debugLog(QStringLiteral("stopRotorDriver:stop read back timer"));
     }
+    // A read-back under way when the timer stopped would otherwise show its
+    // bearing after the rotor is closed.
+    m_readBackQueue->sync([] {});
+    rotor_readback_azimuth.store(noAzimuth);
+    onMain([this] { m_host.displayRotor(noAzimuth, 0); });
     if (m_link.portType() == RotorLink::serialPort)
         m_link.stopRotorReadChannel();
     onMain([this] {

@@ -131,6 +131,8 @@ void RotorLink::sendRotorSerialCommand(const PString &command)
             const std::uint8_t byte = command.at(i);
             if (::write(fd, &byte, 1) != 1)
                 debugLog(QStringLiteral("sendRotorSerialCommand:write failed %1").arg(errno));
+            else
+                m_serialBytesWritten.fetch_add(1);
             if (delay > 0.0)
                 m_timing.pause(delay / 1000.0);
         }
@@ -149,6 +151,7 @@ QByteArray RotorLink::takeSerial(int max)
     if (m_readChannel.bufferedCount() == 0)
         return {};
     QByteArray bytes = m_readChannel.take(max);
+    m_serialBytesTaken.fetch_add(bytes.size());
     return bytes;
 }
 

@@ -70,6 +70,11 @@ public:
     void readUnsolicited();
 
     SerialTiming &timing() { return m_timing; }
+    // The bytes written to a serial rotor and read from it by the drivers
+    // since the link was made: a test's fake rotator compares them with its
+    // own counts to end a read at once when nothing more is under way.
+    qint64 serialBytesWritten() const { return m_serialBytesWritten.load(); }
+    qint64 serialBytesTaken() const { return m_serialBytesTaken.load(); }
 
 private:
     QByteArray takeSerial(int max);
@@ -93,4 +98,6 @@ private:
     std::atomic<bool> m_socketConnected{false};
     std::atomic<bool> m_debug{false};
     std::atomic<double> m_smsdelay{0.0};
+    std::atomic<qint64> m_serialBytesWritten{0};
+    std::atomic<qint64> m_serialBytesTaken{0};
 };

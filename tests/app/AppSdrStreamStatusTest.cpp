@@ -51,7 +51,10 @@ TEST_F(AppSdrStreamStatusTest, TheConnectedRadiosStreamAndTransverterLinesReachT
     ASSERT_NE(discovery.radioFactory(), nullptr);
     QStringList arguments{QStringLiteral("--announce-port"), QString::number(discovery.radioFactory()->boundPort()),
                           QStringLiteral("--answer")};
-    for (const char *line : {"H5A5A5A5A", "S5A5A5A5A|opus_stream 0x4B000001 rx_on=1",
+    // A GUI client is on the radio, so the open binds to it at once instead
+    // of waiting out the look for one.
+    for (const char *line : {"H5A5A5A5A", "S5A5A5A5A|client 0x11 connected client_id=DESK-1 program=SmartSDR-Win station=Desk",
+                             "S5A5A5A5A|opus_stream 0x4B000001 rx_on=1",
                              "S5A5A5A5A|stream 0x0C000001 type=remote_audio_rx compression=opus",
                              "S5A5A5A5A|xvtr 0 name=2m rf_freq=144.0", "S5A5A5A5A|tnf 1 freq=14.1 depth=2"})
         arguments << QStringLiteral("--line") << QString::fromLatin1(line) + QStringLiteral("\\n");

@@ -13,6 +13,7 @@
 #include "station/StationProfiles.h"
 #include "log/entry/EntryPanelPreferences.h"
 #include "log/entry/LookupController.h"
+#include "platform/Clock.h"
 #include "records/DXSpotObject.h"
 #include "tests/support/AppTestSupport.h"
 #include "tests/app/RecordingControllers.h"
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <gtest/gtest.h>
+#include <thread>
 
 TEST(AppStationLocationTest, ProfilesWindowAndStationPanelWorkTogether)
 {
@@ -67,6 +69,9 @@ TEST(AppStationLocationTest, TheStationSpotReachesTheMapsWithoutAGeocoderAccount
 {
     clearPreferenceStore();
     RecordingAlertPresenter alerts{1};
+    // No log is opened here: the spot's status pass gives up waiting for one
+    // after a few seconds of the program's clock, which the test moves.
+    ManualClock clock(QDateTime::currentDateTimeUtc());
     AppController controller;
     controller.setFolderPaths();
     controller.setCachePaths();
@@ -75,8 +80,16 @@ TEST(AppStationLocationTest, TheStationSpotReachesTheMapsWithoutAGeocoderAccount
     controller.controllers().maps = &maps;
     controller.settings().station.latitude.set(QStringLiteral("40.5"));
     controller.settings().station.longitude.set(QStringLiteral("-75"));
+    // The main thread waits on that pass, so the clock moves from beside it.
+    std::jthread mover([&clock](const std::stop_token &stop) {
+        while (!stop.stop_requested()) {
+            clock.advanceMSecs(100);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
     controller.showMyStation();
     ASSERT_TRUE(TestWait::until([&] { return calls.names().contains(QStringLiteral("maps.showStationSpot")); }));
+    mover.request_stop();
     ASSERT_TRUE(controller.stationSpot());
     EXPECT_EQ(controller.stationSpot()->origin, DXSpotObject::OriginOwnStation);
     EXPECT_DOUBLE_EQ(controller.stationSpot()->latitude, 40.5);

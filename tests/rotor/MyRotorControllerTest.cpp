@@ -29,6 +29,13 @@ protected:
         services.timeScale = 0.01;
         services.findPorts = [this] { return ports; };
         controller = std::make_unique<MyRotorController>(std::move(services));
+        // A read of a serial rotor ends at once when the fake has read every
+        // byte sent and the drivers every byte it sent: a silence then costs
+        // nothing, and the reply bound only stops a broken fake.
+        timing.setQuiet([link = &controller->link(), log = pty.dir() + QStringLiteral("/rotator.log")] {
+            const auto [received, sent] = peerTraffic(log);
+            return received == link->serialBytesWritten() && sent == link->serialBytesTaken();
+        });
         QObject::connect(controller.get(), &MyRotorController::panelChanged, [this] {
             const QString text = controller->actualBearingText();
             if (!text.isEmpty() && (bearingTexts.isEmpty() || bearingTexts.last() != text))

@@ -8,7 +8,8 @@ fake_rotator.py tcp    -    LOG REPLY PATTERN
     is answered with REPLY (Python escapes allowed, e.g. 'AZ=123 EL=000\\r')
     or ignored, by the next letter of PATTERN taken in turn: "a" answers,
     "s" stays silent; the last letter repeats.
-Prints "ready" (serial) or "ready PORT" (tcp) once it listens.
+Prints "ready" (serial) or "ready PORT" (tcp) once it listens. On a
+pseudo-terminal LOG.traffic counts the bytes each way (see peer_traffic.py).
 """
 import codecs
 import os
@@ -16,6 +17,9 @@ import socket
 import sys
 import termios
 import tty
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "rig", "serial"))
+from peer_traffic import Traffic  # noqa: E402
 
 REQUESTS = (b"C2\r", b"AI1;", b"BI1;", b"Y\r", b"?\r", b"\x02A?\r", b"\x1f ")
 
@@ -52,17 +56,19 @@ class Rotator:
 
 def serve_serial(path, rotator):
     fd = open_port(path)
+    traffic = Traffic(rotator.log)
     print("ready", flush=True)
     while True:
         try:
-            chunk = os.read(fd, 1024)
+            chunk = traffic.read(fd)
         except OSError:
             return
         if not chunk:
             return
         reply = rotator.answer(chunk)
         if reply:
-            os.write(fd, reply)
+            traffic.write(fd, reply)
+        traffic.save()
 
 
 def serve_tcp(rotator):

@@ -71,9 +71,11 @@ def send(conn, data, slow):
     if not slow:
         conn.sendall(data)
         return
+    # Pauses just long enough that the pieces arrive as separate reads; longer
+    # ones only make the test wait.
     for i in range(0, len(data), 7):
         conn.sendall(data[i:i + 7])
-        time.sleep(0.05)
+        time.sleep(0.005)
 
 
 # The node's answer to "show/wwv/2": a forecast line before the header (not
