@@ -3,6 +3,7 @@
 
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QImage>
@@ -72,6 +73,12 @@ TEST(NotificationImage, PictureTravelsAsImageData)
                                    QImage::Format_RGBA8888);
     EXPECT_EQ(received.pixelColor(2, 1), QColor(200, 100, 50, 255));
     service.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+    // The bus tells the notifier's connection that the name went away: that
+    // news is taken while the program runs, not posted into its end, where
+    // nothing would deliver or free it.
+    QDBusConnectionInterface *bus = QDBusConnection::sessionBus().interface();
+    EXPECT_TRUE(TestWait::until(
+        [bus] { return !bus->isServiceRegistered(QStringLiteral("org.freedesktop.Notifications")).value(); }));
     QDBusConnection::disconnectFromBus(QStringLiteral("fake"));
 }
 
