@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QRegularExpression>
+#include <QStringList>
 #include <gtest/gtest.h>
 
 namespace {
@@ -127,7 +129,12 @@ TEST_F(RotorBeam, AutoRotateFollowsTheTickedBands)
     rotor.autoRotateToLatitude(0.0, east, QString());
     rotor.autoRotateToLatitude(0.0, east, QStringLiteral("20M"));
     EXPECT_TRUE(rotator.waitForBytes("M270\r")) << "the long path on a ticked band";
-    EXPECT_FALSE(rotator.received().contains("M090\rM")) << "SAT and no band did not turn it";
+    // Every turn the box got, in order, whatever read-backs came between.
+    QStringList turns;
+    const QRegularExpression turn(QStringLiteral("M\\d{3}\\r"));
+    for (const QRegularExpressionMatch &match : turn.globalMatch(QString::fromLatin1(rotator.received())))
+        turns << match.captured().chopped(1);
+    EXPECT_EQ(turns, (QStringList{"M090", "M270"})) << "SAT and no band did not turn it";
 }
 
 TEST_F(RotorBeam, ReportsWithoutRotorAndTurnsByHand)
