@@ -143,6 +143,22 @@ QSOObject::~QSOObject() = default;
 
 void QSOObject::initStrings()
 {
+    static_assert(int(TextField::imageURLString) == loggedTextFieldCount
+                  && textFieldCount == loggedTextFieldCount + 1);
+    // Every record read from a file or a log is made here. Copying texts
+    // that are all empty already is a few stores, where setting them one at
+    // a time showed in reading; the copy also leaves the one field past the
+    // logged ones absent, so it stands in only while that field is.
+    static const QSOTextFields emptyTexts = [] {
+        QSOTextFields texts;
+        for (int field = 0; field < loggedTextFieldCount; ++field)
+            texts.setValue(field, QStringLiteral(""));
+        return texts;
+    }();
+    if (m_texts.isAbsent(int(TextField::imageURLString))) {
+        m_texts = emptyTexts;
+        return;
+    }
     // One static empty text shared by all fields: no conversion per field.
     static const QString empty = QStringLiteral("");
     for (int field = 0; field < loggedTextFieldCount; ++field)

@@ -164,7 +164,8 @@ bool AdifFieldTokenizer::next(AdifField &field)
 {
     const qsizetype size = m_record.size();
     while (m_position < size) {
-        const qsizetype open = find(m_record, '<', m_position, size);
+        // Fields mostly follow one another with nothing between them.
+        const qsizetype open = m_record[m_position] == '<' ? m_position : find(m_record, '<', m_position, size);
         HeadScan head;
         if (open >= 0)
             scanHead(open + 1, head);

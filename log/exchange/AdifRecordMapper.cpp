@@ -67,7 +67,7 @@ inline QString AdifRecordMapper::textOf(Field field, QByteArrayView value)
     }
 }
 
-inline void AdifRecordMapper::storeTexts()
+void AdifRecordMapper::storeTexts()
 {
     if (m_textsSet == 0)
         return;
@@ -83,11 +83,6 @@ inline void AdifRecordMapper::finishTexts()
     const QString trimmed = call.trimmed();
     if (trimmed.size() != call.size())
         setText(Field::call, trimmed);
-    // The postal state that completing the entity would copy from the state
-    // anyway, set here with the rest to spare the entry one more reallocation.
-    if (!trimmed.isEmpty() && current(Field::ext_val_3).isEmpty() && !current(Field::state).isEmpty())
-        setText(Field::ext_val_3, current(Field::state));
-    storeTexts();
 }
 
 bool AdifRecordMapper::mapRecord(QByteArrayView record)
@@ -106,6 +101,23 @@ bool AdifRecordMapper::mapRecord(QByteArrayView record)
         return false;
     finishTexts();
     return true;
+}
+
+// Band names are a few letters: upper-cased on the stack, they reach the
+// shared buffers of the pass without a temporary copy on the heap.
+inline void AdifRecordMapper::setBand(Field field, QByteArrayView value)
+{
+    const QByteArrayView name = value.trimmed();
+    char upper[16];
+    if (name.size() > qsizetype(sizeof upper)) {
+        set(field, name.toByteArray().toUpper());
+        return;
+    }
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        upper[i] = (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+    }
+    set(field, QByteArrayView(upper, name.size()));
 }
 
 inline bool AdifRecordMapper::map(AdifImportTag tag, QByteArrayView value)

@@ -33,41 +33,44 @@ public:
     {
     }
 
-    // Maps every field of the record and stores the texts, completed with
-    // what depends on the whole record. False when no field was taken: the
-    // texts are then left unstored.
-    bool mapRecord(QByteArrayView record);
-
-    const ADIFTimeObject &times() const { return m_time; }
-    // The grid the record set has passed the locator checks already.
-    bool gridChecked() const { return m_gridChecked; }
-
-private:
     using Field = QSOObject::TextField;
 
-    // False for a field the reader does not take (so it marks nothing).
-    bool map(AdifImportTag tag, QByteArrayView value);
+    // Maps every field of the record and completes the texts that depend on
+    // the whole record. The texts stay gathered here until storeTexts(), so
+    // that the reader's own additions (the entity's name) go into the entry
+    // with them in one step. False when no field was taken.
+    bool mapRecord(QByteArrayView record);
     // Stores the texts gathered so far into the entry, all in one step.
     void storeTexts();
-    // Completes the texts that depend on the whole record, then stores them.
-    void finishTexts();
 
-    static quint64 bit(Field field) { return quint64(1) << int(field); }
-    // The field's text as the record has set it so far, else the entry's.
-    QString current(Field field) const
+    // The field's text as the record has set it so far, else the entry's;
+    // valid until the field is set again.
+    const QString &current(Field field) const
     {
-        return (m_textsSet & bit(field)) ? m_texts[int(field)] : m_qso->text(field);
+        return (m_textsSet & bit(field)) ? m_texts[int(field)] : m_qso->textView(field);
     }
     void setText(Field field, QString text)
     {
         m_texts[int(field)] = std::move(text);
         m_textsSet |= bit(field);
     }
+
+    const ADIFTimeObject &times() const { return m_time; }
+    // The grid the record set has passed the locator checks already.
+    bool gridChecked() const { return m_gridChecked; }
+
+private:
+    // False for a field the reader does not take (so it marks nothing).
+    bool map(AdifImportTag tag, QByteArrayView value);
+    // Completes the texts that depend on the whole record.
+    void finishTexts();
+
+    static quint64 bit(Field field) { return quint64(1) << int(field); }
     void set(Field field, QByteArrayView value) { setText(field, textOf(field, value)); }
     // ADIF band names are case-insensitive ("20m" from many programs); the log
     // keeps the band plan's spelling so both band fields of a contact agree
     // with the band a frequency gives.
-    void setBand(Field field, QByteArrayView value) { set(field, value.toByteArray().trimmed().toUpper()); }
+    void setBand(Field field, QByteArrayView value);
     void setWhenEmpty(Field field, QByteArrayView value)
     {
         if (current(field).isEmpty())

@@ -197,10 +197,13 @@ bool AdifRecordReader::importAdifRecord(QByteArrayView record, QSOObject *qso, b
         pass.setAdifCreator(QString::fromUtf8(scratch.adifCreator));
     pass.raiseAdifLastLogid(scratch.adifLogid);
 
-    if (qso->call().isEmpty())
+    if (mapper.current(Field::call).isEmpty()) {
+        mapper.storeTexts();
         return false;
+    }
 
-    completeEntity(qso);
+    completeEntity(mapper, qso);
+    mapper.storeTexts();
     applyPosition(qso, mapper.gridChecked());
     m_host->fillInQSOBandAndFrequency(qso);
     m_host->fillInMyStationDetails(qso);
@@ -209,9 +212,11 @@ bool AdifRecordReader::importAdifRecord(QByteArrayView record, QSOObject *qso, b
     return qso->validQSORecord();
 }
 
-void AdifRecordReader::completeEntity(QSOObject *qso) const
+// Runs before the record's texts are stored, so the entity's name joins
+// them in the entry's one allocation instead of reallocating it.
+void AdifRecordReader::completeEntity(AdifRecordMapper &mapper, QSOObject *qso) const
 {
-    const QString country = qso->dxcc_country();
+    const QString country = mapper.current(Field::dxcc_country);
     if (qso->dxcc_id() == -1 && !country.isEmpty()) {
         const qsizetype number = m_host->getDXCCByName(country);
         if (number >= 0 && number <= std::numeric_limits<qint32>::max())
@@ -220,20 +225,22 @@ void AdifRecordReader::completeEntity(QSOObject *qso) const
     if (qso->dxcc_id() == -1) {
         // The whole-call resolution, so an imported record gets the entity
         // the entry panel shows for the same call.
-        if (const DxccPtr entity = m_host->getDXCCFromCombinedCall(qso->call()))
+        if (const DxccPtr entity = m_host->getDXCCFromCombinedCall(mapper.current(Field::call)))
             qso->setDxcc_id(entity->dxcc_numeric);
     }
     if (country.isEmpty() && qso->dxcc_id() != -1) {
         // A number that names no entity leaves the country as the record had it.
-        const QString name = m_host->getDXCCName(qso->dxcc_id());
+        QString name = m_host->getDXCCName(qso->dxcc_id());
         if (!name.isEmpty() && name != RecordCompletionHost::unknownDxccName)
-            qso->setDxcc_country(name);
+            mapper.setText(Field::dxcc_country, std::move(name));
     }
-    qso->updatePostalState();
+    // The postal state from the state, as QSOObject::updatePostalState does.
+    if (mapper.current(Field::ext_val_3).isEmpty() && !mapper.current(Field::state).isEmpty())
+        mapper.setText(Field::ext_val_3, mapper.current(Field::state));
     if (qso->dxcc_id() == -1) {
         qso->setDxcc_id(0);
         debugLog(QStringLiteral("QSODataSource:importAdifRecord: could not determine a DXCC ID for call:[%1] "
                                 "dxcc country:[%2]")
-                     .arg(qso->call(), country));
+                     .arg(mapper.current(Field::call), country));
     }
 }

@@ -5,6 +5,7 @@
 
 class RecordCompletionHost;
 class AdifReadPass;
+class AdifRecordMapper;
 class QSOObject;
 
 // Turns one ADIF record into the fields of a log entry and completes the
@@ -37,7 +38,7 @@ public:
     bool importAdifRecord(const QString &record, QSOObject *qso, bool withAddress, AdifReadPass &pass) const;
 
 private:
-    void completeEntity(QSOObject *qso) const;
+    void completeEntity(AdifRecordMapper &mapper, QSOObject *qso) const;
 
     RecordCompletionHost *m_host;
 };

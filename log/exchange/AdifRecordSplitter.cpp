@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -18,25 +19,49 @@ bool endOfRecordMarkerAt(QByteArrayView text, qsizetype i)
            && (text[i + 2] | 0x20) == 'o' && (text[i + 3] | 0x20) == 'r' && text[i + 4] == '>';
 }
 
+// The bytes of the word that may be "<", one high bit each: the usual test
+// for a zero byte, applied to the word with "<" cleared. A byte just above a
+// real hit may be flagged too, never is one missed; the caller checks each.
+quint64 possibleOpeningBrackets(quint64 word)
+{
+    constexpr quint64 ones = 0x0101010101010101ULL;
+    constexpr quint64 highBits = 0x8080808080808080ULL;
+    const quint64 cleared = word ^ (ones * quint64('<'));
+    return (cleared - ones) & ~cleared & highBits;
+}
+
+// Where in the eight bytes read at `word` the byte of a flagged bit lies.
+qsizetype byteOfBit(int bit)
+{
+    const qsizetype byte = bit / 8;
+    return std::endian::native == std::endian::little ? byte : 7 - byte;
+}
+
+// Every "<" is looked at (the marker holds no other one), found eight bytes at
+// a time: in a file of short records they lie a field apart, so near that a
+// library search costs more in its calls than in its scanning.
 QList<QByteArrayView> piecesBetweenMarkers(QByteArrayView text)
 {
     QList<QByteArrayView> pieces;
     pieces.reserve(text.size() / 256 + 2);
+    const char *data = text.data();
+    const qsizetype size = text.size();
     qsizetype pieceStart = 0;
-    qsizetype i = 0;
-    while (i < text.size()) {
-        const void *hit = std::memchr(text.data() + i, '<', size_t(text.size() - i));
-        if (!hit)
-            break;
-        i = static_cast<const char *>(hit) - text.data();
-        if (endOfRecordMarkerAt(text, i)) {
+    const auto lookAt = [&](qsizetype i) {
+        if (data[i] == '<' && endOfRecordMarkerAt(text, i)) {
             pieces.append(text.sliced(pieceStart, i - pieceStart));
-            i += markerLength;
-            pieceStart = i;
-        } else {
-            ++i;
+            pieceStart = i + markerLength;
         }
+    };
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, data + i, sizeof word);
+        for (quint64 flagged = possibleOpeningBrackets(word); flagged; flagged &= flagged - 1)
+            lookAt(i + byteOfBit(std::countr_zero(flagged)));
     }
+    for (; i < size; ++i)
+        lookAt(i);
     pieces.append(text.sliced(pieceStart));
     return pieces;
 }
