@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -72,7 +73,7 @@ int pairsToRead(qsizetype length)
 
 // Sum of one coordinate's pass (latitude, or half the longitude), or NaN when a
 // character is out of range.
-double decodePass(const QByteArray &locator, int offset)
+double decodePass(QByteArrayView locator, int offset)
 {
     const int pairs = pairsToRead(locator.size());
     double sum = -90.0;
@@ -85,6 +86,27 @@ double decodePass(const QByteArray &locator, int offset)
         sum += value * 180.0 / divisor;
     }
     return sum + 90.0 / divisor;
+}
+
+// Calls read with the UTF-8 bytes of the locator. A short ASCII one, the
+// usual case, is copied on the stack: locators are checked and decoded for
+// every contact a file brings, where a converted copy each time showed.
+template <typename Read>
+auto readLocatorBytes(const QString &locator, Read read)
+{
+    constexpr qsizetype stackLength = 16;
+    if (locator.size() <= stackLength) {
+        char bytes[stackLength];
+        bool ascii = true;
+        for (qsizetype i = 0; i < locator.size(); ++i) {
+            const char16_t unit = locator.at(i).unicode();
+            ascii = ascii && unit < 0x80;
+            bytes[i] = char(unit);
+        }
+        if (ascii)
+            return read(QByteArrayView(bytes, locator.size()));
+    }
+    return read(QByteArrayView(locator.toUtf8()));
 }
 
 bool hasGridPrefix(const QString &upper)
@@ -109,7 +131,7 @@ QStringList gridListItems(const QString &text)
     return items;
 }
 
-int validLocatorBytes(const QByteArray &bytes)
+int validLocatorBytes(QByteArrayView bytes)
 {
     if (bytes.size() < 2)
         return -1;
@@ -147,9 +169,9 @@ bool Grid2LatLon(const QString &locator, double *longitude, double *latitude)
         debugLog(QStringLiteral("locator2longlat:null pointers passed"));
         return false;
     }
-    const QByteArray bytes = locator.toUtf8();
-    const double halfLongitude = decodePass(bytes, 0);
-    const double latitudeSum = decodePass(bytes, 1);
+    const auto [halfLongitude, latitudeSum] = readLocatorBytes(locator, [](QByteArrayView bytes) {
+        return std::pair(decodePass(bytes, 0), decodePass(bytes, 1));
+    });
     if (std::isnan(halfLongitude) || std::isnan(latitudeSum))
         return false;
     *latitude = latitudeSum;
@@ -165,7 +187,7 @@ int validLocator(const char *locator)
 // Taken whole, so a NUL inside the text fails the range test instead of ending it.
 int validLocator(const QString &locator)
 {
-    return validLocatorBytes(locator.toUtf8());
+    return readLocatorBytes(locator, validLocatorBytes);
 }
 
 bool validateShortGrid(const QString &grid)

@@ -9,6 +9,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr qsizetype markerLength = 5; // "<EOR>"
@@ -19,27 +23,33 @@ bool endOfRecordMarkerAt(QByteArrayView text, qsizetype i)
            && (text[i + 2] | 0x20) == 'o' && (text[i + 3] | 0x20) == 'r' && text[i + 4] == '>';
 }
 
-// The bytes of the word that may be "<", one high bit each: the usual test
-// for a zero byte, applied to the word with "<" cleared. A byte just above a
-// real hit may be flagged too, never is one missed; the caller checks each.
-quint64 possibleOpeningBrackets(quint64 word)
+#if defined(__SSE2__)
+// The start of the text up to its last twenty bytes or so, sixteen places at
+// a time: a place is looked at only when it holds "<" and, three and four
+// bytes on, "R" in either case and ">", which nearly only a marker does. Far
+// faster than stopping at every "<" of every field. Returns where it stopped.
+template <typename LookAt>
+qsizetype lookAtLikelyMarkers(const char *data, qsizetype size, const LookAt &lookAt)
 {
-    constexpr quint64 ones = 0x0101010101010101ULL;
-    constexpr quint64 highBits = 0x8080808080808080ULL;
-    const quint64 cleared = word ^ (ones * quint64('<'));
-    return (cleared - ones) & ~cleared & highBits;
+    const __m128i opening = _mm_set1_epi8('<');
+    const __m128i letterR = _mm_set1_epi8('r');
+    const __m128i lowerCaseBit = _mm_set1_epi8(0x20);
+    const __m128i closing = _mm_set1_epi8('>');
+    qsizetype i = 0;
+    for (; i + 16 + markerLength - 1 <= size; i += 16) {
+        const auto load = [&](qsizetype offset) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i *>(data + i + offset));
+        };
+        const __m128i likely = _mm_and_si128(
+            _mm_and_si128(_mm_cmpeq_epi8(load(0), opening), _mm_cmpeq_epi8(_mm_or_si128(load(3), lowerCaseBit), letterR)),
+            _mm_cmpeq_epi8(load(4), closing));
+        for (unsigned places = unsigned(_mm_movemask_epi8(likely)); places; places &= places - 1)
+            lookAt(i + std::countr_zero(places));
+    }
+    return i;
 }
+#endif
 
-// Where in the eight bytes read at `word` the byte of a flagged bit lies.
-qsizetype byteOfBit(int bit)
-{
-    const qsizetype byte = bit / 8;
-    return std::endian::native == std::endian::little ? byte : 7 - byte;
-}
-
-// Every "<" is looked at (the marker holds no other one), found eight bytes at
-// a time: in a file of short records they lie a field apart, so near that a
-// library search costs more in its calls than in its scanning.
 QList<QByteArrayView> piecesBetweenMarkers(QByteArrayView text)
 {
     QList<QByteArrayView> pieces;
@@ -48,20 +58,24 @@ QList<QByteArrayView> piecesBetweenMarkers(QByteArrayView text)
     const qsizetype size = text.size();
     qsizetype pieceStart = 0;
     const auto lookAt = [&](qsizetype i) {
-        if (data[i] == '<' && endOfRecordMarkerAt(text, i)) {
+        if (endOfRecordMarkerAt(text, i)) {
             pieces.append(text.sliced(pieceStart, i - pieceStart));
             pieceStart = i + markerLength;
         }
     };
     qsizetype i = 0;
-    for (; i + 8 <= size; i += 8) {
-        quint64 word;
-        std::memcpy(&word, data + i, sizeof word);
-        for (quint64 flagged = possibleOpeningBrackets(word); flagged; flagged &= flagged - 1)
-            lookAt(i + byteOfBit(std::countr_zero(flagged)));
-    }
-    for (; i < size; ++i)
+#if defined(__SSE2__)
+    i = lookAtLikelyMarkers(data, size, lookAt);
+#endif
+    // The rest (all of the text without SSE2) one "<" at a time.
+    while (i < size) {
+        const void *hit = std::memchr(data + i, '<', size_t(size - i));
+        if (!hit)
+            break;
+        i = static_cast<const char *>(hit) - data;
         lookAt(i);
+        ++i;
+    }
     pieces.append(text.sliced(pieceStart));
     return pieces;
 }

@@ -42,6 +42,35 @@ TEST(AdifRecordSplitterTest, Utf8RecordsAreViewsIntoTheText)
     EXPECT_EQ(records->at(2), QByteArrayView("\n"));
 }
 
+// Markers are looked for many bytes at a time: they must be found at every
+// place within such a stretch and at the very end, and the near misses
+// ("<ABR>", "<EOX>", an unclosed "<EOR") must not cut.
+TEST(AdifRecordSplitterTest, FindsMarkersWhereverTheyLie)
+{
+    const QByteArrayList pieces = {"<EOR>", "<eor>", "<ABR>", "<EOX>", "<eOr", "<CALL:4>N0CA ", "<", "x"};
+    for (int padding = 0; padding < 40; ++padding) {
+        for (int first = 0; first < pieces.size(); ++first) {
+            QByteArray text(padding, ' ');
+            for (int k = 0; k < 12; ++k)
+                text += pieces[(first + k * 3) % pieces.size()] + QByteArray(k % 5, 'z');
+            text += padding % 2 ? "<EOR>" : "<EOR";
+
+            QList<QByteArrayView> expected;
+            const QByteArray lower = text.toLower();
+            qsizetype start = 0;
+            for (qsizetype at = lower.indexOf("<eor>"); at >= 0; at = lower.indexOf("<eor>", at + 5)) {
+                expected.append(QByteArrayView(text).sliced(start, at - start));
+                start = at + 5;
+            }
+            expected.append(QByteArrayView(text).sliced(start));
+
+            const auto records = AdifRecordSplitter::adifRecordsInUtf8(text);
+            ASSERT_TRUE(records.has_value()) << text.constData();
+            EXPECT_EQ(*records, expected) << text.constData();
+        }
+    }
+}
+
 TEST(AdifRecordSplitterTest, TextWithoutEndOfRecordHoldsNoRecord)
 {
     LogCapture log;
