@@ -199,7 +199,7 @@ bool AdifFieldTokenizer::next(AdifField &field)
         // left, or beyond the characters a walk has already counted there,
         // is given up at once. Walking to the end once per damaged field
         // would make reading grow with the square of the record's size.
-        if (length > size - m_position || length > charactersLeftAtMost(m_position)) {
+        if (length > size - m_position || (m_charactersLeft >= 0 && length > charactersLeftAtMost(m_position))) {
             droppedField(open, head.colon);
             continue;
         }

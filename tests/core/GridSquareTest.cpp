@@ -65,6 +65,8 @@ TEST(GridSquare, Grid2LatLonGivesTheCentreOfTheSmallestSquare)
         {"JJ00AA", 1.0 / 24, 1.0 / 48},
         {"JJ00aa00aa00", 180.0 * smallest, 90.0 * smallest},
         {"JJ00aa00aa00Z", 180.0 * smallest, 90.0 * smallest},   // past the twelfth: ignored
+        {"JJ00aa00aa00\xe9", 180.0 * smallest, 90.0 * smallest}, // even when not ASCII
+        {"JJ00aa00aa00ZZZZZZZZ", 180.0 * smallest, 90.0 * smallest},
     };
     for (const auto &c : cases) {
         double longitude = 1000, latitude = 1000;
@@ -77,7 +79,7 @@ TEST(GridSquare, Grid2LatLonGivesTheCentreOfTheSmallestSquare)
 TEST(GridSquare, MalformedLocatorsAreRejected)
 {
     const char *bad[] = {"", "F", "SN42", "FS42", "FN42ya", "FN42az", "F442", "FNA2", "FN4 ",
-                         "FN42aa0a"};
+                         "FN42aa0a", "FN\xe9" "2", "FN42\xe9" "a"};
     for (const char *text : bad) {
         double longitude = 1000, latitude = 1000;
         EXPECT_FALSE(Grid2LatLon(QString::fromLatin1(text), &longitude, &latitude)) << text;
