@@ -79,10 +79,10 @@ inline void AdifRecordMapper::finishTexts()
 {
     if (!m_comments.isEmpty())
         setText(Field::comments, m_comments.joinedWith(current(Field::comments)));
-    const QString call = current(Field::call);
-    const QString trimmed = call.trimmed();
-    if (trimmed.size() != call.size())
-        setText(Field::call, trimmed);
+    // Blanks can only be at the ends: most calls have none to trim.
+    const QString &call = current(Field::call);
+    if (!call.isEmpty() && (call.front().isSpace() || call.back().isSpace()))
+        setText(Field::call, call.trimmed());
 }
 
 bool AdifRecordMapper::mapRecord(QByteArrayView record)

@@ -112,7 +112,7 @@ void applyTimes(const ADIFTimeObject &scratch, QSOObject *qso)
 
 void applyPosition(QSOObject *qso, bool gridChecked)
 {
-    const QString grid = qso->grid();
+    const QString &grid = qso->textView(Field::grid);
     if (!grid.isEmpty()) {
         if (qso->latitude() == 0.0 && qso->longitude() == 0.0 && (gridChecked || GridSquare::validGrids(grid))) {
             double longitude = 0.0;
