@@ -24,6 +24,23 @@ QString AdifReadPass::text(QByteArrayView utf8)
     // The interner wants well-formed UTF-8; plain ASCII always is, and the
     // values worth sharing (modes, bands, reports, own call) are ASCII.
     if (utf8.size() <= QSOTextInterner::maxInternedLength && isAscii(utf8))
-        return m_interner.text(utf8.data(), int(utf8.size()));
+        return sharedText(utf8);
     return QString::fromUtf8(utf8);
+}
+
+QString AdifReadPass::sharedText(QByteArrayView ascii)
+{
+    if (ascii.isEmpty() || ascii.size() > maxShortTextLength)
+        return m_interner.text(ascii.data(), int(ascii.size()));
+    // The length in front tells "A" from "\0A"; an empty slot's key is 0,
+    // which no value has.
+    quint64 key = quint64(ascii.size());
+    for (const char c : ascii)
+        key = (key << 8) | static_cast<unsigned char>(c);
+    ShortText &slot = m_shortTexts[(key * 0x9E3779B97F4A7C15ULL) >> 56];
+    if (slot.key != key) {
+        slot.key = key;
+        slot.text = m_interner.text(ascii.data(), int(ascii.size()));
+    }
+    return slot.text;
 }

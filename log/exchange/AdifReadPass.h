@@ -5,6 +5,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <array>
+
 // What one reading pass over ADIF text (a file import, a confirmation file, a
 // logbook download) learns across its records: the program that made the
 // text and the highest online-logbook record id seen. Each pass owns one and
@@ -33,7 +35,22 @@ public:
     QString text(QByteArrayView utf8);
 
 private:
+    // A value of up to seven ASCII bytes packed into one word with its
+    // length, and its shared text. Reports, modes and bands are nearly all
+    // that short: a small table of the latest ones, looked at before the
+    // interner, finds them with one comparison.
+    struct ShortText
+    {
+        quint64 key = 0;
+        QString text;
+    };
+    static constexpr int shortTextSlots = 256;
+    static constexpr qsizetype maxShortTextLength = 7;
+
+    QString sharedText(QByteArrayView utf8);
+
     QString m_adifCreator;
     qint64 m_adifLastLogid = 0;
     QSOTextInterner m_interner;
+    std::array<ShortText, shortTextSlots> m_shortTexts;
 };

@@ -44,7 +44,7 @@ public:
     void storeTexts();
 
     // The field's text as the record has set it so far, else the entry's;
-    // valid until the field is set again.
+    // valid until a text is set or the texts are stored.
     const QString &current(Field field) const
     {
         return (m_textsSet & bit(field)) ? m_texts[int(field)] : m_qso->textView(field);

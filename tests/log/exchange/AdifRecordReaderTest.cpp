@@ -163,6 +163,23 @@ TEST_F(AdifRecordReaderTest, CallAloneIsCompletedButNotValid)
     EXPECT_FALSE(qso.qso_start().isValid());
 }
 
+TEST_F(AdifRecordReaderTest, StateFillsOnlyAnEmptyPostalState)
+{
+    const QByteArray record = withCallAndTime(fields({{"STATE", "CT"}}));
+    EXPECT_EQ(read(record).ext_val_3(), QStringLiteral("CT"));
+
+    QSOObject kept;
+    kept.initStrings();
+    kept.setExt_val_3(QStringLiteral("MA"));
+    EXPECT_TRUE(AdifRecordReader(&host).importAdifRecord(QByteArrayView(record), &kept, false, pass));
+    EXPECT_EQ(kept.state(), QStringLiteral("CT"));
+    EXPECT_EQ(kept.ext_val_3(), QStringLiteral("MA"));
+
+    // A record without a call is not completed.
+    EXPECT_EQ(read(fields({{"STATE", "CT"}}) + "<EOR>").ext_val_3(), QString(""));
+    EXPECT_FALSE(valid);
+}
+
 TEST_F(AdifRecordReaderTest, TagsInAnyCaseAndWithTypesAreMapped)
 {
     const QSOObject qso = read("<call:6:s>G4ABCD <Qso_Date:8:D>20240105 <time_on:4>1200 <freq:6:N>14.074 "
