@@ -48,6 +48,19 @@ ContentLabelStyle contentLabelStyle(int age)
     }
 }
 
+// Pixels a smoothed line reaches either side of its middle, with room to
+// spare.
+constexpr double lineFringePixels = 2.0;
+
+// World units a pixel spans at the earth's far side, the farthest a line on
+// it lies from the camera (the field of view spans the pane's shorter side).
+float worldPerPixel(const SceneCameraData &camera, const QSize &pane)
+{
+    const double farthest = double(camera.location.length()) + 1.0;
+    return float(2.0 * farthest * std::tan(double(camera.fieldOfView) / 2.0)
+                 / std::max(1, std::min(pane.width(), pane.height())));
+}
+
 } // namespace
 
 void Quesa3DView::setTrackColors()
@@ -172,6 +185,17 @@ SceneStatus Quesa3DView::submitContent(SceneStatus status)
 
     view.submitIllumination(SceneIllumination::none);
     setSubdivisionWorld();
+    SceneCameraData camera;
+    const bool cameraKnown = view.getCamera(&camera) == sceneSuccess;
+    // The back halves of the grid, the day's edge and the paths lie behind
+    // the earth: a software renderer would still set up and rasterize their
+    // segments, every pixel to be dropped by the depth test.
+    if (cameraKnown) {
+        const float fringe = float(lineFringePixels) * worldPerPixel(camera, paneSize());
+        m_renderer->setHiddenSegmentTest([eye = camera.location, fringe](const QVector3D &from, const QVector3D &to) {
+            return GlobeShapes::hiddenByEarth((from + to) / 2.0f, (to - from).length() / 2.0f + fringe, eye);
+        });
+    }
     // The grid never moves on the sphere: its circles are worked out once.
     // It is drawn on every frame, since a frame starts from a cleared surface
     // and a grid sent only after a texture load would show for one frame.
@@ -183,8 +207,6 @@ SceneStatus Quesa3DView::submitContent(SceneStatus status)
         shape(circle, m_colours.attributeSetGrey);
     // Shapes on the far side of the earth, which hides them, are not sent
     // (their lines cost the most of a frame on a software renderer).
-    SceneCameraData camera;
-    const bool cameraKnown = view.getCamera(&camera) == sceneSuccess;
     if (m_showCountryBoundaries) {
         for (std::size_t i = 0; i < m_polyLines.size(); ++i) {
             const auto &[middle, reach] = m_polyLineReach[i];

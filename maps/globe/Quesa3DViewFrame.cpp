@@ -273,7 +273,9 @@ void Quesa3DView::placeLights()
 }
 
 // The styles of the globe, then the lit earth, then the switches back to
-// unlit drawing that the frame's other shapes expect.
+// unlit drawing that the frame's other shapes expect. The camera stays
+// outside the earth (placeCamera), so the near side's facets cover every
+// pixel of the far side's: those are removed, not drawn to be overdrawn.
 SceneStatus Quesa3DView::submitEarth()
 {
     SceneView &view = *m_sceneView;
@@ -282,7 +284,7 @@ SceneStatus Quesa3DView::submitEarth()
     SceneStatus status = view.submitSubdivisionStyle(worldSubdivision(m_mapImageWidth));
     for (const auto &step : std::initializer_list<std::function<SceneStatus()>>{
              [&] { return view.submitFillStyle(SceneFillStyle::filled); },
-             [&] { return view.submitBackfacingStyle(SceneBackfacing::both); },
+             [&] { return view.submitBackfacingStyle(SceneBackfacing::remove); },
              [&] { return view.submitInterpolationStyle(SceneInterpolation::vertex); },
              [&] { return view.submitOrientationStyle(SceneOrientation::counterClockwise); },
              [&] { return view.submitAntiAliasStyle(SceneAntiAlias{true, 1, 0.75f}); },

@@ -59,6 +59,7 @@ QOpenGLShaderProgram &SceneRenderer::use(SceneShaders::Kind kind)
 void SceneRenderer::beginFrame(const Frame &frame)
 {
     m_frame = frame;
+    m_hiddenSegment = {};
     m_lines.clear();
     m_lineBatchesDrawn = 0;
     m_markerCorners.clear();
@@ -94,6 +95,7 @@ void SceneRenderer::endFrame()
 {
     flushLines();
     flushMarkers();
+    m_hiddenSegment = {};
     if (m_current)
         m_current->release();
     m_current = nullptr;
@@ -170,6 +172,11 @@ void SceneRenderer::drawTriangles(const std::vector<QVector3D> &positions, const
     const bool perVertex = state.lit && state.interpolation != SceneInterpolation::pixel;
     QOpenGLShaderProgram &program = use(perVertex ? SceneShaders::Kind::vertexLit : SceneShaders::Kind::general);
     applyState(state, program);
+    // The surface programs write alpha 1, so blending a filled facet gives
+    // back its own colour; skipping it spares a software renderer reading
+    // the target at every pixel.
+    if (state.fill == SceneFillStyle::filled)
+        glDisable(GL_BLEND);
     const GLuint texture = state.texture && uvs.size() == positions.size() ? textureFor(state.texture) : 0;
     program.setUniformValue("uTextured", texture != 0);
     if (texture) {
@@ -213,7 +220,7 @@ void SceneRenderer::drawLineStrip(const std::vector<QVector3D> &points, const st
     const SceneLineBatch::Key key{state.model, state.lineWidth, state.antiAliasLines};
     if (!m_lines.accepts(key))
         flushLines();
-    m_lines.addStrip(key, points, colours);
+    m_lines.addStrip(key, points, colours, m_hiddenSegment);
 }
 
 // Drawing one strip at a time cost a draw call (and on a software renderer

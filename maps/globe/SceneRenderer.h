@@ -66,6 +66,10 @@ public:
     // or transform comes, before any other shape, and at the end of the frame.
     void drawLineStrip(const std::vector<QVector3D> &points, const std::vector<QVector3D> &colours,
                        const DrawState &state);
+    // Line segments (world points) the test calls hidden are not drawn,
+    // until the end of the frame; the caller vouches that the depth test
+    // would drop every pixel of theirs.
+    void setHiddenSegmentTest(SceneLineBatch::HiddenSegment test) { m_hiddenSegment = std::move(test); }
     // The picture unscaled, its top left corner at the window point of the
     // world position moved by the offset; hidden where the scene lies in
     // front of that point.
@@ -101,6 +105,7 @@ private:
         std::vector<unsigned> segmentIndices;
     };
     SceneLineBatch m_lines;
+    SceneLineBatch::HiddenSegment m_hiddenSegment;
     std::vector<LineBuffers> m_lineBuffers;
     std::size_t m_lineBatchesDrawn = 0;
 

@@ -40,3 +40,26 @@ TEST(SceneLineBatch, acceptsOnlyStripsDrawnAlike)
     EXPECT_TRUE(batch.empty());
     EXPECT_TRUE(batch.accepts(finer));
 }
+
+// Segments the caller calls hidden are left out, judged where the key's
+// transform puts them; the rest keep their order. A strip hidden whole adds
+// nothing, so the batch stays open to strips drawn otherwise.
+TEST(SceneLineBatch, leavesOutHiddenSegments)
+{
+    SceneLineBatch batch;
+    SceneLineBatch::Key moved;
+    moved.model.translate(10.0f, 0.0f, 0.0f);
+    const auto beyondEleven = [](const QVector3D &from, const QVector3D &to) {
+        return from.x() >= 11.0f && to.x() >= 11.0f;
+    };
+    const QVector3D grey(0.5f, 0.5f, 0.5f);
+    batch.addStrip(moved, {{2, 0, 0}, {3, 0, 0}}, {grey, grey}, beyondEleven);
+    EXPECT_TRUE(batch.empty());
+    EXPECT_TRUE(batch.points().empty());
+    SceneLineBatch::Key other;
+    EXPECT_TRUE(batch.accepts(other));
+
+    batch.addStrip(moved, {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}}, {grey, grey, grey, grey}, beyondEleven);
+    EXPECT_EQ(batch.points().size(), 4u);
+    EXPECT_EQ(batch.indices(), (std::vector<unsigned>{0, 1, 2, 3})); // 11 to 12 left out
+}
