@@ -284,7 +284,7 @@ SceneStatus Quesa3DView::submitEarth()
     SceneStatus status = view.submitSubdivisionStyle(worldSubdivision(m_mapImageWidth));
     for (const auto &step : std::initializer_list<std::function<SceneStatus()>>{
              [&] { return view.submitFillStyle(SceneFillStyle::filled); },
-             [&] { return view.submitBackfacingStyle(SceneBackfacing::remove); },
+             [&] { return view.submitBackfacingStyle(SceneBackfacing::both); },
              [&] { return view.submitInterpolationStyle(SceneInterpolation::vertex); },
              [&] { return view.submitOrientationStyle(SceneOrientation::counterClockwise); },
              [&] { return view.submitAntiAliasStyle(SceneAntiAlias{true, 1, 0.75f}); },
