@@ -273,9 +273,7 @@ void Quesa3DView::placeLights()
 }
 
 // The styles of the globe, then the lit earth, then the switches back to
-// unlit drawing that the frame's other shapes expect. The camera stays
-// outside the earth (placeCamera), so the near side's facets cover every
-// pixel of the far side's: those are removed, not drawn to be overdrawn.
+// unlit drawing that the frame's other shapes expect.
 SceneStatus Quesa3DView::submitEarth()
 {
     SceneView &view = *m_sceneView;
