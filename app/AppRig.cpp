@@ -137,6 +137,13 @@ private:
     TciCommandSet &m_commands;
 };
 
+// The waits a test has set in place of the real ones; none in the program.
+AppRig::Waits &waitsForTests()
+{
+    static AppRig::Waits waits;
+    return waits;
+}
+
 // After a TCI server has connected, the radio's panorama gets the spots
 // again once it has settled.
 constexpr std::chrono::seconds tciSpotsResendDelay{5};
@@ -213,6 +220,8 @@ void rigctldConnectionLost(AppController &app, MyRadioController &rig, const QSt
 
 } // namespace
 
+void AppRig::setWaitsForTests(Waits waits) { waitsForTests() = std::move(waits); }
+
 AppRig::AppRig(AppController &app) : m_app(app)
 {
     PortRouter::Hooks hooks;
@@ -239,6 +248,7 @@ AppRig::AppRig(AppController &app) : m_app(app)
     services.notify = [&app](const QString &title, const QString &text) {
         app.showNotificationWithTitle(title, text);
     };
+    services.pause = waitsForTests().pause;
     services.beep = [] { QApplication::beep(); };
     services.playSound = [&app](const QString &path) {
         if (AppSetUpOperations *setUp = app.setUpOperations())
@@ -297,7 +307,7 @@ AppRig::AppRig(AppController &app) : m_app(app)
     m_rigctld->setHooks(std::move(rigctldHooks));
     m_connections = std::make_unique<RigctldConnectionChecks>(*m_rigctld, rig);
     m_link = std::make_unique<SerialRadioLink>(m_controller->serialReadThreadBusy(), *m_connections,
-                                               std::shared_ptr<SerialTiming>(), m_router.get());
+                                               waitsForTests().serialTiming, m_router.get());
     m_tciClient = std::make_unique<TciClient>();
     m_tciClient->setDebugEnabled([rig] { return *rig && (*rig)->debug(); });
     TciRadioLink::Hooks tciLinkHooks;

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 class AppController;
@@ -26,6 +27,7 @@ class RigctldCommandSet;
 class RigctldRadioLink;
 class RigServices;
 class SerialRadioLink;
+class SerialTiming;
 class TciClient;
 class TciCommandSet;
 class TciRadioLink;
@@ -51,6 +53,19 @@ public:
 
     // The folder the port router's FIFOs live in; "/tmp" unless set.
     static constexpr const char *routerFolderKey = "microham_router_folder";
+
+    // The waits of rig control: the controller's pauses, and the serial
+    // exchanges' pauses and read time-outs. An empty member keeps the real
+    // one. The program never sets them; a test that drives a fake radio
+    // through the whole program sets them before it makes the AppController
+    // (and clears them after), so it does not sit out pauses meant for a slow
+    // real radio.
+    struct Waits
+    {
+        std::function<void(double seconds)> pause;
+        std::shared_ptr<SerialTiming> serialTiming;
+    };
+    static void setWaitsForTests(Waits waits);
 
 private:
     void addMenuItems();

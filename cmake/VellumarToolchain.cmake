@@ -26,6 +26,10 @@ set(CMAKE_INCLUDE_SYSTEM_FLAG_CXX "-isystem ")
 # Code that must know which checker it runs under asks these definitions:
 # GCC and clang announce the sanitizers with different macros.
 if(VELLUMAR_SANITIZER STREQUAL "address")
+  # Every group of the undefined-behaviour checks is kept. At clang -O0 they
+  # cost about a quarter of a unit's compile time together, but no group
+  # alone comes near a sixth of it (function about a tenth, vptr and
+  # alignment less), not enough to give up what it finds.
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
   add_compile_definitions(VELLUMAR_ADDRESS_SANITIZER)
