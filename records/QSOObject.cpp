@@ -2,7 +2,6 @@
 
 #include "core/CallSign.h"
 #include "core/LogFieldRules.h"
-#include "core/StringToolkit.h"
 #include "platform/DebugLog.h"
 #include "platform/KeyedArchive.h"
 
@@ -249,10 +248,12 @@ QString QSOObject::mySigString() const
 void QSOObject::setQSOConfirmedByBitField()
 {
     qint32 bits = 0;
-    const QString received = qsl_received();
+    // Without a QString per token: every save of a confirmation file runs
+    // this once per saved contact.
+    const QString &received = textView(TextField::qsl_received);
     if (!received.isEmpty() && qslReceivedStatus()) {
         for (const ConfirmationToken &token : confirmationTokens) {
-            if (StringToolkit::containsString(received, QLatin1String(token.token), true))
+            if (received.contains(QLatin1String(token.token), Qt::CaseInsensitive))
                 bits |= token.bit;
         }
     }
