@@ -282,6 +282,12 @@ bool QSODatabase::updateColumns(QSOObject &qso, quint64 columns, bool verbose)
     return m_db && m_rows->updateColumns(qso, columns, verbose);
 }
 
+qsizetype QSODatabase::updateColumnsOfRecords(std::span<const QSORecord> records, quint64 columns, bool verbose)
+{
+    std::lock_guard lock(m_mutex);
+    return m_db ? m_rows->updateColumnsOfRows(records, columns, verbose) : 0;
+}
+
 bool QSODatabase::deleteRecord(const QSOObject &qso, bool verbose)
 {
     std::lock_guard lock(m_mutex);
