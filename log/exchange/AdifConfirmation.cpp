@@ -200,10 +200,14 @@ AdifConfirmation::Outcome AdifConfirmation::confirmWithAdifThread(const AdifFile
         pass->confirmationsLog.reset();
     }
     m_dataSource.showLogBusyIndicator(true);
-    pass->log.emplace(m_dataSource.getFullLogArrayPointer());
-
     const QList<QByteArrayView> records = file.recordsWithFields();
-    const std::vector<std::optional<QSOObject>> parsed = readRecords(records, pass->readPass, outcome.cancelled);
+    std::vector<std::optional<QSOObject>> parsed;
+    {
+        // The log is filed by call while the report is read: neither needs the other.
+        const QSOList logged = m_dataSource.getFullLogArrayPointer();
+        std::jthread filing([&pass, &logged] { pass->log.emplace(logged); });
+        parsed = readRecords(records, pass->readPass, outcome.cancelled);
+    }
     pass->toSave.reserve(records.size());
     pass->toSelect.reserve(records.size());
     const QString logName = m_dataSource.getDBFileName();
