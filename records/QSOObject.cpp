@@ -2,6 +2,7 @@
 
 #include "core/CallSign.h"
 #include "core/LogFieldRules.h"
+#include "core/StringToolkit.h"
 #include "platform/DebugLog.h"
 #include "platform/KeyedArchive.h"
 
@@ -248,12 +249,10 @@ QString QSOObject::mySigString() const
 void QSOObject::setQSOConfirmedByBitField()
 {
     qint32 bits = 0;
-    // Without a QString per token: every save of a confirmation file runs
-    // this once per saved contact.
-    const QString &received = textView(TextField::qsl_received);
+    const QString received = qsl_received();
     if (!received.isEmpty() && qslReceivedStatus()) {
         for (const ConfirmationToken &token : confirmationTokens) {
-            if (received.contains(QLatin1String(token.token), Qt::CaseInsensitive))
+            if (StringToolkit::containsString(received, QLatin1String(token.token), true))
                 bits |= token.bit;
         }
     }
