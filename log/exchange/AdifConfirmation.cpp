@@ -389,19 +389,22 @@ int AdifConfirmation::confirmAdifQSO(const QSOObject &qso, double minutes, Pass 
             const bool carriesLocation = !state.isEmpty() || !county.isEmpty() || !grid.isEmpty();
             if (pass.updateLocation && carriesLocation) {
                 bool located = false;
-                if (!state.isEmpty() && state.compare(logged->textView(QSOObject::TextField::state), Qt::CaseInsensitive) != 0) {
+                if (!state.isEmpty()
+                    && state.compare(logged->textView(QSOObject::TextField::state), Qt::CaseInsensitive) != 0) {
                     changes += QStringLiteral("state changed from %1 to %2, ").arg(logged->state(), state);
                     logged->setState(state);
                     pass.changedColumns |= stateColumn;
                     located = true;
                 }
-                if (!county.isEmpty() && county.compare(logged->textView(QSOObject::TextField::county), Qt::CaseInsensitive) != 0) {
+                if (!county.isEmpty()
+                    && county.compare(logged->textView(QSOObject::TextField::county), Qt::CaseInsensitive) != 0) {
                     changes += QStringLiteral("county changed from %1 to %2, ").arg(logged->county(), county);
                     logged->setCounty(county);
                     pass.changedColumns |= countyColumn;
                     located = true;
                 }
-                if (!grid.isEmpty() && grid.compare(logged->textView(QSOObject::TextField::grid), Qt::CaseInsensitive) != 0
+                if (!grid.isEmpty()
+                    && grid.compare(logged->textView(QSOObject::TextField::grid), Qt::CaseInsensitive) != 0
                     && !GridSquare::zeroGrid(grid)) {
                     changes += QStringLiteral("grid changed from %1 to %2, ").arg(logged->grid(), grid);
                     logged->setGrid(grid);

@@ -96,7 +96,8 @@ sqlite3_stmt *QSORowMapping::runUpdateStatement(quint64 columns)
         names.append(name);
         assignments.append(columnNames().at(column) + QStringLiteral("=run.") + name);
     }
-    const QString row = QLatin1Char('(') + QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+    const QString row =
+        QLatin1Char('(') + QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
     const QString sql = QStringLiteral("WITH run(%1) AS (VALUES %2) UPDATE qso_table_v008 SET %3 FROM run "
                                        "WHERE qso_table_v008.pk=run.k")
                             .arg(names.join(QLatin1Char(',')),
