@@ -200,10 +200,14 @@ AdifConfirmation::Outcome AdifConfirmation::confirmWithAdifThread(const AdifFile
         pass->confirmationsLog.reset();
     }
     m_dataSource.showLogBusyIndicator(true);
-    pass->log.emplace(m_dataSource.getFullLogArrayPointer());
-
     const QList<QByteArrayView> records = file.recordsWithFields();
-    const std::vector<std::optional<QSOObject>> parsed = readRecords(records, pass->readPass, outcome.cancelled);
+    std::vector<std::optional<QSOObject>> parsed;
+    {
+        // The log is filed by call while the report is read: neither needs the other.
+        const QSOList logged = m_dataSource.getFullLogArrayPointer();
+        std::jthread filing([&pass, &logged] { pass->log.emplace(logged); });
+        parsed = readRecords(records, pass->readPass, outcome.cancelled);
+    }
     pass->toSave.reserve(records.size());
     pass->toSelect.reserve(records.size());
     const QString logName = m_dataSource.getDBFileName();
@@ -354,8 +358,13 @@ int AdifConfirmation::confirmAdifQSO(const QSOObject &qso, double minutes, Pass 
         return NoMatch;
     }
 
-    QString qslText = pass.readPass.adifCreator().isEmpty() ? QString() : pass.readPass.adifCreator() + QLatin1Char(':');
-    qslText += !qso.qsl_received().isEmpty() ? qso.qsl_received() : qso.qsl_sent();
+    const QString creator = pass.readPass.adifCreator();
+    QString qslText = creator.isEmpty() ? QString() : creator + QLatin1Char(':');
+    const QString &received = qso.textView(QSOObject::TextField::qsl_received);
+    qslText += !received.isEmpty() ? received : qso.textView(QSOObject::TextField::qsl_sent);
+    const QString &state = qso.textView(QSOObject::TextField::state);
+    const QString &county = qso.textView(QSOObject::TextField::county);
+    const QString &grid = qso.textView(QSOObject::TextField::grid);
 
     QString changes;
     bool changed = false;
@@ -365,41 +374,44 @@ int AdifConfirmation::confirmAdifQSO(const QSOObject &qso, double minutes, Pass 
             debugLog(QStringLiteral("confirmAdifQSO:timed out waiting for _qso_array_lock, %1 left unchanged").arg(call));
         } else {
             if (!qslText.isEmpty()) {
-                const QString received = logged->qsl_received();
-                QString merged = received;
-                if (received.isEmpty() || received == QStringLiteral("N") || received == QStringLiteral("n"))
+                const QString logReceived = logged->qsl_received();
+                QString merged = logReceived;
+                if (logReceived.isEmpty() || logReceived == QLatin1String("N") || logReceived == QLatin1String("n"))
                     merged = qslText;
-                else if (!received.contains(qslText))
-                    merged = StringToolkit::addWithOptionalComma(received, qslText);
-                if (merged != received) {
+                else if (!logReceived.contains(qslText))
+                    merged = StringToolkit::addWithOptionalComma(logReceived, qslText);
+                if (merged != logReceived) {
                     logged->setQsl_received(merged);
                     pass.changedColumns |= qslReceivedColumn;
                     changed = true;
                 }
             }
-            const bool carriesLocation = !qso.state().isEmpty() || !qso.county().isEmpty() || !qso.grid().isEmpty();
+            const bool carriesLocation = !state.isEmpty() || !county.isEmpty() || !grid.isEmpty();
             if (pass.updateLocation && carriesLocation) {
                 bool located = false;
-                if (!qso.state().isEmpty() && qso.state().compare(logged->state(), Qt::CaseInsensitive) != 0) {
-                    changes += QStringLiteral("state changed from %1 to %2, ").arg(logged->state(), qso.state());
-                    logged->setState(qso.state());
+                if (!state.isEmpty()
+                    && state.compare(logged->textView(QSOObject::TextField::state), Qt::CaseInsensitive) != 0) {
+                    changes += QStringLiteral("state changed from %1 to %2, ").arg(logged->state(), state);
+                    logged->setState(state);
                     pass.changedColumns |= stateColumn;
                     located = true;
                 }
-                if (!qso.county().isEmpty() && qso.county().compare(logged->county(), Qt::CaseInsensitive) != 0) {
-                    changes += QStringLiteral("county changed from %1 to %2, ").arg(logged->county(), qso.county());
-                    logged->setCounty(qso.county());
+                if (!county.isEmpty()
+                    && county.compare(logged->textView(QSOObject::TextField::county), Qt::CaseInsensitive) != 0) {
+                    changes += QStringLiteral("county changed from %1 to %2, ").arg(logged->county(), county);
+                    logged->setCounty(county);
                     pass.changedColumns |= countyColumn;
                     located = true;
                 }
-                if (!qso.grid().isEmpty() && qso.grid().compare(logged->grid(), Qt::CaseInsensitive) != 0
-                    && !GridSquare::zeroGrid(qso.grid())) {
-                    changes += QStringLiteral("grid changed from %1 to %2, ").arg(logged->grid(), qso.grid());
-                    logged->setGrid(qso.grid());
+                if (!grid.isEmpty()
+                    && grid.compare(logged->textView(QSOObject::TextField::grid), Qt::CaseInsensitive) != 0
+                    && !GridSquare::zeroGrid(grid)) {
+                    changes += QStringLiteral("grid changed from %1 to %2, ").arg(logged->grid(), grid);
+                    logged->setGrid(grid);
                     pass.changedColumns |= gridColumns;
                     double latitude = 0;
                     double longitude = 0;
-                    if (Grid2LatLon(qso.grid().toUpper(), &longitude, &latitude) && latitude != 0 && longitude != 0) {
+                    if (Grid2LatLon(grid.toUpper(), &longitude, &latitude) && latitude != 0 && longitude != 0) {
                         logged->setLatitude(latitude);
                         logged->setLongitude(longitude);
                     }
@@ -417,10 +429,29 @@ int AdifConfirmation::confirmAdifQSO(const QSOObject &qso, double minutes, Pass 
         pass.toSave.append(logged);
     if (!qslText.isEmpty())
         pass.toSelect.append(logged);
-    const QString result =
-        QStringLiteral("Confirmed QSO with: %1 on band: %2 in mode: %3 at: %4 %5").arg(call, band, mode, at, changes);
-    QSOErrorReportFile::writeLine(pass.confirmationsLog.get(),
-              QStringLiteral("%1 confirmAdifQSO: %2 %3 %4").arg(now, result, qslText, pass.dbname));
+    if (pass.confirmationsLog) {
+        // Put together by appending: fifty thousand lines of a report cost
+        // two formatting passes each otherwise.
+        QString line;
+        line.reserve(now.size() + call.size() + band.size() + mode.size() + at.size() + changes.size() + qslText.size()
+                     + pass.dbname.size() + 80);
+        line += now;
+        line += QLatin1String(" confirmAdifQSO: Confirmed QSO with: ");
+        line += call;
+        line += QLatin1String(" on band: ");
+        line += band;
+        line += QLatin1String(" in mode: ");
+        line += mode;
+        line += QLatin1String(" at: ");
+        line += at;
+        line += QLatin1Char(' ');
+        line += changes;
+        line += QLatin1Char(' ');
+        line += qslText;
+        line += QLatin1Char(' ');
+        line += pass.dbname;
+        QSOErrorReportFile::writeLine(pass.confirmationsLog.get(), line);
+    }
     return Matched;
 }
 

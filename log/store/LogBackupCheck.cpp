@@ -1,6 +1,7 @@
 #include "log/store/LogBackupCheck.h"
 
 #include "log/store/QSOSqlStatement.h"
+#include "log/store/SqliteLibrary.h"
 
 #include <QCryptographicHash>
 #include <QFile>
@@ -18,6 +19,7 @@ class ReadOnlyDatabase
 public:
     explicit ReadOnlyDatabase(const QString &path)
     {
+        SqliteLibrary::configureOnce();
         if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
             sqlite3_close(m_db);
             m_db = nullptr;

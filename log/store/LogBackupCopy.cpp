@@ -2,6 +2,7 @@
 
 #include "log/store/LogBackupCheck.h"
 #include "log/store/QSOSqlStatement.h"
+#include "log/store/SqliteLibrary.h"
 #include "platform/DebugLog.h"
 
 #include <QCryptographicHash>
@@ -219,6 +220,7 @@ bool LogBackupCopy::copyThroughSqlite(const QString &target, QString *error)
 {
     QFile::remove(target);
     sqlite3 *copy = nullptr;
+    SqliteLibrary::configureOnce();
     int result = sqlite3_open_v2(target.toUtf8().constData(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (result == SQLITE_OK) {
         if (sqlite3_backup *backup = sqlite3_backup_init(copy, "main", m_db, "main")) {

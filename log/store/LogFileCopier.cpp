@@ -1,5 +1,7 @@
 #include "log/store/LogFileCopier.h"
 
+#include "log/store/SqliteLibrary.h"
+
 #include <QFile>
 #include <sqlite3.h>
 #include <thread>
@@ -16,6 +18,7 @@ struct Connection
 
 bool openConnection(Connection &connection, const QString &path, int flags, QString *error)
 {
+    SqliteLibrary::configureOnce();
     const int result = sqlite3_open_v2(path.toUtf8().constData(), &connection.db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     if (result != SQLITE_OK)
         *error = connection.message();

@@ -27,6 +27,30 @@ double elapsedMSecs(std::chrono::steady_clock::time_point since)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
 }
 
+// Some columns of every record of the batch, a progress step at a time (all
+// at once without progress): the store writes each step in runs of rows.
+// False, with the call of the record that could not be written, on a failure.
+bool writeColumnsInSteps(QSODatabase &database, const QSOList &batch, quint64 columns,
+                         const QSODataSource::SaveProgress *progress, qsizetype progressEvery, int &count,
+                         QString &failedCall)
+{
+    count = 0;
+    while (count < batch.size()) {
+        const qsizetype left = batch.size() - count;
+        const qsizetype step = progress ? std::min(progressEvery - count % progressEvery, left) : left;
+        const std::span<const QSORecord> records(batch.constData() + count, size_t(step));
+        const qsizetype written = database.updateColumnsOfRecords(records, columns, false);
+        count += int(written);
+        if (written < step) {
+            failedCall = batch.at(count)->call();
+            return false;
+        }
+        if (progress)
+            (*progress)(count, batch.size());
+    }
+    return true;
+}
+
 } // namespace
 
 LogBusyToken QSODataSource::takeBusyFor(const LogBusyToken &heldBy, std::chrono::milliseconds timeout,
@@ -267,10 +291,11 @@ bool QSODataSource::writeBatch(QSODatabase &database, const QSOList &batch, cons
     const bool recordProgress = write.recordByRecordProgress && batch.size() >= kShowProgressFrom;
     const bool stepProgress = write.progress && write.progressEvery > 0;
     const bool committed = database.runInTransaction([&] {
+        if (!wholeRows)
+            return writeColumnsInSteps(database, batch, write.columns, stepProgress ? write.progress : nullptr,
+                                       write.progressEvery, count, failedCall);
         for (const QSORecord &qso : batch) {
-            const bool updated =
-                wholeRows ? database.updateRecord(*qso, false) : database.updateColumns(*qso, write.columns, false);
-            if (!updated) {
+            if (!database.updateRecord(*qso, false)) {
                 failedCall = qso->call();
                 return false;
             }

@@ -5,6 +5,7 @@
 #include "log/store/QSOSchemaVersion.h"
 #include "log/store/QSOSqlStatement.h"
 #include "log/store/QSOSqlTransaction.h"
+#include "log/store/SqliteLibrary.h"
 #include "platform/DebugLog.h"
 
 #include <QRegularExpression>
@@ -61,6 +62,7 @@ bool QSODatabase::open(const QString &path, OpenMode mode)
     std::lock_guard lock(m_mutex);
     if (m_db)
         return false;
+    SqliteLibrary::configureOnce();
     sqlite3 *db = nullptr;
     const int result = sqlite3_open_v2(path.toUtf8().constData(), &db, openFlags(mode), nullptr);
     if (result != SQLITE_OK) {
@@ -278,6 +280,12 @@ bool QSODatabase::updateColumns(QSOObject &qso, quint64 columns, bool verbose)
 {
     std::lock_guard lock(m_mutex);
     return m_db && m_rows->updateColumns(qso, columns, verbose);
+}
+
+qsizetype QSODatabase::updateColumnsOfRecords(std::span<const QSORecord> records, quint64 columns, bool verbose)
+{
+    std::lock_guard lock(m_mutex);
+    return m_db ? m_rows->updateColumnsOfRows(records, columns, verbose) : 0;
 }
 
 bool QSODatabase::deleteRecord(const QSOObject &qso, bool verbose)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/QSOObject.h"
+#include "records/QSOList.h"
 #include "log/store/QSOSchemaUpgrader.h"
 
 #include <QList>
@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 
 struct sqlite3;
 class QSOLogNotifier;
@@ -73,6 +74,9 @@ public:
     bool updateRecord(QSOObject &qso, bool verbose);
     // Writes only the given columns (QSORowMapping::columnBits) of the record's row.
     bool updateColumns(QSOObject &qso, quint64 columns, bool verbose);
+    // The same for many records, in the caller's transaction: how many, from
+    // the first, were written (all, or up to the one that could not be).
+    qsizetype updateColumnsOfRecords(std::span<const QSORecord> records, quint64 columns, bool verbose);
     bool deleteRecord(const QSOObject &qso, bool verbose);
     // Every row in table order, handed to the sink one by one while the
     // connection is held; repeated short texts share one string.

@@ -404,6 +404,9 @@ void QSORowMapping::finalizeStatements()
     for (const auto &[columns, statement] : m_columnUpdateStatements)
         sqlite3_finalize(statement);
     m_columnUpdateStatements.clear();
+    for (const auto &[columns, statement] : m_runUpdateStatements)
+        sqlite3_finalize(statement);
+    m_runUpdateStatements.clear();
 }
 
 void QSORowMapping::alertUser(const QString &title, const QString &detail)

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "records/QSOObject.h"
+#include "records/QSOList.h"
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <unordered_map>
 
 struct sqlite3;
@@ -36,6 +37,12 @@ public:
     // other fields are neither converted nor bound. Each set of columns has
     // its own statement, prepared once.
     bool updateColumns(QSOObject &qso, quint64 columns, bool verbose);
+    // The same columns of several records' rows, inside the caller's
+    // transaction: runs of rowsPerRun(columns) rows through one statement
+    // each, the rest row by row. Returns how many rows, from the first, were
+    // written: all of them, or up to the one updateColumns refuses.
+    qsizetype updateColumnsOfRows(std::span<const QSORecord> rows, quint64 columns, bool verbose);
+    static qsizetype rowsPerRun(quint64 columns);
     bool deleteFromDatabase(const QSOObject &qso, bool verbose);
     // Every row, in table order, through one statement; false when a step
     // fails (the rows before it have been handed over).
@@ -59,6 +66,9 @@ private:
     void bindRow(sqlite3_stmt *statement, const QSOObject &qso) const;
     void bindColumn(sqlite3_stmt *statement, int parameter, const QSOObject &qso, int column) const;
     bool stepUpdate(sqlite3_stmt *statement, QSOObject &qso, int keyParameter, bool verbose);
+    sqlite3_stmt *runUpdateStatement(quint64 columns);
+    int updateRun(sqlite3_stmt *statement, std::span<const QSORecord> run, quint64 columns);
+    qsizetype updateRowByRow(std::span<const QSORecord> rows, quint64 columns, bool verbose);
     void reportFailure(const QString &title, const QString &detail, const QString &logLine, bool alert) const;
     QString failureDetail(int result) const;
     // A warning through the program's alert channel, without waiting for it.
@@ -71,4 +81,6 @@ private:
     sqlite3_stmt *m_deleteStatement = nullptr;
     sqlite3_stmt *m_loadStatement = nullptr;
     std::unordered_map<quint64, sqlite3_stmt *> m_columnUpdateStatements;
+    std::unordered_map<quint64, sqlite3_stmt *> m_runUpdateStatements;
+    bool m_runUpdatesRefused = false; // a library without UPDATE ... FROM: row by row
 };

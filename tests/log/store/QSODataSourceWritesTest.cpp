@@ -2,6 +2,7 @@
 #include "tests/support/LogCapture.h"
 #include "log/store/QSORowMapping.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace {
@@ -114,6 +115,43 @@ TEST_F(WritesTest, ColumnSaveRollsBackWholeAndKeepsTheList)
     EXPECT_EQ(source->writeQSOColumnsToDisk(batch, columns, QStringLiteral("confirm"), {}), 0);
     EXPECT_EQ(batch.size(), 3);
     EXPECT_EQ(cli(QStringLiteral("SELECT count(*) FROM qso_table_v008 WHERE qsl_received='LoTW:Y';")), QStringLiteral("0"));
+}
+
+// Past a run of rows the store writes one statement per run: each row still
+// gets its own value and confirmation stamp, progress comes at each step's
+// end, and a row refused inside a run is the one named, with nothing kept.
+TEST_F(WritesTest, ColumnSaveInRunsWritesEachRowAndNamesTheRefusedOne)
+{
+    const QSOList all = storedContacts(150);
+    const quint64 columns = QSORowMapping::columnBits({QStringLiteral("qsl_received")});
+    ASSERT_LT(QSORowMapping::rowsPerRun(columns) * 2, all.size());
+    for (const QSORecord &qso : all) {
+        qso->setQsl_received(QStringLiteral("LoTW:") + qso->call());
+        qso->setComments(QStringLiteral("not asked"));
+    }
+    QSOList batch = all;
+    QList<int> steps;
+    const QSODataSource::SaveProgress progress = [&steps](int saved, qsizetype) { steps.append(saved); };
+    EXPECT_EQ(source->writeQSOColumnsToDisk(batch, columns, QStringLiteral("confirm"), {}, 100, progress), 150);
+    EXPECT_EQ(cli(QStringLiteral("SELECT count(*) FROM qso_table_v008 WHERE qsl_received='LoTW:' || call;")),
+              QStringLiteral("150"));
+    EXPECT_EQ(countWithComment(QStringLiteral("old")), QStringLiteral("150"));
+    EXPECT_EQ(steps, (QList<int>{100, 150}));
+    EXPECT_TRUE(std::all_of(all.begin(), all.end(),
+                            [](const QSORecord &qso) { return qso->confirmed_by() == QSOObject::ConfirmedByLotw; }));
+
+    for (const QSORecord &qso : all)
+        qso->setQsl_received(QStringLiteral("again"));
+    cli(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON qso_table_v008 WHEN OLD.call='K70AB' "
+                       "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END;"));
+    batch = all;
+    LogCapture log;
+    EXPECT_EQ(source->writeQSOColumnsToDisk(batch, columns, QStringLiteral("confirm"), {}), 0);
+    EXPECT_EQ(batch.size(), 150);
+    EXPECT_EQ(cli(QStringLiteral("SELECT count(*) FROM qso_table_v008 WHERE qsl_received='again';")),
+              QStringLiteral("0"));
+    EXPECT_TRUE(log.contains(
+        QStringLiteral("writeQSOsToDisk:confirm: updateDatabase error saving QSO with K70AB to disk, stopping")));
 }
 
 TEST_F(WritesTest, BusyLogRefusesAndKeepsTheBatch)
