@@ -2,10 +2,12 @@
 
 #include "core/TextEncodings.h"
 #include "platform/DebugLog.h"
+#include "platform/RecordBlocks.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -159,14 +161,29 @@ QString AdifRecordSplitter::refusedFile(const QString &path)
     return {};
 }
 
+// Reports and logs run to tens of megabytes: the buffer's pages are mapped
+// in at once rather than one by one as the read fills them, which on some
+// machines costs more than the read itself. A file that grew after its size
+// was taken is still read, no further than the limit.
+static QByteArray readAdifFileUpTo(QFile &file, qint64 limit)
+{
+    const qint64 expected = std::clamp<qint64>(file.size(), 0, limit);
+    QByteArray bytes(expected, Qt::Uninitialized);
+    RecordBlocks::mapInAhead(bytes.data(), std::size_t(expected));
+    const qint64 read = file.read(bytes.data(), expected);
+    bytes.resize(std::max<qint64>(read, 0));
+    if (read == expected && expected < limit)
+        bytes += file.read(limit - expected);
+    return bytes;
+}
+
 std::optional<AdifFileRecords> AdifRecordSplitter::adifRecordsInFile(const QString &path, QString *refusal)
 {
     QString refused = refusedFile(path);
     QFile file(path);
     if (refused.isEmpty() && !file.open(QIODevice::ReadOnly))
         refused = file.errorString();
-    // A file that grew after the look above is still read no further than the limit.
-    const QByteArray bytes = refused.isEmpty() ? file.read(maxFileBytes + 1) : QByteArray();
+    const QByteArray bytes = refused.isEmpty() ? readAdifFileUpTo(file, maxFileBytes + 1) : QByteArray();
     if (refused.isEmpty() && bytes.size() > maxFileBytes)
         refused = QStringLiteral("%1 is larger than %2 MB and was not read.").arg(path).arg(maxFileBytes / (1024 * 1024));
     if (!refused.isEmpty()) {
