@@ -144,9 +144,15 @@ QSOObject::~QSOObject() = default;
 void QSOObject::initStrings()
 {
     // One static empty text shared by all fields: no conversion per field.
-    static const QString empty = QStringLiteral("");
-    for (int field = 0; field < loggedTextFieldCount; ++field)
-        m_texts.setValue(field, empty);
+    // Set in one step: a log's load makes a million records.
+    static QString empties[textFieldCount] = {};
+    static const bool filled = [] {
+        for (QString &empty : empties)
+            empty = QStringLiteral("");
+        return true;
+    }();
+    Q_UNUSED(filled);
+    m_texts.setValues((quint64(1) << loggedTextFieldCount) - 1, empties);
 }
 
 QSOObject QSOObject::copy() const
@@ -213,7 +219,7 @@ bool QSOObject::emeQSO() const
 
 bool QSOObject::validQSORecord() const
 {
-    const QString callSign = call();
+    const QString &callSign = textView(TextField::call);
     if (callSign.isEmpty()) {
         debugLog(QStringLiteral("validQSORecord:no call sign"));
         return false;
@@ -249,10 +255,12 @@ QString QSOObject::mySigString() const
 void QSOObject::setQSOConfirmedByBitField()
 {
     qint32 bits = 0;
-    const QString received = qsl_received();
+    // Read in place and searched for as Latin-1: a log's open sets this on
+    // every contact, and a text per token would cost an allocation each.
+    const QString &received = textView(TextField::qsl_received);
     if (!received.isEmpty() && qslReceivedStatus()) {
         for (const ConfirmationToken &token : confirmationTokens) {
-            if (StringToolkit::containsString(received, QLatin1String(token.token), true))
+            if (received.contains(QLatin1StringView(token.token), Qt::CaseInsensitive))
                 bits |= token.bit;
         }
     }
@@ -261,9 +269,9 @@ void QSOObject::setQSOConfirmedByBitField()
 
 bool QSOObject::updatePostalState()
 {
-    if (!ext_val_3().isEmpty())
+    if (!textView(TextField::ext_val_3).isEmpty())
         return false;
-    const QString stateName = state();
+    const QString &stateName = textView(TextField::state);
     if (stateName.isEmpty())
         return false;
     setExt_val_3(stateName);
