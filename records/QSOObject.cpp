@@ -144,15 +144,9 @@ QSOObject::~QSOObject() = default;
 void QSOObject::initStrings()
 {
     // One static empty text shared by all fields: no conversion per field.
-    // Set in one step: a log's load makes a million records.
-    static QString empties[textFieldCount] = {};
-    static const bool filled = [] {
-        for (QString &empty : empties)
-            empty = QStringLiteral("");
-        return true;
-    }();
-    Q_UNUSED(filled);
-    m_texts.setValues((quint64(1) << loggedTextFieldCount) - 1, empties);
+    static const QString empty = QStringLiteral("");
+    for (int field = 0; field < loggedTextFieldCount; ++field)
+        m_texts.setValue(field, empty);
 }
 
 QSOObject QSOObject::copy() const
