@@ -229,7 +229,7 @@ bool QSOObject::emeQSO() const
 
 bool QSOObject::validQSORecord() const
 {
-    const QString callSign = call();
+    const QString &callSign = textView(TextField::call);
     if (callSign.isEmpty()) {
         debugLog(QStringLiteral("validQSORecord:no call sign"));
         return false;
@@ -265,10 +265,12 @@ QString QSOObject::mySigString() const
 void QSOObject::setQSOConfirmedByBitField()
 {
     qint32 bits = 0;
-    const QString received = qsl_received();
+    // Read in place and searched for as Latin-1: a log's open sets this on
+    // every contact, and a text per token would cost an allocation each.
+    const QString &received = textView(TextField::qsl_received);
     if (!received.isEmpty() && qslReceivedStatus()) {
         for (const ConfirmationToken &token : confirmationTokens) {
-            if (StringToolkit::containsString(received, QLatin1String(token.token), true))
+            if (received.contains(QLatin1StringView(token.token), Qt::CaseInsensitive))
                 bits |= token.bit;
         }
     }
@@ -277,9 +279,9 @@ void QSOObject::setQSOConfirmedByBitField()
 
 bool QSOObject::updatePostalState()
 {
-    if (!ext_val_3().isEmpty())
+    if (!textView(TextField::ext_val_3).isEmpty())
         return false;
-    const QString stateName = state();
+    const QString &stateName = textView(TextField::state);
     if (stateName.isEmpty())
         return false;
     setExt_val_3(stateName);

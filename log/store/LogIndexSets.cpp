@@ -1,5 +1,7 @@
 #include "log/store/LogIndexSets.h"
 
+#include "log/store/LogIndexSetsBuilder.h"
+
 #include "core/CallSign.h"
 #include "platform/DebugLog.h"
 
@@ -105,15 +107,14 @@ void LogIndexSets::reserve(qsizetype contacts)
 
 LogIndexSets LogIndexSets::build(const QSOList &log, qint64 nowMSecs)
 {
-    LogIndexSets sets;
-    sets.reserve(log.size());
+    LogIndexSetsBuilder builder(log.size(), nowMSecs);
     for (const QSORecord &qso : log) {
         if (qso)
-            sets.indexSetQSO(*qso, nowMSecs);
+            builder.add(*qso);
         else
             debugLog(QStringLiteral("indexSetQSO:error call:[]"));
     }
-    return sets;
+    return builder.finish();
 }
 
 QString LogIndexSets::summaryLine() const

@@ -50,12 +50,13 @@ bool fillFromComments(QSOObject &qso, const QString &comments)
 {
     bool changed = false;
     for (const CommentTag &entry : commentTags) {
-        const QString tag = QString::fromLatin1(entry.tag);
-        if (!(qso.*entry.get)().isEmpty() || !comments.contains(tag))
+        // Tested as Latin-1 first: a fifth of a log's contacts carry comments,
+        // and nearly none of them a tag, so no text is made for a miss.
+        if (!comments.contains(QLatin1StringView(entry.tag)) || !(qso.*entry.get)().isEmpty())
             continue;
-        if (entry.ownStationTag && comments.contains(QLatin1String(entry.ownStationTag)))
+        if (entry.ownStationTag && comments.contains(QLatin1StringView(entry.ownStationTag)))
             continue;
-        const QString value = TextLines::extractTag(comments, tag);
+        const QString value = TextLines::extractTag(comments, QString::fromLatin1(entry.tag));
         if (value.isEmpty())
             continue;
         (qso.*entry.set)(value);
@@ -194,11 +195,12 @@ bool LogOpenJob::upgrade()
 bool LogOpenJob::primaryKey()
 {
     const qint64 now = Clock::nowMSecsSinceEpoch();
-    m_oldest = QDateTime::fromMSecsSinceEpoch(now, Qt::UTC);
+    qint64 oldestMSecs = now;
     QSOList records;
     QSOList badRecords;
     m_source.onMainQueue([source = &m_source] { emit source->uniqueCallsChanged(QString()); });
 
+    records.reserve(std::max<qint64>(m_database->recordCount(), 0));
     int postalStates = 0;
     const bool read = m_database->loadRecords([&](QSOObject &&row) {
         QSORecord qso = makeQSORecord(std::move(row));
@@ -206,14 +208,16 @@ bool LogOpenJob::primaryKey()
             badRecords.append(std::move(qso));
             return;
         }
-        const QDateTime start = qso->qso_start();
-        if (start.isValid() && start < m_oldest)
-            m_oldest = start;
+        // Compared as numbers: a date built per row costs the load more than the test.
+        const std::optional<qint64> start = qso->qso_startMSecs();
+        if (start && *start < oldestMSecs)
+            oldestMSecs = *start;
         qso->setQSOConfirmedByBitField();
         if (modifyQSO(*qso, m_source, &postalStates))
             m_fixedUp.append(qso);
         records.append(std::move(qso));
     });
+    m_oldest = QDateTime::fromMSecsSinceEpoch(oldestMSecs, Qt::UTC);
     if (!read) {
         debugLog(QStringLiteral("DB Error:initWithPrimaryKey"));
         const QString message = m_database->lastErrorMessage();

@@ -300,6 +300,15 @@ bool QSODatabase::loadRecords(const std::function<void(QSOObject &&)> &sink)
     return m_db && m_rows->loadAll(this, sink);
 }
 
+qint64 QSODatabase::recordCount()
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_db)
+        return -1;
+    QSOSqlStatement count(m_db, QStringLiteral("SELECT count(*) FROM %1").arg(QSOSchema::currentTableName()));
+    return count.step() == SQLITE_ROW ? count.columnInt64(0) : -1;
+}
+
 bool QSODatabase::runInTransaction(const std::function<bool()> &work)
 {
     std::lock_guard lock(m_mutex);

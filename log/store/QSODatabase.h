@@ -81,6 +81,9 @@ public:
     // Every row in table order, handed to the sink one by one while the
     // connection is held; repeated short texts share one string.
     bool loadRecords(const std::function<void(QSOObject &&)> &sink);
+    // The number of rows of the log table, -1 when it cannot be read: lets a
+    // load size its list once instead of growing it row by row.
+    qint64 recordCount();
     // Runs the work in one write transaction, holding the connection for the
     // whole run so no other thread's statement lands in it. Committed when the
     // work answers true; rolled back when it answers false or the commit fails

@@ -150,14 +150,20 @@ QString readText(sqlite3_stmt *statement, int column)
 }
 
 // The interner's shared text of a non-empty, well-formed value; null for
-// any other, which readText then reads.
+// any other, which readText then reads. A value seen before is well-formed
+// (the interner keeps no other), so only new ones are checked.
 const QSOSharedText *sharedTextOf(sqlite3_stmt *statement, int column, QSOTextInterner &interner)
 {
     const auto *bytes = sqlite3_column_text(statement, column);
     const int length = bytes ? sqlite3_column_bytes(statement, column) : 0;
-    if (length == 0 || !isValidUtf8(bytes, length))
+    if (length == 0)
         return nullptr;
-    return interner.sharedText(reinterpret_cast<const char *>(bytes), length);
+    const char *utf8 = reinterpret_cast<const char *>(bytes);
+    if (const QSOSharedText *known = interner.knownText(utf8, length))
+        return known;
+    if (!isValidUtf8(bytes, length))
+        return nullptr;
+    return interner.sharedText(utf8, length);
 }
 
 void bindText(sqlite3_stmt *statement, int parameter, const QString &text)

@@ -1,11 +1,7 @@
 #pragma once
 
 #include <QString>
-#include <deque>
-#include <memory>
-#include <string>
-#include <string_view>
-#include <unordered_map>
+#include <QtGlobal>
 #include <vector>
 
 class QSOSharedText;
@@ -29,27 +25,35 @@ public:
     // interner does not keep (too long, or past its limit). The interner's
     // own reference lasts as long as the interner.
     const QSOSharedText *sharedText(const char *utf8, int length);
+    // The shared text of bytes seen before, without adding them; null when
+    // they are new. Any bytes may be asked for: only well-formed ones are
+    // ever kept, so a reader can leave checking its bytes to the new values.
+    const QSOSharedText *knownText(const char *utf8, int length) const;
 
     ~QSOTextInterner();
     QSOTextInterner(const QSOTextInterner &) = delete;
     QSOTextInterner &operator=(const QSOTextInterner &) = delete;
 
-    int size() const { return int(m_table.size()); }
+    int size() const { return m_size; }
 
 private:
-    // The last value seen at each place of a small table, in front of the
-    // hash table: the few hundred values most fields repeat (band, mode,
-    // country, own station) are then found without walking the big table.
-    struct Recent
+    // One place of an open-addressing table. The value's bytes are kept in
+    // the place itself, so a look-up touches one place of memory instead of
+    // walking a bucket chain to a node and from there to a key elsewhere:
+    // the calls and grid squares of a big log are tens of thousands of
+    // values, and every row looks several of them up.
+    struct Slot
     {
-        std::string_view key;
         const QSOSharedText *shared = nullptr;
+        quint32 hash = 0;
+        quint8 length = 0;
+        char bytes[maxInternedLength];
     };
-    static constexpr size_t recentSize = 4096;
-    static size_t placeOf(std::string_view bytes);
+    static quint32 hashOf(const char *utf8, int length);
+    const Slot &slotOf(const char *utf8, int length, quint32 hash) const;
+    void grow();
 
     int m_maxEntries;
-    std::vector<Recent> m_recent;
-    std::deque<std::string> m_keys; // stable storage the table's keys point into
-    std::unordered_map<std::string_view, const QSOSharedText *> m_table;
+    int m_size = 0;
+    std::vector<Slot> m_slots; // a power of two, at most half full
 };

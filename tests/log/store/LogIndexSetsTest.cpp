@@ -1,4 +1,5 @@
 #include "log/store/LogIndexSets.h"
+#include "log/store/QSOTextInterner.h"
 #include "core/RejectedPrefixes.h"
 #include "tests/support/LogCapture.h"
 
@@ -172,3 +173,75 @@ TEST(LogIndexSets, BuildIndexesAWholeLogAndSummarises)
 }
 
 } // namespace
+
+// A loaded log holds each repeated value as one shared text, and the whole
+// log's sets are built once per distinct text: they must come out as
+// indexing the contacts one by one makes them, down to the order in which
+// the sets iterate. The log mixes shared and own texts of equal values,
+// case variants, states and provinces, confirmations, grids of every length,
+// entities past the small ones, a contact worked today and one without call.
+TEST(LogIndexSets, BuildingAWholeLogMatchesIndexingEachContact)
+{
+    QSOTextInterner interner;
+    const auto shared = [&](const char *text) { return interner.sharedText(text, int(qstrlen(text))); };
+    const char *calls[] = {"K1ABC", "k1abc", "K1ABC/P", "DL1XYZ", "W1AW", "VE3ZZZ", "G4ABC/M", "EA5XX"};
+    const char *grids[] = {"FN42", "fn42ab", "JO62q", "FN4", "FN42abc", "IO91wm"};
+    const char *states[] = {"MA", "ma", "ON", "TX", "QC"};
+    const int entities[] = {291, 1, 6, 110, 230, 0, 1500, -3};
+    QSOList log;
+    for (int index = 0; index < 400; ++index) {
+        QSOObject qso = contact(QString());
+        QString own[QSOObject::textFieldCount];
+        const QSOSharedText *texts[QSOObject::textFieldCount] = {};
+        quint64 fields = 0;
+        quint64 sharedFields = 0;
+        const auto put = [&](QSOObject::TextField field, const char *text) {
+            const quint64 bit = quint64(1) << int(field);
+            fields |= bit;
+            // Every third value a text of the record's own: equal values
+            // need not share their characters.
+            if (index % 3 == 0) {
+                own[int(field)] = QString::fromLatin1(text);
+            } else {
+                texts[int(field)] = shared(text);
+                sharedFields |= bit;
+            }
+        };
+        put(QSOObject::TextField::call, index == 17 ? "" : calls[(index * 7) % std::size(calls)]);
+        put(QSOObject::TextField::grid, grids[(index * 5) % std::size(grids)]);
+        put(QSOObject::TextField::state, states[(index * 3) % std::size(states)]);
+        put(QSOObject::TextField::qsl_received, index % 5 == 1 ? "Y" : "N");
+        qso.setTexts(fields, own, sharedFields, texts);
+        qso.setDxcc_id(entities[(index * 11) % std::size(entities)]);
+        if (index == 250)
+            qso.setQso_done(QDateTime::fromMSecsSinceEpoch(kNow - 3600 * 1000, Qt::UTC));
+        log.append(makeQSORecord(std::move(qso)));
+    }
+
+    // Sized as a whole log's sets are, since a set's size decides its order.
+    LogIndexSets oneByOne;
+    oneByOne.reserve(log.size());
+    for (const QSORecord &qso : std::as_const(log))
+        oneByOne.indexSetQSO(*qso, kNow);
+    const LogIndexSets built = LogIndexSets::build(log, kNow);
+
+    const auto inOrder = [](const auto &set) { return QList(set.begin(), set.end()); };
+    EXPECT_EQ(inOrder(built.callsInLogSet), inOrder(oneByOne.callsInLogSet));
+    EXPECT_EQ(inOrder(built.confirmedCallsInLogSet), inOrder(oneByOne.confirmedCallsInLogSet));
+    EXPECT_EQ(built.baseCallSignCount, oneByOne.baseCallSignCount);
+    EXPECT_EQ(built.baseCallSignCount.keys(), oneByOne.baseCallSignCount.keys());
+    EXPECT_EQ(inOrder(built.gridsInLogSet), inOrder(oneByOne.gridsInLogSet));
+    EXPECT_EQ(inOrder(built.statesInLogSet), inOrder(oneByOne.statesInLogSet));
+    EXPECT_EQ(inOrder(built.statesConfirmedInLogSet), inOrder(oneByOne.statesConfirmedInLogSet));
+    EXPECT_EQ(inOrder(built.provincesInLogSet), inOrder(oneByOne.provincesInLogSet));
+    EXPECT_EQ(inOrder(built.provincesConfirmedInLogSet), inOrder(oneByOne.provincesConfirmedInLogSet));
+    EXPECT_EQ(inOrder(built.dxccsInLogSet), inOrder(oneByOne.dxccsInLogSet));
+    EXPECT_EQ(inOrder(built.dxccsConfirmedInLogSet), inOrder(oneByOne.dxccsConfirmedInLogSet));
+    ASSERT_EQ(built.workedTodayArray.size(), 1);
+    ASSERT_EQ(oneByOne.workedTodayArray.size(), 1);
+    EXPECT_EQ(built.workedTodayArray.first()->call(), oneByOne.workedTodayArray.first()->call());
+    // The log is not trivially small in any set.
+    EXPECT_GE(built.callsInLogSet.size(), 5);
+    EXPECT_GE(built.provincesConfirmedInLogSet.size(), 1);
+    EXPECT_GE(built.statesConfirmedInLogSet.size(), 1);
+}
