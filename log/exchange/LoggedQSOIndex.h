@@ -34,14 +34,17 @@ public:
     QSORecord findExactQSO(const QSOObject &qso, double matchRangeMinutes) const;
 
 private:
+    // Kept small: a big log files a million of them, and each lookup reads
+    // all of its call's.
     struct Entry
     {
         QSORecord qso;
         qint64 startMSecs = 0;
-        QString band; // upper case
         int modeType = 0;
+        int band = 0; // in m_bands
     };
 
     QHash<QString, std::vector<Entry>> m_byCall;
     QHash<QString, int> m_modeTypes; // the class of each mode text filed
+    QHash<QString, int> m_bands; // each band filed (upper case), numbered
 };
