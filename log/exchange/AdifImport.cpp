@@ -7,6 +7,7 @@
 #include "log/exchange/AdifRecordSplitter.h"
 #include "log/exchange/JobProgress.h"
 #include "log/exchange/LoggedQSOIndex.h"
+#include "log/exchange/LoggedQSOIndexKeeper.h"
 #include "log/store/QSODataSource.h"
 #include "log/store/QSODatabase.h"
 #include "platform/Clock.h"
@@ -54,11 +55,22 @@ AdifImport::AdifImport(QSODataSource &dataSource, RecordCompletionHost &adifHost
     , m_adifHost(adifHost)
     , m_host(host)
     , m_settings(settings)
+    , m_keptIndex(std::make_shared<LoggedQSOIndexKeeper>())
 {
+    // The kept index holds every contact of the log: it goes with the log.
+    const auto dropIndex = [keeper = m_keptIndex] { keeper->drop(); };
+    m_logClosing.append(QObject::connect(&m_dataSource, &QSODataSource::opening, &m_dataSource, dropIndex,
+                                         Qt::DirectConnection));
+    m_logClosing.append(QObject::connect(&m_dataSource, &QSODataSource::closed, &m_dataSource, dropIndex,
+                                         Qt::DirectConnection));
     tellStoppedAtLastQuit();
 }
 
-AdifImport::~AdifImport() = default;
+AdifImport::~AdifImport()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(m_logClosing))
+        QObject::disconnect(connection);
+}
 
 void AdifImport::onMainQueue(std::function<void()> job) const
 {
@@ -136,14 +148,17 @@ AdifImport::Outcome AdifImport::importAdifThread(const AdifFileRecords &file, bo
 
     const QList<QByteArrayView> records = file.recordsWithFields();
     // The log does not change while the mark is held: its index for the
-    // review is built while the file is read.
-    std::optional<LoggedQSOIndex> log;
+    // review is the one the last import kept, else it is built while the
+    // file is read. The additions are filed in it for the next import.
+    const quint64 contentsAtStart = m_dataSource.contentsGeneration();
+    std::unique_ptr<LoggedQSOIndex> log;
     std::thread indexer;
     if (rejectDupes)
-        indexer = std::thread([&] { log.emplace(m_dataSource.getFullLogArrayPointer()); });
+        indexer = std::thread([&] { log = loggedIndex(contentsAtStart); });
     QSOList readList = readPass(records, withAddress, outcome);
     if (indexer.joinable())
         indexer.join();
+    QSOList added;
     if (!readList.isEmpty() && !outcome.cancelled) {
         if (rejectDupes) {
             const QSOList rejected = rejectedDupesInQSOArray(readList, outcome.cancelled, *log);
@@ -156,13 +171,32 @@ AdifImport::Outcome AdifImport::importAdifThread(const AdifFileRecords &file, bo
             }
         }
         if (!readList.isEmpty() && !outcome.cancelled)
-            outcome.loadedCount = loadPass(readList, token, outcome);
+            outcome.loadedCount = loadPass(readList, token, outcome, QStringLiteral("ADIF"), &added);
     }
+    if (log)
+        keepIndexWhenCurrent(std::move(log), std::move(added), contentsAtStart);
 
     m_dataSource.indexingSetsDone();
     m_dataSource.unlockDatabase(token);
     finishOnMainQueue(outcome);
     return outcome;
+}
+
+std::unique_ptr<LoggedQSOIndex> AdifImport::loggedIndex(quint64 contentsGeneration) const
+{
+    std::unique_ptr<LoggedQSOIndex> kept = m_keptIndex->take(contentsGeneration);
+    return kept ? std::move(kept) : std::make_unique<LoggedQSOIndex>(m_dataSource.getFullLogArrayPointer());
+}
+
+// Kept while the mark is still held, and only when the job's own additions
+// (one step each) are all that changed the log since the index was had: an
+// edit on another thread, or additions rolled back, leave it to be built
+// again.
+void AdifImport::keepIndexWhenCurrent(std::unique_ptr<LoggedQSOIndex> index, QSOList added, quint64 contentsAtStart)
+{
+    const quint64 contentsNow = m_dataSource.contentsGeneration();
+    if (contentsNow == contentsAtStart + quint64(added.size()))
+        m_keptIndex->keep(std::move(index), std::move(added), contentsNow);
 }
 
 // A large file is read by a few threads at once, each over its own stretch
@@ -222,7 +256,7 @@ QSOList AdifImport::rejectedDupesInQSOArray(QSOList &candidates, bool &cancelled
     QSOList rejected;
     const QString stopText = QStringLiteral("Stopped Checking for duplicate QSOs in LOG");
     JobProgress progress;
-    if (!m_dataSource.getFullLogArrayPointer().isEmpty()) {
+    if (!log.isEmpty()) {
         m_dataSource.showStatusText(QStringLiteral("Checking for duplicate QSOs in LOG"));
         for (const QSORecord &candidate : std::as_const(candidates)) {
             const bool stop = m_host.checkForCancelAlert(stopText);
@@ -278,7 +312,7 @@ QSOList AdifImport::rejectedDupesInQSOArray(QSOList &candidates, bool &cancelled
 // Escape ends the pass after the contact in hand; what was added until then
 // is kept.
 int AdifImport::loadPass(const QSOList &readList, const LogBusyToken &token, Outcome &outcome,
-                         const QString &formatName)
+                         const QString &formatName, QSOList *addedOut)
 {
     const std::shared_ptr<QSODatabase> database = m_dataSource.main_database();
     if (!database || !m_dataSource.holdsDatabase(token)) {
@@ -335,6 +369,8 @@ int AdifImport::loadPass(const QSOList &readList, const LogBusyToken &token, Out
                        QStringLiteral("%1 QSOs could not be written to %2 and were not imported: %3")
                            .arg(failedAdditions)
                            .arg(m_dataSource.dbname(), database->lastErrorMessage()));
+    if (addedOut)
+        *addedOut = added;
     return int(added.size());
 }
 

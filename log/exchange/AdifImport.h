@@ -5,6 +5,7 @@
 
 #include <QByteArrayView>
 #include <QList>
+#include <QMetaObject>
 #include <QString>
 #include <memory>
 
@@ -13,6 +14,7 @@ class AdifFileRecords;
 class AdifJobHost;
 class AdifSettings;
 class LoggedQSOIndex;
+class LoggedQSOIndexKeeper;
 class QSODataSource;
 
 // Brings ADIF records into the open log: whole files (the import command and
@@ -85,16 +87,19 @@ public:
     QSORecord importOneADIFRecord(const QString &record, bool sortAndReload, bool withAddress);
 
     // Adds the contacts through the log's additions in one transaction, under
-    // the job's mark; polls Escape per contact. The number added; a failed
+    // the job's mark; polls Escape per contact; *added (when given) gets the
+    // contacts added, in order. The number added; a failed
     // commit adds none and is told to the user. Escape keeps the contacts
     // added so far; the program's end keeps none and says so at the next start. Also serves the ADX, the
     // tab-separated and the SOTA imports, whose format names its texts.
     int loadPass(const QSOList &readList, const LogBusyToken &token, Outcome &outcome,
-                 const QString &formatName = QStringLiteral("ADIF"));
+                 const QString &formatName = QStringLiteral("ADIF"), QSOList *added = nullptr);
 
 private:
     void queueFileImport(const QString &path, bool withAddress, bool rejectDupes);
     QSOList readPass(const QList<QByteArrayView> &records, bool withAddress, Outcome &outcome);
+    std::unique_ptr<LoggedQSOIndex> loggedIndex(quint64 contentsGeneration) const;
+    void keepIndexWhenCurrent(std::unique_ptr<LoggedQSOIndex> index, QSOList added, quint64 contentsAtStart);
     void takeOutOfLog(const QSOList &rolledBack);
     void rememberStoppedByQuit(qsizetype count, const QString &formatName);
     void tellStoppedAtLastQuit();
@@ -105,5 +110,7 @@ private:
     RecordCompletionHost &m_adifHost;
     AdifJobHost &m_host;
     AdifSettings &m_settings;
+    std::shared_ptr<LoggedQSOIndexKeeper> m_keptIndex;
+    QList<QMetaObject::Connection> m_logClosing;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
 };

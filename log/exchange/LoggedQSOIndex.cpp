@@ -23,7 +23,11 @@ void LoggedQSOIndex::add(const QSORecord &logged)
     Entry entry;
     entry.qso = logged;
     entry.startMSecs = *start;
-    entry.band = QSODataSource::getQSOBand(*logged).toUpper();
+    const QString band = QSODataSource::getQSOBand(*logged).toUpper();
+    auto filedBand = m_bands.constFind(band);
+    if (filedBand == m_bands.cend())
+        filedBand = m_bands.insert(band, int(m_bands.size()));
+    entry.band = *filedBand;
     // A log holds a handful of mode texts: each is classed once.
     const QString &mode = logged->textView(QSOObject::TextField::mode);
     auto known = m_modeTypes.constFind(mode);
@@ -50,14 +54,15 @@ QSORecord LoggedQSOIndex::findExactQSO(const QSOObject &qso, double matchRangeMi
     if (band.isEmpty())
         return {};
     const auto found = m_byCall.constFind(call);
-    if (found == m_byCall.constEnd())
+    const auto filedBand = m_bands.constFind(band);
+    if (found == m_byCall.constEnd() || filedBand == m_bands.constEnd())
         return {};
     const std::optional<qint64> start = qso.qso_startMSecs();
     const double windowMSecs = matchRangeMinutes * 60.0 * 1000.0;
     for (const Entry &entry : found.value()) {
         // A record without a start time differs by nothing.
         const double apartMSecs = start ? std::fabs(double(*start - entry.startMSecs)) : 0.0;
-        if (apartMSecs < windowMSecs && entry.band == band && entry.modeType == modeType)
+        if (apartMSecs < windowMSecs && entry.band == *filedBand && entry.modeType == modeType)
             return entry.qso;
     }
     return {};

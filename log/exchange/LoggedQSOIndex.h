@@ -11,7 +11,8 @@
 // each lookup reads only the entries of its own call, never the whole log.
 //
 // Answers what QSODataSource::findExactQSOInLog answers on the same log.
-// Built once per job; while nobody adds, any thread may read it.
+// Built once per job, or kept from one import to the next and added to
+// (LoggedQSOIndexKeeper); while nobody adds, any thread may read it.
 class LoggedQSOIndex
 {
 public:
@@ -22,22 +23,28 @@ public:
     // Not thread-safe: only the job that owns the index may add.
     void add(const QSORecord &qso);
 
+    // True when no contact is filed (none with a call and a start).
+    bool isEmpty() const { return m_byCall.isEmpty(); }
     bool containsCall(const QString &call) const;
-    // The first logged contact, in log order, with the record's call (any
+    // The first contact filed (in the order of the log it was built from,
+    // then of the additions; a log re-sorted since keeps that order) with the record's call (any
     // case), a band equal to the record's (any case), the same mode class,
     // and a start less than matchRangeMinutes away. None when the record has
     // no call, no band or a mode of no class.
     QSORecord findExactQSO(const QSOObject &qso, double matchRangeMinutes) const;
 
 private:
+    // Kept small: a big log files a million of them, and each lookup reads
+    // all of its call's.
     struct Entry
     {
         QSORecord qso;
         qint64 startMSecs = 0;
-        QString band; // upper case
         int modeType = 0;
+        int band = 0; // in m_bands
     };
 
     QHash<QString, std::vector<Entry>> m_byCall;
     QHash<QString, int> m_modeTypes; // the class of each mode text filed
+    QHash<QString, int> m_bands; // each band filed (upper case), numbered
 };

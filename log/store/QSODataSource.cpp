@@ -308,8 +308,10 @@ void QSODataSource::publishShownSnapshot(bool findArray)
 void QSODataSource::setShownSnapshot(ShownSnapshot snapshot)
 {
     m_lastPublishMSecs = Clock::nowMSecsSinceEpoch();
+    // The list shown before is let go outside the lock: on a big log that
+    // takes long enough to keep the table's reader waiting.
     std::lock_guard lock(m_shownMutex);
-    m_shownSnapshot = std::move(snapshot);
+    m_shownSnapshot.swap(snapshot);
 }
 
 void QSODataSource::setRecordOrder(RecordOrder order)
@@ -390,7 +392,7 @@ bool QSODataSource::sortShownList(bool findArray, bool withoutWaiting)
         else
             lessThan.sort(list);
         if (!findArray)
-            logChanged();
+            logReordered();
     }
     publishShownSnapshot(findArray);
     return true;

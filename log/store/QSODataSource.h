@@ -134,6 +134,12 @@ public:
     // written back after an edit: a reader that keeps something built from
     // a snapshot (a search index) builds it again when the number moved.
     quint64 logGeneration() const { return m_logGeneration.load(); }
+    // The same number without the changes of order: it moves when a contact
+    // is added or removed or records are written back after an edit, not
+    // when the list is only sorted. For a reader that keeps something built
+    // from the log's contents that the order does not change (the import's
+    // duplicate index). Every addition moves it by exactly one.
+    quint64 contentsGeneration() const { return m_contentsGeneration.load(); }
     // For an edit that changes a logged record in place and writes it
     // without writeQSOsToDisk: called after the change, under the list's lock.
     void recordEditedInPlace() { logChanged(); }
@@ -171,11 +177,15 @@ public:
     // that holds the busy mark passes its token; anyone else waits for the
     // mark up to the lock deadline. A job's additions reach the shown
     // snapshot together: at most every shownRepublishInterval (program
-    // clock; once more for every further 100,000 contacts shown) while it runs
-    // and all of them when it gives its token back (unlockDatabase), so a
-    // job of n contacts copies the log a bounded number of times, not n.
+    // clock; once more for every further 100,000 contacts shown), and no
+    // sooner than republishCostShare times as long as the last copy took,
+    // while it runs, and all of them when it gives its token back
+    // (unlockDatabase), so a job of n contacts copies the log a bounded
+    // number of times, not n, and the copies stay a small share of the job
+    // however big the log and however busy the machine.
     bool addRecord(const QSORecord &qso, bool sortAndReloadTable, const LogBusyToken &heldBy = {});
     static constexpr std::chrono::milliseconds shownRepublishInterval{250};
+    static constexpr int republishCostShare = 20;
     // Publishes the additions a job made so far, now (the job's token hand-
     // back does it too).
     void publishPendingAdditions();
@@ -401,8 +411,15 @@ private:
     ShownSnapshot m_shownSnapshot = std::make_shared<const QSOList>();
     std::atomic_bool m_additionsUnpublished{false};
     std::atomic<quint64> m_logGeneration{0};
-    void logChanged() { m_logGeneration.fetch_add(1); }
+    std::atomic<quint64> m_contentsGeneration{0};
+    void logChanged()
+    {
+        m_contentsGeneration.fetch_add(1);
+        m_logGeneration.fetch_add(1);
+    }
+    void logReordered() { m_logGeneration.fetch_add(1); }
     std::atomic<qint64> m_lastPublishMSecs{0}; // program clock
+    std::atomic<qint64> m_lastJobPublishCostMSecs{0}; // program clock
     mutable std::mutex m_orderMutex;
     RecordOrder m_recordOrder; // under m_orderMutex
 };

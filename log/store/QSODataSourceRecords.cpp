@@ -149,11 +149,15 @@ void QSODataSource::appendToLists(const QSORecord &qso)
 void QSODataSource::publishJobAddition()
 {
     m_additionsUnpublished = true;
-    // A copy costs in proportion to the log: on a big log the copies come
-    // further apart, so they stay a small share of the job however big it is.
+    // A copy costs in proportion to the log, and more than that once the log
+    // outgrows the processor's caches: on a big log the copies come further
+    // apart, and never closer than the last one's cost allows, so they stay a
+    // small share of the job however big it is.
     const qint64 steps = std::max<qint64>(1, shownLogSnapshot()->size() / kContactsPerRepublishStep);
+    const qint64 pause = std::max(shownRepublishInterval.count() * steps,
+                                  republishCostShare * m_lastJobPublishCostMSecs.load());
     const qint64 sinceLast = Clock::nowMSecsSinceEpoch() - m_lastPublishMSecs.load();
-    if (sinceLast >= shownRepublishInterval.count() * steps || sinceLast < 0)
+    if (sinceLast >= pause || sinceLast < 0)
         publishPendingAdditions();
 }
 
@@ -161,7 +165,9 @@ void QSODataSource::publishPendingAdditions()
 {
     if (!m_additionsUnpublished.exchange(false))
         return;
+    const qint64 started = Clock::nowMSecsSinceEpoch();
     publishShownSnapshot(dataFromFindArray());
+    m_lastJobPublishCostMSecs = std::max<qint64>(0, Clock::nowMSecsSinceEpoch() - started);
 }
 
 void QSODataSource::afterAddOnMainQueue(const QSORecord &qso)

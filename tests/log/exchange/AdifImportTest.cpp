@@ -61,6 +61,39 @@ TEST_F(AdifImportTest, FileWhollyLoggedAddsNothing)
     EXPECT_EQ(rowsInFile(), 6);
 }
 
+// The review's index of the log is kept from one import to the next: each
+// import's additions count for the next review, and an edit made between
+// two imports counts too.
+TEST_F(AdifImportTest, ReviewOfTheNextImportSeesTheLastImportAndLaterEdits)
+{
+    importFile(writeAdif(QStringLiteral("first.adi"), {record("W1AW", "20240101 120000", "14.074"),
+                                                       record("DL1ABC", "20240101 130000", "7.074", "CW")}),
+               true);
+    ASSERT_EQ(rowsInFile(), 2);
+
+    importFile(writeAdif(QStringLiteral("second.adi"), {record("W1AW", "20240101 120030", "14.074"),
+                                                        record("G4XYZ", "20240102 080000", "28.074")}),
+               true);
+    EXPECT_EQ(rowsInFile(), 3) << "the first import's W1AW is a twin";
+
+    QSOList edited;
+    for (const QSORecord &qso : source->getFullLogArrayPointer())
+        if (qso->call() == QStringLiteral("DL1ABC"))
+            edited.append(qso);
+    ASSERT_EQ(edited.size(), 1);
+    edited.first()->setCall(QStringLiteral("DL2XYZ"));
+    ASSERT_EQ(source->writeQSOsToDisk(edited, QStringLiteral("test")), 1);
+
+    importFile(writeAdif(QStringLiteral("third.adi"), {record("DL1ABC", "20240101 130000", "7.074", "CW"),
+                                                       record("DL2XYZ", "20240101 130000", "7.074", "CW")}),
+               true);
+    EXPECT_EQ(rowsInFile(), 4);
+    EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM %1 WHERE call='DL1ABC';").arg(table())).toInt(), 1)
+        << "the contact edited away is no twin any more";
+    EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM %1 WHERE call='DL2XYZ';").arg(table())).toInt(), 1)
+        << "the edited contact is one";
+}
+
 TEST_F(AdifImportTest, EmptyLogRunsOnlyTheInFileReview)
 {
     importFile(writeAdif(QStringLiteral("one.adi"), {record("W1AW", "20240101 120000", "14.074")}), true);
