@@ -167,14 +167,18 @@ protected:
         services.pause = [](double) {};
         services.startPollTimer = [this](double) { timerStarted = true; };
         services.stopPollTimer = [] {};
+        // Posts through the queue kept here, not through rig: a follow-up can
+        // still be handed over while the controller ends, when rig is already
+        // null (the controller's own guard then drops it).
         services.afterOnRadioQueue = [this](double milliseconds, std::function<void()> job) {
             clock.advanceMSecs(qint64(milliseconds));
-            rig->queues().tuneRadio->async(std::move(job));
+            tuneQueue->async(std::move(job));
         };
         services.udpRadioReport = [this](double rx, double tx, const QString &band, const QString &mode, double) {
             reports << QString::asprintf("%0.5f %0.5f ", rx, tx) + band + QLatin1Char(' ') + mode;
         };
         rig = std::make_unique<MyRadioController>(std::move(services));
+        tuneQueue = rig->queues().tuneRadio;
         rig->selectRadioDriver(model);
         rig->startRadioController();
         openRigControl(*rig);
@@ -218,6 +222,7 @@ protected:
     PollLoopCommands commands;
     std::atomic<bool> timerStarted{false};
     QStringList reports;
+    DispatchQueuePtr tuneQueue; // outlives rig, which posts to it until it has ended
     std::unique_ptr<MyRadioController> rig;
 };
 
