@@ -6,7 +6,11 @@
 
 namespace {
 
-constexpr size_t kFirstSlotCount = 4096;
+// Small to begin with: every ADIF reading pass owns an interner, and a pass
+// over a single record (a logged contact sent by another program) must not
+// pay for a table sized for a whole log. Doubling gets a log's table there
+// in a few steps.
+constexpr size_t kFirstSlotCount = 64;
 
 } // namespace
 
