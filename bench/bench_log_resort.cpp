@@ -1,4 +1,4 @@
-// Re-sorting a 200,000-contact log after a click on a column header: the
+// Re-sorting a 200,000- and a 1,000,000-contact log after a click on a column header: the
 // store's sort of a copy swapped in under a short lock, and the whole click
 // in the log window (sort, the table's new snapshot, the selected contacts
 // selected again at their new rows).
@@ -23,9 +23,7 @@
 
 namespace {
 
-constexpr int contactCount = 200000;
-
-QSOList generatedLog()
+QSOList generatedLog(int contactCount)
 {
     LogGenerator generator;
     QSOList records;
@@ -44,9 +42,9 @@ struct LoadedLog
 {
     NullLogStoreHost host;
     QSODataSource log{&host};
-    LoadedLog()
+    explicit LoadedLog(int contactCount)
     {
-        const QSOList records = generatedLog();
+        const QSOList records = generatedLog(contactCount);
         if (!log.replaceLog(records, LogIndexSets::build(records, QDateTime::currentMSecsSinceEpoch())))
             qFatal("cannot load the benchmark log");
     }
@@ -57,7 +55,8 @@ struct LoadedLog
 void BM_SafeSortWholeLog(benchmark::State &state)
 {
     DebugLog::setEchoToStandardError(false);
-    LoadedLog loaded;
+    const int contactCount = int(state.range(0));
+    LoadedLog loaded(contactCount);
     const QString keys[] = {QStringLiteral("call"), QStringLiteral("qso_start")};
     int turn = 0;
     for (auto _ : state) {
@@ -67,7 +66,7 @@ void BM_SafeSortWholeLog(benchmark::State &state)
     }
     state.counters["contacts"] = contactCount;
 }
-BENCHMARK(BM_SafeSortWholeLog)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SafeSortWholeLog)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // A header click in the log window with 100 contacts selected: the GUI
 // thread's share (the click returns while the sort runs on its queue), and
@@ -75,7 +74,8 @@ BENCHMARK(BM_SafeSortWholeLog)->Unit(benchmark::kMillisecond)->Iterations(10);
 void headerClicks(benchmark::State &state, bool untilShown)
 {
     DebugLog::setEchoToStandardError(false);
-    LoadedLog loaded;
+    const int contactCount = int(state.range(0));
+    LoadedLog loaded(contactCount);
     LogTablePanel panel(loaded.log, std::make_shared<PlainLogTableDisplay>());
     panel.reloadLogTable();
     QList<qsizetype> rows;
@@ -105,10 +105,10 @@ void headerClicks(benchmark::State &state, bool untilShown)
 }
 
 void BM_HeaderClickGuiThread(benchmark::State &state) { headerClicks(state, false); }
-BENCHMARK(BM_HeaderClickGuiThread)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_HeaderClickGuiThread)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_HeaderClickUntilShown(benchmark::State &state) { headerClicks(state, true); }
-BENCHMARK(BM_HeaderClickUntilShown)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_HeaderClickUntilShown)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 

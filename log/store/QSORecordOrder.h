@@ -9,9 +9,10 @@ class QSOSortDescriptor;
 
 // The order a list of sort descriptors gives contacts: the first key decides
 // and the later ones break ties. Besides comparing two contacts it sorts a
-// whole list, reading each contact's first key once into a table of its own
-// and sorting that: a comparator that goes back to the records at every
-// comparison spends most of a big log's sort waiting on memory.
+// whole list, reading each contact's first key once into a table of integer
+// keys of its own and sorting that by radix: a comparator that goes back to
+// the records at every comparison spends most of a big log's sort waiting on
+// memory. Only contacts whose keys tie go back to the records.
 class QSORecordOrder
 {
 public:
@@ -39,8 +40,9 @@ public:
 private:
     // -1, 0 or +1 over the steps from `from` on, each in its direction.
     int compareFrom(qsizetype from, const QSOObject &first, const QSOObject &second) const;
-    template <typename Key, typename Read>
-    void sortOnFirstKey(QSOList &list, Read read) const;
+    struct SortTable;
+    SortTable firstKeyTable(const QSOList &list) const;
+    void settleTies(SortTable &table, const QSORecord *records) const;
 
     QList<Step> m_steps;
 };

@@ -11,21 +11,30 @@
 
 namespace {
 
+// Texts that share their first units, differ only in length, hold a zero
+// unit or are empty; the second set adds texts beyond one byte a unit.
+const QStringList byteCalls{QStringLiteral("K1ABC"), QStringLiteral("W2XYZ"), QStringLiteral("k1abc"), QString(),
+                            QStringLiteral("DL1AA"), QStringLiteral("K1ABCDEFGH"), QStringLiteral("K1ABCDEFGA"),
+                            QStringLiteral("K1ABCDEF"), QStringLiteral("K1ABCDE"), QStringLiteral("K1") + QChar(0),
+                            QStringLiteral("K1"), QString::fromUtf16(u"\u00D6Z\u00E9")};
+const QStringList wideCalls = byteCalls + QStringList{QString::fromUtf16(u"\u4E2D\u6587"), QString::fromUtf16(u"K1AB\u4E2D"),
+                                                       QString::fromUtf16(u"K1AB\u00D6"), QString::fromUtf16(u"\uFFFF")};
+
 // A small log whose keys repeat, so that every sort has ties to break and
 // the later keys and the list's own order decide.
-QSOList recordOrderLog()
+QSOList recordOrderLog(const QStringList &calls)
 {
     QRandomGenerator random(17);
-    const QStringList calls{QStringLiteral("K1ABC"), QStringLiteral("W2XYZ"), QStringLiteral("k1abc"), QString(),
-                            QStringLiteral("DL1AA")};
+    const double powers[] = {0.0, -0.0, -2.5, 3.0, std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity()};
     QSOList log;
     for (int index = 0; index < 400; ++index) {
         QSOObject qso;
         qso.setCall(calls.at(int(random.bounded(calls.size()))));
         qso.setMode(index % 3 == 0 ? QStringLiteral("CW") : QStringLiteral("SSB"));
         if (index % 7 != 0)
-            qso.setQso_start(QDateTime::fromMSecsSinceEpoch(qint64(random.bounded(5)) * 60000, Qt::UTC));
-        qso.setPower(index % 11 == 0 ? std::numeric_limits<double>::quiet_NaN() : double(random.bounded(4)));
+            qso.setQso_start(QDateTime::fromMSecsSinceEpoch((qint64(random.bounded(5)) - 2) * 60000, Qt::UTC));
+        qso.setPower(index % 11 == 0 ? std::numeric_limits<double>::quiet_NaN() : powers[random.bounded(6)]);
         qso.setDxcc_id(int(random.bounded(3)));
         qso.setComments(QString::number(index)); // the list's own order, to check stability
         log.append(makeQSORecord(std::move(qso)));
@@ -45,20 +54,26 @@ TEST(QSORecordOrder, SortingTheListAgreesWithAStableSortOnTheComparator)
 {
     const QList<QList<QSOSortDescriptor>> cases{
         {QSOSortDescriptor(QStringLiteral("call"), true)},
+        {QSOSortDescriptor(QStringLiteral("call"), false)},
         {QSOSortDescriptor(QStringLiteral("call"), false), QSOSortDescriptor(QStringLiteral("qso_start"), true)},
+        {QSOSortDescriptor(QStringLiteral("qso_start"), true)},
+        {QSOSortDescriptor(QStringLiteral("power"), false)},
         {QSOSortDescriptor(QStringLiteral("qso_start"), false), QSOSortDescriptor(QStringLiteral("mode"), true)},
         {QSOSortDescriptor(QStringLiteral("power"), true), QSOSortDescriptor(QStringLiteral("dxcc_id"), false)},
         {QSOSortDescriptor(QStringLiteral("dxcc_id"), true), QSOSortDescriptor(QStringLiteral("unknown"), true),
          QSOSortDescriptor(QStringLiteral("call"), true)},
     };
-    for (const QList<QSOSortDescriptor> &descriptors : cases) {
-        const QSORecordOrder order = QSOSortDescriptor::lessThan(descriptors);
-        QSOList expected = recordOrderLog();
-        std::stable_sort(expected.begin(), expected.end(),
-                         [&order](const QSORecord &a, const QSORecord &b) { return order(*a, *b); });
-        QSOList sorted = recordOrderLog();
-        order.sort(sorted);
-        EXPECT_EQ(orderOf(sorted), orderOf(expected)) << descriptors.first().key().toStdString();
+    for (const QStringList &calls : {byteCalls, wideCalls}) {
+        for (const QList<QSOSortDescriptor> &descriptors : cases) {
+            const QSORecordOrder order = QSOSortDescriptor::lessThan(descriptors);
+            QSOList expected = recordOrderLog(calls);
+            std::stable_sort(expected.begin(), expected.end(),
+                             [&order](const QSORecord &a, const QSORecord &b) { return order(*a, *b); });
+            QSOList sorted = recordOrderLog(calls);
+            order.sort(sorted);
+            EXPECT_EQ(orderOf(sorted), orderOf(expected))
+                << descriptors.first().key().toStdString() << " over " << calls.size() << " calls";
+        }
     }
 }
 
