@@ -66,7 +66,7 @@ void BM_SafeSortWholeLog(benchmark::State &state)
     }
     state.counters["contacts"] = contactCount;
 }
-BENCHMARK(BM_SafeSortWholeLog)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_SafeSortWholeLog)->Arg(100000)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // A header click in the log window with 100 contacts selected: the GUI
 // thread's share (the click returns while the sort runs on its queue), and
@@ -105,10 +105,10 @@ void headerClicks(benchmark::State &state, bool untilShown)
 }
 
 void BM_HeaderClickGuiThread(benchmark::State &state) { headerClicks(state, false); }
-BENCHMARK(BM_HeaderClickGuiThread)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_HeaderClickGuiThread)->Arg(100000)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_HeaderClickUntilShown(benchmark::State &state) { headerClicks(state, true); }
-BENCHMARK(BM_HeaderClickUntilShown)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_HeaderClickUntilShown)->Arg(100000)->Arg(200000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 
