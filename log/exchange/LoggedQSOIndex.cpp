@@ -4,25 +4,72 @@
 #include "log/store/LogStatusRules.h"
 #include "log/store/QSODataSource.h"
 
+#include <algorithm>
 #include <cmath>
 
+namespace {
+
+// Past this window a lookup reads all of the call's entries: the start
+// bounds could not be counted in milliseconds.
+constexpr double widestBoundedWindowMSecs = 1.0e15;
+
+bool startsBefore(qint64 startMSecs, const auto &entry)
+{
+    return startMSecs < entry.startMSecs;
+}
+
+bool startsEarlier(const auto &entry, qint64 startMSecs)
+{
+    return entry.startMSecs < startMSecs;
+}
+
+} // namespace
+
+// The log comes in any order: each call's entries are put in order of start
+// once, after all are filed, rather than one insertion at a time.
 LoggedQSOIndex::LoggedQSOIndex(const QSOList &log)
 {
     m_byCall.reserve(log.size() / 2 + 1);
-    for (const QSORecord &logged : log)
-        add(logged);
+    for (const QSORecord &logged : log) {
+        CallEntries *entries = nullptr;
+        Entry entry;
+        if (file(logged, entries, entry))
+            entries->push_back(std::move(entry));
+    }
+    for (CallEntries &entries : m_byCall) {
+        std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+            return a.startMSecs != b.startMSecs ? a.startMSecs < b.startMSecs : a.filed < b.filed;
+        });
+    }
 }
 
+// The additions of an import mostly come in order of start: each then goes
+// at the end of its call's entries.
 void LoggedQSOIndex::add(const QSORecord &logged)
 {
-    if (!logged || logged->call().isEmpty())
+    CallEntries *entries = nullptr;
+    Entry entry;
+    if (!file(logged, entries, entry))
         return;
+    if (entries->empty() || entries->back().startMSecs <= entry.startMSecs)
+        entries->push_back(std::move(entry));
+    else
+        entries->insert(std::upper_bound(entries->begin(), entries->end(), entry.startMSecs, startsBefore<Entry>),
+                        std::move(entry));
+}
+
+// Fills the entry of a contact that can ever match and finds its call's
+// entries; false for one without a call or a start.
+bool LoggedQSOIndex::file(const QSORecord &logged, CallEntries *&entries, Entry &entry)
+{
+    if (!logged || logged->call().isEmpty())
+        return false;
     const std::optional<qint64> start = logged->qso_startMSecs();
     if (!start)
-        return; // never a match
-    Entry entry;
+        return false; // never a match
     entry.qso = logged;
     entry.startMSecs = *start;
+    entry.filed = m_filedCount++;
     const QString band = QSODataSource::getQSOBand(*logged).toUpper();
     auto filedBand = m_bands.constFind(band);
     if (filedBand == m_bands.cend())
@@ -34,7 +81,8 @@ void LoggedQSOIndex::add(const QSORecord &logged)
     if (known == m_modeTypes.cend())
         known = m_modeTypes.insert(mode, mappedModeType(LogStatusRules::normalisedMode(mode)));
     entry.modeType = *known;
-    m_byCall[logged->call().toUpper()].push_back(std::move(entry));
+    entries = &m_byCall[logged->call().toUpper()];
+    return true;
 }
 
 bool LoggedQSOIndex::containsCall(const QString &call) const
@@ -59,11 +107,29 @@ QSORecord LoggedQSOIndex::findExactQSO(const QSOObject &qso, double matchRangeMi
         return {};
     const std::optional<qint64> start = qso.qso_startMSecs();
     const double windowMSecs = matchRangeMinutes * 60.0 * 1000.0;
-    for (const Entry &entry : found.value()) {
+    if (!(windowMSecs > 0))
+        return {}; // nothing is less than no time apart
+    const CallEntries &entries = found.value();
+    if (!start || !(windowMSecs <= widestBoundedWindowMSecs))
+        return firstFiledMatch(entries.cbegin(), entries.cend(), start, windowMSecs, *filedBand, modeType);
+    // Only entries less than the window away can match; a millisecond more
+    // each side leaves the exact test to the same comparison as ever.
+    const qint64 reach = qint64(std::ceil(windowMSecs)) + 1;
+    const auto from = std::lower_bound(entries.cbegin(), entries.cend(), *start - reach, startsEarlier<Entry>);
+    const auto to = std::upper_bound(from, entries.cend(), *start + reach, startsBefore<Entry>);
+    return firstFiledMatch(from, to, start, windowMSecs, *filedBand, modeType);
+}
+
+QSORecord LoggedQSOIndex::firstFiledMatch(CallEntries::const_iterator from, CallEntries::const_iterator to,
+                                          std::optional<qint64> start, double windowMSecs, int band, int modeType)
+{
+    const Entry *first = nullptr;
+    for (auto entry = from; entry != to; ++entry) {
         // A record without a start time differs by nothing.
-        const double apartMSecs = start ? std::fabs(double(*start - entry.startMSecs)) : 0.0;
-        if (apartMSecs < windowMSecs && entry.band == *filedBand && entry.modeType == modeType)
-            return entry.qso;
+        const double apartMSecs = start ? std::fabs(double(*start - entry->startMSecs)) : 0.0;
+        if (apartMSecs < windowMSecs && entry->band == band && entry->modeType == modeType
+            && (!first || entry->filed < first->filed))
+            first = &*entry;
     }
-    return {};
+    return first ? first->qso : QSORecord();
 }

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QString>
+#include <optional>
 #include <vector>
 
 // The logged contacts of a log snapshot filed by call, for jobs that look up
@@ -34,17 +35,25 @@ public:
     QSORecord findExactQSO(const QSOObject &qso, double matchRangeMinutes) const;
 
 private:
-    // Kept small: a big log files a million of them, and each lookup reads
-    // all of its call's.
+    // Kept small: a big log files a million of them.
     struct Entry
     {
         QSORecord qso;
         qint64 startMSecs = 0;
+        qint64 filed = 0; // the order filed in: the first filed twin is the answer
         int modeType = 0;
         int band = 0; // in m_bands
     };
+    // A call's entries, in order of start (then of filing), so a lookup
+    // reads only the entries near the record's start, not all of the call's.
+    using CallEntries = std::vector<Entry>;
 
-    QHash<QString, std::vector<Entry>> m_byCall;
+    bool file(const QSORecord &qso, CallEntries *&entries, Entry &entry);
+    static QSORecord firstFiledMatch(CallEntries::const_iterator from, CallEntries::const_iterator to,
+                                     std::optional<qint64> start, double windowMSecs, int band, int modeType);
+
+    QHash<QString, CallEntries> m_byCall;
+    qint64 m_filedCount = 0;
     QHash<QString, int> m_modeTypes; // the class of each mode text filed
     QHash<QString, int> m_bands; // each band filed (upper case), numbered
 };

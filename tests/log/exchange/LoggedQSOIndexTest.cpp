@@ -1,0 +1,89 @@
+#include "core/ModeAndBandTables.h"
+#include "log/exchange/LoggedQSOIndex.h"
+
+#include <QDateTime>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+namespace {
+
+QSORecord workedAt(qint64 startSecs, const char *band, const char *mode, const char *call = "W1AW")
+{
+    QSOObject qso;
+    qso.setCall(QLatin1String(call));
+    if (startSecs >= 0)
+        qso.setQso_start(QDateTime::fromSecsSinceEpoch(startSecs, Qt::UTC));
+    qso.setBand_tx(QLatin1String(band));
+    qso.setMode(QLatin1String(mode));
+    return makeQSORecord(std::move(qso));
+}
+
+// What the log's own look-up answers, read the slow way: the first contact in
+// filing order of the call, band and mode class, less than the window apart.
+QSORecord firstTwinInOrder(const QSOList &filed, const QSOObject &probe, double windowMinutes)
+{
+    for (const QSORecord &logged : filed) {
+        if (logged->call().compare(probe.call(), Qt::CaseInsensitive) != 0
+            || logged->band_tx().compare(probe.band_tx(), Qt::CaseInsensitive) != 0
+            || mappedModeType(logged->mode()) != mappedModeType(probe.mode()))
+            continue;
+        const std::optional<qint64> start = probe.qso_startMSecs();
+        const double apart = start ? std::fabs(double(*start - *logged->qso_startMSecs())) : 0.0;
+        if (apart < windowMinutes * 60000.0)
+            return logged;
+    }
+    return {};
+}
+
+// A call worked a few hundred times, filed out of order of time (built at
+// once, or partly added after the index was built), with twins of the same start on several
+// bands and modes: every look-up names the same twin (the first filed) as
+// reading all of the call's contacts in filing order would.
+TEST(LoggedQSOIndexTest, ManyContactsOfOneCallNameTheFirstFiledTwin)
+{
+    buildModeAndBandTables();
+    const char *bands[] = {"20M", "40m", "20m"};
+    const char *modes[] = {"FT8", "FT4", "CW", "SSB"};
+    std::mt19937 random(7);
+    QSOList log;
+    for (int index = 0; index < 200; ++index) {
+        // Starts a few seconds to minutes apart, many exactly equal.
+        const qint64 start = 1700000000 + qint64(random() % 1500) * 5;
+        log.append(workedAt(start, bands[random() % 3], modes[random() % 4]));
+    }
+    log.append(workedAt(1700000000, "20M", "FT8", "DL1ABC"));
+    const LoggedQSOIndex wholeLog(log);
+    LoggedQSOIndex withAdditions(log.mid(0, 120));
+    for (const QSORecord &qso : log.mid(120))
+        withAdditions.add(qso);
+
+    QSOList probes;
+    for (const QSORecord &logged : std::as_const(log)) {
+        const qint64 start = *logged->qso_startMSecs() / 1000;
+        for (qint64 offset : {-61, -60, -59, -1, 0, 1, 59, 60, 61})
+            probes.append(workedAt(start + offset, "20M", "FT8"));
+        probes.append(workedAt(start, "40M", "CW", "w1aw"));
+    }
+    probes.append(workedAt(-1, "20M", "SSB")); // no start: any time matches
+    probes.append(workedAt(1690000000, "20M", "FT8"));
+    int matched = 0;
+    for (const QSORecord &probe : std::as_const(probes)) {
+        for (double window : {1.0, 0.01, 120.0, 0.0}) {
+            SCOPED_TRACE(QStringLiteral("%1 %2 %3 window %4")
+                             .arg(probe->call(), probe->qso_start().toString(Qt::ISODate), probe->mode())
+                             .arg(window)
+                             .toStdString());
+            const QSORecord expected = firstTwinInOrder(log, *probe, window);
+            ASSERT_EQ(wholeLog.findExactQSO(*probe, window), expected);
+            ASSERT_EQ(withAdditions.findExactQSO(*probe, window), expected);
+            matched += expected ? 1 : 0;
+        }
+    }
+    EXPECT_GT(matched, 500) << "the probes find twins";
+}
+
+} // namespace
