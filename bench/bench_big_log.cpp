@@ -17,9 +17,11 @@
 //    index_build_ms the helper's indexing the log window starts on a change
 //    and first_search_indexed_ms the first search once it is done.
 // "ratio" is the job's median over the anchor's; per_record_us lets the
-// sizes be compared for linear growth. The import's cpu_ms and
-// per_record_cpu_us count every thread of the job: on a shared machine the
-// wall time of a minutes-long import waits on the others' disk and CPU.
+// sizes be compared for linear growth (first_per_record_cpu_us: the first
+// iteration alone, on fresh memory as the million's single one is). The
+// import's cpu_ms and per_record_cpu_us count every thread of the job: on a
+// shared machine the wall time of a minutes-long import waits on the others'
+// disk and CPU.
 
 #include "bench/BenchCpuTime.h"
 #include "bench/BenchImportHosts.h"
@@ -232,6 +234,10 @@ void BM_ImportIntoFreshLog(benchmark::State &state)
     state.counters["sqlite3_import_cpu_ms"] = median(cliCpuMSecs);
     state.counters["per_record_cpu_us"] = median(importCpuMSecs) * 1000.0 / count;
     state.counters["cpu_ratio"] = median(importCpuMSecs) / median(cliCpuMSecs);
+    // The later iterations reuse the memory the first one freed, while the
+    // million runs once on memory never used: the first iteration is the
+    // figure to set beside it.
+    state.counters["first_per_record_cpu_us"] = importCpuMSecs.front() * 1000.0 / count;
 }
 BENCHMARK(BM_ImportIntoFreshLog)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
