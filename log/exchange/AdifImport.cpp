@@ -260,7 +260,7 @@ QSOList AdifImport::rejectedDupesInQSOArray(QSOList &candidates, bool &cancelled
         m_dataSource.showStatusText(QStringLiteral("Checking for duplicate QSOs in LOG"));
         for (const QSORecord &candidate : std::as_const(candidates)) {
             const bool stop = m_host.checkForCancelAlert(stopText);
-            if (log.containsCall(candidate->call()) && log.findExactQSO(*candidate, 1.0)) {
+            if (log.findExactQSO(*candidate, 1.0)) {
                 rejected.append(candidate);
                 if (progress.due(stop))
                     m_dataSource.showStatusText(QStringLiteral("Found duplicate QSO in LOG %1 %2")

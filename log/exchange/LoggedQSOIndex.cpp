@@ -30,11 +30,12 @@ bool startsEarlier(const auto &entry, qint64 startMSecs)
 LoggedQSOIndex::LoggedQSOIndex(const QSOList &log)
 {
     m_byCall.reserve(log.size() / 2 + 1);
+    m_filed.reserve(size_t(log.size()));
     for (const QSORecord &logged : log) {
         CallEntries *entries = nullptr;
         Entry entry;
         if (file(logged, entries, entry))
-            entries->push_back(std::move(entry));
+            entries->push_back(entry);
     }
     for (CallEntries &entries : m_byCall) {
         std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
@@ -52,24 +53,27 @@ void LoggedQSOIndex::add(const QSORecord &logged)
     if (!file(logged, entries, entry))
         return;
     if (entries->empty() || entries->back().startMSecs <= entry.startMSecs)
-        entries->push_back(std::move(entry));
+        entries->push_back(entry);
     else
         entries->insert(std::upper_bound(entries->begin(), entries->end(), entry.startMSecs, startsBefore<Entry>),
-                        std::move(entry));
+                        entry);
 }
 
-// Fills the entry of a contact that can ever match and finds its call's
-// entries; false for one without a call or a start.
+// Files a contact that can ever match (one with a call and a start): fills
+// its entry and finds its call's entries, where the caller puts it.
 bool LoggedQSOIndex::file(const QSORecord &logged, CallEntries *&entries, Entry &entry)
 {
-    if (!logged || logged->call().isEmpty())
+    if (!logged)
+        return false;
+    const QString &call = logged->textView(QSOObject::TextField::call);
+    if (call.isEmpty())
         return false;
     const std::optional<qint64> start = logged->qso_startMSecs();
     if (!start)
         return false; // never a match
-    entry.qso = logged;
     entry.startMSecs = *start;
-    entry.filed = m_filedCount++;
+    entry.filed = qsizetype(m_filed.size());
+    m_filed.push_back(logged);
     const QString band = QSODataSource::getQSOBand(*logged).toUpper();
     auto filedBand = m_bands.constFind(band);
     if (filedBand == m_bands.cend())
@@ -81,7 +85,7 @@ bool LoggedQSOIndex::file(const QSORecord &logged, CallEntries *&entries, Entry 
     if (known == m_modeTypes.cend())
         known = m_modeTypes.insert(mode, mappedModeType(LogStatusRules::normalisedMode(mode)));
     entry.modeType = *known;
-    entries = &m_byCall[logged->call().toUpper()];
+    entries = &m_byCall[call.toUpper()];
     return true;
 }
 
@@ -111,17 +115,19 @@ QSORecord LoggedQSOIndex::findExactQSO(const QSOObject &qso, double matchRangeMi
         return {}; // nothing is less than no time apart
     const CallEntries &entries = found.value();
     if (!start || !(windowMSecs <= widestBoundedWindowMSecs))
-        return firstFiledMatch(entries.cbegin(), entries.cend(), start, windowMSecs, *filedBand, modeType);
+        return contactOf(firstFiledMatch(entries.cbegin(), entries.cend(), start, windowMSecs, *filedBand, modeType));
     // Only entries less than the window away can match; a millisecond more
     // each side leaves the exact test to the same comparison as ever.
     const qint64 reach = qint64(std::ceil(windowMSecs)) + 1;
     const auto from = std::lower_bound(entries.cbegin(), entries.cend(), *start - reach, startsEarlier<Entry>);
     const auto to = std::upper_bound(from, entries.cend(), *start + reach, startsBefore<Entry>);
-    return firstFiledMatch(from, to, start, windowMSecs, *filedBand, modeType);
+    return contactOf(firstFiledMatch(from, to, start, windowMSecs, *filedBand, modeType));
 }
 
-QSORecord LoggedQSOIndex::firstFiledMatch(CallEntries::const_iterator from, CallEntries::const_iterator to,
-                                          std::optional<qint64> start, double windowMSecs, int band, int modeType)
+const LoggedQSOIndex::Entry *LoggedQSOIndex::firstFiledMatch(CallEntries::const_iterator from,
+                                                             CallEntries::const_iterator to,
+                                                             std::optional<qint64> start, double windowMSecs,
+                                                             int band, int modeType)
 {
     const Entry *first = nullptr;
     for (auto entry = from; entry != to; ++entry) {
@@ -131,5 +137,5 @@ QSORecord LoggedQSOIndex::firstFiledMatch(CallEntries::const_iterator from, Call
             && (!first || entry->filed < first->filed))
             first = &*entry;
     }
-    return first ? first->qso : QSORecord();
+    return first;
 }

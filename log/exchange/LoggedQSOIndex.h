@@ -35,25 +35,26 @@ public:
     QSORecord findExactQSO(const QSOObject &qso, double matchRangeMinutes) const;
 
 private:
-    // Kept small: a big log files a million of them.
+    // Kept small: a big log files a million of them, and a look-up reads a
+    // few of its call's. The contact itself is read only for the answer.
     struct Entry
     {
-        QSORecord qso;
         qint64 startMSecs = 0;
-        qint64 filed = 0; // the order filed in: the first filed twin is the answer
-        int modeType = 0;
+        qsizetype filed = 0; // in m_filed: the first filed twin is the answer
         int band = 0; // in m_bands
+        int modeType = 0;
     };
-    // A call's entries, in order of start (then of filing), so a lookup
+    // A call's entries, in order of start (then of filing), so a look-up
     // reads only the entries near the record's start, not all of the call's.
     using CallEntries = std::vector<Entry>;
 
     bool file(const QSORecord &qso, CallEntries *&entries, Entry &entry);
-    static QSORecord firstFiledMatch(CallEntries::const_iterator from, CallEntries::const_iterator to,
-                                     std::optional<qint64> start, double windowMSecs, int band, int modeType);
+    static const Entry *firstFiledMatch(CallEntries::const_iterator from, CallEntries::const_iterator to,
+                                        std::optional<qint64> start, double windowMSecs, int band, int modeType);
+    QSORecord contactOf(const Entry *entry) const { return entry ? m_filed[size_t(entry->filed)] : QSORecord(); }
 
     QHash<QString, CallEntries> m_byCall;
-    qint64 m_filedCount = 0;
+    std::vector<QSORecord> m_filed; // in the order filed
     QHash<QString, int> m_modeTypes; // the class of each mode text filed
     QHash<QString, int> m_bands; // each band filed (upper case), numbered
 };
