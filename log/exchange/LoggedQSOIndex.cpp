@@ -25,22 +25,42 @@ bool startsEarlier(const auto &entry, qint64 startMSecs)
 
 } // namespace
 
-// The log comes in any order: each call's entries are put in order of start
-// once, after all are filed, rather than one insertion at a time.
 LoggedQSOIndex::LoggedQSOIndex(const QSOList &log)
 {
     m_byCall.reserve(log.size() / 2 + 1);
-    m_filed.reserve(size_t(log.size()));
-    for (const QSORecord &logged : log) {
+    add(log);
+}
+
+// Many contacts come in any order (a log sorted newest first, a file
+// exported so): each is put at the end of its call's entries, and a call's
+// entries are put in order of start once, after all are filed, rather than
+// one insertion at a time.
+void LoggedQSOIndex::add(const QSOList &contacts)
+{
+    const size_t needed = m_filed.size() + size_t(contacts.size());
+    if (needed > m_filed.capacity())
+        m_filed.reserve(std::max(needed, 2 * m_filed.capacity()));
+    bool outOfOrder = false;
+    for (const QSORecord &contact : contacts) {
         CallEntries *entries = nullptr;
         Entry entry;
-        if (file(logged, entries, entry))
-            entries->push_back(entry);
+        if (!file(contact, entries, entry))
+            continue;
+        outOfOrder = outOfOrder || (!entries->empty() && entries->back().startMSecs > entry.startMSecs);
+        entries->push_back(entry);
     }
+    if (outOfOrder)
+        putInOrderOfStart();
+}
+
+void LoggedQSOIndex::putInOrderOfStart()
+{
+    const auto startsFirst = [](const Entry &a, const Entry &b) {
+        return a.startMSecs != b.startMSecs ? a.startMSecs < b.startMSecs : a.filed < b.filed;
+    };
     for (CallEntries &entries : m_byCall) {
-        std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
-            return a.startMSecs != b.startMSecs ? a.startMSecs < b.startMSecs : a.filed < b.filed;
-        });
+        if (!std::is_sorted(entries.begin(), entries.end(), startsFirst))
+            std::sort(entries.begin(), entries.end(), startsFirst);
     }
 }
 

@@ -23,6 +23,9 @@ public:
     // the log and against the records of the file it has taken already.
     // Not thread-safe: only the job that owns the index may add.
     void add(const QSORecord &qso);
+    // Files many at once (in their order), as one add each would; they may
+    // come in any order of time at no more cost.
+    void add(const QSOList &contacts);
 
     // True when no contact is filed (none with a call and a start).
     bool isEmpty() const { return m_byCall.isEmpty(); }
@@ -49,6 +52,7 @@ private:
     using CallEntries = std::vector<Entry>;
 
     bool file(const QSORecord &qso, CallEntries *&entries, Entry &entry);
+    void putInOrderOfStart();
     static const Entry *firstFiledMatch(CallEntries::const_iterator from, CallEntries::const_iterator to,
                                         std::optional<qint64> start, double windowMSecs, int band, int modeType);
     QSORecord contactOf(const Entry *entry) const { return entry ? m_filed[size_t(entry->filed)] : QSORecord(); }

@@ -21,8 +21,7 @@ std::unique_ptr<LoggedQSOIndex> LoggedQSOIndexKeeper::take(quint64 contentsGener
     }
     if (!current || !kept)
         return {};
-    for (const QSORecord &qso : std::as_const(unfiled))
-        kept->add(qso);
+    kept->add(unfiled);
     return kept;
 }
 

@@ -39,10 +39,11 @@ QSORecord firstTwinInOrder(const QSOList &filed, const QSOObject &probe, double 
     return {};
 }
 
-// A call worked a few hundred times, filed out of order of time (built at
-// once, or partly added after the index was built), with twins of the same start on several
-// bands and modes: every look-up names the same twin (the first filed) as
-// reading all of the call's contacts in filing order would.
+// A call worked a few hundred times, filed out of order of time (all at
+// once, or partly added after the index was built, one by one or in
+// batches), with twins of the same start on several bands and modes: every
+// look-up names the same twin (the first filed) as reading all of the call's
+// contacts in filing order would.
 TEST(LoggedQSOIndexTest, ManyContactsOfOneCallNameTheFirstFiledTwin)
 {
     buildModeAndBandTables();
@@ -60,6 +61,9 @@ TEST(LoggedQSOIndexTest, ManyContactsOfOneCallNameTheFirstFiledTwin)
     LoggedQSOIndex withAdditions(log.mid(0, 120));
     for (const QSORecord &qso : log.mid(120))
         withAdditions.add(qso);
+    LoggedQSOIndex withBatches(log.mid(0, 80));
+    withBatches.add(log.mid(80, 60));
+    withBatches.add(log.mid(140));
 
     QSOList probes;
     for (const QSORecord &logged : std::as_const(log)) {
@@ -80,6 +84,7 @@ TEST(LoggedQSOIndexTest, ManyContactsOfOneCallNameTheFirstFiledTwin)
             const QSORecord expected = firstTwinInOrder(log, *probe, window);
             ASSERT_EQ(wholeLog.findExactQSO(*probe, window), expected);
             ASSERT_EQ(withAdditions.findExactQSO(*probe, window), expected);
+            ASSERT_EQ(withBatches.findExactQSO(*probe, window), expected);
             matched += expected ? 1 : 0;
         }
     }
