@@ -13,7 +13,6 @@
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
 #include "platform/DispatchQueue.h"
-#include "platform/RecordBlocks.h"
 #include "log/exchange/AdifSettings.h"
 
 #include <QFileInfo>
@@ -218,16 +217,12 @@ QSOList AdifImport::readPass(const QList<QByteArrayView> &records, bool withAddr
         list.reserve(last - first);
         AdifReadPass pass;
         const AdifRecordReader reader(&m_adifHost);
-        // A stretch's records are made side by side in blocks mapped in at
-        // once: made one by one on the heap, each new page they fill is
-        // mapped in on its first write, which costs more than the reading.
-        RecordBlocks blocks;
         JobProgress progress;
         for (qsizetype index = first; index < last && !stopped.load(std::memory_order_relaxed); ++index) {
             const bool stop = m_host.checkForCancelAlert(QStringLiteral("Stopped Reading the ADIF File"));
             QSOObject qso;
             if (reader.importAdifRecord(records.at(index), &qso, withAddress, pass)) {
-                list.append(blocks.makeShared<QSOObject>(std::move(qso)));
+                list.append(makeQSORecord(std::move(qso)));
                 readCount.fetch_add(1, std::memory_order_relaxed);
             }
             if (part == 0 && progress.due(stop || index + 1 == last))
