@@ -265,6 +265,8 @@ SceneStatus SceneView::submitEllipse(const SceneEllipseData &ellipse)
         return sceneFailure;
     if (m_pass == Pass::picking)
         return sceneSuccess; // lines are not picked
+    if (m_renderer->drawRing(ellipse, colourOf(ellipse.attributes), drawState()))
+        return sceneSuccess;
     const std::vector<QVector3D> points
         = SceneGeometry::ellipsePoints(ellipse, SceneGeometry::ellipseSegments(ellipse, m_state.subdivision));
     m_renderer->drawLineStrip(points, std::vector<QVector3D>(points.size(), colourOf(ellipse.attributes)), drawState());
