@@ -216,6 +216,11 @@ void SceneRenderer::drawTriangles(const std::vector<QVector3D> &positions, const
     }
     if (texture)
         glBindTexture(GL_TEXTURE_2D, 0);
+    // A software renderer rasterizes only what has been flushed: the earth,
+    // the frame's largest surface, goes to its threads at once while the
+    // lines and labels over it are gathered.
+    if (state.fill == SceneFillStyle::filled && texture)
+        glFlush();
 }
 
 void SceneRenderer::drawLineStrip(const std::vector<QVector3D> &points, const std::vector<QVector3D> &colours,

@@ -73,6 +73,10 @@ public:
     // to GL before any shape but a line strip drawn alike, and strips that
     // come among its rings are drawn after them.
     bool drawRing(const SceneEllipseData &ellipse, const QVector3D &colour, const DrawState &state);
+    // Segments enough for an ellipse's outline to look round at its size on
+    // screen (a segment per pixel and a quarter of its rim, at least eight);
+    // a large number when the frame cannot tell.
+    int segmentsOnScreen(const SceneEllipseData &ellipse, const DrawState &state) const;
     // Line segments (world points) the test calls hidden are not drawn,
     // until the end of the frame; the caller vouches that the depth test
     // would drop every pixel of theirs.
@@ -103,6 +107,7 @@ private:
     void flushRings();
     // Rings, then the strips that came among them.
     void flushLinesAndRings();
+    SceneRingBatch::Viewing ringViewing() const;
 
     // The line batches' buffers, one set per batch of the frame in order;
     // a batch that holds what it held last frame is drawn without upload.

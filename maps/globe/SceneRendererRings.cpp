@@ -6,17 +6,16 @@
 #include "maps/globe/SceneShaders.h"
 
 #include <QOpenGLShaderProgram>
+#include <cmath>
+#include <limits>
+#include <numbers>
 
 bool SceneRenderer::drawRing(const SceneEllipseData &ellipse, const QVector3D &colour, const DrawState &state)
 {
     if (!isReady())
         return false;
     const SceneRingBatch::Key key{state.model, state.lineWidth, state.antiAliasLines};
-    SceneRingBatch::Viewing viewing;
-    viewing.eye = m_frame.eye;
-    viewing.sightAxis = -m_frame.view.row(2).toVector3D();
-    viewing.pixelsPerUnitAtOne = m_frame.projection(1, 1) * float(m_frame.pane.height()) / 2.0f;
-    const std::optional<float> reach = SceneRingBatch::quadReach(key, ellipse, viewing);
+    const std::optional<float> reach = SceneRingBatch::quadReach(key, ellipse, ringViewing());
     if (!reach)
         return false;
     flushMarkers();
@@ -27,6 +26,30 @@ bool SceneRenderer::drawRing(const SceneEllipseData &ellipse, const QVector3D &c
         flushLines();
     m_rings.addRing(key, ellipse, *reach, colour);
     return true;
+}
+
+SceneRingBatch::Viewing SceneRenderer::ringViewing() const
+{
+    SceneRingBatch::Viewing viewing;
+    viewing.eye = m_frame.eye;
+    viewing.sightAxis = -m_frame.view.row(2).toVector3D();
+    viewing.pixelsPerUnitAtOne = m_frame.projection(1, 1) * float(m_frame.pane.height()) / 2.0f;
+    return viewing;
+}
+
+// The spot circles the rings leave to strips (those near the earth's rim,
+// seen edge on) are a pixel or two across: sixteen segments each cost the
+// software renderer twice what eight do and show nothing more.
+int SceneRenderer::segmentsOnScreen(const SceneEllipseData &ellipse, const DrawState &state) const
+{
+    constexpr int fewest = 8;
+    constexpr float pixelsPerSegment = 1.25f;
+    const SceneRingBatch::Key key{state.model, state.lineWidth, state.antiAliasLines};
+    const std::optional<float> radius = SceneRingBatch::radiusPixels(key, ellipse, ringViewing());
+    if (!radius || !(*radius < 1.0e4f))
+        return std::numeric_limits<int>::max();
+    const double rim = 2.0 * std::numbers::pi * double(*radius) * std::abs(double(ellipse.uMax) - ellipse.uMin);
+    return std::max(fewest, int(std::ceil(rim / pixelsPerSegment)));
 }
 
 void SceneRenderer::flushLinesAndRings()

@@ -11,23 +11,33 @@ constexpr float ringMarginPixels = 1.5f;
 
 } // namespace
 
+std::optional<float> SceneRingBatch::radiusPixels(const Key &key, const SceneEllipseData &ellipse,
+                                                  const Viewing &viewing)
+{
+    const float distance = QVector3D::dotProduct(key.model.map(ellipse.origin) - viewing.eye, viewing.sightAxis);
+    if (!(distance > 0.0f) || !(viewing.pixelsPerUnitAtOne > 0.0f))
+        return std::nullopt;
+    const float radius = std::max(key.model.mapVector(ellipse.majorRadius).length(),
+                                  key.model.mapVector(ellipse.minorRadius).length());
+    return radius * viewing.pixelsPerUnitAtOne / distance;
+}
+
 std::optional<float> SceneRingBatch::quadReach(const Key &key, const SceneEllipseData &ellipse,
                                                const Viewing &viewing)
 {
-    if (!key.antiAlias || ellipse.uMin != 0.0f || ellipse.uMax != 1.0f || !(viewing.pixelsPerUnitAtOne > 0.0f))
+    if (!key.antiAlias || ellipse.uMin != 0.0f || ellipse.uMax != 1.0f)
         return std::nullopt;
-    const QVector3D origin = key.model.map(ellipse.origin);
+    const std::optional<float> radiusOnScreen = radiusPixels(key, ellipse, viewing);
     const QVector3D major = key.model.mapVector(ellipse.majorRadius);
     const QVector3D minor = key.model.mapVector(ellipse.minorRadius);
     const QVector3D normal = QVector3D::crossProduct(major, minor).normalized();
-    const QVector3D toEye = viewing.eye - origin;
-    const float distance = QVector3D::dotProduct(toEye, -viewing.sightAxis);
-    if (normal.isNull() || !(distance > 0.0f))
+    if (!radiusOnScreen || normal.isNull() || *radiusOnScreen > largestRadiusPixels)
         return std::nullopt;
-    const float facing = std::abs(QVector3D::dotProduct(normal, toEye.normalized()));
-    const float radiusPixels = std::max(major.length(), minor.length()) * viewing.pixelsPerUnitAtOne / distance;
-    const float shortestPixels = std::min(major.length(), minor.length()) * viewing.pixelsPerUnitAtOne / distance;
-    if (facing < leastFacing || radiusPixels > largestRadiusPixels || !(shortestPixels > 0.0f))
+    const QVector3D toEye = (viewing.eye - key.model.map(ellipse.origin)).normalized();
+    const float facing = std::abs(QVector3D::dotProduct(normal, toEye));
+    const float shortestPixels = *radiusOnScreen * std::min(major.length(), minor.length())
+                                 / std::max(major.length(), minor.length());
+    if (facing < leastFacing || !(shortestPixels > 0.0f))
         return std::nullopt;
     // The quad reaches past the outline by the margin on screen even along
     // the ellipse's shortest axis as it is foreshortened.

@@ -38,6 +38,10 @@ public:
     // reach ever farther to hold the smoothed edge.
     static constexpr float leastFacing = 0.3f;
 
+    // The ellipse's larger radius on screen, in pixels, where the key's
+    // model puts it; none behind the camera.
+    static std::optional<float> radiusPixels(const Key &key, const SceneEllipseData &ellipse,
+                                             const Viewing &viewing);
     // How far the quad of a closed ellipse (in the key's model space, drawn
     // with the key's smoothed lines) reaches, in units of its radii, so that
     // it holds the outline's smoothed edge; none when the ellipse is not one

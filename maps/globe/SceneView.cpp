@@ -267,8 +267,9 @@ SceneStatus SceneView::submitEllipse(const SceneEllipseData &ellipse)
         return sceneSuccess; // lines are not picked
     if (m_renderer->drawRing(ellipse, colourOf(ellipse.attributes), drawState()))
         return sceneSuccess;
-    const std::vector<QVector3D> points
-        = SceneGeometry::ellipsePoints(ellipse, SceneGeometry::ellipseSegments(ellipse, m_state.subdivision));
+    const int segments = std::min(SceneGeometry::ellipseSegments(ellipse, m_state.subdivision),
+                                  m_renderer->segmentsOnScreen(ellipse, drawState()));
+    const std::vector<QVector3D> points = SceneGeometry::ellipsePoints(ellipse, segments);
     m_renderer->drawLineStrip(points, std::vector<QVector3D>(points.size(), colourOf(ellipse.attributes)), drawState());
     return sceneSuccess;
 }

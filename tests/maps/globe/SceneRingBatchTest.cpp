@@ -42,6 +42,8 @@ SceneRingBatch::Key fineLines()
 TEST(SceneRingBatch, smallFacingCircleIsOneQuadHoldingItsEdge)
 {
     const SceneEllipseData ring = circle(0.02f); // two pixels in radius
+    ASSERT_TRUE(SceneRingBatch::radiusPixels(fineLines(), ring, viewingFromZ()));
+    EXPECT_NEAR(*SceneRingBatch::radiusPixels(fineLines(), ring, viewingFromZ()), 2.0f, 1e-4f);
     const std::optional<float> reach = SceneRingBatch::quadReach(fineLines(), ring, viewingFromZ());
     ASSERT_TRUE(reach);
     EXPECT_NEAR((*reach - 1.0f) * 2.0f, 0.45f + 1.5f, 1e-4f);
@@ -83,6 +85,7 @@ TEST(SceneRingBatch, leavesToTheStripWhatAQuadCannotShow)
         << "either side may face the camera";
     EXPECT_FALSE(SceneRingBatch::quadReach(fineLines(), circle(0.3f), viewing)); // thirty pixels
     EXPECT_FALSE(SceneRingBatch::quadReach(fineLines(), behind, viewing));
+    EXPECT_FALSE(SceneRingBatch::radiusPixels(fineLines(), behind, viewing));
     EXPECT_FALSE(SceneRingBatch::quadReach(moved, circle(0.02f), viewing)) << "judged where the model puts it";
 }
 
