@@ -29,6 +29,10 @@ SceneRenderer::~SceneRenderer()
         glDeleteBuffers(1, &buffers.vertices);
         glDeleteBuffers(1, &buffers.indices);
     }
+    for (RingBuffers &buffers : m_ringBuffers) {
+        glDeleteBuffers(1, &buffers.vertices);
+        glDeleteBuffers(1, &buffers.indices);
+    }
 }
 
 bool SceneRenderer::initialize()
@@ -36,7 +40,8 @@ bool SceneRenderer::initialize()
     initializeOpenGLFunctions();
     Programs programs;
     for (const SceneShaders::Kind kind : {SceneShaders::Kind::general, SceneShaders::Kind::vertexLit,
-                                          SceneShaders::Kind::lines, SceneShaders::Kind::markers}) {
+                                          SceneShaders::Kind::lines, SceneShaders::Kind::markers,
+                                          SceneShaders::Kind::rings}) {
         programs[std::size_t(kind)] = SceneShaders::build(kind);
         if (!programs[std::size_t(kind)])
             return false;
@@ -62,6 +67,8 @@ void SceneRenderer::beginFrame(const Frame &frame)
     m_hiddenSegment = {};
     m_lines.clear();
     m_lineBatchesDrawn = 0;
+    m_rings.clear();
+    m_ringBatchesDrawn = 0;
     m_markerCorners.clear();
     m_markerUvs.clear();
     m_markerPage = -1;
@@ -93,7 +100,7 @@ void SceneRenderer::beginFrame(const Frame &frame)
 
 void SceneRenderer::endFrame()
 {
-    flushLines();
+    flushLinesAndRings();
     flushMarkers();
     m_hiddenSegment = {};
     if (m_current)
@@ -165,7 +172,7 @@ void SceneRenderer::drawTriangles(const std::vector<QVector3D> &positions, const
 {
     if (!isReady() || positions.empty() || triangles.empty())
         return;
-    flushLines();
+    flushLinesAndRings();
     flushMarkers();
     // Lit per pixel only where the scene asks for it; otherwise at the
     // vertices, which is what the interpolation style means.
@@ -209,6 +216,11 @@ void SceneRenderer::drawTriangles(const std::vector<QVector3D> &positions, const
     }
     if (texture)
         glBindTexture(GL_TEXTURE_2D, 0);
+    // A software renderer rasterizes only what has been flushed: the earth,
+    // the frame's largest surface, goes to its threads at once while the
+    // lines and labels over it are gathered.
+    if (state.fill == SceneFillStyle::filled && texture)
+        glFlush();
 }
 
 void SceneRenderer::drawLineStrip(const std::vector<QVector3D> &points, const std::vector<QVector3D> &colours,
@@ -218,6 +230,8 @@ void SceneRenderer::drawLineStrip(const std::vector<QVector3D> &points, const st
         return;
     flushMarkers();
     const SceneLineBatch::Key key{state.model, state.lineWidth, state.antiAliasLines};
+    if (!m_rings.accepts(key))
+        flushLinesAndRings();
     if (!m_lines.accepts(key))
         flushLines();
     m_lines.addStrip(key, points, colours, m_hiddenSegment);

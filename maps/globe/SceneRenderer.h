@@ -1,6 +1,7 @@
 #pragma once
 
 #include "maps/globe/SceneLineBatch.h"
+#include "maps/globe/SceneRingBatch.h"
 #include "maps/globe/SceneShaders.h"
 #include "maps/globe/SceneTypes.h"
 
@@ -66,6 +67,16 @@ public:
     // or transform comes, before any other shape, and at the end of the frame.
     void drawLineStrip(const std::vector<QVector3D> &points, const std::vector<QVector3D> &colours,
                        const DrawState &state);
+    // A small closed ellipse, as drawStrip would draw its outline, in one
+    // quad of the frame's ring batch (SceneRingBatch, SceneRendererRings.cpp);
+    // false, and nothing drawn, when it is not one for a ring. The batch goes
+    // to GL before any shape but a line strip drawn alike, and strips that
+    // come among its rings are drawn after them.
+    bool drawRing(const SceneEllipseData &ellipse, const QVector3D &colour, const DrawState &state);
+    // Segments enough for an ellipse's outline to look round at its size on
+    // screen (a segment per pixel and a quarter of its rim, at least eight);
+    // a large number when the frame cannot tell.
+    int segmentsOnScreen(const SceneEllipseData &ellipse, const DrawState &state) const;
     // Line segments (world points) the test calls hidden are not drawn,
     // until the end of the frame; the caller vouches that the depth test
     // would drop every pixel of theirs.
@@ -93,6 +104,10 @@ private:
     void setLightUniforms(QOpenGLShaderProgram &program);
     void dropUnusedTextures();
     void flushLines();
+    void flushRings();
+    // Rings, then the strips that came among them.
+    void flushLinesAndRings();
+    SceneRingBatch::Viewing ringViewing() const;
 
     // The line batches' buffers, one set per batch of the frame in order;
     // a batch that holds what it held last frame is drawn without upload.
@@ -109,7 +124,21 @@ private:
     std::vector<LineBuffers> m_lineBuffers;
     std::size_t m_lineBatchesDrawn = 0;
 
-    using Programs = std::array<std::unique_ptr<QOpenGLShaderProgram>, 4>; // by SceneShaders::Kind
+    // The ring batches' buffers, as the line batches'.
+    struct RingBuffers
+    {
+        GLuint vertices = 0; // corners, radii, then colours
+        GLuint indices = 0;
+        std::vector<QVector3D> corners;
+        std::vector<QVector2D> radii;
+        std::vector<QVector3D> colours;
+        std::vector<unsigned> quadIndices;
+    };
+    SceneRingBatch m_rings;
+    std::vector<RingBuffers> m_ringBuffers;
+    std::size_t m_ringBatchesDrawn = 0;
+
+    using Programs = std::array<std::unique_ptr<QOpenGLShaderProgram>, 5>; // by SceneShaders::Kind
     Programs m_programs;
     QOpenGLShaderProgram *m_program = nullptr; // the general one, there once all are
     QOpenGLShaderProgram *m_current = nullptr; // bound now

@@ -23,7 +23,7 @@ void SceneRenderer::drawMarker(const QVector3D &position, int xOffset, int yOffs
     const std::optional<QVector3D> anchor = windowPoint(state.model.map(position));
     if (!isReady() || !anchor || picture.isNull() || m_frame.pane.isEmpty())
         return;
-    flushLines();
+    flushLinesAndRings();
     const AtlasEntry *entry = atlasEntryFor(picture);
     if (!entry)
         return;

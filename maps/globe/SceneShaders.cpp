@@ -170,6 +170,46 @@ void main()
 }
 )";
 
+// A ring's quad: each corner says where it lies in units of the ellipse's
+// radii (aUV), so the outline is where that length is one. How fast the
+// length changes across the screen (from the radii's own screen steps, exact
+// however the ellipse is foreshortened) turns it into the pixel's distance
+// from the outline. The pixel takes the share of it a band of the line width
+// covers, scaled as the software renderer's smoothed lines shade a circle
+// this small (their pixels add up to about three quarters of the band), and
+// a pixel the band misses is left alone, depth included.
+const char *const ringsVertex = R"(#version 120
+attribute vec3 aPosition;
+attribute vec2 aUV;
+attribute vec3 aColour;
+uniform mat4 uModel;
+uniform mat4 uViewProjection;
+varying vec2 vRadii;
+varying vec3 vColour;
+void main()
+{
+    vRadii = aUV;
+    vColour = aColour;
+    gl_Position = uViewProjection * (uModel * vec4(aPosition, 1.0));
+}
+)";
+
+const char *const ringsFragment = R"(#version 120
+uniform float uHalfWidth;
+varying vec2 vRadii;
+varying vec3 vColour;
+void main()
+{
+    float along = length(vRadii);
+    vec2 perPixel = vec2(dot(vRadii, dFdx(vRadii)), dot(vRadii, dFdy(vRadii))) / max(along, 1e-6);
+    float away = abs(along - 1.0) / max(length(perPixel), 1e-6);
+    float covered = clamp(min(away + 0.5, uHalfWidth) - max(away - 0.5, -uHalfWidth), 0.0, 1.0) * 0.75;
+    if (covered <= 0.0)
+        discard;
+    gl_FragColor = vec4(vColour, covered);
+}
+)";
+
 struct Sources
 {
     const char *vertex;
@@ -186,6 +226,8 @@ Sources sourcesOf(SceneShaders::Kind kind)
         return {linesVertex, linesFragment, "lines"};
     case SceneShaders::Kind::markers:
         return {markersVertex, markersFragment, "markers"};
+    case SceneShaders::Kind::rings:
+        return {ringsVertex, ringsFragment, "rings"};
     case SceneShaders::Kind::general:
         break;
     }

@@ -15,6 +15,7 @@ enum class Kind {
     vertexLit, // a lit surface lit at its vertices, colours interpolated
     lines,     // unlit lines in their vertex colours
     markers,   // window-space pictures with their own alpha
+    rings,     // small closed outlines, each one quad shaded as a smoothed line
 };
 
 // Compiled and linked with the renderer's attribute locations; none (and the

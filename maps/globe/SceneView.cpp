@@ -265,8 +265,11 @@ SceneStatus SceneView::submitEllipse(const SceneEllipseData &ellipse)
         return sceneFailure;
     if (m_pass == Pass::picking)
         return sceneSuccess; // lines are not picked
-    const std::vector<QVector3D> points
-        = SceneGeometry::ellipsePoints(ellipse, SceneGeometry::ellipseSegments(ellipse, m_state.subdivision));
+    if (m_renderer->drawRing(ellipse, colourOf(ellipse.attributes), drawState()))
+        return sceneSuccess;
+    const int segments = std::min(SceneGeometry::ellipseSegments(ellipse, m_state.subdivision),
+                                  m_renderer->segmentsOnScreen(ellipse, drawState()));
+    const std::vector<QVector3D> points = SceneGeometry::ellipsePoints(ellipse, segments);
     m_renderer->drawLineStrip(points, std::vector<QVector3D>(points.size(), colourOf(ellipse.attributes)), drawState());
     return sceneSuccess;
 }

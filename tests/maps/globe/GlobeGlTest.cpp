@@ -126,6 +126,46 @@ TEST_F(GlobeGlScene, pixmapMarkerIsDrawnUnscaledAtItsPoint)
     EXPECT_TRUE(globeGlRed(image.pixelColor(32, 32)));
 }
 
+// A small circle's outline is drawn smoothed, a line width wide, in its
+// colour; its middle and the space just outside show what lies behind.
+TEST_F(GlobeGlScene, smallCircleShowsItsOutlineOnly)
+{
+    SceneEllipseData circle;
+    circle.origin = QVector3D(1.5f, 0.0f, 0.0f); // in front of the sphere, facing the camera
+    circle.majorRadius = QVector3D(0.0f, 0.0f, 0.3f);
+    circle.minorRadius = QVector3D(0.0f, 0.3f, 0.0f);
+    auto green = std::make_shared<SceneAttributeSet>();
+    green->diffuseColour = QVector3D(0.0f, 1.0f, 0.0f);
+    circle.attributes = green;
+    view.setLightGroup({});
+    ASSERT_EQ(view.startRendering(renderer), sceneSuccess);
+    view.submitIllumination(SceneIllumination::none);
+    view.submitSubdivisionStyle({SceneSubdivisionMethod::constant, 40.0f, 80.0f});
+    view.submitObject(earth);
+    view.submitLineWidth(0.9f);
+    view.submitAntiAliasStyle(SceneAntiAlias{true, 1, 1.0f});
+    view.submitSubdivisionStyle({SceneSubdivisionMethod::constant, 16.0f, 32.0f});
+    EXPECT_EQ(view.submitEllipse(circle), sceneSuccess);
+    EXPECT_EQ(view.endRendering(), SceneViewStatus::done);
+    const QImage image = fbo->toImage();
+    const std::optional<QVector3D> centre = renderer.windowPoint(circle.origin);
+    const std::optional<QVector3D> top = renderer.windowPoint(circle.origin + circle.minorRadius);
+    ASSERT_TRUE(centre && top);
+    const int radius = qRound(centre->y() - top->y());
+    ASSERT_GE(radius, 4) << "large enough to see its middle";
+    const QPoint middle(int(centre->x()), int(centre->y()));
+    const auto greenWithin = [&](QPoint from, QPoint step) {
+        bool green = false;
+        for (int i = -1; i <= 1; ++i)
+            green = green || image.pixelColor(from + step * i).green() > 100;
+        return green;
+    };
+    EXPECT_TRUE(greenWithin(middle - QPoint(0, radius), QPoint(0, 1)));
+    EXPECT_TRUE(greenWithin(middle + QPoint(radius, 0), QPoint(1, 0)));
+    EXPECT_TRUE(globeGlRed(image.pixelColor(middle)));
+    EXPECT_TRUE(globeGlRed(image.pixelColor(middle + QPoint(radius + 3, 0))));
+}
+
 namespace {
 
 struct GlobeGlView : ::testing::Test
