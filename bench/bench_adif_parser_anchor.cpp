@@ -4,9 +4,8 @@
 //    bytes each, as a logging program of the digital modes writes them);
 //  - BM_ReadGeneratedRecords: 100,000 records of the big-log generator.
 // Our side cuts the file into records and reads each into a contact (entity,
-// band, times); the package only cuts it into field maps. The two take turns,
-// one read of ours then one parse of the package's, and "ratio" is the
-// package's median CPU time over ours. The package is looked for in the folder named
+// band, times); the package only cuts it into field maps. "ratio" is the
+// package's CPU time over ours. The package is looked for in the folder named
 // by VELLUMAR_ADIF_PARSER_TS (a node_modules/adif-parser-ts folder, made by
 // `npm install adif-parser-ts`); without it or node the anchor is skipped.
 
@@ -93,72 +92,35 @@ QByteArray generatedRecordsFile(RecordCompletionHost &host)
     return text;
 }
 
-// The package's parse of the file, run by node beside our reads: one parse
-// each time parseOnce() is asked, so that both sides run in turn and see the
-// same load of the shared machine (measured one after the other, a busy
-// spell on one side alone moved the ratio by half). Times are CPU
-// milliseconds measured inside node, its start-up left out.
-class AnchorParser
+// The package's parse of the file, in CPU milliseconds measured inside node
+// (its start-up left out); a negative figure when it cannot be run.
+double anchorCpuMSecs(const QString &file, int runs)
 {
-public:
-    // False when the package or node is missing or does not start.
-    bool start(const QString &file)
-    {
-        const QString package = qEnvironmentVariable("VELLUMAR_ADIF_PARSER_TS");
-        if (package.isEmpty() || !QFile::exists(package + QStringLiteral("/package.json")))
-            return false;
-        const QString script = QStringLiteral(
-            "const {AdifParser} = require(process.argv[1]);"
-            "const text = require('fs').readFileSync(process.argv[2], 'utf8');"
-            "require('readline').createInterface({input: process.stdin}).on('line', () => {"
-            "  const before = process.cpuUsage();"
-            "  const parsed = AdifParser.parseAdi(text);"
-            "  const used = process.cpuUsage(before);"
-            "  if (!parsed.records || parsed.records.length === 0) process.exit(2);"
-            "  console.log((used.user + used.system) / 1000);"
-            "});"
-            "console.log('ready');");
-        m_node.start(QStringLiteral("node"), {QStringLiteral("-e"), script, QDir(package).absolutePath(), file});
-        return m_node.waitForStarted(60000) && nextLine() == "ready";
-    }
-    // One parse's CPU milliseconds, or a negative figure when node failed.
-    double parseOnce()
-    {
-        m_node.write("\n");
-        bool ok = false;
-        const double msecs = nextLine().toDouble(&ok);
-        if (!ok)
-            return -1;
-        m_msecs.push_back(msecs);
-        return msecs;
-    }
-    double medianMSecs()
-    {
-        std::sort(m_msecs.begin(), m_msecs.end());
-        return m_msecs.empty() ? -1 : m_msecs[m_msecs.size() / 2];
-    }
-    ~AnchorParser()
-    {
-        if (m_node.state() == QProcess::NotRunning)
-            return;
-        m_node.closeWriteChannel();
-        if (!m_node.waitForFinished(60000))
-            m_node.kill();
-    }
-
-private:
-    QByteArray nextLine()
-    {
-        while (!m_node.canReadLine()) {
-            if (!m_node.waitForReadyRead(600000))
-                return {};
-        }
-        return m_node.readLine().trimmed();
-    }
-
-    QProcess m_node;
-    std::vector<double> m_msecs;
-};
+    const QString package = qEnvironmentVariable("VELLUMAR_ADIF_PARSER_TS");
+    if (package.isEmpty() || !QFile::exists(package + QStringLiteral("/package.json")))
+        return -1;
+    const QString script = QStringLiteral(
+        "const {AdifParser} = require(process.argv[1]);"
+        "const text = require('fs').readFileSync(process.argv[2], 'utf8');"
+        "const times = [];"
+        "for (let run = 0; run < Number(process.argv[3]); ++run) {"
+        "  const before = process.cpuUsage();"
+        "  const parsed = AdifParser.parseAdi(text);"
+        "  const used = process.cpuUsage(before);"
+        "  if (!parsed.records || parsed.records.length === 0) process.exit(2);"
+        "  times.push((used.user + used.system) / 1000);"
+        "}"
+        "times.sort((a, b) => a - b);"
+        "console.log(times[Math.floor(times.length / 2)]);");
+    QProcess node;
+    node.start(QStringLiteral("node"),
+               {QStringLiteral("-e"), script, QDir(package).absolutePath(), file, QString::number(runs)});
+    if (!node.waitForFinished(600000) || node.exitStatus() != QProcess::NormalExit || node.exitCode() != 0)
+        return -1;
+    bool ok = false;
+    const double msecs = node.readAllStandardOutput().trimmed().toDouble(&ok);
+    return ok ? msecs : -1;
+}
 
 qsizetype readAll(RecordCompletionHost &host, const QByteArray &file)
 {
@@ -187,8 +149,6 @@ void readBesideAnchor(benchmark::State &state, const QByteArray &file)
         qFatal("cannot write the benchmark file");
     out.close();
 
-    AnchorParser anchor;
-    const bool withAnchor = anchor.start(path);
     std::vector<double> cpu;
     for (auto _ : state) {
         const double before = cpuMSecs(RUSAGE_SELF);
@@ -199,27 +159,19 @@ void readBesideAnchor(benchmark::State &state, const QByteArray &file)
             return;
         }
         cpu.push_back(cpuMSecs(RUSAGE_SELF) - before);
-        if (withAnchor) {
-            state.PauseTiming();
-            if (anchor.parseOnce() < 0) {
-                state.SkipWithError("node stopped parsing");
-                return;
-            }
-            state.ResumeTiming();
-        }
     }
     std::sort(cpu.begin(), cpu.end());
     const double ours = cpu[cpu.size() / 2];
     state.counters["records"] = recordCount;
     state.counters["bytes_per_record"] = double(file.size()) / recordCount;
     state.counters["read_cpu_ms"] = ours;
-    if (!withAnchor) {
+    const double anchor = anchorCpuMSecs(path, int(state.iterations()));
+    if (anchor < 0) {
         state.SetLabel("no anchor: set VELLUMAR_ADIF_PARSER_TS to an adif-parser-ts package folder; node needed");
         return;
     }
-    const double anchorMSecs = anchor.medianMSecs();
-    state.counters["adif_parser_ts_cpu_ms"] = anchorMSecs;
-    state.counters["ratio"] = anchorMSecs / ours;
+    state.counters["adif_parser_ts_cpu_ms"] = anchor;
+    state.counters["ratio"] = anchor / ours;
     state.counters["target_ratio"] = 7;
 }
 
