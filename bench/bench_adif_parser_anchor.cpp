@@ -5,9 +5,10 @@
 //  - BM_ReadGeneratedRecords: 100,000 records of the big-log generator.
 // Our side cuts the file into records and reads each into a contact (entity,
 // band, times); the package only cuts it into field maps. "ratio" is the
-// package's CPU time over ours. The package is looked for in the folder named
-// by VELLUMAR_ADIF_PARSER_TS (a node_modules/adif-parser-ts folder, made by
-// `npm install adif-parser-ts`); without it or node the anchor is skipped.
+// package's CPU time over ours, both measured on the same processor. The
+// package is looked for in the folder named by VELLUMAR_ADIF_PARSER_TS (a
+// node_modules/adif-parser-ts folder, made by `npm install adif-parser-ts`);
+// without it or node the anchor is skipped.
 
 #include "bench/BenchCpuTime.h"
 #include "bench/BenchImportHosts.h"
@@ -26,6 +27,10 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 #include <algorithm>
 #include <random>
@@ -122,6 +127,44 @@ double anchorCpuMSecs(const QString &file, int runs)
     return ok ? msecs : -1;
 }
 
+// Holds this thread, and the node process it starts, on the processor it
+// runs on, for as long as it lives. The machine the benchmarks share runs
+// this work up to 1.7 times faster on some of its processors than on others
+// at the same moment (a plain scanning loop without any project code splits
+// the processors the same way), so a ratio of two timings taken on different processors
+// said more about where each side ran than about the two readers.
+class OneProcessor
+{
+public:
+    OneProcessor()
+    {
+#if defined(__linux__)
+        const int processor = sched_getcpu();
+        if (processor < 0 || sched_getaffinity(0, sizeof m_allowed, &m_allowed) != 0)
+            return;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(processor, &one);
+        m_held = sched_setaffinity(0, sizeof one, &one) == 0;
+#endif
+    }
+    ~OneProcessor()
+    {
+#if defined(__linux__)
+        if (m_held)
+            sched_setaffinity(0, sizeof m_allowed, &m_allowed);
+#endif
+    }
+    OneProcessor(const OneProcessor &) = delete;
+    OneProcessor &operator=(const OneProcessor &) = delete;
+
+private:
+#if defined(__linux__)
+    cpu_set_t m_allowed;
+#endif
+    bool m_held = false;
+};
+
 qsizetype readAll(RecordCompletionHost &host, const QByteArray &file)
 {
     const AdifRecordReader reader(&host);
@@ -149,6 +192,7 @@ void readBesideAnchor(benchmark::State &state, const QByteArray &file)
         qFatal("cannot write the benchmark file");
     out.close();
 
+    const OneProcessor sameProcessorForBothSides;
     std::vector<double> cpu;
     for (auto _ : state) {
         const double before = cpuMSecs(RUSAGE_SELF);

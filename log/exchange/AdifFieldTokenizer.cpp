@@ -6,8 +6,13 @@
 #include <QChar>
 
 #include <array>
+#include <bit>
 #include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -276,6 +281,10 @@ qint64 AdifFieldTokenizer::charactersLeftAtMost(qsizetype position)
 // letters of the tag: heads are short, and a plain walk beats several searches.
 void AdifFieldTokenizer::scanHead(qsizetype from, HeadScan &head) const
 {
+#if defined(__SSE2__)
+    if (scanShortHead(from, head))
+        return;
+#endif
     const auto *text = reinterpret_cast<const unsigned char *>(m_record.data());
     for (qsizetype i = from; i < m_record.size(); ++i) {
         const unsigned char kind = headByteKind[text[i]];
@@ -302,6 +311,45 @@ void AdifFieldTokenizer::scanHead(qsizetype from, HeadScan &head) const
         }
     }
 }
+
+#if defined(__SSE2__)
+// Nearly every head ("CALL:5>", "QSO_DATE:8:D>") ends within sixteen bytes:
+// those are looked at all at once, each kind of byte a bit mask, and the
+// walk above is left for longer heads and the last bytes of the record.
+// Answers the same as the walk; false when it did not settle the head.
+bool AdifFieldTokenizer::scanShortHead(qsizetype from, HeadScan &head) const
+{
+    if (from + 16 > m_record.size())
+        return false;
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(m_record.data() + from));
+    const auto maskOf = [&bytes](char wanted) {
+        return unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8(wanted))));
+    };
+    const unsigned ends = maskOf('>') | maskOf('<');
+    if (ends == 0)
+        return false;
+    const int close = std::countr_zero(ends);
+    const unsigned before = (1u << close) - 1;
+    const unsigned colons = maskOf(':') & before;
+    // 'a'..'z' as the bytes that are above '`' and below '{', compared
+    // signed: bytes of 0x80 and up are negative and never count.
+    const unsigned lowerCase = unsigned(_mm_movemask_epi8(_mm_and_si128(
+        _mm_cmpgt_epi8(bytes, _mm_set1_epi8('a' - 1)), _mm_cmplt_epi8(bytes, _mm_set1_epi8('z' + 1)))));
+    head.close = from + close;
+    if (colons) {
+        const int colon = std::countr_zero(colons);
+        head.colon = from + colon;
+        const unsigned later = colons & (colons - 1);
+        if (later)
+            head.typeColon = from + std::countr_zero(later);
+        head.lowerCaseTag = (lowerCase & ((1u << colon) - 1)) != 0;
+    } else {
+        head.lowerCaseTag = (lowerCase & before) != 0;
+    }
+    head.holdsNul = (maskOf('\0') & before) != 0;
+    return true;
+}
+#endif
 
 QByteArrayView AdifFieldTokenizer::upperCaseTag(QByteArrayView tag)
 {

@@ -57,6 +57,9 @@ private:
     };
 
     void scanHead(qsizetype from, HeadScan &head) const;
+#if defined(__SSE2__)
+    bool scanShortHead(qsizetype from, HeadScan &head) const;
+#endif
     void droppedField(qsizetype open, qsizetype colon);
     void logDroppedFields();
     void countCharactersLeft(qsizetype from);

@@ -1,6 +1,7 @@
 #include "log/exchange/AdifImportTag.h"
 
 #include <array>
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -113,9 +114,29 @@ constexpr quint32 hashOf(const char *tag, size_t length)
     return hash ^ (hash >> 15);
 }
 
-// Tags are a few bytes long: a plain loop beats a library call.
-constexpr bool sameBytes(const char *first, const char *second, size_t length)
+template <typename Word>
+Word wordAt(const char *bytes)
 {
+    Word word;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+// Tags are a few bytes long: compared a word at a time (the first and the
+// last word overlap for lengths that are no multiple of the word), with no
+// loop to mispredict for the tags of nearly every record.
+bool sameBytes(const char *first, const char *second, size_t length)
+{
+    if (length >= 8) {
+        for (size_t i = 0; i + 8 < length; i += 8) {
+            if (wordAt<quint64>(first + i) != wordAt<quint64>(second + i))
+                return false;
+        }
+        return wordAt<quint64>(first + length - 8) == wordAt<quint64>(second + length - 8);
+    }
+    if (length >= 4)
+        return wordAt<quint32>(first) == wordAt<quint32>(second)
+               && wordAt<quint32>(first + length - 4) == wordAt<quint32>(second + length - 4);
     for (size_t i = 0; i < length; ++i) {
         if (first[i] != second[i])
             return false;
@@ -139,7 +160,7 @@ public:
         }
     }
 
-    constexpr AdifImportTag find(QByteArrayView tag) const
+    AdifImportTag find(QByteArrayView tag) const
     {
         const size_t length = size_t(tag.size());
         for (size_t slot = hashOf(tag.data(), length) & slotMask; m_slots[slot] >= 0;

@@ -8,6 +8,7 @@
 #include "log/exchange/AdifReadPass.h"
 #include "platform/DebugLog.h"
 
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -71,7 +72,14 @@ void AdifRecordMapper::storeTexts()
 {
     if (m_textsSet == 0)
         return;
-    m_qso->setTexts(m_textsSet, m_texts);
+    m_qso->setTexts(m_textsSet, texts());
+    endTexts();
+}
+
+void AdifRecordMapper::endTexts()
+{
+    for (quint64 rest = m_textsSet; rest; rest &= rest - 1)
+        texts()[std::countr_zero(rest)].~QString();
     m_textsSet = 0;
 }
 

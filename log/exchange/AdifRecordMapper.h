@@ -7,6 +7,9 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <cstddef>
+#include <new>
+
 class AdifReadPass;
 
 // What one record says that has no field of its own in the entry. The views
@@ -32,6 +35,9 @@ public:
         : m_qso(qso), m_withAddress(withAddress), m_pass(pass)
     {
     }
+    AdifRecordMapper(const AdifRecordMapper &) = delete;
+    AdifRecordMapper &operator=(const AdifRecordMapper &) = delete;
+    ~AdifRecordMapper() { endTexts(); }
 
     using Field = QSOObject::TextField;
 
@@ -47,11 +53,15 @@ public:
     // valid until a text is set or the texts are stored.
     const QString &current(Field field) const
     {
-        return (m_textsSet & bit(field)) ? m_texts[int(field)] : m_qso->textView(field);
+        return (m_textsSet & bit(field)) ? texts()[int(field)] : m_qso->textView(field);
     }
     void setText(Field field, QString text)
     {
-        m_texts[int(field)] = std::move(text);
+        QString *slot = texts() + int(field);
+        if (m_textsSet & bit(field))
+            *slot = std::move(text);
+        else
+            new (slot) QString(std::move(text));
         m_textsSet |= bit(field);
     }
 
@@ -66,6 +76,12 @@ private:
     void finishTexts();
 
     static quint64 bit(Field field) { return quint64(1) << int(field); }
+    // The slots of the texts, indexed by field; only those in m_textsSet are
+    // built.
+    QString *texts() { return std::launder(reinterpret_cast<QString *>(m_textStorage)); }
+    const QString *texts() const { return std::launder(reinterpret_cast<const QString *>(m_textStorage)); }
+    // Ends the texts still gathered and forgets them.
+    void endTexts();
     void set(Field field, QByteArrayView value) { setText(field, textOf(field, value)); }
     // ADIF band names are case-insensitive ("20m" from many programs); the log
     // keeps the band plan's spelling so both band fields of a contact agree
@@ -98,8 +114,10 @@ private:
     bool m_withAddress;
     AdifReadPass &m_pass;
     // Texts are gathered here and stored together: one allocation per record
-    // instead of one per field.
-    QString m_texts[QSOObject::textFieldCount];
+    // instead of one per field. A slot is built only when its field is set: a
+    // record sets about ten of the fifty fields, and building and ending all
+    // of them for every record cost as much as mapping its fields.
+    alignas(QString) std::byte m_textStorage[sizeof(QString) * QSOObject::textFieldCount];
     quint64 m_textsSet = 0;
     bool m_gridChecked = false;
     ADIFTimeObject m_time;

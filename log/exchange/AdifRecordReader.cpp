@@ -7,7 +7,7 @@
 #include "records/QSOObject.h"
 #include "platform/DebugLog.h"
 
-#include <QDate>
+#include <QDateTime>
 
 #include <limits>
 #include <optional>
@@ -17,7 +17,6 @@ namespace {
 using Field = QSOObject::TextField;
 
 constexpr qint64 millisecondsPerDay = 86400000;
-constexpr qint64 julianDayOfUnixEpoch = 2440588;
 const QByteArrayView noonTime = "1200";
 
 bool isDigit(char c)
@@ -36,6 +35,34 @@ int digitsValue(QByteArrayView text, qsizetype from, qsizetype count)
     return value;
 }
 
+bool isLeapYear(int year)
+{
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
+
+// The calendar QDate uses, for the four-digit years of ADIF dates: checked
+// and counted here by arithmetic, which every record's two dates need and
+// which costs a fraction of the calendar's general path.
+bool isGregorianDate(int year, int month, int day)
+{
+    static constexpr int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12 || day < 1)
+        return false;
+    return day <= monthDays[month - 1] + (month == 2 && isLeapYear(year) ? 1 : 0);
+}
+
+// Days from 1970-01-01 to a valid date of a year from 1 on: the years are
+// counted from March, so that the leap day falls at the end of each.
+qint64 daysSinceUnixEpoch(int year, int month, int day)
+{
+    const int marchYear = month <= 2 ? year - 1 : year;
+    const int era = marchYear / 400;
+    const int yearOfEra = marchYear - era * 400;
+    const int dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return qint64(era) * 146097 + dayOfEra - 719468;
+}
+
 // "yyyyMMdd" with "HHmmss" or "HHmm", UTC: milliseconds since the epoch, or
 // nothing for a text that is not such a date and time.
 std::optional<qint64> adifInstant(QByteArrayView date, QByteArrayView time)
@@ -48,11 +75,11 @@ std::optional<qint64> adifInstant(QByteArrayView date, QByteArrayView time)
     const int hour = digitsValue(time, 0, 2);
     const int minute = digitsValue(time, 2, 2);
     const int second = time.size() == 6 ? digitsValue(time, 4, 2) : 0;
-    if (year < 1 || !QDate::isValid(year, month, day) || hour < 0 || hour > 23 || minute < 0 || minute > 59
+    if (year < 1 || !isGregorianDate(year, month, day) || hour < 0 || hour > 23 || minute < 0 || minute > 59
         || second < 0 || second > 59)
         return std::nullopt;
-    const qint64 days = QDate(year, month, day).toJulianDay() - julianDayOfUnixEpoch;
-    return days * millisecondsPerDay + ((hour * 60 + minute) * 60 + second) * qint64(1000);
+    return daysSinceUnixEpoch(year, month, day) * millisecondsPerDay
+           + ((hour * 60 + minute) * 60 + second) * qint64(1000);
 }
 
 bool isTimeText(QByteArrayView time)
