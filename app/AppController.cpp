@@ -89,6 +89,7 @@
 #include "records/QSOObject.h"
 #include "platform/DebugLog.h"
 #include "platform/DispatchQueue.h"
+#include "platform/PreferencesBatch.h"
 
 #include "app/AppMaps.h"
 #include "maps/MapsController.h"
@@ -103,7 +104,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-AppController::AppController(QObject *parent)
+AppController::AppController(QObject *parent) : AppController(parent, PreferencesBatch()) {}
+
+AppController::AppController(QObject *parent, const PreferencesBatch &)
     : QObject(parent)
     , DelegateState(*this)
     , AppLogFacade(*this)

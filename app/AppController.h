@@ -25,6 +25,8 @@
 #include <optional>
 #include <vector>
 
+class PreferencesBatch;
+
 // The application delegate: the composition root of the program and the
 // facade through which its parts and controllers reach each other. The work
 // is done by the parts it owns (waking, the start-up and shut-down sequences,
@@ -536,6 +538,11 @@ public:
     void clusterSpot(const QString &call);
 
 private:
+    // The constructor proper. The batch, a temporary of the public
+    // constructor's call, lives until this one returns: the settings loaded
+    // while the parts are built share one preference store.
+    AppController(QObject *parent, const PreferencesBatch &loadingSettings);
+
     void createMainTabs();
     void connectMainTabs();
     void createDetachedWindows();

@@ -2,6 +2,7 @@
 
 #include "core/SettingsGroup.h"
 #include "platform/Preferences.h"
+#include "platform/PreferencesBatch.h"
 
 #include <QByteArray>
 #include <QString>
@@ -81,13 +82,14 @@ public:
             emit m_group.changed(m_key);
     }
 
-    // Takes the stored value (or the default); a change is announced.
+    // Takes the stored value (or the default); a change is announced. Read
+    // through the open batch's store when there is one (see PreferencesBatch).
     void load()
     {
         if (m_reads == SettingReads::fromStore)
             return;
-        Preferences preferences;
-        if (exchange(read(preferences)))
+        const Preferences *batch = PreferencesBatch::current();
+        if (exchange(batch ? read(*batch) : read(Preferences())))
             emit m_group.changed(m_key);
     }
 

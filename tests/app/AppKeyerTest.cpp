@@ -17,6 +17,7 @@
 #include "rig/keying/KeyerWindow.h"
 #include "rig/keying/KeyerWindowController.h"
 #include "tests/app/AppTs590Rig.h"
+#include "tests/app/RigWithoutPauses.h"
 #include "tests/rig/serial/KenwoodTestRig.h"
 #include "tests/support/AppTestSupport.h"
 
@@ -46,6 +47,7 @@ QString kyText(const QString &text) { return QStringLiteral("KY ") + text.leftJu
 
 TEST(AppKeyer, MacrosAndScriptsAreKeyedOnAKenwoodOnceTheKeyerIsOpen)
 {
+    RigWithoutPauses withoutPauses;
     PtyPair pty;
     ASSERT_TRUE(pty.isReady());
     FakeRadio radio(pty, AppTs590Rig::fakeArguments({QStringLiteral("--answer"), QStringLiteral("VX;=VX1;"),

@@ -14,6 +14,7 @@
 #include "rig/core/RigWindow.h"
 #include "tests/rig/hamlib/RigctldTestPeers.h"
 #include "tests/app/AppTs590Rig.h"
+#include "tests/app/RigWithoutPauses.h"
 #include "tests/rig/serial/KenwoodTestRig.h"
 #include "tests/support/AppTestSupport.h"
 
@@ -54,6 +55,7 @@ QByteArray rigctldPttState(quint16 port)
 
 TEST(AppPtt, AScriptKeysAKenwoodByItsCommandWithTheAudioSourceChosen)
 {
+    RigWithoutPauses withoutPauses;
     PtyPair pty;
     ASSERT_TRUE(pty.isReady());
     FakeRadio radio(pty, AppTs590Rig::fakeArguments());
@@ -117,6 +119,7 @@ TEST(AppPtt, AScriptKeysAndUnkeysRigctld)
 
 TEST(AppPtt, AScriptsCwReachesAKenwoodAsKyTextWithoutItsDelimiter)
 {
+    RigWithoutPauses withoutPauses;
     PtyPair pty;
     ASSERT_TRUE(pty.isReady());
     FakeRadio radio(pty, AppTs590Rig::fakeArguments({QStringLiteral("--answer"), QStringLiteral("VX;=VX1;"),

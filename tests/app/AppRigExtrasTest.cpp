@@ -16,6 +16,7 @@
 #include "rig/extras/RigExtrasController.h"
 #include "rig/extras/ScanListWindow.h"
 #include "tests/app/AppTs590Rig.h"
+#include "tests/app/RigWithoutPauses.h"
 #include "tests/rig/serial/KenwoodTestRig.h"
 #include "tests/support/AppTestSupport.h"
 
@@ -56,6 +57,7 @@ ScanListWindow *scanListWindow()
 
 TEST(AppRigExtras, TheMemoriesPageTunesTheRadioAndTheScanListScansIt)
 {
+    RigWithoutPauses withoutPauses;
     PtyPair pty;
     ASSERT_TRUE(pty.isReady());
     FakeRadio radio(pty, AppTs590Rig::fakeArguments());

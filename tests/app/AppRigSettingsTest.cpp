@@ -12,6 +12,7 @@
 #include "rig/core/RigSettingsPanel.h"
 #include "rig/core/RigWindow.h"
 #include "tests/app/AppTs590Rig.h"
+#include "tests/app/RigWithoutPauses.h"
 #include "tests/rig/serial/KenwoodTestRig.h"
 #include "tests/support/AppTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -40,6 +41,7 @@ void choose(RigSettingsPanel &panel, const QString &key, const QString &title)
 
 TEST(AppRigSettings, ABaudChangeWhileConnectedClosesOnceAndReopensTheRadio)
 {
+    RigWithoutPauses withoutPauses;
     PtyPair pty;
     ASSERT_TRUE(pty.isReady());
     FakeRadio radio(pty, AppTs590Rig::fakeArguments());

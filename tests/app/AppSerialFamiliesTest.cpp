@@ -8,7 +8,7 @@
 #include "app/AppRig.h"
 #include "app/ScriptingBus.h"
 #include "log/entry/LookupController.h"
-#include "rig/serial/SerialTiming.h"
+#include "tests/app/RigWithoutPauses.h"
 #include "tests/rig/serial/SerialFamilyTestPeers.h"
 #include "tests/support/AppTestSupport.h"
 
@@ -32,23 +32,6 @@ QString entryPanelMegahertz(AppController &app)
     return panel && panel->lookupController() ? panel->lookupController()->text(EntryField::megahertzTextField)
                                               : QString();
 }
-
-// The fakes answer at once: the fixed pauses that let a slow radio answer
-// (and the controller's after opening the port) are skipped, while a read
-// still ends as soon as its bytes are in or at the radio's real time-out.
-class NoPausesTiming : public SystemSerialTiming
-{
-public:
-    void pause(double) override {}
-};
-
-// The program's rig made without the pauses, for as long as the test runs.
-class RigWithoutPauses
-{
-public:
-    RigWithoutPauses() { AppRig::setWaitsForTests({[](double) {}, std::make_shared<NoPausesTiming>()}); }
-    ~RigWithoutPauses() { AppRig::setWaitsForTests({}); }
-};
 
 } // namespace
 

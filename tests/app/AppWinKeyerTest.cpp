@@ -15,6 +15,7 @@
 #include "rig/core/RigWindow.h"
 #include "tests/rig/keyer/WinKeyerTestPeers.h"
 #include "tests/app/AppTs590Rig.h"
+#include "tests/app/RigWithoutPauses.h"
 #include "tests/rig/serial/KenwoodTestRig.h"
 #include "tests/support/AppTestSupport.h"
 
@@ -51,6 +52,7 @@ constexpr int winKeyerMethod = 4;
 
 TEST(AppWinKeyer, ScriptedCwIsKeyedByTheWinKeyerWithItsProsignMergedAndItsSpeedPotFollowed)
 {
+    RigWithoutPauses withoutPauses;
     FakeWinKeyer keyer;
     ASSERT_TRUE(keyer.isReady());
     PtyPair pty;

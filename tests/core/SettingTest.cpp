@@ -1,8 +1,11 @@
 #include "core/Setting.h"
 #include "platform/Preferences.h"
+#include "platform/PreferencesBatch.h"
 
 #include <QSettings>
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -151,6 +154,53 @@ TEST_F(SettingFixture, SettingsReadFromTheStoreSeeDirectWrites)
     EXPECT_EQ(Preferences().intValue(QStringLiteral("setting_test_index"), -1), 2);
     EXPECT_EQ(changes, QStringList({QStringLiteral("setting_test_port"), QStringLiteral("setting_test_index"),
                                     QStringLiteral("setting_test_index")}));
+}
+
+// Settings loaded while a batch is open read what stores of their own read:
+// values stored before the batch, stored meanwhile through other stores
+// (also directly in the file's format) and removed meanwhile. A setting
+// loaded on another thread is not served by this thread's batch.
+TEST_F(SettingFixture, SettingsLoadedInABatchReadWhatTheStoreHolds)
+{
+    Preferences().setInt(QStringLiteral("setting_test_port"), 4000);
+    storeRaw("setting_test_plan", QStringLiteral("IARU"));
+    {
+        PreferencesBatch batch;
+        Preferences *const outer = PreferencesBatch::current();
+        ASSERT_NE(outer, nullptr);
+        {
+            PreferencesBatch nested;
+            EXPECT_EQ(PreferencesBatch::current(), outer);
+        }
+        EXPECT_EQ(PreferencesBatch::current(), outer) << "a nested batch leaves the outer one open";
+
+        Numbers settings;
+        EXPECT_EQ(settings.port.value(), 4000);
+        EXPECT_EQ(settings.plan.value(), QStringLiteral("IARU"));
+        EXPECT_TRUE(settings.sounds.value());
+
+        Preferences().setBool(QStringLiteral("setting_test_switch"), false);
+        storeRaw("setting_test_offset", 1.5);
+        Preferences().remove(QStringLiteral("setting_test_port"));
+        settings.sounds.load();
+        settings.offset.load();
+        settings.port.load();
+        EXPECT_FALSE(settings.sounds.value());
+        EXPECT_DOUBLE_EQ(settings.offset.value(), 1.5);
+        EXPECT_EQ(settings.port.value(), 9932);
+
+        bool batchOnOtherThread = true;
+        int portOnOtherThread = 0;
+        std::thread([&] {
+            batchOnOtherThread = PreferencesBatch::current() != nullptr;
+            Numbers elsewhere;
+            portOnOtherThread = elsewhere.port.value();
+        }).join();
+        EXPECT_FALSE(batchOnOtherThread);
+        EXPECT_EQ(portOnOtherThread, 9932);
+    }
+    EXPECT_EQ(PreferencesBatch::current(), nullptr);
+    EXPECT_FALSE(Numbers().sounds.value());
 }
 
 } // namespace
