@@ -104,20 +104,22 @@ quint64 realKey(double value)
 }
 
 // Calls read(index, record) for every record of the list in order. The
-// records lie scattered in memory and a text takes three dependent reads
-// (the record, its text slots, the text), so each is asked for a few
-// records ahead of its use, one step further each time the one before has
-// had time to arrive: otherwise a big log's pass waits on memory at every
-// record.
+// records lie scattered in memory and a text takes four dependent reads (the
+// record, its text slots, the field's slot, the text), so each is asked for
+// a few records ahead of its use, one step further each time the one before
+// has had time to arrive: otherwise a big log's pass waits on memory at
+// every record.
 template <typename Read>
 void readRecordsAhead(const QSORecord *records, qsizetype count, const QSOObject::TextField *field, Read read)
 {
-    constexpr qsizetype stride = 12;
+    constexpr qsizetype stride = 10;
     for (qsizetype index = 0; index < count; ++index) {
-        if (index + 3 * stride < count)
-            records[index + 3 * stride]->prefetchPassFields();
+        if (index + 4 * stride < count)
+            records[index + 4 * stride]->prefetchPassFields();
+        if (field && index + 3 * stride < count)
+            records[index + 3 * stride]->prefetchTexts();
         if (field && index + 2 * stride < count)
-            records[index + 2 * stride]->prefetchTexts();
+            __builtin_prefetch(&records[index + 2 * stride]->textView(*field)); // the field's slot
         if (field && index + stride < count)
             records[index + stride]->prefetchText(*field);
         read(index, *records[index]);
