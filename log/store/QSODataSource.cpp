@@ -9,6 +9,7 @@
 #include "platform/DebugLog.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <thread>
 
@@ -55,6 +56,9 @@ QSODataSource::ShownSnapshot shownCopy(const QSOList &list)
 {
     return QSODataSource::ShownSnapshot(new QSOList(ownCopy(list)), [](QSOList *snapshot) {
         if (snapshot->isDetached()) {
+            // As in the sort's arrangement: orders the reads of a thread
+            // that let go of a copy of the list just now before the resets.
+            std::atomic_thread_fence(std::memory_order_acquire);
             QSORecord *records = snapshot->data();
             for (qsizetype index = 0; index < snapshot->size(); ++index) {
                 if (index + recordCountsAhead < snapshot->size())

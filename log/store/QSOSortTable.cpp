@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <new>
@@ -130,6 +131,10 @@ void QSOSortTable::arrange(QSOList &list) const
     QSOList arranged;
     arranged.reserve(m_count);
     if (list.isDetached()) {
+        // Qt looks at the list's count without ordering: the fence orders
+        // the reads of a thread that let go of its copy just now before the
+        // moves here.
+        std::atomic_thread_fence(std::memory_order_acquire);
         QSORecord *records = list.data();
         for (qsizetype position = 0; position < m_count; ++position) {
             if (position + slotsAhead < m_count)
