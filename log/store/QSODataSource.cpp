@@ -4,10 +4,12 @@
 #include "log/store/LogStoreHost.h"
 #include "log/store/QSODatabase.h"
 #include "log/store/QSOErrorReportFile.h"
+#include "log/store/QSOSortTable.h"
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <thread>
 
@@ -18,6 +20,17 @@ DispatchQueuePtr serialQueue(const char *job)
     return DispatchQueue::createSerial(QStringLiteral("com.quenbrysoftware.vlmr_%1").arg(QLatin1String(job)));
 }
 
+// How far ahead a pass over a list's contacts asks for their reference
+// counts (make_shared keeps them just before the contact): each contact is
+// in its own place in memory, and counting up or down on one the processor
+// has to fetch first makes a big log's pass wait on each in turn.
+constexpr qsizetype recordCountsAhead = 16;
+
+void prefetchCountsOf(const QSORecord &record)
+{
+    __builtin_prefetch(reinterpret_cast<const char *>(record.get()) - 8, 1);
+}
+
 // A list of its own for the caller. Qt's shared lists decide whether to copy
 // before a change by a relaxed look at their count, which does not order the
 // last reader's reads before the writer's change; so no buffer a writer may
@@ -25,9 +38,36 @@ DispatchQueuePtr serialQueue(const char *job)
 // lock; it copies the record pointers, never the records.
 QSOList ownCopy(const QSOList &list)
 {
-    QSOList copy = list;
-    copy.detach();
+    QSOList copy;
+    copy.reserve(list.size());
+    const QSORecord *records = list.constData();
+    for (qsizetype index = 0; index < list.size(); ++index) {
+        if (index + recordCountsAhead < list.size())
+            prefetchCountsOf(records[index + recordCountsAhead]);
+        copy.append(records[index]);
+    }
     return copy;
+}
+
+// The snapshot the window shows, a list of its own. The one it replaces is
+// let go at every publish; its contacts' counts go down in the same way,
+// asked for ahead.
+QSODataSource::ShownSnapshot shownCopy(const QSOList &list)
+{
+    return QSODataSource::ShownSnapshot(new QSOList(ownCopy(list)), [](QSOList *snapshot) {
+        if (snapshot->isDetached()) {
+            // As in the sort's arrangement: orders the reads of a thread
+            // that let go of a copy of the list just now before the resets.
+            std::atomic_thread_fence(std::memory_order_acquire);
+            QSORecord *records = snapshot->data();
+            for (qsizetype index = 0; index < snapshot->size(); ++index) {
+                if (index + recordCountsAhead < snapshot->size())
+                    prefetchCountsOf(records[index + recordCountsAhead]);
+                records[index].reset();
+            }
+        }
+        delete snapshot;
+    });
 }
 
 } // namespace
@@ -199,7 +239,7 @@ bool QSODataSource::tryShowFindArray(QSOList sortedResults)
     sortedResults.detach();
     m_findArray = std::move(sortedResults);
     m_dataFromFindArray = true;
-    auto snapshot = std::make_shared<const QSOList>(ownCopy(m_findArray));
+    auto snapshot = shownCopy(m_findArray);
     m_findArrayLock.unlock();
     setShownSnapshot(std::move(snapshot));
     return true;
@@ -216,7 +256,7 @@ bool QSODataSource::tryShowWholeLog()
         // Nothing to sort: the log is shown as it stands.
         if (!m_qsoArrayLock.tryLock())
             return false;
-        auto snapshot = std::make_shared<const QSOList>(ownCopy(m_qsoArray));
+        auto snapshot = shownCopy(m_qsoArray);
         m_qsoArrayLock.unlock();
         setShownSnapshot(std::move(snapshot));
         return true;
@@ -302,7 +342,7 @@ void QSODataSource::publishShownSnapshot(bool findArray)
         debugLog(QStringLiteral("publishShownSnapshot:timed out waiting for the shown list's lock"));
         return;
     }
-    setShownSnapshot(std::make_shared<const QSOList>(ownCopy(findArray ? m_findArray : m_qsoArray)));
+    setShownSnapshot(shownCopy(findArray ? m_findArray : m_qsoArray));
 }
 
 void QSODataSource::setShownSnapshot(ShownSnapshot snapshot)
@@ -361,36 +401,38 @@ bool QSODataSource::sortShownList(bool findArray, bool withoutWaiting)
                            : QStringLiteral("safeSort:timed out waiting for _qso_array_lock"));
         return false;
     };
-    // The list is sorted as a copy outside the lock and swapped in when no
-    // one changed it meanwhile (a change detaches it from the copy), so
-    // writers never wait for a sort of a big log; else sorted in place.
+    // The order is worked out outside the lock from a pinned copy and put
+    // in under it when no one changed the list meanwhile (a change detaches
+    // it from the pinned copy), so writers never wait for a sort of a big
+    // log; else sorted in place. Putting it in only moves the contacts,
+    // where building a sorted copy would count a reference up on each and
+    // letting the old list go count it down again.
     struct Held
     {
         NamedLock &lock;
         ~Held() { lock.unlock(); }
     };
-    QSOList pinned; // keeps the live list shared until the swap
-    QSOList sorted;
+    QSOList pinned; // keeps the live list shared until the order is put in
     {
         if (!take())
             return false;
         Held held{lock};
         pinned = list;
-        sorted = list;
     }
     const QSORecord *before = pinned.constData();
-    sorted.detach();
-    lessThan.sort(sorted);
+    const std::unique_ptr<QSOSortTable> order = lessThan.sortedTable(pinned);
     {
         if (!take())
             return false;
         Held held{lock};
-        if (list.constData() == before)
-            list = std::move(sorted);
-        else if (withoutWaiting)
+        if (list.constData() == before) {
+            pinned = QSOList(); // the list alone holds its contacts again
+            order->arrange(list);
+        } else if (withoutWaiting) {
             return false; // changed meanwhile: the caller tries again
-        else
+        } else {
             lessThan.sort(list);
+        }
         if (!findArray)
             logReordered();
     }

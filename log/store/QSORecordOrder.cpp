@@ -1,33 +1,15 @@
 #include "log/store/QSORecordOrder.h"
 
 #include "log/store/QSOSortDescriptor.h"
+#include "log/store/QSOSortTable.h"
 
 #include <QStringView>
 
 #include <algorithm>
-#include <array>
 #include <bit>
-#include <utility>
 #include <cmath>
-#include <limits>
-#include <vector>
 
-// A namespace of this file's own, not an anonymous one: the sort table, a
-// member's type, holds these.
-namespace QSORecordOrderTable {
-
-// One contact in the sort table: its first key, its place in the list, and
-// for texts the text's length.
-struct SortEntry
-{
-    quint64 key;
-    quint32 index;
-    quint32 textLength;
-};
-
-} // namespace QSORecordOrderTable
-
-using QSORecordOrderTable::SortEntry;
+using SortEntry = QSOSortTable::Entry;
 
 namespace {
 
@@ -73,28 +55,36 @@ int compareStep(const QSORecordOrder::Step &step, const QSOObject &first, const 
 constexpr quint32 latin1KeyUnits = 8;
 constexpr quint32 utf16KeyUnits = 4;
 
-bool fitsLatin1Key(QStringView text)
+// A shorter text pads with zero units: it ties only with a text that has
+// zero units there, and the full comparison settles those. `fits` turns
+// false when a unit does not fit a byte: the whole table then takes the
+// wider keys.
+quint64 latin1TextKey(QStringView text, bool &fits)
 {
     const qsizetype units = std::min<qsizetype>(text.size(), latin1KeyUnits);
+    quint64 key = 0;
+    char16_t allUnits = 0;
     for (qsizetype index = 0; index < units; ++index) {
-        if (text[index].unicode() > 0xff)
-            return false;
+        const char16_t unit = text[index].unicode();
+        allUnits |= unit;
+        key |= quint64(unit & 0xff) << (8 * (latin1KeyUnits - 1 - quint32(index)));
     }
-    return true;
+    fits = fits && allUnits <= 0xff;
+    return key;
 }
 
-// A shorter text pads with zero units: it ties only with a text that has
-// zero units there, and the full comparison settles those.
-quint64 textKey(QStringView text, bool latin1)
+quint64 utf16TextKey(QStringView text)
 {
-    const quint32 units = latin1 ? latin1KeyUnits : utf16KeyUnits;
-    const int unitBits = latin1 ? 8 : 16;
+    const qsizetype units = std::min<qsizetype>(text.size(), utf16KeyUnits);
     quint64 key = 0;
-    for (quint32 index = 0; index < units; ++index) {
-        const quint64 unit = index < quint64(text.size()) ? text[index].unicode() : 0;
-        key = (key << unitBits) | unit;
-    }
+    for (qsizetype index = 0; index < units; ++index)
+        key |= quint64(text[index].unicode()) << (16 * (utf16KeyUnits - 1 - quint32(index)));
     return key;
+}
+
+quint32 textLengthOf(QStringView text)
+{
+    return quint32(std::min<qsizetype>(text.size(), UINT32_MAX));
 }
 
 quint64 integerKey(qint64 value)
@@ -113,39 +103,30 @@ quint64 realKey(double value)
     return (bits & (quint64(1) << 63)) ? ~bits : bits | (quint64(1) << 63);
 }
 
-// Least significant byte first, each pass stable, so equal keys keep the
-// list's order; bytes all entries share are skipped (dates share the high
-// ones).
-void radixSort(std::vector<SortEntry> &entries)
+// Calls read(index, record) for every record of the list in order. The
+// records lie scattered in memory and a text takes four dependent reads (the
+// record, its text slots, the field's slot, the text), so each is asked for
+// a few records ahead of its use, one step further each time the one before
+// has had time to arrive: otherwise a big log's pass waits on memory at
+// every record.
+template <typename Read>
+void readRecordsAhead(const QSORecord *records, qsizetype count, const QSOObject::TextField *field, Read read)
 {
-    constexpr int passes = 8;
-    std::array<std::array<size_t, 256>, passes> counts{};
-    for (const SortEntry &entry : entries) {
-        for (int pass = 0; pass < passes; ++pass)
-            ++counts[size_t(pass)][(entry.key >> (8 * pass)) & 0xff];
-    }
-    std::vector<SortEntry> buffer(entries.size());
-    for (int pass = 0; pass < passes; ++pass) {
-        std::array<size_t, 256> &count = counts[size_t(pass)];
-        if (std::find(count.begin(), count.end(), entries.size()) != count.end())
-            continue;
-        size_t offset = 0;
-        for (size_t &bucket : count)
-            offset += std::exchange(bucket, offset);
-        for (const SortEntry &entry : entries)
-            buffer[count[(entry.key >> (8 * pass)) & 0xff]++] = entry;
-        entries.swap(buffer);
+    constexpr qsizetype stride = 10;
+    for (qsizetype index = 0; index < count; ++index) {
+        if (index + 4 * stride < count)
+            records[index + 4 * stride]->prefetchPassFields();
+        if (field && index + 3 * stride < count)
+            records[index + 3 * stride]->prefetchTexts();
+        if (field && index + 2 * stride < count)
+            __builtin_prefetch(&records[index + 2 * stride]->textView(*field)); // the field's slot
+        if (field && index + stride < count)
+            records[index + stride]->prefetchText(*field);
+        read(index, *records[index]);
     }
 }
 
 } // namespace
-
-struct QSORecordOrder::SortTable
-{
-    std::vector<SortEntry> entries;
-    // How many of a text's first units its key holds.
-    quint32 textKeyUnits = 0;
-};
 
 QSORecordOrder::QSORecordOrder(const QList<QSOSortDescriptor> &descriptors)
 {
@@ -175,65 +156,65 @@ void QSORecordOrder::sort(QSOList &list) const
 {
     if (m_steps.isEmpty() || list.size() < 2)
         return;
-    QSORecord *records = list.data();
-    SortTable table = firstKeyTable(list);
-    radixSort(table.entries);
-    settleTies(table, records);
-
-    QSOList sorted;
-    sorted.reserve(list.size());
-    for (const SortEntry &entry : table.entries)
-        sorted.append(std::move(records[entry.index]));
-    list = std::move(sorted);
+    sortedTable(list)->arrange(list);
 }
 
-QSORecordOrder::SortTable QSORecordOrder::firstKeyTable(const QSOList &list) const
+std::unique_ptr<QSOSortTable> QSORecordOrder::sortedTable(const QSOList &list) const
 {
-    SortTable table;
-    const Step &first = m_steps.first();
-    const qsizetype count = list.size();
-    const QSORecord *records = list.constData();
-    std::vector<SortEntry> &entries = table.entries;
-    entries.resize(size_t(count));
-    switch (first.kind) {
-    case Kind::Text: {
-        std::vector<QStringView> texts(static_cast<size_t>(count));
-        bool latin1 = true;
-        for (qsizetype index = 0; index < count; ++index) {
-            texts[size_t(index)] = records[index]->textView(first.field);
-            latin1 = latin1 && fitsLatin1Key(texts[size_t(index)]);
-        }
-        for (qsizetype index = 0; index < count; ++index) {
-            const QStringView text = texts[size_t(index)];
-            entries[size_t(index)] = {textKey(text, latin1), quint32(index),
-                                      quint32(std::min<qsizetype>(text.size(), UINT32_MAX))};
-        }
-        table.textKeyUnits = latin1 ? latin1KeyUnits : utf16KeyUnits;
-        break;
-    }
-    case Kind::Integer:
-        for (qsizetype index = 0; index < count; ++index)
-            entries[size_t(index)] = {integerKey(first.integer(*records[index])), quint32(index), 0};
-        break;
-    case Kind::Real:
-        for (qsizetype index = 0; index < count; ++index)
-            entries[size_t(index)] = {realKey(first.real(*records[index])), quint32(index), 0};
-        break;
-    }
-    if (!first.ascending) {
-        for (SortEntry &entry : entries)
-            entry.key = ~entry.key;
-    }
+    if (m_steps.isEmpty())
+        return nullptr;
+    auto table = std::make_unique<QSOSortTable>(list.size());
+    readFirstKeys(*table, list.constData());
+    table->sortByKey();
+    settleTies(*table, list.constData());
     return table;
 }
 
-void QSORecordOrder::settleTies(SortTable &table, const QSORecord *records) const
+void QSORecordOrder::readFirstKeys(QSOSortTable &table, const QSORecord *records) const
 {
-    std::vector<SortEntry> &entries = table.entries;
+    const Step &first = m_steps.first();
+    const qsizetype count = table.size();
+    switch (first.kind) {
+    case Kind::Text: {
+        bool latin1 = true;
+        readRecordsAhead(records, count, &first.field, [&](qsizetype index, const QSOObject &qso) {
+            const QStringView text = qso.textView(first.field);
+            table[index] = {latin1TextKey(text, latin1), quint32(index), textLengthOf(text)};
+        });
+        table.textKeyUnits = latin1KeyUnits;
+        if (latin1)
+            break;
+        // Rare: a text beyond one byte a unit. The keys are read again, wider.
+        readRecordsAhead(records, count, &first.field, [&](qsizetype index, const QSOObject &qso) {
+            table[index].key = utf16TextKey(qso.textView(first.field));
+        });
+        table.textKeyUnits = utf16KeyUnits;
+        break;
+    }
+    case Kind::Integer:
+        readRecordsAhead(records, count, nullptr, [&](qsizetype index, const QSOObject &qso) {
+            table[index] = {integerKey(first.integer(qso)), quint32(index), 0};
+        });
+        break;
+    case Kind::Real:
+        readRecordsAhead(records, count, nullptr, [&](qsizetype index, const QSOObject &qso) {
+            table[index] = {realKey(first.real(qso)), quint32(index), 0};
+        });
+        break;
+    }
+    if (!first.ascending) {
+        for (SortEntry &entry : table)
+            entry.key = ~entry.key;
+    }
+}
+
+void QSORecordOrder::settleTies(QSOSortTable &table, const QSORecord *records) const
+{
     const quint32 keyUnits = table.textKeyUnits;
     const Step &first = m_steps.first();
     const bool textKey = first.kind == Kind::Text;
-    if (!textKey && m_steps.size() == 1)
+    const bool laterSteps = m_steps.size() > 1;
+    if (!textKey && !laterSteps)
         return; // equal keys are equal contacts: the radix sort kept the list's order
     const auto before = [&](const SortEntry &a, const SortEntry &b) {
         int order = 0;
@@ -246,15 +227,23 @@ void QSORecordOrder::settleTies(SortTable &table, const QSORecord *records) cons
             if (order != 0)
                 return first.ascending ? order < 0 : order > 0;
         }
-        order = compareFrom(1, *records[a.index], *records[b.index]);
+        if (laterSteps)
+            order = compareFrom(1, *records[a.index], *records[b.index]);
         return order != 0 ? order < 0 : a.index < b.index;
     };
-    auto run = entries.begin();
-    while (run != entries.end()) {
-        auto end = run + 1;
-        while (end != entries.end() && end->key == run->key)
+    // Texts of one length that the keys hold whole are equal texts: with no
+    // later key their run is already in the list's order.
+    const auto settled = [&](const SortEntry *run, const SortEntry *end) {
+        if (laterSteps || run->textLength > keyUnits)
+            return false;
+        return std::all_of(run + 1, end, [run](const SortEntry &entry) { return entry.textLength == run->textLength; });
+    };
+    SortEntry *run = table.begin();
+    while (run != table.end()) {
+        SortEntry *end = run + 1;
+        while (end != table.end() && end->key == run->key)
             ++end;
-        if (end - run > 1)
+        if (end - run > 1 && !settled(run, end))
             std::sort(run, end, before);
         run = end;
     }

@@ -5,7 +5,10 @@
 
 #include <QList>
 
+#include <memory>
+
 class QSOSortDescriptor;
+class QSOSortTable;
 
 // The order a list of sort descriptors gives contacts: the first key decides
 // and the later ones break ties. Besides comparing two contacts it sorts a
@@ -25,6 +28,10 @@ public:
     bool operator()(const QSOObject &first, const QSOObject &second) const;
     // Sorts stably: contacts the keys find equal keep their order.
     void sort(QSOList &list) const;
+    // The list's order as a table, the list left as it is: for a list that
+    // others share while it is sorted and that is put in order afterwards
+    // (QSOSortTable::arrange). Empty when there is nothing to sort by.
+    std::unique_ptr<QSOSortTable> sortedTable(const QSOList &list) const;
 
     // How a key is read, for the sort table.
     enum class Kind { Text, Integer, Real };
@@ -40,9 +47,8 @@ public:
 private:
     // -1, 0 or +1 over the steps from `from` on, each in its direction.
     int compareFrom(qsizetype from, const QSOObject &first, const QSOObject &second) const;
-    struct SortTable;
-    SortTable firstKeyTable(const QSOList &list) const;
-    void settleTies(SortTable &table, const QSORecord *records) const;
+    void readFirstKeys(QSOSortTable &table, const QSORecord *records) const;
+    void settleTies(QSOSortTable &table, const QSORecord *records) const;
 
     QList<Step> m_steps;
 };

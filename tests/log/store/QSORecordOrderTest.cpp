@@ -77,6 +77,49 @@ TEST(QSORecordOrder, SortingTheListAgreesWithAStableSortOnTheComparator)
     }
 }
 
+TEST(QSORecordOrder, ASharedListIsSortedIntoACopyOfItsOwn)
+{
+    const QSORecordOrder order = QSOSortDescriptor::lessThan(
+        {QSOSortDescriptor(QStringLiteral("call"), true), QSOSortDescriptor(QStringLiteral("qso_start"), false)});
+    QSOList log = recordOrderLog(byteCalls);
+    const QSOList other = log;
+    const QStringList otherOrder = orderOf(other);
+    QSOList expected = recordOrderLog(byteCalls);
+    std::stable_sort(expected.begin(), expected.end(),
+                     [&order](const QSORecord &a, const QSORecord &b) { return order(*a, *b); });
+    order.sort(log);
+    EXPECT_EQ(orderOf(log), orderOf(expected));
+    EXPECT_EQ(orderOf(other), otherOrder);
+    for (const QSORecord &qso : other)
+        EXPECT_EQ(qso.use_count(), 2) << "each contact is held once by each list";
+}
+
+// Logs big enough for the sort's tables to take huge pages, one after the
+// other with a small one between, so that the tables' memory kept from one
+// sort is used again by the next ones.
+TEST(QSORecordOrder, BigAndSmallLogsInTurnSortAsAStableSortWould)
+{
+    const QSORecordOrder order = QSOSortDescriptor::lessThan({QSOSortDescriptor(QStringLiteral("dxcc_id"), false)});
+    QRandomGenerator random(5);
+    for (const int size : {70000, 300, 90000, 70000}) {
+        QSOList log;
+        log.reserve(size);
+        for (int index = 0; index < size; ++index) {
+            QSOObject qso;
+            qso.setDxcc_id(int(random.bounded(1000)));
+            qso.setStx_numeric(index);
+            log.append(makeQSORecord(std::move(qso)));
+        }
+        QSOList expected = log;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [&order](const QSORecord &a, const QSORecord &b) { return order(*a, *b); });
+        order.sort(log);
+        ASSERT_EQ(log.size(), expected.size());
+        for (qsizetype row = 0; row < log.size(); ++row)
+            ASSERT_EQ(log.at(row)->stx_numeric(), expected.at(row)->stx_numeric()) << size << " contacts, row " << row;
+    }
+}
+
 TEST(QSORecordOrder, AbsentDatesAndNotANumberComeFirstAndTextsKeepTheirCase)
 {
     QSOObject dated;
