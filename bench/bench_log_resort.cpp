@@ -80,7 +80,7 @@ void headerClicks(benchmark::State &state, bool untilShown)
     panel.reloadLogTable();
     QList<qsizetype> rows;
     for (qsizetype row = 0; row < 100; ++row)
-        rows.append(row * 1999);
+        rows.append(row * (contactCount / 100));
     panel.selectRows(rows);
     const int columns[] = {int(LogTableModel::columnIdentifiers().indexOf(QStringLiteral("call"))),
                            int(LogTableModel::columnIdentifiers().indexOf(QStringLiteral("qso_start")))};
