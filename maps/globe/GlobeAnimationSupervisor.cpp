@@ -38,14 +38,20 @@ void GlobeAnimationSupervisor::start()
 
 void GlobeAnimationSupervisor::stop()
 {
-    m_fastRendering = false;
-    std::lock_guard lock(m_timersLock);
-    for (DispatchTimerPtr *timer : {&m_supervisorTimer, &m_renderTimer}) {
-        if (*timer)
-            (*timer)->cancel();
-        timer->reset();
+    {
+        std::lock_guard lock(m_timersLock);
+        for (DispatchTimerPtr *timer : {&m_supervisorTimer, &m_renderTimer}) {
+            if (*timer)
+                (*timer)->cancel();
+            timer->reset();
+        }
+        m_renderRate = 0.0;
     }
-    m_renderRate = 0.0;
+    // A look already under way on the supervisor's queue may have found the
+    // globe still running and be marking it fast; once it is done the quiet
+    // state set here stays (a look never waits on the caller's thread).
+    m_queue->sync([] {});
+    m_fastRendering = false;
 }
 
 bool GlobeAnimationSupervisor::isRunning() const
