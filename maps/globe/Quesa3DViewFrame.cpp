@@ -38,6 +38,16 @@ SceneSubdivision worldSubdivision(int textureWidth)
     return {SceneSubdivisionMethod::worldSpace, c1, 0.0f};
 }
 
+// Seen from outside, the earth's far half lies behind its near half at
+// every pixel: its facets can go unrasterized. Close in, the near plane cuts
+// a hole in the near half through which the far half's inside shows, so
+// both halves are drawn then.
+SceneBackfacing earthBackfacing(const SceneCameraData &camera)
+{
+    constexpr float earthRadius = 1.0f;
+    return camera.location.length() - earthRadius > camera.hither ? SceneBackfacing::remove : SceneBackfacing::both;
+}
+
 } // namespace
 
 bool Quesa3DView::openGLAvailable()
@@ -277,12 +287,15 @@ void Quesa3DView::placeLights()
 SceneStatus Quesa3DView::submitEarth()
 {
     SceneView &view = *m_sceneView;
+    SceneCameraData camera;
+    const SceneBackfacing backfacing =
+        view.getCamera(&camera) == sceneSuccess ? earthBackfacing(camera) : SceneBackfacing::both;
     view.submitLineWidth(1.0f);
     view.submitIllumination(SceneIllumination::none);
     SceneStatus status = view.submitSubdivisionStyle(worldSubdivision(m_mapImageWidth));
     for (const auto &step : std::initializer_list<std::function<SceneStatus()>>{
              [&] { return view.submitFillStyle(SceneFillStyle::filled); },
-             [&] { return view.submitBackfacingStyle(SceneBackfacing::both); },
+             [&] { return view.submitBackfacingStyle(backfacing); },
              [&] { return view.submitInterpolationStyle(SceneInterpolation::vertex); },
              [&] { return view.submitOrientationStyle(SceneOrientation::counterClockwise); },
              [&] { return view.submitAntiAliasStyle(SceneAntiAlias{true, 1, 0.75f}); },

@@ -33,6 +33,10 @@ SceneRenderer::~SceneRenderer()
         glDeleteBuffers(1, &buffers.vertices);
         glDeleteBuffers(1, &buffers.indices);
     }
+    for (auto &[key, buffers] : m_meshes) {
+        glDeleteBuffers(1, &buffers.vertices);
+        glDeleteBuffers(1, &buffers.indices);
+    }
 }
 
 bool SceneRenderer::initialize()
@@ -73,6 +77,7 @@ void SceneRenderer::beginFrame(const Frame &frame)
     m_markerUvs.clear();
     m_markerPage = -1;
     dropUnusedTextures();
+    dropUnusedMeshes();
     glViewport(frame.pane.x(), frame.pane.y(), frame.pane.width(), frame.pane.height());
     glClearColor(frame.clearColour.redF(), frame.clearColour.greenF(), frame.clearColour.blueF(),
                  frame.clearColour.alphaF());
@@ -164,63 +169,6 @@ void SceneRenderer::applyState(const DrawState &state, QOpenGLShaderProgram &pro
         glDisable(GL_LINE_SMOOTH);
         glDisable(GL_BLEND);
     }
-}
-
-void SceneRenderer::drawTriangles(const std::vector<QVector3D> &positions, const std::vector<QVector3D> &normals,
-                                  const std::vector<QVector2D> &uvs, const std::vector<unsigned> &triangles,
-                                  const QVector3D &colour, const DrawState &state)
-{
-    if (!isReady() || positions.empty() || triangles.empty())
-        return;
-    flushLinesAndRings();
-    flushMarkers();
-    // Lit per pixel only where the scene asks for it; otherwise at the
-    // vertices, which is what the interpolation style means.
-    const bool perVertex = state.lit && state.interpolation != SceneInterpolation::pixel;
-    QOpenGLShaderProgram &program = use(perVertex ? SceneShaders::Kind::vertexLit : SceneShaders::Kind::general);
-    applyState(state, program);
-    // The surface programs write alpha 1, so blending a filled facet gives
-    // back its own colour; skipping it spares a software renderer reading
-    // the target at every pixel.
-    if (state.fill == SceneFillStyle::filled)
-        glDisable(GL_BLEND);
-    const GLuint texture = state.texture && uvs.size() == positions.size() ? textureFor(state.texture) : 0;
-    program.setUniformValue("uTextured", texture != 0);
-    if (texture) {
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, texture);
-    }
-    glEnableVertexAttribArray(positionAttribute);
-    glVertexAttribPointer(positionAttribute, 3, GL_FLOAT, GL_FALSE, 0, positions.data());
-    if (normals.size() == positions.size()) {
-        glEnableVertexAttribArray(normalAttribute);
-        glVertexAttribPointer(normalAttribute, 3, GL_FLOAT, GL_FALSE, 0, normals.data());
-    } else {
-        glDisableVertexAttribArray(normalAttribute);
-        glVertexAttrib3f(normalAttribute, 0.0f, 0.0f, 1.0f);
-    }
-    if (uvs.size() == positions.size()) {
-        glEnableVertexAttribArray(uvAttribute);
-        glVertexAttribPointer(uvAttribute, 2, GL_FLOAT, GL_FALSE, 0, uvs.data());
-    } else {
-        glDisableVertexAttribArray(uvAttribute);
-    }
-    glDisableVertexAttribArray(colourAttribute);
-    glVertexAttrib3f(colourAttribute, colour.x(), colour.y(), colour.z());
-    if (state.fill == SceneFillStyle::filled) {
-        glDrawElements(GL_TRIANGLES, GLsizei(triangles.size()), GL_UNSIGNED_INT, triangles.data());
-    } else {
-        const GLenum mode = state.fill == SceneFillStyle::points ? GL_POINTS : GL_LINE_LOOP;
-        for (std::size_t t = 0; t + 2 < triangles.size(); t += 3)
-            glDrawElements(mode, 3, GL_UNSIGNED_INT, triangles.data() + t);
-    }
-    if (texture)
-        glBindTexture(GL_TEXTURE_2D, 0);
-    // A software renderer rasterizes only what has been flushed: the earth,
-    // the frame's largest surface, goes to its threads at once while the
-    // lines and labels over it are gathered.
-    if (state.fill == SceneFillStyle::filled && texture)
-        glFlush();
 }
 
 void SceneRenderer::drawLineStrip(const std::vector<QVector3D> &points, const std::vector<QVector3D> &colours,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "maps/globe/SceneGeometry.h"
 #include "maps/globe/SceneLineBatch.h"
 #include "maps/globe/SceneRingBatch.h"
 #include "maps/globe/SceneShaders.h"
@@ -59,9 +60,10 @@ public:
     void beginFrame(const Frame &frame);
     void endFrame();
 
-    void drawTriangles(const std::vector<QVector3D> &positions, const std::vector<QVector3D> &normals,
-                       const std::vector<QVector2D> &uvs, const std::vector<unsigned> &triangles,
-                       const QVector3D &colour, const DrawState &state);
+    // A surface's triangles. The mesh goes to GL buffers the first time it
+    // is drawn; while the caller holds it, later frames draw from them.
+    void drawMesh(const std::shared_ptr<const SceneGeometry::Mesh> &mesh, const QVector3D &colour,
+                  const DrawState &state);
     // A strip through the points, each with its colour. Strips wait in a
     // batch and go to GL in one draw when a strip of another width, smoothing
     // or transform comes, before any other shape, and at the end of the frame.
@@ -95,6 +97,9 @@ private:
     enum Attribute : GLuint { positionAttribute = 0, normalAttribute = 1, uvAttribute = 2, colourAttribute = 3 };
 
     GLuint textureFor(const SceneTexturePtr &texture);
+    struct MeshBuffers;
+    const MeshBuffers &meshBuffersFor(const std::shared_ptr<const SceneGeometry::Mesh> &mesh);
+    void dropUnusedMeshes();
     struct AtlasEntry;
     const AtlasEntry *atlasEntryFor(const QImage &picture);
     void flushMarkers();
@@ -150,6 +155,16 @@ private:
         GLuint id = 0;
     };
     std::unordered_map<const SceneTextureData *, SceneTexture> m_textures;
+    // A mesh's buffers: positions, normals, then uvs; and its triangles.
+    struct MeshBuffers
+    {
+        std::weak_ptr<const SceneGeometry::Mesh> mesh;
+        GLuint vertices = 0;
+        GLuint indices = 0;
+        std::size_t normalsOffset = 0;
+        std::size_t uvsOffset = 0;
+    };
+    std::unordered_map<const SceneGeometry::Mesh *, MeshBuffers> m_meshes;
     // The markers' pictures share a few large textures (pages), packed in
     // shelves with a clear pixel between them, so a frame's markers go in a
     // draw per page rather than one each (SceneRendererMarkers.cpp).

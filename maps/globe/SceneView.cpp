@@ -283,12 +283,37 @@ SceneStatus SceneView::submitEllipsoid(const SceneEllipsoidData &ellipsoid)
             m_pickHits.push_back(*hit);
         return sceneSuccess;
     }
-    const auto [uFacets, vFacets] = SceneGeometry::ellipsoidFacets(ellipsoid, m_state.subdivision);
-    const SceneGeometry::Mesh mesh = SceneGeometry::ellipsoidMesh(
-        ellipsoid, uFacets, vFacets, m_state.interpolation == SceneInterpolation::none);
-    m_renderer->drawTriangles(mesh.positions, mesh.normals, mesh.uvs, mesh.triangles, colourOf(ellipsoid.attributes),
-                              drawState());
+    m_renderer->drawMesh(ellipsoidMesh(ellipsoid), colourOf(ellipsoid.attributes), drawState());
     return sceneSuccess;
+}
+
+namespace {
+
+bool sameEllipsoidShape(const SceneEllipsoidData &a, const SceneEllipsoidData &b)
+{
+    return a.origin == b.origin && a.orientation == b.orientation && a.majorRadius == b.majorRadius
+           && a.minorRadius == b.minorRadius && a.uMin == b.uMin && a.uMax == b.uMax && a.vMin == b.vMin
+           && a.vMax == b.vMax;
+}
+
+} // namespace
+
+std::shared_ptr<const SceneGeometry::Mesh> SceneView::ellipsoidMesh(const SceneEllipsoidData &ellipsoid)
+{
+    const auto [uFacets, vFacets] = SceneGeometry::ellipsoidFacets(ellipsoid, m_state.subdivision);
+    const bool flat = m_state.interpolation == SceneInterpolation::none;
+    EllipsoidMesh &last = m_lastEllipsoid;
+    if (!last.mesh || !sameEllipsoidShape(last.shape, ellipsoid) || last.uFacets != uFacets
+        || last.vFacets != vFacets || last.flat != flat) {
+        last.mesh = std::make_shared<const SceneGeometry::Mesh>(
+            SceneGeometry::ellipsoidMesh(ellipsoid, uFacets, vFacets, flat));
+        last.shape = ellipsoid;
+        last.shape.attributes = nullptr;
+        last.uFacets = uFacets;
+        last.vFacets = vFacets;
+        last.flat = flat;
+    }
+    return last.mesh;
 }
 
 SceneStatus SceneView::submitPolyline(const std::vector<ScenePolylineVertex> &vertices,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "maps/globe/SceneGeometry.h"
 #include "maps/globe/SceneObject.h"
 #include "maps/globe/SceneRenderer.h"
 #include "maps/globe/SceneTypes.h"
@@ -7,6 +8,7 @@
 #include <QColor>
 #include <QMatrix4x4>
 #include <QRect>
+#include <memory>
 #include <vector>
 
 // A view of the scene: its pane and clear colour, its camera and its light
@@ -96,6 +98,7 @@ private:
     };
 
     bool inPass() const { return m_pass != Pass::none; }
+    std::shared_ptr<const SceneGeometry::Mesh> ellipsoidMesh(const SceneEllipsoidData &ellipsoid);
     SceneRenderer::DrawState drawState() const;
     static QVector3D colourOf(const SceneAttributeSetPtr &attributes);
 
@@ -112,4 +115,16 @@ private:
     QVector3D m_pickOrigin;
     QVector3D m_pickDirection;
     std::vector<ScenePickHit> m_pickHits;
+    // The last ellipsoid drawn and its mesh: the globe's earth is the same
+    // one frame after frame, and the renderer keeps a mesh it sees again in
+    // GL buffers.
+    struct EllipsoidMesh
+    {
+        SceneEllipsoidData shape;
+        int uFacets = 0;
+        int vFacets = 0;
+        bool flat = false;
+        std::shared_ptr<const SceneGeometry::Mesh> mesh;
+    };
+    EllipsoidMesh m_lastEllipsoid;
 };
