@@ -166,6 +166,36 @@ TEST_F(GlobeGlScene, smallCircleShowsItsOutlineOnly)
     EXPECT_TRUE(globeGlRed(image.pixelColor(middle + QPoint(radius + 3, 0))));
 }
 
+// The same sphere is drawn from the buffers of the frame before; another
+// one, here a smaller, shows its own size.
+TEST_F(GlobeGlScene, reshapedSphereIsDrawnAsItIsNow)
+{
+    const auto drawSphere = [&](float radius) {
+        SceneEllipsoidData sphere = GlobeTextureLoader::unitSphere();
+        sphere.orientation *= radius;
+        sphere.majorRadius *= radius;
+        sphere.minorRadius *= radius;
+        auto red = std::make_shared<SceneAttributeSet>();
+        red->diffuseColour = QVector3D(1.0f, 0.0f, 0.0f);
+        sphere.attributes = red;
+        view.setLightGroup({});
+        EXPECT_EQ(view.startRendering(renderer), sceneSuccess);
+        view.submitIllumination(SceneIllumination::none);
+        view.submitSubdivisionStyle({SceneSubdivisionMethod::constant, 40.0f, 80.0f});
+        EXPECT_EQ(view.submitEllipsoid(sphere), sceneSuccess);
+        EXPECT_EQ(view.endRendering(), SceneViewStatus::done);
+        return fbo->toImage();
+    };
+    drawSphere(1.0f);
+    const std::optional<QVector3D> rim = renderer.windowPoint(QVector3D(0.0f, 0.8f, 0.0f));
+    ASSERT_TRUE(rim);
+    const QPoint nearRim(int(rim->x()), int(rim->y()));
+    EXPECT_TRUE(globeGlRed(drawSphere(1.0f).pixelColor(nearRim)));
+    EXPECT_EQ(globeGlBrightness(drawSphere(0.5f).pixelColor(nearRim)), 0);
+    EXPECT_TRUE(globeGlRed(drawSphere(0.5f).pixelColor(32, 32)));
+    EXPECT_TRUE(globeGlRed(drawSphere(1.0f).pixelColor(nearRim)));
+}
+
 namespace {
 
 struct GlobeGlView : ::testing::Test
@@ -224,6 +254,24 @@ TEST_F(GlobeGlView, activeGlobeDrawsTheLitEarthAndSnapsIt)
     ASSERT_EQ(files.size(), 1);
     EXPECT_EQ(host.shutters, 1);
     EXPECT_FALSE(log.contains("openFileWithApp")) << "with Alt held the file is not opened";
+    view.makeMapQuiet();
+}
+
+// Zoomed in all the way, the near plane cuts the earth's near half open
+// and the inside of its far half shows through the hole: it is drawn then.
+TEST_F(GlobeGlView, closestCameraSeesTheEarthsFarHalfThroughTheCut)
+{
+    settings->cameraDistance.set(1.05);
+    Quesa3DView &view = panel->view();
+    view.start3DMapController();
+    view.makeMapActive();
+    ASSERT_TRUE(TestWait::until([&] { return view.hasEarthModel() && view.glReady(); }));
+    const int before = view.framesDrawn();
+    view.update();
+    ASSERT_TRUE(TestWait::until([&] { return view.framesDrawn() > before; }));
+    const QImage image = QImage::fromData(view.get3dPngData(1.0), "PNG");
+    ASSERT_FALSE(image.isNull());
+    EXPECT_GT(globeGlBrightness(image.pixelColor(image.width() / 2, image.height() / 2)), 30);
     view.makeMapQuiet();
 }
 
