@@ -10,8 +10,10 @@ namespace {
 
 constexpr int mostLights = 4;
 // Frames a marker picture stays packed without being drawn: about two
-// seconds of a moving globe.
+// seconds of a moving globe (up to half a second more, as the pictures not
+// drawn are looked for every atlasSweepFrames).
 constexpr qint64 atlasKeepFrames = 60;
+constexpr qint64 atlasSweepFrames = 15;
 
 } // namespace
 
@@ -296,10 +298,16 @@ void SceneRenderer::dropUnusedTextures()
     }
     // A label the caller left out for a while (its place turned behind the
     // earth) keeps its picture, so a turning globe does not upload it again.
+    // Walking thousands of labels' entries cost the frame as much as a small
+    // shape: the walk is made every few frames.
     ++m_frameNumber;
+    if (m_frameNumber % atlasSweepFrames != 0)
+        return;
     for (auto it = m_atlas.begin(); it != m_atlas.end();) {
         if (m_frameNumber - it->second.lastUsedFrame > atlasKeepFrames) {
-            m_atlasDeadArea += qint64(it->second.place.width()) * it->second.place.height();
+            const qint64 area = qint64(it->second.place.width()) * it->second.place.height();
+            m_atlasDeadArea += area;
+            m_atlasLiveArea -= area;
             it = m_atlas.erase(it);
         } else {
             ++it;
@@ -307,9 +315,6 @@ void SceneRenderer::dropUnusedTextures()
     }
     // Space of labels gone is not reused in place: once it outgrows what is
     // still shown, the pages start afresh and fill again as markers come.
-    qint64 liveArea = 0;
-    for (const auto &[key, entry] : m_atlas)
-        liveArea += qint64(entry.place.width()) * entry.place.height();
-    if (m_atlasDeadArea > 0 && m_atlasDeadArea > liveArea)
+    if (m_atlasDeadArea > 0 && m_atlasDeadArea > m_atlasLiveArea)
         dropAtlas();
 }

@@ -185,6 +185,7 @@ private:
     std::vector<AtlasPage> m_atlasPages;
     std::unordered_map<qint64, AtlasEntry> m_atlas;
     qint64 m_atlasDeadArea = 0;
+    qint64 m_atlasLiveArea = 0;
     qint64 m_frameNumber = 0;
     // Markers waiting for their draw, all on one page.
     int m_markerPage = -1;

@@ -135,6 +135,7 @@ const SceneRenderer::AtlasEntry *SceneRenderer::atlasEntryFor(const QImage &pict
     glTexSubImage2D(GL_TEXTURE_2D, 0, entry.place.x(), entry.place.y(), rgba.width(), rgba.height(), GL_RGBA,
                     GL_UNSIGNED_BYTE, rgba.constBits());
     glBindTexture(GL_TEXTURE_2D, 0);
+    m_atlasLiveArea += qint64(entry.place.width()) * entry.place.height();
     return &(m_atlas[picture.cacheKey()] = entry);
 }
 
@@ -145,5 +146,6 @@ void SceneRenderer::dropAtlas()
     m_atlasPages.clear();
     m_atlas.clear();
     m_atlasDeadArea = 0;
+    m_atlasLiveArea = 0;
     m_markerPage = -1;
 }
