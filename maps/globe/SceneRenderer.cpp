@@ -70,6 +70,7 @@ QOpenGLShaderProgram &SceneRenderer::use(SceneShaders::Kind kind)
 void SceneRenderer::beginFrame(const Frame &frame)
 {
     m_frame = frame;
+    m_viewProjection = frame.projection * frame.view;
     m_hiddenSegment = {};
     m_lines.clear();
     m_lineBatchesDrawn = 0;
@@ -95,7 +96,7 @@ void SceneRenderer::beginFrame(const Frame &frame)
     m_current = nullptr;
     for (const auto &program : m_programs) {
         program->bind();
-        program->setUniformValue("uViewProjection", frame.projection * frame.view);
+        program->setUniformValue("uViewProjection", m_viewProjection);
         program->setUniformValue("uTexture", 0);
     }
     for (const SceneShaders::Kind kind : {SceneShaders::Kind::general, SceneShaders::Kind::vertexLit}) {
@@ -238,7 +239,7 @@ void SceneRenderer::flushLines()
 
 std::optional<QVector3D> SceneRenderer::windowPoint(const QVector3D &position) const
 {
-    const QVector4D clip = m_frame.projection * m_frame.view * QVector4D(position, 1.0f);
+    const QVector4D clip = m_viewProjection * QVector4D(position, 1.0f);
     if (clip.w() <= 0.0f)
         return std::nullopt;
     const QVector3D ndc = clip.toVector3DAffine();

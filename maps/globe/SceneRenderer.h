@@ -149,6 +149,9 @@ private:
     QOpenGLShaderProgram *m_current = nullptr; // bound now
 
     Frame m_frame;
+    // The frame's projection times its view, made once: labels ask for
+    // thousands of window points a frame.
+    QMatrix4x4 m_viewProjection;
     struct SceneTexture
     {
         std::weak_ptr<const SceneTextureData> data;
