@@ -180,6 +180,9 @@ private:
     void setTrackColors();
     void makeLabels();
     SceneStatus submitContent(SceneStatus status);
+    struct PlacedCircle;
+    static const SceneEllipseData &placedCircle(std::vector<PlacedCircle> &circles, int slot, double latitude,
+                                                double longitude);
     void releaseRenderer();
     QSize paneSize() const;
     // Quesa3DViewTexture.cpp
@@ -230,6 +233,17 @@ private:
     // point, to leave out a boundary the earth hides whole.
     std::vector<std::pair<QVector3D, float>> m_polyLineReach;
     std::shared_ptr<const QList<QPolygonF>> m_boundarySource;
+    // The contact and spot circles by slot, made again only when a slot's
+    // place changes: thousands of them a frame cost a millisecond of turns.
+    struct PlacedCircle
+    {
+        double latitude = 0.0;
+        double longitude = 0.0;
+        bool made = false;
+        SceneEllipseData circle;
+    };
+    std::vector<PlacedCircle> m_logCircles;
+    std::vector<PlacedCircle> m_spotCircles;
     QPointF m_mouseLocation;
     bool m_commandDown = false;
     bool m_mouseIsDown = false;

@@ -168,6 +168,21 @@ void Quesa3DView::makeLabels()
     }
 }
 
+const SceneEllipseData &Quesa3DView::placedCircle(std::vector<PlacedCircle> &circles, int slot, double latitude,
+                                                  double longitude)
+{
+    if (circles.size() <= std::size_t(slot))
+        circles.resize(std::size_t(slot) + 1);
+    PlacedCircle &placed = circles[std::size_t(slot)];
+    if (!placed.made || placed.latitude != latitude || placed.longitude != longitude) {
+        placed.circle = GlobeShapes::smallCircle(latitude, longitude, GlobeShapes::spotCircleRadius);
+        placed.latitude = latitude;
+        placed.longitude = longitude;
+        placed.made = true;
+    }
+    return placed.circle;
+}
+
 // The unlit shapes in their order; a shape goes only while everything before
 // it went, the switches of line width, shader and subdivision regardless.
 SceneStatus Quesa3DView::submitContent(SceneStatus status)
@@ -245,8 +260,7 @@ SceneStatus Quesa3DView::submitContent(SceneStatus status)
         shape(GlobeShapes::rotorBeam(stationLatitude, stationLongitude, int(rotor)), m_colours.attributeSetGreen);
 
     // Thousands of spot and contact circles, most of the lines.
-    const auto markerCircle = [&](double latitude, double longitude, const SceneAttributeSetPtr &colour) {
-        const SceneEllipseData circle = GlobeShapes::smallCircle(latitude, longitude, GlobeShapes::spotCircleRadius);
+    const auto markerCircle = [&](const SceneEllipseData &circle, const SceneAttributeSetPtr &colour) {
         if (cameraKnown
             && GlobeShapes::hiddenByEarth(circle.origin, float(GlobeShapes::spotCircleRadius) * 1.5f, camera.location))
             return;
@@ -265,13 +279,13 @@ SceneStatus Quesa3DView::submitContent(SceneStatus status)
     if (m_inputs.showLog) {
         for (int i = 0; i < m_content->numLogSpots(); ++i) {
             const GlobeFrameContent::LogSlot &slot = m_content->logSpot(i);
-            markerCircle(slot.latitude, slot.longitude, m_colours.attributeSetLogSpot);
+            markerCircle(placedCircle(m_logCircles, i, slot.latitude, slot.longitude), m_colours.attributeSetLogSpot);
         }
     }
     if (m_inputs.showSpots) {
         for (int i = 0; i < m_content->numSpots(); ++i) {
             const GlobeFrameContent::SpotSlot &slot = m_content->spot(i);
-            markerCircle(slot.latitude, slot.longitude, m_colours.forAge(slot.age));
+            markerCircle(placedCircle(m_spotCircles, i, slot.latitude, slot.longitude), m_colours.forAge(slot.age));
         }
     }
     const QVector3D sunPoint = m_sunRotation.map(QVector3D(0.0f, 0.0f, 1.0f));
