@@ -28,7 +28,7 @@ public:
     void add(const QSOList &contacts);
 
     // True when no contact is filed (none with a call and a start).
-    bool isEmpty() const { return m_byCall.isEmpty(); }
+    bool isEmpty() const { return m_callNumbers.isEmpty(); }
     bool containsCall(const QString &call) const;
     // The first contact filed (in the order of the log it was built from,
     // then of the additions; a log re-sorted since keeps that order) with the record's call (any
@@ -43,22 +43,26 @@ private:
     struct Entry
     {
         qint64 startMSecs = 0;
-        qsizetype filed = 0; // in m_filed: the first filed twin is the answer
-        int band = 0; // in m_bands
-        int modeType = 0;
+        qint32 filed = 0; // in m_filed: the first filed twin is the answer
+        qint32 kind = 0; // in m_kinds: its band and mode class
     };
     // A call's entries, in order of start (then of filing), so a look-up
     // reads only the entries near the record's start, not all of the call's.
     using CallEntries = std::vector<Entry>;
 
-    bool file(const QSORecord &qso, CallEntries *&entries, Entry &entry);
+    const QString *file(const QSORecord &qso, Entry &entry);
+    int callNumberOf(const QString &call);
     void putInOrderOfStart();
+    int kindOf(const QString &band, int modeType);
+    static qint64 kindKey(int band, int modeType) { return (qint64(band) << 32) | quint32(modeType); }
     static const Entry *firstFiledMatch(CallEntries::const_iterator from, CallEntries::const_iterator to,
-                                        std::optional<qint64> start, double windowMSecs, int band, int modeType);
+                                        std::optional<qint64> start, double windowMSecs, int kind);
     QSORecord contactOf(const Entry *entry) const { return entry ? m_filed[size_t(entry->filed)] : QSORecord(); }
 
-    QHash<QString, CallEntries> m_byCall;
+    QHash<QString, int> m_callNumbers; // upper case: its entries in m_byCall
+    std::vector<CallEntries> m_byCall;
     std::vector<QSORecord> m_filed; // in the order filed
     QHash<QString, int> m_modeTypes; // the class of each mode text filed
     QHash<QString, int> m_bands; // each band filed (upper case), numbered
+    QHash<qint64, int> m_kinds; // each band and mode class filed together, numbered
 };

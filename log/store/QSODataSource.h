@@ -115,6 +115,9 @@ public:
     QSOList getFullLogArrayPointer() const;
     QSOList getFindLogArrayPointer() const;
     QSOList getQualifiedLogArrayPointer() const;
+    // The number of contacts in the whole log (0 when its lock is not had):
+    // no copy of a list that may hold a million of them.
+    qsizetype getFullLogArrayCount() const;
     qsizetype getQualifiedLogArrayCount() const;
     // Snapshots: nothing for an empty list or when the lock is not had.
     std::optional<QSOList> getFullLogSnapShot() const;
@@ -393,6 +396,9 @@ private:
     // lock only keeps readers from copying them half-changed.
     mutable std::shared_mutex m_setsAccess;
     LogIndexSets m_sets;
+    // The calls m_sets was given one contact at a time, by the place of
+    // their text; emptied whenever other sets replace them. Under m_setsAccess.
+    std::unique_ptr<TextPlaceMap<LogIndexSets::IndexedCall>> m_indexedCalls;
 
     mutable std::mutex m_noteMutex;
     QSet<QString> m_noteFileSet;

@@ -2,6 +2,7 @@
 
 #include "log/store/LogNoteFiles.h"
 #include "log/store/LogStoreHost.h"
+#include "log/store/TextPlaceMap.h"
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
 
@@ -9,7 +10,7 @@ void QSODataSource::indexSetQSO(const QSOObject &qso)
 {
     const qint64 now = Clock::nowMSecsSinceEpoch();
     std::unique_lock access(m_setsAccess);
-    m_sets.indexSetQSO(qso, now);
+    m_sets.indexSetQSO(qso, now, *m_indexedCalls);
 }
 
 void QSODataSource::emptyIndexSets()
@@ -23,6 +24,7 @@ void QSODataSource::swapIndexSets(LogIndexSets &&sets)
 {
     std::unique_lock access(m_setsAccess);
     std::swap(m_sets, sets);
+    m_indexedCalls->clear();
 }
 
 // Copies share no buffer with the live sets (see ownCopy of the log lists):
