@@ -3,7 +3,6 @@
 #include "core/ModeAndBandTables.h"
 #include "log/store/LogStatusRules.h"
 #include "log/store/QSODataSource.h"
-#include "log/store/TextPlaceMap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,30 +27,25 @@ bool startsEarlier(const auto &entry, qint64 startMSecs)
 
 LoggedQSOIndex::LoggedQSOIndex(const QSOList &log)
 {
-    m_callNumbers.reserve(log.size() / 2 + 1);
     add(log);
 }
 
 // Many contacts come in any order (a log sorted newest first, a file
 // exported so): each is put at the end of its call's entries, and a call's
 // entries are put in order of start once, after all are filed, rather than
-// one insertion at a time. The contacts of a log or a file share one buffer
-// per call they repeat: each call is looked up by its text once per buffer.
+// one insertion at a time.
 void LoggedQSOIndex::add(const QSOList &contacts)
 {
     const size_t needed = m_filed.size() + size_t(contacts.size());
     if (needed > m_filed.capacity())
         m_filed.reserve(std::max(needed, 2 * m_filed.capacity()));
-    TextPlaceMap<int> callsSeen;
     bool outOfOrder = false;
     for (const QSORecord &contact : contacts) {
         Entry entry;
         const QString *call = file(contact, entry);
         if (!call)
             continue;
-        const int *seen = callsSeen.find(*call);
-        const int number = seen ? *seen : callsSeen.insert(*call, callNumberOf(*call));
-        CallEntries &entries = m_byCall[size_t(number)];
+        CallEntries &entries = entriesOf(*call);
         outOfOrder = outOfOrder || (!entries.empty() && entries.back().startMSecs > entry.startMSecs);
         entries.push_back(entry);
     }
@@ -78,7 +72,7 @@ void LoggedQSOIndex::add(const QSORecord &logged)
     const QString *call = file(logged, entry);
     if (!call)
         return;
-    CallEntries &entries = m_byCall[size_t(callNumberOf(*call))];
+    CallEntries &entries = entriesOf(*call);
     if (entries.empty() || entries.back().startMSecs <= entry.startMSecs)
         entries.push_back(entry);
     else
@@ -86,16 +80,13 @@ void LoggedQSOIndex::add(const QSORecord &logged)
                        entry);
 }
 
-// The number of the call's entries, a new one for a call not filed yet.
-int LoggedQSOIndex::callNumberOf(const QString &call)
+// The call's entries, none yet for a call not filed before.
+LoggedQSOIndex::CallEntries &LoggedQSOIndex::entriesOf(const QString &call)
 {
-    const QString key = call.toUpper();
-    auto known = m_callNumbers.constFind(key);
-    if (known == m_callNumbers.cend()) {
-        known = m_callNumbers.insert(key, int(m_byCall.size()));
+    const size_t number = size_t(m_callNumbers.insert(call));
+    if (number == m_byCall.size())
         m_byCall.emplace_back();
-    }
-    return *known;
+    return m_byCall[number];
 }
 
 // Files a contact that can ever match (one with a call and a start): fills
@@ -139,12 +130,12 @@ int LoggedQSOIndex::kindOf(const QString &band, int modeType)
 
 bool LoggedQSOIndex::containsCall(const QString &call) const
 {
-    return m_callNumbers.contains(call.toUpper());
+    return m_callNumbers.find(call) != CallNumberTable::none;
 }
 
 QSORecord LoggedQSOIndex::findExactQSO(const QSOObject &qso, double matchRangeMinutes) const
 {
-    const QString call = qso.call().toUpper();
+    const QString &call = qso.textView(QSOObject::TextField::call);
     if (call.isEmpty())
         return {};
     const int modeType = mappedModeType(qso.mode());
@@ -153,9 +144,9 @@ QSORecord LoggedQSOIndex::findExactQSO(const QSOObject &qso, double matchRangeMi
     const QString band = QSODataSource::getQSOBand(qso).toUpper();
     if (band.isEmpty())
         return {};
-    const auto found = m_callNumbers.constFind(call);
+    const int number = m_callNumbers.find(call);
     const auto filedBand = m_bands.constFind(band);
-    if (found == m_callNumbers.constEnd() || filedBand == m_bands.constEnd())
+    if (number == CallNumberTable::none || filedBand == m_bands.constEnd())
         return {};
     const auto kind = m_kinds.constFind(kindKey(*filedBand, modeType));
     if (kind == m_kinds.constEnd())
@@ -164,7 +155,7 @@ QSORecord LoggedQSOIndex::findExactQSO(const QSOObject &qso, double matchRangeMi
     const double windowMSecs = matchRangeMinutes * 60.0 * 1000.0;
     if (!(windowMSecs > 0))
         return {}; // nothing is less than no time apart
-    const CallEntries &entries = m_byCall[size_t(*found)];
+    const CallEntries &entries = m_byCall[size_t(number)];
     if (!start || !(windowMSecs <= widestBoundedWindowMSecs))
         return contactOf(firstFiledMatch(entries.cbegin(), entries.cend(), start, windowMSecs, *kind));
     // Only entries less than the window away can match; a millisecond more

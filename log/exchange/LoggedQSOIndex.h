@@ -1,5 +1,6 @@
 #pragma once
 
+#include "log/exchange/CallNumberTable.h"
 #include "records/QSOList.h"
 
 #include <QHash>
@@ -51,7 +52,7 @@ private:
     using CallEntries = std::vector<Entry>;
 
     const QString *file(const QSORecord &qso, Entry &entry);
-    int callNumberOf(const QString &call);
+    CallEntries &entriesOf(const QString &call);
     void putInOrderOfStart();
     int kindOf(const QString &band, int modeType);
     static qint64 kindKey(int band, int modeType) { return (qint64(band) << 32) | quint32(modeType); }
@@ -59,7 +60,7 @@ private:
                                         std::optional<qint64> start, double windowMSecs, int kind);
     QSORecord contactOf(const Entry *entry) const { return entry ? m_filed[size_t(entry->filed)] : QSORecord(); }
 
-    QHash<QString, int> m_callNumbers; // upper case: its entries in m_byCall
+    CallNumberTable m_callNumbers; // a call's number: its entries in m_byCall
     std::vector<CallEntries> m_byCall;
     std::vector<QSORecord> m_filed; // in the order filed
     QHash<QString, int> m_modeTypes; // the class of each mode text filed

@@ -1,7 +1,6 @@
 #include "log/store/LogIndexSets.h"
 
 #include "log/store/LogIndexSetsBuilder.h"
-#include "log/store/TextPlaceMap.h"
 
 #include "core/CallSign.h"
 #include "platform/DebugLog.h"
@@ -32,46 +31,14 @@ bool LogIndexSets::indexSetQSO(const QSOObject &qso, qint64 nowMSecs)
         debugLog(QStringLiteral("indexSetQSO:error call:[%1]").arg(qso.call()));
         return false;
     }
+    if (workedWithinADay(qso.qso_done(), nowMSecs))
+        workedTodayArray.append(makeQSORecord(qso.copy()));
+
     const bool confirmed = qso.qslReceivedStatus();
     callsInLogSet.insert(call);
     ++baseCallSignCount[CallSign::getBaseCall(call)];
     if (confirmed)
         confirmedCallsInLogSet.insert(call);
-    indexPlaces(qso, nowMSecs, confirmed);
-    return true;
-}
-
-bool LogIndexSets::indexSetQSO(const QSOObject &qso, qint64 nowMSecs, TextPlaceMap<IndexedCall> &indexedCalls)
-{
-    const QString &text = qso.textView(QSOObject::TextField::call);
-    IndexedCall *known = indexedCalls.find(text);
-    if (!known) {
-        if (!indexSetQSO(qso, nowMSecs))
-            return false;
-        // Kept only while few: a log whose calls share no text would
-        // otherwise keep one entry per contact.
-        if (indexedCalls.size() >= maxIndexedCalls)
-            indexedCalls.clear();
-        const QString call = text.toUpper();
-        indexedCalls.insert(text, IndexedCall{call, CallSign::getBaseCall(call), qso.qslReceivedStatus()});
-        return true;
-    }
-    const bool confirmed = qso.qslReceivedStatus();
-    ++baseCallSignCount[known->baseCall];
-    if (confirmed && !known->confirmedIndexed) {
-        confirmedCallsInLogSet.insert(known->call);
-        known->confirmedIndexed = true;
-    }
-    indexPlaces(qso, nowMSecs, confirmed);
-    return true;
-}
-
-// Everything but the call: the contact of the last day, grid, state or
-// province, entity.
-void LogIndexSets::indexPlaces(const QSOObject &qso, qint64 nowMSecs, bool confirmed)
-{
-    if (workedWithinADay(qso.qso_done(), nowMSecs))
-        workedTodayArray.append(makeQSORecord(qso.copy()));
 
     const QString grid = qso.grid();
     if (grid.size() >= 4 && grid.size() <= 6)
@@ -97,6 +64,7 @@ void LogIndexSets::indexPlaces(const QSOObject &qso, qint64 nowMSecs, bool confi
         if (confirmed)
             dxccsConfirmedInLogSet.insert(dxccId);
     }
+    return true;
 }
 
 void LogIndexSets::emptyIndexSets()

@@ -6,9 +6,6 @@
 #include <QSet>
 #include <QString>
 
-template <typename Value>
-class TextPlaceMap;
-
 // The worked/confirmed index of a log: hash sets that answer in constant time
 // whether a call, grid square, state, province or DXCC entity is in the log,
 // and whether it is confirmed. A value type of Qt containers; a copy handed
@@ -39,20 +36,6 @@ public:
     // Adds one contact to every index; nowMSecs is the moment the 24-hour
     // test is made against. False (logged) for a contact without a call.
     bool indexSetQSO(const QSOObject &qso, qint64 nowMSecs);
-    // What the sets hold already of a call indexed before, so the next
-    // contact with it skips what is there: the call and base call sets are
-    // the biggest, and each probe of them reads a text far away in memory.
-    struct IndexedCall
-    {
-        QString call; // upper case
-        QString baseCall;
-        bool confirmedIndexed = false;
-    };
-    // The same as the one above for a writer that adds contact after contact
-    // to the same sets: the calls it met are kept by the place of their text
-    // in indexedCalls, which must be emptied whenever the sets are replaced.
-    bool indexSetQSO(const QSOObject &qso, qint64 nowMSecs, TextPlaceMap<IndexedCall> &indexedCalls);
-    static constexpr qsizetype maxIndexedCalls = 1 << 17;
     void emptyIndexSets();
     // Room for a log of this many contacts, so a load or rebuild does not
     // rehash its way up.
@@ -66,7 +49,4 @@ public:
 
     // "indexingSetsDone:unique calls: ..." with the sizes of the sets.
     QString summaryLine() const;
-
-private:
-    void indexPlaces(const QSOObject &qso, qint64 nowMSecs, bool confirmed);
 };

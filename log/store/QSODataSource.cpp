@@ -5,7 +5,6 @@
 #include "log/store/QSODatabase.h"
 #include "log/store/QSOErrorReportFile.h"
 #include "log/store/QSOSortTable.h"
-#include "log/store/TextPlaceMap.h"
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
 
@@ -79,7 +78,6 @@ QSODataSource::QSODataSource(LogStoreHost *host)
     , m_findArrayLock(QStringLiteral("com.quenbrysoftware.vlmr_qso_find_array_lock"))
     , m_logSetsLock(QStringLiteral("com.quenbrysoftware.vlmr_log_sets_lock"))
 {
-    m_indexedCalls = std::make_unique<TextPlaceMap<LogIndexSets::IndexedCall>>();
     m_queues.openDB = serialQueue("qso_open_db_queue");
     m_queues.import = serialQueue("qso_import_queue");
     m_queues.exportLog = serialQueue("qso_export_queue");

@@ -396,9 +396,6 @@ private:
     // lock only keeps readers from copying them half-changed.
     mutable std::shared_mutex m_setsAccess;
     LogIndexSets m_sets;
-    // The calls m_sets was given one contact at a time, by the place of
-    // their text; emptied whenever other sets replace them. Under m_setsAccess.
-    std::unique_ptr<TextPlaceMap<LogIndexSets::IndexedCall>> m_indexedCalls;
 
     mutable std::mutex m_noteMutex;
     QSet<QString> m_noteFileSet;

@@ -2,7 +2,6 @@
 
 #include "log/store/LogNoteFiles.h"
 #include "log/store/LogStoreHost.h"
-#include "log/store/TextPlaceMap.h"
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
 
@@ -10,7 +9,7 @@ void QSODataSource::indexSetQSO(const QSOObject &qso)
 {
     const qint64 now = Clock::nowMSecsSinceEpoch();
     std::unique_lock access(m_setsAccess);
-    m_sets.indexSetQSO(qso, now, *m_indexedCalls);
+    m_sets.indexSetQSO(qso, now);
 }
 
 void QSODataSource::emptyIndexSets()
@@ -24,7 +23,6 @@ void QSODataSource::swapIndexSets(LogIndexSets &&sets)
 {
     std::unique_lock access(m_setsAccess);
     std::swap(m_sets, sets);
-    m_indexedCalls->clear();
 }
 
 // Copies share no buffer with the live sets (see ownCopy of the log lists):

@@ -1,6 +1,5 @@
 #include "log/store/LogIndexSets.h"
 #include "log/store/QSOTextInterner.h"
-#include "log/store/TextPlaceMap.h"
 #include "core/RejectedPrefixes.h"
 #include "tests/support/LogCapture.h"
 
@@ -245,42 +244,4 @@ TEST(LogIndexSets, BuildingAWholeLogMatchesIndexingEachContact)
     EXPECT_GE(built.callsInLogSet.size(), 5);
     EXPECT_GE(built.provincesConfirmedInLogSet.size(), 1);
     EXPECT_GE(built.statesConfirmedInLogSet.size(), 1);
-}
-
-// A writer that adds contact after contact skips what the sets hold of a
-// call it met before: the sets must come out as plain indexing makes them,
-// with calls that share one text, equal calls in texts of their own, case
-// variants of one call, a call confirmed only on a later contact, and a
-// contact without call between them.
-TEST(LogIndexSets, AddingByKnownCallsMatchesIndexingEachContact)
-{
-    const QString k1abc = QStringLiteral("K1ABC");
-    const QString lowerK1abc = QStringLiteral("k1abc");
-    const QString portable = QStringLiteral("K1ABC/P");
-    const QString dl = QStringLiteral("DL1XYZ");
-    const QString noCall;
-    const struct
-    {
-        QString call;
-        const char *qslReceived;
-    } contacts[] = {
-        {k1abc, "N"}, {lowerK1abc, "N"}, {k1abc, "N"}, {noCall, "Y"}, {portable, "N"}, {QString::fromLatin1("K1ABC"), "N"},
-        {dl, "N"}, {k1abc, "Y"}, {lowerK1abc, "Y"}, {portable, "N"}, {dl, "N"}, {dl, "Y"}, {k1abc, "Y"},
-    };
-    LogIndexSets plain;
-    LogIndexSets byKnownCalls;
-    TextPlaceMap<LogIndexSets::IndexedCall> knownCalls;
-    LogCapture log;
-    for (const auto &c : contacts) {
-        QSOObject qso = located(c.call, QStringLiteral("MA"), 291, QString::fromLatin1(c.qslReceived));
-        EXPECT_EQ(byKnownCalls.indexSetQSO(qso, kNow, knownCalls), plain.indexSetQSO(qso, kNow));
-    }
-    EXPECT_EQ(byKnownCalls.callsInLogSet, plain.callsInLogSet);
-    EXPECT_EQ(byKnownCalls.confirmedCallsInLogSet,
-              (QSet<QString>{QStringLiteral("K1ABC"), QStringLiteral("DL1XYZ")}));
-    EXPECT_EQ(byKnownCalls.confirmedCallsInLogSet, plain.confirmedCallsInLogSet);
-    EXPECT_EQ(byKnownCalls.baseCallSignCount, (QHash<QString, int>{{QStringLiteral("K1ABC"), 9}, {QStringLiteral("DL1XYZ"), 3}}));
-    EXPECT_EQ(byKnownCalls.baseCallSignCount, plain.baseCallSignCount);
-    EXPECT_EQ(byKnownCalls.statesConfirmedInLogSet, plain.statesConfirmedInLogSet);
-    EXPECT_EQ(byKnownCalls.dxccsConfirmedInLogSet, plain.dxccsConfirmedInLogSet);
 }

@@ -52,25 +52,6 @@ TEST_F(IndexTest, RebuildIndexesTheLogAsItIsNow)
     EXPECT_EQ(host.uniqueCallsTexts(), (QStringList{QString(), QStringLiteral("1/1")}));
 }
 
-// The store remembers which calls its sets hold by the place of their text:
-// once other sets replace them (a delete, a load), a contact whose call
-// shares that text is indexed again, not taken as there already.
-TEST_F(IndexTest, AdditionAfterTheSetsWereReplacedIndexesItsCallAgain)
-{
-    const QString call = QString::fromLatin1("K1ABC");
-    const QSORecord first = contact(call);
-    first->setQsl_received(QStringLiteral("Y"));
-    ASSERT_TRUE(source->addRecord(first, false));
-    ASSERT_TRUE(source->replaceLog({}, LogIndexSets()));
-    const QSORecord again = contact(call);
-    again->setQsl_received(QStringLiteral("Y"));
-    ASSERT_TRUE(source->addRecord(again, false));
-    const LogIndexSets sets = source->indexSets();
-    EXPECT_EQ(sets.callsInLogSet, QSet<QString>{QStringLiteral("K1ABC")});
-    EXPECT_EQ(sets.confirmedCallsInLogSet, QSet<QString>{QStringLiteral("K1ABC")});
-    EXPECT_EQ(sets.baseCallSignCount, (QHash<QString, int>{{QStringLiteral("K1ABC"), 1}}));
-}
-
 TEST_F(IndexTest, RebuildThatCannotGetTheLockChangesNothing)
 {
     ASSERT_TRUE(source->addRecord(contact(QStringLiteral("K1ABC")), false));
