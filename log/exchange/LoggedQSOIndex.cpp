@@ -101,7 +101,7 @@ const QString *LoggedQSOIndex::file(const QSORecord &logged, Entry &entry)
         return nullptr;
     const std::optional<qint64> start = logged->qso_startMSecs();
     if (!start)
-        return nullptr;
+        return nullptr; // never a match
     entry.startMSecs = *start;
     entry.filed = qint32(m_filed.size());
     m_filed.push_back(logged);
