@@ -25,24 +25,29 @@ bool startsEarlier(const auto &entry, qint64 startMSecs)
 
 } // namespace
 
-LoggedQSOIndex::LoggedQSOIndex(const QSOList &log)
+LoggedQSOIndex::LoggedQSOIndex(QSOList log)
 {
-    add(log);
+    add(std::move(log));
 }
 
 // Many contacts come in any order (a log sorted newest first, a file
 // exported so): each is put at the end of its call's entries, and a call's
 // entries are put in order of start once, after all are filed, rather than
 // one insertion at a time.
-void LoggedQSOIndex::add(const QSOList &contacts)
+void LoggedQSOIndex::add(QSOList contacts)
 {
-    const size_t needed = m_filed.size() + size_t(contacts.size());
-    if (needed > m_filed.capacity())
-        m_filed.reserve(std::max(needed, 2 * m_filed.capacity()));
+    if (contacts.isEmpty())
+        return;
+    const qint32 first = m_filedCount;
+    m_filed.push_back(std::move(contacts));
+    m_filedStarts.push_back(first);
+    m_lastListOwn = false;
+    const QSOList &kept = m_filed.back();
+    m_filedCount += qint32(kept.size());
     bool outOfOrder = false;
-    for (const QSORecord &contact : contacts) {
+    for (qsizetype index = 0; index < kept.size(); ++index) {
         Entry entry;
-        const QString *call = file(contact, entry);
+        const QString *call = file(kept.at(index), first + qint32(index), entry);
         if (!call)
             continue;
         CallEntries &entries = entriesOf(*call);
@@ -69,9 +74,16 @@ void LoggedQSOIndex::putInOrderOfStart()
 void LoggedQSOIndex::add(const QSORecord &logged)
 {
     Entry entry;
-    const QString *call = file(logged, entry);
+    const QString *call = file(logged, m_filedCount, entry);
     if (!call)
         return;
+    if (!m_lastListOwn) {
+        m_filed.emplace_back();
+        m_filedStarts.push_back(m_filedCount);
+        m_lastListOwn = true;
+    }
+    m_filed.back().append(logged);
+    ++m_filedCount;
     CallEntries &entries = entriesOf(*call);
     if (entries.empty() || entries.back().startMSecs <= entry.startMSecs)
         entries.push_back(entry);
@@ -92,7 +104,7 @@ LoggedQSOIndex::CallEntries &LoggedQSOIndex::entriesOf(const QString &call)
 // Files a contact that can ever match (one with a call and a start): fills
 // its entry and answers its call, which the caller files it under; null for
 // a contact that never matches.
-const QString *LoggedQSOIndex::file(const QSORecord &logged, Entry &entry)
+const QString *LoggedQSOIndex::file(const QSORecord &logged, qint32 filed, Entry &entry)
 {
     if (!logged)
         return nullptr;
@@ -103,8 +115,7 @@ const QString *LoggedQSOIndex::file(const QSORecord &logged, Entry &entry)
     if (!start)
         return nullptr; // never a match
     entry.startMSecs = *start;
-    entry.filed = qint32(m_filed.size());
-    m_filed.push_back(logged);
+    entry.filed = filed;
     // A log holds a handful of mode texts: each is classed once.
     const QString &mode = logged->textView(QSOObject::TextField::mode);
     auto known = m_modeTypes.constFind(mode);
@@ -126,6 +137,14 @@ int LoggedQSOIndex::kindOf(const QString &band, int modeType)
     if (kind == m_kinds.cend())
         kind = m_kinds.insert(key, int(m_kinds.size()));
     return *kind;
+}
+
+QSORecord LoggedQSOIndex::contactOf(const Entry *entry) const
+{
+    if (!entry)
+        return {};
+    const auto list = std::upper_bound(m_filedStarts.cbegin(), m_filedStarts.cend(), entry->filed) - 1;
+    return m_filed[size_t(list - m_filedStarts.cbegin())].at(entry->filed - *list);
 }
 
 bool LoggedQSOIndex::containsCall(const QString &call) const

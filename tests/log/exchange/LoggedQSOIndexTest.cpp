@@ -43,7 +43,7 @@ QSORecord firstTwinInOrder(const QSOList &filed, const QSOObject &probe, double 
 // once, or partly added after the index was built, one by one or in
 // batches), with twins of the same start on several bands and modes: every
 // look-up names the same twin (the first filed) as reading all of the call's
-// contacts in filing order would.
+// contacts in filing order would, whichever list it was filed with.
 TEST(LoggedQSOIndexTest, ManyContactsOfOneCallNameTheFirstFiledTwin)
 {
     buildModeAndBandTables();
@@ -64,6 +64,12 @@ TEST(LoggedQSOIndexTest, ManyContactsOfOneCallNameTheFirstFiledTwin)
     LoggedQSOIndex withBatches(log.mid(0, 80));
     withBatches.add(log.mid(80, 60));
     withBatches.add(log.mid(140));
+    LoggedQSOIndex mixed(log.mid(0, 50));
+    for (const QSORecord &qso : log.mid(50, 50))
+        mixed.add(qso);
+    mixed.add(log.mid(100, 50));
+    for (const QSORecord &qso : log.mid(150))
+        mixed.add(qso);
 
     QSOList probes;
     for (const QSORecord &logged : std::as_const(log)) {
@@ -85,6 +91,7 @@ TEST(LoggedQSOIndexTest, ManyContactsOfOneCallNameTheFirstFiledTwin)
             ASSERT_EQ(wholeLog.findExactQSO(*probe, window), expected);
             ASSERT_EQ(withAdditions.findExactQSO(*probe, window), expected);
             ASSERT_EQ(withBatches.findExactQSO(*probe, window), expected);
+            ASSERT_EQ(mixed.findExactQSO(*probe, window), expected);
             matched += expected ? 1 : 0;
         }
     }
