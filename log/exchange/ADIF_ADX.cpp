@@ -332,7 +332,7 @@ void ADIF_ADX::finishImport(const ImportOutcome &outcome)
                                             .arg(outcome.added)
                                             .arg(outcome.records)
                                             .arg(m_dataSource.getDBFileName())
-                                            .arg(m_dataSource.getFullLogArrayPointer().size()));
+                                            .arg(m_dataSource.getFullLogArrayCount()));
         if (!outcome.failure.isEmpty())
             tellAdxUser(QStringLiteral("Import ADX File"),
                         QStringLiteral("%1\nNothing was imported from it.").arg(outcome.failure));

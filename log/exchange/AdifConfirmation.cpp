@@ -464,7 +464,7 @@ void AdifConfirmation::finishOnMainQueue(std::shared_ptr<Pass> pass, const Outco
                 .arg(outcome.confirmed)
                 .arg(outcome.errors)
                 .arg(m_dataSource.getDBFileName())
-                .arg(m_dataSource.getFullLogArrayPointer().size()));
+                .arg(m_dataSource.getFullLogArrayCount()));
         m_host.playDingSound();
         emit m_dataSource.recordsChanged();
         if (!pass->toSelect.isEmpty())

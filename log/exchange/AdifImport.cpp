@@ -421,7 +421,7 @@ void AdifImport::finishOnMainQueue(const Outcome &outcome)
                                  .arg(outcome.loadedCount)
                                  .arg(outcome.readCount)
                                  .arg(m_dataSource.getDBFileName())
-                                 .arg(m_dataSource.getFullLogArrayPointer().size());
+                                 .arg(m_dataSource.getFullLogArrayCount());
         emit m_dataSource.statusChanged(text);
         m_host.playDingSound();
         emit m_dataSource.recordsChanged();

@@ -349,7 +349,7 @@ void IotaConfirmation::finishOnMainQueue(std::shared_ptr<Pass> pass, const Outco
                 .arg(outcome.added)
                 .arg(outcome.errors)
                 .arg(m_dataSource.getDBFileName())
-                .arg(m_dataSource.getFullLogArrayPointer().size()));
+                .arg(m_dataSource.getFullLogArrayCount()));
         m_host.playDingSound();
         emit m_dataSource.recordsChanged();
         emit m_dataSource.busyChanged(false);

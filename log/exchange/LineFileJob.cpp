@@ -301,7 +301,7 @@ void LineFileJob::finishImport(const ImportOutcome &outcome, const QString &path
         m_dataSource.safeSort(false);
         emit m_dataSource.statusChanged(texts.importedStatus.arg(outcome.added)
                                             .arg(m_dataSource.getDBFileName())
-                                            .arg(m_dataSource.getFullLogArrayPointer().size()));
+                                            .arg(m_dataSource.getFullLogArrayCount()));
         if (!outcome.failure.isEmpty()) {
             tellLineJobUser(texts.importTitle, QStringLiteral("%1\nNothing was imported from it.").arg(outcome.failure));
         } else if (outcome.rejected > 0) {

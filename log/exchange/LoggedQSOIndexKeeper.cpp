@@ -21,7 +21,7 @@ std::unique_ptr<LoggedQSOIndex> LoggedQSOIndexKeeper::take(quint64 contentsGener
     }
     if (!current || !kept)
         return {};
-    kept->add(unfiled);
+    kept->add(std::move(unfiled));
     return kept;
 }
 

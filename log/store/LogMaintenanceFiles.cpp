@@ -81,7 +81,7 @@ void LogMaintenance::copyIntoNewLog(const QString &path, const QSOList &selected
         m_dataSource.unlockDatabase(token);
     emit m_dataSource.recordsChanged();
     m_dataSource.databaseChanged(QStringLiteral("createDBFileCopySelected"));
-    const qsizetype records = m_dataSource.getFullLogArrayPointer().size();
+    const qsizetype records = m_dataSource.getFullLogArrayCount();
     const QString dbname = m_dataSource.dbname();
     if (records > 0 && !dbname.isEmpty())
         emit m_dataSource.statusChanged(QStringLiteral("%1 Records copied into %2").arg(records).arg(dbname));
@@ -128,7 +128,7 @@ void LogMaintenance::mergeDBThread(const QString &path)
     const bool merged = mergeDatabase(path, token);
     if (merged) {
         const QString text = QStringLiteral("%1 Records total after merge of %2")
-                                 .arg(m_dataSource.getFullLogArrayPointer().size())
+                                 .arg(m_dataSource.getFullLogArrayCount())
                                  .arg(path);
         onMainQueue([this, path, text] {
             m_host.noteRecentDocument(path);

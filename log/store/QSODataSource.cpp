@@ -281,6 +281,12 @@ QSOList QSODataSource::getQualifiedLogArrayPointer() const
     return dataFromFindArray() ? getFindLogArrayPointer() : getFullLogArrayPointer();
 }
 
+qsizetype QSODataSource::getFullLogArrayCount() const
+{
+    NamedLockGuard lock(m_qsoArrayLock, "getFullLogArrayCount", lockDeadline());
+    return lock ? m_qsoArray.size() : 0;
+}
+
 qsizetype QSODataSource::getQualifiedLogArrayCount() const
 {
     const bool findArray = dataFromFindArray();

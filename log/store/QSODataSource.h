@@ -115,6 +115,9 @@ public:
     QSOList getFullLogArrayPointer() const;
     QSOList getFindLogArrayPointer() const;
     QSOList getQualifiedLogArrayPointer() const;
+    // The number of contacts in the whole log (0 when its lock is not had):
+    // no copy of a list that may hold a million of them.
+    qsizetype getFullLogArrayCount() const;
     qsizetype getQualifiedLogArrayCount() const;
     // Snapshots: nothing for an empty list or when the lock is not had.
     std::optional<QSOList> getFullLogSnapShot() const;

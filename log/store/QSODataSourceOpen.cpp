@@ -204,7 +204,7 @@ void QSODataSource::finishOpenDB(const QString &path)
     if (open) {
         safeSort(false);
         result = QStringLiteral("%1 Records read from v%2 db: %3")
-                     .arg(getFullLogArrayPointer().size())
+                     .arg(getFullLogArrayCount())
                      .arg(db_version())
                      .arg(path);
     } else {

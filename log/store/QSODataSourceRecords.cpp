@@ -175,7 +175,7 @@ void QSODataSource::afterAddOnMainQueue(const QSORecord &qso)
     onMainQueue([this, call = qso->call()] {
         safeSort(dataFromFindArray());
         emit recordsChanged();
-        const qsizetype records = getFullLogArrayPointer().size();
+        const qsizetype records = getFullLogArrayCount();
         const QString path = dbname();
         if (records > 0 && !path.isEmpty())
             emit statusChanged(

@@ -132,7 +132,7 @@ void QSODataSource::processSpotBandMapsAndStatusBlock(SpotWorkedStatus *spot)
         return;
     const PassMark mark(m_open.processingSpotBandMapsAndStatus);
 
-    if (!waitForLogReadyTimeout(logReadySeconds) || getFullLogArrayPointer().isEmpty())
+    if (!waitForLogReadyTimeout(logReadySeconds) || getFullLogArrayCount() == 0)
         return;
     const std::optional<QSOList> log = getFullLogSnapShot();
     if (!log || log->isEmpty())

@@ -43,7 +43,7 @@ QSORecord firstTwinInOrder(const QSOList &filed, const QSOObject &probe, double 
 // once, or partly added after the index was built, one by one or in
 // batches), with twins of the same start on several bands and modes: every
 // look-up names the same twin (the first filed) as reading all of the call's
-// contacts in filing order would.
+// contacts in filing order would, whichever list it was filed with.
 TEST(LoggedQSOIndexTest, ManyContactsOfOneCallNameTheFirstFiledTwin)
 {
     buildModeAndBandTables();
@@ -64,6 +64,12 @@ TEST(LoggedQSOIndexTest, ManyContactsOfOneCallNameTheFirstFiledTwin)
     LoggedQSOIndex withBatches(log.mid(0, 80));
     withBatches.add(log.mid(80, 60));
     withBatches.add(log.mid(140));
+    LoggedQSOIndex mixed(log.mid(0, 50));
+    for (const QSORecord &qso : log.mid(50, 50))
+        mixed.add(qso);
+    mixed.add(log.mid(100, 50));
+    for (const QSORecord &qso : log.mid(150))
+        mixed.add(qso);
 
     QSOList probes;
     for (const QSORecord &logged : std::as_const(log)) {
@@ -85,10 +91,53 @@ TEST(LoggedQSOIndexTest, ManyContactsOfOneCallNameTheFirstFiledTwin)
             ASSERT_EQ(wholeLog.findExactQSO(*probe, window), expected);
             ASSERT_EQ(withAdditions.findExactQSO(*probe, window), expected);
             ASSERT_EQ(withBatches.findExactQSO(*probe, window), expected);
+            ASSERT_EQ(mixed.findExactQSO(*probe, window), expected);
             matched += expected ? 1 : 0;
         }
     }
     EXPECT_GT(matched, 500) << "the probes find twins";
+}
+
+// The contacts of a log or a file share one text per call they repeat, and
+// a batch is filed by the place of those texts: several hundred calls, each
+// text shared by contacts spread over the batches, some calls also in texts
+// of their own or in lower case, must each be found under the call alone.
+TEST(LoggedQSOIndexTest, ContactsSharingCallTextsAreFiledUnderTheirCall)
+{
+    buildModeAndBandTables();
+    QStringList calls;
+    for (int station = 0; station < 400; ++station)
+        calls.append(QStringLiteral("K%1AB").arg(station));
+    QSOList log;
+    for (int index = 0; index < 4000; ++index) {
+        const int station = (index * 7) % int(calls.size());
+        QSOObject qso;
+        if (index % 11 == 0)
+            qso.setCall(calls.at(station).toLower());
+        else if (index % 13 == 0)
+            qso.setCall(QString(calls.at(station).constData(), calls.at(station).size()));
+        else
+            qso.setCall(calls.at(station));
+        qso.setQso_start(QDateTime::fromSecsSinceEpoch(1700000000 + qint64(index) * 30, Qt::UTC));
+        qso.setBand_tx(QLatin1String(index % 2 ? "20M" : "40M"));
+        qso.setMode(QLatin1String("CW"));
+        log.append(makeQSORecord(std::move(qso)));
+    }
+    LoggedQSOIndex inBatches(log.mid(0, 1500));
+    inBatches.add(log.mid(1500, 1500));
+    inBatches.add(log.mid(3000));
+
+    for (int index = 0; index < log.size(); index += 7) {
+        const QSOObject &logged = *log.at(index);
+        for (qint64 offset : {0, 45, 3600}) {
+            const QSORecord probe = workedAt(*logged.qso_startMSecs() / 1000 + offset, index % 2 ? "20m" : "40m",
+                                             "CW", qPrintable(logged.call().toUpper()));
+            SCOPED_TRACE(QStringLiteral("%1 +%2").arg(logged.call()).arg(offset).toStdString());
+            ASSERT_EQ(inBatches.findExactQSO(*probe, 1.0), firstTwinInOrder(log, *probe, 1.0));
+        }
+    }
+    EXPECT_TRUE(inBatches.containsCall(QStringLiteral("k399ab")));
+    EXPECT_FALSE(inBatches.containsCall(QStringLiteral("K400AB")));
 }
 
 } // namespace
