@@ -134,7 +134,7 @@ AppController::AppController(QObject *parent, const PreferencesBatch &)
     m_awardsRecalculation = std::make_unique<AwardsRecalculation>(AwardsRecalculation::Services{
         DispatchQueue::global(DispatchQueue::Priority::Default),
         [this](double seconds) { return isLogBusyTimeout(seconds); },
-        [this] { return !m_qsoDataSource || m_qsoDataSource->getFullLogArrayPointer().isEmpty(); }});
+        [this] { return !m_qsoDataSource || m_qsoDataSource->getFullLogArrayCount() == 0; }});
     m_startup = std::make_unique<StartupSequence>(*this);
     m_shutdown = std::make_unique<ShutdownSequence>(*this);
     m_logHost = std::make_unique<AppLogHost>(*this);

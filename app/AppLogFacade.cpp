@@ -78,7 +78,7 @@ QSOList AppLogFacade::getFullLogArrayPointer() const
 std::optional<QSOList> AppLogFacade::getFullLogSnapShot()
 {
     const QSODataSource *log = m_app.qsoDataSource();
-    if (!log || log->getFullLogArrayPointer().isEmpty() || isLogBusyTimeout(snapshotWaitSeconds))
+    if (!log || log->getFullLogArrayCount() == 0 || isLogBusyTimeout(snapshotWaitSeconds))
         return std::nullopt;
     return log->getFullLogSnapShot();
 }
