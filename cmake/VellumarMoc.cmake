@@ -1,7 +1,7 @@
 # AUTOMOC runs moc through cmake/VellumarMoc.sh.in, so that moc gets the
 # environment of the build's other tools (VELLUMAR_TOOL_ENV, set in
-# VellumarToolchain.cmake). It halves the CPU time of AUTOMOC, a sixth of the
-# test build's; moc's output is the same.
+# VellumarToolchain.cmake). It cuts AUTOMOC's CPU time by about a third
+# (AUTOMOC is a fifth or more of the test build's); moc's output is the same.
 
 # vellumar_project_moc()
 # Gives every target of the project that uses AUTOMOC that moc. Called once,

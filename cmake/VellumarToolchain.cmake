@@ -5,8 +5,8 @@
 # memory in small steps; on this kind of machine each fresh 4 KiB page costs
 # tens of microseconds of kernel time and a TLB miss on every later walk.
 # glibc's malloc asks for transparent huge pages when told to (ignored where
-# the kernel has them off, and by other C libraries): a large unit compiles
-# in about a third less CPU, to the same object file.
+# the kernel has them off, and by other C libraries): the large units compile
+# in a sixth to a third less CPU, to the same object file.
 set(VELLUMAR_TOOL_ENV)
 if(CMAKE_HOST_SYSTEM_NAME STREQUAL "Linux")
   set(VELLUMAR_TOOL_ENV "GLIBC_TUNABLES=glibc.malloc.hugetlb=1")
