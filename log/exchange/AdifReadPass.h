@@ -1,7 +1,6 @@
 #pragma once
 
 #include "log/store/QSOTextInterner.h"
-#include "records/QSOSharedText.h"
 
 #include <QByteArrayView>
 #include <QString>

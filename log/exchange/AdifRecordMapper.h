@@ -3,6 +3,7 @@
 #include "log/exchange/AdifCommentFragments.h"
 #include "log/exchange/AdifImportTag.h"
 #include "records/QSOObject.h"
+#include "records/QSOSharedText.h"
 
 #include <QByteArrayView>
 #include <QString>
