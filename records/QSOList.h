@@ -18,3 +18,9 @@ inline QSORecord makeQSORecord(QSOObject &&qso)
 {
     return std::make_shared<QSOObject>(std::move(qso));
 }
+
+class RecordArena;
+
+// The same with the record and its counts a piece of the arena: for the
+// many records of one long read.
+QSORecord makeQSORecord(QSOObject &&qso, RecordArena &arena);

@@ -136,11 +136,12 @@ public:
     // indexed by TextField, moving them out, in one step: for readers that
     // fill a whole record.
     // Fields whose bit is also in `sharedFields` take shared[field], a text
-    // the whole log shares, instead.
+    // the whole log shares, instead. With an arena, the texts' block is a
+    // piece of it (records of a long read).
     void setTexts(quint64 fields, QString *values, quint64 sharedFields = 0,
-                  const QSOSharedText *const *shared = nullptr)
+                  const QSOSharedText *const *shared = nullptr, RecordArena *arena = nullptr)
     {
-        m_texts.setValues(fields, values, sharedFields, shared);
+        m_texts.setValues(fields, values, sharedFields, shared, arena);
     }
 
     QString my_grid() const { return m_texts.value(int(TextField::my_grid)); }

@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 class QSOSharedText;
+class RecordArena;
 
 // The text fields of one contact, kept sparsely. A log holds a hundred
 // thousand contacts or more and most of their fifty-odd texts are empty, so
@@ -14,7 +15,7 @@ class QSOSharedText;
 class QSOTextFields
 {
 public:
-    static constexpr int maxFields = 64;
+    static constexpr int maxFields = 63;
 
     QSOTextFields() = default;
     QSOTextFields(const QSOTextFields &other);
@@ -45,8 +46,10 @@ public:
     // with a single allocation: filling a record one setValue at a time
     // would reallocate the slots once per field. Fields whose bit is also in
     // `sharedFields` take shared[index] instead (a reference is added).
+    // With an arena the block is a piece of it (for the records of a long
+    // read), else it is on the heap.
     void setValues(quint64 fields, QString *values, quint64 sharedFields = 0,
-                   const QSOSharedText *const *shared = nullptr);
+                   const QSOSharedText *const *shared = nullptr, RecordArena *arena = nullptr);
 
 private:
     struct Block;
@@ -63,7 +66,8 @@ private:
     void clear();
     // setValues with the caller's values read through valueAt(index).
     template <typename ValueAt>
-    void assign(quint64 fields, const ValueAt &valueAt, quint64 sharedFields, const QSOSharedText *const *shared);
+    void assign(quint64 fields, const ValueAt &valueAt, quint64 sharedFields, const QSOSharedText *const *shared,
+                RecordArena *arena);
 
     quint64 m_present = 0; // not null
     quint64 m_stored = 0;  // not empty: has a slot in m_block

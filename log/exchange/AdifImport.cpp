@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
 #include "platform/DispatchQueue.h"
+#include "platform/RecordArena.h"
 #include "log/exchange/AdifSettings.h"
 
 #include <QFileInfo>
@@ -215,14 +216,21 @@ QSOList AdifImport::readPass(const QList<QByteArrayView> &records, bool withAddr
         const qsizetype last = count * (part + 1) / readers;
         QSOList &list = parts[size_t(part)];
         list.reserve(last - first);
+        // The records of a large file are kept in the reader's arena: most
+        // of their memory is new to the program, and mapping it in page by
+        // page cost more than reading the records.
+        std::optional<RecordArena> arena;
+        if (count >= parallelReadFrom)
+            arena.emplace();
         AdifReadPass pass;
+        pass.setArena(arena ? &*arena : nullptr);
         const AdifRecordReader reader(&m_adifHost);
         JobProgress progress;
         for (qsizetype index = first; index < last && !stopped.load(std::memory_order_relaxed); ++index) {
             const bool stop = m_host.checkForCancelAlert(QStringLiteral("Stopped Reading the ADIF File"));
             QSOObject qso;
             if (reader.importAdifRecord(records.at(index), &qso, withAddress, pass)) {
-                list.append(makeQSORecord(std::move(qso)));
+                list.append(arena ? makeQSORecord(std::move(qso), *arena) : makeQSORecord(std::move(qso)));
                 readCount.fetch_add(1, std::memory_order_relaxed);
             }
             if (part == 0 && progress.due(stop || index + 1 == last))

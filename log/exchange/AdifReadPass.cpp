@@ -19,28 +19,28 @@ void AdifReadPass::raiseAdifLastLogid(qint64 logid)
         m_adifLastLogid = logid;
 }
 
-QString AdifReadPass::text(QByteArrayView utf8)
+const QSOSharedText *AdifReadPass::sharedText(QByteArrayView utf8)
 {
     // The interner wants well-formed UTF-8; plain ASCII always is, and the
     // values worth sharing (modes, bands, reports, own call) are ASCII.
-    if (utf8.size() <= QSOTextInterner::maxInternedLength && isAscii(utf8))
-        return sharedText(utf8);
-    return QString::fromUtf8(utf8);
+    if (utf8.size() > QSOTextInterner::maxInternedLength || !isAscii(utf8))
+        return nullptr;
+    return internedText(utf8);
 }
 
-QString AdifReadPass::sharedText(QByteArrayView ascii)
+const QSOSharedText *AdifReadPass::internedText(QByteArrayView ascii)
 {
     if (ascii.isEmpty() || ascii.size() > maxShortTextLength)
-        return m_interner.text(ascii.data(), int(ascii.size()));
+        return m_interner.sharedText(ascii.data(), int(ascii.size()));
     // The length in front tells "A" from "\0A"; an empty slot's key is 0,
     // which no value has.
     quint64 key = quint64(ascii.size());
     for (const char c : ascii)
         key = (key << 8) | static_cast<unsigned char>(c);
     ShortText &slot = m_shortTexts[(key * 0x9E3779B97F4A7C15ULL) >> 56];
-    if (slot.key != key) {
+    if (slot.key != key || !slot.text) {
         slot.key = key;
-        slot.text = m_interner.text(ascii.data(), int(ascii.size()));
+        slot.text = m_interner.sharedText(ascii.data(), int(ascii.size()));
     }
     return slot.text;
 }

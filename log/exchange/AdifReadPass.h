@@ -7,14 +7,16 @@
 
 #include <array>
 
+class RecordArena;
+
 // What one reading pass over ADIF text (a file import, a confirmation file, a
 // logbook download) learns across its records: the program that made the
 // text and the highest online-logbook record id seen. Each pass owns one and
 // hands it back to its caller when done, so passes that run at the same time
 // on different queues never mix what they found.
 //
-// Also shares the buffers of the short values that repeat from record to
-// record. Used on one thread at a time.
+// Also keeps one shared text for each short value that repeats from record
+// to record. Used on one thread at a time.
 class AdifReadPass
 {
 public:
@@ -30,9 +32,16 @@ public:
     qint64 adifLastLogid() const { return m_adifLastLogid; }
     void raiseAdifLastLogid(qint64 logid);
 
-    // The text of a field value (UTF-8), sharing one buffer among equal short
-    // values of the pass.
-    QString text(QByteArrayView utf8);
+    // The one text of the pass for a short plain-ASCII field value (UTF-8),
+    // which records hold by pointer; null for any other value, which is read
+    // as a text of its own. The pass keeps a reference until it ends: a
+    // record that keeps the text takes its own.
+    const QSOSharedText *sharedText(QByteArrayView utf8);
+
+    // Where the records of the pass take their texts' memory: a long read
+    // gives its own arena, borrowed for the pass; null: the heap.
+    RecordArena *arena() const { return m_arena; }
+    void setArena(RecordArena *arena) { m_arena = arena; }
 
 private:
     // A value of up to seven ASCII bytes packed into one word with its
@@ -42,15 +51,16 @@ private:
     struct ShortText
     {
         quint64 key = 0;
-        QString text;
+        const QSOSharedText *text = nullptr;
     };
     static constexpr int shortTextSlots = 256;
     static constexpr qsizetype maxShortTextLength = 7;
 
-    QString sharedText(QByteArrayView utf8);
+    const QSOSharedText *internedText(QByteArrayView ascii);
 
     QString m_adifCreator;
     qint64 m_adifLastLogid = 0;
+    RecordArena *m_arena = nullptr;
     QSOTextInterner m_interner;
     std::array<ShortText, shortTextSlots> m_shortTexts;
 };

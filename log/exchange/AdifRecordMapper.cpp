@@ -34,9 +34,10 @@ QByteArrayView afterFirstComma(QByteArrayView value)
 // this file only: `inline` lets the compiler fold the field groups into the
 // dispatch, as it would for functions private to the file.
 
-// Values that repeat from contact to contact share one buffer; calls, names,
-// locators and free text rarely do and are not worth the look-up.
-inline QString AdifRecordMapper::textOf(Field field, QByteArrayView value)
+// Values that repeat from contact to contact are held as one shared text of
+// the pass; calls, names, locators and free text repeat too seldom within
+// one file to be worth the look-up and the pass's table.
+inline bool AdifRecordMapper::isRepeated(Field field)
 {
     switch (field) {
     case Field::mode:
@@ -62,17 +63,29 @@ inline QString AdifRecordMapper::textOf(Field field, QByteArrayView value)
     case Field::ext_val_1:
     case Field::ext_val_2:
     case Field::first_name:
-        return m_pass.text(value);
+        return true;
     default:
-        return QString::fromUtf8(value);
+        return false;
     }
+}
+
+inline void AdifRecordMapper::set(Field field, QByteArrayView value)
+{
+    // An empty value keeps its own (empty) text: a record holds no slot for it.
+    if (isRepeated(field) && !value.isEmpty()) {
+        if (const QSOSharedText *shared = m_pass.sharedText(value)) {
+            setShared(field, shared);
+            return;
+        }
+    }
+    setText(field, QString::fromUtf8(value));
 }
 
 void AdifRecordMapper::storeTexts()
 {
-    if (m_textsSet == 0)
+    if ((m_textsSet | m_sharedSet) == 0)
         return;
-    m_qso->setTexts(m_textsSet, texts());
+    m_qso->setTexts(m_textsSet | m_sharedSet, texts(), m_sharedSet, m_shared, m_pass.arena());
     endTexts();
 }
 
@@ -81,6 +94,7 @@ void AdifRecordMapper::endTexts()
     for (quint64 rest = m_textsSet; rest; rest &= rest - 1)
         texts()[std::countr_zero(rest)].~QString();
     m_textsSet = 0;
+    m_sharedSet = 0;
 }
 
 inline void AdifRecordMapper::finishTexts()
@@ -450,7 +464,7 @@ inline void AdifRecordMapper::mapName(QByteArrayView value)
         return;
     }
     set(Field::first_name, value.first(blank));
-    setText(Field::last_name, QString::fromUtf8(value.sliced(blank + 1)));
+    set(Field::last_name, value.sliced(blank + 1));
 }
 
 inline void AdifRecordMapper::mapGridSquare(QByteArrayView value)

@@ -3,6 +3,7 @@
 #include "log/exchange/AdifCommentFragments.h"
 #include "log/exchange/AdifImportTag.h"
 #include "records/QSOObject.h"
+#include "records/QSOSharedText.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -53,6 +54,8 @@ public:
     // valid until a text is set or the texts are stored.
     const QString &current(Field field) const
     {
+        if (m_sharedSet & bit(field))
+            return m_shared[int(field)]->text();
         return (m_textsSet & bit(field)) ? texts()[int(field)] : m_qso->textView(field);
     }
     void setText(Field field, QString text)
@@ -63,6 +66,17 @@ public:
         else
             new (slot) QString(std::move(text));
         m_textsSet |= bit(field);
+        m_sharedSet &= ~bit(field);
+    }
+
+    // Sets the field to the other's current text, sharing it where the
+    // other holds a shared one.
+    void copyText(Field to, Field from)
+    {
+        if (m_sharedSet & bit(from))
+            setShared(to, m_shared[int(from)]);
+        else
+            setText(to, current(from));
     }
 
     const ADIFTimeObject &times() const { return m_time; }
@@ -82,7 +96,14 @@ private:
     const QString *texts() const { return std::launder(reinterpret_cast<const QString *>(m_textStorage)); }
     // Ends the texts still gathered and forgets them.
     void endTexts();
-    void set(Field field, QByteArrayView value) { setText(field, textOf(field, value)); }
+    void set(Field field, QByteArrayView value);
+    // The pass's text of a value the log repeats, held by pointer; an owned
+    // text slot of the field, if any, is ended with the others.
+    void setShared(Field field, const QSOSharedText *text)
+    {
+        m_shared[int(field)] = text;
+        m_sharedSet |= bit(field);
+    }
     // ADIF band names are case-insensitive ("20m" from many programs); the log
     // keeps the band plan's spelling so both band fields of a contact agree
     // with the band a frequency gives.
@@ -92,7 +113,7 @@ private:
         if (current(field).isEmpty())
             set(field, value);
     }
-    QString textOf(Field field, QByteArrayView value);
+    static bool isRepeated(Field field);
     void addItem(const char *label, QByteArrayView value)
     {
         m_comments.addItem(QLatin1String(label) + QString::fromUtf8(value));
@@ -119,6 +140,11 @@ private:
     // of them for every record cost as much as mapping its fields.
     alignas(QString) std::byte m_textStorage[sizeof(QString) * QSOObject::textFieldCount];
     quint64 m_textsSet = 0;
+    // The fields that take a shared text of the pass instead: a value the
+    // log repeats costs a record 8 bytes and no allocation of its own.
+    // Borrowed from the pass, which outlives the record's reading.
+    const QSOSharedText *m_shared[QSOObject::textFieldCount];
+    quint64 m_sharedSet = 0;
     bool m_gridChecked = false;
     ADIFTimeObject m_time;
     AdifCommentFragments m_comments;

@@ -263,7 +263,7 @@ void AdifRecordReader::completeEntity(AdifRecordMapper &mapper, QSOObject *qso) 
     }
     // The postal state from the state, as QSOObject::updatePostalState does.
     if (mapper.current(Field::ext_val_3).isEmpty() && !mapper.current(Field::state).isEmpty())
-        mapper.setText(Field::ext_val_3, mapper.current(Field::state));
+        mapper.copyText(Field::ext_val_3, Field::state);
     if (qso->dxcc_id() == -1) {
         qso->setDxcc_id(0);
         debugLog(QStringLiteral("QSODataSource:importAdifRecord: could not determine a DXCC ID for call:[%1] "

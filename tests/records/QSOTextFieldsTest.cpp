@@ -1,9 +1,13 @@
 #include "records/QSOTextFields.h"
 
+#include "platform/RecordArena.h"
+#include "records/QSOList.h"
 #include "records/QSOSharedText.h"
 
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -94,6 +98,42 @@ TEST(QSOTextFieldsTest, SharedTextsMixWithOwnTexts)
     EXPECT_EQ(fields.value(1), QStringLiteral("still own"));
     EXPECT_EQ(fields.value(3), QStringLiteral("also own"));
     expectFields(copy);
+}
+
+// A record read with an arena keeps its texts in it: the texts outlive the
+// arena, a copy and a field set again take the heap, and the record may go on
+// any thread (ASan sees a block or text freed early or never).
+TEST(QSOTextFieldsTest, TextsInAnArenaOutliveItAndAreReplacedSafely)
+{
+    const QSOSharedText *mode = QSOSharedText::create(QStringLiteral("CW"));
+    QSORecord record;
+    {
+        RecordArena arena;
+        QString values[QSOTextFields::maxFields];
+        const QSOSharedText *shared[QSOTextFields::maxFields] = {};
+        values[4] = QStringLiteral("K1ABC");
+        values[33] = QStringLiteral("a comment of the record's own");
+        shared[23] = mode;
+        QSOObject qso;
+        qso.setTexts((quint64(1) << 4) | (quint64(1) << 33) | (quint64(1) << 23), values, quint64(1) << 23, shared,
+                     &arena);
+        record = makeQSORecord(std::move(qso), arena);
+    }
+    mode->release();
+    EXPECT_EQ(record->call(), QStringLiteral("K1ABC"));
+    EXPECT_EQ(record->mode(), QStringLiteral("CW"));
+    EXPECT_EQ(record->comments(), QStringLiteral("a comment of the record's own"));
+
+    QSOObject copied = record->copy();
+    record->setCall(QStringLiteral("K1ABC/P"));
+    record->setMode(QStringLiteral("SSB"));
+    EXPECT_EQ(copied.call(), QStringLiteral("K1ABC"));
+    EXPECT_EQ(copied.mode(), QStringLiteral("CW"));
+    EXPECT_EQ(record->call(), QStringLiteral("K1ABC/P"));
+    EXPECT_EQ(record->comments(), QStringLiteral("a comment of the record's own"));
+
+    std::thread([gone = std::move(record)]() mutable { gone.reset(); }).join();
+    EXPECT_EQ(copied.comments(), QStringLiteral("a comment of the record's own"));
 }
 
 } // namespace

@@ -2,11 +2,15 @@
 
 #include "core/GridSquare.h"
 #include "log/exchange/AdifReadPass.h"
+#include "platform/RecordArena.h"
+#include "records/QSOList.h"
 #include "records/QSOObject.h"
 #include "tests/log/exchange/FakeAdifHost.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 namespace {
 
@@ -461,6 +465,54 @@ TEST_F(AdifRecordReaderTest, TextRecordsAreReadLikeTheirBytes)
     const QString record = QStringLiteral("<CALL:5>K1ABC <NAME:6>Jürgen <QSO_DATE:8>20240105 <EOR>");
     EXPECT_TRUE(AdifRecordReader(&host).importAdifRecord(record, &qso, false, pass));
     EXPECT_EQ(qso.first_name(), QStringLiteral("Jürgen"));
+}
+
+// A large import reads its records into an arena with the values the file
+// repeats shared: each record reads back exactly as one read on its own, and
+// stays whole when the arena and the pass are gone and its fields change.
+TEST_F(AdifRecordReaderTest, RecordsReadIntoAnArenaEqualRecordsReadAlone)
+{
+    const QList<QByteArray> records = {
+        withCallAndTime(fields({{"BAND", "20m"}, {"MODE", "CW"}, {"RST_SENT", "599"}, {"STATE", "CT"},
+                                {"NAME", "Ann Lee"}, {"COMMENT", "first"}})),
+        withCallAndTime(fields({{"BAND", "20M"}, {"SUBMODE", "FT8"}, {"MODE", "MFSK"}, {"STATE", "CT"},
+                                {"NAME", "Ann"}, {"STATION_CALLSIGN", "W1XYZ"}, {"QSL_RCVD", "Y"}})),
+        withCallAndTime(fields({{"BAND", " 40m "}, {"MODE", "CW"}, {"VE_PROV", "ON"}, {"NAME", "J\xc3\xbcrgen"},
+                                {"ADDRESS", "1 Main St, Acton, MA 01720"}, {"CNTY", "MA,Middlesex"}})),
+        withCallAndTime(fields({{"BAND", "20m"}, {"MODE", "CW"}, {"STATE", "CT"}, {"QTH", "Acton"}})),
+    };
+    QSOList inArena;
+    {
+        RecordArena arena;
+        AdifReadPass arenaPass;
+        arenaPass.setArena(&arena);
+        for (const QByteArray &record : records) {
+            QSOObject qso;
+            qso.initStrings();
+            ASSERT_TRUE(AdifRecordReader(&host).importAdifRecord(QByteArrayView(record), &qso, true, arenaPass));
+            inArena.append(makeQSORecord(std::move(qso), arena));
+        }
+    }
+    for (qsizetype at = 0; at < records.size(); ++at) {
+        AdifReadPass alone;
+        QSOObject expected;
+        expected.initStrings();
+        ASSERT_TRUE(AdifRecordReader(&host).importAdifRecord(QByteArrayView(records[at]), &expected, true, alone));
+        for (int field = 0; field < QSOObject::textFieldCount; ++field) {
+            const auto textField = QSOObject::TextField(field);
+            const QString text = inArena[at]->text(textField);
+            EXPECT_EQ(text, expected.text(textField)) << "record " << at << " field " << field;
+            EXPECT_EQ(text.isNull(), expected.text(textField).isNull()) << "record " << at << " field " << field;
+        }
+    }
+    EXPECT_EQ(inArena[0]->ext_val_3(), QStringLiteral("CT"));
+    EXPECT_EQ(inArena[1]->band_tx(), inArena[0]->band_tx());
+
+    inArena[0]->setState(QStringLiteral("MA"));
+    inArena[1]->setBand_tx(QStringLiteral("40M"));
+    EXPECT_EQ(inArena[0]->ext_val_3(), QStringLiteral("CT"));
+    EXPECT_EQ(inArena[3]->band_tx(), QStringLiteral("20M"));
+    std::thread([gone = std::move(inArena)]() mutable { gone.clear(); }).join();
 }
 
 } // namespace
