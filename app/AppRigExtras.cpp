@@ -15,6 +15,21 @@
 #include <QMenu>
 #include <QVBoxLayout>
 
+namespace {
+
+ScanListDataSource::StartTimer &scanTimerForTests()
+{
+    static ScanListDataSource::StartTimer startTimer;
+    return startTimer;
+}
+
+} // namespace
+
+void AppRigExtras::setScanTimerForTests(ScanListDataSource::StartTimer startTimer)
+{
+    scanTimerForTests() = std::move(startTimer);
+}
+
 AppRigExtras::AppRigExtras(AppController &app) : m_app(app)
 {
     const auto tune = [&app](double megahertz, const QString &mode) {
@@ -30,6 +45,7 @@ AppRigExtras::AppRigExtras(AppController &app) : m_app(app)
     scanList.logPath = memories.logPath;
     scanList.queueFrequencyAndModeString = tune;
     scanList.beep = memories.beep;
+    scanList.startTimer = scanTimerForTests();
     m_controller = std::make_unique<RigExtrasController>(std::move(memories), std::move(scanList));
     ControllerSet &k = app.controllers();
     if (!k.rigExtras)

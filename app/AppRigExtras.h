@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rig/extras/ScanListDataSource.h"
+
 #include <QPointer>
 #include <memory>
 
@@ -23,6 +25,12 @@ public:
     MemoriesPanel *memoriesPanel() const;
     ScanListWindow *scanListWindow() const { return m_scanWindow.get(); }
     QAction *scanListMenuItem() const { return m_scanListItem; }
+
+    // The scan's timer. The program never sets it; a test that scans through
+    // the whole program sets it before it makes the AppController (and clears
+    // it after), so it steps the scan itself instead of sitting out the real
+    // scan delay. Empty: the main queue's timer.
+    static void setScanTimerForTests(ScanListDataSource::StartTimer startTimer);
 
 private:
     void addMemoriesPage();

@@ -4,6 +4,7 @@
 
 #include "app/AppController.h"
 #include "app/AppRig.h"
+#include "app/AppRigExtras.h"
 #include "app/ControllerSet.h"
 #include "app/MainTabs.h"
 #include "app/MainWindow.h"
@@ -44,6 +45,32 @@ int rowOf(const MemoriesDataSource &memories, double megahertz)
     return -1;
 }
 
+// The scan's timer, stepped by the test: the scan goes on at each tick, not
+// after the real scan delay.
+class HandScanTimer
+{
+public:
+    HandScanTimer()
+    {
+        AppRigExtras::setScanTimerForTests([this](std::uint64_t intervalNs, std::uint64_t, std::function<void()> tick) {
+            m_intervalNs = intervalNs;
+            m_tick = std::move(tick);
+            return std::function<void()>([this] { m_tick = nullptr; });
+        });
+    }
+    ~HandScanTimer() { AppRigExtras::setScanTimerForTests({}); }
+    HandScanTimer(const HandScanTimer &) = delete;
+    HandScanTimer &operator=(const HandScanTimer &) = delete;
+
+    bool running() const { return bool(m_tick); }
+    std::uint64_t intervalNs() const { return m_intervalNs; }
+    void tick() { m_tick(); }
+
+private:
+    std::function<void()> m_tick;
+    std::uint64_t m_intervalNs = 0;
+};
+
 ScanListWindow *scanListWindow()
 {
     for (QWidget *widget : QApplication::topLevelWidgets()) {
@@ -58,6 +85,7 @@ ScanListWindow *scanListWindow()
 TEST(AppRigExtras, TheMemoriesPageTunesTheRadioAndTheScanListScansIt)
 {
     RigWithoutPauses withoutPauses;
+    HandScanTimer scanTimer;
     PtyPair pty;
     ASSERT_TRUE(pty.isReady());
     FakeRadio radio(pty, AppTs590Rig::fakeArguments());
@@ -119,13 +147,24 @@ TEST(AppRigExtras, TheMemoriesPageTunesTheRadioAndTheScanListScansIt)
     emit window->scanDelayTextField()->editingFinished();
     EXPECT_EQ(window->scanDelayTextField()->text(), QStringLiteral("0.5"));
     window->button(QStringLiteral("Scan"))->click();
-    // First, second, and the first again after the wrap.
-    EXPECT_TRUE(TestWait::until([&] {
-        const QStringList log = radio.log();
-        return log.count(QStringLiteral("FA00010136000;")) >= 2 && log.count(QStringLiteral("FA00018100000;")) >= 1;
-    })) << radio.log().join(QLatin1Char(' ')).toStdString();
+    ASSERT_TRUE(scanTimer.running());
+    EXPECT_EQ(scanTimer.intervalNs(), 500'000'000u);
+    // First, second, and the first again after the wrap: each step reaches
+    // the radio before the next, as the scan delay lets it.
+    const auto tunedTimes = [&](const char *command) { return radio.log().count(QString::fromLatin1(command)); };
+    struct Step
+    {
+        const char *command;
+        qsizetype times;
+    };
+    for (const Step step : {Step{"FA00010136000;", 1}, Step{"FA00018100000;", 1}, Step{"FA00010136000;", 2}}) {
+        scanTimer.tick();
+        EXPECT_TRUE(TestWait::until([&] { return tunedTimes(step.command) >= step.times; }))
+            << step.command << ": " << radio.log().join(QLatin1Char(' ')).toStdString();
+    }
     window->button(QStringLiteral("Scan"))->click();
     EXPECT_FALSE(scanList.scanning());
+    EXPECT_FALSE(scanTimer.running());
     rig.shutDown();
     rig.queues().openCloseRadio->drain();
 }

@@ -201,7 +201,10 @@ TEST_F(RouterRig, ARadioBehindTheRouterIsPolledAndKeyedThroughItsChannels)
 
     rig->sendCWMacro(QStringLiteral("CQ [SK]"));
     EXPECT_TRUE(TestWait::until([&] { return status.contains(QStringLiteral("CQ SK")); })) << status.toStdString();
-    EXPECT_TRUE(fake->log().contains(QStringLiteral("winkey 4351201b534b")));
+    // The status shows the text as it is written; the router's fake logs
+    // the bytes once it has read them.
+    EXPECT_TRUE(TestWait::until([&] { return fake->log().contains(QStringLiteral("winkey 4351201b534b")); }))
+        << fake->log().join(QLatin1Char(' ')).toStdString();
     EXPECT_TRUE(TestWait::until([&] { return !rig->pollingDisabled(); })) << "the idle status ends the batch";
 }
 
