@@ -36,7 +36,10 @@ set(VELLUMAR_PCH_HEADERS
   <vector>)
 
 option(VELLUMAR_UNITY_BUILD "Compile each target's sources in a few larger batches" ON)
-set(VELLUMAR_UNITY_GROUPS 4 CACHE STRING
+# Two batches: the CI machine has two cores, so more batches per target buy
+# no parallelism, and each batch compiles the headers and templates its files
+# share once more.
+set(VELLUMAR_UNITY_GROUPS 2 CACHE STRING
   "Unity batches per library or test program (a file's batch follows from its name)")
 
 # The targets that own the shared precompiled headers. Their compile flags

@@ -4,8 +4,8 @@
 
 namespace {
 
-const QString longitudeKey = QStringLiteral("longitude");
-const QString latitudeKey = QStringLiteral("latitude");
+const QString segmentLongitudeKey = QStringLiteral("longitude");
+const QString segmentLatitudeKey = QStringLiteral("latitude");
 
 std::optional<double> decodeDouble(const QCborMap &map, const QString &key)
 {
@@ -22,8 +22,8 @@ std::optional<double> decodeDouble(const QCborMap &map, const QString &key)
 QCborMap greatCircleSegment::encode() const
 {
     QCborMap map = KeyedArchive::newObject(QString::fromLatin1(archiveClassName));
-    map.insert(longitudeKey, longitude);
-    map.insert(latitudeKey, latitude);
+    map.insert(segmentLongitudeKey, longitude);
+    map.insert(segmentLatitudeKey, latitude);
     return map;
 }
 
@@ -32,8 +32,8 @@ std::optional<greatCircleSegment> greatCircleSegment::decode(const QCborValue &v
     if (!value.isMap() || KeyedArchive::className(value) != QLatin1String(archiveClassName))
         return std::nullopt;
     const QCborMap map = value.toMap();
-    const std::optional<double> decodedLongitude = decodeDouble(map, longitudeKey);
-    const std::optional<double> decodedLatitude = decodeDouble(map, latitudeKey);
+    const std::optional<double> decodedLongitude = decodeDouble(map, segmentLongitudeKey);
+    const std::optional<double> decodedLatitude = decodeDouble(map, segmentLatitudeKey);
     if (!decodedLongitude || !decodedLatitude)
         return std::nullopt;
     greatCircleSegment segment;

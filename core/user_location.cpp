@@ -29,8 +29,8 @@ const std::array<std::pair<const char *, TextMember>, 12> &textFields()
     return fields;
 }
 
-const QString latitudeKey = QStringLiteral("latitude");
-const QString longitudeKey = QStringLiteral("longitude");
+const QString profileLatitudeKey = QStringLiteral("latitude");
+const QString profileLongitudeKey = QStringLiteral("longitude");
 
 bool readDouble(const QCborMap &archive, const QString &key, double *number)
 {
@@ -50,8 +50,8 @@ QCborMap user_location::encodeWithCoder() const
     QCborMap archive = KeyedArchive::newObject(QString::fromLatin1(archiveClassName));
     for (const auto &[key, member] : textFields())
         archive.insert(QLatin1String(key), this->*member);
-    archive.insert(latitudeKey, latitude);
-    archive.insert(longitudeKey, longitude);
+    archive.insert(profileLatitudeKey, latitude);
+    archive.insert(profileLongitudeKey, longitude);
     return archive;
 }
 
@@ -69,7 +69,8 @@ std::optional<user_location> user_location::initWithCoder(const QCborValue &arch
             return std::nullopt;
         profile.*member = value.toString();
     }
-    if (!readDouble(archive, latitudeKey, &profile.latitude) || !readDouble(archive, longitudeKey, &profile.longitude))
+    if (!readDouble(archive, profileLatitudeKey, &profile.latitude)
+        || !readDouble(archive, profileLongitudeKey, &profile.longitude))
         return std::nullopt;
     return profile;
 }

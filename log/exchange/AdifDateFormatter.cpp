@@ -1,10 +1,11 @@
 #include "log/exchange/AdifDateFormatter.h"
 
+#include "log/exchange/AdifDayLength.h"
+
 #include <QDate>
 
 namespace {
 
-constexpr qint64 millisecondsPerDay = 86400000;
 constexpr qint64 julianDayOfUnixEpoch = 2440588;
 
 // Writes value with at least `width` digits, zero-padded.

@@ -1,6 +1,7 @@
 #include "log/exchange/AdifRecordReader.h"
 
 #include "core/GridSquare.h"
+#include "log/exchange/AdifDayLength.h"
 #include "log/exchange/AdifReadPass.h"
 #include "log/exchange/AdifRecordMapper.h"
 #include "log/exchange/RecordCompletionHost.h"
@@ -16,7 +17,6 @@ namespace {
 
 using Field = QSOObject::TextField;
 
-constexpr qint64 millisecondsPerDay = 86400000;
 const QByteArrayView noonTime = "1200";
 
 bool isDigit(char c)

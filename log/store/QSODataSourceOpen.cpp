@@ -2,6 +2,7 @@
 
 #include "core/ThreadChecks.h"
 #include "core/UserAlert.h"
+#include "log/store/ElapsedMilliseconds.h"
 #include "log/store/LogOpenJob.h"
 #include "log/store/LogStatusRules.h"
 #include "log/store/LogStoreHost.h"
@@ -19,11 +20,6 @@ const QString defaultLogFileName = QStringLiteral("/Vellumar.sql");
 void alertUser(const QString &message, const QString &text)
 {
     UserAlertPresenter::presentWarning(message, text);
-}
-
-double elapsedMSecs(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
 }
 
 } // namespace
@@ -255,7 +251,7 @@ void QSODataSource::closeDB()
             debugLog(QStringLiteral("closeDB: %1 [%2] bytes recovered by vacuum, [%3] ms elapsed.")
                          .arg(path)
                          .arg(recovered)
-                         .arg(elapsedMSecs(started), 0, 'f', 4));
+                         .arg(elapsedMilliseconds(started), 0, 'f', 4));
         }
     }
     database->finalizeStatements();

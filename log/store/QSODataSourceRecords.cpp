@@ -2,6 +2,7 @@
 
 #include "core/GreatCircle.h"
 #include "core/GridSquare.h"
+#include "log/store/ElapsedMilliseconds.h"
 #include "log/store/LogStoreHost.h"
 #include "log/store/QSODatabase.h"
 #include "log/store/QSORowMapping.h"
@@ -20,11 +21,6 @@ constexpr qint64 kContactsPerRepublishStep = 100000;
 QString coordinate(double value)
 {
     return QString::number(value, 'g', 6);
-}
-
-double elapsedMSecs(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
 }
 
 // Some columns of every record of the batch, a progress step at a time (all
@@ -277,7 +273,7 @@ int QSODataSource::writeQSOs(QSOList &qsos, const QString &caller, const LogBusy
     const int saved = written ? int(batch.size()) : 0;
     if (ownToken)
         m_busy.release(token);
-    const QString elapsed = QString::number(elapsedMSecs(started), 'f', 2);
+    const QString elapsed = QString::number(elapsedMilliseconds(started), 'f', 2);
     debugLog(saved == 1 ? QStringLiteral("writeQSOsToDisk:%1: saved  %2 QSO, elapsed:%3 ms").arg(caller).arg(saved).arg(elapsed)
                         : QStringLiteral("writeQSOsToDisk:%1: saved  %2 QSOs, elapsed:%3 ms").arg(caller).arg(saved).arg(elapsed));
     if (written)

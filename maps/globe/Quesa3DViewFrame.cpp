@@ -4,6 +4,7 @@
 #include "maps/globe/Quesa3DView.h"
 
 #include "maps/MapViewHost.h"
+#include "maps/globe/GlobeAngles.h"
 #include "maps/globe/GlobeSettings.h"
 #include "maps/globe/GlobeSunPosition.h"
 #include "maps/globe/SceneRenderer.h"
@@ -20,7 +21,6 @@
 namespace {
 
 constexpr double radiansPerDegree = std::numbers::pi / 180.0;
-constexpr double twoPi = 2.0 * std::numbers::pi;
 
 // The earth's facets grow with its texture; lines get finer as well.
 SceneSubdivision earthSubdivision(int textureWidth)

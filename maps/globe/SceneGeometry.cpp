@@ -1,5 +1,7 @@
 #include "maps/globe/SceneGeometry.h"
 
+#include "maps/globe/GlobeAngles.h"
+
 #include <QMatrix3x3>
 #include <algorithm>
 #include <cmath>
@@ -7,7 +9,6 @@
 
 namespace {
 
-constexpr double twoPi = 2.0 * std::numbers::pi;
 constexpr double degreesPerRadian = 180.0 / std::numbers::pi;
 constexpr int fewestSegments = 3;
 constexpr int mostSegments = 4096;

@@ -16,7 +16,6 @@
 namespace {
 
 constexpr std::uint8_t readFrequency = 0x03;
-constexpr std::uint8_t selectVfoOrBand = 0x07;
 constexpr std::uint8_t readOtherVfo = 0x25;
 constexpr std::uint8_t acknowledgementLength = 6;
 
@@ -143,7 +142,7 @@ std::uint64_t IcomCommandSet::icomGetAlternateVFO(const RigReport &report)
 
 bool IcomCommandSet::icomMainBand()
 {
-    return ask(QByteArray::fromHex("07D2"), selectVfoOrBand, 8) && mBuffer.at(6) != 0x01;
+    return ask(QByteArray::fromHex("07D2"), IcomFrames::selectVfoOrBand, 8) && mBuffer.at(6) != 0x01;
 }
 
 void IcomCommandSet::setHertz(quint64 hertz)

@@ -21,6 +21,8 @@ constexpr std::uint8_t preamble = 0xFE;
 constexpr std::uint8_t controller = 0xE0;
 constexpr std::uint8_t endOfMessage = 0xFD;
 constexpr std::uint8_t acknowledged = 0xFB;
+// 07 selects a VFO, or with D2 / C2 after it asks for the main / sub band.
+constexpr std::uint8_t selectVfoOrBand = 0x07;
 // Entries 0 ... 55 of the per-mode filter numbers are native modes.
 constexpr int filterSlots = 64;
 constexpr int modeSlots = 56;

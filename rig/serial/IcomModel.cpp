@@ -4,7 +4,7 @@
 
 namespace {
 
-using Vfo = IcomModel::VfoForm;
+using IcomVfo = IcomModel::VfoForm;
 using Setting = IcomModel::Setting;
 
 // One row of the family's table, as the radios' CI-V manuals give it.
@@ -15,7 +15,7 @@ struct Row
     int frequencyBytes;
     int frequencyReply;
     int modeReply;
-    Vfo vfo;
+    IcomVfo vfo;
     bool split;
     std::uint8_t dataSub;
     int dataBytes;
@@ -28,9 +28,9 @@ struct Row
     std::optional<Setting> date;
 };
 
-constexpr Vfo Z = Vfo::ZeroOne;
-constexpr Vfo M = Vfo::MainSub;
-constexpr Vfo B = Vfo::B0Only;
+constexpr IcomVfo Z = IcomVfo::ZeroOne;
+constexpr IcomVfo M = IcomVfo::MainSub;
+constexpr IcomVfo B = IcomVfo::B0Only;
 constexpr std::optional<Setting> none = std::nullopt;
 constexpr std::optional<Setting> at(std::uint8_t upper, std::uint8_t lower) { return Setting{upper, lower}; }
 

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr std::uint8_t selectVfoOrBand = 0x07;
 constexpr std::uint8_t splitCommand = 0x0F;
 constexpr std::uint8_t modeCommand = 0x04;
 constexpr std::uint8_t extendedCommand = 0x1A;
@@ -21,7 +20,7 @@ constexpr std::uint8_t meterCommand = 0x15;
 constexpr std::uint8_t transmitCommand = 0x1C;
 constexpr std::uint8_t on = 0x01;
 // The modes whose data switch the radio reports separately.
-constexpr int lsbData = 8, usbData = 13;
+constexpr int lsbDataMode = 8, usbDataMode = 13;
 
 } // namespace
 
@@ -33,7 +32,7 @@ bool IcomCommandSet::getRadioReport(RigReport &report)
     const IcomModel radio = model();
     const RadioCapabilities can = capabilities();
     RigReport fresh = report;
-    if (radio.asksMainBand() && ask(QByteArray::fromHex("07D2"), selectVfoOrBand, 8))
+    if (radio.asksMainBand() && ask(QByteArray::fromHex("07D2"), IcomFrames::selectVfoOrBand, 8))
         fresh.VFONumber = mBuffer.at(6) == on ? '1' : '0';
     const std::uint64_t hertz = icomGetFrequency();
     if (hertz == 0) {
@@ -52,10 +51,10 @@ bool IcomCommandSet::getRadioReport(RigReport &report)
         return false;
     }
     fresh.reportAvailable = true;
-    if (radioHasMode(lsbData) || radioHasMode(usbData))
+    if (radioHasMode(lsbDataMode) || radioHasMode(usbDataMode))
         readDataMode(fresh, radio);
     if (radio.hasSecondReceiver() && can.mSecondReceiverSupported
-        && ask(QByteArray::fromHex("07C2"), selectVfoOrBand, 8))
+        && ask(QByteArray::fromHex("07C2"), IcomFrames::selectVfoOrBand, 8))
         fresh.secondReceiver = mBuffer.at(6) == on ? '1' : '0';
     if (can.mSMeterSupported)
         readSMeter(fresh, radio);
@@ -104,9 +103,9 @@ void IcomCommandSet::readDataMode(RigReport &report, const IcomModel &radio)
     if (!ask(query, extendedCommand, radio.dataReply) || mBuffer.at(6) != on)
         return;
     if (report.currentMode == 7)
-        report.currentMode = lsbData;
+        report.currentMode = lsbDataMode;
     else if (report.currentMode == 12)
-        report.currentMode = usbData;
+        report.currentMode = usbDataMode;
     if (radio.dataReply == 9)
         storeFilter(report.currentMode, mBuffer.at(7));
 }

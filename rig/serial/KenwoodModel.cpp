@@ -7,7 +7,7 @@ using Vfo = KenwoodModel::VfoCommand;
 using Split = KenwoodModel::SplitCommand;
 using Filter = KenwoodModel::FilterQuery;
 
-struct Row
+struct KenwoodRow
 {
     int type;
     Mode mode;
@@ -23,7 +23,7 @@ struct Row
 constexpr double ts890Factor = 2.5714285;
 
 // The radio types of the family in model-list order.
-constexpr Row rows[] = {
+constexpr KenwoodRow kenwoodRows[] = {
     {0, Mode::Basic, Vfo::FN, Split::SP, Filter::None, "SM;", 12, "", ""},                    // TS-50
     {1, Mode::Basic, Vfo::FN, Split::SP, Filter::None, "SM;", 12, "", ""},                    // TS-60
     {2, Mode::Basic, Vfo::FN, Split::SP, Filter::None, "SM;", 12, "", ""},                    // TS-440S
@@ -56,7 +56,7 @@ KenwoodModel KenwoodModel::forType(int radioType)
 {
     KenwoodModel model;
     model.radioType = radioType;
-    for (const Row &row : rows) {
+    for (const KenwoodRow &row : kenwoodRows) {
         if (row.type != radioType)
             continue;
         model.known = true;

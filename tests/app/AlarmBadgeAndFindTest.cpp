@@ -3,6 +3,7 @@
 #include "platform/desktop/LauncherBadge.h"
 #include "platform/desktop/UnityLauncherBadge.h"
 #include "records/DXSpotObject.h"
+#include "tests/app/RecordingBadge.h"
 
 #include <QDBusMessage>
 #include <QStringList>
@@ -10,12 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-struct RecordingBadge : LauncherBadge
-{
-    void setBadgeLabel(const QString &label) override { labels.append(label); }
-    QStringList labels;
-};
 
 std::shared_ptr<DXSpotObject> alarmSpot(bool raised, bool hidden)
 {

@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "records/DXSpotObject.h"
 #include "spots/intake/SpotStore.h"
+#include "tests/app/RecordingBadge.h"
 #include "tests/app/RecordingControllers.h"
 #include "tests/support/TestWait.h"
 
@@ -14,12 +15,6 @@
 #include <thread>
 
 namespace {
-
-struct RecordingBadge : LauncherBadge
-{
-    void setBadgeLabel(const QString &label) override { labels.append(label); }
-    QStringList labels;
-};
 
 std::shared_ptr<DXSpotObject> alarmedSpot(const QString &call)
 {

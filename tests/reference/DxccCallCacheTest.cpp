@@ -13,7 +13,7 @@
 
 namespace {
 
-const QByteArray testList = "K\tUnited States\tNA\t8\t5\t291\n"
+const QByteArray cacheDxccList = "K\tUnited States\tNA\t8\t5\t291\n"
                             "KH6\tHawaii\tOC\t61\t31\t110\n"
                             "K1ABC\tHawaii\tOC\t61\t31\t110\tE\n";
 
@@ -23,7 +23,7 @@ protected:
     DxccCallCacheTest()
         : host("dxcc-cache")
     {
-        host.writeData("dxcclist.dat", testList);
+        host.writeData("dxcclist.dat", cacheDxccList);
         controller = std::make_unique<QBDXCCController>(&host);
         load();
     }

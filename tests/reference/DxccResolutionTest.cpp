@@ -12,7 +12,7 @@
 namespace {
 
 // A small list with the lines the corrections and the examples need.
-const QByteArray testList =
+const QByteArray resolutionDxccList =
     "// test list\n"
     "\n"
     "K\tUnited States\tNA\t8\t5\t291\n"
@@ -46,7 +46,7 @@ protected:
     DxccResolutionTest()
         : host("dxcc-resolution")
     {
-        host.writeData("dxcclist.dat", testList);
+        host.writeData("dxcclist.dat", resolutionDxccList);
         controller = std::make_unique<QBDXCCController>(&host);
         controller->loadDxccs();
         ReferenceTest::drainAll(*controller);
@@ -204,7 +204,7 @@ TEST_F(DxccResolutionTest, NothingAnsweredAfterShutDown)
 TEST(DxccBeforeLoadTest, LookupsGiveEmptyResultsWithoutBlocking)
 {
     FakeReferenceHost host("dxcc-before-load");
-    host.writeData("dxcclist.dat", testList);
+    host.writeData("dxcclist.dat", resolutionDxccList);
     QBDXCCController controller(&host);
     EXPECT_FALSE(controller.getDXCCFromCombinedCall("W1AW"));
     EXPECT_EQ(controller.getDXCCName(291), "Unknown DXCC");
@@ -219,7 +219,7 @@ TEST(DxccBeforeLoadTest, LookupsGiveEmptyResultsWithoutBlocking)
 TEST(DxccLockTest, LookupGivesUpAfterTheDeadline)
 {
     FakeReferenceHost host("dxcc-lock");
-    host.writeData("dxcclist.dat", testList);
+    host.writeData("dxcclist.dat", resolutionDxccList);
     QBDXCCController controller(&host);
     controller.loadDxccs();
     ReferenceTest::drainAll(controller);

@@ -16,12 +16,6 @@ QString bearingCountry(QBDXCCController &controller, const char *call)
     return found ? found->country : QStringLiteral("(none)");
 }
 
-void loadAndWait(QBDXCCController &controller, void (QBDXCCController::*load)())
-{
-    (controller.*load)();
-    ReferenceTest::drainAll(controller);
-}
-
 } // namespace
 
 TEST(LocationListsTest, BearingFieldsAndSignConvention)
@@ -34,7 +28,7 @@ TEST(LocationListsTest, BearingFieldsAndSignConvention)
                                    "VK\t\tOC\t30\t-134.0\t-25.0\n"
                                    "JA\tJapan\tAS\t25\t-139.75\t35.5\n");
     QBDXCCController controller(&host);
-    loadAndWait(controller, &QBDXCCController::loadBearings);
+    ReferenceTest::loadAndWait(controller, &QBDXCCController::loadBearings);
 
     const auto list = controller.locationLists().bearingsArray();
     ASSERT_EQ(list->size(), 3);
@@ -73,7 +67,7 @@ TEST(LocationListsTest, PrefixScoringAndVisitingOrder)
                                    "ZZ\tLast Z\tEU\t1\t0\t0\n"
                                    "ZY\tOther Z\tEU\t1\t0\t0\n");
     QBDXCCController controller(&host);
-    loadAndWait(controller, &QBDXCCController::loadBearings);
+    ReferenceTest::loadAndWait(controller, &QBDXCCController::loadBearings);
 
     struct Case
     {
@@ -102,8 +96,8 @@ TEST(LocationListsTest, ShippedBearingsAndCountriesLoad)
     host.setShippedDataFilesPath(ReferenceTest::sourceDataFiles());
     QBDXCCController controller(&host);
     EXPECT_EQ(controller.getCountries(), nullptr);
-    loadAndWait(controller, &QBDXCCController::loadBearings);
-    loadAndWait(controller, &QBDXCCController::loadCountries);
+    ReferenceTest::loadAndWait(controller, &QBDXCCController::loadBearings);
+    ReferenceTest::loadAndWait(controller, &QBDXCCController::loadCountries);
 
     EXPECT_EQ(bearingCountry(controller, "DL1ABC"), QStringLiteral("Fed. Rep. of Germany"));
     EXPECT_FLOAT_EQ(controller.getBearing(QStringLiteral("DL1ABC"))->longitude, 10.0f);
@@ -118,7 +112,7 @@ TEST(LocationListsTest, CountriesMissingDamagedAndReloaded)
 {
     FakeReferenceHost host("countries-reload");
     QBDXCCController controller(&host);
-    loadAndWait(controller, &QBDXCCController::loadCountries);
+    ReferenceTest::loadAndWait(controller, &QBDXCCController::loadCountries);
     EXPECT_EQ(controller.getCountries(), nullptr);
     EXPECT_FALSE(controller.countriesLoaded());
 
@@ -126,21 +120,21 @@ TEST(LocationListsTest, CountriesMissingDamagedAndReloaded)
     host.writeData("countries.dat", "1A\t41.9\t12.4\tMalt\xff\n");
     {
         LogCapture log;
-        loadAndWait(controller, &QBDXCCController::loadCountries);
+        ReferenceTest::loadAndWait(controller, &QBDXCCController::loadCountries);
         EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("loadCountries:Error:[")));
     }
     ASSERT_NE(controller.getCountries(), nullptr);
     EXPECT_TRUE(controller.getCountries()->isEmpty());
 
     host.writeData("countries.dat", "1A\t41.9\t12.4\tMalta\n3A\t43.7\t7.4\tMonaco\n");
-    loadAndWait(controller, &QBDXCCController::loadCountries);
+    ReferenceTest::loadAndWait(controller, &QBDXCCController::loadCountries);
     ASSERT_EQ(controller.getCountries()->size(), 2);
 
     // A damaged update keeps the labels the map has.
     for (const QByteArray &damaged : {QByteArray(), QByteArray("only\tthree\tfields\n"), QByteArray("\xfe\xff")}) {
         host.writeData("countries.dat", damaged);
         LogCapture log;
-        loadAndWait(controller, &QBDXCCController::loadCountries);
+        ReferenceTest::loadAndWait(controller, &QBDXCCController::loadCountries);
         EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("loadCountries:Error:[")));
         ASSERT_NE(controller.getCountries(), nullptr);
         EXPECT_EQ(controller.getCountries()->size(), 2);
@@ -157,7 +151,7 @@ TEST(LocationListsTest, CityLookups)
                                  "Springfield\tMA\tUnited States\t42.1\t-72.59\n"
                                  "London\t\tEngland\t51.5\n");
     QBDXCCController controller(&host);
-    loadAndWait(controller, &QBDXCCController::loadCities);
+    ReferenceTest::loadAndWait(controller, &QBDXCCController::loadCities);
 
     const CityPtr boston = controller.getCity(QStringLiteral("boston"), QStringLiteral("MA"),
                                               QStringLiteral("united states"));
@@ -186,7 +180,7 @@ TEST(LocationListsTest, ZipCodesAreExactAndLaterLinesWin)
                                "02134\t42.36\t-71.11\tAllston again\n"
                                "99999\t1\t2\n");
     QBDXCCController controller(&host);
-    loadAndWait(controller, &QBDXCCController::loadZips);
+    ReferenceTest::loadAndWait(controller, &QBDXCCController::loadZips);
 
     ASSERT_NE(controller.getZip(QStringLiteral("02134")), nullptr);
     EXPECT_FLOAT_EQ(controller.getZip(QStringLiteral("02134"))->latitude, 42.36f);
@@ -245,8 +239,8 @@ TEST(LocationListsTest, DamagedDataFolderListsGiveWayToTheShippedOnes)
     host.writeData("bearings.dat", "not\ta\tbearings\tlist\n");
     host.writeData("countries.dat", "XX\t10\t20\tOnly One\n");
     QBDXCCController controller(&host);
-    loadAndWait(controller, &QBDXCCController::loadBearings);
-    loadAndWait(controller, &QBDXCCController::loadCountries);
+    ReferenceTest::loadAndWait(controller, &QBDXCCController::loadBearings);
+    ReferenceTest::loadAndWait(controller, &QBDXCCController::loadCountries);
 
     EXPECT_NE(bearingCountry(controller, "JA1ABC"), QStringLiteral("(none)"));
     EXPECT_GT(controller.getCountries()->size(), 100);

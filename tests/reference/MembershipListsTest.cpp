@@ -22,12 +22,6 @@ QByteArray readPublishedList(const char *name)
     return file.readAll();
 }
 
-void loadAndWait(QBDXCCController &controller, void (QBDXCCController::*load)())
-{
-    (controller.*load)();
-    ReferenceTest::drainAll(controller);
-}
-
 const QDateTime loadTime(QDate(2024, 6, 15), QTime(12, 0, 0), Qt::UTC);
 
 } // namespace
@@ -47,7 +41,7 @@ TEST(MembershipListsTest, LotwOneYearWindow)
     ManualClock clock(loadTime);
     QBDXCCController controller(&host);
     EXPECT_FALSE(controller.doesLotw(QStringLiteral("DL1ABC")));
-    loadAndWait(controller, &QBDXCCController::loadLotw);
+    ReferenceTest::loadAndWait(controller, &QBDXCCController::loadLotw);
 
     struct Case
     {
@@ -97,7 +91,7 @@ TEST(MembershipListsTest, LotwFromThePublishedUserList)
     host.writeData("lotw-user-activity.csv", activity);
     ManualClock clock(loadTime);
     QBDXCCController controller(&host);
-    loadAndWait(controller, &QBDXCCController::loadLotw);
+    ReferenceTest::loadAndWait(controller, &QBDXCCController::loadLotw);
 
     EXPECT_FALSE(controller.doesLotw(QStringLiteral("1A0C")));  // first, "2020"
     EXPECT_TRUE(controller.doesLotw(QStringLiteral("1A0KM")));  // second, "2024"
@@ -112,24 +106,24 @@ TEST(MembershipListsTest, LotwDamagedReloadKeepsTheUsers)
     QBDXCCController controller(&host);
     {
         LogCapture log;
-        loadAndWait(controller, &QBDXCCController::loadLotw);
+        ReferenceTest::loadAndWait(controller, &QBDXCCController::loadLotw);
         EXPECT_TRUE(log.contains(QStringLiteral("loadLotw:lotw-user-activity file not found")));
     }
     host.writeData("lotw-user-activity.csv", "K1ABC,2024-01-01,00:00:00\n");
-    loadAndWait(controller, &QBDXCCController::loadLotw);
+    ReferenceTest::loadAndWait(controller, &QBDXCCController::loadLotw);
     ASSERT_TRUE(controller.doesLotw(QStringLiteral("K1ABC")));
 
     const QByteArray damages[] = {QByteArray(), QByteArray("<html>busy</html>\n"), QByteArray("K1XYZ,2024-01-\xff")};
     for (const QByteArray &damage : damages) {
         host.writeData("lotw-user-activity.csv", damage);
         LogCapture log;
-        loadAndWait(controller, &QBDXCCController::loadLotw);
+        ReferenceTest::loadAndWait(controller, &QBDXCCController::loadLotw);
         EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("loadLotw:"))) << damage.toStdString();
         EXPECT_TRUE(controller.doesLotw(QStringLiteral("K1ABC"))) << damage.toStdString();
     }
     // A list whose stations all went quiet is a list, and empties the set.
     host.writeData("lotw-user-activity.csv", "K1ABC,2020-01-01,00:00:00\n");
-    loadAndWait(controller, &QBDXCCController::loadLotw);
+    ReferenceTest::loadAndWait(controller, &QBDXCCController::loadLotw);
     EXPECT_FALSE(controller.doesLotw(QStringLiteral("K1ABC")));
 }
 
@@ -147,7 +141,7 @@ TEST(MembershipListsTest, EqslAgPublishedListWithEachLineEnd)
         FakeReferenceHost host("eqsl-published");
         host.writeData("AGMemberList.dat", list);
         QBDXCCController controller(&host);
-        loadAndWait(controller, &QBDXCCController::loadeQSL_AG);
+        ReferenceTest::loadAndWait(controller, &QBDXCCController::loadeQSL_AG);
         EXPECT_GT(controller.membershipLists().eqslAGSet()->size(), 100000);
         EXPECT_TRUE(controller.isEqslAg(QStringLiteral("108FB010")));
         EXPECT_TRUE(controller.isEqslAg(QStringLiteral("12at096")));
@@ -162,7 +156,7 @@ TEST(MembershipListsTest, EqslAgFirstLineIsNeverAMember)
     FakeReferenceHost host("eqsl-header");
     host.writeData("AGMemberList.dat", "K1HEAD\rk1abc\rW1ABC\r// comment\r\rDL1ABC\r");
     QBDXCCController controller(&host);
-    loadAndWait(controller, &QBDXCCController::loadeQSL_AG);
+    ReferenceTest::loadAndWait(controller, &QBDXCCController::loadeQSL_AG);
     EXPECT_FALSE(controller.isEqslAg(QStringLiteral("K1HEAD")));
     EXPECT_TRUE(controller.isEqslAg(QStringLiteral("K1ABC")));
     EXPECT_TRUE(controller.isEqslAg(QStringLiteral("DL1ABC")));
@@ -172,7 +166,7 @@ TEST(MembershipListsTest, EqslAgFirstLineIsNeverAMember)
     for (const QByteArray &damage : {QByteArray(), QByteArray("Header only\n")}) {
         host.writeData("AGMemberList.dat", damage);
         LogCapture log;
-        loadAndWait(controller, &QBDXCCController::loadeQSL_AG);
+        ReferenceTest::loadAndWait(controller, &QBDXCCController::loadeQSL_AG);
         EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("loadeQSL_AG:")));
         EXPECT_TRUE(controller.isEqslAg(QStringLiteral("K1ABC")));
     }
@@ -189,7 +183,7 @@ TEST(MembershipListsTest, SkccRecordsAndLookups)
                                "5|K2ABC|Bob|NY|291|KA2OLD|20120101|extra\n");
     QBDXCCController controller(&host);
     EXPECT_EQ(controller.getSkcc(QStringLiteral("W1AW")), nullptr);
-    loadAndWait(controller, &QBDXCCController::loadSkccs);
+    ReferenceTest::loadAndWait(controller, &QBDXCCController::loadSkccs);
 
     const SkccPtr hiram = controller.getSkcc(QStringLiteral("W1AW"));
     ASSERT_NE(hiram, nullptr);
@@ -215,7 +209,7 @@ TEST(MembershipListsTest, SkccRecordsAndLookups)
 
     host.writeData("skcc.dat", "skccnr|call|name|spc\n");
     LogCapture log;
-    loadAndWait(controller, &QBDXCCController::loadSkccs);
+    ReferenceTest::loadAndWait(controller, &QBDXCCController::loadSkccs);
     EXPECT_TRUE(log.contains(QStringLiteral("QBDXCCController:loadSkccs:no members")));
     EXPECT_EQ(controller.getSkcc(QStringLiteral("W1AW")), hiram);
 }
@@ -225,7 +219,7 @@ TEST(MembershipListsTest, SkccShippedCopyIsTheFallback)
     FakeReferenceHost host("skcc-shipped");
     host.writeShipped("skcc.dat", "1|W1AW|Hiram|CT|291\n");
     QBDXCCController controller(&host);
-    loadAndWait(controller, &QBDXCCController::loadSkccs);
+    ReferenceTest::loadAndWait(controller, &QBDXCCController::loadSkccs);
     EXPECT_NE(controller.getSkcc(QStringLiteral("W1AW")), nullptr);
 }
 
@@ -240,7 +234,7 @@ TEST(MembershipListsTest, CwopsMembers)
                                 "DL1ABC,2345,Hans\n");
     QBDXCCController controller(&host);
     EXPECT_EQ(controller.getCWop(QStringLiteral("W1AW")), MembershipLists::notFound);
-    loadAndWait(controller, &QBDXCCController::loadCWops);
+    ReferenceTest::loadAndWait(controller, &QBDXCCController::loadCWops);
 
     EXPECT_EQ(controller.getCWop(QStringLiteral("K1HEAD")), MembershipLists::notFound);
     EXPECT_EQ(controller.getCWop(QStringLiteral("w1aw")), 1u);
@@ -253,7 +247,7 @@ TEST(MembershipListsTest, CwopsMembers)
 
     LogCapture log;
     host.writeData("CWops.dat", "");
-    loadAndWait(controller, &QBDXCCController::loadCWops);
+    ReferenceTest::loadAndWait(controller, &QBDXCCController::loadCWops);
     EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("loadCWops:file error:[")));
     EXPECT_EQ(controller.getCWop(QStringLiteral("DL1ABC")), 2345u);
 }

@@ -110,12 +110,6 @@ public:
     Snapshot contacts;
 };
 
-void loadAndWait(QBDXCCController &controller, void (QBDXCCController::*load)())
-{
-    (controller.*load)();
-    ReferenceTest::drainAll(controller);
-}
-
 } // namespace
 
 TEST(ParksAndSummitsTest, ParksLoadWithTheirColumnRules)
@@ -125,7 +119,7 @@ TEST(ParksAndSummitsTest, ParksLoadWithTheirColumnRules)
     QBDXCCController controller(&host);
     EXPECT_EQ(controller.getPark(QStringLiteral("K-0001")), nullptr);
     LogCapture log;
-    loadAndWait(controller, &QBDXCCController::loadParks);
+    ReferenceTest::loadAndWait(controller, &QBDXCCController::loadParks);
     EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("loadParks:110 parks loaded, elapsed:")))
         << log.lines().join(u'\n').toStdString();
 
@@ -166,7 +160,7 @@ TEST(ParksAndSummitsTest, ParkReferencesWithTrailingMatter)
     FakeReferenceHost host("parks-references");
     host.writeData("parkslist.csv.gz", ReferenceTest::gzip(parksList()));
     QBDXCCController controller(&host);
-    loadAndWait(controller, &QBDXCCController::loadParks);
+    ReferenceTest::loadAndWait(controller, &QBDXCCController::loadParks);
 
     struct Case
     {
@@ -224,11 +218,11 @@ TEST(ParksAndSummitsTest, RefusedParksFilesKeepTheParks)
     QBDXCCController controller(&host);
     {
         LogCapture log;
-        loadAndWait(controller, &QBDXCCController::loadParks);
+        ReferenceTest::loadAndWait(controller, &QBDXCCController::loadParks);
         EXPECT_TRUE(log.contains(QStringLiteral("loadParks:parksslist.csv.gz not on disk")));
     }
     host.writeData("parkslist.csv.gz", ReferenceTest::gzip(parksList()));
-    loadAndWait(controller, &QBDXCCController::loadParks);
+    ReferenceTest::loadAndWait(controller, &QBDXCCController::loadParks);
     ASSERT_NE(controller.getPark(QStringLiteral("K-0001")), nullptr);
 
     const QByteArray whole = ReferenceTest::gzip(parksList());
@@ -255,13 +249,13 @@ TEST(ParksAndSummitsTest, RefusedParksFilesKeepTheParks)
     for (const Case &c : cases) {
         host.writeData("parkslist.csv.gz", c.file);
         LogCapture log;
-        loadAndWait(controller, &QBDXCCController::loadParks);
+        ReferenceTest::loadAndWait(controller, &QBDXCCController::loadParks);
         EXPECT_TRUE(log.contains(c.logLine)) << c.name << "\n" << log.lines().join(u'\n').toStdString();
         EXPECT_EQ(controller.getParkName(QStringLiteral("K-0001")), QStringLiteral("Acadia National Park")) << c.name;
     }
     // One hundred lines are a list.
     host.writeData("parkslist.csv.gz", ReferenceTest::gzip(parksHeader + fillerParks(99)));
-    loadAndWait(controller, &QBDXCCController::loadParks);
+    ReferenceTest::loadAndWait(controller, &QBDXCCController::loadParks);
     EXPECT_EQ(controller.getPark(QStringLiteral("K-0001")), nullptr);
     EXPECT_NE(controller.getPark(QStringLiteral("K-1098")), nullptr);
 }
@@ -276,7 +270,7 @@ TEST(ParksAndSummitsTest, DamagedParkLinesAreSkippedWithALogLine)
     host.writeData("parkslist.csv.gz", ReferenceTest::gzip(list));
     QBDXCCController controller(&host);
     LogCapture log;
-    loadAndWait(controller, &QBDXCCController::loadParks);
+    ReferenceTest::loadAndWait(controller, &QBDXCCController::loadParks);
 
     EXPECT_TRUE(log.contains(QStringLiteral("loadParks:skipped 1 lines with unbalanced quotes")));
     EXPECT_TRUE(log.contains(QStringLiteral("loadParks:skipped 1 lines longer than 4096 characters")));
@@ -342,7 +336,7 @@ TEST(ParksAndSummitsTest, SummitCountsFromTheLog)
     log.add("ZZ/ZZ-999", "Y");       // not in the list
     log.add("", "Y");
     controller.setLogSnapshotSource(&log);
-    loadAndWait(controller, &QBDXCCController::loadSummits);
+    ReferenceTest::loadAndWait(controller, &QBDXCCController::loadSummits);
 
     const SummitPtr washington = controller.getSummit(QStringLiteral("W1/HA-001"));
     EXPECT_EQ(washington->worked(), 2);
@@ -377,7 +371,7 @@ TEST(ParksAndSummitsTest, RecountStopsOnABusyOrClosedLog)
     QBDXCCController controller(&host);
     {
         LogCapture lines;
-        loadAndWait(controller, &QBDXCCController::loadSummits);
+        ReferenceTest::loadAndWait(controller, &QBDXCCController::loadSummits);
         EXPECT_TRUE(lines.contains(QStringLiteral("QBDXCCController:fillInSotaStats:db Not Open")));
     }
     FakeLog log;
@@ -431,7 +425,7 @@ TEST(ParksAndSummitsTest, StatusAnswersFromThePreviousCountsWhileARecountWalksTh
     QBDXCCController controller(&host);
     log.add("W1/HA-001", "Y");
     controller.setLogSnapshotSource(&log);
-    loadAndWait(controller, &QBDXCCController::loadSummits);
+    ReferenceTest::loadAndWait(controller, &QBDXCCController::loadSummits);
     ASSERT_EQ(controller.fastSotaStatus(QStringLiteral("W1/HA-001")), 2);
 
     log.add("W7W/KG-001", "N");
@@ -475,7 +469,7 @@ TEST(ParksAndSummitsTest, RefusedSummitsFilesKeepTheSummitsAndStillRecount)
     QBDXCCController controller(&host);
     FakeLog log;
     controller.setLogSnapshotSource(&log);
-    loadAndWait(controller, &QBDXCCController::loadSummits);
+    ReferenceTest::loadAndWait(controller, &QBDXCCController::loadSummits);
     ASSERT_EQ(controller.fastSotaStatus(QStringLiteral("W1/HA-001")), 0);
     log.add("W1/HA-001", "Y");
 
@@ -496,7 +490,7 @@ TEST(ParksAndSummitsTest, RefusedSummitsFilesKeepTheSummitsAndStillRecount)
     for (const Case &c : cases) {
         host.writeData("summitslist.csv.gz", c.file);
         LogCapture lines;
-        loadAndWait(controller, &QBDXCCController::loadSummits);
+        ReferenceTest::loadAndWait(controller, &QBDXCCController::loadSummits);
         EXPECT_TRUE(lines.contains(c.logLine)) << c.name << "\n" << lines.lines().join(u'\n').toStdString();
         EXPECT_TRUE(controller.sotaAwardsIdle()) << c.name;
         EXPECT_NE(controller.getSummit(QStringLiteral("W7W/KG-001")), nullptr) << c.name;
@@ -507,13 +501,13 @@ TEST(ParksAndSummitsTest, RefusedSummitsFilesKeepTheSummitsAndStillRecount)
     host.writeData("summitslist.csv.gz", QByteArray());
     {
         LogCapture lines;
-        loadAndWait(controller, &QBDXCCController::loadSummits);
+        ReferenceTest::loadAndWait(controller, &QBDXCCController::loadSummits);
         EXPECT_TRUE(lines.contains(QStringLiteral("loadSummits error data:length:[0] error:[empty file]")));
         EXPECT_FALSE(controller.sotaAwardsIdle());
     }
     QFile::remove(host.dataPath() + QStringLiteral("summitslist.csv.gz"));
     LogCapture lines;
-    loadAndWait(controller, &QBDXCCController::loadSummits);
+    ReferenceTest::loadAndWait(controller, &QBDXCCController::loadSummits);
     EXPECT_TRUE(lines.contains(QStringLiteral("loadSummits:summitslist.csv.gz not on disk")));
     EXPECT_FALSE(controller.sotaAwardsIdle());
     EXPECT_NE(controller.getSummit(QStringLiteral("W7W/KG-001")), nullptr);

@@ -60,6 +60,12 @@ void drainAll(QBDXCCController &controller)
         ASSERT_TRUE(controller.queue(QBDXCCController::LoaderQueue(i))->drain(TestWait::limit));
 }
 
+void loadAndWait(QBDXCCController &controller, void (QBDXCCController::*load)())
+{
+    (controller.*load)();
+    drainAll(controller);
+}
+
 QString sourceDataFiles()
 {
     return TestEnvironment::sourceDir() + QStringLiteral("/data_files");

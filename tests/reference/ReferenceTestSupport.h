@@ -52,6 +52,8 @@ void writeFile(const QString &path, const QByteArray &bytes);
 QByteArray gzip(const QByteArray &bytes);
 // Waits for every job queued on the service's queues so far.
 void drainAll(QBDXCCController &controller);
+// Starts one of the service's loads and waits for it.
+void loadAndWait(QBDXCCController &controller, void (QBDXCCController::*load)());
 // The shipped data_files folder of the source tree.
 QString sourceDataFiles();
 

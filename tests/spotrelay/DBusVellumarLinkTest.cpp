@@ -70,7 +70,7 @@ void handOver(VellumarHandOff &handOff, const QString &line)
     ASSERT_TRUE(TestWait::until([&] { return done; }));
 }
 
-const QString line = QStringLiteral("DX de W3LPL:     14025.0  K1ABC        \"up\" 2                       1200Z");
+const QString quotedSpotLine = QStringLiteral("DX de W3LPL:     14025.0  K1ABC        \"up\" 2                       1200Z");
 
 } // namespace
 
@@ -86,17 +86,17 @@ TEST(DBusVellumarLink, ANewerMainProgramHearsTheLineAnOlderOneGetsTheScript)
     }
     {
         FakeVellumar newer(QStringLiteral("6.5"));
-        handOver(handOff, line);
+        handOver(handOff, quotedSpotLine);
         ASSERT_TRUE(TestWait::until([&] { return !newer.lines.isEmpty(); }));
-        EXPECT_EQ(newer.lines.at(0), line);
+        EXPECT_EQ(newer.lines.at(0), quotedSpotLine);
         EXPECT_TRUE(newer.scripted.isEmpty());
     }
     {
         // A version below the first with the receivers: the scripting command.
         FakeVellumar older(QStringLiteral("0.0.10"));
-        handOver(handOff, line);
+        handOver(handOff, quotedSpotLine);
         ASSERT_TRUE(TestWait::until([&] { return !older.scripted.isEmpty(); }));
-        EXPECT_EQ(older.scripted.at(0), QString(line).replace(QLatin1Char('"'), QLatin1Char('.')));
+        EXPECT_EQ(older.scripted.at(0), QString(quotedSpotLine).replace(QLatin1Char('"'), QLatin1Char('.')));
         EXPECT_TRUE(older.lines.isEmpty());
     }
 }

@@ -55,7 +55,7 @@ WebSpot potaSpot()
     return spot;
 }
 
-const QString line = QStringLiteral("DX de W3LPL:     14025.0  K1ABC        \"up 2\" it's \\ here          1200Z");
+const QString escapedSpotLine = QStringLiteral("DX de W3LPL:     14025.0  K1ABC        \"up 2\" it's \\ here          1200Z");
 
 } // namespace
 
@@ -120,17 +120,17 @@ TEST(VellumarHandOff, ChoosesSignalOrScriptByTheMainProgramsVersion)
     VellumarHandOff handOff(link);
     SignalRecorder running(&handOff, &VellumarHandOff::vellumarRunning);
 
-    handOff.sendSpotLineToVellumar(line, QStringLiteral("dxc.example.net"));
+    handOff.sendSpotLineToVellumar(escapedSpotLine, QStringLiteral("dxc.example.net"));
     ASSERT_EQ(link.posted.size(), 1);
     EXPECT_EQ(link.posted.at(0).first, QStringLiteral("spotrelay_line"));
-    EXPECT_EQ(link.posted.at(0).second.value(QStringLiteral("line")).toString(), line);
+    EXPECT_EQ(link.posted.at(0).second.value(QStringLiteral("line")).toString(), escapedSpotLine);
     EXPECT_EQ(link.posted.at(0).second.value(QStringLiteral("source")).toString(), QStringLiteral("dxc.example.net"));
 
     // Older than the first version with the receivers, or no answer at all.
     for (const char *older : {"0.0.9", ""}) {
         link.version = QLatin1String(older);
         link.scripted.clear();
-        handOff.sendSpotLineToVellumar(line, QStringLiteral("dxc.example.net"));
+        handOff.sendSpotLineToVellumar(escapedSpotLine, QStringLiteral("dxc.example.net"));
         ASSERT_EQ(link.scripted.size(), 1) << older;
         EXPECT_EQ(link.scripted.at(0),
                   QStringLiteral("DX de W3LPL:     14025.0  K1ABC        .up 2. it.s . here          1200Z"));
@@ -153,14 +153,14 @@ TEST(VellumarHandOff, ShowsAScriptErrorAndDropsALineWhileTheMainProgramIsAway)
     SignalRecorder running(&handOff, &VellumarHandOff::vellumarRunning);
     LogCapture log;
 
-    handOff.sendSpotLineToVellumar(line, QStringLiteral("node"));
+    handOff.sendSpotLineToVellumar(escapedSpotLine, QStringLiteral("node"));
     ASSERT_EQ(echoes.size(), 1);
     EXPECT_EQ(echoes.at(0).at(0).toString(), QStringLiteral("AppleScript Error:Vellumar got an error"));
     EXPECT_TRUE(log.contains(QStringLiteral("AppleScript Error:Vellumar got an error")));
 
     link.running = false;
     link.scripted.clear();
-    handOff.sendSpotLineToVellumar(line, QStringLiteral("node"));
+    handOff.sendSpotLineToVellumar(escapedSpotLine, QStringLiteral("node"));
     EXPECT_TRUE(link.scripted.isEmpty());
     EXPECT_TRUE(link.posted.isEmpty());
     EXPECT_FALSE(running.last().at(0).toBool());

@@ -29,10 +29,10 @@ public:
     QList<std::pair<double, double>> requests;
 };
 
-class FakeHost : public StationGeolocationHost
+class FakeGeolocationHost : public StationGeolocationHost
 {
 public:
-    explicit FakeHost(QString folder) : m_folder(std::move(folder)) {}
+    explicit FakeGeolocationHost(QString folder) : m_folder(std::move(folder)) {}
 
     QString fullApplePlaceMarkPath(const QString &call) const override
     {
@@ -87,7 +87,7 @@ protected:
     {
         m_folder = TestEnvironment::home() + QStringLiteral("/geo-") + QUuid::createUuid().toString(QUuid::Id128);
         QDir().mkpath(m_folder);
-        m_host = std::make_unique<FakeHost>(m_folder);
+        m_host = std::make_unique<FakeGeolocationHost>(m_folder);
         m_geo = std::make_unique<StationGeolocation>(*m_host, m_coder);
     }
     void TearDown() override { QDir(m_folder).removeRecursively(); }
@@ -120,7 +120,7 @@ protected:
 
     QString m_folder;
     FakeGeoCoder m_coder;
-    std::unique_ptr<FakeHost> m_host;
+    std::unique_ptr<FakeGeolocationHost> m_host;
     std::unique_ptr<StationGeolocation> m_geo;
 };
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-class FakeHost : public StationLocationHost
+class FakeLocationHost : public StationLocationHost
 {
 public:
     void showNotification(const QString &title, const QString &text) override { notifications.append({title, text}); }
@@ -68,7 +68,7 @@ protected:
     }
     static QString stored(const QString &key) { return Preferences().stringValue(key, QStringLiteral("<none>")); }
 
-    FakeHost m_host;
+    FakeLocationHost m_host;
     std::unique_ptr<StationSettings> m_settings;
     std::unique_ptr<StationLocation> m_location;
 };

@@ -37,7 +37,7 @@ public:
     int saves = 0;
 };
 
-class FakeHost : public StationProfilesHost
+class FakeProfilesHost : public StationProfilesHost
 {
 public:
     user_location currentStationProfile() override { return current; }
@@ -103,7 +103,7 @@ protected:
 
     QString m_folder;
     QString m_path;
-    FakeHost m_host;
+    FakeProfilesHost m_host;
     TableSecrets m_secrets;
 };
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-const QDateTime kServerDate(QDate(2026, 3, 4), QTime(5, 6, 7), Qt::UTC);
+const QDateTime kReleaseDate(QDate(2026, 3, 4), QTime(5, 6, 7), Qt::UTC);
 
 // Records what the updates ask of the delegate; jobs for later are kept
 // until the test runs them.
@@ -144,7 +144,7 @@ TEST(ProgramUpdatesTest, NewerVersionOffersTheDownloadPage)
 {
     FakeUpdateServer maker;
     ASSERT_TRUE(maker.isRunning());
-    maker.publish("vlmr_fc_version.dat", "3.60\n", kServerDate);
+    maker.publish("vlmr_fc_version.dat", "3.60\n", kReleaseDate);
     FakeHost host;
     ProgramUpdates updates(host, settingsFor(maker.base()));
     LogCapture log;
@@ -201,7 +201,7 @@ TEST(ProgramUpdatesTest, EachVersionAnswerShowsItsAlertOrNotification)
         SCOPED_TRACE(c.what);
         QFile::remove(maker.folder() + QLatin1Char('/') + version);
         if (!c.published.isNull())
-            maker.publish(version, c.published, kServerDate);
+            maker.publish(version, c.published, kReleaseDate);
         for (const bool fromMenu : {false, true}) {
             FakeHost host;
             ProgramUpdates updates(host, settingsFor(c.base));
@@ -348,7 +348,7 @@ TEST(ProgramUpdatesTest, InstallerLandsInDownloadsOnlyWhenWhole)
 {
     FakeUpdateServer maker;
     ASSERT_TRUE(maker.isRunning());
-    maker.publish("Vellumar.deb", QByteArray(100000, 'p'), kServerDate);
+    maker.publish("Vellumar.deb", QByteArray(100000, 'p'), kReleaseDate);
     FakeHost host;
     host.downloads = TestEnvironment::makeTempDir("downloads");
     RecordingPanel panel;

@@ -6,6 +6,7 @@
 #include "records/QSOList.h"
 #include "records/QSOObject.h"
 #include "tests/log/exchange/FakeAdifHost.h"
+#include "tests/log/exchange/UtcTime.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -13,11 +14,6 @@
 #include <thread>
 
 namespace {
-
-QDateTime utc(int year, int month, int day, int hour, int minute, int second = 0)
-{
-    return QDateTime(QDate(year, month, day), QTime(hour, minute, second), Qt::UTC);
-}
 
 // "<TAG:n>value " for each pair, so tests need not count lengths.
 QByteArray fields(std::initializer_list<std::pair<const char *, const char *>> pairs)

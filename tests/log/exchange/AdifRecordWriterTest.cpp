@@ -4,6 +4,7 @@
 #include "log/exchange/AdifDateFormatter.h"
 #include "records/QSOObject.h"
 #include "tests/log/exchange/FakeAdifHost.h"
+#include "tests/log/exchange/UtcTime.h"
 #include "tests/support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -11,11 +12,6 @@
 #include <QBuffer>
 
 namespace {
-
-QDateTime utc(int year, int month, int day, int hour, int minute, int second = 0)
-{
-    return QDateTime(QDate(year, month, day), QTime(hour, minute, second), Qt::UTC);
-}
 
 class AdifRecordWriterTest : public ::testing::Test
 {

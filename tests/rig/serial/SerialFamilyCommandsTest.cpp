@@ -10,21 +10,10 @@
 #include "rig/serial/JrcCommandSet.h"
 #include "rig/serial/RacalCommandSet.h"
 #include "rig/serial/TenTecCommandSet.h"
+#include "tests/rig/serial/SerialFamilyBytes.h"
 
 #include <functional>
 #include <gtest/gtest.h>
-
-namespace {
-
-QByteArray raw(std::initializer_list<int> values)
-{
-    QByteArray out;
-    for (int value : values)
-        out.append(char(value));
-    return out;
-}
-
-} // namespace
 
 TEST(SerialFamilyCommands, FrequencyCommandsPerModel)
 {

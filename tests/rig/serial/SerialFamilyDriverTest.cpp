@@ -12,6 +12,7 @@
 #include "rig/serial/RacalCommandSet.h"
 #include "rig/serial/RadioIdentification.h"
 #include "rig/serial/TenTecCommandSet.h"
+#include "tests/rig/serial/SerialFamilyBytes.h"
 #include "tests/rig/serial/SerialFamilyTestPeers.h"
 #include "tests/support/LogCapture.h"
 
@@ -21,19 +22,6 @@ namespace {
 
 using Table = FakeSerialFamily::Table;
 using Maker = SerialFamilyRadio::Maker;
-
-QByteArray raw(std::initializer_list<int> values)
-{
-    QByteArray out;
-    for (int value : values)
-        out.append(char(value));
-    return out;
-}
-
-QByteArray padded(const QByteArray &start, int size, const QByteArray &end)
-{
-    return start.leftJustified(size - int(end.size()), ' ') + end;
-}
 
 // What the report holds before a poll, so a poll that takes nothing shows.
 RigReport earlierReport()

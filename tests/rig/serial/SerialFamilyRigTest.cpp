@@ -11,25 +11,13 @@
 #include "rig/serial/JrcCommandSet.h"
 #include "rig/serial/RacalCommandSet.h"
 #include "rig/serial/TenTecCommandSet.h"
+#include "tests/rig/serial/SerialFamilyBytes.h"
 #include "tests/rig/serial/SerialFamilyTestPeers.h"
 
 #include <QLineEdit>
 #include <gtest/gtest.h>
 
 namespace {
-
-QByteArray raw(std::initializer_list<int> values)
-{
-    QByteArray out;
-    for (int value : values)
-        out.append(char(value));
-    return out;
-}
-
-QByteArray padded(const QByteArray &start, int size, const QByteArray &end)
-{
-    return start.leftJustified(size - int(end.size()), ' ') + end;
-}
 
 // Every family the program registers, as app/ does.
 void addAllFamilies(SerialFamilyTestRig &rig)

@@ -15,7 +15,6 @@
 #include "tests/support/TestWait.h"
 
 #include <QFile>
-#include <QTcpServer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -33,13 +32,6 @@ std::shared_ptr<RadioInstance> fakeRecord(int port, const QString &serial = QStr
                                                   serial, QStringLiteral("Fake"));
     record->applyVersion(QStringLiteral("3.3.28.0"));
     return record;
-}
-
-quint16 closedTcpPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
 }
 
 QStringList recordedLines(const QString &path)

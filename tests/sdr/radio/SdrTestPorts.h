@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTcpServer>
 #include <QtGlobal>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -64,3 +65,12 @@ public:
 private:
     std::vector<int> m_sockets;
 };
+
+// A local TCP port that nothing listens on (the server that had it is gone),
+// so a connection to it is refused at once.
+inline quint16 closedTcpPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost, 0);
+    return server.serverPort();
+}

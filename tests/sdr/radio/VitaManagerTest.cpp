@@ -10,7 +10,6 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestWait.h"
 
-#include <QTcpServer>
 #include <QNetworkDatagram>
 #include <QUdpSocket>
 #include <gtest/gtest.h>
@@ -27,13 +26,6 @@ public:
     }
     std::vector<qint64> values;
 };
-
-quint16 closedTcpPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    return server.serverPort();
-}
 
 } // namespace
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-const QDateTime kNow(QDate(2026, 12, 14), QTime(12, 0), QTimeZone::utc());
+const QDateTime kAlarmListNow(QDate(2026, 12, 14), QTime(12, 0), QTimeZone::utc());
 
 std::shared_ptr<DXSpotObject> alarmSpot(const QString &call, qint64 msecsFromNow, quint32 band = 20, quint32 modeType = 1)
 {
@@ -18,14 +18,14 @@ std::shared_ptr<DXSpotObject> alarmSpot(const QString &call, qint64 msecsFromNow
     spot->combinedCallsign = call;
     spot->band_numeric = band;
     spot->mode_type = modeType;
-    spot->timestamp = kNow.addMSecs(msecsFromNow);
+    spot->timestamp = kAlarmListNow.addMSecs(msecsFromNow);
     return spot;
 }
 
 class AlarmSpotListTest : public ::testing::Test
 {
 protected:
-    ManualClock clock{kNow};
+    ManualClock clock{kAlarmListNow};
     NamedLock lock{QStringLiteral("com.quenbrysoftware.vlmr_alarm_spots_lock")};
     AlarmSpotList list{lock};
 };
