@@ -24,6 +24,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -330,8 +331,9 @@ void globeSendMouse(QObject *receiver, QEvent::Type type, QPointF local, QPointF
 
 } // namespace
 
-// The view lent to the full-screen window and given back goes on drawing
-// to the screen, and its snapshot still shows the earth.
+// The view lent to the full-screen window and given back, or its page
+// moved to another window and back, goes on drawing to the screen, and its
+// snapshot still shows the earth.
 TEST_F(GlobeGlWindow, fullScreenAndBackKeepsTheViewDrawing)
 {
     Quesa3DView &view = panel->view();
@@ -346,6 +348,20 @@ TEST_F(GlobeGlWindow, fullScreenAndBackKeepsTheViewDrawing)
     view.exitFullScreenMapMode();
     ASSERT_EQ(view.parentWidget(), panel.get());
     EXPECT_TRUE(globeFrameSwapped(view)) << "back on its page";
+    // The page put into another window, as the detached maps window takes
+    // it: its own native window goes.
+    const WId pageWindow = panel->winId();
+    QWidget detached;
+    auto *layout = new QVBoxLayout(&detached);
+    layout->addWidget(panel.get());
+    detached.resize(400, 300);
+    detached.show();
+    ASSERT_NE(panel->window()->winId(), pageWindow);
+    EXPECT_TRUE(globeFrameSwapped(view)) << "in another window";
+    layout->removeWidget(panel.get());
+    panel->setParent(nullptr);
+    panel->show();
+    EXPECT_TRUE(globeFrameSwapped(view)) << "in a window of its own again";
 
     const QImage image = QImage::fromData(view.get3dPngData(1.0), "PNG");
     ASSERT_FALSE(image.isNull());
