@@ -99,11 +99,13 @@ QPaintDevice *GlobeSurfaceWindow::paintDevice()
     return m_paintDevice.get();
 }
 
-// The context current on the window, the client set up once and told of
-// a new size: what every frame needs before it draws.
+// The context current, the client set up once and told of a new size:
+// what every frame needs before it draws. A frame for the screen comes only
+// while the window is exposed, so only a snapshot of a window not (yet)
+// made draws with the stand-in surface current.
 bool GlobeSurfaceWindow::prepareFrame()
 {
-    if (!handle() || !m_context->isValid() || !m_context->makeCurrent(this))
+    if (!makeCurrent())
         return false;
     if (!m_initialized) {
         m_initialized = true;
