@@ -8,11 +8,11 @@
 #include "maps/globe/GlobeSurfaceWindow.h"
 #include "maps/globe/SceneObject.h"
 
-#include <QWidget>
 #include <QMatrix4x4>
 #include <QPointF>
 #include <QPolygonF>
 #include <QPointer>
+#include <QWidget>
 #include <memory>
 #include <optional>
 
