@@ -410,6 +410,22 @@ TEST_F(GlobeGlWindow, inputReachesTheViewAroundOrThroughItsWindow)
         EXPECT_TRUE(view.motion().runAnimation.load());
     }
 
+    // The pointer gone from the OpenGL window asks nothing; back on it and
+    // resting over the earth, it asks the status line about the place.
+    const QPointF over(view.width() / 2 + 10, view.height() / 2);
+    const auto hover = [&] {
+        const qsizetype before = host.statusClicks.size();
+        globeSendMouse(surface, QEvent::MouseMove, over, view.mapToGlobal(over), Qt::NoButton, Qt::NoButton);
+        return host.statusClicks.size() > before;
+    };
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(surface, &leave);
+    EXPECT_FALSE(hover());
+    QEnterEvent enter(over, over, view.mapToGlobal(over));
+    QCoreApplication::sendEvent(surface, &enter);
+    ASSERT_TRUE(hover());
+    EXPECT_EQ(host.statusClicks.last().clicks, 0);
+
     view.motion().mouseDeltaX = 0.0;
     QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
     QCoreApplication::sendEvent(surface, &left);
