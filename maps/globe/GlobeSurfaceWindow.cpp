@@ -10,11 +10,12 @@
 #include <QOpenGLPaintDevice>
 #include <QWheelEvent>
 #include <QWidget>
+#include <algorithm>
 
 namespace {
 
-// The scene tests depth and the painter clips with the stencil: the window
-// needs both, as the framebuffer objects the globe drew into had them.
+// The scene tests depth and the painter's engine may clip with the stencil:
+// the window gets both, as the framebuffer objects the globe drew into had.
 QSurfaceFormat surfaceFormat()
 {
     QSurfaceFormat format = QSurfaceFormat::defaultFormat();
