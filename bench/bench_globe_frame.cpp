@@ -1,8 +1,8 @@
 // One full frame of the 3D globe at 1024 by 768 with every slot in use:
 // 4096 spots, 2048 contacts and 256 country boundaries, labels already made.
-// The frame is drawn and read back through the view's own OpenGL widget, so
-// the figure includes choosing the content, the rendering pass and the
-// framebuffer read. Run it on the display whose OpenGL the figure is for;
+// The frame is drawn through the view's own OpenGL window, so the figure
+// includes choosing the content, the rendering pass and getting the frame
+// to the screen. Run it on the display whose OpenGL the figure is for;
 // scripts/bench runs it under a virtual X server on Mesa's llvmpipe.
 #include "maps/MapSettings.h"
 #include "maps/MapViewHost.h"
@@ -22,9 +22,11 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 namespace {
 
@@ -146,26 +148,90 @@ struct BenchGlobeHost : MapViewHost, GlobeHost
     std::shared_ptr<const QList<QPolygonF>> boundaries = benchBoundaryList();
 };
 
-void BM_GlobeFullFrame(benchmark::State &state)
+// The globe's page shown at the benchmark's size, with all it draws from.
+struct BenchGlobe
 {
-    QOpenGLContext probe;
-    if (!probe.create()) {
-        state.SkipWithError("no OpenGL context on this display");
-        return;
+    BenchGlobe()
+    {
+        mapSettings.numberOfSpots.set(benchSpots);
+        mapSettings.numberOfLogSpots.set(benchContacts);
+        mapSettings.showSpots.set(true);
+        mapSettings.showSpotLabels.set(true);
+        mapSettings.showLog.set(true);
+        mapSettings.showLogLabels.set(true);
+        view().setFixedSize(1024, 768);
+        panel.show();
     }
+    Quesa3DView &view() { return panel.view(); }
+
     MapSettings mapSettings;
-    mapSettings.numberOfSpots.set(benchSpots);
-    mapSettings.numberOfLogSpots.set(benchContacts);
-    mapSettings.showSpots.set(true);
-    mapSettings.showSpotLabels.set(true);
-    mapSettings.showLog.set(true);
-    mapSettings.showLogLabels.set(true);
     GlobeSettings settings;
     BenchGlobeHost host;
-    Globe3DPanel panel(host, host, settings, mapSettings);
-    Quesa3DView &view = panel.view();
-    view.setFixedSize(1024, 768);
-    panel.show();
+    Globe3DPanel panel{host, host, settings, mapSettings};
+};
+
+// One frame as the render tick asks for it: an update, then the event loop
+// until the frame is out (the count says so).
+template<typename FrameCount>
+void drawOneFrame(Quesa3DView &view, const FrameCount &frames)
+{
+    const int before = frames();
+    view.update();
+    while (frames() == before)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    const auto middle = values.begin() + std::ptrdiff_t(values.size() / 2);
+    std::nth_element(values.begin(), middle, values.end());
+    return *middle;
+}
+
+// Times every frame on its own: the medians of wall time and of the whole
+// process's processor time (Mesa's software renderer draws on threads of
+// its own), and the mean of the latter.
+template<typename FrameCount>
+void timeFrames(benchmark::State &state, Quesa3DView &view, const FrameCount &frames)
+{
+    std::vector<double> wallMs;
+    std::vector<double> processMs;
+    wallMs.reserve(std::size_t(state.max_iterations));
+    processMs.reserve(std::size_t(state.max_iterations));
+    const double processBefore = processCpuSeconds();
+    QElapsedTimer wall;
+    for (auto _ : state) {
+        const double process = processCpuSeconds();
+        wall.start();
+        drawOneFrame(view, frames);
+        wallMs.push_back(double(wall.nsecsElapsed()) / 1e6);
+        processMs.push_back((processCpuSeconds() - process) * 1000.0);
+    }
+    state.counters["process_cpu_ms"] = benchmark::Counter(
+        (processCpuSeconds() - processBefore) * 1000.0 / double(state.iterations()));
+    state.counters["wall_median_ms"] = median(wallMs);
+    state.counters["process_cpu_median_ms"] = median(processMs);
+    state.counters["frame_width"] = view.width() * view.devicePixelRatioF();
+    state.counters["frame_height"] = view.height() * view.devicePixelRatioF();
+}
+
+bool openGLHere(benchmark::State &state)
+{
+    QOpenGLContext probe;
+    if (probe.create())
+        return true;
+    state.SkipWithError("no OpenGL context on this display");
+    return false;
+}
+
+void BM_GlobeFullFrame(benchmark::State &state)
+{
+    if (!openGLHere(state))
+        return;
+    BenchGlobe globe;
+    Quesa3DView &view = globe.view();
     view.start3DMapController();
     view.makeMapActive();
     QElapsedTimer waited;
@@ -177,28 +243,13 @@ void BM_GlobeFullFrame(benchmark::State &state)
         return;
     }
     view.countryBoundariesCheckBoxChanged(true);
-    // One frame as the render tick asks for it: an update, then the event
-    // loop until the view has drawn it.
-    const auto drawOneFrame = [&view] {
-        const int before = view.framesDrawn();
-        view.update();
-        while (view.framesDrawn() == before)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-    };
+    const auto framesDrawn = [&view] { return view.framesDrawn(); };
     // The first frame makes the labels; the timed ones find them cached.
-    drawOneFrame();
+    drawOneFrame(view, framesDrawn);
     const int framesBefore = view.framesDrawn();
-    const double processBefore = processCpuSeconds();
-    for (auto _ : state)
-        drawOneFrame();
-    // Mesa's software renderer draws on threads of its own: the figure
-    // beside the GUI thread's is what the whole process spent per frame.
-    state.counters["process_cpu_ms"] = benchmark::Counter(
-        (processCpuSeconds() - processBefore) * 1000.0 / double(state.iterations()));
+    timeFrames(state, view, framesDrawn);
     state.counters["frames_drawn"] = view.framesDrawn() - framesBefore;
     state.counters["boundaries"] = view.boundaryCount();
-    state.counters["frame_width"] = view.width() * view.devicePixelRatioF();
-    state.counters["frame_height"] = view.height() * view.devicePixelRatioF();
     // The last frame as a PNG, to compare the picture before and after a
     // change to the drawing.
     const QString framePng = qEnvironmentVariable("VELLUMAR_BENCH_FRAME_PNG");
@@ -210,6 +261,30 @@ void BM_GlobeFullFrame(benchmark::State &state)
     view.makeMapQuiet();
 }
 BENCHMARK(BM_GlobeFullFrame)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// A frame that only clears (the globe not started): what getting a frame
+// to the screen costs beside drawing it.
+void BM_GlobeClearFrame(benchmark::State &state)
+{
+    if (!openGLHere(state))
+        return;
+    BenchGlobe globe;
+    Quesa3DView &view = globe.view();
+    GlobeSurfaceWindow *surface = view.surface();
+    const auto framesSwapped = [surface] { return surface->framesSwapped(); };
+    QElapsedTimer waited;
+    waited.start();
+    while (framesSwapped() == 0 && waited.elapsed() < 60000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (framesSwapped() == 0) {
+        state.SkipWithError("the globe's window was never shown");
+        return;
+    }
+    const int framesBefore = framesSwapped();
+    timeFrames(state, view, framesSwapped);
+    state.counters["frames_drawn"] = framesSwapped() - framesBefore;
+}
+BENCHMARK(BM_GlobeClearFrame)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 } // namespace
 

@@ -15,11 +15,10 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QOpenGLContext>
 
 Quesa3DView::Quesa3DView(MapViewHost &host, GlobeHost &globeHost, GlobeSettings &settings, MapSettings &mapSettings,
                          QWidget *parent)
-    : QOpenGLWidget(parent)
+    : QWidget(parent)
     , m_host(host)
     , m_globeHost(globeHost)
     , m_settings(settings)
@@ -30,6 +29,7 @@ Quesa3DView::Quesa3DView(MapViewHost &host, GlobeHost &globeHost, GlobeSettings 
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setMinimumSize(200, 150);
+    createSurface();
     QPointer<Quesa3DView> guard(this);
     m_supervisor = std::make_unique<GlobeAnimationSupervisor>(
         m_motion,
@@ -56,11 +56,13 @@ Quesa3DView::~Quesa3DView()
     m_supervisor->stop();
     if (m_fullScreenWindow && m_fullScreenWindow->isVisible())
         exitFullScreenMapMode();
-    // The base class destroys the context after this: its signal must not
-    // reach a view already gone.
-    if (QOpenGLContext *glContext = context())
-        disconnect(glContext, nullptr, this, nullptr);
+    // The surface's context goes with it: its signal must not reach a view
+    // being taken down, and the window must not draw for one.
+    if (m_surface)
+        disconnect(m_surface->context(), nullptr, this, nullptr);
     releaseRenderer();
+    delete m_surfaceContainer;
+    m_surface = nullptr;
     delete m_fullScreenWindow.data();
 }
 

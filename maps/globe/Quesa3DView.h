@@ -5,13 +5,14 @@
 #include "maps/globe/GlobeFrameContent.h"
 #include "maps/globe/GlobeMotion.h"
 #include "maps/globe/GlobeRotation.h"
+#include "maps/globe/GlobeSurfaceWindow.h"
 #include "maps/globe/SceneObject.h"
 
-#include <QOpenGLWidget>
 #include <QMatrix4x4>
 #include <QPointF>
 #include <QPolygonF>
 #include <QPointer>
+#include <QWidget>
 #include <memory>
 #include <optional>
 
@@ -42,7 +43,10 @@ class SceneView;
 //   Quesa3DViewPointer.cpp     mouse, keys, the swing to a spot, picking
 //   Quesa3DViewFullScreen.cpp  the view lent to a full-screen window
 //   Quesa3DViewSnapshots.cpp   the snapshot read from the framebuffer
-class Quesa3DView : public QOpenGLWidget, public GlobeControl
+//
+// The view draws into a native OpenGL window (GlobeSurfaceWindow) that
+// fills it; the pointer, the keys and the focus stay with the view.
+class Quesa3DView : public QWidget, public GlobeControl, private GlobeSurfaceWindow::Client
 {
     Q_OBJECT
 
@@ -79,6 +83,9 @@ public:
     void saveSpot(const std::shared_ptr<const DXSpotObject> &spot) override;
     void showLastSpot() override;
     void setNeedsDisplay() override { update(); }
+    // A new frame of the globe. It hides QWidget::update: the widget itself
+    // shows nothing, its OpenGL window draws the globe.
+    void update();
     void shutDown() override;
     void enterFullScreenMapMode() override;
     void exitFullScreenMapMode() override;
@@ -142,6 +149,8 @@ public:
     bool hasTexture() const;
     bool glReady() const;
     int framesDrawn() const { return m_framesDrawn; }
+    // The OpenGL window the globe is drawn in; none without OpenGL.
+    GlobeSurfaceWindow *surface() const { return m_surface; }
     double cameraDistance() const;
     QPointF animationPoint() const { return m_animationPoint; }
     std::shared_ptr<const DXSpotObject> lastSpot() const { return m_lastSpot; }
@@ -151,9 +160,6 @@ signals:
     void earthModelChanged();
 
 protected:
-    void initializeGL() override;
-    void resizeGL(int width, int height) override;
-    void paintGL() override;
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -162,8 +168,17 @@ protected:
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    // GlobeSurfaceWindow::Client, Quesa3DViewFrame.cpp
+    void initializeGL() override;
+    void resizeGL(int width, int height) override;
+    void paintGL() override;
+    void createSurface();
+    void drawFocusRing();
     // Quesa3DViewFrame.cpp
     void setupQD3D();
     void createDefaultCamera();
@@ -204,6 +219,8 @@ private:
     Controls m_controls;
     QPointer<QAction> m_snapshot3D;
 
+    GlobeSurfaceWindow *m_surface = nullptr; // owned by its container
+    QWidget *m_surfaceContainer = nullptr;
     std::unique_ptr<SceneView> m_sceneView;
     std::unique_ptr<SceneRenderer> m_renderer;
     bool m_noContextLogged = false;

@@ -15,6 +15,7 @@
 
 #include <QOpenGLContext>
 #include <QPainter>
+#include <QVBoxLayout>
 #include <cmath>
 #include <numbers>
 
@@ -114,15 +115,35 @@ void Quesa3DView::createDefaultLights()
 
 // ---- The OpenGL surface ----
 
+// Without OpenGL there is no window to draw in: the view stays a black
+// widget and the globe is not drawn.
+void Quesa3DView::createSurface()
+{
+    if (!openGLAvailable())
+        return;
+    m_surface = new GlobeSurfaceWindow(*this, *this);
+    m_surfaceContainer = QWidget::createWindowContainer(m_surface, this);
+    m_surfaceContainer->setObjectName(QStringLiteral("globeSurfaceContainer"));
+    // The pointer and the keys are the view's: the container neither takes
+    // the focus nor stands between the pointer and the view.
+    m_surfaceContainer->setFocusPolicy(Qt::NoFocus);
+    m_surfaceContainer->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_surfaceContainer);
+    connect(m_surface->context(), &QOpenGLContext::aboutToBeDestroyed, this, &Quesa3DView::releaseRenderer);
+}
+
+void Quesa3DView::update()
+{
+    if (m_surface)
+        m_surface->update();
+    else
+        QWidget::update();
+}
+
 void Quesa3DView::initializeGL()
 {
-    // A reparented view (full screen) gets a new context; the old one's
-    // renderer went with it (aboutToBeDestroyed).
-    m_renderer.reset();
-    if (QOpenGLContext *glContext = context()) {
-        connect(glContext, &QOpenGLContext::aboutToBeDestroyed, this, &Quesa3DView::releaseRenderer,
-                Qt::UniqueConnection);
-    }
     auto renderer = std::make_unique<SceneRenderer>();
     if (!renderer->initialize()) {
         debugLog(QStringLiteral("Quesa3DView:initializeGL:no renderer, the globe is not drawn"));
@@ -135,9 +156,10 @@ void Quesa3DView::releaseRenderer()
 {
     if (!m_renderer)
         return;
-    makeCurrent();
+    const bool current = m_surface && m_surface->makeCurrent();
     m_renderer.reset();
-    doneCurrent();
+    if (current)
+        m_surface->doneCurrent();
 }
 
 bool Quesa3DView::glReady() const
@@ -154,24 +176,48 @@ void Quesa3DView::resizeGL(int, int)
     m_sceneView->setAspectRatio(float(pane.width()) / float(pane.height()));
 }
 
-// The focus ring shows where the keys go, unless the maps have their own
-// window.
 void Quesa3DView::paintGL()
 {
     drawQD3D();
-    if (hasFocus() && !m_host.mapsDetached() && !fullScreenWindowVisible()) {
-        QPainter painter(this);
-        painter.setPen(QPen(palette().color(QPalette::Highlight), 2.0));
-        painter.drawRect(rect().adjusted(1, 1, -1, -1));
-    }
+    drawFocusRing();
+}
+
+// The focus ring shows where the keys go, unless the maps have their own
+// window. It is drawn over the frame: the OpenGL window covers the widget.
+void Quesa3DView::drawFocusRing()
+{
+    if (!hasFocus() || m_host.mapsDetached() || fullScreenWindowVisible())
+        return;
+    QPainter painter(m_surface->paintDevice());
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 2.0));
+    painter.drawRect(rect().adjusted(1, 1, -1, -1));
+}
+
+void Quesa3DView::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void Quesa3DView::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+// Shown before OpenGL draws, and where it never can.
+void Quesa3DView::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), Qt::black);
 }
 
 // Without OpenGL the page stays black: the log says why, once.
 void Quesa3DView::showEvent(QShowEvent *event)
 {
-    QOpenGLWidget::showEvent(event);
+    QWidget::showEvent(event);
     DispatchQueue::main()->async([guard = QPointer<Quesa3DView>(this)] {
-        if (!guard || guard->m_noContextLogged || guard->isValid() || !guard->isVisible())
+        if (!guard || guard->m_noContextLogged || (guard->m_surface && guard->m_surface->isValid())
+            || !guard->isVisible())
             return;
         guard->m_noContextLogged = true;
         debugLog(QStringLiteral("Quesa3DView:no OpenGL context, the globe cannot be drawn"));

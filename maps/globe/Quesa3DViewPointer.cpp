@@ -114,7 +114,7 @@ void Quesa3DView::enterEvent(QEnterEvent *event)
     m_mouseOverMap = true;
     if (mapPanelActive() || fullScreenWindowVisible())
         pointerCursor(Qt::CrossCursor);
-    QOpenGLWidget::enterEvent(event);
+    QWidget::enterEvent(event);
 }
 
 void Quesa3DView::leaveEvent(QEvent *event)
@@ -122,7 +122,7 @@ void Quesa3DView::leaveEvent(QEvent *event)
     m_mouseOverMap = false;
     if (mapPanelActive() || fullScreenWindowVisible())
         pointerCursor(Qt::ArrowCursor);
-    QOpenGLWidget::leaveEvent(event);
+    QWidget::leaveEvent(event);
 }
 
 void Quesa3DView::mouseMoveEvent(QMouseEvent *event)
@@ -199,7 +199,7 @@ void Quesa3DView::mouseDragged(QMouseEvent *event)
 void Quesa3DView::mouseReleaseEvent(QMouseEvent *event)
 {
     m_mouseIsDown = false;
-    QOpenGLWidget::mouseReleaseEvent(event);
+    QWidget::mouseReleaseEvent(event);
 }
 
 // ---- Keys ----
@@ -207,7 +207,7 @@ void Quesa3DView::mouseReleaseEvent(QMouseEvent *event)
 void Quesa3DView::keyPressEvent(QKeyEvent *event)
 {
     if (!mapPanelActive() && !fullScreenWindowVisible()) {
-        QOpenGLWidget::keyPressEvent(event);
+        QWidget::keyPressEvent(event);
         return;
     }
     const double step = GlobeRotation::arrowKeyStep(event->modifiers());
@@ -244,5 +244,5 @@ void Quesa3DView::keyPressEvent(QKeyEvent *event)
     m_motion.mouseDeltaX = 0.0;
     m_motion.mouseDeltaY = 0.0;
     m_cameraOffset = 0.0;
-    QOpenGLWidget::keyPressEvent(event);
+    QWidget::keyPressEvent(event);
 }

@@ -47,11 +47,11 @@ void Quesa3DView::snapShot3d(bool optionHeld)
 // GL surface that draws.
 QByteArray Quesa3DView::get3dPngData(double compressionFactor)
 {
-    if (!isValid() || !glReady()) {
+    if (!m_surface || !glReady()) {
         debugLog(QStringLiteral("get3dPngData:no imageRep 1"));
         return {};
     }
-    const QImage frame = grabFramebuffer();
+    const QImage frame = m_surface->grabFramebuffer();
     if (frame.isNull()) {
         debugLog(QStringLiteral("get3dPngData:no imageRep 2"));
         return {};

@@ -15,12 +15,16 @@
 #include "tests/support/LogCapture.h"
 #include "tests/support/TestWait.h"
 
+#include <QApplication>
 #include <QDir>
-#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QMenu>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QTemporaryDir>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -299,5 +303,167 @@ TEST_F(GlobeGlView, rotorBeamPointsNorthOnlyWithARotor)
     EXPECT_EQ(greenAboveCentre(), 0);
     host.rotor = 0.0;
     EXPECT_GE(greenAboveCentre(), 4);
+    view.makeMapQuiet();
+}
+
+// The view's own OpenGL window: full screen, input and focus. The same
+// page as the view's cases, a suite of its own so that ctest runs it apart.
+using GlobeGlWindow = GlobeGlView;
+
+namespace {
+
+// A frame asked for and put on the screen (not only read back).
+bool globeFrameSwapped(Quesa3DView &view)
+{
+    const int drawn = view.framesDrawn();
+    const int swapped = view.surface()->framesSwapped();
+    view.update();
+    return TestWait::until(
+        [&] { return view.framesDrawn() > drawn && view.surface()->framesSwapped() > swapped; });
+}
+
+void globeSendMouse(QObject *receiver, QEvent::Type type, QPointF local, QPointF global, Qt::MouseButton button,
+                    Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, local, local, global, button, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(receiver, &event);
+}
+
+} // namespace
+
+// The view lent to the full-screen window and given back, or its page
+// moved to another window and back, goes on drawing to the screen, and its
+// snapshot still shows the earth.
+TEST_F(GlobeGlWindow, fullScreenAndBackKeepsTheViewDrawing)
+{
+    Quesa3DView &view = panel->view();
+    view.start3DMapController();
+    view.makeMapActive();
+    ASSERT_TRUE(TestWait::until([&] { return view.hasEarthModel() && view.glReady(); }));
+    ASSERT_TRUE(globeFrameSwapped(view));
+
+    view.enterFullScreenMapMode();
+    ASSERT_TRUE(view.fullScreenWindowVisible());
+    EXPECT_TRUE(globeFrameSwapped(view)) << "full screen";
+    view.exitFullScreenMapMode();
+    ASSERT_EQ(view.parentWidget(), panel.get());
+    EXPECT_TRUE(globeFrameSwapped(view)) << "back on its page";
+    // The page put into another window, as the detached maps window takes
+    // it: its own native window goes.
+    const WId pageWindow = panel->winId();
+    QWidget detached;
+    auto *layout = new QVBoxLayout(&detached);
+    layout->addWidget(panel.get());
+    detached.resize(400, 300);
+    detached.show();
+    ASSERT_NE(panel->window()->winId(), pageWindow);
+    EXPECT_TRUE(globeFrameSwapped(view)) << "in another window";
+    layout->removeWidget(panel.get());
+    panel->setParent(nullptr);
+    panel->show();
+    EXPECT_TRUE(globeFrameSwapped(view)) << "in a window of its own again";
+
+    const QImage image = QImage::fromData(view.get3dPngData(1.0), "PNG");
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), view.size() * view.devicePixelRatioF());
+    EXPECT_GT(globeGlBrightness(image.pixelColor(image.width() / 2, image.height() / 2)), 60);
+    view.makeMapQuiet();
+}
+
+// A drag reaches the view's handlers whether the pointer comes through the
+// page's window (the OpenGL window is transparent to it) or the platform
+// gives it to the OpenGL window itself, which hands it on; keys too.
+TEST_F(GlobeGlWindow, inputReachesTheViewAroundOrThroughItsWindow)
+{
+    Quesa3DView &view = panel->view();
+    view.start3DMapController();
+    GlobeSurfaceWindow *surface = view.surface();
+    ASSERT_NE(surface, nullptr);
+    EXPECT_TRUE(surface->flags().testFlag(Qt::WindowTransparentForInput));
+    ASSERT_TRUE(TestWait::until([&] { return surface->isExposed(); }));
+
+    struct Path
+    {
+        const char *name;
+        QObject *receiver;
+        QPointF origin; // the view's top left in the receiver
+    };
+    const Path paths[] = {
+        {"through the page's window", panel->windowHandle(), view.mapTo(panel.get(), QPoint(0, 0))},
+        {"handed on by the OpenGL window", surface, QPointF(0, 0)},
+    };
+    for (const Path &path : paths) {
+        SCOPED_TRACE(path.name);
+        view.motion().runAnimation = false;
+        view.motion().mouseDeltaX = 0.0;
+        const qsizetype clicks = host.statusClicks.size();
+        const QPointF press(view.width() / 2, view.height() / 2); // on the earth
+        const QPointF dragged = press - QPointF(40, 0);
+        globeSendMouse(path.receiver, QEvent::MouseButtonPress, path.origin + press, view.mapToGlobal(press),
+                       Qt::LeftButton, Qt::LeftButton);
+        globeSendMouse(path.receiver, QEvent::MouseMove, path.origin + dragged, view.mapToGlobal(dragged),
+                       Qt::NoButton, Qt::LeftButton);
+        globeSendMouse(path.receiver, QEvent::MouseButtonRelease, path.origin + dragged, view.mapToGlobal(dragged),
+                       Qt::LeftButton, Qt::NoButton);
+        EXPECT_EQ(host.statusClicks.size(), clicks + 1) << "the press shows the place under it";
+        EXPECT_EQ(view.motion().mouseDeltaX.load(), 40.0) << "the drag spins the globe";
+        EXPECT_TRUE(view.motion().runAnimation.load());
+    }
+
+    // The pointer gone from the OpenGL window asks nothing; back on it and
+    // resting over the earth, it asks the status line about the place.
+    const QPointF over(view.width() / 2 + 10, view.height() / 2);
+    const auto hover = [&] {
+        const qsizetype before = host.statusClicks.size();
+        globeSendMouse(surface, QEvent::MouseMove, over, view.mapToGlobal(over), Qt::NoButton, Qt::NoButton);
+        return host.statusClicks.size() > before;
+    };
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(surface, &leave);
+    EXPECT_FALSE(hover());
+    QEnterEvent enter(over, over, view.mapToGlobal(over));
+    QCoreApplication::sendEvent(surface, &enter);
+    ASSERT_TRUE(hover());
+    EXPECT_EQ(host.statusClicks.last().clicks, 0);
+
+    view.motion().mouseDeltaX = 0.0;
+    QKeyEvent left(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier);
+    QCoreApplication::sendEvent(surface, &left);
+    EXPECT_LT(view.motion().mouseDeltaX.load(), 0.0) << "a key the OpenGL window got turns the globe";
+
+    int menus = 0;
+    QObject::connect(&view, &QWidget::customContextMenuRequested, [&] { ++menus; });
+    globeSendMouse(surface, QEvent::MouseButtonPress, QPointF(50, 50), view.mapToGlobal(QPoint(50, 50)),
+                   Qt::RightButton, Qt::RightButton);
+    globeSendMouse(surface, QEvent::MouseButtonRelease, QPointF(50, 50), view.mapToGlobal(QPoint(50, 50)),
+                   Qt::RightButton, Qt::NoButton);
+    EXPECT_EQ(menus, 1) << "a right click on the OpenGL window opens the view's menu";
+    panel->controls().map3DContextMenu->hide();
+}
+
+// The focus ring is drawn over the frame while the view has the focus, and
+// taking or losing the focus draws a frame by itself.
+TEST_F(GlobeGlWindow, focusRingFollowsTheFocus)
+{
+    Quesa3DView &view = panel->view();
+    view.start3DMapController();
+    view.makeMapActive();
+    ASSERT_TRUE(TestWait::until([&] { return view.hasEarthModel() && view.glReady(); }));
+    ASSERT_TRUE(globeFrameSwapped(view));
+    QApplication::setActiveWindow(panel.get());
+    ASSERT_TRUE(TestWait::until([&] { return panel->isActiveWindow(); }));
+    const QColor highlight = view.palette().color(QPalette::Highlight);
+    const auto edge = [&] { return QImage::fromData(view.get3dPngData(1.0), "PNG").pixelColor(1, 10); };
+
+    int swapped = view.surface()->framesSwapped();
+    view.setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(view.hasFocus());
+    EXPECT_TRUE(TestWait::until([&] { return view.surface()->framesSwapped() > swapped; }));
+    EXPECT_EQ(edge(), highlight);
+
+    swapped = view.surface()->framesSwapped();
+    view.clearFocus();
+    EXPECT_TRUE(TestWait::until([&] { return view.surface()->framesSwapped() > swapped; }));
+    EXPECT_EQ(globeGlBrightness(edge()), 0);
     view.makeMapQuiet();
 }
