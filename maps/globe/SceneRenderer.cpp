@@ -14,6 +14,10 @@ constexpr int mostLights = 4;
 // drawn are looked for every atlasSweepFrames).
 constexpr qint64 atlasKeepFrames = 60;
 constexpr qint64 atlasSweepFrames = 15;
+// Primitives that make a flush worth its cost: a software renderer starts
+// rasterizing what it has been given while the frame's later shapes are
+// still being prepared, rather than all of it after the last one.
+constexpr std::size_t handOverPrimitives = 1024;
 
 } // namespace
 
@@ -79,6 +83,7 @@ void SceneRenderer::beginFrame(const Frame &frame)
     m_markerCorners.clear();
     m_markerUvs.clear();
     m_markerPage = -1;
+    m_primitivesWaiting = 0;
     dropUnusedTextures();
     dropUnusedMeshes();
     glViewport(frame.pane.x(), frame.pane.y(), frame.pane.width(), frame.pane.height());
@@ -234,7 +239,21 @@ void SceneRenderer::flushLines()
     // The other shapes draw from the caller's arrays.
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    handOver(m_lines.indices().size() / 2);
     m_lines.clear();
+}
+
+// Mesa's llvmpipe, for one, bins a frame's primitives on the calling thread
+// and rasterizes them on its own threads only when flushed: without a flush
+// the labels, the last and largest fill of the frame, and everything before
+// them wait for the end of the pass. A flush does not change what is drawn.
+void SceneRenderer::handOver(std::size_t primitives)
+{
+    m_primitivesWaiting += primitives;
+    if (m_primitivesWaiting < handOverPrimitives)
+        return;
+    glFlush();
+    m_primitivesWaiting = 0;
 }
 
 std::optional<QVector3D> SceneRenderer::windowPoint(const QVector3D &position) const

@@ -113,6 +113,8 @@ private:
     // Rings, then the strips that came among them.
     void flushLinesAndRings();
     SceneRingBatch::Viewing ringViewing() const;
+    // Counts primitives just drawn; once enough wait, sends them on.
+    void handOver(std::size_t primitives);
 
     // The line batches' buffers, one set per batch of the frame in order;
     // a batch that holds what it held last frame is drawn without upload.
@@ -147,6 +149,9 @@ private:
     Programs m_programs;
     QOpenGLShaderProgram *m_program = nullptr; // the general one, there once all are
     QOpenGLShaderProgram *m_current = nullptr; // bound now
+
+    // Primitives drawn since the last glFlush (handOver).
+    std::size_t m_primitivesWaiting = 0;
 
     Frame m_frame;
     // The frame's projection times its view, made once: labels ask for

@@ -14,6 +14,9 @@ namespace {
 
 constexpr int atlasPageSize = 2048;
 constexpr int atlasGap = 1; // a clear pixel right of and below each picture
+// Markers in one draw at most: a frame's thousands of labels go to the
+// rasterizer in a few parts, each rasterized while the next is prepared.
+constexpr std::size_t markersPerDraw = 512;
 
 } // namespace
 
@@ -27,7 +30,7 @@ void SceneRenderer::drawMarker(const QVector3D &position, int xOffset, int yOffs
     const AtlasEntry *entry = atlasEntryFor(picture);
     if (!entry)
         return;
-    if (entry->page != m_markerPage)
+    if (entry->page != m_markerPage || m_markerCorners.size() / 4 >= markersPerDraw)
         flushMarkers();
     m_markerPage = entry->page;
     const float width = float(m_frame.pane.width());
@@ -78,6 +81,7 @@ void SceneRenderer::flushMarkers()
     glDisableVertexAttribArray(colourAttribute);
     glDrawElements(GL_TRIANGLES, GLsizei(quads * 6), GL_UNSIGNED_INT, m_markerTriangles.data());
     glBindTexture(GL_TEXTURE_2D, 0);
+    handOver(quads * 2);
     m_markerCorners.clear();
     m_markerUvs.clear();
     m_markerPage = -1;

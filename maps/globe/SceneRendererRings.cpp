@@ -112,5 +112,6 @@ void SceneRenderer::flushRings()
     glDisableVertexAttribArray(uvAttribute);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    handOver(m_rings.indices().size() / 3);
     m_rings.clear();
 }
