@@ -27,6 +27,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 bool globeGlRed(QColor c) { return c.red() > 150 && c.green() < 70 && c.blue() < 70; }
@@ -128,6 +130,42 @@ TEST_F(GlobeGlScene, pixmapMarkerIsDrawnUnscaledAtItsPoint)
     EXPECT_FALSE(globeGlGreen(image.pixelColor(32 + 9, 32)));
     EXPECT_FALSE(globeGlGreen(image.pixelColor(32 + 4, 32 + 1)));
     EXPECT_TRUE(globeGlRed(image.pixelColor(32, 32)));
+}
+
+// A frame's markers go to GL in several draws once there are many: the
+// last one at a point still covers the first, with hundreds between them.
+TEST_F(GlobeGlScene, markersPastOneDrawKeepTheirOrder)
+{
+    const auto marker = [](const QVector3D &position, const QColor &colour) {
+        ScenePixmapMarkerData data;
+        data.position = position;
+        data.pixmap = QImage(3, 3, QImage::Format_ARGB32);
+        data.pixmap.fill(colour);
+        return data;
+    };
+    const QVector3D point(1.5f, 0.0f, 0.0f);
+    const QVector3D aside(1.5f, 0.5f, 0.5f);
+    const ScenePixmapMarkerData first = marker(point, Qt::green);
+    const ScenePixmapMarkerData between = marker(aside, Qt::blue);
+    const ScenePixmapMarkerData last = marker(point, Qt::red);
+    view.setLightGroup({});
+    ASSERT_EQ(view.startRendering(renderer), sceneSuccess);
+    view.submitIllumination(SceneIllumination::none);
+    view.submitSubdivisionStyle({SceneSubdivisionMethod::constant, 40.0f, 80.0f});
+    view.submitObject(earth);
+    view.submitPixmapMarker(first);
+    for (int i = 0; i < 1500; ++i)
+        view.submitPixmapMarker(between);
+    view.submitPixmapMarker(last);
+    EXPECT_EQ(view.endRendering(), SceneViewStatus::done);
+    const QImage image = fbo->toImage();
+    const std::optional<QVector3D> atPoint = renderer.windowPoint(point);
+    const std::optional<QVector3D> atAside = renderer.windowPoint(aside);
+    ASSERT_TRUE(atPoint && atAside);
+    const QPoint corner(int(std::floor(atPoint->x())) + 1, int(std::floor(atPoint->y())) + 1);
+    EXPECT_EQ(image.pixelColor(corner), QColor(Qt::red)) << image.pixelColor(corner).name().toStdString();
+    const QPoint besides(int(std::floor(atAside->x())) + 1, int(std::floor(atAside->y())) + 1);
+    EXPECT_EQ(image.pixelColor(besides), QColor(Qt::blue)) << image.pixelColor(besides).name().toStdString();
 }
 
 // A small circle's outline is drawn smoothed, a line width wide, in its
