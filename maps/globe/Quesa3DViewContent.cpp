@@ -51,6 +51,9 @@ ContentLabelStyle contentLabelStyle(int age)
 // Pixels a smoothed line reaches either side of its middle, with room to
 // spare.
 constexpr double lineFringePixels = 2.0;
+// Pixels past the pane's edge a small circle's outline may still reach into
+// it: half the line width and its smoothing, with room to spare.
+constexpr double offPaneMarginPixels = 4.0;
 
 // World units a pixel spans at the earth's far side, the farthest a line on
 // it lies from the camera (the field of view spans the pane's shorter side).
@@ -225,7 +228,9 @@ SceneStatus Quesa3DView::submitContent(SceneStatus status)
     if (m_showCountryBoundaries) {
         for (std::size_t i = 0; i < m_polyLines.size(); ++i) {
             const auto &[middle, reach] = m_polyLineReach[i];
-            if (cameraKnown && GlobeShapes::hiddenByEarth(middle, reach, camera.location))
+            if (cameraKnown
+                && (GlobeShapes::hiddenByEarth(middle, reach, camera.location)
+                    || m_renderer->outsidePane(middle, reach, float(offPaneMarginPixels))))
                 continue;
             if (status == sceneSuccess)
                 status = view.submitPolyline(m_polyLines[i]);
@@ -259,10 +264,14 @@ SceneStatus Quesa3DView::submitContent(SceneStatus status)
     if (rotor != double(GlobeShapes::noRotor))
         shape(GlobeShapes::rotorBeam(stationLatitude, stationLongitude, int(rotor)), m_colours.attributeSetGreen);
 
-    // Thousands of spot and contact circles, most of the lines.
+    // Thousands of spot and contact circles, most of the lines. Those beyond
+    // the pane's edges (a globe larger than the pane, or zoomed in) touch no
+    // pixel, but a software renderer would still set up their segments.
     const auto markerCircle = [&](const SceneEllipseData &circle, const SceneAttributeSetPtr &colour) {
+        const float reach = float(GlobeShapes::spotCircleRadius) * 1.5f;
         if (cameraKnown
-            && GlobeShapes::hiddenByEarth(circle.origin, float(GlobeShapes::spotCircleRadius) * 1.5f, camera.location))
+            && (GlobeShapes::hiddenByEarth(circle.origin, reach, camera.location)
+                || m_renderer->outsidePane(circle.origin, reach, float(offPaneMarginPixels))))
             return;
         shape(circle, colour);
     };

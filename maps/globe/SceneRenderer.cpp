@@ -266,6 +266,28 @@ std::optional<QVector3D> SceneRenderer::windowPoint(const QVector3D &position) c
                      (1.0f - ndc.y()) * 0.5f * float(m_frame.pane.height()), (ndc.z() + 1.0f) * 0.5f);
 }
 
+// Each edge of the pane, moved out by the margin, is a plane in world space
+// (from the rows of the projection times the view); the ball lies beyond it
+// when its centre is farther out than its radius. Behind the camera a point
+// on the far side of such a plane is clipped away all the same.
+bool SceneRenderer::outsidePane(const QVector3D &centre, float radius, float marginPixels) const
+{
+    if (m_frame.pane.isEmpty())
+        return false;
+    const QVector4D x = m_viewProjection.row(0);
+    const QVector4D y = m_viewProjection.row(1);
+    const QVector4D w = m_viewProjection.row(3);
+    const float reachX = 1.0f + 2.0f * marginPixels / float(m_frame.pane.width());
+    const float reachY = 1.0f + 2.0f * marginPixels / float(m_frame.pane.height());
+    const QVector4D point(centre, 1.0f);
+    for (const QVector4D &inside : {w * reachX - x, w * reachX + x, w * reachY - y, w * reachY + y}) {
+        const float normal = inside.toVector3D().length();
+        if (normal > 0.0f && QVector4D::dotProduct(inside, point) < -radius * normal)
+            return true;
+    }
+    return false;
+}
+
 // The scene's RGB24 pictures go up once; the top row is v 1, so rows are
 // taken bottom up.
 GLuint SceneRenderer::textureFor(const SceneTexturePtr &texture)

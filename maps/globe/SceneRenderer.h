@@ -92,6 +92,10 @@ public:
     // The window point (pixels from the pane's top left) of a world
     // position, and its depth 0 (near) to 1 (far); none behind the camera.
     std::optional<QVector3D> windowPoint(const QVector3D &position) const;
+    // Whether a ball (world units) lies wholly beyond the plane through one
+    // edge of the pane moved out by the margin in pixels: nothing drawn
+    // within it shows (what lies behind the camera is clipped away).
+    bool outsidePane(const QVector3D &centre, float radius, float marginPixels) const;
 
 private:
     enum Attribute : GLuint { positionAttribute = 0, normalAttribute = 1, uvAttribute = 2, colourAttribute = 3 };

@@ -168,6 +168,39 @@ TEST_F(GlobeGlScene, markersPastOneDrawKeepTheirOrder)
     EXPECT_EQ(image.pixelColor(besides), QColor(Qt::blue)) << image.pixelColor(besides).name().toStdString();
 }
 
+// A ball is beyond the pane only when all of it lies past one edge by more
+// than the margin (or behind the camera, where nothing shows either); across
+// an edge, or around the camera, it is not.
+TEST_F(GlobeGlScene, ballOutsidePaneOnlyWhenWhollyPastAnEdge)
+{
+    view.setLightGroup({});
+    ASSERT_EQ(view.startRendering(renderer), sceneSuccess);
+    // The camera at +x looks at the centre; the pane spans about 2.3 units
+    // either side at the centre's distance.
+    const struct
+    {
+        QVector3D centre;
+        float radius;
+        float margin;
+        bool outside;
+    } cases[] = {
+        {{0.0f, 0.0f, 0.0f}, 0.1f, 0.0f, false},
+        {{0.0f, 0.0f, 10.0f}, 1.0f, 0.0f, true},
+        {{0.0f, 0.0f, -10.0f}, 1.0f, 0.0f, true},
+        {{0.0f, 10.0f, 0.0f}, 1.0f, 0.0f, true},
+        {{0.0f, -10.0f, 0.0f}, 1.0f, 0.0f, true},
+        {{0.0f, 0.0f, 10.0f}, 8.0f, 0.0f, false},  // reaches back across the edge
+        {{0.0f, 0.0f, 2.6f}, 0.1f, 0.0f, true},    // just past the edge
+        {{0.0f, 0.0f, 2.6f}, 0.1f, 16.0f, false},  // within the margin
+        {{10.0f, 0.0f, 0.0f}, 0.1f, 0.0f, true},   // behind the camera, on its axis
+        {{5.0f, 0.0f, 0.0f}, 1.0f, 0.0f, false},   // around the camera
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(renderer.outsidePane(c.centre, c.radius, c.margin), c.outside)
+            << c.centre.x() << "," << c.centre.y() << "," << c.centre.z() << " r " << c.radius << " m " << c.margin;
+    EXPECT_EQ(view.endRendering(), SceneViewStatus::done);
+}
+
 // A small circle's outline is drawn smoothed, a line width wide, in its
 // colour; its middle and the space just outside show what lies behind.
 TEST_F(GlobeGlScene, smallCircleShowsItsOutlineOnly)
