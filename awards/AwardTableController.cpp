@@ -2,6 +2,7 @@
 
 #include "awards/AwardTableModel.h"
 #include "awards/AwardsHost.h"
+#include "awards/ListLoadGate.h"
 #include "core/widgets/WindowHelpers.h"
 #include "platform/DebugLog.h"
 #include "platform/DispatchQueue.h"
@@ -17,12 +18,25 @@ AwardTableController::AwardTableController(AwardsHost &host, Names names, AwardW
     , m_gains(std::move(words), [this](const QString &title, const QString &text) {
         m_host.showNotificationWithTitle(title, text);
     })
+    , m_listLoads(std::make_shared<ListLoadGate>())
 {
 }
 
 AwardTableController::~AwardTableController() = default;
 
 void AwardTableController::createModel() { m_model = new AwardTableModel(*this, columns(), this); }
+
+void AwardTableController::loadOnWorker(std::function<void()> load)
+{
+    DispatchQueue::global()->async([gate = m_listLoads, load = std::move(load)] {
+        if (!gate->enter())
+            return;
+        load();
+        gate->leave();
+    });
+}
+
+void AwardTableController::endListLoads() { m_listLoads->close(); }
 
 void AwardTableController::reloadData() { m_model->reload(); }
 
