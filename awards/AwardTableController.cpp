@@ -7,6 +7,7 @@
 #include "platform/DebugLog.h"
 #include "platform/DispatchQueue.h"
 #include "platform/Preferences.h"
+#include "platform/PreferencesBatch.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -164,6 +165,10 @@ QList<std::pair<QString, unsigned>> AwardTableController::searchMenuItems(bool b
 
 bool AwardTableController::optionValue(const Option &option) const
 {
+    // The tables and their panels are made while the program builds its
+    // parts: the batch open then saves a store per option.
+    if (const Preferences *batch = PreferencesBatch::current())
+        return batch->boolValue(option.key, option.defaultValue);
     return Preferences().boolValue(option.key, option.defaultValue);
 }
 
