@@ -2,10 +2,12 @@
 
 #include "awards/AwardTableModel.h"
 #include "awards/AwardsHost.h"
+#include "awards/ListLoadGate.h"
 #include "core/widgets/WindowHelpers.h"
 #include "platform/DebugLog.h"
 #include "platform/DispatchQueue.h"
 #include "platform/Preferences.h"
+#include "platform/PreferencesBatch.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -17,12 +19,25 @@ AwardTableController::AwardTableController(AwardsHost &host, Names names, AwardW
     , m_gains(std::move(words), [this](const QString &title, const QString &text) {
         m_host.showNotificationWithTitle(title, text);
     })
+    , m_listLoads(std::make_shared<ListLoadGate>())
 {
 }
 
 AwardTableController::~AwardTableController() = default;
 
 void AwardTableController::createModel() { m_model = new AwardTableModel(*this, columns(), this); }
+
+void AwardTableController::loadOnWorker(std::function<void()> load)
+{
+    DispatchQueue::global()->async([gate = m_listLoads, load = std::move(load)] {
+        if (!gate->enter())
+            return;
+        load();
+        gate->leave();
+    });
+}
+
+void AwardTableController::endListLoads() { m_listLoads->close(); }
 
 void AwardTableController::reloadData() { m_model->reload(); }
 
@@ -150,6 +165,10 @@ QList<std::pair<QString, unsigned>> AwardTableController::searchMenuItems(bool b
 
 bool AwardTableController::optionValue(const Option &option) const
 {
+    // The tables and their panels are made while the program builds its
+    // parts: the batch open then saves a store per option.
+    if (const Preferences *batch = PreferencesBatch::current())
+        return batch->boolValue(option.key, option.defaultValue);
     return Preferences().boolValue(option.key, option.defaultValue);
 }
 

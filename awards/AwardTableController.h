@@ -14,11 +14,13 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 
 class AwardTableModel;
 class AwardsHost;
+class ListLoadGate;
 struct AwardColumn;
 
 // The part every award table shares: the counting pass and its guards, the
@@ -126,6 +128,11 @@ protected:
     virtual void afterPassShown() {}
     // Made by the award once its columns are known.
     void createModel();
+    // Runs the award's list load on a worker thread. An award that loads so
+    // calls endListLoads() first in its destructor: a load running then is
+    // waited for, and one not yet begun never runs.
+    void loadOnWorker(std::function<void()> load);
+    void endListLoads();
     // True when the pass should stop after the contact in hand.
     bool passCutShort() const;
     QColor keyColour(int received, int sent, bool selected) const;
@@ -140,6 +147,7 @@ private:
     Names m_names;
     AwardGains m_gains;
     AwardTableModel *m_model = nullptr;
+    std::shared_ptr<ListLoadGate> m_listLoads;
     // Starts busy: a table counts nothing before its list has loaded.
     std::atomic<bool> m_idle{false};
     mutable std::mutex m_searchMutex;

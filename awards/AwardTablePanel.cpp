@@ -2,6 +2,7 @@
 
 #include "awards/AwardTableController.h"
 #include "awards/AwardTableModel.h"
+#include "core/widgets/StyleIconCache.h"
 #include "core/widgets/WindowHelpers.h"
 
 #include <QAction>
@@ -113,7 +114,7 @@ void AwardTablePanel::buildSearchField(QLineEdit *field, bool bandField)
             chooseSearchCategory(field, bandField, tag, title);
         });
     }
-    QAction *menuButton = field->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView),
+    QAction *menuButton = field->addAction(StyleIconCache::standardIcon(style(), QStyle::SP_FileDialogContentsView),
                                            QLineEdit::LeadingPosition);
     menuButton->setToolTip(QStringLiteral("Search Menu"));
     connect(menuButton, &QAction::triggered, field,

@@ -11,7 +11,6 @@
 #include <QDate>
 #include <QFile>
 #include <QMetaObject>
-#include <QPointer>
 
 const AwardTableController::Option AwardsCQZONEDataSource::marathonOption{
     QStringLiteral("marathonButton"), QStringLiteral("awards_cqwaz_marathon_entities"), QStringLiteral("Marathon"),
@@ -25,6 +24,11 @@ AwardsCQZONEDataSource::AwardsCQZONEDataSource(AwardsHost &host, QObject *parent
 {
     m_marathon = optionValue(marathonOption);
     createModel();
+}
+
+AwardsCQZONEDataSource::~AwardsCQZONEDataSource()
+{
+    endListLoads();
 }
 
 QList<AwardTableController::Option> AwardsCQZONEDataSource::options() const { return {marathonOption}; }
@@ -54,11 +58,7 @@ void AwardsCQZONEDataSource::applyOption(const Option &option, bool on)
 void AwardsCQZONEDataSource::loadCQZONEAwards()
 {
     setIdle(false);
-    QPointer<AwardsCQZONEDataSource> self(this);
-    DispatchQueue::global()->async([this, self] {
-        if (self)
-            loadCQZONEAwardsNow();
-    });
+    loadOnWorker([this] { loadCQZONEAwardsNow(); });
 }
 
 bool AwardsCQZONEDataSource::loadCQZONEAwardsNow()

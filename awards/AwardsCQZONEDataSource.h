@@ -16,6 +16,7 @@ class AwardsCQZONEDataSource : public AwardTableController
     Q_OBJECT
 public:
     explicit AwardsCQZONEDataSource(AwardsHost &host, QObject *parent = nullptr);
+    ~AwardsCQZONEDataSource() override;
 
     static const Option marathonOption;
 

@@ -47,6 +47,11 @@ AwardsDXCCDataSource::AwardsDXCCDataSource(AwardsHost &host, QObject *parent)
     createModel();
 }
 
+AwardsDXCCDataSource::~AwardsDXCCDataSource()
+{
+    endListLoads();
+}
+
 QList<AwardTableController::Option> AwardsDXCCDataSource::options() const
 {
     return {hideDeletedOption, marathonOption, currentOption, allBandsOption};
@@ -110,11 +115,7 @@ QString AwardsDXCCDataSource::listPath() const
 
 void AwardsDXCCDataSource::loadDXCCAwards()
 {
-    QPointer<AwardsDXCCDataSource> self(this);
-    DispatchQueue::global()->async([this, self] {
-        if (self)
-            loadDXCCAwardsNow();
-    });
+    loadOnWorker([this] { loadDXCCAwardsNow(); });
 }
 
 bool AwardsDXCCDataSource::loadDXCCAwardsNow()

@@ -19,6 +19,7 @@ class AwardsDXCCDataSource : public AwardTableController
     Q_OBJECT
 public:
     explicit AwardsDXCCDataSource(AwardsHost &host, QObject *parent = nullptr);
+    ~AwardsDXCCDataSource() override;
 
     static const Option hideDeletedOption;
     static const Option marathonOption;

@@ -20,6 +20,11 @@ AwardsIotaDataSource::AwardsIotaDataSource(AwardsHost &host, QObject *parent)
     createModel();
 }
 
+AwardsIotaDataSource::~AwardsIotaDataSource()
+{
+    endListLoads();
+}
+
 AwardSortOrder AwardsIotaDataSource::sortOrder() const
 {
     std::lock_guard<std::mutex> guard(m_mutex);
@@ -44,11 +49,7 @@ void AwardsIotaDataSource::loadIotaAwards()
         std::lock_guard<std::mutex> guard(m_mutex);
         m_loading = true;
     }
-    QPointer<AwardsIotaDataSource> self(this);
-    DispatchQueue::global()->async([this, self] {
-        if (self)
-            loadIotaAwardsJson();
-    });
+    loadOnWorker([this] { loadIotaAwardsJson(); });
 }
 
 IotaTable AwardsIotaDataSource::readList(const QString &path) const

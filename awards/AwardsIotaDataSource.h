@@ -17,6 +17,7 @@ class AwardsIotaDataSource : public AwardTableController
     Q_OBJECT
 public:
     explicit AwardsIotaDataSource(AwardsHost &host, QObject *parent = nullptr);
+    ~AwardsIotaDataSource() override;
 
     // Starts the list load on a worker thread and returns at once.
     void loadIotaAwards();

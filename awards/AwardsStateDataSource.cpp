@@ -39,6 +39,11 @@ AwardsStateDataSource::AwardsStateDataSource(AwardsHost &host, QObject *parent)
     createModel();
 }
 
+AwardsStateDataSource::~AwardsStateDataSource()
+{
+    endListLoads();
+}
+
 QList<AwardTableController::Option> AwardsStateDataSource::options() const
 {
     return {checkGridsOption, anyBandOption};
@@ -64,11 +69,7 @@ void AwardsStateDataSource::applyOption(const Option &option, bool on)
 void AwardsStateDataSource::loadStateAwards()
 {
     setIdle(false);
-    QPointer<AwardsStateDataSource> self(this);
-    DispatchQueue::global()->async([this, self] {
-        if (self)
-            loadStateAwardsNow();
-    });
+    loadOnWorker([this] { loadStateAwardsNow(); });
 }
 
 bool AwardsStateDataSource::loadStateAwardsNow()

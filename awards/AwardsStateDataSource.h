@@ -17,6 +17,7 @@ class AwardsStateDataSource : public AwardTableController
     Q_OBJECT
 public:
     explicit AwardsStateDataSource(AwardsHost &host, QObject *parent = nullptr);
+    ~AwardsStateDataSource() override;
 
     static const Option checkGridsOption;
     static const Option anyBandOption;

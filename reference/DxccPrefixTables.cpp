@@ -37,22 +37,26 @@ bool isCommentOrEmpty(QByteArrayView line)
     return line.isEmpty() || line.startsWith("//");
 }
 
+// The log lines of one parse's damaged lines: the first few, then a count.
 class SkippedLineLog
 {
 public:
     void skip(qsizetype lineNumber, const QString &reason)
     {
         if (++m_count <= DxccPrefixTables::maxSkippedLinesLogged)
-            debugLog(QStringLiteral("loadDxccs:skipped line %1: %2").arg(lineNumber).arg(reason));
+            m_lines.append(QStringLiteral("loadDxccs:skipped line %1: %2").arg(lineNumber).arg(reason));
     }
-    ~SkippedLineLog()
+    QStringList lines() const
     {
+        QStringList all = m_lines;
         if (m_count > DxccPrefixTables::maxSkippedLinesLogged)
-            debugLog(QStringLiteral("loadDxccs:skipped %1 damaged lines in all").arg(m_count));
+            all.append(QStringLiteral("loadDxccs:skipped %1 damaged lines in all").arg(m_count));
+        return all;
     }
 
 private:
     qsizetype m_count = 0;
+    QStringList m_lines;
 };
 
 DxccPtr recordFromFields(const QList<QStringView> &fields)
@@ -113,7 +117,15 @@ std::shared_ptr<DxccPrefixTables> DxccPrefixTables::fromListData(const QByteArra
     tables->mergeExceptionsOfEntitiesWithoutPrefix(exceptionsInFileOrder);
     tables->sortAndIndex();
     tables->indexExceptions();
+    tables->m_damagedLineNotes = skipped.lines();
+    tables->logDamagedLines();
     return tables;
+}
+
+void DxccPrefixTables::logDamagedLines() const
+{
+    for (const QString &line : m_damagedLineNotes)
+        debugLog(line);
 }
 
 void DxccPrefixTables::addLine(const DxccPtr &record)

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <memory>
@@ -58,6 +59,10 @@ public:
     // (the first few, then a count).
     static std::shared_ptr<DxccPrefixTables> fromListData(const QByteArray &data);
 
+    // Logs the damaged lines of the parse again, as it did (a list kept from
+    // an earlier parse of the same bytes says what a new parse would have).
+    void logDamagedLines() const;
+
     // Sets the special records; called once by the loader before publishing.
     void setSpecialRecords(SpecialRecords records) { m_special = std::move(records); }
     const SpecialRecords &special() const { return m_special; }
@@ -103,6 +108,7 @@ private:
     QHash<QString, DxccPtr> m_exceptions;
     int m_prefixCount = 0;
     SpecialRecords m_special;
+    QStringList m_damagedLineNotes;
 
     PrefixIndex m_basePrefixIndex;
     qsizetype m_longestBasePrefix = 0;

@@ -209,7 +209,7 @@ private:
 
     // Prefix list.
     void loadDxccsJob();
-    static std::optional<std::shared_ptr<DxccPrefixTables>> readPrefixList(const QString &path);
+    std::optional<DxccPrefixTablesPtr> readPrefixList(const QString &path);
     QString listPath(const QString &fileName) const;
     DxccPrefixTables::SpecialRecords resolveSpecialRecords(const DxccPrefixTables &tables);
     void publishPrefixList(const std::shared_ptr<const DxccPrefixTables> &tables);

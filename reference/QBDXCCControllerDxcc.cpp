@@ -6,6 +6,7 @@
 #include "core/CallSign.h"
 #include "core/StringToolkit.h"
 #include "platform/DebugLog.h"
+#include "reference/DxccPrefixListCache.h"
 #include "reference/ShippedListFallback.h"
 #include "reference/WholeCallParts.h"
 
@@ -69,23 +70,23 @@ void QBDXCCController::loadDxccsJob()
                      .arg(m_appDelegate->dataPath(), m_appDelegate->shippedDataFilesPath()));
         return;
     }
-    using Fallback = ShippedListFallback<std::shared_ptr<DxccPrefixTables>>;
-    const std::optional<std::shared_ptr<DxccPrefixTables>> tables = Fallback::load(
-        *m_appDelegate, fileName, [](const QString &path) { return readPrefixList(path); },
-        [](const std::shared_ptr<DxccPrefixTables> &list) { return qsizetype(list->prefixCount() + list->exceptionCount()); },
+    using Fallback = ShippedListFallback<DxccPrefixTablesPtr>;
+    const std::optional<DxccPrefixTablesPtr> tables = Fallback::load(
+        *m_appDelegate, fileName, [this](const QString &path) { return readPrefixList(path); },
+        [](const DxccPrefixTablesPtr &list) { return qsizetype(list->prefixCount() + list->exceptionCount()); },
         [this](const QString &name, const QString &reason) { noteShippedListInUse(name, "loadDxccs", reason); });
     if (!tables)
         return;
-    (*tables)->setSpecialRecords(resolveSpecialRecords(**tables));
     publishPrefixList(*tables);
     debugLog(QStringLiteral("loadDxccs:using quenbry exceptions"));
     if (m_devDebug || m_devDebugVerbose)
         logDevTables(**tables, elapsed.elapsed());
 }
 
-// One copy of the list; none when it cannot be read or holds no usable
-// line, so that a damaged update never wipes out a working list.
-std::optional<std::shared_ptr<DxccPrefixTables>> QBDXCCController::readPrefixList(const QString &path)
+// One copy of the list, complete with its special records; none when it
+// cannot be read or holds no usable line, so that a damaged update never
+// wipes out a working list.
+std::optional<DxccPrefixTablesPtr> QBDXCCController::readPrefixList(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -103,12 +104,20 @@ std::optional<std::shared_ptr<DxccPrefixTables>> QBDXCCController::readPrefixLis
     }
     if (data.isEmpty())
         return std::nullopt;
-    std::shared_ptr<DxccPrefixTables> tables = DxccPrefixTables::fromListData(data);
-    if (tables->dxccPrefixArray().isEmpty() && tables->dxccExceptionsDictionary().isEmpty()) {
+    const DxccPrefixListCache::Found found = DxccPrefixListCache::obtain(data, [this](const QByteArray &bytes) {
+        std::shared_ptr<DxccPrefixTables> tables = DxccPrefixTables::fromListData(bytes);
+        if (tables->dxccPrefixArray().isEmpty() && tables->dxccExceptionsDictionary().isEmpty())
+            return DxccPrefixTablesPtr();
+        tables->setSpecialRecords(resolveSpecialRecords(*tables));
+        return DxccPrefixTablesPtr(std::move(tables));
+    });
+    if (!found.tables) {
         debugLog(QStringLiteral("loadDxccs:no usable lines in %1, list unchanged").arg(path));
         return std::nullopt;
     }
-    return tables;
+    if (!found.built)
+        found.tables->logDamagedLines();
+    return found.tables;
 }
 
 DxccPrefixTables::SpecialRecords QBDXCCController::resolveSpecialRecords(const DxccPrefixTables &tables)

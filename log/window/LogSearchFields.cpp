@@ -1,5 +1,7 @@
 #include "log/window/LogSearchFields.h"
 
+#include "core/widgets/StyleIconCache.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -92,7 +94,7 @@ void LogSearchFields::addSearchCategory(QLineEdit *field)
     QMenu *menu = categoryMenu(callField);
     auto *button = new QAction(QStringLiteral("Search Menu"), field);
     button->setObjectName(callField ? QStringLiteral("callSearchMenuButton") : QStringLiteral("countrySearchMenuButton"));
-    button->setIcon(field->style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    button->setIcon(StyleIconCache::standardIcon(field->style(), QStyle::SP_FileDialogContentsView));
     button->setMenu(menu);
     connect(button, &QAction::triggered, field, [field, menu] {
         menu->popup(field->mapToGlobal(QPoint(0, field->height())));

@@ -17,6 +17,11 @@
 #include <QFile>
 #include <QTimeZone>
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
 namespace {
 
 QDateTime utc(int year, int month, int day) { return QDateTime(QDate(year, month, day), QTime(0, 0), QTimeZone::utc()); }
@@ -34,6 +39,36 @@ QSORecord qso(int dxcc, const QString &band, const QString &mode = QStringLitera
     record.setQso_start(start);
     return makeQSORecord(std::move(record));
 }
+
+// A host whose prefix-list look-up (asked by the list load for each full
+// line, on the load's worker) holds the load until the test lets it go.
+class HeldLoadHost : public FakeAwardsHost
+{
+public:
+    QString getDXCCPrefixList(int) const override
+    {
+        std::unique_lock lock(mutex);
+        ++asked;
+        changed.notify_all();
+        changed.wait(lock, [this] { return released; });
+        return QStringLiteral("K");
+    }
+    void waitUntilAsked()
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [this] { return asked > 0; });
+    }
+    void release()
+    {
+        std::lock_guard lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+    mutable std::mutex mutex;
+    mutable std::condition_variable changed;
+    mutable int asked = 0;
+    bool released = false;
+};
 
 class DxccAwardTest : public ::testing::Test
 {
@@ -98,6 +133,40 @@ TEST_F(DxccAwardTest, LookupsBeforeAndAfterTheLoad)
     EXPECT_TRUE(source.dxccValidForDate(999, utc(1900, 1, 1)));
     EXPECT_FALSE(source.dxccValidForDate(2, utc(2001, 1, 1)));
     EXPECT_FALSE(source.flagForISO(QStringLiteral("Old One")).isNull());
+}
+
+// The table ends on the main thread while its list load may still run on a
+// worker: the end waits for the load, which never works on a table that is gone.
+TEST_F(DxccAwardTest, EndingTheTableWaitsForTheListLoadOnItsWorker)
+{
+    HeldLoadHost held;
+    held.dataFolder = host.dataFolder;
+    writeList("Old One\t2\tDeleted\t19450101\t19991231\tKP\nOther One\t5\tDeleted\t19450101\t19991231\tKX\n");
+    auto source = std::make_unique<AwardsDXCCDataSource>(held);
+    source->loadDXCCAwards();
+    held.waitUntilAsked();
+
+    std::mutex mutex;
+    std::condition_variable ending;
+    bool endBegun = false;
+    std::thread releaser([&] {
+        std::unique_lock lock(mutex);
+        ending.wait(lock, [&] { return endBegun; });
+        held.release();
+    });
+    {
+        std::lock_guard lock(mutex);
+        endBegun = true;
+    }
+    ending.notify_all();
+    source.reset();
+    int askedWhenEnded = 0;
+    {
+        std::lock_guard lock(held.mutex);
+        askedWhenEnded = held.asked;
+    }
+    releaser.join();
+    EXPECT_EQ(askedWhenEnded, 2) << "the table ended before its load had read every line";
 }
 
 TEST_F(DxccAwardTest, BandRulesAndChallenge)

@@ -1,5 +1,6 @@
 // Loading dxcclist.dat: where it is found, damaged input, reloads.
 
+#include "reference/DxccPrefixListCache.h"
 #include "reference/QBDXCCController.h"
 
 #include "tests/reference/ReferenceTestSupport.h"
@@ -91,6 +92,64 @@ TEST(DxccListLoadingTest, ManyDamagedLinesAreSummarised)
     load(controller);
     EXPECT_EQ(log.count("loadDxccs:skipped line "), DxccPrefixTables::maxSkippedLinesLogged);
     EXPECT_TRUE(log.contains("loadDxccs:skipped 500 damaged lines in all"));
+}
+
+// A second service in the process, or a reload of an unchanged file, takes
+// the list parsed before: with its call-area corrections resolved, and the
+// damaged lines logged again as a new parse would.
+TEST(DxccListLoadingTest, AnUnchangedListIsParsedOnceAndSharedWhole)
+{
+    const QByteArray list = "RA\tEuropean Russia\tEU\t29\t16\t54\n"
+                            "RA0\tAsiatic Russia\tAS\t30\t17\t15\n"
+                            "RA2\tKaliningrad\tEU\t29\t16\t126\n"
+                            "short line\n";
+    DxccPrefixTablesPtr firstParsed;
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        FakeReferenceHost host("dxcc-load-shared");
+        host.writeData("dxcclist.dat", list);
+        QBDXCCController controller(&host);
+        LogCapture log;
+        load(controller);
+        if (!firstParsed)
+            firstParsed = controller.dxccSnapshot();
+        EXPECT_EQ(controller.dxccSnapshot(), firstParsed);
+        EXPECT_EQ(controller.getDXCCFromCombinedCall("RA3ABC/9")->dxcc_numeric, 15);
+        EXPECT_EQ(controller.getDXCCFromCombinedCall("RA3ABC/2")->dxcc_numeric, 126);
+        EXPECT_TRUE(log.contains("loadDxccs:skipped line 4: 1 fields, 6 needed"));
+    }
+}
+
+// The data folder's copy and the shipped one are both kept; a list is known
+// by its bytes alone, so a file changed in place at the same size is new.
+TEST(DxccListLoadingTest, TheTwoNewestListsAreKeptByTheirBytes)
+{
+    DxccPrefixListCache::clear();
+    const QByteArray usa = "K\tUnited States\tNA\t8\t5\t291\n";
+    const QByteArray sameSize = "K\tUnited Statez\tNA\t8\t5\t291\n";
+    const QByteArray canada = "VE\tCanada\tNA\t9\t5\t1\n";
+    const QByteArray noList = "// nothing\n";
+    const auto parse = [](const QByteArray &data) -> DxccPrefixTablesPtr {
+        auto tables = DxccPrefixTables::fromListData(data);
+        return tables->dxccPrefixArray().isEmpty() ? nullptr : tables;
+    };
+    const struct
+    {
+        const QByteArray &bytes;
+        bool parsed;
+    } steps[] = {{usa, true},    {sameSize, true}, {usa, false},    {canada, true}, {usa, false},
+                 {sameSize, true}, {canada, true}, {usa, true},      {noList, true}, {noList, true},
+                 {usa, false},     {canada, false}};
+    int step = 0;
+    for (const auto &s : steps) {
+        SCOPED_TRACE(++step);
+        const DxccPrefixListCache::Found found = DxccPrefixListCache::obtain(s.bytes, parse);
+        EXPECT_EQ(found.built, s.parsed);
+        EXPECT_EQ(bool(found.tables), &s.bytes != &noList);
+        if (found.tables && !found.tables->dxccPrefixArray().isEmpty())
+            EXPECT_EQ(found.tables->dxccPrefixArray().first()->dxccEntity,
+                      DxccPrefixTables::fromListData(s.bytes)->dxccPrefixArray().first()->dxccEntity);
+    }
 }
 
 TEST(DxccListLoadingTest, ReloadReplacesTheListAndAWreckedFileKeepsIt)

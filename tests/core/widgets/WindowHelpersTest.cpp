@@ -1,4 +1,5 @@
 #include "core/widgets/DesktopQueries.h"
+#include "core/widgets/StyleIconCache.h"
 #include "core/widgets/WindowHelpers.h"
 
 #include "tests/support/LogCapture.h"
@@ -10,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QGraphicsEffect>
+#include <QStyleFactory>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +21,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <functional>
+#include <memory>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -262,6 +265,28 @@ TEST(Appearance, DarkPaletteHasLightTextOnADarkWindow)
     EXPECT_LT(dark.color(QPalette::Window).lightness(), dark.color(QPalette::WindowText).lightness());
     const QPalette light = DesktopQueries::desiredAppearanceObject(false);
     EXPECT_GT(light.color(QPalette::Window).lightness(), light.color(QPalette::WindowText).lightness());
+}
+
+// A standard icon is made once per style; a style that takes another's
+// place (even at the same address) makes its own, never a stale one.
+TEST(Appearance, StandardIconsAreMadeOncePerStyle)
+{
+    const auto icon = [](QStyle *style) {
+        return StyleIconCache::standardIcon(style, QStyle::SP_FileDialogContentsView);
+    };
+    std::unique_ptr<QStyle> fusion(QStyleFactory::create(QStringLiteral("Fusion")));
+    ASSERT_TRUE(fusion);
+    const QIcon first = icon(fusion.get());
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(icon(fusion.get()).cacheKey(), first.cacheKey());
+    EXPECT_NE(StyleIconCache::standardIcon(fusion.get(), QStyle::SP_DirIcon).cacheKey(), first.cacheKey());
+
+    QStyle *const address = fusion.get();
+    fusion.reset();
+    std::unique_ptr<QStyle> next(QStyleFactory::create(QStringLiteral("Fusion")));
+    const QIcon fromNext = icon(next.get());
+    EXPECT_NE(fromNext.cacheKey(), first.cacheKey()) << "same address: " << (next.get() == address);
+    EXPECT_FALSE(fromNext.isNull());
 }
 
 } // namespace
