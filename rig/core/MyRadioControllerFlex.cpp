@@ -282,13 +282,24 @@ void MyRadioController::FlexOpenSteps::flexConnectedOnMain(MyRadioController &ri
         auto clients = [&rig = rig] {
             return rig.m_network.flexGuiClients ? rig.m_network.flexGuiClients() : QStringList();
         };
+        // Switching rig control off or quitting queues its close behind this
+        // wait: the wait gives way at once instead of holding it back.
+        auto stillWanted = [&rig = rig] {
+            return rig.m_connection._vfo.load() && !rig.m_connection.quitting.load();
+        };
         double waited = 0.0;
-        while (clients().isEmpty() && waited < flexGuiClientsWaitSeconds) {
+        while (clients().isEmpty() && waited < flexGuiClientsWaitSeconds && stillWanted()) {
             rig.pause(guiClientsStepSeconds);
             waited += guiClientsStepSeconds;
         }
         const bool haveClients = !clients().isEmpty();
-        rig.onMain([&rig = rig, connected, haveClients] {
+        const bool abandoned = !stillWanted();
+        rig.onMain([&rig = rig, connected, haveClients, abandoned] {
+            // Given up: nothing to bind and nothing to tell, the radio is closed.
+            if (abandoned) {
+                FlexOpenSteps::finishFlexOpen(rig, connected);
+                return;
+            }
             if (haveClients) {
                 if (rig.m_network.bindToSelectedClient)
                     rig.m_network.bindToSelectedClient();
