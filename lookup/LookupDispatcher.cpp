@@ -52,6 +52,14 @@ void LookupDispatcher::onMainQueue(std::function<void()> job) const
 
 void LookupDispatcher::stopProgress() { m_host.stopProgressAnimation(); }
 
+void LookupDispatcher::endFollowUpUnanswered(FollowUp followUp)
+{
+    // A follow-up holds its contact until it reports: one that nothing will
+    // answer reports now, not when the holder's time limit runs out.
+    if (isQsoUpdate(followUp))
+        m_host.followUpEndedWithoutAnswer(followUp);
+}
+
 // ---- The dispatcher ----
 
 void LookupDispatcher::doLookupToLogObjectFromSpot(const SpotRecord &spot, qint64 service, bool allowCache,
@@ -68,6 +76,7 @@ void LookupDispatcher::doLookupToLogObjectFromSpot(const SpotRecord &spot, qint6
     showPanelCall(s);
     if (q.call().isEmpty()) {
         stopProgress();
+        endFollowUpUnanswered(followUp);
         return;
     }
 
@@ -75,6 +84,7 @@ void LookupDispatcher::doLookupToLogObjectFromSpot(const SpotRecord &spot, qint6
     const DxccPtr entity = m_host.splitCallAndGetDXCC(s, s.combinedCallsign);
     if (!entity) {
         showInvalidEntity(s.combinedCallsign);
+        endFollowUpUnanswered(followUp);
         return;
     }
     if (!entity->dxccCode.isEmpty())
@@ -90,24 +100,29 @@ void LookupDispatcher::doLookupToLogObjectFromSpot(const SpotRecord &spot, qint6
         m_host.completeDisplayAndStoreSpot(spot);
         if (hit || service == LookupService::None) {
             stopProgress();
+            if (!hit)
+                endFollowUpUnanswered(followUp);
             return;
         }
     } else {
         m_resources.callsNotFound->remove(s.baseCall);
         if (service == LookupService::None) {
-            if (m_host.useCacheWithNoCallbook()
-                && cacheOnlyLookupFromSpot(spot, s.baseCall, noCallbookCacheDays, true, followUp, qsoToUpdate))
+            const bool hit = m_host.useCacheWithNoCallbook()
+                             && cacheOnlyLookupFromSpot(spot, s.baseCall, noCallbookCacheDays, true, followUp,
+                                                        qsoToUpdate);
+            if (hit)
                 countCacheHit(followUp, qsoToUpdate, q);
             m_host.completeDisplayAndStoreSpot(spot);
             stopProgress();
+            if (!hit)
+                endFollowUpUnanswered(followUp);
             return;
         }
     }
 
     if (m_resources.callsNotFound->contains(s.baseCall)) {
         // Known to be unknown: what the caches hold was shown above.
-        if (followUp == FollowUp::qsoUpdate)
-            m_host.followUpEndedWithoutAnswer(followUp);
+        endFollowUpUnanswered(followUp);
         stopProgress();
         return;
     }
@@ -227,10 +242,13 @@ void LookupDispatcher::startClient(qint64 service, const SpotRecord &spot, Follo
 {
     if (service == LookupService::QrzCd) {
         stopProgress();
+        endFollowUpUnanswered(followUp);
         return;
     }
-    if (!LookupService::isOnlineCallbook(service))
+    if (!LookupService::isOnlineCallbook(service)) {
+        endFollowUpUnanswered(followUp);
         return;
+    }
     CallbookClient *callbook = client(service);
     if (!callbook) {
         // A service this program has no client for answers like one that
@@ -239,8 +257,7 @@ void LookupDispatcher::startClient(qint64 service, const SpotRecord &spot, Follo
                      .arg(callBookIndexToName(service), spot->baseCall));
         m_host.completeDisplayAndStoreSpot(spot);
         stopProgress();
-        if (isQsoUpdate(followUp))
-            m_host.followUpEndedWithoutAnswer(followUp);
+        endFollowUpUnanswered(followUp);
         return;
     }
     callbook->lookupFromSpot(spot, spot->baseCall, m_host.username(service), m_host.password(service), followUp,

@@ -119,6 +119,7 @@ private:
     void countCacheHit(FollowUp followUp, const QSORecord &qsoToUpdate, const QSOObject &record);
     void startClient(qint64 service, const SpotRecord &spot, FollowUp followUp, const QSORecord &qsoToUpdate);
     void stopProgress();
+    void endFollowUpUnanswered(FollowUp followUp);
 
     LookupHost &m_host;
     Resources m_resources;

@@ -6,6 +6,7 @@
 #include "log/exchange/ADX_Header.h"
 #include "log/exchange/ADX_Record.h"
 #include "log/exchange/AdifJobHost.h"
+#include "log/exchange/AdifRecordSplitter.h"
 #include "log/exchange/AdxRecordTransfer.h"
 #include "log/exchange/AdxRecordWriter.h"
 #include "log/exchange/JobProgress.h"
@@ -57,7 +58,8 @@ std::optional<QByteArray> adxDocumentBytes(const QString &path, QString *failure
                        .arg(ADIF_ADX::maxDocumentBytes / (1024 * 1024));
         return std::nullopt;
     }
-    const QByteArray bytes = file.read(ADIF_ADX::maxDocumentBytes + 1);
+    // By the file's size, not a buffer of the whole limit for every file.
+    const QByteArray bytes = AdifRecordSplitter::readFileUpTo(file, ADIF_ADX::maxDocumentBytes + 1);
     if (file.error() != QFileDevice::NoError) {
         *failure = QStringLiteral("%1 could not be read: %2").arg(path, file.errorString());
         return std::nullopt;

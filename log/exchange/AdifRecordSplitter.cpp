@@ -164,16 +164,25 @@ QString AdifRecordSplitter::refusedFile(const QString &path)
 // Reports and logs run to tens of megabytes: the buffer's pages are mapped
 // in at once rather than one by one as the read fills them, which on some
 // machines costs more than the read itself. A file that grew after its size
-// was taken is still read, no further than the limit.
-static QByteArray readAdifFileUpTo(QFile &file, qint64 limit)
+// was taken is still read, no further than the limit, in chunks: one read of
+// the rest of the limit would reserve all of it (hundreds of megabytes) for
+// every file, however small.
+QByteArray AdifRecordSplitter::readFileUpTo(QFile &file, qint64 limit)
 {
     const qint64 expected = std::clamp<qint64>(file.size(), 0, limit);
     QByteArray bytes(expected, Qt::Uninitialized);
     RecordBlocks::mapInAhead(bytes.data(), std::size_t(expected));
     const qint64 read = file.read(bytes.data(), expected);
     bytes.resize(std::max<qint64>(read, 0));
-    if (read == expected && expected < limit)
-        bytes += file.read(limit - expected);
+    if (read != expected)
+        return bytes;
+    constexpr qint64 chunkBytes = 64 * 1024;
+    while (bytes.size() < limit) {
+        const QByteArray chunk = file.read(std::min<qint64>(chunkBytes, limit - bytes.size()));
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+    }
     return bytes;
 }
 
@@ -183,7 +192,7 @@ std::optional<AdifFileRecords> AdifRecordSplitter::adifRecordsInFile(const QStri
     QFile file(path);
     if (refused.isEmpty() && !file.open(QIODevice::ReadOnly))
         refused = file.errorString();
-    const QByteArray bytes = refused.isEmpty() ? readAdifFileUpTo(file, maxFileBytes + 1) : QByteArray();
+    const QByteArray bytes = refused.isEmpty() ? readFileUpTo(file, maxFileBytes + 1) : QByteArray();
     if (refused.isEmpty() && bytes.size() > maxFileBytes)
         refused = QStringLiteral("%1 is larger than %2 MB and was not read.").arg(path).arg(maxFileBytes / (1024 * 1024));
     if (!refused.isEmpty()) {

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+class QFile;
+
 // The UTF-8 text of an ADIF file with its records as views into that text, so
 // that a large file is cut into records without copying it. The views stay
 // valid as long as this object (or a copy of it) lives.
@@ -56,6 +58,9 @@ public:
     // fallback first; the records are ready for AdifFieldTokenizer. A file
     // refused by refusedFile is not opened: its reason goes to *refusal.
     static std::optional<AdifFileRecords> adifRecordsInFile(const QString &path, QString *refusal = nullptr);
+    // The open file's bytes from where it stands, no more than limit: one
+    // past maxFileBytes tells a file that grew too large while read.
+    static QByteArray readFileUpTo(QFile &file, qint64 limit);
     // The same for a file's bytes already read.
     static std::optional<AdifFileRecords> adifRecordsInData(const QByteArray &bytes);
     static std::optional<QStringList> adifRecordsInString(const QString &text);

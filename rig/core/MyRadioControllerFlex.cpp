@@ -26,6 +26,13 @@ constexpr double guiClientsStepSeconds = 0.1;
 constexpr double discoveryWaitSeconds = 1.0;
 constexpr double spotsFirmware = 2.0;
 
+// Switching rig control off or quitting queues its close behind the open's
+// waits: a wait gives way at once instead of holding it back.
+bool openStillWanted(const RigConnectionState &connection)
+{
+    return connection._vfo.load() && !connection.quitting.load();
+}
+
 } // namespace
 
 // The FlexRadio open's steps after the connection.
@@ -224,9 +231,15 @@ void MyRadioController::openFlexRadio(const DriverStart &start)
             m_queues.openCloseRadio->async([this, start, radio] {
                 double waited = 0.0;
                 while (m_connection._radioConnectionState.load() != FlexConnectionState::connected
-                       && waited < flexConnectWaitSeconds) {
+                       && waited < flexConnectWaitSeconds && openStillWanted(m_connection)) {
                     pause(stateStepSeconds);
                     waited += stateStepSeconds;
+                }
+                if (!openStillWanted(m_connection)) {
+                    // The close queued behind this wait closes the radio and says so.
+                    debugLog(QStringLiteral("openCloseRadio:rig control switched off while connecting [%1]")
+                                 .arg(radio.name));
+                    return;
                 }
                 const int state = m_connection._radioConnectionState.load();
                 if (state != FlexConnectionState::connected) {
@@ -283,12 +296,18 @@ void MyRadioController::FlexOpenSteps::flexConnectedOnMain(MyRadioController &ri
             return rig.m_network.flexGuiClients ? rig.m_network.flexGuiClients() : QStringList();
         };
         double waited = 0.0;
-        while (clients().isEmpty() && waited < flexGuiClientsWaitSeconds) {
+        while (clients().isEmpty() && waited < flexGuiClientsWaitSeconds && openStillWanted(rig.m_connection)) {
             rig.pause(guiClientsStepSeconds);
             waited += guiClientsStepSeconds;
         }
         const bool haveClients = !clients().isEmpty();
-        rig.onMain([&rig = rig, connected, haveClients] {
+        const bool abandoned = !openStillWanted(rig.m_connection);
+        rig.onMain([&rig = rig, connected, haveClients, abandoned] {
+            // Given up: nothing to bind and nothing to tell, the radio is closed.
+            if (abandoned) {
+                FlexOpenSteps::finishFlexOpen(rig, connected);
+                return;
+            }
             if (haveClients) {
                 if (rig.m_network.bindToSelectedClient)
                     rig.m_network.bindToSelectedClient();

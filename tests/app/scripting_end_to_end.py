@@ -243,7 +243,10 @@ def run(home, program, wsjtx_log, environment):
     if len(qso_array()) != len(records):
         fail("importing the export again added contacts")
 
-    # A contact entered through the fields and logged is in the log file.
+    # A contact entered through the fields and logged is in the log file. The
+    # entity tables load in the background at the start: a lookup before they
+    # are in finds no entity and sends no lookup report.
+    wait_for("the entity tables", lambda: "loadDxccs:using quenbry exceptions" in debug_lines(home))
     expect_ok("LookupQSOCommand", "W1AW")
     wait_for("the looked-up call in the entry panel", lambda: "W1AW" in gdbus_call(
         "Get", INTERFACE, "activeCallSign", interface="org.freedesktop.DBus.Properties")[1])

@@ -112,6 +112,50 @@ TEST(LookupDispatch, AnUnknownEntityEndsWithItsNote)
     EXPECT_EQ(f.lookups.dispatcher().internetLookups(), 0u);
 }
 
+TEST(LookupDispatch, AFollowUpNoCallbookCanAnswerEndsAtOnce)
+{
+    // A follow-up holds its logged contact until it reports an end; when no
+    // callbook can answer, that end comes from the call itself, exactly once.
+    struct Case
+    {
+        const char *name;
+        const char *call;
+        qint64 service;
+        bool allowCache;
+        bool knownNotFound;
+        bool cached;
+        int answered;
+        int ended;
+    };
+    const Case cases[] = {
+        {"no callbook, caches allowed", "K1ABC", LookupService::None, true, false, false, 0, 1},
+        {"no callbook, caches skipped", "K1ABC", LookupService::None, false, false, false, 0, 1},
+        {"no callbook, a cached reply answers", "K1ABC", LookupService::None, true, false, true, 1, 0},
+        {"a callbook with no online service", "K1ABC", LookupService::QrzCd, false, false, false, 0, 1},
+        {"a service number no callbook has", "K1ABC", 18, false, false, false, 0, 1},
+        {"a call known to be unknown", "K1ABC", LookupService::QrzXml, true, true, false, 0, 1},
+        {"an unknown entity", "XX1XX", LookupService::QrzXml, true, false, false, 0, 1},
+        {"no call at all", "", LookupService::QrzXml, true, false, false, 0, 1},
+    };
+    for (const FollowUp followUp : {FollowUp::qsoUpdate, FollowUp::portableQsoUpdate, FollowUp::interactive}) {
+        const bool isFollowUp = followUp != FollowUp::interactive;
+        for (const Case &c : cases) {
+            LookupFixture f;
+            f.host.primary = c.service;
+            if (c.knownNotFound)
+                f.notFound.insert(QStringLiteral("K1ABC"));
+            if (c.cached)
+                f.cacheReply(LookupService::QrzXml, QStringLiteral("K1ABC"), stationReply);
+            f.lookups.dispatcher().doLookupToLogObjectFromSpot(LookupFixture::spotFor(QString::fromLatin1(c.call)),
+                                                               c.service, c.allowCache, followUp,
+                                                               std::make_shared<QSOObject>());
+            EXPECT_EQ(f.host.endedWithoutAnswer, isFollowUp ? c.ended : 0) << c.name << " " << int(followUp);
+            EXPECT_EQ(f.host.answered, isFollowUp ? c.answered : 0) << c.name << " " << int(followUp);
+            EXPECT_EQ(f.lookups.dispatcher().internetLookups(), 0u) << c.name;
+        }
+    }
+}
+
 // ---- The client frame against the local callbook ----
 
 class LookupFrame : public ::testing::Test

@@ -21,8 +21,9 @@ public:
         : m_log(dir + QStringLiteral("/rotator.log"))
     {
         m_process.start(PythonTestServer::interpreter(),
-                        {TestEnvironment::sourceDir() + QStringLiteral("/tests/rotor/fake_rotator.py"), kind,
-                         path.isEmpty() ? QStringLiteral("-") : path, m_log, reply, pattern});
+                        PythonTestServer::standardLibraryOnly()
+                            + QStringList{TestEnvironment::sourceDir() + QStringLiteral("/tests/rotor/fake_rotator.py"),
+                                          kind, path.isEmpty() ? QStringLiteral("-") : path, m_log, reply, pattern});
         if (!m_process.waitForStarted(TestWait::limitMs) || !m_process.waitForReadyRead(TestWait::limitMs))
             return;
         const QList<QByteArray> words = m_process.readLine().trimmed().split(' ');
@@ -60,7 +61,9 @@ public:
     FakeRotctld(const QString &mode, const QString &dir) : m_log(dir + QStringLiteral("/rotctld.log"))
     {
         m_process.start(PythonTestServer::interpreter(),
-                        {TestEnvironment::sourceDir() + QStringLiteral("/tests/rotor/fake_rotctld.py"), m_log, mode});
+                        PythonTestServer::standardLibraryOnly()
+                            + QStringList{TestEnvironment::sourceDir() + QStringLiteral("/tests/rotor/fake_rotctld.py"),
+                                          m_log, mode});
         if (!m_process.waitForStarted(TestWait::limitMs) || !m_process.waitForReadyRead(TestWait::limitMs))
             return;
         const QList<QByteArray> words = m_process.readLine().trimmed().split(' ');

@@ -12,9 +12,10 @@ class DXLabServerTestClient
 public:
     explicit DXLabServerTestClient(quint16 port)
     {
+        const QString script =
+            TestEnvironment::sourceDir() + QStringLiteral("/tests/integration/listeners/dxlab_client.py");
         m_process.start(PythonTestServer::interpreter(),
-                        {TestEnvironment::sourceDir() + QStringLiteral("/tests/integration/listeners/dxlab_client.py"),
-                         QString::number(port)});
+                        PythonTestServer::standardLibraryOnly() + QStringList{script, QString::number(port)});
         m_started = m_process.waitForStarted(TestWait::limitMs) && nextLine() == QLatin1String("connected");
     }
     ~DXLabServerTestClient()

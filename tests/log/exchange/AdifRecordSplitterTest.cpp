@@ -131,4 +131,39 @@ TEST(AdifRecordSplitterTest, FileFailuresAreLoggedAndGiveNothing)
                                  .arg(noRecords)));
 }
 
+// A file is read by its size, then on to its true end (a file that grew, or
+// one whose size reads 0), and never past the limit asked for.
+TEST(AdifRecordSplitterTest, AFileIsReadToItsEndButNoFurtherThanTheLimit)
+{
+    const QString path = TestEnvironment::makeTempDir(QStringLiteral("adif-limit")) + QStringLiteral("/log.adi");
+    const QByteArray log = QByteArray("<CALL:4>N0CA <EOR>\n").repeated(10000); // 190,000 bytes
+    writeFile(path, log);
+    const struct
+    {
+        const char *name;
+        qint64 limit;
+        QByteArray expected;
+    } cases[] = {
+        {"under the limit", log.size() + 1, log},
+        {"at the limit", log.size(), log},
+        {"over the limit", 100, log.left(100)},
+    };
+    for (const auto &c : cases) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(AdifRecordSplitter::readFileUpTo(file, c.limit) == c.expected) << c.name;
+    }
+
+    // The kernel's files read as size 0, like a file that grew after its
+    // size was taken: all they hold is still read, and the limit still holds.
+    const auto readMaps = [](qint64 limit) {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        EXPECT_TRUE(maps.open(QIODevice::ReadOnly));
+        EXPECT_EQ(maps.size(), 0);
+        return AdifRecordSplitter::readFileUpTo(maps, limit);
+    };
+    EXPECT_TRUE(readMaps(qint64(1) << 30).contains("[stack]")) << "read to the end, near which the stack is listed";
+    EXPECT_EQ(readMaps(10).size(), 10);
+}
+
 } // namespace

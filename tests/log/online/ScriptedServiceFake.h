@@ -25,9 +25,10 @@ public:
         : m_folder(TestEnvironment::makeTempDir(folderTag))
     {
         QFile(script()).open(QIODevice::WriteOnly);
+        const QString path = TestEnvironment::sourceDir() + QStringLiteral("/tests/log/online/") + pythonFile;
         m_process.start(PythonTestServer::interpreter(),
-                        QStringList{TestEnvironment::sourceDir() + QStringLiteral("/tests/log/online/") + pythonFile,
-                                    tls.serverCertificate, tls.serverKey, script(), requestsFile()}
+                        PythonTestServer::standardLibraryOnly()
+                            + QStringList{path, tls.serverCertificate, tls.serverKey, script(), requestsFile()}
                             + extraArguments);
         if (m_process.waitForStarted(TestWait::limitMs) && m_process.waitForReadyRead(TestWait::limitMs))
             m_port = m_process.readLine().trimmed().toInt();

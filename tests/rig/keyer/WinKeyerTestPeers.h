@@ -26,8 +26,9 @@ public:
             return;
         m_fake = std::make_unique<SpawnedProcess>(
             PythonTestServer::interpreter(),
-            QStringList{TestEnvironment::sourceDir() + QStringLiteral("/tests/rig/keyer/fake_winkeyer.py"), far(),
-                        logPath()}
+            PythonTestServer::standardLibraryOnly()
+                + QStringList{TestEnvironment::sourceDir() + QStringLiteral("/tests/rig/keyer/fake_winkeyer.py"), far(),
+                              logPath()}
                 + options);
         m_ready = m_fake->readLine().trimmed() == "ready";
     }

@@ -19,7 +19,7 @@ public:
     {
         QStringList all{TestEnvironment::sourceDir() + QStringLiteral("/tests/rig/serial/fake_icom.py"), pty.far(),
                         m_log, address};
-        m_process.start(PythonTestServer::interpreter(), all + arguments);
+        m_process.start(PythonTestServer::interpreter(), PythonTestServer::standardLibraryOnly() + all + arguments);
         m_ready = m_process.waitForStarted(TestWait::limitMs) && m_process.waitForReadyRead(TestWait::limitMs)
             && m_process.readLine().trimmed() == "ready";
     }

@@ -19,7 +19,7 @@ public:
                               m_log, devices};
         if (!mode.isEmpty())
             arguments << mode;
-        m_process.start(PythonTestServer::interpreter(), arguments);
+        m_process.start(PythonTestServer::interpreter(), PythonTestServer::standardLibraryOnly() + arguments);
         m_ready = m_process.waitForStarted(TestWait::limitMs) && m_process.waitForReadyRead(TestWait::limitMs)
                   && m_process.readLine().trimmed() == "ready";
     }

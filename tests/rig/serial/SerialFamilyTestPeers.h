@@ -44,7 +44,7 @@ public:
         for (const auto &[command, reply] : table.answers)
             all << QStringLiteral("--answer")
                 << QString::fromLatin1(command.toHex()) + QLatin1Char('=') + QString::fromLatin1(reply.toHex());
-        m_process.start(PythonTestServer::interpreter(), all);
+        m_process.start(PythonTestServer::interpreter(), PythonTestServer::standardLibraryOnly() + all);
         m_ready = m_process.waitForStarted(TestWait::limitMs) && m_process.waitForReadyRead(TestWait::limitMs)
             && m_process.readLine().trimmed() == "ready";
     }

@@ -62,7 +62,7 @@ public:
         QStringList all{TestEnvironment::sourceDir() + QStringLiteral("/tests/rig/serial/fake_radio.py"),
                         arguments.value(0), pty.far(), m_log};
         all += arguments.mid(1);
-        m_process.start(PythonTestServer::interpreter(), all);
+        m_process.start(PythonTestServer::interpreter(), PythonTestServer::standardLibraryOnly() + all);
         m_ready = m_process.waitForStarted(TestWait::limitMs) && m_process.waitForReadyRead(TestWait::limitMs)
             && m_process.readLine().trimmed() == "ready";
     }

@@ -23,7 +23,7 @@ public:
             all << QStringLiteral("--frame") << it.key() + QLatin1Char('=') + it.value();
         for (auto it = opcodes.begin(); it != opcodes.end(); ++it)
             all << QStringLiteral("--opcode") << it.key() + QLatin1Char('=') + it.value();
-        m_process.start(PythonTestServer::interpreter(), all);
+        m_process.start(PythonTestServer::interpreter(), PythonTestServer::standardLibraryOnly() + all);
         m_ready = m_process.waitForStarted(TestWait::limitMs) && m_process.waitForReadyRead(TestWait::limitMs)
             && m_process.readLine().trimmed() == "ready";
     }
