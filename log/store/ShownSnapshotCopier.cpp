@@ -68,16 +68,23 @@ ShownSnapshotCopier::Copy ShownSnapshotCopier::takeSpare()
 
 bool ShownSnapshotCopier::mayRefill(const Copy &spare, qsizetype size)
 {
-    // Only the copier hands a copy out, and it no longer does once the copy
-    // is replaced: a count of one (this spare alone) stays one.
-    if (!spare || spare.use_count() != 1)
+    if (!spare)
         return false;
+    // Only the copier hands a copy out, and it no longer does once the copy
+    // is replaced: held by this spare alone, it stays so. The count is
+    // raised to be read, not only read: raising it is an ordered change,
+    // which orders the reads of a reader that let go of the copy just now
+    // before the refill's writes; a plain look at the count is not ordered.
+    {
+        const Copy counted = spare;
+        if (counted.use_count() != 2)
+            return false;
+    }
     // A reader may have kept the list itself (its buffer is shared then).
+    // Qt looks at that count without ordering: the fence orders the reads of
+    // a reader that let go of its copy of the list just now.
     if (!spare->isDetached())
         return false;
-    // Both counts are looked at without ordering: the fence orders the
-    // reads of a reader that let go of the copy or its list just now before
-    // the refill's writes.
     std::atomic_thread_fence(std::memory_order_acquire);
     return spare->capacity() <= 2 * size + spareSlack;
 }
