@@ -167,10 +167,8 @@ LogBusyToken QSODataSource::lockDatabaseWithin(std::chrono::milliseconds timeout
 
 bool QSODataSource::unlockDatabase(const LogBusyToken &token)
 {
-    if (m_busy.isHeldBy(token)) {
+    if (m_busy.isHeldBy(token))
         publishPendingAdditions();
-        m_shownCopies.dropSpare();
-    }
     if (m_busy.release(token))
         return true;
     if (!m_busy.isSetForGood())

@@ -17,9 +17,11 @@ constexpr qsizetype mapInAtOnceBytes = qsizetype(2) << 20;
 // contacts besides) would keep memory the log no longer needs: let go.
 constexpr qsizetype spareSlack = 1024;
 
-void mapInIfBig(QSOList &list)
+// Only the part the copy writes now: room taken for later growth is mapped
+// in when the list grows into it, if it ever does.
+void mapInIfBig(QSOList &list, qsizetype count)
 {
-    const qsizetype bytes = list.capacity() * qsizetype(sizeof(QSORecord));
+    const qsizetype bytes = count * qsizetype(sizeof(QSORecord));
     if (bytes >= mapInAtOnceBytes)
         RecordBlocks::mapInAhead(list.data(), std::size_t(bytes));
 }
@@ -53,11 +55,6 @@ void ShownSnapshotCopier::keepAsSpare(Copy replaced)
     std::lock_guard lock(m_mutex);
     m_spare.swap(replaced);
     // The spare kept so far is let go on leaving, outside the lock.
-}
-
-void ShownSnapshotCopier::dropSpare()
-{
-    Copy spare = takeSpare();
 }
 
 ShownSnapshotCopier::Copy ShownSnapshotCopier::takeSpare()
@@ -95,7 +92,7 @@ ShownSnapshotCopier::Copy ShownSnapshotCopier::freshCopy(const QSOList &list)
 {
     auto *copy = new QSOList;
     copy->reserve(list.size());
-    mapInIfBig(*copy);
+    mapInIfBig(*copy, list.size());
     const QSORecord *records = list.constData();
     for (qsizetype index = 0; index < list.size(); ++index) {
         if (index + recordCountsAhead < list.size())
@@ -129,7 +126,7 @@ void ShownSnapshotCopier::refill(QSOList &copy, const QSOList &list)
         // Mapped in before the kept part moves over.
         QSOList grown;
         grown.reserve(grownCapacity(list.size()));
-        mapInIfBig(grown);
+        mapInIfBig(grown, list.size());
         for (QSORecord &record : copy)
             grown.append(std::move(record));
         copy.swap(grown);

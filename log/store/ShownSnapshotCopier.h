@@ -17,6 +17,10 @@
 //
 // A spare that a reader still holds, whose list a reader shares, or that is
 // far longer than the list is never refilled: a fresh copy is made instead.
+// Every copy uses the spare up, so only a job's additions leave one behind
+// (for the next job of a long import too); any other publish, such as the
+// one after a delete or a close, overwrites or lets go of the contacts it
+// held, and none stays pinned by it.
 class ShownSnapshotCopier
 {
 public:
@@ -29,8 +33,6 @@ public:
     // Keeps a copy the publish just replaced (readers may still hold it) for
     // the next copy, in place of the spare kept so far.
     void keepAsSpare(Copy replaced);
-    // Lets the spare go, so that it pins no contacts once a job has ended.
-    void dropSpare();
 
     // Whether a spare of this list may be refilled for a list of `size`.
     static bool mayRefill(const Copy &spare, qsizetype size);

@@ -302,4 +302,25 @@ TEST_F(RecordsTest, JobPublishesRefillOnlyACopyNoReaderHolds)
     EXPECT_EQ(source->shownLogSnapshot()->size(), 7);
 }
 
+// The spare a job leaves behind for the next job pins no contacts once the
+// log lets them go: the publish after the delete uses it up.
+TEST_F(RecordsTest, NoSpareKeepsContactsTheLogLetGo)
+{
+    std::vector<std::weak_ptr<QSOObject>> added;
+    const LogBusyToken job = source->lockDatabase();
+    ASSERT_TRUE(job);
+    for (const char *call : {"K1ABC", "K2ABC", "K3ABC"}) {
+        const QSORecord qso = contact(QLatin1String(call));
+        ASSERT_TRUE(source->addRecord(qso, false, job));
+        added.push_back(qso);
+        source->publishPendingAdditions();
+    }
+    EXPECT_TRUE(source->unlockDatabase(job));
+
+    ASSERT_TRUE(source->replaceLog({}, LogIndexSets{}));
+    EXPECT_TRUE(source->shownLogSnapshot()->isEmpty());
+    for (const std::weak_ptr<QSOObject> &qso : added)
+        EXPECT_TRUE(qso.expired());
+}
+
 } // namespace
