@@ -34,10 +34,9 @@ public:
     // the next copy, in place of the spare kept so far.
     void keepAsSpare(Copy replaced);
 
-    // Whether a spare of this list may be refilled for a list of `size`.
-    static bool mayRefill(const Copy &spare, qsizetype size);
-
 private:
+    // Whether the spare may be refilled with a list of `size` contacts.
+    static bool mayRefill(const Copy &spare, qsizetype size);
     static Copy freshCopy(const QSOList &list);
     static void refill(QSOList &copy, const QSOList &list);
     Copy takeSpare();
