@@ -5,6 +5,7 @@
 #include "log/store/QSODatabase.h"
 #include "log/store/QSOErrorReportFile.h"
 #include "log/store/QSOSortTable.h"
+#include "log/store/RecordCountsAhead.h"
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
 
@@ -18,17 +19,6 @@ namespace {
 DispatchQueuePtr serialQueue(const char *job)
 {
     return DispatchQueue::createSerial(QStringLiteral("com.quenbrysoftware.vlmr_%1").arg(QLatin1String(job)));
-}
-
-// How far ahead a pass over a list's contacts asks for their reference
-// counts (make_shared keeps them just before the contact): each contact is
-// in its own place in memory, and counting up or down on one the processor
-// has to fetch first makes a big log's pass wait on each in turn.
-constexpr qsizetype recordCountsAhead = 16;
-
-void prefetchCountsOf(const QSORecord &record)
-{
-    __builtin_prefetch(reinterpret_cast<const char *>(record.get()) - 8, 1);
 }
 
 // A list of its own for the caller. Qt's shared lists decide whether to copy
@@ -47,27 +37,6 @@ QSOList ownCopy(const QSOList &list)
         copy.append(records[index]);
     }
     return copy;
-}
-
-// The snapshot the window shows, a list of its own. The one it replaces is
-// let go at every publish; its contacts' counts go down in the same way,
-// asked for ahead.
-QSODataSource::ShownSnapshot shownCopy(const QSOList &list)
-{
-    return QSODataSource::ShownSnapshot(new QSOList(ownCopy(list)), [](QSOList *snapshot) {
-        if (snapshot->isDetached()) {
-            // As in the sort's arrangement: orders the reads of a thread
-            // that let go of a copy of the list just now before the resets.
-            std::atomic_thread_fence(std::memory_order_acquire);
-            QSORecord *records = snapshot->data();
-            for (qsizetype index = 0; index < snapshot->size(); ++index) {
-                if (index + recordCountsAhead < snapshot->size())
-                    prefetchCountsOf(records[index + recordCountsAhead]);
-                records[index].reset();
-            }
-        }
-        delete snapshot;
-    });
 }
 
 } // namespace
@@ -239,7 +208,7 @@ bool QSODataSource::tryShowFindArray(QSOList sortedResults)
     sortedResults.detach();
     m_findArray = std::move(sortedResults);
     m_dataFromFindArray = true;
-    auto snapshot = shownCopy(m_findArray);
+    auto snapshot = m_shownCopies.copyOf(m_findArray);
     m_findArrayLock.unlock();
     setShownSnapshot(std::move(snapshot));
     return true;
@@ -256,7 +225,7 @@ bool QSODataSource::tryShowWholeLog()
         // Nothing to sort: the log is shown as it stands.
         if (!m_qsoArrayLock.tryLock())
             return false;
-        auto snapshot = shownCopy(m_qsoArray);
+        auto snapshot = m_shownCopies.copyOf(m_qsoArray);
         m_qsoArrayLock.unlock();
         setShownSnapshot(std::move(snapshot));
         return true;
@@ -339,7 +308,7 @@ QSODataSource::ShownSnapshot QSODataSource::shownLogSnapshot() const
     return m_shownSnapshot;
 }
 
-void QSODataSource::publishShownSnapshot(bool findArray)
+void QSODataSource::publishShownSnapshot(bool findArray, ReplacedCopy replaced)
 {
     if (dataFromFindArray() != findArray)
         return;
@@ -348,16 +317,19 @@ void QSODataSource::publishShownSnapshot(bool findArray)
         debugLog(QStringLiteral("publishShownSnapshot:timed out waiting for the shown list's lock"));
         return;
     }
-    setShownSnapshot(shownCopy(findArray ? m_findArray : m_qsoArray));
+    ShownSnapshotCopier::Copy before = setShownSnapshot(m_shownCopies.copyOf(findArray ? m_findArray : m_qsoArray));
+    if (replaced == ReplacedCopy::KeepAsSpare)
+        m_shownCopies.keepAsSpare(std::move(before));
 }
 
-void QSODataSource::setShownSnapshot(ShownSnapshot snapshot)
+ShownSnapshotCopier::Copy QSODataSource::setShownSnapshot(ShownSnapshotCopier::Copy snapshot)
 {
     m_lastPublishMSecs = Clock::nowMSecsSinceEpoch();
-    // The list shown before is let go outside the lock: on a big log that
-    // takes long enough to keep the table's reader waiting.
+    // The list shown before is handed back to be let go outside the lock:
+    // on a big log that takes long enough to keep the table's reader waiting.
     std::lock_guard lock(m_shownMutex);
     m_shownSnapshot.swap(snapshot);
+    return snapshot;
 }
 
 void QSODataSource::setRecordOrder(RecordOrder order)

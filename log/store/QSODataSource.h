@@ -4,6 +4,7 @@
 #include "log/store/LogIndexSets.h"
 #include "log/store/LogOpenState.h"
 #include "log/store/QSORecordOrder.h"
+#include "log/store/ShownSnapshotCopier.h"
 #include "records/QSOList.h"
 #include "platform/DispatchQueue.h"
 #include "platform/NamedLock.h"
@@ -128,8 +129,8 @@ public:
     std::optional<QSOList> tryGetFullLogSnapShot(bool *lockHeld = nullptr) const;
     // The shown list (search result or whole log) as the store last
     // published it: a frozen copy, made after every change to the shown list,
-    // that no one changes afterwards. Never null; costs no wait on the lists'
-    // locks, so the log table reads it on the main thread.
+    // that no one changes while anyone holds it. Never null; costs no wait on
+    // the lists' locks, so the log table reads it on the main thread.
     using ShownSnapshot = std::shared_ptr<const QSOList>;
     ShownSnapshot shownLogSnapshot() const;
     // A number that changes whenever the whole log's list changes (a contact
@@ -363,9 +364,12 @@ private:
     void swapIndexSets(LogIndexSets &&sets);
     // Publishes the list just changed (the search result when findArray) as
     // the shown snapshot when it is the shown one. Takes that list's lock:
-    // call it holding no lock but that one.
-    void publishShownSnapshot(bool findArray);
-    void setShownSnapshot(ShownSnapshot snapshot);
+    // call it holding no lock but that one. A job's additions keep the copy
+    // they replace, to be refilled by their next publish.
+    enum class ReplacedCopy { LetGo, KeepAsSpare };
+    void publishShownSnapshot(bool findArray, ReplacedCopy replaced = ReplacedCopy::LetGo);
+    // Puts the copy in place and answers the one it replaced.
+    ShownSnapshotCopier::Copy setShownSnapshot(ShownSnapshotCopier::Copy snapshot);
     // A job's addition: the shown snapshot waits for the job's end unless the
     // last one is older than shownRepublishInterval.
     void publishJobAddition();
@@ -411,7 +415,8 @@ private:
     void setOpenErrorMessage(const QString &message);
     LogOpenState m_open;
     mutable std::mutex m_shownMutex; // held only to copy or swap the pointer
-    ShownSnapshot m_shownSnapshot = std::make_shared<const QSOList>();
+    ShownSnapshotCopier::Copy m_shownSnapshot = std::make_shared<QSOList>();
+    ShownSnapshotCopier m_shownCopies;
     std::atomic_bool m_additionsUnpublished{false};
     std::atomic<quint64> m_logGeneration{0};
     std::atomic<quint64> m_contentsGeneration{0};

@@ -162,7 +162,7 @@ void QSODataSource::publishPendingAdditions()
     if (!m_additionsUnpublished.exchange(false))
         return;
     const qint64 started = Clock::nowMSecsSinceEpoch();
-    publishShownSnapshot(dataFromFindArray());
+    publishShownSnapshot(dataFromFindArray(), ReplacedCopy::KeepAsSpare);
     m_lastJobPublishCostMSecs = std::max<qint64>(0, Clock::nowMSecsSinceEpoch() - started);
 }
 

@@ -101,4 +101,46 @@ TEST_F(ConcurrencyTest, WritersAndReadersOfSnapshotsAndSets)
     EXPECT_FALSE(source->dataBaseBusy());
 }
 
+// A job republishes the shown list after every contact while readers on
+// other threads each keep a snapshot over two more publishes (long enough
+// for the copy it holds to come round as the spare): what they hold never
+// changes under them and always lists the log's first contacts in order.
+TEST_F(ConcurrencyTest, HeldShownSnapshotsStayFrozenWhileAJobRepublishes)
+{
+    constexpr int contacts = 150;
+    std::atomic<bool> writing{true};
+    const auto readHeld = [&] {
+        while (writing) {
+            const QSODataSource::ShownSnapshot held = source->shownLogSnapshot();
+            // The contacts as first seen, in a buffer of the reader's own:
+            // a copy of the list would share the snapshot's.
+            std::vector<const QSOObject *> rows;
+            for (const QSORecord &qso : *held)
+                rows.push_back(qso.get());
+            const qsizetype seen = qsizetype(rows.size());
+            TestWait::until([&] { return !writing || source->shownLogSnapshot()->size() >= seen + 2; });
+            ASSERT_EQ(held->size(), seen);
+            for (qsizetype row = 0; row < seen; ++row) {
+                ASSERT_EQ(held->at(row).get(), rows[size_t(row)]) << "row " << row;
+                ASSERT_EQ(held->at(row)->call(), callOf(0, int(row)));
+            }
+        }
+    };
+    std::vector<std::thread> readers;
+    for (int reader = 0; reader < 2; ++reader)
+        readers.emplace_back(readHeld);
+
+    const LogBusyToken job = source->lockDatabaseWithin(TestWait::limit);
+    ASSERT_TRUE(job);
+    for (int index = 0; index < contacts; ++index) {
+        ASSERT_TRUE(source->addRecord(contact(callOf(0, index)), false, job));
+        source->publishPendingAdditions();
+    }
+    EXPECT_TRUE(source->unlockDatabase(job));
+    writing = false;
+    for (std::thread &reader : readers)
+        reader.join();
+    EXPECT_EQ(*source->shownLogSnapshot(), source->getFullLogArrayPointer());
+}
+
 } // namespace

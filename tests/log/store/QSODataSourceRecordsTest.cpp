@@ -265,4 +265,62 @@ TEST_F(RecordsTest, JobAdditionsReachTheShownSearchResultAtTheEnd)
     EXPECT_EQ(source->shownLogSnapshot()->first()->call(), QStringLiteral("K1ABC"));
 }
 
+// A job's publishes refill the copy they replaced two publishes before
+// instead of copying the whole list afresh, but never one a reader still
+// holds: the table's snapshot stays as it was until the table lets it go.
+TEST_F(RecordsTest, JobPublishesRefillOnlyACopyNoReaderHolds)
+{
+    ManualClock clock(QDateTime::fromSecsSinceEpoch(1700000000, Qt::UTC));
+    ASSERT_TRUE(source->addRecord(contact(QStringLiteral("W1AW")), false));
+    const LogBusyToken job = source->lockDatabase();
+    ASSERT_TRUE(job);
+    const auto addAndPublish = [&](const char *call) {
+        ASSERT_TRUE(source->addRecord(contact(QLatin1String(call)), false, job));
+        source->publishPendingAdditions();
+    };
+
+    addAndPublish("K1ABC");
+    const QSOList *unheld = source->shownLogSnapshot().get(); // nobody keeps this one
+    addAndPublish("K2ABC");
+    QSODataSource::ShownSnapshot held = source->shownLogSnapshot();
+    const QSOList heldRows(held->cbegin(), held->cend()); // a buffer of its own
+    addAndPublish("K3ABC");
+    EXPECT_EQ(source->shownLogSnapshot().get(), unheld) << "the copy no one holds is refilled";
+    EXPECT_EQ(*source->shownLogSnapshot(), source->getFullLogArrayPointer());
+
+    addAndPublish("K4ABC");
+    addAndPublish("K5ABC");
+    EXPECT_NE(source->shownLogSnapshot().get(), held.get());
+    EXPECT_EQ(*held, heldRows) << "the copy the table holds was changed under it";
+    EXPECT_EQ(*source->shownLogSnapshot(), source->getFullLogArrayPointer());
+
+    // Once let go, it serves again; the job's end publishes the rest.
+    held.reset();
+    addAndPublish("K6ABC");
+    EXPECT_TRUE(source->unlockDatabase(job));
+    EXPECT_EQ(*source->shownLogSnapshot(), source->getFullLogArrayPointer());
+    EXPECT_EQ(source->shownLogSnapshot()->size(), 7);
+}
+
+// The spare a job leaves behind for the next job pins no contacts once the
+// log lets them go: the publish after the delete uses it up.
+TEST_F(RecordsTest, NoSpareKeepsContactsTheLogLetGo)
+{
+    std::vector<std::weak_ptr<QSOObject>> added;
+    const LogBusyToken job = source->lockDatabase();
+    ASSERT_TRUE(job);
+    for (const char *call : {"K1ABC", "K2ABC", "K3ABC"}) {
+        const QSORecord qso = contact(QLatin1String(call));
+        ASSERT_TRUE(source->addRecord(qso, false, job));
+        added.push_back(qso);
+        source->publishPendingAdditions();
+    }
+    EXPECT_TRUE(source->unlockDatabase(job));
+
+    ASSERT_TRUE(source->replaceLog({}, LogIndexSets{}));
+    EXPECT_TRUE(source->shownLogSnapshot()->isEmpty());
+    for (const std::weak_ptr<QSOObject> &qso : added)
+        EXPECT_TRUE(qso.expired());
+}
+
 } // namespace
