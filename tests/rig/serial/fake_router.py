@@ -46,6 +46,35 @@ def record(log, text):
 PAIRS = {}
 
 
+# The WinKey commands the program sends ahead of others, by their length.
+# On a loaded machine one read can hold several writes (a clear-buffer
+# byte and the text after it, say): each is logged and answered as if it
+# had come alone.
+WINKEY_COMMAND_LENGTHS = {0x05: 4, 0x07: 1, 0x0A: 1, 0x0E: 2, 0x1C: 2}
+
+
+def winkey_pieces(data):
+    pieces = []
+    while data and data[0] in WINKEY_COMMAND_LENGTHS:
+        length = WINKEY_COMMAND_LENGTHS[data[0]]
+        pieces.append(data[:length])
+        data = data[length:]
+    if data:
+        pieces.append(data)
+    return pieces
+
+
+def winkey(log, reply_fd, data):
+    record(log, "winkey " + data.hex())
+    if data.endswith(b"\x07"):
+        os.write(reply_fd, b"\x8a")
+    # Commands start with their command byte; text with a character or a
+    # prosign (1B).
+    text = bytes(b for b in data if 0x20 <= b < 0x7F)
+    if text and data[0] not in (0x00, 0x05, 0x07, 0x0A, 0x0E, 0x1C):
+        os.write(reply_fd, b"\xc4" + text + b"\xc0")
+
+
 def make_pair(base):
     # A channel asked for again is the same pair: a second descriptor on the
     # same FIFO would be reported readable with the first and block its read.
@@ -116,14 +145,8 @@ def main():
             elif role == "configured":
                 record(log, "control " + data.hex())
             elif role == "winkey":
-                record(log, "winkey " + data.hex())
-                if data.endswith(b"\x07"):
-                    os.write(reply_fd, b"\x8a")
-                # Commands start with their command byte; text with a
-                # character or a prosign (1B).
-                text = bytes(b for b in data if 0x20 <= b < 0x7F)
-                if text and data[0] not in (0x00, 0x05, 0x07, 0x0A, 0x0E, 0x1C):
-                    os.write(reply_fd, b"\xc4" + text + b"\xc0")
+                for piece in winkey_pieces(data):
+                    winkey(log, reply_fd, piece)
             elif role.startswith("keying"):
                 record(log, role + " " + data.hex())
             elif role == "radio":
