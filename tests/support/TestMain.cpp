@@ -2,6 +2,7 @@
 // the main thread so the main dispatch queue, widgets and timers work offscreen.
 
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/ThreadDataLeakFilter.h"
 
 #include <QApplication>
 #include <QNetworkProxyFactory>
@@ -14,6 +15,7 @@ int main(int argc, char **argv)
     int result = 0;
     {
         QApplication app(argc, argv);
+        ThreadDataLeakFilter::install();
         // No test goes through a proxy, and asking the desktop for one starts
         // libproxy's thread in every program that opens a socket.
         QNetworkProxyFactory::setUseSystemConfiguration(false);
