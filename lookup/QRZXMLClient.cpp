@@ -20,6 +20,10 @@ struct QRZXMLClient::Lookup
     QSORecord qsoToUpdate;
     // The whole portable call, asked before its base call.
     bool portable = false;
+    // The follow-up the caller gave: a portable call runs under the portable
+    // form of it, but reports back as what was asked, since the caller tells
+    // its own kinds apart by that number.
+    FollowUp asked = FollowUp::interactive;
 
     QString entry() const
     {
@@ -88,21 +92,25 @@ bool QRZXMLClient::parseReply(const SpotRecord &spot, const QByteArray &reply, c
 void QRZXMLClient::lookupFromSpot(const SpotRecord &spot, const QString &call, const QString &username,
                                   const QString &password, FollowUp followUp, const QSORecord &qsoToUpdate)
 {
-    const bool mayTryWhole = followUp == FollowUp::interactive || followUp == FollowUp::qsoUpdate;
-    if (mayTryWhole && spot->combinedCallsign.contains(QLatin1Char('/'))) {
-        qrzSecondaryCallExists(spot, spot->combinedCallsign, username, password,
-                               followUp == FollowUp::interactive ? FollowUp::portableInteractive
-                                                                 : FollowUp::portableQsoUpdate,
-                               qsoToUpdate);
-        return;
+    lookUp(Lookup{spot, call, followUp, qsoToUpdate, false, followUp}, username, password);
+}
+
+void QRZXMLClient::lookUp(Lookup lookup, const QString &username, const QString &password)
+{
+    const bool mayTryWhole = lookup.followUp == FollowUp::interactive || lookup.followUp == FollowUp::qsoUpdate;
+    if (mayTryWhole && lookup.spot->combinedCallsign.contains(QLatin1Char('/'))) {
+        lookup.call = lookup.spot->combinedCallsign;
+        lookup.followUp =
+            lookup.followUp == FollowUp::interactive ? FollowUp::portableInteractive : FollowUp::portableQsoUpdate;
+        lookup.portable = true;
     }
-    start(Lookup{spot, call, followUp, qsoToUpdate, false}, username, password);
+    start(lookup, username, password);
 }
 
 void QRZXMLClient::qrzSecondaryCallExists(const SpotRecord &spot, const QString &call, const QString &username,
                                           const QString &password, FollowUp followUp, const QSORecord &qsoToUpdate)
 {
-    start(Lookup{spot, call, followUp, qsoToUpdate, true}, username, password);
+    start(Lookup{spot, call, followUp, qsoToUpdate, true, followUp}, username, password);
 }
 
 void QRZXMLClient::start(const Lookup &lookup, const QString &username, const QString &password)
@@ -174,17 +182,15 @@ void QRZXMLClient::keyArrived(const Lookup &lookup, const QString &shownUrl, con
     if (!m_host.sessionKey().isEmpty()) {
         debugLog(QStringLiteral("%1:received key:[<removed>]").arg(lookup.entry()));
         if (lookup.portable)
-            qrzSecondaryCallExists(lookup.spot, lookup.call, storedUsername(), storedPassword(), lookup.followUp,
-                                   lookup.qsoToUpdate);
+            start(lookup, storedUsername(), storedPassword());
         else
-            lookupFromSpot(lookup.spot, lookup.call, storedUsername(), storedPassword(), lookup.followUp,
-                           lookup.qsoToUpdate);
+            lookUp(lookup, storedUsername(), storedPassword());
         return;
     }
     debugLog(QStringLiteral("%1:No key received").arg(lookup.entry()));
     host.displaySpotOnScreen(lookup.spot);
     if (isQsoUpdate(lookup.followUp))
-        host.followUpEndedWithoutAnswer(lookup.followUp);
+        host.followUpEndedWithoutAnswer(lookup.asked);
 }
 
 // ---- The station ----
@@ -231,7 +237,7 @@ void QRZXMLClient::stationArrived(const Lookup &lookup, const QString &shownUrl,
     if (!ReplyCache::write(path, reply.data, &error))
         debugLog(QStringLiteral("%1:writeToFile:path:[%2] error:[%3]").arg(lookup.entry(), path, error));
     if (isQsoUpdate(lookup.followUp) && lookup.qsoToUpdate && lookup.spot->spot_qso)
-        dispatcher().host().followUpAnswered(lookup.qsoToUpdate, *lookup.spot->spot_qso, lookup.followUp);
+        dispatcher().host().followUpAnswered(lookup.qsoToUpdate, *lookup.spot->spot_qso, lookup.asked);
 }
 
 void QRZXMLClient::stationRefused(const Lookup &lookup)
@@ -245,9 +251,9 @@ void QRZXMLClient::stationRefused(const Lookup &lookup)
     } else if (isQsoUpdate(lookup.followUp)) {
         // The update counts a contact without an answer as done.
         if (lookup.qsoToUpdate && lookup.spot->spot_qso)
-            dispatcher().host().followUpAnswered(lookup.qsoToUpdate, *lookup.spot->spot_qso, lookup.followUp);
+            dispatcher().host().followUpAnswered(lookup.qsoToUpdate, *lookup.spot->spot_qso, lookup.asked);
         else
-            dispatcher().host().followUpEndedWithoutAnswer(lookup.followUp);
+            dispatcher().host().followUpEndedWithoutAnswer(lookup.asked);
     }
 }
 
@@ -269,15 +275,17 @@ void QRZXMLClient::transportFailed(const Lookup &lookup, const QString &shownUrl
 // The base call is asked once, by the lookup that carries the contact.
 void QRZXMLClient::lookUpBaseCall(const Lookup &lookup)
 {
-    lookupFromSpot(lookup.spot, lookup.spot->baseCall, storedUsername(), storedPassword(), lookup.followUp,
-                   lookup.qsoToUpdate);
+    Lookup base = lookup;
+    base.call = lookup.spot->baseCall;
+    base.portable = false;
+    lookUp(base, storedUsername(), storedPassword());
 }
 
 void QRZXMLClient::endWithoutAnswer(const Lookup &lookup)
 {
     dispatcher().host().displaySpotOnScreen(lookup.spot);
     if (isQsoUpdate(lookup.followUp))
-        dispatcher().host().followUpEndedWithoutAnswer(lookup.followUp);
+        dispatcher().host().followUpEndedWithoutAnswer(lookup.asked);
 }
 
 QString QRZXMLClient::storedUsername() const { return dispatcher().host().username(serviceIndex()); }

@@ -42,6 +42,7 @@ public:
 
 private:
     struct Lookup;
+    void lookUp(Lookup lookup, const QString &username, const QString &password);
     void start(const Lookup &lookup, const QString &username, const QString &password);
     void requestKey(const Lookup &lookup, const QString &username, const QString &password);
     void keyArrived(const Lookup &lookup, const QString &shownUrl, const URLSession::Reply &reply);

@@ -37,6 +37,7 @@ public:
     QStringList callFields, notes, queueTexts, notifications;
     int beeps = 0;
     std::atomic<int> stored{0}, displayed{0}, endedWithoutAnswer{0}, answered{0};
+    std::atomic<int> lastFollowUp{-1}; // the kind the last follow-up report carried
 
     qint64 primaryServiceIndex() const override { return primary; }
     qint64 secondaryServiceIndex() const override { return secondary; }
@@ -110,8 +111,16 @@ public:
     QString panelBand() const override { return QStringLiteral("20M"); }
     QString panelMode() const override { return QStringLiteral("CW"); }
     QString dxdeButtonTitle() const override { return dxdeTitle; }
-    void followUpAnswered(const QSORecord &, const QSOObject &, FollowUp) override { ++answered; }
-    void followUpEndedWithoutAnswer(FollowUp) override { ++endedWithoutAnswer; }
+    void followUpAnswered(const QSORecord &, const QSOObject &, FollowUp followUp) override
+    {
+        lastFollowUp = int(followUp);
+        ++answered;
+    }
+    void followUpEndedWithoutAnswer(FollowUp followUp) override
+    {
+        lastFollowUp = int(followUp);
+        ++endedWithoutAnswer;
+    }
 
 private:
     QString m_cacheRoot;

@@ -370,6 +370,13 @@ TEST_F(QRZOnline, APortableCallIsAskedWholeThenItsBaseCallOnce)
     EXPECT_EQ(f.lookups.dispatcher().internetLookups(), 2u);
     EXPECT_FALSE(f.notFound.contains(QStringLiteral("W1AW/4")));
     EXPECT_TRUE(QFile::exists(ReplyCache::filePath(f.host.replyCacheFolder(2), QStringLiteral("W1AW"), 2)));
+    // The update of a logged contact reports back as one, not as the portable
+    // form it ran under (whose number the caller gives contacts from other programs).
+    EXPECT_EQ(f.host.lastFollowUp, int(FollowUp::qsoUpdate));
+
+    lookUp(QStringLiteral("W1AW/4"), FollowUp::portableQsoUpdate, qso);
+    ASSERT_TRUE(TestWait::until([&] { return f.host.answered == 2; }));
+    EXPECT_EQ(f.host.lastFollowUp, int(FollowUp::portableQsoUpdate));
 }
 
 TEST_F(QRZOnline, ARefusalPageOrAStallCachesNothingAndFallsBack)
