@@ -10,6 +10,7 @@ contact.
 """
 import os
 import re
+import shutil
 import signal
 import sqlite3
 import subprocess
@@ -127,6 +128,8 @@ def main():
         for process, _ in (listeners or {}).values():
             process.kill()
             process.wait()
+    # A failed run keeps its home to be looked at.
+    shutil.rmtree(home, ignore_errors=True)
     print("end-to-end scripting: passed")
 
 

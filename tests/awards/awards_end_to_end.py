@@ -8,6 +8,7 @@ Usage: awards_end_to_end.py <program>
 """
 import json
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -146,6 +147,8 @@ def main():
             running.wait(timeout=120)
         except subprocess.TimeoutExpired:
             running.kill()
+    # A failed run keeps its home to be looked at.
+    shutil.rmtree(home, ignore_errors=True)
     print("end-to-end awards: passed")
 
 

@@ -10,6 +10,7 @@ import datetime
 import http.server
 import json
 import os
+import shutil
 import signal
 import socket
 import subprocess
@@ -163,6 +164,8 @@ def main():
             stop(relay)
         stop(main_program)
         services.shutdown()
+    # A failed run keeps its home to be looked at.
+    shutil.rmtree(home, ignore_errors=True)
     print("spotrelay end to end: passed")
 
 
