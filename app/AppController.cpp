@@ -38,6 +38,7 @@
 #include "clock/UTC_WindowController.h"
 #include "app/AppFolders.h"
 #include "app/AppLogHost.h"
+#include "log/window/LogTablePanel.h"
 #include "log/window/LogWindow.h"
 #include "app/AppRuntime.h"
 #include "app/AppSettings.h"
@@ -426,7 +427,12 @@ AppController::~AppController()
     m_maps.reset();
     if (m_logCommands && controllers().logWindow == static_cast<LogWindowControl *>(&m_logCommands->logWindow()))
         controllers().logWindow = nullptr;
+    // The log table stands in the tab or its own window, which go last, but
+    // its sorts and its search's index of calls read the log store on other
+    // threads until it goes: it goes with its commands, before the store.
+    const QPointer<LogTablePanel> logTable = m_logCommands ? m_logCommands->table() : nullptr;
     m_logCommands.reset();
+    delete logTable.data();
     m_setUp.reset();
     m_startup->releaseLogSnapshots();
     m_callStack.reset();

@@ -3,6 +3,7 @@
 #include "platform/DispatchQueue.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <atomic>
@@ -128,7 +129,8 @@ private:
     QTabWidget *m_vfoRotatorTabView = nullptr;
     QComboBox *m_toolBarViewsPopup = nullptr;
     std::array<QWidget *, PageCount> m_contentViews{};
-    std::array<QWidget *, PageCount> m_panelViews{};
+    // Guarded: the log's panel goes with the log commands, before the tabs.
+    std::array<QPointer<QWidget>, PageCount> m_panelViews{};
     // An award recount is queued or running for the page; a second one is
     // not queued until it ends, even before the source marks itself busy.
     std::shared_ptr<std::array<std::atomic<bool>, AwardPageCount>> m_awardRuns;

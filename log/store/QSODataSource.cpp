@@ -419,13 +419,16 @@ bool QSODataSource::sortShownList(bool findArray, bool withoutWaiting)
 }
 
 QSODataSource::LogWait QSODataSource::waitForLog(double seconds, const std::function<bool()> &holdBack,
-                                                 const std::function<void()> &pause) const
+                                                 const std::function<void()> &pause,
+                                                 const std::function<bool()> &giveUp) const
 {
     const auto usable = [this] { return dataBaseOpen() && !dataBaseBusy(); };
     const double started = Clock::nowSecondsSinceEpoch();
     const double deadline = started + (std::isfinite(seconds) ? std::clamp(seconds, 0.0, maxWaitSeconds) : 0.0);
     while (Clock::nowSecondsSinceEpoch() <= deadline) {
         if (usable() && !(holdBack && holdBack()))
+            break;
+        if (giveUp && giveUp())
             break;
         if (pause)
             pause();
@@ -440,13 +443,36 @@ QSODataSource::LogWait QSODataSource::waitForLog(double seconds, const std::func
     return wait;
 }
 
+bool QSODataSource::logCannotBecomeReady() const
+{
+    if (m_busy.isSetForGood())
+        return true;
+    // Read in the order an open moves through them: the count falls only
+    // after its job took the busy mark, and the mark is given back only
+    // after the log was marked open. So a zero count read first, then no
+    // mark, then no open log cannot miss an open passing meanwhile.
+    if (m_opensOnTheirWay.load() > 0)
+        return false;
+    if (m_busy.isBusy())
+        return false;
+    return !dataBaseOpen();
+}
+
 bool QSODataSource::waitForLogReadyTimeout(double seconds) const
 {
     if (dataBaseOpen() && !dataBaseBusy())
         return true;
-    const LogWait wait = waitForLog(seconds);
+    if (logCannotBecomeReady()) {
+        debugLog(QStringLiteral("waitForLogReadyTimeout:no log open or on its way"));
+        return false;
+    }
+    const LogWait wait = waitForLog(seconds, {}, {}, [this] { return logCannotBecomeReady(); });
     const QString waited = QString::number(wait.waitedSeconds * 1000.0, 'f', 3);
-    debugLog(wait.ready ? QStringLiteral("waitForLogReadyTimeout:waited %1 ms").arg(waited)
-                        : QStringLiteral("waitForLogReadyTimeout:timed out %1 ms").arg(waited));
+    if (wait.ready)
+        debugLog(QStringLiteral("waitForLogReadyTimeout:waited %1 ms").arg(waited));
+    else if (wait.timedOut)
+        debugLog(QStringLiteral("waitForLogReadyTimeout:timed out %1 ms").arg(waited));
+    else
+        debugLog(QStringLiteral("waitForLogReadyTimeout:no log open or on its way after %1 ms").arg(waited));
     return wait.ready;
 }

@@ -160,13 +160,17 @@ public:
     // when another thread holds it or changed the list during the sort.
     bool trySafeSort(bool findArray);
     // Background jobs: true once the log is open and not busy, false when
-    // that has not happened within the time.
+    // that has not happened within the time. False at once, and as soon as
+    // it comes to that while waiting, when no log is open, busy or on its way
+    // (an open asked for), or the log is shut for good: then only the time
+    // would end the wait.
     bool waitForLogReadyTimeout(double seconds) const;
     // The one polling wait on the log, on the program clock: until the log
-    // is open and not busy and holdBack (when given) answers false, or the
-    // seconds (at most a day) have passed. pause runs between two polls
-    // (1 ms of sleep when not given). Says whether the log is usable now,
-    // how long the wait took and whether it ran past its time.
+    // is open and not busy and holdBack (when given) answers false, giveUp
+    // (when given) answers true, or the seconds (at most a day) have passed.
+    // pause runs between two polls (1 ms of sleep when not given). Says
+    // whether the log is usable now, how long the wait took and whether it
+    // ran past its time.
     struct LogWait
     {
         bool ready = false;
@@ -175,7 +179,7 @@ public:
     };
     static constexpr double maxWaitSeconds = 86400.0;
     LogWait waitForLog(double seconds, const std::function<bool()> &holdBack = {},
-                       const std::function<void()> &pause = {}) const;
+                       const std::function<void()> &pause = {}, const std::function<bool()> &giveUp = {}) const;
 
     // Stores a new contact in the file, the index sets and the log. A job
     // that holds the busy mark passes its token; anyone else waits for the
@@ -348,6 +352,9 @@ signals:
 
 private:
     void onMainQueue(std::function<void()> job) const;
+    // True when no log is open, busy or on its way, or the log is shut for
+    // good: nothing will make it ready.
+    bool logCannotBecomeReady() const;
     LogBusyToken takeBusyFor(const LogBusyToken &heldBy, std::chrono::milliseconds timeout, bool *ownToken);
     void appendToLists(const QSORecord &qso);
     void afterAddOnMainQueue(const QSORecord &qso);
@@ -390,6 +397,9 @@ private:
     std::atomic_bool m_dataFromFindArray{false};
     std::atomic_bool m_dataBaseOpen{false};
     LogBusyFlag m_busy;
+    // Opens asked for whose job has not yet taken the busy mark: until then
+    // the log is neither open nor busy, but about to be.
+    std::atomic_int m_opensOnTheirWay{0};
 
     mutable std::mutex m_databaseMutex; // the connection pointer and dbname
     std::shared_ptr<QSODatabase> m_mainDatabase;

@@ -93,8 +93,12 @@ QString QSODataSource::startLogPath(const QString &rememberedPath, const QString
 void QSODataSource::openDB(const QString &path)
 {
     debugLog(QStringLiteral("openDB: filePath:[%1]").arg(path));
+    // Counted until the job holds the busy mark (or gives up): a job waiting
+    // for the log meanwhile waits for this one.
+    m_opensOnTheirWay.fetch_add(1);
     onMainQueue([this, path] {
         const LogBusyToken token = lockDatabaseWithin(lockDeadline());
+        m_opensOnTheirWay.fetch_sub(1);
         if (!token) {
             debugLog(QStringLiteral("openDB:the log stayed busy, [%1] not opened").arg(path));
             emit statusChanged(QStringLiteral("Database is busy"));

@@ -58,7 +58,8 @@ public:
     // thread, unless the kept index is current, one is being built or a job
     // holds the log: the first call search after a change then goes by the
     // index too instead of testing every contact. Costs the main thread no
-    // copy of the log and no wait on its locks.
+    // copy of the log and no wait on its locks. The helper reads the log:
+    // destroying the search waits for it, so the search goes first.
     void prepareCallIndex();
 
     // "N of M QSOs (K call[s]) in <file>".

@@ -79,7 +79,9 @@ public:
     };
 
     // The panel keeps the display host for as long as its table may draw.
-    // Without settings it keeps a set of its own.
+    // Without settings it keeps a set of its own. Destroy it before the data
+    // source: its sorts and its search's index build read the source on
+    // other threads, and only its end waits for them.
     LogTablePanel(QSODataSource &dataSource, std::shared_ptr<const LogTableDisplayHost> display,
                   LogWindowSettings *settings = nullptr, QWidget *parent = nullptr);
     ~LogTablePanel() override;

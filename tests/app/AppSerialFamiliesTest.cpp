@@ -90,7 +90,10 @@ TEST(AppSerialFamilies, TheRigButtonOpensEachFamilyAndAScriptTunesIt)
             << row.title;
         EXPECT_TRUE(TestWait::until([&] { return entryPanelMegahertz(app).startsWith(QStringLiteral("14.25")); }))
             << row.title << ' ' << entryPanelMegahertz(app).toStdString();
-        EXPECT_EQ(window->modeTextField()->text(), QString::fromLatin1(row.mode)) << row.title;
+        // The mode may come a poll later than the frequency: a reply cut in
+        // two leaves the mode as it was for that poll.
+        EXPECT_TRUE(TestWait::until([&] { return window->modeTextField()->text() == QString::fromLatin1(row.mode); }))
+            << row.title << ' ' << window->modeTextField()->text().toStdString();
 
         // The bus object the program's start registers, here unregistered:
         // the command is the same call a D-Bus client's reaches.
