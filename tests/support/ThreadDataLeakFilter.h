@@ -7,11 +7,13 @@
 // allocates) once its QThread is gone.
 //
 // Qt drops the last reference to that block from the thread's own exit, after
-// wait() has returned and the QThread was deleted. Under load the check at
-// program exit now and then finds such a block unreferenced, with nothing of
-// ours lost with it, and fails a program whose tests all passed. A block whose
-// QThread still exists is left to the check, so a QThread our code loses is
-// still reported with everything hanging off it.
+// wait() has returned and the QThread was deleted. Qt's D-Bus connection
+// thread is ended by Qt's own teardown during the program's exit, just before
+// the leak check runs; on a loaded machine it is often still on its way out
+// then, and now and then the check finds its block unreferenced and fails a
+// program whose tests all passed. A block whose QThread still exists is left
+// to the check, so a QThread our code loses is still reported with everything
+// hanging off it.
 //
 // Does nothing unless the program is built with the address sanitizer.
 namespace ThreadDataLeakFilter {
