@@ -3,9 +3,12 @@
 //    log (cut, read, entity and band, duplicate review, added in one
 //    transaction), against `sqlite3 .import` of the same N rows as CSV into a
 //    fresh copy of the empty log. 10,000 and 100,000 run by default;
-//    1,000,000 is its own case (--benchmark_filter=ImportIntoFreshLogMillion)
-//    and goes in as five files of 200,000, as the program reads no ADIF
-//    file over 256 MB.
+//    1,000,000 is its own case (--benchmark_filter=ImportIntoFreshLogMillion).
+//    The program reads no ADIF file over 256 MB, so the million goes in as
+//    five files of 200,000; every size goes in as five files, so that each
+//    does the same work per record: the first file into the empty log, the
+//    others reviewed against what the earlier ones added. Every size runs
+//    the same iterations and reports the same figures.
 //  - BM_OpenMillion: opening a 1,000,000-contact log against the sqlite3
 //    program printing the same table to /dev/null, and the resident memory
 //    the open log takes per contact; cpu_ratio compares CPU times (the
@@ -18,7 +21,7 @@
 //    and first_search_indexed_ms the first search once it is done.
 // "ratio" is the job's median over the anchor's; per_record_us lets the
 // sizes be compared for linear growth (first_per_record_cpu_us: the first
-// iteration alone, on fresh memory as the million's single one is). The
+// iteration alone, on memory no earlier iteration freed). The
 // import's cpu_ms and per_record_cpu_us count every thread of the job: on a
 // shared machine the wall time of a minutes-long import waits on the others'
 // disk and CPU.
@@ -108,14 +111,17 @@ void writeLog(const QString &path, int count)
 }
 
 // The program reads an ADIF file of at most 256 MB, so a log bigger than a
-// few hundred thousand records goes in as several files, one job each.
-constexpr int recordsPerFile = 200000;
+// few hundred thousand records goes in as several files, one job each. A
+// smaller log goes in as as many files, or it would skip the review against
+// the log that the bigger one does for four files of five.
+constexpr int filesPerImport = 5;
 
 QStringList writeAdif(const QString &basePath, RecordCompletionHost &host, int count)
 {
     LogGenerator generator;
     const AdifRecordWriter writer(&host);
     QStringList paths;
+    const int recordsPerFile = (count + filesPerImport - 1) / filesPerImport;
     for (int first = 0; first < count; first += recordsPerFile) {
         QByteArray text;
         AdifFieldWriter::appendHeader(text, QStringLiteral("1.0"));
@@ -241,12 +247,14 @@ void BM_ImportIntoFreshLog(benchmark::State &state)
 }
 BENCHMARK(BM_ImportIntoFreshLog)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The million-record import takes minutes to prepare and run: asked for by name.
+// The million-record import takes minutes to prepare and run: asked for by
+// name. It runs as many iterations as the smaller sizes, so that its median
+// and its first iteration each compare with theirs.
 void BM_ImportIntoFreshLogMillion(benchmark::State &state)
 {
     BM_ImportIntoFreshLog(state);
 }
-BENCHMARK(BM_ImportIntoFreshLogMillion)->Arg(millionContacts)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportIntoFreshLogMillion)->Arg(millionContacts)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 struct MillionLog
 {
