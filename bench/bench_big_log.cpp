@@ -20,8 +20,9 @@
 //    index_build_ms the helper's indexing the log window starts on a change
 //    and first_search_indexed_ms the first search once it is done.
 // "ratio" is the job's median over the anchor's; per_record_us lets the
-// sizes be compared for linear growth (first_per_record_cpu_us: the first
-// iteration alone, on memory no earlier iteration freed). The
+// sizes be compared for linear growth (first_per_record_us and
+// first_per_record_cpu_us: the first iteration alone, on memory no earlier
+// iteration freed, as a first import into a big log is). The
 // import's cpu_ms and per_record_cpu_us count every thread of the job: on a
 // shared machine the wall time of a minutes-long import waits on the others'
 // disk and CPU.
@@ -244,6 +245,7 @@ void BM_ImportIntoFreshLog(benchmark::State &state)
     // million runs once on memory never used: the first iteration is the
     // figure to set beside it.
     state.counters["first_per_record_cpu_us"] = importCpuMSecs.front() * 1000.0 / count;
+    state.counters["first_per_record_us"] = importMSecs.front() * 1000.0 / count;
 }
 BENCHMARK(BM_ImportIntoFreshLog)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
