@@ -333,6 +333,9 @@ void BM_ImportIntoFreshLogMillion(benchmark::State &state)
     }
     figures.report(state, million.count());
     state.counters["per_record_us_100k"] = median(smaller.importMSecs) * 1000.0 / hundredThousand.count();
+    state.counters["first_per_record_us_100k"] = smaller.importMSecs.front() * 1000.0 / hundredThousand.count();
+    state.counters["ratio_100k"] = median(smaller.importMSecs) / median(smaller.cliMSecs);
+    state.counters["cpu_ratio_100k"] = median(smaller.importCpuMSecs) / median(smaller.cliCpuMSecs);
     state.counters["times_100k"] = median(figures.importMSecs) / median(smaller.importMSecs);
     state.counters["cpu_times_100k"] = median(figures.importCpuMSecs) / median(smaller.importCpuMSecs);
     state.counters["first_times_100k"] = figures.importMSecs.front() / smaller.importMSecs.front();
