@@ -3,9 +3,12 @@
 //    log (cut, read, entity and band, duplicate review, added in one
 //    transaction), against `sqlite3 .import` of the same N rows as CSV into a
 //    fresh copy of the empty log. 10,000 and 100,000 run by default;
-//    1,000,000 is its own case (--benchmark_filter=ImportIntoFreshLogMillion)
-//    and goes in as five files of 200,000, as the program reads no ADIF
-//    file over 256 MB.
+//    1,000,000 is its own case (--benchmark_filter=ImportIntoFreshLogMillion).
+//    The program reads no ADIF file over 256 MB, so the million goes in as
+//    five files of 200,000; every size goes in as five files, so that each
+//    does the same work per record: the first file into the empty log, the
+//    others reviewed against what the earlier ones added. Every size runs
+//    the same iterations and reports the same figures.
 //  - BM_OpenMillion: opening a 1,000,000-contact log against the sqlite3
 //    program printing the same table to /dev/null, and the resident memory
 //    the open log takes per contact; cpu_ratio compares CPU times (the
@@ -16,9 +19,12 @@
 //    log changed, which tests every contact while the calls are indexed;
 //    index_build_ms the helper's indexing the log window starts on a change
 //    and first_search_indexed_ms the first search once it is done.
+// The import cases' Time column is the import's own wall time (opening and
+// closing the log, the anchor and the preparation are not in it).
 // "ratio" is the job's median over the anchor's; per_record_us lets the
-// sizes be compared for linear growth (first_per_record_cpu_us: the first
-// iteration alone, on fresh memory as the million's single one is). The
+// sizes be compared for linear growth (first_per_record_us and
+// first_per_record_cpu_us: the first iteration alone, on memory no earlier
+// iteration freed, as a first import into a big log is). The
 // import's cpu_ms and per_record_cpu_us count every thread of the job: on a
 // shared machine the wall time of a minutes-long import waits on the others'
 // disk and CPU.
@@ -108,14 +114,17 @@ void writeLog(const QString &path, int count)
 }
 
 // The program reads an ADIF file of at most 256 MB, so a log bigger than a
-// few hundred thousand records goes in as several files, one job each.
-constexpr int recordsPerFile = 200000;
+// few hundred thousand records goes in as several files, one job each. A
+// smaller log goes in as as many files, or it would skip the review against
+// the log that the bigger one does for four files of five.
+constexpr int filesPerImport = 5;
 
 QStringList writeAdif(const QString &basePath, RecordCompletionHost &host, int count)
 {
     LogGenerator generator;
     const AdifRecordWriter writer(&host);
     QStringList paths;
+    const int recordsPerFile = (count + filesPerImport - 1) / filesPerImport;
     for (int first = 0; first < count; first += recordsPerFile) {
         QByteArray text;
         AdifFieldWriter::appendHeader(text, QStringLiteral("1.0"));
@@ -167,86 +176,176 @@ double residentBytes()
     return fields.size() > 1 ? fields.at(1).toDouble() * double(sysconf(_SC_PAGESIZE)) : 0;
 }
 
+// One size of the import, prepared once: its ADIF files, the empty log each
+// run starts from, and (after the first run) the same rows as CSV for the
+// sqlite3 program.
+class ImportCase
+{
+public:
+    struct Times
+    {
+        double wallMSecs = 0;
+        double cpuMSecs = 0;
+    };
+
+    explicit ImportCase(int count)
+        : m_count(count)
+        , m_jobHost(m_host.folder())
+    {
+        createEmptyLog(m_empty);
+        m_adifFiles = writeAdif(m_host.folder() + QStringLiteral("/import"), m_adifHost, count);
+    }
+
+    int count() const { return m_count; }
+
+    // The whole import into a fresh log: only the reading and adding of the
+    // files is timed, not opening and closing the log.
+    Times importOnce()
+    {
+        freshCopy(m_empty, m_work);
+        auto source = std::make_unique<QSODataSource>(&m_host);
+        openLog(*source, m_work, 0);
+        Times times;
+        int loaded = 0;
+        {
+            AdifImport import(*source, m_adifHost, m_jobHost, m_adifSettings);
+            QElapsedTimer timer;
+            const double cpuBefore = cpuMSecs(RUSAGE_SELF);
+            timer.start();
+            for (const QString &path : std::as_const(m_adifFiles)) {
+                QString refusal;
+                const std::optional<AdifFileRecords> records = AdifRecordSplitter::adifRecordsInFile(path, &refusal);
+                if (!records)
+                    qFatal("the benchmark ADIF file was refused: %s", qPrintable(refusal));
+                loaded += import.importAdifThread(*records, false, true).loadedCount;
+            }
+            times = {msecsOf(timer), cpuMSecs(RUSAGE_SELF) - cpuBefore};
+        }
+        if (loaded <= 0 || loaded > m_count)
+            qFatal("the import added %d of %d", loaded, m_count);
+        closeLog(source);
+        if (!m_csvWritten) {
+            runSqlite({QStringLiteral("-csv"), m_work, QStringLiteral("SELECT * FROM %1").arg(tableName())}, m_csv);
+            m_csvWritten = true;
+        }
+        return times;
+    }
+
+    // The anchor: `sqlite3 .import` of the same rows into a fresh log. Needs
+    // one importOnce() before it, which leaves the rows as CSV.
+    Times sqliteOnce()
+    {
+        freshCopy(m_empty, m_work);
+        QElapsedTimer cli;
+        const double childrenBefore = cpuMSecs(RUSAGE_CHILDREN);
+        cli.start();
+        runSqlite({m_work, QStringLiteral(".import --csv '%1' %2").arg(m_csv, tableName())});
+        return {msecsOf(cli), cpuMSecs(RUSAGE_CHILDREN) - childrenBefore};
+    }
+
+private:
+    int m_count;
+    BenchLogHost m_host;
+    BenchAdifHost m_adifHost;
+    BenchJobHost m_jobHost;
+    AdifSettings m_adifSettings;
+    QString m_empty = m_host.folder() + QStringLiteral("/empty.sql");
+    QString m_work = m_host.folder() + QStringLiteral("/work.sql");
+    QString m_csv = m_host.folder() + QStringLiteral("/import.csv");
+    QStringList m_adifFiles;
+    bool m_csvWritten = false;
+};
+
+// The figures of one size over its iterations.
+struct ImportFigures
+{
+    std::vector<double> importMSecs;
+    std::vector<double> importCpuMSecs;
+    std::vector<double> cliMSecs;
+    std::vector<double> cliCpuMSecs;
+
+    void add(const ImportCase::Times &import, const ImportCase::Times &cli)
+    {
+        importMSecs.push_back(import.wallMSecs);
+        importCpuMSecs.push_back(import.cpuMSecs);
+        cliMSecs.push_back(cli.wallMSecs);
+        cliCpuMSecs.push_back(cli.cpuMSecs);
+    }
+
+    void report(benchmark::State &state, int count) const
+    {
+        state.counters["records"] = count;
+        state.counters["sqlite3_import_ms"] = median(cliMSecs);
+        state.counters["import_ms"] = median(importMSecs);
+        state.counters["per_record_us"] = median(importMSecs) * 1000.0 / count;
+        state.counters["ratio"] = median(importMSecs) / median(cliMSecs);
+        state.counters["import_cpu_ms"] = median(importCpuMSecs);
+        state.counters["sqlite3_import_cpu_ms"] = median(cliCpuMSecs);
+        state.counters["per_record_cpu_us"] = median(importCpuMSecs) * 1000.0 / count;
+        state.counters["cpu_ratio"] = median(importCpuMSecs) / median(cliCpuMSecs);
+        // The later iterations reuse the memory the first one freed.
+        state.counters["first_per_record_cpu_us"] = importCpuMSecs.front() * 1000.0 / count;
+        state.counters["first_per_record_us"] = importMSecs.front() * 1000.0 / count;
+    }
+};
+
 void BM_ImportIntoFreshLog(benchmark::State &state)
 {
     DebugLog::setEchoToStandardError(false);
     buildModeAndBandTables();
-    const int count = int(state.range(0));
-    BenchLogHost host;
-    BenchAdifHost adifHost;
-    BenchJobHost jobHost(host.folder());
-    AdifSettings adifSettings;
-    const QString empty = host.folder() + QStringLiteral("/empty.sql");
-    const QString work = host.folder() + QStringLiteral("/work.sql");
-    const QString adif = host.folder() + QStringLiteral("/import");
-    const QString csv = host.folder() + QStringLiteral("/import.csv");
-    createEmptyLog(empty);
-    const QStringList adifFiles = writeAdif(adif, adifHost, count);
-
-    std::vector<double> importMSecs;
-    std::vector<double> cliMSecs;
-    std::vector<double> importCpuMSecs;
-    std::vector<double> cliCpuMSecs;
-    bool csvWritten = false;
+    ImportCase import(int(state.range(0)));
+    ImportFigures figures;
     for (auto _ : state) {
-        state.PauseTiming();
-        freshCopy(empty, work);
-        auto source = std::make_unique<QSODataSource>(&host);
-        openLog(*source, work, 0);
-        AdifImport import(*source, adifHost, jobHost, adifSettings);
-        state.ResumeTiming();
-        QElapsedTimer timer;
-        const double cpuBefore = cpuMSecs(RUSAGE_SELF);
-        timer.start();
-        int loaded = 0;
-        for (const QString &path : adifFiles) {
-            QString refusal;
-            const std::optional<AdifFileRecords> records = AdifRecordSplitter::adifRecordsInFile(path, &refusal);
-            if (!records)
-                qFatal("the benchmark ADIF file was refused: %s", qPrintable(refusal));
-            loaded += import.importAdifThread(*records, false, true).loadedCount;
-        }
-        importMSecs.push_back(msecsOf(timer));
-        importCpuMSecs.push_back(cpuMSecs(RUSAGE_SELF) - cpuBefore);
-        state.PauseTiming();
-        if (loaded <= 0 || loaded > count)
-            qFatal("the import added %d of %d", loaded, count);
-        closeLog(source);
-        if (!csvWritten) {
-            runSqlite({QStringLiteral("-csv"), work, QStringLiteral("SELECT * FROM %1").arg(tableName())}, csv);
-            csvWritten = true;
-        }
-        freshCopy(empty, work);
-        QElapsedTimer cli;
-        const double childrenBefore = cpuMSecs(RUSAGE_CHILDREN);
-        cli.start();
-        runSqlite({work, QStringLiteral(".import --csv '%1' %2").arg(csv, tableName())});
-        cliMSecs.push_back(msecsOf(cli));
-        cliCpuMSecs.push_back(cpuMSecs(RUSAGE_CHILDREN) - childrenBefore);
-        state.ResumeTiming();
+        const ImportCase::Times imported = import.importOnce();
+        state.SetIterationTime(imported.wallMSecs / 1000.0);
+        figures.add(imported, import.sqliteOnce());
     }
-    state.counters["records"] = count;
-    state.counters["sqlite3_import_ms"] = median(cliMSecs);
-    state.counters["import_ms"] = median(importMSecs);
-    state.counters["per_record_us"] = median(importMSecs) * 1000.0 / count;
-    state.counters["ratio"] = median(importMSecs) / median(cliMSecs);
-    state.counters["import_cpu_ms"] = median(importCpuMSecs);
-    state.counters["sqlite3_import_cpu_ms"] = median(cliCpuMSecs);
-    state.counters["per_record_cpu_us"] = median(importCpuMSecs) * 1000.0 / count;
-    state.counters["cpu_ratio"] = median(importCpuMSecs) / median(cliCpuMSecs);
-    // The later iterations reuse the memory the first one freed, while the
-    // million runs once on memory never used: the first iteration is the
-    // figure to set beside it.
-    state.counters["first_per_record_cpu_us"] = importCpuMSecs.front() * 1000.0 / count;
+    figures.report(state, import.count());
 }
-BENCHMARK(BM_ImportIntoFreshLog)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportIntoFreshLog)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseManualTime();
 
-// The million-record import takes minutes to prepare and run: asked for by name.
+// The million-record import takes minutes to prepare and run: asked for by
+// name. It runs as many iterations as the smaller sizes, so that its median
+// and its first iteration each compare with theirs. Before each iteration
+// it imports 100,000 records the same way, so that its growth over them
+// (times_100k: the million's median over theirs, each timed a few seconds
+// from the other) is measured under one load of the machine rather than
+// over runs minutes apart; sqlite3_times_100k is the anchor's own growth.
 void BM_ImportIntoFreshLogMillion(benchmark::State &state)
 {
-    BM_ImportIntoFreshLog(state);
+    DebugLog::setEchoToStandardError(false);
+    buildModeAndBandTables();
+    ImportCase hundredThousand(100000);
+    ImportCase million(int(state.range(0)));
+    ImportFigures smaller;
+    ImportFigures figures;
+    for (auto _ : state) {
+        const ImportCase::Times smallerImported = hundredThousand.importOnce();
+        smaller.add(smallerImported, hundredThousand.sqliteOnce());
+        const ImportCase::Times imported = million.importOnce();
+        state.SetIterationTime(imported.wallMSecs / 1000.0);
+        figures.add(imported, million.sqliteOnce());
+    }
+    figures.report(state, million.count());
+    state.counters["per_record_us_100k"] = median(smaller.importMSecs) * 1000.0 / hundredThousand.count();
+    state.counters["first_per_record_us_100k"] = smaller.importMSecs.front() * 1000.0 / hundredThousand.count();
+    state.counters["ratio_100k"] = median(smaller.importMSecs) / median(smaller.cliMSecs);
+    state.counters["cpu_ratio_100k"] = median(smaller.importCpuMSecs) / median(smaller.cliCpuMSecs);
+    state.counters["times_100k"] = median(figures.importMSecs) / median(smaller.importMSecs);
+    state.counters["cpu_times_100k"] = median(figures.importCpuMSecs) / median(smaller.importCpuMSecs);
+    state.counters["first_times_100k"] = figures.importMSecs.front() / smaller.importMSecs.front();
+    state.counters["sqlite3_times_100k"] = median(figures.cliMSecs) / median(smaller.cliMSecs);
 }
-BENCHMARK(BM_ImportIntoFreshLogMillion)->Arg(millionContacts)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportIntoFreshLogMillion)
+    ->Arg(millionContacts)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseManualTime();
 
 struct MillionLog
 {

@@ -34,6 +34,37 @@ void tellImportUser(const QString &message, const QString &text)
     UserAlertPresenter::presentWarning(message, text, QStringLiteral("AdifImport"));
 }
 
+// The order of a stable sort by QSOObject::compareTimesDescending (newest
+// first, contacts without a start last, ties as given), sorted by each
+// contact's start read once: sorted through the contacts, a big file's
+// records were read again at every step of the sort, a cache miss each.
+void sortNewestFirst(QSOList &candidates)
+{
+    struct Start
+    {
+        qint64 msecs = 0;
+        bool absent = false;
+        qsizetype at = 0;
+    };
+    std::vector<Start> starts;
+    starts.reserve(size_t(candidates.size()));
+    for (qsizetype at = 0; at < candidates.size(); ++at) {
+        const std::optional<qint64> start = candidates.at(at)->qso_startMSecs();
+        starts.push_back({start.value_or(0), !start, at});
+    }
+    std::stable_sort(starts.begin(), starts.end(), [](const Start &a, const Start &b) {
+        if (a.absent || b.absent)
+            return !a.absent && b.absent;
+        return a.msecs > b.msecs;
+    });
+    QSOList sorted;
+    sorted.reserve(candidates.size());
+    QSORecord *unsorted = candidates.data();
+    for (const Start &start : starts)
+        sorted.append(std::move(unsorted[start.at]));
+    candidates.swap(sorted);
+}
+
 } // namespace
 
 AdifImport::Options AdifImport::Options::fromSettings(const AdifSettings &settings)
@@ -284,9 +315,7 @@ QSOList AdifImport::rejectedDupesInQSOArray(QSOList &candidates, bool &cancelled
     if (cancelled)
         return rejected;
 
-    std::stable_sort(candidates.begin(), candidates.end(), [](const QSORecord &a, const QSORecord &b) {
-        return a->compareTimesDescending(*b) < 0;
-    });
+    sortNewestFirst(candidates);
     m_dataSource.showStatusText(QStringLiteral("Checking for duplicate QSOs in ADIF file"));
     const qsizetype count = candidates.size();
     for (qsizetype index = 0; index < count; ++index) {

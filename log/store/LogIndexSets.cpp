@@ -19,6 +19,27 @@ bool workedWithinADay(const QDateTime &done, qint64 nowMSecs)
     return age >= 0 && age < kOneDayMSecs;
 }
 
+// The key the set holds equal to `key`, entered as a copy of its own when
+// the set has none. A set compares every look-up with the text it keeps: a
+// key shared with the contact it came from lies wherever that contact's
+// texts were read, and on a big log each compare missed the cache.
+const QString &keptKey(QSet<QString> &set, const QString &key)
+{
+    auto kept = set.constFind(key);
+    if (kept == set.cend())
+        kept = set.insert(QString(key.constData(), key.size()));
+    return *kept;
+}
+
+void countBaseCall(QHash<QString, int> &counts, const QString &base)
+{
+    auto counted = counts.find(base);
+    if (counted == counts.end())
+        counts.insert(QString(base.constData(), base.size()), 1);
+    else
+        ++*counted;
+}
+
 } // namespace
 
 bool LogIndexSets::indexSetQSO(const QSOObject &qso, qint64 nowMSecs)
@@ -35,10 +56,10 @@ bool LogIndexSets::indexSetQSO(const QSOObject &qso, qint64 nowMSecs)
         workedTodayArray.append(makeQSORecord(qso.copy()));
 
     const bool confirmed = qso.qslReceivedStatus();
-    callsInLogSet.insert(call);
-    ++baseCallSignCount[CallSign::getBaseCall(call)];
-    if (confirmed)
-        confirmedCallsInLogSet.insert(call);
+    const QString &keptCall = keptKey(callsInLogSet, call);
+    countBaseCall(baseCallSignCount, CallSign::getBaseCall(call));
+    if (confirmed && !confirmedCallsInLogSet.contains(keptCall))
+        confirmedCallsInLogSet.insert(keptCall);
 
     const QString grid = qso.grid();
     if (grid.size() >= 4 && grid.size() <= 6)

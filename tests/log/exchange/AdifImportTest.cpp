@@ -1,8 +1,13 @@
 #include "log/exchange/AdifRecordSplitter.h"
 #include "log/exchange/AdifSettings.h"
+#include "log/exchange/LoggedQSOIndex.h"
 #include "tests/log/exchange/AdifJobFixture.h"
 
+#include <QDateTime>
 #include <QFile>
+
+#include <algorithm>
+#include <random>
 
 namespace {
 
@@ -99,6 +104,31 @@ TEST_F(AdifImportTest, EmptyLogRunsOnlyTheInFileReview)
     importFile(writeAdif(QStringLiteral("one.adi"), {record("W1AW", "20240101 120000", "14.074")}), true);
     EXPECT_FALSE(host.statusTexts().contains(QStringLiteral("Checking for duplicate QSOs in LOG")));
     EXPECT_TRUE(host.statusTexts().contains(QStringLiteral("Checking for duplicate QSOs in ADIF file")));
+}
+
+// The review puts the file in the order a stable sort by
+// compareTimesDescending gives (newest first, contacts without a start last,
+// equal starts as in the file): which twin it rejects and the order the
+// contacts are added in follow from it.
+TEST_F(AdifImportTest, ReviewOrdersTheFileNewestFirstKeepingEqualStartsAsGiven)
+{
+    std::mt19937 random(11);
+    QSOList candidates;
+    for (int index = 0; index < 300; ++index) {
+        QSOObject qso;
+        qso.setCall(QStringLiteral("K%1AA").arg(index));
+        if (random() % 7 != 0) // a few without a start
+            qso.setQso_start(QDateTime::fromSecsSinceEpoch(1700000000 + qint64(random() % 20) * 600, Qt::UTC));
+        candidates.append(makeQSORecord(std::move(qso)));
+    }
+    QSOList expected = candidates;
+    std::stable_sort(expected.begin(), expected.end(), [](const QSORecord &a, const QSORecord &b) {
+        return a->compareTimesDescending(*b) < 0;
+    });
+    bool cancelled = false;
+    const QSOList rejected = adifImport->rejectedDupesInQSOArray(candidates, cancelled, LoggedQSOIndex(QSOList()));
+    EXPECT_TRUE(rejected.isEmpty());
+    EXPECT_TRUE(candidates == expected);
 }
 
 // The mark is held through every pass, so no other job (nor a single record
