@@ -31,7 +31,8 @@ TEST(DispatchTimerTest, TimerTicksAtOnceThenOnItsIntervalGrid)
     std::mutex timesMutex;
     std::vector<Clock::time_point> times;
     const Clock::time_point started = Clock::now();
-    DispatchTimerPtr timer = DispatchTimer::start(msToNs(250), msToNs(25), timerQueue(), [&] {
+    const DispatchQueuePtr queue = timerQueue();
+    DispatchTimerPtr timer = DispatchTimer::start(msToNs(250), msToNs(25), queue, [&] {
         std::lock_guard<std::mutex> guard(timesMutex);
         times.push_back(Clock::now());
     });
@@ -40,6 +41,11 @@ TEST(DispatchTimerTest, TimerTicksAtOnceThenOnItsIntervalGrid)
         std::lock_guard<std::mutex> guard(timesMutex);
         return times.size();
     };
+    // "At once" is told by order, not by time, which a busy machine stretches:
+    // the first tick is queued before start returns, so it runs ahead of a job
+    // queued right after.
+    std::atomic<int> ticksBeforeNextJob{-1};
+    queue->async([&] { ticksBeforeNextJob = int(tickCount()); });
     ASSERT_TRUE(TestWait::until([&] { return tickCount() >= 3; }));
     timer->cancel();
     EXPECT_TRUE(timer->isCancelled());
@@ -47,7 +53,7 @@ TEST(DispatchTimerTest, TimerTicksAtOnceThenOnItsIntervalGrid)
     // Ticks on the grid of 0, 250 and 500 ms, each allowed the 25 ms leeway.
     // A tick run late by a busy queue does not move the grid, so two ticks may
     // come closer than an interval: only their places on the grid are checked.
-    EXPECT_LT(times[0] - started, 225ms) << "the first tick comes at once";
+    EXPECT_EQ(ticksBeforeNextJob, 1) << "the first tick comes at once";
     EXPECT_GE(times[1] - started, 225ms);
     EXPECT_GE(times[2] - started, 475ms);
 }
