@@ -252,5 +252,7 @@ TEST_F(DAXAudioTest, TheRateTimerTicksOnTheRunQueueAndStopsWithTheStream)
     dax->startRateTimer();
     EXPECT_TRUE(TestWait::until([&] { return dax->rxPackets() == 1; }));
     dax.reset();
-    EXPECT_TRUE(weak.expired()); // the timer holds it weakly
+    // The timer holds it weakly: once a tick running on the run queue this
+    // moment has returned, nothing keeps it.
+    EXPECT_TRUE(TestWait::until([&] { return weak.expired(); }));
 }
