@@ -132,7 +132,7 @@ TEST_F(RotorController, Gs232ReadsBackTurnsAndStops)
 
     settings.bandOffset(5).set(QStringLiteral("2"));
     rotor.gotoBeamHeading(5.4, false, 1000.0, QStringLiteral("20M"));
-    EXPECT_TRUE(rotator.waitForBytes("M007\r"));
+    EXPECT_TRUE(rotator.waitForBytes("M007\r")) << rotator.received().toPercentEncoding().constData();
     ASSERT_FALSE(host.reports.empty());
     EXPECT_EQ(host.reports.back().first, 5.4);
 
