@@ -78,6 +78,10 @@ public:
     // own counts to end a read at once when nothing more is under way.
     qint64 serialBytesWritten() const { return m_serialBytesWritten.load(); }
     qint64 serialBytesTaken() const { return m_serialBytesTaken.load(); }
+    // Every byte that reached the read channel (kept or lost to an
+    // overrun), and those of them still waiting for a reader.
+    qint64 serialBytesArrived() const { return m_readChannel.bytesArrived(); }
+    int serialBytesWaiting() { return m_readChannel.bufferedCount(); }
 
 private:
     void writeSerialCommand(const PString &command, double delay);

@@ -153,7 +153,11 @@ TEST_F(RotorController, SixteenFailuresInARowStopTheReadBack)
     // Three silences, one answer, then silence for good.
     FakeRotator rotator(QStringLiteral("serial"), pty.far(), pty.dir(), kGs232Reply, QStringLiteral("sssas"));
     ASSERT_TRUE(rotator.isReady());
-    timing.setReplyBound(0.1);
+    // The silences end as soon as the fake has read the request (the quiet
+    // check), so the bound only stops a broken fake: a shorter one would turn
+    // the one answer, late on a busy machine, into a silence, and the answer
+    // would be thrown away before the next request.
+    timing.setReplyBound(double(TestWait::limitMs) / 1000.0);
     MyRotorController &rotor = startSerial(QStringLiteral("Yaesu GS-232"));
     ASSERT_TRUE(TestWait::until([&] { return !host.notifications.isEmpty(); }));
     EXPECT_EQ(host.notifications,

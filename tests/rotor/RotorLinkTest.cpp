@@ -28,12 +28,18 @@ bool threadSleeps(pid_t thread)
 }
 
 // The rotor's end of a pty pair with the link's read channel running; the
-// test plays the rotator on the far end itself.
+// test plays the rotator on the far end itself. A read ends once all the
+// rotator said has reached the link and been read (or the rotator hung up):
+// nothing more can come, so no read sits out a time-out and none gives up
+// early on a busy machine.
 class SerialLink : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
+        timing.setQuiet([this] {
+            return rotatorGone.load() || (link.serialBytesArrived() == said.load() && link.serialBytesWaiting() == 0);
+        });
         ASSERT_TRUE(pty.isReady());
         far = ::open(pty.far().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
         ASSERT_GE(far, 0);
@@ -51,7 +57,16 @@ protected:
         if (far >= 0)
             ::close(far);
     }
-    void rotatorSays(const QByteArray &bytes) { ASSERT_EQ(::write(far, bytes.constData(), size_t(bytes.size())), bytes.size()); }
+    void rotatorSays(const QByteArray &bytes)
+    {
+        ASSERT_EQ(::write(far, bytes.constData(), size_t(bytes.size())), bytes.size());
+        said += bytes.size();
+    }
+    void rotatorHangsUp()
+    {
+        rotatorGone = true;
+        pty.hangUp();
+    }
     QByteArray rotatorHeard(int count)
     {
         QByteArray heard;
@@ -66,9 +81,11 @@ protected:
     }
 
     PtyPair pty;
-    FastTiming timing{0.3};
+    FastTiming timing{double(TestWait::limitMs) / 1000.0};
     RotorLink link{timing};
     int far = -1;
+    std::atomic<qint64> said{0};
+    std::atomic<bool> rotatorGone{false};
 };
 
 } // namespace
@@ -210,7 +227,7 @@ TEST_F(SerialLink, DrainsNoiseBeyondTheReceiveBuffer)
 TEST_F(SerialLink, APortThatVanishesMidReadEndsTheReadShort)
 {
     rotatorSays("12");
-    pty.hangUp();
+    rotatorHangsUp();
     PString reply;
     EXPECT_LE(link.readRotorResponse(reply, 4, 30), 2);
 }
