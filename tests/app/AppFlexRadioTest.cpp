@@ -12,6 +12,7 @@
 #include "app/AppRig.h"
 #include "app/AppSdrDiscovery.h"
 #include "platform/Clock.h"
+#include "platform/DispatchQueue.h"
 #include "platform/Preferences.h"
 #include "rig/core/MyRadioController.h"
 #include "rig/core/RigPreferences.h"
@@ -197,7 +198,14 @@ TEST_F(AppFlexRadioTest, SwitchingTheRigOnAgainWaitsForTheNewConnection)
     panel->rigControlCheckBox()->click();
     ASSERT_TRUE(TestWait::until([&] { return subscriptions() == 1; }));
     panel->rigControlCheckBox()->click();
-    ASSERT_TRUE(TestWait::until([&] { return discovery.flexRadio().openRadio() == nullptr && !rig.portIsOpen(); }));
+    ASSERT_TRUE(TestWait::until([&] {
+        return discovery.flexRadio().openRadio() == nullptr && !rig.portIsOpen() && rig.radioConnectionState() == 0;
+    }));
+    // The old connection's loss is handled on the open/close queue and its
+    // close ends on the main thread: both settle before the switch goes on
+    // again, or on a busy machine they would close the new open.
+    ASSERT_TRUE(rig.queues().openCloseRadio->drain(TestWait::limit));
+    ASSERT_TRUE(DispatchQueue::main()->drain(TestWait::limit));
 
     LogCapture log;
     panel->rigControlCheckBox()->click();
