@@ -315,7 +315,11 @@ TEST_F(AppFlexRadioTest, TheBoundClientsSlicesAreTheRigsVfos)
         [&] { return commandTexts(recordedLines(record)).contains(QStringLiteral("client bind client_id=DESK-1")); }));
     RigWindow *window = rig.window();
     ASSERT_TRUE(TestWait::until([&] { return window->frequencyDisplay()->text().startsWith(QStringLiteral("14.074")); }));
-    EXPECT_EQ(window->vfoPopUp()->count(), 3);
+    // The slices are made one status line at a time: the display can show
+    // the first before the last is made.
+    EXPECT_TRUE(TestWait::until([&] {
+        return window->vfoPopUp()->count() == 3 && app.appRig()->flexRig().binding().flexSlices().size() == 3;
+    })) << window->vfoPopUp()->count();
     EXPECT_EQ(window->vfoPopUp()->itemText(1), QStringLiteral("VFO B"));
     const auto entryMegahertz = [&app] {
         AppEntryPanel *entry = app.entryPanel();
