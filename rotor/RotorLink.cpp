@@ -5,15 +5,53 @@
 #include "rig/serial/SerialTiming.h"
 
 #include <QElapsedTimer>
+#include <chrono>
+#include <optional>
 #include <utility>
 #include <cerrno>
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr std::chrono::milliseconds serialLockDeadline{500};
 constexpr std::chrono::milliseconds socketLockDeadline{5000};
+// How long a port may refuse output (a full adapter buffer, a busy machine)
+// before a command is given up.
+constexpr std::chrono::milliseconds writeStallLimit{2000};
+
+// The port is opened non-blocking: a write it cannot take now answers
+// EAGAIN, and the byte waits for room instead of being lost. The limit
+// counts from the first refusal, as a port may call itself writable and
+// still refuse the byte.
+bool writeByte(int fd, std::uint8_t byte)
+{
+    std::optional<std::chrono::steady_clock::time_point> deadline;
+    for (;;) {
+        const ssize_t wrote = ::write(fd, &byte, 1);
+        if (wrote == 1)
+            return true;
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote < 0 && errno != EAGAIN) {
+            debugLog(QStringLiteral("sendRotorSerialCommand:write failed %1").arg(errno));
+            return false;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (!deadline)
+            deadline = now + writeStallLimit;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - now);
+        pollfd writable{fd, POLLOUT, 0};
+        const int ready = left.count() > 0 ? ::poll(&writable, 1, int(left.count())) : 0;
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0 || (writable.revents & (POLLERR | POLLHUP | POLLNVAL))) {
+            debugLog(QStringLiteral("sendRotorSerialCommand:the port takes no output"));
+            return false;
+        }
+    }
+}
 
 } // namespace
 
@@ -126,24 +164,30 @@ void RotorLink::sendRotorSerialCommand(const PString &command)
         if (writer)
             writer(command.bytes());
     } else {
-        const int fd = m_fd.load();
-        for (int i = 0; i < command.count(); ++i) {
-            const std::uint8_t byte = command.at(i);
-            if (::write(fd, &byte, 1) != 1)
-                debugLog(QStringLiteral("sendRotorSerialCommand:write failed %1").arg(errno));
-            else
-                m_serialBytesWritten.fetch_add(1);
-            if (delay > 0.0)
-                m_timing.pause(delay / 1000.0);
-        }
-        if (delay > 0.0)
-            m_timing.pause(2.0 * delay / 1000.0);
+        writeSerialCommand(command, delay);
     }
     if (m_debug.load())
         debugLog(QStringLiteral("sendRotorSerialCommand delay[%1]ms [%2]->%3\n")
                      .arg(delay, 0, 'f', 1)
                      .arg(command.count(), 2, 10, QLatin1Char('0'))
                      .arg(QString::fromLatin1(ByteStrings::logForm(command))));
+}
+
+void RotorLink::writeSerialCommand(const PString &command, double delay)
+{
+    std::lock_guard lock(m_serialWriteLock);
+    const int fd = m_fd.load();
+    for (int i = 0; i < command.count(); ++i) {
+        // The rest of a command the port refused would reach the rotator as
+        // the start of the next one.
+        if (!writeByte(fd, command.at(i)))
+            return;
+        m_serialBytesWritten.fetch_add(1);
+        if (delay > 0.0)
+            m_timing.pause(delay / 1000.0);
+    }
+    if (delay > 0.0)
+        m_timing.pause(2.0 * delay / 1000.0);
 }
 
 QByteArray RotorLink::takeSerial(int max)

@@ -9,6 +9,7 @@
 #include <QList>
 #include <atomic>
 #include <functional>
+#include <mutex>
 
 class SerialTiming;
 
@@ -61,6 +62,8 @@ public:
 
     bool rotorPortOpen() const;
 
+    // The whole command or, on a port that takes no more output, its start:
+    // commands sent from several queues at once go out one after another.
     void sendRotorSerialCommand(const PString &command);
     // A reply of a known length; the count read.
     int readRotorResponse(PString &reply, int wanted, unsigned ticks);
@@ -75,8 +78,13 @@ public:
     // own counts to end a read at once when nothing more is under way.
     qint64 serialBytesWritten() const { return m_serialBytesWritten.load(); }
     qint64 serialBytesTaken() const { return m_serialBytesTaken.load(); }
+    // Every byte that reached the read channel (kept or lost to an
+    // overrun), and those of them still waiting for a reader.
+    qint64 serialBytesArrived() const { return m_readChannel.bytesArrived(); }
+    int serialBytesWaiting() { return m_readChannel.bufferedCount(); }
 
 private:
+    void writeSerialCommand(const PString &command, double delay);
     QByteArray takeSerial(int max);
     // The oldest block, at most max bytes of it; the rest stays queued.
     QByteArray takeSocketBlock(int max, const char *method);
@@ -88,6 +96,9 @@ private:
     NamedLock serialReadThreadBusy{QStringLiteral("com.quenbrysoftware.vlmr_serialRotorReadThreadBusy")};
     NamedLock socketReportLock{QStringLiteral("com.quenbrysoftware.vlmr_socketReportLock")};
     RadioReadChannel m_readChannel{serialReadThreadBusy};
+    // Held for one serial command, its byte pauses included: a goto, a stop
+    // and a position request may be sent at once from their own queues.
+    std::mutex m_serialWriteLock;
     QList<QByteArray> socket_reports; // guarded by socketReportLock
     QList<HamlibReport> rotctl_reports; // guarded by socketReportLock
     QList<QByteArray> m_waitingBlocks; // main thread

@@ -12,6 +12,7 @@
 #include "app/AppRig.h"
 #include "app/AppSdrDiscovery.h"
 #include "platform/Clock.h"
+#include "platform/DispatchQueue.h"
 #include "platform/Preferences.h"
 #include "rig/core/MyRadioController.h"
 #include "rig/core/RigPreferences.h"
@@ -197,7 +198,14 @@ TEST_F(AppFlexRadioTest, SwitchingTheRigOnAgainWaitsForTheNewConnection)
     panel->rigControlCheckBox()->click();
     ASSERT_TRUE(TestWait::until([&] { return subscriptions() == 1; }));
     panel->rigControlCheckBox()->click();
-    ASSERT_TRUE(TestWait::until([&] { return discovery.flexRadio().openRadio() == nullptr && !rig.portIsOpen(); }));
+    ASSERT_TRUE(TestWait::until([&] {
+        return discovery.flexRadio().openRadio() == nullptr && !rig.portIsOpen() && rig.radioConnectionState() == 0;
+    }));
+    // The old connection's loss is handled on the open/close queue and its
+    // close ends on the main thread: both settle before the switch goes on
+    // again, or on a busy machine they would close the new open.
+    ASSERT_TRUE(rig.queues().openCloseRadio->drain(TestWait::limit));
+    ASSERT_TRUE(DispatchQueue::main()->drain(TestWait::limit));
 
     LogCapture log;
     panel->rigControlCheckBox()->click();
@@ -307,7 +315,11 @@ TEST_F(AppFlexRadioTest, TheBoundClientsSlicesAreTheRigsVfos)
         [&] { return commandTexts(recordedLines(record)).contains(QStringLiteral("client bind client_id=DESK-1")); }));
     RigWindow *window = rig.window();
     ASSERT_TRUE(TestWait::until([&] { return window->frequencyDisplay()->text().startsWith(QStringLiteral("14.074")); }));
-    EXPECT_EQ(window->vfoPopUp()->count(), 3);
+    // The slices are made one status line at a time: the display can show
+    // the first before the last is made.
+    EXPECT_TRUE(TestWait::until([&] {
+        return window->vfoPopUp()->count() == 3 && app.appRig()->flexRig().binding().flexSlices().size() == 3;
+    })) << window->vfoPopUp()->count();
     EXPECT_EQ(window->vfoPopUp()->itemText(1), QStringLiteral("VFO B"));
     const auto entryMegahertz = [&app] {
         AppEntryPanel *entry = app.entryPanel();

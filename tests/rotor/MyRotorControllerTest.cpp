@@ -132,7 +132,7 @@ TEST_F(RotorController, Gs232ReadsBackTurnsAndStops)
 
     settings.bandOffset(5).set(QStringLiteral("2"));
     rotor.gotoBeamHeading(5.4, false, 1000.0, QStringLiteral("20M"));
-    EXPECT_TRUE(rotator.waitForBytes("M007\r"));
+    EXPECT_TRUE(rotator.waitForBytes("M007\r")) << rotator.received().toPercentEncoding().constData();
     ASSERT_FALSE(host.reports.empty());
     EXPECT_EQ(host.reports.back().first, 5.4);
 
@@ -153,7 +153,11 @@ TEST_F(RotorController, SixteenFailuresInARowStopTheReadBack)
     // Three silences, one answer, then silence for good.
     FakeRotator rotator(QStringLiteral("serial"), pty.far(), pty.dir(), kGs232Reply, QStringLiteral("sssas"));
     ASSERT_TRUE(rotator.isReady());
-    timing.setReplyBound(0.1);
+    // The silences end as soon as the fake has read the request (the quiet
+    // check), so the bound only stops a broken fake: a shorter one would turn
+    // the one answer, late on a busy machine, into a silence, and the answer
+    // would be thrown away before the next request.
+    timing.setReplyBound(double(TestWait::limitMs) / 1000.0);
     MyRotorController &rotor = startSerial(QStringLiteral("Yaesu GS-232"));
     ASSERT_TRUE(TestWait::until([&] { return !host.notifications.isEmpty(); }));
     EXPECT_EQ(host.notifications,

@@ -4,10 +4,11 @@
 fake_rotator.py serial PATH LOG REPLY PATTERN
 fake_rotator.py tcp    -    LOG REPLY PATTERN
     Every byte received is appended to LOG as it came.
-    A chunk holding a position request ("C2" CR, "AI1;", "BI1;", "Y" CR ...)
-    is answered with REPLY (Python escapes allowed, e.g. 'AZ=123 EL=000\\r')
-    or ignored, by the next letter of PATTERN taken in turn: "a" answers,
-    "s" stays silent; the last letter repeats.
+    Each position request ("C2" CR, "AI1;", "BI1;", "Y" CR ...) in the
+    stream, however the reads split it, is answered with REPLY (Python
+    escapes allowed, e.g. 'AZ=123 EL=000\\r') or ignored, by the next
+    letter of PATTERN taken in turn: "a" answers, "s" stays silent; the
+    last letter repeats.
 Prints "ready" (serial) or "ready PORT" (tcp) once it listens. On a
 pseudo-terminal LOG.traffic counts the bytes each way (see peer_traffic.py).
 """
@@ -44,11 +45,17 @@ class Rotator:
     def answer(self, chunk):
         with open(self.log, "ab") as out:
             out.write(chunk)
-        # A serial rotor gets its command a byte at a time.
-        self.pending = (self.pending + chunk)[-16:]
-        if not any(self.pending.endswith(request) for request in REQUESTS):
-            return b""
-        self.pending = b""
+        # A serial rotor gets its commands a byte at a time: one read may end
+        # inside a request, or hold a request and a goto sent right after it.
+        replies = b""
+        for byte in chunk:
+            self.pending = (self.pending + bytes((byte,)))[-16:]
+            if any(self.pending.endswith(request) for request in REQUESTS):
+                self.pending = b""
+                replies += self.next_reply()
+        return replies
+
+    def next_reply(self):
         letter = self.pattern[min(self.requests, len(self.pattern) - 1)]
         self.requests += 1
         return self.reply if letter == "a" else b""

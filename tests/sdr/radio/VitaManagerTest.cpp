@@ -44,6 +44,10 @@ protected:
         record->applyVersion(QStringLiteral("3.3.28.0"));
         radio = Radio::create(record, QStringLiteral("127.0.0.1"), closedTcpPort(), {}, QStringLiteral("Vellumar"));
         ASSERT_TRUE(radio);
+        // The refused connection is reported on the radio's queue a moment
+        // later (later still on a busy machine): its line would land in the
+        // log a test is reading.
+        ASSERT_TRUE(TestWait::until([&] { return radio->radioConnectionState() == Radio::DisconnectedAfterError; }));
         endpoint = VitaManager::create();
     }
     void TearDown() override
