@@ -125,7 +125,9 @@ void ThreadDataLeakFilter::install()
         learning.store(true);
         QThread probe;
         learning.store(false);
-        block = learntBlock.load();
+        // Read once and forgotten: a plain address kept here would hold
+        // whatever later takes the block's place.
+        block = learntBlock.exchange(nullptr);
         found = block && learnThreadField(probe, block);
     }
     if (!found) {
