@@ -61,6 +61,8 @@ TEST(HamQTHClient, ARefusedLoginIsShownAndReportedWithoutFallback)
     f.host.secondary = LookupService::QRZCQ;
     const auto spot = f.lookUp(QStringLiteral("K1ABC"));
     ASSERT_TRUE(TestWait::until([&] { return f.host.displayed == 1; }));
+    // The error's notice was queued for the main queue before the spot was shown.
+    DispatchQueue::main()->drain();
     EXPECT_EQ(f.account.shown(Field::hamQTHErrorTextField), QStringLiteral("Wrong user name or password"));
     ASSERT_EQ(f.host.notifications.size(), 1);
     EXPECT_TRUE(f.host.notifications.first().contains(QStringLiteral("HamQTH Key")));

@@ -57,6 +57,8 @@ TEST(QRZCQClient, ARefusedLoginIsShownAndReportedWithoutFallback)
     f.host.secondary = LookupService::HamQTH;
     f.lookUp(QStringLiteral("K1ABC"));
     ASSERT_TRUE(TestWait::until([&] { return f.host.displayed == 1; }));
+    // The error's notice was queued for the main queue before the spot was shown.
+    DispatchQueue::main()->drain();
     EXPECT_EQ(f.account.shown(Field::qrzCQErrorTextField), QStringLiteral("Username or password wrong"));
     ASSERT_EQ(f.host.notifications.size(), 1);
     EXPECT_TRUE(f.host.notifications.first().contains(QStringLiteral("QRZCQ XML Key")));
