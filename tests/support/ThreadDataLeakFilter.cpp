@@ -88,6 +88,8 @@ void onMalloc(const volatile void *block, std::size_t size)
         blocks[index].store(reinterpret_cast<std::uintptr_t>(block) ^ disguise);
 }
 
+// The sanitizer installs a malloc hook only together with a free hook;
+// a freed block is told apart at exit instead.
 void onFree(const volatile void *) {}
 
 void *const *wordAt(const void *block, std::size_t offset)
