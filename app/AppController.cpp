@@ -600,6 +600,11 @@ void AppController::terminate(int status)
     std::exit(status);
 }
 
+void AppController::setHangingQuitHandler(std::function<void(int)> handler)
+{
+    m_hangingQuit = std::move(handler);
+}
+
 void AppController::queueSpeechString(const QString &text)
 {
     m_setUp->alertSpeech().queueSpeechString(text);

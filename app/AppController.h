@@ -202,6 +202,11 @@ public:
     // How the program ends on a fatal start-up error; tests replace it.
     void setTerminateHandler(std::function<void(int status)> handler);
     void terminate(int status);
+    // How a quit ends whose final answer the main thread does not take in
+    // time (caught in a loop of its own): the program sets it to end the
+    // process; without one (tests) nothing more happens.
+    void setHangingQuitHandler(std::function<void(int status)> handler);
+    const std::function<void(int status)> &hangingQuitHandler() const { return m_hangingQuit; }
     void saveMainWindowFrame();
     void shutDownObservers();
 
@@ -616,6 +621,7 @@ private:
     std::unique_ptr<ProgramUpdates> m_programUpdates;
     std::unique_ptr<UpdateProgressPanel> m_updateProgressPanel;
     std::function<void(int)> m_terminate;
+    std::function<void(int)> m_hangingQuit;
     std::function<bool(const QString &address)> m_openWebAddress;
     bool m_installedPresenters = false;
     std::unique_ptr<AppIntegration> m_integration;

@@ -18,6 +18,10 @@ struct AppControllerTimings
     // Shut-down: the fallback final answer, the wait for the history and the
     // session spots, its poll, and the pause before the final answer.
     std::chrono::milliseconds terminateFallback{10000};
+    // How long the steps that run on the main thread wait for it in all:
+    // the final answer and the end of the event loop must still come within
+    // the quit's ten seconds when the main thread is slow to take them.
+    std::chrono::milliseconds mainThreadStepsLimit{5000};
     std::chrono::milliseconds savedWaitLimit{10000};
     std::chrono::milliseconds savedPollInterval{33};
     std::chrono::milliseconds finalAnswerDelay{1000};

@@ -94,6 +94,7 @@ void AppFolders::redirectConsoleLogToDocumentFolder()
         // A run that logs a flood (a script sending large texts over and
         // over) must not fill the disk.
         DebugLog::setRotation(m_paths.debugLogFilePath, debugLogRotateBytes, debugLogKeptFiles);
+        DebugLog::takeQtMessages();
         debugLog(QStringLiteral("stderr redirected to %1").arg(m_paths.debugLogFilePath));
         return;
     }

@@ -203,6 +203,10 @@ bool AppLogFacade::isLogBusyTimeout(double seconds)
         debugLog(QStringLiteral("isLogBusyTimeout:no log controller"));
         return true;
     }
+    // From the quit request on the log is about to close: nobody (the main
+    // thread least) waits seconds for it.
+    if (m_app.shuttingDown())
+        return true;
     const QSODataSource::LogWait wait =
         log->waitForLog(seconds, [this] { return awardsCalculating(); }, m_logWaitPause);
     m_app.addLogArrayWaitSeconds(wait.waitedSeconds);

@@ -184,8 +184,10 @@ void AppLogFacade::processIncomingLoggedQSO(const QSORecord &qso)
     }
     const std::shared_ptr<AppRunFlags> flags = m_app.runFlags();
     AppController *app = &m_app;
+    // From the quit request on nothing is shown or looked up again: the
+    // contact is stored, and a flood's backlog would only hold the quit.
     DispatchQueue::main()->async([flags, app] {
-        if (flags->gone)
+        if (flags->gone || app->shuttingDown())
             return;
         if (LookupController *panel = scriptedPanelFields(*app))
             panel->clearLogFields();
@@ -203,7 +205,7 @@ void AppLogFacade::processIncomingLoggedQSO(const QSORecord &qso)
         parkChanged = completeIncomingPark(qso);
     }
     DispatchQueue::main()->async([flags, app, qso, parkChanged] {
-        if (flags->gone)
+        if (flags->gone || app->shuttingDown())
             return;
         const auto showSaved = [flags, app, qso](int) {
             if (flags->gone)
@@ -236,7 +238,12 @@ bool AppLogFacade::logWSJTQSO(const QSORecord &qso)
     debugLog(QStringLiteral("AppController:logWSJTQSO:call:%1").arg(qso->call()));
     if (AppEntryPanel *panel = m_app.entryPanel())
         panel->fillInMyStationDetails(qso.get());
-    addRecord(qso, true);
+    // A contact the log did not take (closed by the quit, busy past its
+    // deadline) is never reported as logged.
+    if (!addRecord(qso, true)) {
+        debugLog(QStringLiteral("AppController:logWSJTQSO:%1 not logged").arg(qso->call()));
+        return false;
+    }
     processIncomingLoggedQSO(qso);
     return true;
 }

@@ -1,5 +1,7 @@
 #include "app/AppWsjtIntake.h"
 
+#include "platform/DebugLog.h"
+
 #include "app/AppController.h"
 #include "app/ControllerSet.h"
 #include "integration/wsjtx/WsjtIntake.h"
@@ -37,5 +39,27 @@ std::optional<WsjtIntakeHost::Entity> AppWsjtIntake::getDXCCidFromPrefix(const Q
 }
 
 QString AppWsjtIntake::frequencyToBand(double megahertz) { return m_app.frequencyToBand(megahertz); }
-bool AppWsjtIntake::logWSJTQSO(const QSORecord &qso) { return m_app.logWSJTQSO(qso); }
-bool AppWsjtIntake::importWSJTADIFRecord(const QString &adif) { return m_app.importWSJTADIFRecord(adif); }
+// From the quit request on the log is about to close: a contact still on the
+// listener's queue is refused at once, and said so, instead of holding the
+// log (and the quit) while a flood is worked through.
+bool AppWsjtIntake::refusedByQuit(const char *operation, const QString &what) const
+{
+    if (!m_app.shuttingDown())
+        return false;
+    debugLog(QStringLiteral("AppController:%1:%2 not logged, quitting").arg(QLatin1String(operation), what));
+    return true;
+}
+
+bool AppWsjtIntake::logWSJTQSO(const QSORecord &qso)
+{
+    if (qso && refusedByQuit("logWSJTQSO", qso->call()))
+        return false;
+    return m_app.logWSJTQSO(qso);
+}
+
+bool AppWsjtIntake::importWSJTADIFRecord(const QString &adif)
+{
+    if (refusedByQuit("importWSJTADIFRecord", QStringLiteral("the ADIF record")))
+        return false;
+    return m_app.importWSJTADIFRecord(adif);
+}

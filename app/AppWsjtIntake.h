@@ -31,6 +31,8 @@ public:
     bool importWSJTADIFRecord(const QString &adif) override;
 
 private:
+    bool refusedByQuit(const char *operation, const QString &what) const;
+
     AppController &m_app;
     std::unique_ptr<WsjtIntake> m_intake;
 };

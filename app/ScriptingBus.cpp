@@ -235,7 +235,28 @@ VLMR_SCRIPT_COMMAND(SetPOWER, SetPOWER)
 VLMR_SCRIPT_COMMAND(SetLogFrequency, SetLogFrequency)
 VLMR_SCRIPT_COMMAND(processSpot, ProcessSpot)
 VLMR_SCRIPT_COMMAND(SetLogMode, SetLogMode)
-VLMR_SCRIPT_COMMAND(LogString, LogString)
-VLMR_SCRIPT_COMMAND(ImportADIFCommand, ImportADIFCommand)
 
 #undef VLMR_SCRIPT_COMMAND
+
+void ScriptingBus::LogString(const QDBusVariant &direct)
+{
+    answerContact("LogString", [&] { return m_app.integration().scripting().LogString(direct.variant()); });
+}
+
+void ScriptingBus::ImportADIFCommand(const QDBusVariant &direct)
+{
+    answerContact("ImportADIFCommand", [&] { return m_app.integration().scripting().ImportADIFCommand(direct.variant()); });
+}
+
+// From the quit request on, the log closes once the running stores end: a
+// contact that arrives now is refused, so the script is told it was not
+// logged instead of hearing nothing of a contact that was lost.
+void ScriptingBus::answerContact(const char *command, const std::function<ScriptResult()> &store)
+{
+    if (m_app.shuttingDown()) {
+        debugLog(QStringLiteral("%1:quitting, contact not logged").arg(QLatin1String(command)));
+        answer(ScriptResult::error(QStringLiteral("%1:Vellumar is quitting, contact not logged").arg(QLatin1String(command))));
+        return;
+    }
+    answer(store());
+}

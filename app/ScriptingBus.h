@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QDBusContext>
 #include <QDBusVariant>
 #include <QList>
@@ -106,6 +108,8 @@ private:
     void queryKey(const char *key) const;
     // Sends a refused parameter's error to the calling script.
     void answer(const ScriptResult &result);
+    // A contact sent once the quit has begun: the log is about to close.
+    void answerContact(const char *command, const std::function<ScriptResult()> &store);
     bool isScriptingProperty(const QString &name) const;
     // Delays the reply to the current call and sends it from a reply thread:
     // the contacts as a variant, or with the other values (read here) as all

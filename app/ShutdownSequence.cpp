@@ -6,6 +6,10 @@
 #include "app/AppController.h"
 #include "app/AppSdrDiscovery.h"
 #include "app/AppRunFlags.h"
+#include "app/AppWsjtListener.h"
+#include "integration/wsjtx/ListenersController.h"
+#include "integration/wsjtx/WsjtDecoder.h"
+#include "platform/OwnerThreadCall.h"
 
 #include "app/DetachedWindowsControl.h"
 #include "app/AppSettings.h"
@@ -32,9 +36,11 @@
 #include "platform/DebugLog.h"
 #include "reference/QBDXCCController.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <thread>
 
 namespace {
@@ -85,9 +91,10 @@ AppController::TerminateReply ShutdownSequence::applicationShouldTerminate()
 void ShutdownSequence::scheduleTerminateFallback()
 {
     const int waitedSeconds = int(m_app.timings().terminateFallback.count() / 1000);
+    const std::function<void(int)> hangingQuit = m_app.hangingQuitHandler();
     DispatchQueue::global(DispatchQueue::Priority::High)
         ->after(m_app.timings().terminateFallback, [flags = m_app.runFlags(), guard = QPointer<ShutdownSequence>(this),
-                                              poll = m_app.timings().savedPollInterval, waitedSeconds] {
+                                              poll = m_app.timings().savedPollInterval, waitedSeconds, hangingQuit] {
             if (flags->finalAnswerGiven || flags->gone)
                 return;
             debugLog(QStringLiteral("applicationShouldTerminate:waited %1 seconds before replyToApplicationShouldTerminate")
@@ -97,10 +104,16 @@ void ShutdownSequence::scheduleTerminateFallback()
                 while (flags->logClose == AppRunFlags::Closing && !flags->gone)
                     std::this_thread::sleep_for(poll);
             }
-            DispatchQueue::main()->async([guard] {
+            // Ahead of what the main thread has queued: a backlog of jobs
+            // (contacts to show) must not hold the answer back.
+            postToOwnerThread(QCoreApplication::instance(), [guard] {
                 if (guard)
                     guard->replyToApplicationShouldTerminate(true);
             });
+            // The main thread may never take the answer; the log is closed
+            // by now, so nothing is lost when the process ends without it.
+            if (hangingQuit && !flags->gone)
+                hangingQuit(0);
         });
 }
 
@@ -131,10 +144,15 @@ std::vector<ShutdownStep> ShutdownSequence::shutDownSteps()
 {
     const ControllerSet &k = m_app.controllers();
     PeerServerControl *peerServer = k.peerServer;
-    ListenersControl *listeners = k.listeners;
-    // The fixed order of the stop. A controller joins it with one row.
+    using Thread = ShutdownStep::Thread;
+    // The fixed order of the stop. A controller joins it with one row. Every
+    // source of contacts stops, and what it already received is stored,
+    // before the log closes.
     return {
         {QStringLiteral("spot history"), whenPresent(k.spotHistory, &SpotHistoryControl::shutDown)},
+        // The rig, the rotor and the cluster hand what their own thread must
+        // close to it themselves: their other work waits on queues that the
+        // main thread may need meanwhile.
         {QStringLiteral("rig"),
          [this, rig = k.rig] {
              if (rig)
@@ -142,6 +160,18 @@ std::vector<ShutdownStep> ShutdownSequence::shutDownSteps()
              m_app.sdrDiscovery().close();
          }},
         {QStringLiteral("rotor"), whenPresent(k.rotor, &RotorControl::shutDown)},
+        {QStringLiteral("peer server"),
+         [peerServer] {
+             if (!peerServer)
+                 return;
+             if (peerServer->connected())
+                 peerServer->disconnectRemoteService();
+             if (peerServer->running())
+                 peerServer->stopServer();
+         },
+         Thread::main},
+        {QStringLiteral("listeners"), [this] { stopListeners(); }, Thread::main},
+        {QStringLiteral("received contacts"), [this] { waitForReceivedContacts(); }},
         {QStringLiteral("log"), [this] { closeLogForShutDown(); }},
         {QStringLiteral("spot table"), whenPresent(k.spotTable, &SpotTableControl::shutDown)},
         {QStringLiteral("cluster"), whenPresent(k.cluster, &ClusterControl::shutDown)},
@@ -154,39 +184,46 @@ std::vector<ShutdownStep> ShutdownSequence::shutDownSteps()
         {QStringLiteral("preferences window"), [prefs = m_app.prefsWindow()] { prefs->shutDown(); }},
         {QStringLiteral("QSL"), whenPresent(k.qslCard, &QslCardControl::shutDown)},
         {QStringLiteral("UTC clock"), whenPresent(k.utcClock, &UtcClockControl::shutDown)},
-        {QStringLiteral("peer server"),
-         [peerServer] {
-             if (!peerServer)
-                 return;
-             if (peerServer->connected())
-                 peerServer->disconnectRemoteService();
-             if (peerServer->running())
-                 peerServer->stopServer();
-         }},
-        {QStringLiteral("listeners"),
-         [this, listeners] {
-             if (!listeners)
-                 return;
-             const GeneralSettings &general = m_app.settings().general;
-             if (general.listenForWakeUp.value())
-                 listeners->stopListeningForWakeup();
-             if (general.wsjtUdpBroadcasts.value())
-                 listeners->stopListeningForWSJTX_UDP();
-             if (general.dxlabTcpServer.value())
-                 listeners->stopListeningForWSJT_TCP();
-         }},
         {QStringLiteral("reference data"),
          [this] {
              if (m_app.dxccController())
                  m_app.dxccController()->shutDown();
          }},
-        {QStringLiteral("network notifications"), [this] { DispatchQueue::main()->sync([this] { m_app.stopNetNotifications(); }); }},
+        {QStringLiteral("network notifications"), [this] { m_app.stopNetNotifications(); }, Thread::main},
         {QStringLiteral("heart beat"),
          [this] {
              debugLog(QStringLiteral("shutDownThread:stop heartbeat timer"));
              m_app.stopHeartbeatTimer();
          }},
     };
+}
+
+void ShutdownSequence::stopListeners()
+{
+    ListenersControl *listeners = m_app.controllers().listeners;
+    if (!listeners)
+        return;
+    const GeneralSettings &general = m_app.settings().general;
+    if (general.listenForWakeUp.value())
+        listeners->stopListeningForWakeup();
+    if (general.wsjtUdpBroadcasts.value())
+        listeners->stopListeningForWSJTX_UDP();
+    if (general.dxlabTcpServer.value())
+        listeners->stopListeningForWSJT_TCP();
+}
+
+// Datagrams read before the listener stopped are still on its queue: their
+// contacts are stored while the log is open, within the steps' time.
+void ShutdownSequence::waitForReceivedContacts()
+{
+    AppWsjtListener *listener = m_app.wsjtListener();
+    if (!listener)
+        return;
+    const DispatchQueuePtr &queue = listener->controller().decoder().queue();
+    const auto left = std::chrono::milliseconds(std::max<qint64>(m_stepsDeadline.remainingTime(), 0));
+    if (!queue->drain(left))
+        debugLog(QStringLiteral("shutDownThread:received contacts still waiting when the log closes: %1")
+                     .arg(queue->pendingJobs()));
 }
 
 void ShutdownSequence::applicationAboutToQuit()
@@ -213,11 +250,37 @@ void ShutdownSequence::runShutDownSteps()
     // Absent savers have nothing to write: their flags start as done.
     m_app.runFlags()->historySaved = !m_app.controllers().spotHistory;
     m_app.runFlags()->sessionSpotsSaved = !m_app.controllers().spotStore;
-    for (const ShutdownStep &step : shutDownSteps()) {
-        if (step.action)
-            step.action();
-    }
+    m_stepsDeadline = QDeadlineTimer(m_app.timings().mainThreadStepsLimit);
+    for (const ShutdownStep &step : shutDownSteps())
+        runStep(step);
     waitForSavedSpots();
+}
+
+void ShutdownSequence::runStep(const ShutdownStep &step)
+{
+    if (!step.action)
+        return;
+    QElapsedTimer took;
+    took.start();
+    runStepOnItsThread(step);
+    // What holds a slow quit up is named in the debug log.
+    if (took.elapsed() >= slowStepMs)
+        debugLog(QStringLiteral("shutDownThread:%1 took %2 ms").arg(step.name).arg(took.elapsed()));
+}
+
+void ShutdownSequence::runStepOnItsThread(const ShutdownStep &step)
+{
+    QObject *mainThreadOwner = QCoreApplication::instance();
+    if (step.thread == ShutdownStep::Thread::shutDown || !mainThreadOwner) {
+        step.action();
+        return;
+    }
+    // The main thread owns the step's sockets and timers. A main thread that
+    // does not take the step in time must not hold the quit: the fallback
+    // ends the program.
+    const auto left = std::chrono::milliseconds(std::max<qint64>(m_stepsDeadline.remainingTime(), 0));
+    if (!runOnOwnerThread(mainThreadOwner, step.action, left))
+        debugLog(QStringLiteral("shutDownThread:%1 did not end on the main thread in time").arg(step.name));
 }
 
 void ShutdownSequence::shutDownThread()
@@ -232,13 +295,22 @@ void ShutdownSequence::shutDownThread()
         });
     }
     runShutDownSteps();
-    DispatchQueue::main()->after(m_app.timings().finalAnswerDelay, [guard = QPointer<ShutdownSequence>(this), elapsed] {
+    const auto answer = [guard = QPointer<ShutdownSequence>(this), elapsed] {
         if (!guard)
             return;
         if (guard->m_app.controllers().detachedWindows)
             guard->m_app.controllers().detachedWindows->saveDetachedWindowFrames();
         debugLog(QStringLiteral("shutDownThread:completed in %1 seconds.").arg(double(elapsed.elapsed()) / 1000.0, 0, 'f', 2));
         guard->replyToApplicationShouldTerminate(true);
+    };
+    // Ahead of what the main thread has queued: a backlog of jobs (contacts
+    // to show) must not hold the answer back.
+    DispatchQueue::global(DispatchQueue::Priority::High)->after(m_app.timings().finalAnswerDelay, [answer] {
+        QObject *mainThreadOwner = QCoreApplication::instance();
+        if (mainThreadOwner)
+            postToOwnerThread(mainThreadOwner, answer);
+        else
+            DispatchQueue::main()->async(answer);
     });
 }
 

@@ -2,15 +2,21 @@
 
 #include "app/AppController.h"
 
+#include <QDeadlineTimer>
 #include <QObject>
 #include <functional>
 #include <vector>
 
-// One step of the ordered shut-down.
+// One step of the ordered shut-down. A step that closes sockets, timers or
+// notifiers runs on the main thread, which owns them; the others run on the
+// shut-down queue.
 struct ShutdownStep
 {
+    enum class Thread { shutDown, main };
+
     QString name;
     std::function<void()> action;
+    Thread thread = Thread::shutDown;
 };
 
 // The end of the run: the answer to a quit request, the ordered stop of every
@@ -36,9 +42,18 @@ public:
 
 private:
     void runShutDownSteps();
+    void runStep(const ShutdownStep &step);
+    void runStepOnItsThread(const ShutdownStep &step);
+    void stopListeners();
+    void waitForReceivedContacts();
     void waitForSavedSpots();
     void closeLogForShutDown();
     void scheduleTerminateFallback();
 
+    static constexpr qint64 slowStepMs = 500;
+
     AppController &m_app;
+    // The end of the time the main thread's steps have: a step queued to it
+    // is waited for until then, never longer (so is the listener's queue).
+    QDeadlineTimer m_stepsDeadline;
 };

@@ -1,13 +1,41 @@
 // Vellumar: the station logging program.
 
 #include "app/AppController.h"
+#include "platform/DebugLog.h"
 #include "platform/TerminationSignals.h"
 
 #include <QApplication>
 #include <QTimer>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// Once the quit has its final answer (or its fallback fired) the log is
+// closed; what is left (the event loop's end, the controllers' teardown)
+// may take this long before the process ends without it.
+constexpr std::chrono::seconds quitEndGrace{3};
+
+// A main thread caught in a loop of its own (a socket notifier complaining
+// without end) would otherwise keep the program, and its debug log, growing.
+void endTheQuitWithin(std::chrono::seconds grace, int status)
+{
+    static std::once_flag armed;
+    std::call_once(armed, [grace, status] {
+        std::thread([grace, status] {
+            std::this_thread::sleep_for(grace);
+            debugLog(QStringLiteral("main:the quit did not end in %1 seconds, ending the process").arg(grace.count()));
+            std::fflush(nullptr);
+            std::_Exit(status);
+        }).detach();
+    });
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -25,11 +53,15 @@ int main(int argc, char **argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     AppController controller;
-    // Queued, so an end asked for before the event loop runs still ends it.
     controller.setTerminateHandler([](int status) {
+        endTheQuitWithin(quitEndGrace, status);
+        // At once when the event loop runs (the jobs it still has queued are
+        // of no use now), queued for an end asked for before it runs.
+        QCoreApplication::exit(status);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(), [status] { QCoreApplication::exit(status); }, Qt::QueuedConnection);
     });
+    controller.setHangingQuitHandler([](int status) { endTheQuitWithin(quitEndGrace, status); });
     // SIGTERM and SIGINT ask to quit as the menu does, so the controllers
     // stop in order and the log file is closed.
     TerminationSignals::watch(&controller, [&controller] { controller.quitRequested(); });

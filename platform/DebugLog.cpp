@@ -3,7 +3,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QtGlobal>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -21,6 +24,11 @@ struct DebugLogState
     qint64 rotateAt = 0;
     int keptFiles = 1;
     qint64 written = 0;
+    // The line last written to the file, and how often it came again since
+    // it was written or its repeats were last counted there.
+    QByteArray lastBytes;
+    qint64 repeats = 0;
+    std::chrono::steady_clock::time_point repeatsCountedAt;
 };
 
 DebugLogState &state()
@@ -47,6 +55,68 @@ void rotate(DebugLogState &log)
     log.written = 0;
 }
 
+// Under the log's lock: standard error takes the bytes, rotating first when
+// they would pass the bound.
+void writeBytes(DebugLogState &log, const QByteArray &bytes)
+{
+    if (log.rotateAt > 0 && log.written > 0 && log.written + bytes.size() > log.rotateAt)
+        rotate(log);
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    log.written += bytes.size();
+}
+
+void writeRepeatCount(DebugLogState &log)
+{
+    if (log.repeats == 0)
+        return;
+    writeBytes(log, QStringLiteral("[the line above came %1 more times]\n").arg(log.repeats).toLocal8Bit());
+    log.repeats = 0;
+    log.repeatsCountedAt = std::chrono::steady_clock::now();
+}
+
+// A line that repeats at once (a peer or Qt complaining in a loop, hundreds
+// of thousands of times a second) is written once; its count follows when
+// another line comes, and at most every repeatCountInterval meanwhile.
+void echoLine(DebugLogState &log, const QString &line)
+{
+    const QByteArray bytes = line.toLocal8Bit() + '\n';
+    if (!log.lastBytes.isEmpty() && bytes == log.lastBytes) {
+        ++log.repeats;
+        if (std::chrono::steady_clock::now() - log.repeatsCountedAt >= DebugLog::repeatCountInterval)
+            writeRepeatCount(log);
+        return;
+    }
+    writeRepeatCount(log);
+    writeBytes(log, bytes);
+    log.lastBytes = bytes;
+    log.repeatsCountedAt = std::chrono::steady_clock::now();
+}
+
+QString qtMessageLine(QtMsgType type, const QString &message)
+{
+    switch (type) {
+    case QtDebugMsg:
+        return QStringLiteral("Qt:debug:%1").arg(message);
+    case QtInfoMsg:
+        return QStringLiteral("Qt:info:%1").arg(message);
+    case QtWarningMsg:
+        return QStringLiteral("Qt:warning:%1").arg(message);
+    case QtCriticalMsg:
+        return QStringLiteral("Qt:critical:%1").arg(message);
+    case QtFatalMsg:
+        return QStringLiteral("Qt:fatal:%1").arg(message);
+    }
+    return message;
+}
+
+void qtMessageToDebugLog(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    DebugLog::write(qtMessageLine(type, message));
+    // Qt ends the program after a fatal message: the line is out first.
+    if (type == QtFatalMsg)
+        std::fflush(stderr);
+}
+
 } // namespace
 
 void DebugLog::write(const QString &text)
@@ -55,15 +125,15 @@ void DebugLog::write(const QString &text)
     DebugLogState &log = state();
     // Recursive, so a sink that itself logs cannot deadlock the program.
     std::lock_guard<std::recursive_mutex> guard(log.mutex);
-    if (log.echoToStandardError) {
-        const QByteArray bytes = line.toLocal8Bit() + '\n';
-        if (log.rotateAt > 0 && log.written > 0 && log.written + bytes.size() > log.rotateAt)
-            rotate(log);
-        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-        log.written += bytes.size();
-    }
+    if (log.echoToStandardError)
+        echoLine(log, line);
     for (const auto &[handle, sink] : log.sinks)
         sink(line);
+}
+
+void DebugLog::takeQtMessages()
+{
+    qInstallMessageHandler(qtMessageToDebugLog);
 }
 
 QString DebugLog::shortened(const QString &line)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <chrono>
 #include <functional>
 
 // The one sink every component writes its debug lines through. A line is plain
@@ -11,7 +12,8 @@
 // A line longer than longLineChars (it quotes outside input: a script's text,
 // a damaged file) keeps its first keptChars characters and names its full
 // length. The file standard error was sent to (setRotation) is renamed at
-// maxBytes, keeping the newest keptFiles files of the run.
+// maxBytes, keeping the newest keptFiles files of the run. A line written
+// again at once is not written again: a count of its repeats follows it.
 class DebugLog
 {
 public:
@@ -19,6 +21,8 @@ public:
 
     static constexpr qsizetype longLineChars = 1000;
     static constexpr qsizetype keptChars = 800;
+    // While one line repeats, its count is written at most this often.
+    static constexpr std::chrono::seconds repeatCountInterval{5};
 
     static void write(const QString &line);
     // The line as written: cut when longer than longLineChars.
@@ -28,6 +32,10 @@ public:
     // path.1 (path.1 to path.2 …) once maxBytes were written, and a new file
     // begins; keptFiles files are kept in all. A maxBytes of 0 stops it.
     static void setRotation(const QString &path, qint64 maxBytes, int keptFiles);
+    // Qt's own messages (warnings of its sockets, its plugins) become lines
+    // of this log, with its size bound, rotation and repeat count, instead
+    // of going to standard error past them.
+    static void takeQtMessages();
 
     // Returns a handle for removeSink. Sinks are called under the log's own
     // lock, one line at a time, so they need no locking of their own.

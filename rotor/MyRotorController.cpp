@@ -2,6 +2,7 @@
 
 #include "core/UserAlert.h"
 #include "platform/DebugLog.h"
+#include "platform/OwnerThreadCall.h"
 #include "rig/serial/SerialPort.h"
 #include "rig/serial/SerialTiming.h"
 #include "rotor/BearingPanel.h"
@@ -324,10 +325,14 @@ void MyRotorController::shutDown()
 {
     debugLog(QStringLiteral("RotorController:shutDown:rotor_enabled:[%1]").arg(int(m_settings.enabledState.value())));
     m_rotorDoesReadBack.store(false);
-    onMain([this] {
+    // The port and its timers belong to the main thread; the program ends
+    // after this step, so the close is waited for, not posted for later.
+    const auto close = [this] {
         if (m_rotorEnabled)
             stopDriverAndCloseRotorPort();
-    });
+    };
+    if (!runOnOwnerThread(this, close, shutDownOnMainWait))
+        debugLog(QStringLiteral("RotorController:shutDown:the main thread did not close the port in time"));
 }
 
 void MyRotorController::onMain(std::function<void()> job)

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -66,6 +67,9 @@ public:
     void openBearingHUD() override;
     void portsChanged(bool added, const QStringList &devices) override;
     void shutDown() override;
+    // How long a stop asked for on another thread waits for the main thread
+    // to close the port: within the quit's own time.
+    static constexpr std::chrono::milliseconds shutDownOnMainWait{2000};
     void receiveSleepNote(const QString &note) override;
     void receiveWakeNote(const QString &note) override;
     void autoRotateToLatitude(double latitude, double longitude, const QString &band) override;

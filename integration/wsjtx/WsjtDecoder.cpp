@@ -4,9 +4,11 @@
 #include "integration/wsjtx/WsjtReply.h"
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
+#include "platform/OwnerThreadCall.h"
 
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
+#include <QThread>
 #include <QUdpSocket>
 
 namespace {
@@ -147,6 +149,13 @@ void WsjtDecoder::leaveGroups()
 
 void WsjtDecoder::stop()
 {
+    // The socket and its notifier belong to the main thread: closed from
+    // another, the event loop goes on watching a descriptor that is gone.
+    if (thread() != QThread::currentThread()) {
+        if (!runOnOwnerThread(this, [this] { stop(); }, stopOnOwnerWait))
+            debugLog(QStringLiteral("wsjtDecoder:stop:the main thread did not close the socket in time"));
+        return;
+    }
     leaveGroups();
     if (m_socket) {
         m_socket->close();

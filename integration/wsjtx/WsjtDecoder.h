@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QPointer>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 
 class QUdpSocket;
@@ -48,6 +49,9 @@ public:
     bool startOnPort(quint16 port, const QString &multicastGroup, const QString &subnetIP, bool logAdif,
                      bool spotDial);
     void stop();
+    // How long a stop asked for on another thread waits for the socket's
+    // own thread to close it.
+    static constexpr std::chrono::milliseconds stopOnOwnerWait{2000};
     void maintainCalls();
     // Sends the Reply for a WSJT-X spot to the instance whose Decode it holds.
     void wsjtxReply(const DXSpotObject &spot);

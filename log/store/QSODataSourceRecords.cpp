@@ -169,6 +169,10 @@ void QSODataSource::publishPendingAdditions()
 void QSODataSource::afterAddOnMainQueue(const QSORecord &qso)
 {
     onMainQueue([this, call = qso->call()] {
+        // From the quit request on the table is not shown again: a flood's
+        // backlog of re-sorts and index rebuilds would only hold the quit.
+        if (shuttingDown())
+            return;
         safeSort(dataFromFindArray());
         emit recordsChanged();
         const qsizetype records = getFullLogArrayCount();

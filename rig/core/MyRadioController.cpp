@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
+#include "platform/OwnerThreadCall.h"
 #include "platform/NamedLock.h"
 #include "platform/Preferences.h"
 #include "rig/core/LogModeMappingDataSource.h"
@@ -225,7 +226,11 @@ void MyRadioController::updateSymLinks()
 
 // The program ends after this step, so nothing here may be posted for
 // later: the standby, the saves and the close run to their end before it
-// returns.
+// returns. The quit calls it from a thread of its own: the window's settings
+// are saved on the main thread, which owns them, and the ports close on the
+// radio's open-and-close queue, as when rig control is switched off (never
+// skipped: a WinKeyer left in host mode or a PTT line left keyed would
+// outlive the program).
 void MyRadioController::shutDown()
 {
     debugLog(QStringLiteral("RadioController:shutDown"));
@@ -233,28 +238,44 @@ void MyRadioController::shutDown()
     m_connection.quitting.store(true);
     if (m_keyer)
         m_keyer->shutDown();
-    if (!DispatchQueue::isMainThread()) {
+    // Shared with the main thread's part, which may still run after a wait
+    // that ended.
+    struct Stop
+    {
+        std::atomic<bool> rigControlOn{false};
+        std::atomic<bool> standby{false};
+        std::atomic<int> radioType{0};
+    };
+    auto stop = std::make_shared<Stop>();
+    const auto saveWindow = [this, stop] {
+        const bool rigControlOn = m_connection._vfo.load();
+        stop->rigControlOn = rigControlOn;
+        stop->standby = rigControlOn && m_capabilities.mPowerStandBySupported
+                        && m_prefs.boolValue(QStringLiteral("power_standby_on_quit"));
+        // A radio still identifying finishes its try before the close.
+        stop->radioType = m_radioType;
+        saveUIToCurrentRadioSet();
+        // The check box keeps saying whether rig control is to open at the next start.
+        writePrefsNow();
+        m_connection._vfo.store(false);
+        link().setRigControlOn(false);
+        // A sweep under way reads the port: it ends, and the radio stops
+        // sweeping, before the port closes and its owner lets it go.
+        if (m_scanAndSets.visualScan)
+            m_scanAndSets.visualScan->stop();
+    };
+    if (DispatchQueue::isMainThread()) {
+        saveWindow();
+    } else if (!runOnOwnerThread(this, saveWindow, shutDownOnMainWait)) {
+        debugLog(QStringLiteral("RadioController:shutDown:the main thread did not save the radio's settings in time"));
         saveRadioPrefs();
-        return;
+        stop->rigControlOn = m_connection._vfo.exchange(false);
+        link().setRigControlOn(false);
     }
-    const bool rigControlOn = m_connection._vfo.load();
-    const bool standby = rigControlOn && m_capabilities.mPowerStandBySupported
-                         && m_prefs.boolValue(QStringLiteral("power_standby_on_quit"));
-    // A radio still identifying finishes its try before the close.
-    const int radioType = m_radioType;
-    saveUIToCurrentRadioSet();
-    // The check box keeps saying whether rig control is to open at the next start.
-    writePrefsNow();
-    m_connection._vfo.store(false);
-    link().setRigControlOn(false);
-    // A sweep under way reads the port: it ends, and the radio stops
-    // sweeping, before the port closes and its owner lets it go.
-    if (m_scanAndSets.visualScan)
-        m_scanAndSets.visualScan->stop();
-    m_queues.openCloseRadio->sync([this, rigControlOn, standby, radioType] {
-        if (standby)
-            link().setPowerStandby(radioType, true);
-        if (rigControlOn || link().portIsOpen()) {
+    m_queues.openCloseRadio->sync([this, stop] {
+        if (stop->standby)
+            link().setPowerStandby(stop->radioType, true);
+        if (stop->rigControlOn || link().portIsOpen()) {
             stopRadioDriver();
             closeRadioPort();
             closePTTPort();

@@ -269,6 +269,9 @@ public:
     void portsChanged(bool added, const QStringList &devices) override;
     void updateSymLinks() override;
     void shutDown() override;
+    // How long a stop asked for on another thread waits for the main thread
+    // to close the ports: within the quit's own time.
+    static constexpr std::chrono::milliseconds shutDownOnMainWait{2000};
     QString radioNameToLog() const override;
     double stationPower() const override { return 0.0; }
     QString modeToString(int mode) const override;

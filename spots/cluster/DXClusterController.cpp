@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "core/DispatchTimers.h"
 #include "platform/DebugLog.h"
+#include "platform/OwnerThreadCall.h"
 #include "platform/DispatchQueue.h"
 #include "platform/Keychain.h"
 #include "spots/cluster/ClusterConsole.h"
@@ -207,7 +208,15 @@ void DXClusterController::changedConnect(bool on)
 void DXClusterController::shutDown()
 {
     debugLog(QStringLiteral("DXCLusterController:shutDown"));
-    closeTelnetConnection();
+    // The session's socket and timers belong to the main thread: a close
+    // from the quit's own thread leaves the event loop watching a socket
+    // that is gone.
+    if (!DispatchQueue::isMainThread()) {
+        if (!runOnOwnerThread(this, [this] { closeTelnetConnection(); }, shutDownOnMainWait))
+            debugLog(QStringLiteral("DXCLusterController:shutDown:the main thread did not close the session in time"));
+    } else {
+        closeTelnetConnection();
+    }
     m_bufferQueue->drain();
 }
 

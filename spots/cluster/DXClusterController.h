@@ -15,6 +15,7 @@
 #include <QObject>
 #include <QPointer>
 #include <atomic>
+#include <chrono>
 #include <memory>
 
 class ClusterLineHandler;
@@ -71,6 +72,9 @@ public:
     void oneSecondTimer() override;
     void reconnectTimer() override;
     void shutDown() override;
+    // How long a stop asked for on another thread waits for the main thread
+    // to close the session: within the quit's own time.
+    static constexpr std::chrono::milliseconds shutDownOnMainWait{2000};
     QString telnetCallSign() const override { return m_telnetCallSign; }
     void sendClusterSpot(const QString &line) override;
     bool loggedIn() const override { return m_loggedInToCluster; }

@@ -101,3 +101,39 @@ TEST(AppWinKeyer, ScriptedCwIsKeyedByTheWinKeyerWithItsProsignMergedAndItsSpeedP
     rig.shutDown();
     rig.queues().openCloseRadio->drain();
 }
+
+// The quit stops the rig from its own thread: the ports still close on the
+// main thread, which owns them, so the WinKeyer leaves host mode ("00 03")
+// instead of staying keyed as the program ends.
+TEST(AppWinKeyer, AStopFromTheQuitsThreadClosesTheKeyerOnTheMainThread)
+{
+    RigWithoutPauses withoutPauses;
+    FakeWinKeyer keyer;
+    ASSERT_TRUE(keyer.isReady());
+    PtyPair pty;
+    ASSERT_TRUE(pty.isReady());
+    FakeRadio radio(pty, AppTs590Rig::fakeArguments());
+    ASSERT_TRUE(radio.isReady());
+    clearPreferenceStore();
+    Preferences().setString(QStringLiteral("qb_virtual_serial_port"), pty.near() + QLatin1Char(',') + keyer.port());
+    AppController app;
+    ASSERT_NE(app.appRig(), nullptr);
+    MyRadioController &rig = app.appRig()->controller();
+    ASSERT_NO_FATAL_FAILURE(AppTs590Rig::selectOnPort(rig, pty.near()));
+    RigSettingsPanel *panel = rig.window()->settingsPanel();
+    ASSERT_NO_FATAL_FAILURE(chooseTitle(*panel, QStringLiteral("radio_ptt_port_name"), keyer.port()));
+    ASSERT_NO_FATAL_FAILURE(chooseItem(*panel, QStringLiteral("ptt_method"), winKeyerMethod));
+    ASSERT_NO_FATAL_FAILURE(chooseItem(*panel, QStringLiteral("cw_method"), winKeyerMethod));
+    ASSERT_TRUE(AppTs590Rig::switchOn(rig));
+    rig.window()->keyerButton()->click();
+    ASSERT_TRUE(DispatchQueue::main()->drain());
+    ASSERT_TRUE(TestWait::until([&] { return rig.winKeyerChannelRunning(); }));
+
+    const DispatchQueuePtr quitThread = DispatchQueue::createSerial(QStringLiteral("test.quit"));
+    quitThread->async([&rig] { rig.shutDown(); });
+    ASSERT_TRUE(quitThread->drain(TestWait::limit));
+    EXPECT_TRUE(keyer.waitForLog(QStringLiteral("close"))) << keyer.log().join('\n').toStdString();
+    EXPECT_FALSE(rig.winKeyerChannelRunning());
+    EXPECT_FALSE(rig.portIsOpen());
+    rig.queues().openCloseRadio->drain();
+}

@@ -17,6 +17,7 @@
 #include "tests/integration/wsjtx/WsjtDatagramBuilder.h"
 #include "tests/log/store/SqliteCli.h"
 #include "tests/support/AppTestSupport.h"
+#include "tests/support/LogCapture.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestWait.h"
 
@@ -143,5 +144,43 @@ TEST(AppWsjtIntake, AdifRecordEndsWithTheEndTagInAnyCase)
         app.qsoDataSource()->closeDB();
         DispatchQueue::main()->drain();
     }
+    clearPreferenceStore();
+}
+
+// A contact the log does not take (closed by the quit) is never reported as
+// logged: the listener hears "failed" and the debug log says why.
+TEST(AppWsjtIntake, AContactTheClosedLogCannotTakeIsNotReportedAsLogged)
+{
+    StandardErrorGuard keepStandardError;
+    clearPreferenceStore();
+    const QString folder = TestEnvironment::makeTempDir(QStringLiteral("app_wsjt_closed"));
+    {
+        AppController app;
+        app.setTerminateHandler([](int) {});
+        app.qsoDataSource()->openDBSync(folder + QStringLiteral("/Closed.sql"));
+        DispatchQueue::main()->drain();
+        ASSERT_TRUE(app.qsoDataSource()->dataBaseOpen());
+        QSOObject contact;
+        contact.setCall(QStringLiteral("K1ABC"));
+        contact.setQso_start(QDateTime(QDate(2026, 3, 2), QTime(12, 0), Qt::UTC));
+        contact.setQso_done(QDateTime(QDate(2026, 3, 2), QTime(12, 1), Qt::UTC));
+        contact.setRx_frequency(14.074);
+        contact.setMode(QStringLiteral("FT8"));
+        contact.setBand_rx(QStringLiteral("20M"));
+        EXPECT_TRUE(app.logWSJTQSO(makeQSORecord(contact.copy())));
+        DispatchQueue::main()->drain();
+
+        app.qsoDataSource()->closeDB();
+        DispatchQueue::main()->drain();
+        LogCapture log;
+        contact.setCall(QStringLiteral("K2ABC"));
+        EXPECT_FALSE(app.logWSJTQSO(makeQSORecord(contact.copy())));
+        EXPECT_TRUE(log.contains(QStringLiteral("AppController:logWSJTQSO:K2ABC not logged")));
+        DispatchQueue::main()->drain();
+    }
+    EXPECT_EQ(SqliteCli::run(folder + QStringLiteral("/Closed.sql"),
+                             QStringLiteral("SELECT count(*), sum(call = 'K1ABC') FROM qso_table_v008;"))
+                  .trimmed(),
+              QStringLiteral("1|1"));
     clearPreferenceStore();
 }

@@ -342,3 +342,30 @@ TEST(ScriptingBus, OtherProgramsSpotsReachTheSpotIntake)
 }
 
 } // namespace
+
+// From the quit request on the log is about to close: a script's contact is
+// refused with an error, never answered as if it had been logged.
+TEST(ScriptingBus, ContactsSentDuringTheQuitAreRefusedWithAnError)
+{
+    if (qEnvironmentVariable("VELLUMAR_SESSION_BUS") != QLatin1String("private"))
+        GTEST_SKIP() << "needs the private session bus of run-with-session-bus.sh";
+    StandardErrorGuard keepStandardError;
+    clearPreferenceStore();
+    AppController app;
+    app.setTerminateHandler([](int) {});
+    ScriptingBus bus(app);
+    ASSERT_TRUE(bus.registerOnSessionBus());
+    ScriptClient script(QDBusConnection::sessionBus().baseService());
+    app.setShuttingDown();
+
+    const QString record = QStringLiteral("<call:4>W1AW <qso_date:8>20260302 <time_on:4>1200 <band:3>20M <mode:2>CW <eor>");
+    for (const char *method : {"ImportADIFCommand", "LogString"}) {
+        const QDBusMessage reply =
+            script.call(scriptingInterface, QString::fromLatin1(method), {QVariant::fromValue(QDBusVariant(record))});
+        ASSERT_EQ(reply.type(), QDBusMessage::ErrorMessage) << method;
+        EXPECT_EQ(reply.errorName(), ScriptingBus::errorName);
+        EXPECT_EQ(reply.errorMessage(), QStringLiteral("%1:Vellumar is quitting, contact not logged").arg(QLatin1String(method)));
+    }
+    DispatchQueue::main()->drain();
+    clearPreferenceStore();
+}

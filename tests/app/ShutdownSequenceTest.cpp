@@ -27,30 +27,39 @@ TEST(ShutdownSequence, StepsKeepTheirOrderAndAbsentControllersHaveNoAction)
     QStringList withoutAction;
     const QStringList controllerRows = {QStringLiteral("rig"), QStringLiteral("2D map"), QStringLiteral("3D map"),
                                         QStringLiteral("web map"), QStringLiteral("peer server")};
+    QStringList onMainThread;
     for (const ShutdownStep &step : shutdown.shutDownSteps()) {
         names.append(step.name);
+        if (step.thread == ShutdownStep::Thread::main)
+            onMainThread.append(step.name);
         if (!step.action)
             withoutAction.append(step.name);
         else if (controllerRows.contains(step.name))
             step.action();
     }
+    // Every source of contacts stops, and what it received is stored, before the log closes.
     EXPECT_EQ(names, (QStringList{QStringLiteral("spot history"), QStringLiteral("rig"), QStringLiteral("rotor"),
-                                  QStringLiteral("log"), QStringLiteral("spot table"), QStringLiteral("cluster"),
+                                  QStringLiteral("peer server"), QStringLiteral("listeners"),
+                                  QStringLiteral("received contacts"), QStringLiteral("log"),
+                                  QStringLiteral("spot table"), QStringLiteral("cluster"),
                                   QStringLiteral("session spots"), QStringLiteral("entry panel"),
                                   QStringLiteral("2D map"), QStringLiteral("3D map"), QStringLiteral("web map"),
                                   QStringLiteral("mode mapping"), QStringLiteral("preferences window"),
-                                  QStringLiteral("QSL"), QStringLiteral("UTC clock"), QStringLiteral("peer server"),
-                                  QStringLiteral("listeners"), QStringLiteral("reference data"),
+                                  QStringLiteral("QSL"), QStringLiteral("UTC clock"), QStringLiteral("reference data"),
                                   QStringLiteral("network notifications"), QStringLiteral("heart beat")}));
     EXPECT_EQ(withoutAction, (QStringList{QStringLiteral("spot history"), QStringLiteral("rotor"),
                                           QStringLiteral("spot table"), QStringLiteral("cluster"),
                                           QStringLiteral("session spots"), QStringLiteral("entry panel"),
                                           QStringLiteral("mode mapping"), QStringLiteral("QSL"),
                                           QStringLiteral("UTC clock")}));
+    // The steps that close sockets, timers and notifiers run on the main thread, which owns them
+    // (the rig, the rotor and the cluster hand their closes to it themselves).
+    EXPECT_EQ(onMainThread, (QStringList{QStringLiteral("peer server"), QStringLiteral("listeners"),
+                                         QStringLiteral("network notifications")}));
     // A connected peer server that is not running is disconnected, not stopped.
-    EXPECT_EQ(calls.names(), (QStringList{QStringLiteral("rig.shutDown"), QStringLiteral("maps.map2DShutDown"),
-                                          QStringLiteral("maps.map3DShutDown"), QStringLiteral("maps.webMapShutDown"),
-                                          QStringLiteral("peerServer.disconnectRemoteService")}));
+    EXPECT_EQ(calls.names(), (QStringList{QStringLiteral("rig.shutDown"), QStringLiteral("peerServer.disconnectRemoteService"),
+                                          QStringLiteral("maps.map2DShutDown"), QStringLiteral("maps.map3DShutDown"),
+                                          QStringLiteral("maps.webMapShutDown")}));
 }
 
 // The quit answer before anything started: a full-screen map refuses it,

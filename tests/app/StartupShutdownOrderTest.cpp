@@ -14,6 +14,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <mutex>
+
 namespace {
 
 // Every controller of the program, recording into one list.
@@ -133,7 +135,13 @@ TEST(StartupShutdownOrder, EveryControllerStartsAndStopsInTheFixedOrderWithTheSa
     controller->settings().general.checkForUpdates.set(true);
 
     CallRecorder calls;
+    QStringList offMainThread;
+    std::mutex offMainThreadMutex;
     calls.onCall = [&](const QString &name) {
+        if (!DispatchQueue::isMainThread()) {
+            std::lock_guard lock(offMainThreadMutex);
+            offMainThread.append(name);
+        }
         if (name == QLatin1String("spotHistory.shutDown"))
             controller->setHistorySaved(true);
         else if (name == QLatin1String("spotStore.saveSessionsSpots"))
@@ -240,19 +248,26 @@ TEST(StartupShutdownOrder, EveryControllerStartsAndStopsInTheFixedOrderWithTheSa
     ASSERT_EQ(exitStatus, 0);
     EXPECT_EQ(withoutTicks(calls.names()).join(QLatin1Char('\n')).toStdString(),
               (QStringList{QStringLiteral("spotHistory.shutDown"),      QStringLiteral("rig.shutDown"),
-                           QStringLiteral("rotor.shutDown"),            QStringLiteral("spotTable.shutDown"),
-                           QStringLiteral("cluster.shutDown"),          QStringLiteral("spotStore.saveSessionsSpots"),
-                           QStringLiteral("entryPanel.shutDown"),       QStringLiteral("maps.map2DShutDown"),
-                           QStringLiteral("maps.map3DShutDown"),        QStringLiteral("maps.webMapShutDown"),
-                           QStringLiteral("modeMapping.shutDown"),      QStringLiteral("qslCard.shutDown"),
-                           QStringLiteral("utcClock.shutDown"),         QStringLiteral("peerServer.disconnectRemoteService"),
+                           QStringLiteral("rotor.shutDown"),            QStringLiteral("peerServer.disconnectRemoteService"),
                            QStringLiteral("peerServer.stopServer"),
                            QStringLiteral("listeners.stopListeningForWakeup"),
                            QStringLiteral("listeners.stopListeningForWSJTX_UDP"),
                            QStringLiteral("listeners.stopListeningForWSJT_TCP"),
+                           QStringLiteral("spotTable.shutDown"),
+                           QStringLiteral("cluster.shutDown"),          QStringLiteral("spotStore.saveSessionsSpots"),
+                           QStringLiteral("entryPanel.shutDown"),       QStringLiteral("maps.map2DShutDown"),
+                           QStringLiteral("maps.map3DShutDown"),        QStringLiteral("maps.webMapShutDown"),
+                           QStringLiteral("modeMapping.shutDown"),      QStringLiteral("qslCard.shutDown"),
+                           QStringLiteral("utcClock.shutDown"),
                            QStringLiteral("detachedWindows.saveDetachedWindowFrames")})
                   .join(QLatin1Char('\n'))
                   .toStdString());
+    // The listeners' and the peer server's sockets belong to the main thread:
+    // closed from the shut-down's own, its event loop went on watching them.
+    for (const char *ownsSockets : {"peerServer.disconnectRemoteService", "peerServer.stopServer",
+                                    "listeners.stopListeningForWakeup", "listeners.stopListeningForWSJTX_UDP",
+                                    "listeners.stopListeningForWSJT_TCP"})
+        EXPECT_FALSE(offMainThread.contains(QLatin1String(ownsSockets))) << ownsSockets << " ran off the main thread";
     const QStringList stopped =
         linesWith(log.lines(), {QStringLiteral("AppController:applicationShouldTerminate"), QStringLiteral("shutDownThread:"),
                                 QStringLiteral("QSODataSource:shutDown"), QStringLiteral("PrefsWindowController:shutDown"),

@@ -113,3 +113,48 @@ TEST(DebugLogTest, TheFileRotatesAtItsSizeKeepingTheNewestFiles)
     EXPECT_TRUE(newest.readAll().trimmed().endsWith("DebugLogTest:flood line 1999 " + QByteArray(60, 'z')));
     QDir(folder).removeRecursively();
 }
+
+// Qt's own warnings, hundreds of thousands a second from a socket notifier left behind,
+// go through the same file: written once with a count, rotated at the same
+// size. Run in a child, whose standard error is free to be sent to a file.
+TEST(DebugLogTest, QtMessagesAndRepeatedLinesAreWrittenOnceWithTheirCount)
+{
+    const QString folder = QDir::temp().filePath(QStringLiteral("vlmr-debuglog-qt-%1").arg(QCoreApplication::applicationPid()));
+    QDir(folder).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/run.txt");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!std::freopen(QFile::encodeName(path).constData(), "a", stderr))
+            _exit(2);
+        DebugLog::setEchoToStandardError(true);
+        DebugLog::setRotation(path, 10 * 1024, 5);
+        DebugLog::takeQtMessages();
+        for (int i = 0; i < 20000; ++i)
+            qWarning("QSocketNotifier: Invalid socket 30 and type 'Read', disabling...");
+        debugLog(QStringLiteral("DebugLogTest:after the flood"));
+        debugLog(QStringLiteral("DebugLogTest:after the flood"));
+        debugLog(QStringLiteral("DebugLogTest:last"));
+        std::fflush(stderr);
+        _exit(0);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1) << "a few lines, no rotation";
+    EXPECT_EQ(text.count("Qt:warning:QSocketNotifier: Invalid socket 30 and type 'Read', disabling...\n"), 1) << text.constData();
+    // The count may be split when the flood outlasts the count's interval.
+    qint64 counted = 0;
+    for (const QByteArray &line : text.left(text.indexOf("DebugLogTest:after the flood")).split('\n')) {
+        if (line.startsWith("[the line above came "))
+            counted += line.mid(21, line.indexOf(' ', 21) - 21).toLongLong();
+    }
+    EXPECT_EQ(counted, 19999) << text.constData();
+    EXPECT_TRUE(text.endsWith("DebugLogTest:after the flood\n[the line above came 1 more times]\nDebugLogTest:last\n"))
+        << text.constData();
+    QDir(folder).removeRecursively();
+}

@@ -1,0 +1,326 @@
+#!/usr/bin/env python3
+"""Quitting with the station on the air, through the program's own shut-down:
+the WSJT-X listener on, a cluster node connected (a small fake on 127.0.0.1),
+rigctld connected, while WSJT-X sends "QSO Logged" datagrams. Runs inside
+dbus-run-session with a fresh HOME.
+
+Usage: quit_on_the_air_end_to_end.py <program> [--rate CONTACTS_PER_SECOND] [SIGTERM|SIGINT ...]
+
+For each signal named (SIGTERM by default) the program must end with status 0,
+leave no sanitizer report and a small debug log, and every contact the
+listener reported as logged must be in the log file once. How long the quit
+took is printed: the ten seconds it may take are a speed target, measured on
+a release build, not a limit of this test (a sanitizer build on a loaded
+machine is several times slower); the limit here is only a safety net.
+"""
+import os
+import re
+import shutil
+import signal
+import socket
+import sqlite3
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+LIMIT = 180.0  # seconds to start: generous, for a loaded two-core machine
+QUIT_LIMIT = 120.0  # seconds from the quit request to the end of the process: a safety net
+DEBUG_LOG_LIMIT = 20 * 1024 * 1024
+CONTACTS_PER_SECOND = 1000  # --rate changes it
+SANITIZER_REPORTS = ("AddressSanitizer", "LeakSanitizer", "ThreadSanitizer", "runtime error:")
+
+
+def fail(message):
+    print("FAIL: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def wait_for(what, condition, limit=LIMIT):
+    deadline = time.monotonic() + limit
+    while time.monotonic() < deadline:
+        result = condition()
+        if result:
+            return result
+        time.sleep(0.1)
+    fail("gave up waiting for " + what)
+
+
+def free_port(kind=socket.SOCK_STREAM):
+    probe = socket.socket(socket.AF_INET, kind)
+    probe.bind(("127.0.0.1", 0))
+    port = probe.getsockname()[1]
+    probe.close()
+    return port
+
+
+# ---- WSJT-X "QSO Logged" (message type 5), as WSJT-X writes it ----
+
+def wsjt_string(text):
+    data = text.encode()
+    return struct.pack(">I", len(data)) + data
+
+
+def wsjt_date_time(julian_day, milliseconds):
+    return struct.pack(">QIB", julian_day, milliseconds, 1)
+
+
+def qso_logged(call, minute):
+    julian_day = 2461102 + minute // 1440
+    start = (minute % 1440) * 60000
+    data = struct.pack(">III", 0xADBCCBDA, 3, 5) + wsjt_string("WSJT-X")
+    data += wsjt_date_time(julian_day, start + 30000)
+    data += wsjt_string(call) + wsjt_string("FN42") + struct.pack(">Q", 14074000)
+    for text in ("FT8", "-10", "-12", "50", "", ""):
+        data += wsjt_string(text)
+    data += wsjt_date_time(julian_day, start)
+    for text in ("", "W1AW", "FN31", "", "", ""):
+        data += wsjt_string(text)
+    return data
+
+
+class WsjtxSender(threading.Thread):
+    """Sends a stream of logged contacts, each with its own call, until told
+    to stop."""
+
+    def __init__(self, port, rate):
+        super().__init__(daemon=True)
+        self.port = port
+        self.rate = rate
+        self.sent = 0
+        self.stopping = threading.Event()
+        self.socket = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+
+    @staticmethod
+    def call(number):
+        return "K%dQT" % number
+
+    def run(self):
+        started = time.monotonic()
+        while not self.stopping.is_set():
+            due = int((time.monotonic() - started) * self.rate)
+            while self.sent < due and not self.stopping.is_set():
+                self.socket.sendto(qso_logged(self.call(self.sent), self.sent), ("127.0.0.1", self.port))
+                self.sent += 1
+            time.sleep(0.001)
+
+
+# ---- A cluster node that logs the caller in and sends spots ----
+
+class FakeNode(threading.Thread):
+    def __init__(self):
+        super().__init__(daemon=True)
+        self.server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        self.server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        self.server.bind(("127.0.0.1", 0))
+        self.server.listen(4)
+        self.port = self.server.getsockname()[1]
+        self.logged_in = threading.Event()
+
+    def run(self):
+        while True:
+            try:
+                client, _ = self.server.accept()
+            except OSError:
+                return
+            threading.Thread(target=self.serve, args=(client,), daemon=True).start()
+
+    def serve(self, client):
+        try:
+            client.sendall(b"Welcome to FAKE-1\r\nlogin: ")
+            received = b""
+            while b"\n" not in received and b"\r" not in received:
+                chunk = client.recv(1024)
+                if not chunk:
+                    return
+                received += chunk
+            client.sendall(b"Hello, W1AW de FAKE-1\r\nW1AW de FAKE-1 >\r\n")
+            self.logged_in.set()
+            number = 0
+            client.settimeout(0.2)
+            while True:
+                line = "DX de K1TTT:     14025.0  W%dSPT       cq                 1200Z\r\n" % (number % 1000)
+                client.sendall(line.encode())
+                number += 1
+                try:
+                    if client.recv(1024) == b"":
+                        return
+                except socket.timeout:
+                    pass
+        except OSError:
+            return
+        finally:
+            client.close()
+
+
+# ---- The program's files ----
+
+def files_under(home, wanted):
+    return [os.path.join(folder, name) for folder, _, names in os.walk(home) for name in names
+            if wanted(folder, name)]
+
+
+def debug_log_files(home):
+    return files_under(home, lambda folder, name: folder.endswith("debug_log_files"))
+
+
+def debug_lines(home):
+    text = ""
+    for path in sorted(debug_log_files(home)):
+        with open(path, errors="replace") as handle:
+            text += handle.read()
+    return text
+
+
+def log_file(home):
+    files = files_under(home, lambda folder, name: name == "Vellumar.sql")
+    return files[0] if files else None
+
+
+def acknowledged_calls(text):
+    """The calls the listener reported as logged: each report follows the
+    delegate's line naming the call, on the listener's one serial queue."""
+    calls = []
+    current = None
+    for line in text.splitlines():
+        named = re.search(r"AppController:logWSJTQSO:call:(\S+)$", line)
+        if named:
+            current = named.group(1)
+        elif current and re.search(r"wsjtMessage:messageQSOLogged:\[[^\]]*\]:logWSJTQSO done$", line):
+            calls.append(current)
+            current = None
+        elif current and re.search(r"wsjtMessage:messageQSOLogged:\[[^\]]*\]:logWSJTQSO failed$", line):
+            current = None
+    return calls
+
+
+def write_settings(home, environment, udp_port, node, rigctld_port):
+    config = os.path.join(environment["XDG_CONFIG_HOME"], "quenbrysoftware")
+    os.makedirs(config, exist_ok=True)
+    with open(os.path.join(config, "Vellumar.conf"), "w") as handle:
+        handle.write("[General]\n"
+                     "listen_for_wsjt_udp_broadcasts=true\n"
+                     "wsjtx_udp_port=%d\n"
+                     "dxcluster_reconnect=true\n"
+                     "dxcluster_callsign=W1AW\n"
+                     "dxcluster_new_popup_name=FAKE-1\n"
+                     "radiodriver_name=Hamlib NET rigctl\n"
+                     "radioport_type=4\n"
+                     "radio_tcp_address=127.0.0.1:%d\n"
+                     "vfo_enabled_state=true\n" % (udp_port, rigctld_port))
+    logs = os.path.join(home, "Documents", "VLMR_Logs")
+    os.makedirs(logs, exist_ok=True)
+    with open(os.path.join(logs, "dxclusters.dat"), "w") as handle:
+        handle.write("FAKE-1 127.0.0.1:%d Test node\n" % node.port)
+
+
+def connected_to(port):
+    """Whether a TCP connection to port on this computer is established (the
+    kernel's table, as ss reads it)."""
+    try:
+        with open("/proc/net/tcp") as handle:
+            rows = handle.read().splitlines()[1:]
+    except OSError:
+        return False
+    for row in rows:
+        fields = row.split()
+        if len(fields) > 3 and fields[3] == "01" and int(fields[2].split(":")[1], 16) == port:
+            return True
+    return False
+
+
+def start_rigctld():
+    port = free_port()
+    daemon = subprocess.Popen(["rigctld", "-m", "1", "-T", "127.0.0.1", "-t", str(port)],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def answers():
+        try:
+            with socket.create_connection(("127.0.0.1", port), timeout=1):
+                return True
+        except OSError:
+            return False
+    wait_for("rigctld to listen", answers, 30)
+    return daemon, port
+
+
+def quit_on_the_air(program, quit_signal, rate):
+    home = tempfile.mkdtemp(prefix="vellumar-quit-e2e-")
+    environment = dict(os.environ, HOME=home, XDG_CONFIG_HOME=home + "/.config",
+                       XDG_DATA_HOME=home + "/.local/share", XDG_CACHE_HOME=home + "/.cache",
+                       XDG_STATE_HOME=home + "/.local/state", XDG_DOCUMENTS_DIR=home + "/Documents",
+                       QT_QPA_PLATFORM="offscreen")
+    node = FakeNode()
+    node.start()
+    rigctld, rigctld_port = start_rigctld()
+    udp_port = free_port(socket.SOCK_DGRAM)
+    write_settings(home, environment, udp_port, node, rigctld_port)
+    running = subprocess.Popen([program], env=environment)
+    sender = WsjtxSender(udp_port, rate)
+    try:
+        wait_for("the log to be open", lambda: "finishOpenDB:result:" in debug_lines(home))
+        wait_for("the WSJT-X listener", lambda: "Packet Listener started on port %d" % udp_port in debug_lines(home))
+        wait_for("the cluster login", node.logged_in.is_set)
+        wait_for("the rig to connect to rigctld", lambda: connected_to(rigctld_port))
+        sender.start()
+        wait_for("contacts to be logged", lambda: len(acknowledged_calls(debug_lines(home))) >= 200)
+        asked = time.monotonic()
+        running.send_signal(quit_signal)
+        try:
+            status = running.wait(timeout=QUIT_LIMIT)
+        except subprocess.TimeoutExpired:
+            running.kill()
+            running.wait()
+            fail("%s: the program did not end" % quit_signal.name)
+        took = time.monotonic() - asked
+    finally:
+        sender.stopping.set()
+        if running.poll() is None:
+            running.kill()
+            running.wait()
+        rigctld.terminate()
+        rigctld.wait()
+        node.server.close()
+    text = debug_lines(home)
+    name = quit_signal.name
+    if status != 0:
+        fail("%s: exit status %d; the debug log ends:\n%s" % (name, status, text[-4000:]))
+    for report in SANITIZER_REPORTS:
+        if report in text:
+            at = text.index(report)
+            fail("%s: a sanitizer report in the debug log:\n%s" % (name, text[max(0, at - 2000):at + 4000]))
+    size = sum(os.path.getsize(path) for path in debug_log_files(home))
+    if size > DEBUG_LOG_LIMIT:
+        fail("%s: the debug log holds %d bytes" % (name, size))
+    acknowledged = acknowledged_calls(text)
+    with sqlite3.connect(log_file(home)) as database:
+        stored = dict(database.execute("SELECT call, count(*) FROM qso_table_v008 GROUP BY call").fetchall())
+    lost = [call for call in acknowledged if stored.get(call, 0) != 1]
+    if lost:
+        fail("%s: %d of %d contacts reported as logged are not in the log once: %s"
+             % (name, len(lost), len(acknowledged), lost[:20]))
+    print("%s: %d contacts sent at %d a second, %d reported as logged, all stored once; ended in %.1f s with status 0, "
+          "debug log %d bytes" % (name, sender.sent, rate, len(acknowledged), took, size))
+    # A failed run keeps its home to be looked at.
+    shutil.rmtree(home, ignore_errors=True)
+
+
+def main():
+    program = sys.argv[1]
+    arguments = sys.argv[2:]
+    rate = CONTACTS_PER_SECOND
+    if arguments[:1] == ["--rate"]:
+        rate = int(arguments[1])
+        arguments = arguments[2:]
+    if not shutil.which("rigctld"):
+        print("quit on the air: rigctld (libhamlib-utils) is not installed; skipped")
+        sys.exit(77)
+    for name in arguments or ["SIGTERM"]:
+        quit_on_the_air(program, getattr(signal, name), rate)
+    print("quit on the air: passed")
+
+
+if __name__ == "__main__":
+    main()
