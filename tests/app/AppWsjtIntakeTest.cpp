@@ -181,6 +181,6 @@ TEST(AppWsjtIntake, AContactTheClosedLogCannotTakeIsNotReportedAsLogged)
     EXPECT_EQ(SqliteCli::run(folder + QStringLiteral("/Closed.sql"),
                              QStringLiteral("SELECT count(*), sum(call = 'K1ABC') FROM qso_table_v008;"))
                   .trimmed(),
-              QStringLiteral("1|1"));
+              QStringLiteral("1,1"));
     clearPreferenceStore();
 }
