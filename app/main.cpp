@@ -18,7 +18,7 @@ namespace {
 // Once the quit has its final answer (or its fallback fired) the log is
 // closed; what is left (the event loop's end, the controllers' teardown)
 // may take this long before the process ends without it.
-constexpr std::chrono::seconds quitEndGrace{3};
+constexpr std::chrono::seconds quitEndGrace{5};
 
 // A main thread caught in a loop of its own (a socket notifier complaining
 // without end) would otherwise keep the program, and its debug log, growing.
