@@ -8,6 +8,7 @@
 #include "log/entry/EntryPanelPreferences.h"
 #include "log/entry/LookupControllerResources.h"
 #include "platform/Clock.h"
+#include "tests/support/LogCapture.h"
 
 #include <QFile>
 #include <QTimeZone>

@@ -194,9 +194,9 @@ TEST_F(AdifConfirmationTest, WhatIsNoRegularFileOrTooLargeIsRefusedUnopened)
     for (const auto &test : cases) {
         SCOPED_TRACE(qPrintable(test.path));
         alerts.clear();
-        QString refusal;
-        EXPECT_FALSE(confirmation->confirmAdif(test.path, {}, &refusal));
-        EXPECT_EQ(refusal, test.reason) << "the scripted caller is told why";
+        QString told;
+        EXPECT_FALSE(confirmation->confirmAdif(test.path, {}, &told));
+        EXPECT_EQ(told, test.reason) << "the scripted caller is told why";
         EXPECT_FALSE(confirmation->confirmWithAdifFile(test.path));
         drainJobs();
         EXPECT_EQ(alertTexts(), QStringList(2, QStringLiteral("Confirm with ADIF File | ") + test.reason));
