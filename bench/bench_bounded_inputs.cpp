@@ -239,7 +239,8 @@ void BM_CommandServerClientFlood(benchmark::State &state)
         const quint16 port = server.serverPort();
         MainThreadProbe probe;
         std::atomic<int> connected{0};
-        std::thread clients([port, &connected] {
+        std::atomic<bool> clientsDone{false};
+        std::thread clients([port, &connected, &clientsDone] {
             std::vector<int> sockets;
             sockaddr_in to{};
             to.sin_family = AF_INET;
@@ -263,9 +264,13 @@ void BM_CommandServerClientFlood(benchmark::State &state)
             }
             for (const int fd : sockets)
                 ::close(fd);
+            clientsDone = true;
         });
         runMainLoopFor(floodLength - std::chrono::milliseconds(200));
         state.counters["clients_served"] = double(server.clientCount());
+        // The main thread goes on answering while the clients leave.
+        while (!clientsDone)
+            runMainLoopFor(std::chrono::milliseconds(20));
         clients.join();
         runMainLoopFor(std::chrono::milliseconds(300));
         probe.report(state);
@@ -337,8 +342,8 @@ private:
     std::thread m_thread;
 };
 
-// Ten times as many questions as replies may wait, each answered with ten
-// times the lines a reply keeps, and no poll taking them.
+// Replies of ten times the lines a reply keeps, more of them than may wait,
+// and no poll taking them.
 void BM_RigctldLongReplies(benchmark::State &state)
 {
     application();
@@ -355,10 +360,17 @@ void BM_RigctldLongReplies(benchmark::State &state)
         const Clock::time_point start = Clock::now();
         while (!rigctld.isConnected() && Clock::now() - start < std::chrono::seconds(5))
             runMainLoopFor(std::chrono::milliseconds(10));
-        const int questions = 10 * int(RigctldCommandSet::mostQueuedReports);
-        for (int i = 0; i < questions; ++i)
-            rigctld.sendRigctlSocketMessage(QStringLiteral("get_level STRENGTH"), true);
+        // A hundred questions a second (a poll asks a few): past the queue's
+        // bound within the flood, with no poll taking the replies.
+        QTimer asking;
+        QObject::connect(&asking, &QTimer::timeout, [&rigctld] {
+            for (int i = 0; i < 10; ++i)
+                rigctld.sendRigctlSocketMessage(QStringLiteral("get_level STRENGTH"), true);
+        });
+        asking.start(100);
         runMainLoopFor(floodLength);
+        asking.stop();
+        runMainLoopFor(std::chrono::milliseconds(300));
         probe.report(state);
         state.counters["replies_sent"] = double(daemon.replies());
         state.counters["replies_waiting"] = double(rigctld.queuedReportCount());
