@@ -207,6 +207,10 @@ void AppEntryPanel::shippedPlanInUse(const QString &fileName, const QString &rea
 {
     m_app.shippedListInUse(fileName, reason);
 }
+void AppEntryPanel::contestListRefused(const QString &path, const QString &reason)
+{
+    m_app.shippedListInUse(path, reason);
+}
 bool AppEntryPanel::radioHasModeString(const QString &mode) const { return m_app.radioHasModeString(mode); }
 QColor AppEntryPanel::defaultTableTextColor() const { return m_app.defaultTableTextColor(); }
 

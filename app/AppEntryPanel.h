@@ -183,6 +183,7 @@ public:
     QString bandPlansPath() const override;
     QString shippedDataFilesPath() const override;
     void shippedPlanInUse(const QString &fileName, const QString &reason) override;
+    void contestListRefused(const QString &path, const QString &reason) override;
     bool radioHasModeString(const QString &mode) const override;
     QColor defaultTableTextColor() const override;
 

@@ -74,12 +74,12 @@ void AppIntegration::setModeMappingCommand(const QString &radioMode, const QStri
 {
     m_app.setModeMappingCommand(radioMode, logMode);
 }
-void AppIntegration::ExportADIFCommand(const QString &path, const QDateTime &startDate, const QDateTime &endDate,
-                                       bool stampQSLSent)
+bool AppIntegration::ExportADIFCommand(const QString &path, const QDateTime &startDate, const QDateTime &endDate,
+                                       bool stampQSLSent, QString *refusal)
 {
-    m_app.ExportADIFCommand(path, startDate, endDate, stampQSLSent);
+    return m_app.ExportADIFCommand(path, startDate, endDate, stampQSLSent, refusal);
 }
-bool AppIntegration::confirmAdif(const QString &path) { return m_app.confirmAdif(path); }
+bool AppIntegration::confirmAdif(const QString &path, QString *refusal) { return m_app.confirmAdif(path, refusal); }
 void AppIntegration::queueFrequencyAndModeString(double megahertz, const QString &mode)
 {
     m_app.queueFrequencyAndModeString(megahertz, mode);

@@ -42,9 +42,9 @@ public:
     bool reloadLog() override;
     bool lookupQSO(const QString &call) override;
     void setModeMappingCommand(const QString &radioMode, const QString &logMode) override;
-    void ExportADIFCommand(const QString &path, const QDateTime &startDate, const QDateTime &endDate,
-                           bool stampQSLSent) override;
-    bool confirmAdif(const QString &path) override;
+    bool ExportADIFCommand(const QString &path, const QDateTime &startDate, const QDateTime &endDate,
+                           bool stampQSLSent, QString *refusal) override;
+    bool confirmAdif(const QString &path, QString *refusal) override;
     void queueFrequencyAndModeString(double megahertz, const QString &mode) override;
     void queueSplitkHz(double kilohertz) override;
     void setLogTimeOn(const QDateTime &date) override;

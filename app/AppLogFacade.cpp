@@ -177,10 +177,15 @@ void AppLogFacade::selectConfirmedCallsInLog(const QSet<QString> &calls)
         commands->logWindowDriver().selectConfirmedCallsInLog(calls);
 }
 
-bool AppLogFacade::confirmAdif(const QString &path)
+bool AppLogFacade::confirmAdif(const QString &path, QString *refusal)
 {
     AppLogCommands *commands = m_app.logCommands();
-    return commands && commands->adif().adifConfirmation().confirmAdif(path);
+    if (!commands) {
+        if (refusal)
+            *refusal = QStringLiteral("No log is open.");
+        return false;
+    }
+    return commands->adif().adifConfirmation().confirmAdif(path, {}, refusal);
 }
 
 bool AppLogFacade::checkAwardGains() const

@@ -72,7 +72,7 @@ public:
     void selectConfirmedCallsInLog(const QSet<QString> &calls);
     // Applies an ADIF confirmation file to the log (a job on the log's
     // confirm queue); false when nothing was queued.
-    bool confirmAdif(const QString &path);
+    bool confirmAdif(const QString &path, QString *refusal = nullptr);
     bool checkAwardGains() const;
     // Whether the log is still closed or busy after waiting up to the
     // seconds: at once when it is open and free; otherwise polls every
@@ -168,8 +168,8 @@ public:
     // ---- Control operations of scripts and other programs ----
     // Looks the call up as a new contact; answers yes.
     bool lookupQSO(const QString &call);
-    void ExportADIFCommand(const QString &path, const QDateTime &startDate, const QDateTime &endDate,
-                           bool stampQSLSent);
+    bool ExportADIFCommand(const QString &path, const QDateTime &startDate, const QDateTime &endDate,
+                           bool stampQSLSent, QString *refusal = nullptr);
     void SetVFOLoggingOffsetCommand(const QString &offset);
     // The entry panel's fields, each logged first.
     void setRstSent(const QString &text);

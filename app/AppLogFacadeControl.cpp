@@ -55,14 +55,19 @@ bool AppLogFacade::lookupQSO(const QString &call)
     return true;
 }
 
-void AppLogFacade::ExportADIFCommand(const QString &path, const QDateTime &startDate, const QDateTime &endDate,
-                                     bool stampQSLSent)
+bool AppLogFacade::ExportADIFCommand(const QString &path, const QDateTime &startDate, const QDateTime &endDate,
+                                     bool stampQSLSent, QString *refusal)
 {
     debugLog(QStringLiteral("ExportADIFCommand: path:[%1] start:[%2] end:[%3] stampQSLSent:%4")
                  .arg(path, DateTimeHelpers::adifDateSeconds(startDate), DateTimeHelpers::adifDateSeconds(endDate),
                       QLatin1String(stampQSLSent ? "YES" : "NO")));
-    if (AppLogCommands *commands = m_app.logCommands())
-        commands->adif().adifExport().exportADIFTo(path, startDate, endDate, stampQSLSent);
+    AppLogCommands *commands = m_app.logCommands();
+    if (!commands) {
+        if (refusal)
+            *refusal = QStringLiteral("No log is open.");
+        return false;
+    }
+    return commands->adif().adifExport().exportADIFTo(path, startDate, endDate, stampQSLSent, refusal);
 }
 
 void AppLogFacade::SetVFOLoggingOffsetCommand(const QString &offset)

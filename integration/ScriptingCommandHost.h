@@ -16,9 +16,12 @@ public:
     // Looks up a new contact holding the call.
     virtual bool lookupQSO(const QString &call) = 0;
     virtual void setModeMappingCommand(const QString &radioMode, const QString &logMode) = 0;
-    virtual void ExportADIFCommand(const QString &path, const QDateTime &startDate, const QDateTime &endDate,
-                                   bool stampQSLSent) = 0;
-    virtual bool confirmAdif(const QString &path) = 0;
+    // Both false, with the reason in *refusal, when the file was refused at
+    // once (a device, a pipe, a folder...): the caller is told, not answered
+    // success.
+    virtual bool ExportADIFCommand(const QString &path, const QDateTime &startDate, const QDateTime &endDate,
+                                   bool stampQSLSent, QString *refusal) = 0;
+    virtual bool confirmAdif(const QString &path, QString *refusal) = 0;
     virtual void queueFrequencyAndModeString(double megahertz, const QString &mode) = 0;
     virtual void queueSplitkHz(double kilohertz) = 0;
     virtual void setLogTimeOn(const QDateTime &date) = 0;

@@ -129,7 +129,9 @@ ScriptResult ScriptingCommands::ExportADIFCommand(const QVariant &direct)
         if (parts.size() == 4)
             stamp = stampFlag(parts.at(3));
     }
-    m_host.ExportADIFCommand(path, startDate, endDate, stamp);
+    QString refusal;
+    if (!m_host.ExportADIFCommand(path, startDate, endDate, stamp, &refusal))
+        return ScriptResult::error(QStringLiteral("exportADIFCommand:%1").arg(refusal));
     return ScriptResult::ok();
 }
 
@@ -148,7 +150,9 @@ ScriptResult ScriptingCommands::ConfirmADIFCommand(const QVariant &direct)
         debugLog(QStringLiteral("ConfirmADIFCommand: Parameter is null"));
         return ScriptResult::error(QStringLiteral("confirmADIFCommand:parameter error - nil parameter"));
     }
-    m_host.confirmAdif(expandTilde(text));
+    QString refusal;
+    if (!m_host.confirmAdif(expandTilde(text), &refusal))
+        return ScriptResult::error(QStringLiteral("confirmADIFCommand:%1").arg(refusal));
     return ScriptResult::ok();
 }
 

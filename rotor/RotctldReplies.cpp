@@ -1,5 +1,7 @@
 #include "rotor/RotctldReplies.h"
 
+#include "platform/DebugLog.h"
+
 #include <algorithm>
 
 namespace {
@@ -119,7 +121,11 @@ QStringList RotctldReplies::takeLines(const QByteArray &data, QStringList *probl
 
 int RotctldReplies::composeRotReports(const QStringList &lines, QList<HamlibReport> &reports)
 {
-    return m_stream.composeReports(lines, reports);
+    QStringList problems;
+    const int count = m_stream.composeReports(lines, reports, &problems);
+    for (const QString &problem : std::as_const(problems))
+        debugLog(problem);
+    return count;
 }
 
 void RotctldReplies::clear() { m_stream.clear(); }

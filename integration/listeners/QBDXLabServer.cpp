@@ -126,6 +126,10 @@ int QBDXLabServer::clientCount() const
 void QBDXLabServer::acceptClients()
 {
     while (QTcpSocket *client = m_listenSocket->nextPendingConnection()) {
+        if (m_connectedSockets.size() >= maximumClients) {
+            refuseClient(client);
+            continue;
+        }
         const quint64 id = m_nextClientId++;
         client->setParent(this);
         m_connectedSockets.insert(id, client);
@@ -136,6 +140,19 @@ void QBDXLabServer::acceptClients()
                      .arg(client->peerPort())
                      .arg(socketsText(int(m_connectedSockets.size()), "connected")));
     }
+}
+
+void QBDXLabServer::refuseClient(QTcpSocket *client)
+{
+    if (!m_refusalLogged) {
+        debugLog(QStringLiteral("QBDXLabServer:Refused client %1:%2, %3 already: no more until one leaves")
+                     .arg(client->peerAddress().toString())
+                     .arg(client->peerPort())
+                     .arg(socketsText(int(m_connectedSockets.size()), "connected")));
+        m_refusalLogged = true;
+    }
+    client->abort();
+    client->deleteLater();
 }
 
 void QBDXLabServer::clientRead(quint64 id)
@@ -151,6 +168,7 @@ void QBDXLabServer::clientRead(quint64 id)
 void QBDXLabServer::clientLeft(quint64 id)
 {
     QPointer<QTcpSocket> client = m_connectedSockets.take(id);
+    m_refusalLogged = false;
     if (client) {
         const QString error = client->error() == QAbstractSocket::RemoteHostClosedError ||
                                       client->error() == QAbstractSocket::UnknownSocketError

@@ -15,8 +15,9 @@ class DXLabRadio;
 class QTcpServer;
 class QTcpSocket;
 
-// The DXLab Commander-style TCP interface: any number of clients on one
-// port read and set the radio's frequency, mode, split and transmit state.
+// The DXLab Commander-style TCP interface: up to maximumClients clients on
+// one port (a further one is closed at once, logged once until a place is
+// free) read and set the radio's frequency, mode, split and transmit state.
 // The sockets live on the main thread, which only collects bytes; every
 // read is cut into commands and carried out on the serial queue
 // "com.quenbrysoftware.vlmr_dxlab_socket_queue", one at a time in arrival
@@ -28,6 +29,8 @@ class QBDXLabServer : public QObject
 
 public:
     static constexpr const char *queueLabel = "com.quenbrysoftware.vlmr_dxlab_socket_queue";
+    // Far above the few programs a station runs beside the log.
+    static constexpr int maximumClients = 16;
 
     explicit QBDXLabServer(DXLabRadio &radio, QObject *parent = nullptr);
     ~QBDXLabServer() override;
@@ -51,6 +54,7 @@ public:
 private:
     static void onMainThread(const std::function<void()> &job);
     void acceptClients();
+    void refuseClient(QTcpSocket *client);
     void clientRead(quint64 id);
     void clientLeft(quint64 id);
     // On the socket queue.
@@ -66,6 +70,7 @@ private:
     // Main thread only.
     QHash<quint64, QPointer<QTcpSocket>> m_connectedSockets;
     quint64 m_nextClientId = 1;
+    bool m_refusalLogged = false;
     // Socket queue only.
     std::unordered_map<quint64, DXLabCommandReader> m_readers;
     DXLabCommands m_commands;

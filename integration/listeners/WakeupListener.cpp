@@ -3,6 +3,24 @@
 #include "platform/DebugLog.h"
 
 #include <QUdpSocket>
+#include <atomic>
+
+namespace {
+
+std::atomic<int> programPortOverride{-1};
+
+} // namespace
+
+quint16 WakeupListener::programPort()
+{
+    const int override = programPortOverride.load();
+    return override >= 0 ? quint16(override) : defaultPort;
+}
+
+void WakeupListener::setProgramPortForTests(std::optional<quint16> port)
+{
+    programPortOverride.store(port ? int(*port) : -1);
+}
 
 WakeupListener::WakeupListener(quint16 port, QObject *parent)
     : QObject(parent)

@@ -3,6 +3,7 @@
 #include <QHostAddress>
 #include <QObject>
 #include <functional>
+#include <optional>
 
 class QUdpSocket;
 
@@ -21,6 +22,11 @@ public:
     using SenderCheck = std::function<bool(const QHostAddress &sender)>;
 
     explicit WakeupListener(quint16 port = defaultPort, QObject *parent = nullptr);
+    // The port the program listens on: 9930, or the one a test chose.
+    static quint16 programPort();
+    // Tests bind a port of their own (0: any free one) so that a running
+    // program holding 9930 cannot fail them; nothing else sets it.
+    static void setProgramPortForTests(std::optional<quint16> port);
     ~WakeupListener() override;
 
     // A failed bind is only logged: the listener then hears nothing.

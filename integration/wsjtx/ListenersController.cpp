@@ -3,7 +3,7 @@
 #include "core/SystemQueries.h"
 #include "integration/listeners/DXLabSettings.h"
 #include "integration/wsjtx/ListenersHost.h"
-#include "integration/wsjtx/WsjtSenderFilter.h"
+#include "platform/LocalSenderFilter.h"
 #include "integration/wsjtx/WsjtSettings.h"
 #include "platform/DebugLog.h"
 #include "platform/desktop/NetworkReachability.h"
@@ -13,7 +13,7 @@ ListenersController::ListenersController(WsjtSettings &settings, DXLabSettings &
     , m_dxlabSettings(dxlabSettings)
     , m_host(host)
     , m_decoder(std::make_unique<WsjtDecoder>(host))
-    , m_wakeup(std::make_unique<WakeupListener>())
+    , m_wakeup(std::make_unique<WakeupListener>(WakeupListener::programPort()))
     , m_dxlabServer(std::make_unique<QBDXLabServer>(host.dxlabRadio()))
 {
     QObject::connect(m_wakeup.get(), &WakeupListener::wakeupRequested, m_wakeup.get(), [this] { m_host.bringUsFront(); });
@@ -116,7 +116,7 @@ void ListenersController::wsjtDebugCheckBoxChanged(bool on) { m_decoder->setDebu
 
 void ListenersController::startListeningForWakeup()
 {
-    m_wakeup->start([filter = WsjtSenderFilter::fromLocalInterfaces()](const QHostAddress &sender) {
+    m_wakeup->start([filter = LocalSenderFilter::fromLocalInterfaces()](const QHostAddress &sender) {
         return filter.accepts(sender);
     });
 }

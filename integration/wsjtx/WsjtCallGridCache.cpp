@@ -30,6 +30,10 @@ QString WsjtCallGridCache::gridFromMessage(const QString &call, const QString &m
     }
     if (validateShortGrid(messageGrid)) {
         m_grids.insert(call, messageGrid);
+        // Cut at once, not only at the two-hourly maintenance: a flood of
+        // made-up calls would otherwise grow it for hours.
+        if (m_grids.size() > maximumSize)
+            pruneCalls();
         return messageGrid;
     }
     debugLog(QStringLiteral("wsjtDecoder:cachedCallGrid:%1 invalid msg grid:[%2]").arg(paddedCall(call), messageGrid));

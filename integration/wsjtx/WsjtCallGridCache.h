@@ -5,8 +5,8 @@
 
 // Grids heard per call, so that a later message of the same call without a
 // grid is spotted with it. Kept between runs in "wsjt_calls.plist" (a keyed
-// archive of the call-to-grid map) and cut back at maintenance so it cannot
-// grow without end.
+// archive of the call-to-grid map) and cut back past maximumSize, at once
+// and at maintenance, so it cannot grow without end.
 //
 // Lives on the listener's serial queue: every use runs there, so it takes no
 // lock.

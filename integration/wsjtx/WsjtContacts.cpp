@@ -4,6 +4,7 @@
 #include "core/LenientNumber.h"
 #include "core/SystemQueries.h"
 #include "integration/wsjtx/WsjtIntakeHost.h"
+#include "platform/Clock.h"
 #include "platform/DebugLog.h"
 #include "records/QSOObject.h"
 
@@ -73,6 +74,16 @@ QSORecord WsjtContacts::qsoFromLogged(const WsjtQsoLogged &logged)
     return qso;
 }
 
+bool WsjtContacts::admitContact(const QString &source)
+{
+    const InputRateLimit::Verdict verdict = m_contactLimit.take(Clock::nowMSecsSinceEpoch());
+    if (verdict == InputRateLimit::Verdict::RefusedFloodBegins)
+        debugLog(QStringLiteral("wsjtMessage:%1:more than %2 contacts a second, not logged until the flood ends")
+                     .arg(source)
+                     .arg(contactsPerSecond));
+    return verdict == InputRateLimit::Verdict::Taken;
+}
+
 void WsjtContacts::messageQSOLogged(const QString &id, const QByteArray &data, bool logAdif, bool debug)
 {
     if (id.isEmpty()) {
@@ -112,6 +123,8 @@ void WsjtContacts::messageQSOLogged(const QString &id, const QByteArray &data, b
                          .arg(id, qso->call()));
         return;
     }
+    if (!admitContact(QStringLiteral("messageQSOLogged:[%1]").arg(id)))
+        return;
     m_lastQSOLogged = qso;
     const bool done = m_host.logWSJTQSO(qso);
     debugLog(QStringLiteral("wsjtMessage:messageQSOLogged:[%1]:logWSJTQSO %2").arg(id, doneOrFailed(done)));
@@ -138,6 +151,8 @@ void WsjtContacts::messageLoggedADIF(const QString &id, const QByteArray &data, 
             debugLog(QStringLiteral("wsjtMessage:messageLoggedADIF:[%1]: Duplicate kWSJT_MSG_LOGGED_ADIF Message").arg(id));
         return;
     }
+    if (!admitContact(QStringLiteral("messageLoggedADIF:msg_id:[%1]").arg(id)))
+        return;
     m_lastADIFStringLogged = adif;
     if (debug)
         debugLog(QStringLiteral("wsjtMessage:messageLoggedADIF:msg_id:[%1] adif:[%2]").arg(id, adif));
@@ -153,5 +168,7 @@ void WsjtContacts::js8CallMessage(const QString &adifRecord, bool debug)
     if (debug)
         debugLog(QStringLiteral("wsjtMessage:js8CallMessage:message_type:[%1] adif_string:[%2]")
                      .arg(QLatin1String(Js8CallMessage::loggedQsoType), adif));
+    if (!admitContact(QStringLiteral("js8CallMessage")))
+        return;
     m_host.importWSJTADIFRecord(adif);
 }

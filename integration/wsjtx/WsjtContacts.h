@@ -1,6 +1,7 @@
 #pragma once
 
 #include "integration/wsjtx/WsjtMessages.h"
+#include "platform/InputRateLimit.h"
 #include "records/QSOList.h"
 
 #include <QByteArray>
@@ -13,12 +14,15 @@ class WsjtIntakeHost;
 // log-ADIF switch says which of the two is taken, and the other is ignored.
 // JS8Call's "LOG.QSO" is always taken. A contact that repeats the one just
 // before it (the same QSO Logged contact, the same ADIF text in any case) is
-// dropped.
+// dropped. At most contactsPerSecond contacts a second go to the log: a
+// flood past that (no operator logs that fast) is refused, and logged once.
 //
 // Runs on the listener's queue, which alone touches the two guards.
 class WsjtContacts
 {
 public:
+    static constexpr int contactsPerSecond = 20;
+
     explicit WsjtContacts(WsjtIntakeHost &host);
 
     void messageQSOLogged(const QString &id, const QByteArray &data, bool logAdif, bool debug);
@@ -34,7 +38,12 @@ public:
     static double power(const QString &text);
 
 private:
+    // False, after logging the flood's first refusal, when the contact is one
+    // too many for this second.
+    bool admitContact(const QString &source);
+
     WsjtIntakeHost &m_host;
+    InputRateLimit m_contactLimit{contactsPerSecond};
     QSORecord m_lastQSOLogged;
     QString m_lastADIFStringLogged;
 };

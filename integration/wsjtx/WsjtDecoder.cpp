@@ -79,7 +79,7 @@ bool WsjtDecoder::startOnPort(quint16 port, const QString &multicastGroup, const
         m_socket = nullptr;
         return false;
     }
-    m_senderFilter = WsjtSenderFilter::fromLocalInterfaces();
+    m_senderFilter = LocalSenderFilter::fromLocalInterfaces();
     joinGroups(port);
     connect(m_socket, &QUdpSocket::readyRead, this, &WsjtDecoder::readPendingDatagrams);
     connect(m_socket, &QUdpSocket::errorOccurred, this, [this] {
@@ -213,7 +213,22 @@ void WsjtDecoder::rememberSender(const QString &id, const QHostAddress &sender, 
     if (id.isEmpty() || sender.isNull())
         return;
     std::lock_guard lock(m_mutex);
+    keepInstance(id);
     m_replyEndpoints.insert(id, Endpoint{sender, port});
+}
+
+void WsjtDecoder::keepInstance(const QString &id)
+{
+    if (m_keptInstances.contains(id))
+        return;
+    m_keptInstances.append(id);
+    while (m_keptInstances.size() > maximumInstances) {
+        const QString oldest = m_keptInstances.takeFirst();
+        m_replyEndpoints.remove(oldest);
+        m_frequencyInstances.remove(oldest);
+        m_modeInstances.remove(oldest);
+        m_dxCallInstances.remove(oldest);
+    }
 }
 
 bool WsjtDecoder::replyEndpoint(const QString &id, Endpoint *endpoint) const

@@ -2,7 +2,7 @@
 
 #include "integration/WsjtListenerStatus.h"
 #include "integration/wsjtx/WsjtMessageSink.h"
-#include "integration/wsjtx/WsjtSenderFilter.h"
+#include "platform/LocalSenderFilter.h"
 #include "platform/DispatchQueue.h"
 #include "records/DXSpotObject.h"
 
@@ -36,6 +36,10 @@ class WsjtDecoder : public QObject
 public:
     static constexpr const char *queueLabel = "com.quenbrysoftware.vlmr.wsjtQueue";
     static constexpr const char *spotQueueLabel = "com.quenbrysoftware.vlmr.wsjtSpotQueue";
+    // Instances remembered (reply address, frequency, mode, DX call); past
+    // this the one heard of first is forgotten. A station runs a few; a
+    // sender making up names must not grow the tables without end.
+    static constexpr qsizetype maximumInstances = 16;
 
     explicit WsjtDecoder(WsjtDecoderHost &host, QObject *parent = nullptr);
     ~WsjtDecoder() override;
@@ -97,6 +101,9 @@ private:
     void leaveGroups();
     void initDecoder();
     void rememberSender(const QString &id, const QHostAddress &sender, quint16 port);
+    // Notes id among the instances kept, forgetting the oldest past the
+    // bound. Under m_mutex.
+    void keepInstance(const QString &id);
     bool replyEndpoint(const QString &id, Endpoint *endpoint) const;
 
     void wsjtMessage(const QString &id, int programCode, quint32 messageType, const QByteArray &data,
@@ -116,7 +123,7 @@ private:
     DispatchQueuePtr m_queue;
     DispatchQueuePtr m_spotQueue;
     QPointer<QUdpSocket> m_socket;
-    WsjtSenderFilter m_senderFilter;
+    LocalSenderFilter m_senderFilter;
 
     std::atomic<bool> m_debug{false};
     std::atomic<bool> m_logAdif{false};
@@ -135,6 +142,8 @@ private:
     QHash<QString, double> m_frequencyInstances;
     QHash<QString, QString> m_modeInstances;
     QHash<QString, QString> m_dxCallInstances;
+    // The instances kept, in the order first heard.
+    QStringList m_keptInstances;
     QString m_deGrid;
     QString m_version;
     QString m_revision;

@@ -130,6 +130,7 @@ void WsjtDecoder::messageStatus(const QString &id, const QByteArray &data)
     bool changed = false;
     {
         std::lock_guard lock(m_mutex);
+        keepInstance(id);
         m_frequencyInstances.insert(id, status->dialMegahertz());
         m_modeInstances.insert(id, status->mode);
         const auto stored = m_dxCallInstances.constFind(id);

@@ -65,7 +65,8 @@ QString ContestList::refusedText(const QByteArray &text)
     return {};
 }
 
-QStringList ContestList::load(const QStringList &folders, QString *usedPath)
+QStringList ContestList::load(const QStringList &folders, QString *usedPath,
+                              const std::function<void(const QString &path, const QString &reason)> &refused)
 {
     if (usedPath)
         usedPath->clear();
@@ -85,8 +86,10 @@ QStringList ContestList::load(const QStringList &folders, QString *usedPath)
         const QByteArray text = file.read(maxFileBytes);
         // A damaged list gives way to the next folder's (in the end the
         // shipped one) rather than filling the choices with junk.
-        if (const QString refused = refusedText(text); !refused.isEmpty()) {
-            debugLog(QStringLiteral("loadContests:%1 refused (%2), the next list is used").arg(path, refused));
+        if (const QString reason = refusedText(text); !reason.isEmpty()) {
+            debugLog(QStringLiteral("loadContests:%1 refused (%2), the next list is used").arg(path, reason));
+            if (refused)
+                refused(path, reason);
             continue;
         }
         if (usedPath)

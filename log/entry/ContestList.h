@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // The contest list "contest_id.dat" that feeds the contest-name choices: one
 // contest a line, its name before the first TAB (the whole line without
@@ -25,6 +26,8 @@ public:
     static QString refusedText(const QByteArray &text);
     // The names of the first readable list of the folders, in order, that
     // is a contest list (an empty folder is passed over, a refused list is
-    // logged); none when no list is.
-    static QStringList load(const QStringList &folders, QString *usedPath = nullptr);
+    // logged and, when refused is given, handed to it with its reason); none
+    // when no list is.
+    static QStringList load(const QStringList &folders, QString *usedPath = nullptr,
+                            const std::function<void(const QString &path, const QString &reason)> &refused = {});
 };

@@ -57,6 +57,13 @@ public:
     // shipped ones; empty while not known.
     virtual QString dataPath() const { return QString(); }
     virtual QString shippedDataFilesPath() const { return QString(); }
+    // A contest list was refused as damaged and the next one is used: told
+    // where the operator sees it, as for the other data files.
+    virtual void contestListRefused(const QString &path, const QString &reason)
+    {
+        Q_UNUSED(path);
+        Q_UNUSED(reason);
+    }
     // The folder of the call list shipped with the system (MASTER.SCP), used
     // when the data folder has none.
     virtual QString shippedCallListFolder() const { return QStringLiteral("/usr/share/hamradio-files"); }

@@ -212,7 +212,9 @@ void LookupController::loadContests()
     const QStringList folders{m_services.host->logPath(), m_services.host->dataPath(),
                               m_services.host->shippedDataFilesPath()};
     QString used;
-    const QStringList names = ContestList::load(folders, &used);
+    const QStringList names = ContestList::load(folders, &used, [this](const QString &path, const QString &reason) {
+        m_services.host->contestListRefused(path, reason);
+    });
     debugLog(QStringLiteral("loadContests:%1 contests from [%2]").arg(names.size()).arg(used));
     m_contestNames = QStringList{QStringLiteral("None")} + names;
     m_selectedContestIndex = 0;

@@ -109,19 +109,24 @@ bool AdifConfirmation::confirmAdif(const QString &path)
     return confirmAdif(path, {});
 }
 
-bool AdifConfirmation::confirmAdif(const QString &path, std::function<void(bool applied)> finished)
+bool AdifConfirmation::confirmAdif(const QString &path, std::function<void(bool applied)> finished, QString *refusal)
 {
-    if (!m_dataSource.dbAvailableWithAlert())
+    const auto refuse = [refusal](const QString &reason) {
+        if (refusal)
+            *refusal = reason;
         return false;
+    };
+    if (!m_dataSource.dbAvailableWithAlert())
+        return refuse(QStringLiteral("No log is open."));
     m_host.cancelAnySearch();
     if (!QFileInfo::exists(path)) {
         tellConfirmationUser(QStringLiteral("File does not exist"), path, UserAlert::Style::Critical);
-        return false;
+        return refuse(QStringLiteral("%1 does not exist.").arg(path));
     }
     if (const QString refused = AdifRecordSplitter::refusedFile(path); !refused.isEmpty()) {
         debugLog(QStringLiteral("confirmAdif:refused:%1").arg(refused));
         tellConfirmationUser(QStringLiteral("Confirm with ADIF File"), refused);
-        return false;
+        return refuse(refused);
     }
     queuePass(path, EmptyFile::StatusText, std::move(finished));
     return true;

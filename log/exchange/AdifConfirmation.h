@@ -77,7 +77,8 @@ public:
     // The same; when a pass was queued, finished is called on the main queue
     // after it, with true when the pass applied the whole file (it ran and
     // was not cancelled).
-    bool confirmAdif(const QString &path, std::function<void(bool applied)> finished);
+    // When refused, *refusal (if given) says why.
+    bool confirmAdif(const QString &path, std::function<void(bool applied)> finished, QString *refusal = nullptr);
     // The confirmation panel's completion (main thread): the same, with the
     // panel's alert for a file that holds no record.
     bool confirmWithAdifFile(const QString &path);

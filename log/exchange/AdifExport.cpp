@@ -164,24 +164,30 @@ bool AdifExport::exportAdifFile(const QString &path, const Options &options, con
     return true;
 }
 
-void AdifExport::exportADIFTo(const QString &path, const QDateTime &startDate, const QDateTime &endDate,
-                              bool stampQSLSent)
+bool AdifExport::exportADIFTo(const QString &path, const QDateTime &startDate, const QDateTime &endDate,
+                              bool stampQSLSent, QString *refusal)
 {
     debugLog(QStringLiteral("exportADIFTo:[%1]").arg(path));
     // A script's target that exists must be a file: a device such as
     // /dev/zero takes every byte and the export would pass for done.
     const QFileInfo target(path);
-    if (target.exists() && !target.isFile() && !target.isDir()) {
-        const QString error = QStringLiteral("%1 is not a regular file.").arg(path);
+    QString error = refusedTarget(path);
+    if (error.isEmpty() && target.exists() && !target.isFile())
+        error = QStringLiteral("%1 is not a regular file.").arg(path);
+    if (!error.isEmpty()) {
         emit m_dataSource.statusChanged(QStringLiteral("Could not open %1").arg(path));
         debugLog(QStringLiteral("exportADIFTo:Open File Failed:[%1] %2").arg(path, error));
         notify(QStringLiteral("Vellumar Export Error"), QStringLiteral("Open File Failed:[%1] %2").arg(path, error));
-        return;
+        if (refusal)
+            *refusal = error;
+        return false;
     }
     if (!m_dataSource.dbAvailableWithAlert()) {
         emit m_dataSource.statusChanged(QStringLiteral("db not available"));
         debugLog(QStringLiteral("exportADIFTo:db not available "));
-        return;
+        if (refusal)
+            *refusal = QStringLiteral("No log is open.");
+        return false;
     }
     QSOList toExport;
     if (startDate.isValid() && endDate.isValid()) {
@@ -190,7 +196,9 @@ void AdifExport::exportADIFTo(const QString &path, const QDateTime &startDate, c
             debugLog(QStringLiteral("exportADIFTo:Database is Locked."));
             emit m_dataSource.statusChanged(QStringLiteral("Database is Locked"));
             notify(QStringLiteral("Vellumar Export Error"), QStringLiteral("db is locked"));
-            return;
+            if (refusal)
+                *refusal = QStringLiteral("The log is busy.");
+            return false;
         }
         m_host.deselectAllQSOs();
         const QSOList shown = m_host.shownQSOs();
@@ -220,18 +228,20 @@ void AdifExport::exportADIFTo(const QString &path, const QDateTime &startDate, c
     if (count < 1) {
         notify(QStringLiteral("Vellumar ADIF Export"), QStringLiteral("No QSOs selected for export"));
         debugLog(QStringLiteral("exportADIFTo: No QSOs selected for export."));
-        return;
+        return true;
     }
-    QString error;
     std::unique_ptr<QFile> file = openTarget(path, &error);
     if (!file) {
         emit m_dataSource.statusChanged(QStringLiteral("Could not open %1").arg(path));
         debugLog(QStringLiteral("exportADIFTo:Open File Failed:[%1] %2").arg(path, error));
         notify(QStringLiteral("Vellumar Export Error"), QStringLiteral("Open File Failed:[%1] %2").arg(path, error));
-        return;
+        if (refusal)
+            *refusal = error;
+        return false;
     }
     const Options options = Options::fromSettings(m_settings);
     queueExport(std::move(file), toExport, options.addresses, options.skipIgnore, stampQSLSent);
+    return true;
 }
 
 void AdifExport::queueExport(std::unique_ptr<QFile> file, const QSOList &qsos, bool addresses, bool skipIgnore,

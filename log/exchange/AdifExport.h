@@ -76,8 +76,11 @@ public:
     bool exportAdifFile(const QString &path, const Options &options, const QSOList &qsos);
     // The scripted export (main thread): with both dates the shown contacts
     // whose start (else end) lies in [start, end) are selected and exported;
-    // without, the selected ones. The open log file and folders are refused.
-    void exportADIFTo(const QString &path, const QDateTime &startDate, const QDateTime &endDate, bool stampQSLSent);
+    // without, the selected ones. A target that is no file to write (a
+    // device, a pipe, a folder, the open log file) is refused at once: false,
+    // with the reason in *refusal when given.
+    bool exportADIFTo(const QString &path, const QDateTime &startDate, const QDateTime &endDate, bool stampQSLSent,
+                      QString *refusal = nullptr);
 
     // The export job, on the thread that calls it; takes the file.
     Outcome exportAdifThread(std::unique_ptr<QFile> file, const QSOList &qsos, bool addresses, bool skipIgnore,

@@ -47,7 +47,7 @@ QStringList HamlibReplyStream::takeLines(const QByteArray &data, QStringList *pr
     return lines;
 }
 
-int HamlibReplyStream::composeReports(const QStringList &lines, QList<HamlibReport> &reports)
+int HamlibReplyStream::composeReports(const QStringList &lines, QList<HamlibReport> &reports, QStringList *problems)
 {
     int appended = 0;
     for (const QString &line : lines) {
@@ -69,12 +69,20 @@ int HamlibReplyStream::composeReports(const QStringList &lines, QList<HamlibRepo
             m_collecting = true;
         } else if (isStatusLine(line)) {
             m_current.status = line;
+            if (m_droppedLines > 0 && problems)
+                problems->append(QStringLiteral("%1:cut the reply to [%2] at %3 lines, dropped %4")
+                                     .arg(m_daemon, m_current.command.left(80))
+                                     .arg(mostDataLines)
+                                     .arg(m_droppedLines));
+            m_droppedLines = 0;
             reports.append(m_current);
             m_current = HamlibReport();
             m_collecting = false;
             ++appended;
-        } else {
+        } else if (m_current.responses.size() < mostDataLines) {
             m_current.responses.append(line);
+        } else {
+            ++m_droppedLines;
         }
     }
     return appended;
@@ -85,4 +93,5 @@ void HamlibReplyStream::clear()
     m_partialLine.clear();
     m_current = HamlibReport();
     m_collecting = false;
+    m_droppedLines = 0;
 }

@@ -25,16 +25,21 @@ public:
     // "RPRT n" status. Status lines outside a block (the answers of plain
     // setting commands) are dropped; rigctld's "ChkVFO: n" answer, which has
     // neither echo nor status, is a block of its own. Finished blocks are
-    // appended to reports; returns how many.
-    int composeReports(const QStringList &lines, QList<HamlibReport> &reports);
+    // appended to reports; returns how many. A block keeps its first
+    // mostDataLines data lines; the rest are dropped and named in problems
+    // once the block ends.
+    int composeReports(const QStringList &lines, QList<HamlibReport> &reports, QStringList *problems = nullptr);
     void clear();
 
     // A line longer than this without its LF is garbage, not a reply.
     static constexpr int longestLine = 4096;
+    // No answer the clients ask for runs to more than a few dozen lines.
+    static constexpr int mostDataLines = 128;
 
 private:
     QString m_daemon;
     QByteArray m_partialLine;
     HamlibReport m_current;
     bool m_collecting = false;
+    qsizetype m_droppedLines = 0;
 };

@@ -230,9 +230,21 @@ void RigctldCommandSet::composeRigReports(const QStringList &lines)
         debugLog(QStringLiteral("composeRigReports:failed to lock"));
         return;
     }
-    const int count = m_stream.composeReports(m_waitingLines, _socket_reports);
+    QStringList problems;
+    const int count = m_stream.composeReports(m_waitingLines, _socket_reports, &problems);
     m_waitingLines.clear();
+    // A daemon that answers faster than the poll reads must not pile replies
+    // up without end: the oldest go, as a later answer supersedes them.
+    const qsizetype surplus = _socket_reports.size() - mostQueuedReports;
+    if (surplus > 0) {
+        _socket_reports.remove(0, surplus);
+        problems.append(QStringLiteral("composeRigReports:more than %1 replies waiting, dropped the %2 oldest")
+                            .arg(mostQueuedReports)
+                            .arg(surplus));
+    }
     lock.unlock();
+    for (const QString &problem : std::as_const(problems))
+        debugLog(problem);
     if (debug())
         debugLog(count == 1 ? QStringLiteral("composeRigReports: 1 report")
                             : QStringLiteral("composeRigReports: %1 reports").arg(count));

@@ -46,6 +46,8 @@ public:
 
     static constexpr int connectTimeoutMs = 10000;
     static constexpr std::chrono::milliseconds lockDeadline{5000};
+    // Replies kept for the next poll: a poll asks a dozen questions at most.
+    static constexpr qsizetype mostQueuedReports = 256;
     // The batch goes out this fraction of the poll interval after each poll,
     // so its replies are in by the next.
     static constexpr double batchDelayFraction = 0.8;

@@ -50,6 +50,7 @@ std::unique_ptr<RadioFactory> RadioFactory::create(SdrNotificationCenter &center
     std::unique_ptr<RadioFactory> factory(new RadioFactory(center));
     if (!factory->bind(portToBind()))
         return nullptr;
+    factory->setSenderFilter(LocalSenderFilter::fromLocalInterfaces());
     factory->m_timeoutTimer = new QTimer(factory.get());
     factory->m_timeoutTimer->setInterval(std::chrono::seconds(1));
     QObject::connect(factory->m_timeoutTimer, &QTimer::timeout, factory.get(), &RadioFactory::radioTimeoutCheck);
@@ -105,13 +106,41 @@ QList<std::shared_ptr<RadioInstance>> RadioFactory::availableRadioInstances() co
 void RadioFactory::readPendingDatagrams()
 {
     while (m_socket && m_socket->hasPendingDatagrams()) {
+        const InputRateLimit::Verdict verdict = m_readLimit.take(Clock::nowMSecsSinceEpoch());
+        if (verdict != InputRateLimit::Verdict::Taken) {
+            if (verdict == InputRateLimit::Verdict::RefusedFloodBegins)
+                debugLog(QStringLiteral("RadioFactory:more than %1 announcements a second, the rest are dropped")
+                             .arg(announcementsPerSecond));
+            // Unread, the datagrams stay in the socket, and Qt reports no more
+            // of them until one is read.
+            resumeReadingNextSecond();
+            return;
+        }
         const QNetworkDatagram datagram = m_socket->receiveDatagram();
         handleDatagram(datagram.data(), datagram.senderAddress());
     }
 }
 
+void RadioFactory::resumeReadingNextSecond()
+{
+    if (m_resumeScheduled)
+        return;
+    m_resumeScheduled = true;
+    const qint64 wait = qMax<qint64>(1, m_readLimit.msecsToNextSecond(Clock::nowMSecsSinceEpoch()));
+    QTimer::singleShot(std::chrono::milliseconds(wait), this, [this] {
+        m_resumeScheduled = false;
+        readPendingDatagrams();
+    });
+}
+
 void RadioFactory::handleDatagram(const QByteArray &datagram, const QHostAddress &sender)
 {
+    if (!m_senderFilter.accepts(sender)) {
+        if (m_foreignSenders.take(Clock::nowMSecsSinceEpoch()) == InputRateLimit::Verdict::RefusedFloodBegins)
+            debugLog(QStringLiteral("RadioFactory:dropped announcements from %1, not this computer or its subnet")
+                         .arg(numericAddress(sender)));
+        return;
+    }
     if (std::shared_ptr<RadioInstance> record = DiscoveryDatagram::parse(datagram, numericAddress(sender)))
         radioFound(record);
 }
@@ -137,6 +166,14 @@ void RadioFactory::radioFound(const std::shared_ptr<RadioInstance> &record)
     const std::shared_ptr<RadioInstance> stored = m_discoveredRadios.value(serial);
     if (stored && !announcesChange(*stored, *record)) {
         stored->setLastSeenMSecs(Clock::nowMSecsSinceEpoch());
+        return;
+    }
+    if (!stored && m_discoveredRadios.size() >= maximumRadios) {
+        if (!m_tableFullLogged)
+            debugLog(QStringLiteral("RadioFactory:radioFound:%1 radios known, [%2] and further new ones dropped")
+                         .arg(maximumRadios)
+                         .arg(serial));
+        m_tableFullLogged = true;
         return;
     }
     record->setLastSeenMSecs(Clock::nowMSecsSinceEpoch());
@@ -165,6 +202,7 @@ void RadioFactory::radioTimeoutCheck()
             continue;
         m_discoveredRadios.remove(serial);
         removed = true;
+        m_tableFullLogged = false;
         debugLog(QStringLiteral("RadioFactory:radioTimeoutCheck:Timeout: %1 last seen %2 seconds ago, removed "
                                 "from discoveredRadios")
                      .arg(record->name.value_or(QString()))

@@ -3,6 +3,7 @@
 #include "app/AppWsjtListener.h"
 #include "app/ControllerSet.h"
 #include "app/PrefsWindowController.h"
+#include "integration/listeners/WakeupListener.h"
 #include "integration/wsjtx/ListenersController.h"
 #include "app/MainWindow.h"
 #include "platform/DispatchQueue.h"
@@ -65,10 +66,12 @@ struct ListenerTestRig : NullRigControl
 
 // The program's command server and wake-up listener: the box starts the
 // server on the stored port, a client gets its answers from the rig and
-// tunes it, the box stops it again; "FlexRadio Wakeup" sent to port 9930
-// brings the main window forward.
+// tunes it, the box stops it again; "FlexRadio Wakeup" sent to the wake-up
+// port (a free one here: a running program may hold 9930) brings the main
+// window forward.
 TEST(AppWsjtListener, CommandServerServesTheRigAndAWakeupRaisesTheMainWindow)
 {
+    WakeupListener::setProgramPortForTests(0);
     QTcpServer probe;
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
     const quint16 port = probe.serverPort();
@@ -98,10 +101,11 @@ TEST(AppWsjtListener, CommandServerServesTheRigAndAWakeupRaisesTheMainWindow)
 
         ListenersController &listeners = controller.wsjtListener()->controller();
         listeners.startListeningForWakeup();
-        ASSERT_TRUE(listeners.wakeupListener().listening()) << "UDP port 9930 is taken";
+        ASSERT_TRUE(listeners.wakeupListener().listening());
+        const quint16 wakeupPort = listeners.wakeupListener().localPort();
         QProcess socat;
         socat.start(QStringLiteral("socat"), {QStringLiteral("-u"), QStringLiteral("STDIN"),
-                                              QStringLiteral("UDP-SENDTO:127.0.0.1:9930")});
+                                              QStringLiteral("UDP-SENDTO:127.0.0.1:%1").arg(wakeupPort)});
         ASSERT_TRUE(socat.waitForStarted(TestWait::limitMs));
         socat.write("radio says FlexRadio Wakeup");
         socat.closeWriteChannel();
@@ -112,6 +116,7 @@ TEST(AppWsjtListener, CommandServerServesTheRigAndAWakeupRaisesTheMainWindow)
         DispatchQueue::main()->drain();
         controller.controllers().rig = nullptr;
     }
+    WakeupListener::setProgramPortForTests(std::nullopt);
     Preferences().remove(QStringLiteral("commander_emulation_port"));
     Preferences().remove(QStringLiteral("dxlab_tcp_server"));
 }

@@ -196,6 +196,8 @@ TEST(ScriptingBus, RefusedParametersAnswerErrorSixWithTheCommandsText)
         {"SetSplitKhzCommand", QStringLiteral("5"), nullptr},
         {"processSpot", QStringLiteral("DX de K1ABC: 14025.0 W1AW CW 1200Z"), nullptr},
         {"SetVFOandModeCommand", QStringLiteral("14.074 FT8"), nullptr},
+        // A target that is no file is refused at once, and the caller hears why.
+        {"ExportADIFCommand", QStringLiteral("/dev/zero"), "exportADIFCommand:/dev/zero is not a regular file."},
     };
     for (const Case &c : cases) {
         const QDBusMessage reply = script.call(scriptingInterface, QString::fromLatin1(c.method),
@@ -208,6 +210,11 @@ TEST(ScriptingBus, RefusedParametersAnswerErrorSixWithTheCommandsText)
             EXPECT_EQ(reply.type(), QDBusMessage::ReplyMessage) << c.method << " " << reply.errorMessage().toStdString();
         }
     }
+    const QDBusMessage confirm = script.call(scriptingInterface, QStringLiteral("ConfirmADIFCommand"),
+                                             {QVariant::fromValue(QDBusVariant(QStringLiteral("/dev/zero")))});
+    ASSERT_EQ(confirm.type(), QDBusMessage::ErrorMessage);
+    EXPECT_EQ(confirm.errorName(), ScriptingBus::errorName);
+    EXPECT_TRUE(confirm.errorMessage().startsWith(QStringLiteral("confirmADIFCommand:"))) << confirm.errorMessage().toStdString();
     EXPECT_EQ(app.radioInTransmit(), -1) << "no radio";
     DispatchQueue::main()->drain();
     clearPreferenceStore();

@@ -27,14 +27,23 @@ struct RecordingScriptHost : ScriptingCommandHost
     {
         add(QStringLiteral("modeMapping:%1:%2").arg(radio, log));
     }
-    void ExportADIFCommand(const QString &path, const QDateTime &startDate, const QDateTime &endDate,
-                           bool stamp) override
+    bool ExportADIFCommand(const QString &path, const QDateTime &startDate, const QDateTime &endDate, bool stamp,
+                           QString *refusal) override
     {
         start = startDate;
         end = endDate;
         add(QStringLiteral("export:%1:%2").arg(path, QLatin1String(stamp ? "YES" : "NO")));
+        *refusal = fileRefusal;
+        return fileRefusal.isEmpty();
     }
-    bool confirmAdif(const QString &path) override { add(QStringLiteral("confirm:") + path); return true; }
+    bool confirmAdif(const QString &path, QString *refusal) override
+    {
+        add(QStringLiteral("confirm:") + path);
+        *refusal = fileRefusal;
+        return fileRefusal.isEmpty();
+    }
+    // What the host answers a file it refuses; empty: the file is taken.
+    QString fileRefusal;
     void queueFrequencyAndModeString(double megahertz, const QString &mode) override
     {
         add(QStringLiteral("tune:%1:%2").arg(megahertz).arg(mode));
@@ -177,6 +186,21 @@ TEST_F(ScriptingCommandsTest, ConfirmTakesOnePath)
     EXPECT_TRUE(host.calls.isEmpty());
     commands.ConfirmADIFCommand(text("~/lotw.adi"));
     EXPECT_EQ(host.calls.last(), QStringLiteral("confirm:%1/lotw.adi").arg(QDir::homePath()));
+}
+
+// A file the host refuses at once (a device, a pipe, a folder) answers the
+// caller an error with the host's reason, not success.
+TEST_F(ScriptingCommandsTest, FilesTheHostRefusesAnswerAnErrorWithTheReason)
+{
+    EXPECT_FALSE(commands.ConfirmADIFCommand(text("/tmp/ok.adi")).failed());
+    EXPECT_FALSE(commands.ExportADIFCommand(text("/tmp/ok.adi")).failed());
+    host.fileRefusal = QStringLiteral("/dev/zero is not a regular file and was not read.");
+    const ScriptResult confirm = commands.ConfirmADIFCommand(text("/dev/zero"));
+    EXPECT_EQ(confirm.errorNumber, ScriptResult::wrongArguments);
+    EXPECT_EQ(confirm.errorText, QStringLiteral("confirmADIFCommand:/dev/zero is not a regular file and was not read."));
+    host.fileRefusal = QStringLiteral("/tmp is a folder, not a file.");
+    EXPECT_EQ(commands.ExportADIFCommand(text("/tmp,1")).errorText,
+              QStringLiteral("exportADIFCommand:/tmp is a folder, not a file."));
 }
 
 TEST_F(ScriptingCommandsTest, TextCommandsPassTheirTextAndRefuseOtherTypes)

@@ -5,6 +5,9 @@
 #include "tests/support/TestWait.h"
 
 #include <QTcpServer>
+#include <QTcpSocket>
+#include <memory>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -118,4 +121,41 @@ TEST(QBDXLabServerTest, ListensOnLoopbackUnlessOpenedAndReportsAFailedStart)
     EXPECT_FALSE(second.startOnPort(busy.serverPort()));
     EXPECT_FALSE(second.isRunning());
     EXPECT_TRUE(log.hasLineStartingWith(QStringLiteral("QBDXLabServer:Error starting server: ")));
+}
+
+// Clients past the bound are closed at once (logged once); when one leaves,
+// a new one is served again.
+TEST(QBDXLabServerTest, ClientsPastTheBoundAreClosedAtOnceAndOneLeavingMakesRoom)
+{
+    LogCapture log;
+    FakeDXLabRadio radio;
+    QBDXLabServer server(radio);
+    ASSERT_TRUE(dxlabServerStartOnFreePort(server));
+    std::vector<std::unique_ptr<QTcpSocket>> clients;
+    const int extra = 4;
+    for (int i = 0; i < QBDXLabServer::maximumClients + extra; ++i) {
+        clients.push_back(std::make_unique<QTcpSocket>());
+        clients.back()->connectToHost(QHostAddress::LocalHost, server.serverPort());
+    }
+    const auto closedCount = [&] {
+        int closed = 0;
+        for (const auto &client : clients)
+            closed += client->state() == QAbstractSocket::UnconnectedState ? 1 : 0;
+        return closed;
+    };
+    ASSERT_TRUE(TestWait::until([&] { return closedCount() == extra; }));
+    EXPECT_EQ(server.clientCount(), QBDXLabServer::maximumClients);
+    EXPECT_EQ(log.count(QStringLiteral("already: no more until one leaves")), 1);
+    EXPECT_TRUE(log.contains(QStringLiteral("16 sockets connected already")));
+
+    for (auto &client : clients)
+        if (client->state() == QAbstractSocket::ConnectedState) {
+            client->disconnectFromHost();
+            break;
+        }
+    ASSERT_TRUE(TestWait::until([&] { return server.clientCount() == QBDXLabServer::maximumClients - 1; }));
+    DXLabServerTestClient again(server.serverPort());
+    ASSERT_TRUE(again.started());
+    ASSERT_TRUE(again.send("<command:10>CmdGetFreq<parameters:0>"));
+    EXPECT_EQ(again.read(22), QStringLiteral("got:<CmdFreq:10> 14074.000"));
 }

@@ -2,7 +2,6 @@
 #include "integration/listeners/DXLabSettings.h"
 #include "integration/wsjtx/ListenersController.h"
 #include "integration/wsjtx/ListenersHost.h"
-#include "integration/wsjtx/WsjtSenderFilter.h"
 #include "integration/wsjtx/WsjtSettings.h"
 #include "tests/support/LogCapture.h"
 
@@ -109,17 +108,6 @@ TEST(ListenersControllerTest, BoxesReachTheListener)
     EXPECT_TRUE(controller.decoder().debug());
     EXPECT_EQ(ListenersController::listenToolTip(2237, QStringLiteral("239.255.0.1")),
               QStringLiteral("Look up and Log WSJT-X UDP Broadcasts on port 2237, multicast group 239.255.0.1"));
-}
-
-TEST(WsjtSenderFilterTest, AcceptsLoopbackAndOwnSubnetsOnly)
-{
-    const WsjtSenderFilter filter({{QHostAddress(QStringLiteral("192.168.1.10")), 24}});
-    EXPECT_TRUE(filter.accepts(QHostAddress(QStringLiteral("127.0.0.1"))));
-    EXPECT_TRUE(filter.accepts(QHostAddress(QStringLiteral("::ffff:127.0.0.1"))));
-    EXPECT_TRUE(filter.accepts(QHostAddress(QStringLiteral("::1"))));
-    EXPECT_TRUE(filter.accepts(QHostAddress(QStringLiteral("192.168.1.77"))));
-    EXPECT_FALSE(filter.accepts(QHostAddress(QStringLiteral("192.168.2.77"))));
-    EXPECT_FALSE(filter.accepts(QHostAddress(QStringLiteral("8.8.8.8"))));
 }
 
 TEST(ListenersControllerTest, CommandServerPortsNoTcpPortCanHaveRevertTo5002)

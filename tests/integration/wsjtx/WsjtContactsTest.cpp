@@ -2,6 +2,7 @@
 #include "integration/wsjtx/WsjtDecoder.h"
 #include "integration/wsjtx/WsjtDecoderHost.h"
 #include "integration/wsjtx/WsjtIntake.h"
+#include "platform/Clock.h"
 #include "records/QSOObject.h"
 #include "tests/integration/wsjtx/FakeWsjtIntakeHost.h"
 #include "tests/integration/wsjtx/WsjtDatagramBuilder.h"
@@ -147,4 +148,29 @@ TEST_F(WsjtContactsTest, Js8CallRecordIsAlwaysTakenWithAnEndTagAdded)
     decoder.parseMessage(R"({"type":"LOG.QSO","value":"<call:5>K1ABC <mode:3>JS8 <eor>"})");
     decoder.parseMessage(R"({"type":"RX.ACTIVITY","value":"K1ABC"})");
     EXPECT_EQ(host.adifRecords, QStringList{QStringLiteral("<call:5>K1ABC <mode:3>JS8 <eor> <eor>")});
+}
+
+// A flood of contacts is taken at the bound's pace, in either form: the
+// excess is refused, its first refusal logged, and the next second takes
+// contacts again.
+TEST_F(WsjtContactsTest, ContactsPastTheBoundInOneSecondAreRefusedAndTheFloodLoggedOnce)
+{
+    ManualClock clock(QDateTime(QDate(2026, 3, 2), QTime(12, 0), QTimeZone::utc()));
+    LogCapture log;
+    const int bound = WsjtContacts::contactsPerSecond;
+    for (int i = 0; i < bound + 5; ++i) {
+        WsjtContactsTestQso qso;
+        qso.call = "K" + QByteArray::number(i) + "ABC";
+        decoder.parseMessage(wsjtContactsTestLogged(qso));
+    }
+    EXPECT_EQ(host.loggedQsos.size(), bound);
+    decoder.setWsjtLogAdif(true);
+    decoder.parseMessage(wsjtContactsTestAdif(wsjtContactsTestRecord));
+    EXPECT_TRUE(host.adifRecords.isEmpty());
+    EXPECT_EQ(log.count(QStringLiteral("contacts a second, not logged until the flood ends")), 1);
+    EXPECT_TRUE(log.contains(QStringLiteral("wsjtMessage:messageQSOLogged:[WSJT-X]:more than 20 contacts a second")));
+
+    clock.advanceSeconds(1.0);
+    decoder.parseMessage(wsjtContactsTestAdif(wsjtContactsTestRecord));
+    EXPECT_EQ(host.adifRecords.size(), 1) << "a refused record is not taken as the one just logged";
 }

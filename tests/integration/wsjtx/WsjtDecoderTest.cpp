@@ -260,3 +260,24 @@ TEST(WsjtDecoderStartTest, MulticastGroupIsJoinedOnLoopbackAndLeftAtStop)
     EXPECT_TRUE(log.contains(QStringLiteral("wsjtDecoder:stop:Packet Listener stopped")));
     EXPECT_FALSE(decoder.joinedMulticast());
 }
+
+// Made-up instance names do not grow the instance tables: past the bound the
+// instance heard of first is forgotten, its state and its reply address.
+TEST_F(WsjtDecoderTest, InstancesPastTheBoundForgetTheOneHeardOfFirst)
+{
+    const QByteArray statusData = WsjtDatagramBuilder::statusData("DL1AB").bytes();
+    const auto id = [](qsizetype i) { return "WSJT-X - " + QByteArray::number(i); };
+    const qsizetype sent = WsjtDecoder::maximumInstances + 4;
+    for (qsizetype i = 0; i < sent; ++i)
+        decoder.parseMessage(WsjtDatagramBuilder::header(1, id(i)).raw(statusData).bytes(), QHostAddress::LocalHost,
+                             quint16(40000 + i));
+    for (qsizetype i = 0; i < sent; ++i)
+        EXPECT_EQ(decoder.instance(QString::fromLatin1(id(i))).hasStatus, i >= 4) << i;
+
+    LogCapture log;
+    DXSpotObject spot;
+    spot.combinedCallsign = QStringLiteral("K1ABC");
+    spot.reply = WsjtDatagramBuilder::decode("CQ K1ABC FN42", id(0));
+    decoder.wsjtxReply(spot);
+    EXPECT_TRUE(log.contains(QStringLiteral("nothing heard from instance [WSJT-X - 0]")));
+}

@@ -277,3 +277,13 @@ TEST_F(WsjtSpotsTest, SampleGivesSpotsPerSecondAndStartsAgain)
     EXPECT_DOUBLE_EQ(spots.spotsPerSecond(), 0.1);
     EXPECT_EQ(spots.spotsReceived(), 0u);
 }
+
+// Grids heard cut the cache back at once, not only at the next maintenance.
+TEST_F(WsjtSpotsTest, AFloodOfCallsWithGridsIsCutBackAtOnce)
+{
+    WsjtCallGridCache &cache = intake.spots().cache();
+    for (qsizetype i = 0; i < WsjtCallGridCache::maximumSize; ++i)
+        cache.insert(QStringLiteral("K%1").arg(i), QStringLiteral("FN42"));
+    EXPECT_EQ(cache.cachedCallGrid(QStringLiteral("W1NEW"), QStringLiteral("FN31")), QStringLiteral("FN31"));
+    EXPECT_EQ(cache.size(), WsjtCallGridCache::prunedSize);
+}

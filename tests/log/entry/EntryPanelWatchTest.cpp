@@ -8,6 +8,7 @@
 #include "log/entry/EntryPanelPreferences.h"
 #include "log/entry/LookupControllerResources.h"
 #include "platform/Clock.h"
+#include "tests/support/LogCapture.h"
 
 #include <QFile>
 #include <QTimeZone>
@@ -255,6 +256,19 @@ TEST_F(EntryPanelWatchTest, ContestChoiceIsStoredAndStartsTheCountersAfresh)
         EXPECT_EQ(controller->text(Field::contestStxTextField), QStringLiteral("0"));
         EXPECT_EQ(controller->text(Field::contestStxStringTextField), QString());
     }
+}
+
+// A damaged list in the log folder is passed over, and the operator is told
+// (the debug log and the host's notice on the status line).
+TEST_F(EntryPanelWatchTest, ADamagedContestListIsToldAndPassedOver)
+{
+    LogCapture log;
+    const QString path = folder + QStringLiteral("/contest_id.dat");
+    writeFile(path, QByteArray("ARRL-10\0\n", 9));
+    controller->loadContests();
+    EXPECT_EQ(controller->contestNames(), QStringList{QStringLiteral("None")});
+    EXPECT_EQ(host.refusedLists, QStringList{QStringLiteral("%1 (it holds NUL bytes)").arg(path)});
+    EXPECT_TRUE(log.contains(QStringLiteral("loadContests:%1 refused (it holds NUL bytes), the next list is used").arg(path)));
 }
 
 TEST_F(EntryPanelWatchTest, ShowBoxesHideTheirContestFields)

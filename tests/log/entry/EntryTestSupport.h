@@ -103,8 +103,13 @@ public:
         return notifications;
     }
 
+    void contestListRefused(const QString &path, const QString &reason) override
+    {
+        refusedLists.append(QStringLiteral("%1 (%2)").arg(path, reason));
+    }
+
     QString logFolder;
-    QStringList changes, modeMappings, sounds;
+    QStringList changes, modeMappings, sounds, refusedLists;
     int beeps = 0;
     FakeAdifHost adif;
     mutable std::mutex mutex;

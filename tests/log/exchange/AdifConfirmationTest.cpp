@@ -194,7 +194,9 @@ TEST_F(AdifConfirmationTest, WhatIsNoRegularFileOrTooLargeIsRefusedUnopened)
     for (const auto &test : cases) {
         SCOPED_TRACE(qPrintable(test.path));
         alerts.clear();
-        EXPECT_FALSE(confirmation->confirmAdif(test.path));
+        QString told;
+        EXPECT_FALSE(confirmation->confirmAdif(test.path, {}, &told));
+        EXPECT_EQ(told, test.reason) << "the scripted caller is told why";
         EXPECT_FALSE(confirmation->confirmWithAdifFile(test.path));
         drainJobs();
         EXPECT_EQ(alertTexts(), QStringList(2, QStringLiteral("Confirm with ADIF File | ") + test.reason));

@@ -160,15 +160,26 @@ TEST_F(AdifExportTest, ScriptedExportRefusesBadTargetsAndEmptySelections)
     EXPECT_FALSE(QFile::exists(nothing));
     EXPECT_EQ(host.notifications().last(), QStringLiteral("Vellumar ADIF Export | No QSOs selected for export"));
 
-    jobHost.selected = source->getQualifiedLogArrayPointer();
     // A FIFO would hold the export until a reader came.
     const QString fifo = folder + QStringLiteral("/pipe.adi");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // Refused at once, before any selection, and the caller told why.
+    for (const auto &[target, reason] : {std::pair{folder, QStringLiteral("%1 is a folder, not a file.").arg(folder)},
+                                         std::pair{fifo, QStringLiteral("%1 is a pipe or socket, not a file.").arg(fifo)},
+                                         std::pair{QStringLiteral("/dev/zero"), QStringLiteral("/dev/zero is not a regular file.")}}) {
+        QString refusal;
+        EXPECT_FALSE(adifExport->exportADIFTo(target, {}, {}, true, &refusal));
+        EXPECT_EQ(refusal, reason);
+    }
+
+    jobHost.selected = source->getQualifiedLogArrayPointer();
     // A device takes every byte: the export would pass for done.
     for (const QString &target :
          {logPath, folder, folder + QStringLiteral("/no/such/folder/x.adi"), fifo, QStringLiteral("/dev/zero")}) {
         SCOPED_TRACE(target.toStdString());
-        adifExport->exportADIFTo(target, {}, {}, true);
+        QString refusal;
+        EXPECT_FALSE(adifExport->exportADIFTo(target, {}, {}, true, &refusal));
+        EXPECT_FALSE(refusal.isEmpty());
         drainJobs();
         EXPECT_TRUE(host.notifications().last().startsWith(QStringLiteral("Vellumar Export Error | Open File Failed:[%1]").arg(target)));
         EXPECT_EQ(host.statusTexts().last(), QStringLiteral("Could not open %1").arg(target));

@@ -58,3 +58,24 @@ TEST(HamlibReplyStream, OverlongLinesAreDroppedWithAMessage)
     ASSERT_EQ(reports.size(), 1) << "reading goes on";
     EXPECT_EQ(reports[0].responses, QStringList{QStringLiteral("Frequency: 7000000")});
 }
+
+// A reply of ten thousand lines, also one that never ends, keeps only its
+// first lines: the block still closes on its status and the next is whole.
+TEST(HamlibReplyStream, AnOverlongReplyKeepsItsFirstLinesAndNamesTheCut)
+{
+    HamlibReplyStream stream(QStringLiteral("rigctld"));
+    QByteArray flood = "get_rig_info:\n";
+    for (int i = 0; i < 10000; ++i)
+        flood += "Line" + QByteArray::number(i) + "\n";
+    QList<HamlibReport> reports;
+    QStringList problems;
+    stream.composeReports(stream.takeLines(flood), reports, &problems);
+    EXPECT_TRUE(reports.isEmpty());
+    stream.composeReports(stream.takeLines("RPRT 0\nget_ptt:\nPTT: 0\nRPRT 0\n"), reports, &problems);
+    ASSERT_EQ(reports.size(), 2);
+    EXPECT_EQ(reports[0].responses.size(), HamlibReplyStream::mostDataLines);
+    EXPECT_EQ(reports[0].responses.last(), QStringLiteral("Line127"));
+    EXPECT_EQ(reports[0].status, QStringLiteral("RPRT 0"));
+    EXPECT_EQ(reports[1].responses, QStringList{QStringLiteral("PTT: 0")});
+    EXPECT_EQ(problems, QStringList{QStringLiteral("rigctld:cut the reply to [get_rig_info:] at 128 lines, dropped 9872")});
+}

@@ -241,3 +241,17 @@ TEST_F(RigctldClientTest, RadioCWIsOnePlainSendMorseLineTheDaemonAccepts)
     });
     EXPECT_EQ(reply, QByteArray("RPRT 0\n"));
 }
+
+// A daemon answering faster than the polls read: only the newest replies wait.
+TEST_F(RigctldClientTest, RepliesPastTheQueueBoundDropTheOldest)
+{
+    FakeRigctld fake;
+    ASSERT_TRUE(fake.isRunning());
+    ASSERT_TRUE(open(fake.port()));
+    LogCapture log;
+    const int sent = int(RigctldCommandSet::mostQueuedReports) + 44;
+    for (int i = 0; i < sent; ++i)
+        rigctld.sendRigctlSocketMessage(QStringLiteral("get_ptt"), true);
+    ASSERT_TRUE(TestWait::until([&] { return log.contains(QStringLiteral("replies waiting, dropped the")); }));
+    EXPECT_EQ(rigctld.queuedReportCount(), RigctldCommandSet::mostQueuedReports);
+}

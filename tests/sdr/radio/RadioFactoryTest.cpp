@@ -192,3 +192,56 @@ TEST_F(RadioFactoryTest, TheFakeRadioIsFoundOnItsAnnouncedAddressAndPort)
     EXPECT_EQ(record->port, radio.port());
     EXPECT_TRUE(record->supportsMultiFlex);
 }
+
+// Only this computer and its subnets are heard, over IPv4 and IPv6 alike;
+// a stream of foreign announcements is logged once.
+TEST_F(RadioFactoryTest, AnnouncementsFromOutsideTheLocalSubnetsAreDroppedAndLoggedOnce)
+{
+    factory->setSenderFilter(LocalSenderFilter({{QHostAddress(QStringLiteral("192.168.1.10")), 24},
+                                                {QHostAddress(QStringLiteral("fd00::10")), 64}}));
+    LogCapture log;
+    const QByteArray announcement = vitaAnnouncement(radioA);
+    for (const char *foreign : {"8.8.8.8", "192.168.2.7", "2001:db8::1", "::ffff:10.0.0.1"})
+        factory->handleDatagram(announcement, QHostAddress(QString::fromLatin1(foreign)));
+    EXPECT_TRUE(factory->availableRadioInstances().isEmpty());
+    EXPECT_EQ(log.count(QStringLiteral("not this computer or its subnet")), 1);
+    EXPECT_TRUE(log.contains(QStringLiteral("RadioFactory:dropped announcements from 8.8.8.8")));
+
+    for (const char *local : {"192.168.1.77", "fd00::77", "::ffff:127.0.0.1", "::1"})
+        factory->handleDatagram(vitaAnnouncement("serial=L-" + QByteArray(local) + " status=Available"),
+                                QHostAddress(QString::fromLatin1(local)));
+    EXPECT_EQ(serials().size(), 4);
+}
+
+// New radios past the table's bound are dropped (logged once); those known
+// are still refreshed, and a time-out makes room again.
+TEST_F(RadioFactoryTest, TheTableHoldsAtMostItsBoundOfRadios)
+{
+    LogCapture log;
+    for (int i = 0; i < RadioFactory::maximumRadios + 8; ++i)
+        announce("serial=R-" + QByteArray::number(i) + " status=Available");
+    EXPECT_EQ(serials().size(), RadioFactory::maximumRadios);
+    EXPECT_EQ(log.count(QStringLiteral("further new ones dropped")), 1);
+    EXPECT_TRUE(log.contains(QStringLiteral("RadioFactory:radioFound:32 radios known, [R-32] and further new ones dropped")));
+    EXPECT_TRUE(serials().contains(QStringLiteral("R-0")));
+}
+
+// A flood is read at the bound's pace: the rest of the second's datagrams
+// wait unread (the flood logged once) and are read in the next second.
+TEST_F(RadioFactoryTest, AFloodIsReadAtMostTheBoundASecondAndLoggedOnce)
+{
+    ManualClock clock(QDateTime(QDate(2026, 12, 15), QTime(2, 0), QTimeZone::utc()));
+    LogCapture log;
+    const QString handled = QStringLiteral("is missing serial number!");
+    QUdpSocket sender;
+    ASSERT_TRUE(sender.bind(QHostAddress::LocalHost, 0));
+    const int sent = RadioFactory::announcementsPerSecond + 20;
+    for (int i = 0; i < sent; ++i)
+        ASSERT_GT(sender.writeDatagram(vitaAnnouncement("nickname=N status=x"), QHostAddress::LocalHost,
+                                       factory->boundPort()), 0);
+    ASSERT_TRUE(TestWait::until([&] { return log.contains(QStringLiteral("announcements a second, the rest are dropped")); }));
+    EXPECT_EQ(log.count(handled), RadioFactory::announcementsPerSecond);
+    clock.advanceSeconds(1.0);
+    ASSERT_TRUE(TestWait::until([&] { return log.count(handled) == sent; }));
+    EXPECT_EQ(log.count(QStringLiteral("the rest are dropped")), 1);
+}

@@ -1,13 +1,13 @@
-#include "integration/wsjtx/WsjtSenderFilter.h"
+#include "platform/LocalSenderFilter.h"
 
 #include <QNetworkInterface>
 
-WsjtSenderFilter::WsjtSenderFilter(QList<Subnet> subnets)
+LocalSenderFilter::LocalSenderFilter(QList<Subnet> subnets)
     : m_subnets(std::move(subnets))
 {
 }
 
-WsjtSenderFilter WsjtSenderFilter::fromLocalInterfaces()
+LocalSenderFilter LocalSenderFilter::fromLocalInterfaces()
 {
     QList<Subnet> subnets;
     const QList<QNetworkInterface> interfaces = QNetworkInterface::allInterfaces();
@@ -19,10 +19,10 @@ WsjtSenderFilter WsjtSenderFilter::fromLocalInterfaces()
                 subnets.append({entry.ip(), entry.prefixLength()});
         }
     }
-    return WsjtSenderFilter(subnets);
+    return LocalSenderFilter(subnets);
 }
 
-bool WsjtSenderFilter::accepts(const QHostAddress &sender) const
+bool LocalSenderFilter::accepts(const QHostAddress &sender) const
 {
     bool isV4 = false;
     const quint32 v4 = sender.toIPv4Address(&isV4);
