@@ -389,6 +389,35 @@ TEST_F(PollLoop, ASpotWithQsxLeavesTheSplitAloneWhenFollowingIsOff)
     EXPECT_EQ(settledCommands(2), (QStringList{"mode 1", "hertz 14020000"}));
 }
 
+// A radio whose band select recalls the band's stored mode: with the mode
+// first, every tune path sends the asked mode again after a change of band.
+TEST_F(PollLoop, ABandChangeWithTheModeFirstSendsTheModeAgainOnEveryTunePath)
+{
+    const struct
+    {
+        const char *path;
+        std::function<void(MyRadioController &)> tune;
+        QStringList sent;
+    } cases[] = {
+        {"frequency and mode",
+         [](MyRadioController &r) { r.queueFrequencyAndModeString(14.025, QStringLiteral("CW")); },
+         {"split 0", "mode 1", "hertz 14025000", "mode 1"}},
+        {"frequency", [](MyRadioController &r) { r.queueTuneWithFrequency(14.025); },
+         {"mode 1", "hertz 14025000", "mode 1"}},
+        {"spot", [](MyRadioController &r) { r.queueTuneWithSpot(spotAt(14.025, 0.0)); },
+         {"split 0", "mode 1", "hertz 14025000", "mode 1"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        open();
+        pollWith(pollLoopReport(7050000, 7));
+        const int before = int(commands.commands().size());
+        c.tune(*rig);
+        EXPECT_EQ(settledCommands(before + int(c.sent.size())).mid(before), c.sent);
+        rig.reset();
+    }
+}
+
 TEST_F(PollLoop, ABandChangeWithTheModeLastSendsTheFrequencyAgainAfterTwoDelays)
 {
     MyRadioController::TuneSettings settings;
@@ -456,8 +485,9 @@ TEST_F(PollLoop, BadTuneRequestsAreLoggedAndSendNothing)
     rig->queues().tuneRadio->sync([] {});
     EXPECT_TRUE(commands.commands().isEmpty()) << commands.commands().join(", ").toStdString();
 
+    // No poll has told the radio's band yet: the mode follows the frequency once more.
     rig->queueFrequencyAndModeString(14.2, QStringLiteral("USB"));
-    EXPECT_EQ(settledCommands(3), (QStringList{"split 0", "mode 12", "hertz 14200000"}));
+    EXPECT_EQ(settledCommands(4), (QStringList{"split 0", "mode 12", "hertz 14200000", "mode 12"}));
 }
 
 TEST_F(PollLoop, DirectSettersOnTheMainThreadGoThroughTheRadioQueue)
