@@ -241,7 +241,8 @@ public:
     // The caller names who asked ("Log" for the button, "logQSO" for the
     // scripting command); empty gives "Unknown".
     void logIt(const QString &caller);
-    // logIt, then the panel is cleared whether or not the contact was logged.
+    // logIt, then the panel is cleared whether or not the contact was logged,
+    // unless its frequency lies outside every band.
     void logAndClear();
     double totalLoggedQSOs() const { return m_totalLoggedQSOs; }
     QDateTime lastQSO() const { return m_lastQSO; }
@@ -388,6 +389,42 @@ public:
     void setQSOBeginTime();
     void setQSOFinishTime();
     void manualFrequencyChange(const QString &megahertz, const QString &mode);
+
+    // ---- The frequency fields (LookupControllerFrequency.cpp) ----
+    // A MHz field's text as MHz: the grouped form the fields show
+    // ("14.074.00") or a plain number ("14.07400"); 0 when it reads as none.
+    static double megahertzOf(const QString &text);
+    // A frequency some band of the band plan holds.
+    static bool frequencyInBandPlan(double megahertz);
+    // Both band fields from the DX tab's MHz field (empty when it is empty).
+    void bandFollowsMegahertz();
+    // The operator changed a MHz field (typed or pasted): the other tab and
+    // both band fields follow.
+    void megahertzEdited(EntryField field, const QString &typed);
+    // Editing of a MHz field ended: a frequency outside every band is
+    // refused with a beep and a status line that says so.
+    void megahertzEditingEnded(EntryField field);
+    // The radio reported a change: frequency, band and power follow it, and
+    // a contact is logged from the radio again.
+    void showRadioFrequency(double megahertz, const QString &band, const QString &power);
+    // The radio's mode (its log form) changed: both mode fields follow.
+    void showRadioMode(const QString &mode);
+    // True once the operator typed or pasted a frequency into a MHz field,
+    // until the radio reports a change or the panel is given another one.
+    // With a radio, a typed frequency is what is logged; anything else the
+    // panel shows came from the radio or is on its way there (a tuned spot).
+    bool frequencyTyped() const { return m_frequencyTyped; }
+
+    // ---- A grid square that is only a guess (LookupControllerFrequency.cpp) ----
+    // Position sources that only guess: an entity's or a prefix's centre.
+    static bool guessedPositionSource(int locator);
+    // The display showed this grid from such a source (empty: none). It is
+    // shown, but a contact logged with it unchanged stores no grid square.
+    void setGuessedGrid(const QString &grid) { m_guessedGrid = grid; }
+    const QString &guessedGrid() const { return m_guessedGrid; }
+    // The grid square a contact stores from a tab's grid field.
+    QString gridToLog(EntryField gridField) const;
+
     void clearLogFields();
     void clearRadioFields();
     void clearLogFieldsAndFocusOnCallSign();
@@ -481,10 +518,17 @@ signals:
     void sharingStatusShown(const QString &text);
 
 private:
-    // Fills the record from the tab; false (after the beep) for an empty call.
-    bool fillFromDXTab(QSOObject &record);
-    bool fillFromContestTab(QSOObject &record);
-    void fillFrequencies(QSOObject &qso, EntryField megahertz, EntryField band) const;
+    // logIt; false when the contact was refused for a frequency outside
+    // every band, which keeps the panel as it is.
+    bool logItKeepingRefusedFields(const QString &caller);
+    // Fills the record from the tab; false (after the beep) for an empty
+    // call, or (after the alert, flagged) for a frequency outside every band.
+    bool fillFromDXTab(QSOObject &record, bool *frequencyRefused);
+    bool fillFromContestTab(QSOObject &record, bool *frequencyRefused);
+    // False (after the alert) for a frequency outside every band.
+    bool fillFrequencies(QSOObject &qso, EntryField megahertz, EntryField band) const;
+    QString megahertzText(double megahertz) const;
+    void noteMegahertzSet(EntryField field, bool typed);
     void fillSharedFields(QSOObject &qso) const;
     // Moves the contest serials on; answers what to put back if the write fails.
     struct SerialState
@@ -539,6 +583,8 @@ private:
     QString m_localTime;
     QString m_qrzCdImagePath;
     bool m_rstFrozen = false;
+    bool m_frequencyTyped = false;
+    QString m_guessedGrid;
     int m_lastModeType = -1;
 
     // Made when woken; the counters and flags of the later jobs of the panel.
