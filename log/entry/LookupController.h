@@ -394,8 +394,9 @@ public:
     // A MHz field's text as MHz: the grouped form the fields show
     // ("14.074.00") or a plain number ("14.07400"); 0 when it reads as none.
     static double megahertzOf(const QString &text);
-    // A frequency some band of the band plan holds.
-    static bool frequencyInBandPlan(double megahertz);
+    // No band of the loaded band plan holds the frequency (without a
+    // loaded plan there is nothing to judge by: false).
+    bool bandPlanRefuses(double megahertz) const;
     // Both band fields from the DX tab's MHz field (empty when it is empty).
     void bandFollowsMegahertz();
     // The operator changed a MHz field (typed or pasted): the other tab and

@@ -4,6 +4,8 @@
 
 #include "log/entry/LookupController.h"
 
+#include "bandplan/BandPlanController.h"
+#include "core/BandPlanLookup.h"
 #include "core/Bands.h"
 #include "core/QBMegahertzFormatter.h"
 #include "log/entry/LookupControllerHost.h"
@@ -29,9 +31,13 @@ double LookupController::megahertzOf(const QString &text)
     return reader.doubleValueForString(text.trimmed());
 }
 
-bool LookupController::frequencyInBandPlan(double megahertz)
+bool LookupController::bandPlanRefuses(double megahertz) const
 {
-    return megahertz > 0.0 && frequencyToBand(megahertz) != QLatin1String("???");
+    if (!BandPlanLookup::installed())
+        return false;
+    if (m_services.bandPlan && m_services.bandPlan->bandPlanArray().isEmpty())
+        return false;
+    return megahertz <= 0.0 || frequencyToBand(megahertz) == QLatin1String("???");
 }
 
 QString LookupController::megahertzText(double megahertz) const
@@ -65,7 +71,7 @@ void LookupController::megahertzEditingEnded(EntryField field)
     if (typed.isEmpty())
         return;
     const double megahertz = megahertzOf(typed);
-    if (frequencyInBandPlan(megahertz))
+    if (!bandPlanRefuses(megahertz))
         return;
     m_services.host->beep();
     setMainStatus(QStringLiteral("%1 MHz is outside every band of the band plan").arg(typed));

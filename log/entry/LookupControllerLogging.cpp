@@ -264,7 +264,7 @@ bool LookupController::fillFrequencies(QSOObject &qso, EntryField megahertz, Ent
         qso.setBand_tx(bandToStore(frequencyToBand(qso.tx_frequency())));
         return true;
     }
-    if (shown > 0.0 && !frequencyInBandPlan(shown)) {
+    if (shown > 0.0 && bandPlanRefuses(shown)) {
         m_services.host->beep();
         debugLog(QStringLiteral("logIt:frequency outside every band:[%1]").arg(text(megahertz)));
         showCriticalAlert(QStringLiteral("Error: Invalid Frequency"),
