@@ -241,8 +241,7 @@ public:
     // The caller names who asked ("Log" for the button, "logQSO" for the
     // scripting command); empty gives "Unknown".
     void logIt(const QString &caller);
-    // logIt, then the panel is cleared whether or not the contact was logged,
-    // unless its frequency lies outside every band.
+    // logIt, then the panel is cleared (kept for a frequency outside every band).
     void logAndClear();
     double totalLoggedQSOs() const { return m_totalLoggedQSOs; }
     QDateTime lastQSO() const { return m_lastQSO; }
@@ -389,42 +388,22 @@ public:
     void setQSOBeginTime();
     void setQSOFinishTime();
     void manualFrequencyChange(const QString &megahertz, const QString &mode);
-
-    // ---- The frequency fields (LookupControllerFrequency.cpp) ----
-    // A MHz field's text as MHz: the grouped form the fields show
-    // ("14.074.00") or a plain number ("14.07400"); 0 when it reads as none.
+    // ---- Frequency fields and guessed grids (LookupControllerFrequency.cpp) ----
+    // A MHz field's text ("14.074.00" as shown, "14.07400" as typed) in MHz; 0 for none.
     static double megahertzOf(const QString &text);
-    // No band of the loaded band plan holds the frequency (without a
-    // loaded plan there is nothing to judge by: false).
-    bool bandPlanRefuses(double megahertz) const;
     // Both band fields from the DX tab's MHz field (empty when it is empty).
     void bandFollowsMegahertz();
-    // The operator changed a MHz field (typed or pasted): the other tab and
-    // both band fields follow.
-    void megahertzEdited(EntryField field, const QString &typed);
-    // Editing of a MHz field ended: a frequency outside every band is
-    // refused with a beep and a status line that says so.
-    void megahertzEditingEnded(EntryField field);
-    // The radio reported a change: frequency, band and power follow it, and
-    // a contact is logged from the radio again.
+    // The radio reported a change of frequency (band, power) or mode: the fields follow.
     void showRadioFrequency(double megahertz, const QString &band, const QString &power);
-    // The radio's mode (its log form) changed: both mode fields follow.
     void showRadioMode(const QString &mode);
-    // True once the operator typed or pasted a frequency into a MHz field,
-    // until the radio reports a change or the panel is given another one.
-    // With a radio, a typed frequency is what is logged; anything else the
-    // panel shows came from the radio or is on its way there (a tuned spot).
+    // The operator typed or pasted the frequency shown, after the radio's
+    // last report: with a radio, that frequency is the one logged.
     bool frequencyTyped() const { return m_frequencyTyped; }
-
-    // ---- A grid square that is only a guess (LookupControllerFrequency.cpp) ----
     // Position sources that only guess: an entity's or a prefix's centre.
     static bool guessedPositionSource(int locator);
-    // The display showed this grid from such a source (empty: none). It is
-    // shown, but a contact logged with it unchanged stores no grid square.
+    // The grid shown from such a source (empty: none): logged unchanged, it is not stored.
     void setGuessedGrid(const QString &grid) { m_guessedGrid = grid; }
     const QString &guessedGrid() const { return m_guessedGrid; }
-    // The grid square a contact stores from a tab's grid field.
-    QString gridToLog(EntryField gridField) const;
 
     void clearLogFields();
     void clearRadioFields();
@@ -519,17 +498,22 @@ signals:
     void sharingStatusShown(const QString &text);
 
 private:
-    // logIt; false when the contact was refused for a frequency outside
-    // every band, which keeps the panel as it is.
+    // logIt; false when a frequency outside every band refused the contact.
     bool logItKeepingRefusedFields(const QString &caller);
-    // Fills the record from the tab; false (after the beep) for an empty
-    // call, or (after the alert, flagged) for a frequency outside every band.
+    // Fill the record from the tab; false (after the beep) for an empty call
+    // or (after the alert, flagged) for a frequency outside every band.
     bool fillFromDXTab(QSOObject &record, bool *frequencyRefused);
     bool fillFromContestTab(QSOObject &record, bool *frequencyRefused);
-    // False (after the alert) for a frequency outside every band.
     bool fillFrequencies(QSOObject &qso, EntryField megahertz, EntryField band) const;
     QString megahertzText(double megahertz) const;
     void noteMegahertzSet(EntryField field, bool typed);
+    // The operator changed a MHz field: the other tab and the bands follow;
+    // at the end of the edit a frequency outside every band is refused.
+    void megahertzEdited(EntryField field, const QString &typed);
+    void megahertzEditingEnded(EntryField field);
+    // No band of the loaded plan holds it (no loaded plan: false).
+    bool bandPlanRefuses(double megahertz) const;
+    QString gridToLog(EntryField gridField) const;
     void fillSharedFields(QSOObject &qso) const;
     // Moves the contest serials on; answers what to put back if the write fails.
     struct SerialState
