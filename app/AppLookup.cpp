@@ -284,7 +284,10 @@ void AppLookup::showPreviousContacts() { m_app.showPreviousContacts(); }
 // ---- The panel's fields ----
 
 QString AppLookup::activeCallSign() const { return m_controller.activeCallSign(); }
-double AppLookup::panelMegahertz() const { return m_controller.text(EntryField::megahertzTextField).toDouble(); }
+double AppLookup::panelMegahertz() const
+{
+    return LookupController::megahertzOf(m_controller.text(EntryField::megahertzTextField));
+}
 QString AppLookup::panelBand() const { return m_controller.currentBand(); }
 QString AppLookup::panelMode() const { return m_controller.currentRadioMode(); }
 QString AppLookup::dxdeButtonTitle() const { return m_controller.text(EntryField::dxdeButton); }

@@ -155,17 +155,8 @@ void showRadioInEntryPanel(AppController &app, double megahertz, const QString &
 {
     AppEntryPanel *panel = app.entryPanel();
     LookupController *controller = panel ? panel->lookupController() : nullptr;
-    if (!controller || !controller->hasResources())
-        return;
-    const QString text = controller->resources().megahertzFormatter().stringForMegahertz(megahertz).value_or(QString());
-    for (EntryField field : {EntryField::megahertzTextField, EntryField::contestMegahertzTextField})
-        controller->setText(field, text);
-    for (EntryField field : {EntryField::bandTextField, EntryField::contestBandTextField})
-        controller->setText(field, band);
-    if (power.isEmpty())
-        return;
-    for (EntryField field : {EntryField::powTextField, EntryField::contestPowTextField})
-        controller->setText(field, power);
+    if (controller)
+        controller->showRadioFrequency(megahertz, band, power);
 }
 
 // Identification, standby and the rest reach the rigctld client through
@@ -264,9 +255,12 @@ AppRig::AppRig(AppController &app) : m_app(app)
             [&app, megahertz, band, mode, power, debug] { app.radioReport(megahertz, band, mode, power, debug); });
     };
     // What each good poll tells the rest of the program, on the main thread.
+    // The radio's mode as the rig window shows it: the entry panel's mode
+    // fields follow, so a contact is logged in the mode the radio is in.
     services.modeHasChanged = [&app](const QString &mode) {
-        if (AppEntryPanel *panel = app.entryPanel())
-            panel->modeHasChanged(mode);
+        AppEntryPanel *panel = app.entryPanel();
+        if (LookupController *controller = panel ? panel->lookupController() : nullptr)
+            controller->showRadioMode(mode);
     };
     services.manualFrequencyChange = [&app](const QString &megahertz, const QString &mode) {
         if (AppEntryPanel *panel = app.entryPanel())

@@ -1,6 +1,10 @@
 #include "station/StationSettings.h"
 
+#include "core/GridSquare.h"
+
 #include <QLocale>
+#include <optional>
+#include <utility>
 #include <QRegularExpression>
 
 PreferencesStation StationSettings::snapshot() const
@@ -21,13 +25,42 @@ PreferencesStation StationSettings::snapshot() const
     return station;
 }
 
+namespace {
+
+// The centre of a grid square: longitude and latitude, or none for a text
+// that is no grid square.
+std::optional<std::pair<double, double>> gridCentre(const QString &grid)
+{
+    const QString square = grid.trimmed();
+    double longitude = 0.0;
+    double latitude = 0.0;
+    if (square.isEmpty() || !validateAnyGrid(square) || !Grid2LatLon(square, &longitude, &latitude))
+        return std::nullopt;
+    return std::pair{longitude, latitude};
+}
+
+} // namespace
+
+bool StationSettings::positionGiven() const
+{
+    return !latitude.value().trimmed().isEmpty() || !longitude.value().trimmed().isEmpty();
+}
+
 double StationSettings::latitudeDegrees() const
 {
+    if (!positionGiven()) {
+        if (const auto centre = gridCentre(gridSquare.value()))
+            return centre->second;
+    }
     return leadingNumber(latitude.value());
 }
 
 double StationSettings::longitudeDegrees() const
 {
+    if (!positionGiven()) {
+        if (const auto centre = gridCentre(gridSquare.value()))
+            return centre->first;
+    }
     return leadingNumber(longitude.value());
 }
 

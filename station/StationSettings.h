@@ -53,9 +53,13 @@ public:
 
     // The station block as it stands (any queue); park and WWFF in capitals.
     PreferencesStation snapshot() const;
-    // The position as numbers: the number each text starts with ("51.5N" is 51.5).
+    // The position as numbers: the number each text starts with ("51.5N" is
+    // 51.5). With neither text given, the centre of the station's grid
+    // square, so bearings and distances never start from 0°, 0°.
     double latitudeDegrees() const;
     double longitudeDegrees() const;
+    // The operator gave a latitude or a longitude.
+    bool positionGiven() const;
     // The number a text starts with, 0 when it starts with none.
     static double leadingNumber(const QString &text);
 };

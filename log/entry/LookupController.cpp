@@ -255,6 +255,7 @@ void LookupController::setText(EntryField field, const QString &text)
     if (stored == text && !stored.isNull())
         return;
     stored = text.isNull() ? QString(QLatin1String("")) : text;
+    noteMegahertzSet(field, false);
     emit fieldChanged(field, stored);
 }
 
@@ -270,6 +271,7 @@ void LookupController::setAnimatedText(EntryField field, const QString &text)
 void LookupController::operatorEdited(EntryField field, const QString &text)
 {
     m_texts[size_t(field)] = text;
+    noteMegahertzSet(field, true);
 }
 
 void LookupController::selectTab(int index)
@@ -333,7 +335,7 @@ void LookupController::addToNoteTextField(const QString &text)
 void LookupController::setLogFrequency(const QString &megahertz)
 {
     setBothTabs(Field::megahertzTextField, Field::contestMegahertzTextField, megahertz);
-    const QString band = frequencyToBand(LenientNumber::leadingDouble(megahertz.toLatin1()));
+    const QString band = frequencyToBand(megahertzOf(megahertz));
     setBothTabs(Field::bandTextField, Field::contestBandTextField, band);
     debugLog(QStringLiteral("setLogFrequency: radio not connected, frequency:[%1] band:[%2]").arg(megahertz, band));
 }
@@ -370,7 +372,7 @@ void LookupController::manualFrequencyChange(const QString &megahertz, const QSt
 {
     setBothTabs(Field::megahertzTextField, Field::contestMegahertzTextField, megahertz);
     setBothTabs(Field::modeTextField, Field::contestModeTextField, mode);
-    const QString band = frequencyToBand(LenientNumber::leadingDouble(megahertz.toLatin1()));
+    const QString band = frequencyToBand(megahertzOf(megahertz));
     if (band != text(Field::bandTextField))
         setBothTabs(Field::bandTextField, Field::contestBandTextField, band);
 }
@@ -378,6 +380,7 @@ void LookupController::manualFrequencyChange(const QString &megahertz, const QSt
 void LookupController::clearLogFields()
 {
     setDuplicateLight(false);
+    m_guessedGrid.clear();
     for (Field field : contestFieldsToClear)
         setText(field, QString());
     for (Field field : dxFieldsToClear)

@@ -241,7 +241,7 @@ public:
     // The caller names who asked ("Log" for the button, "logQSO" for the
     // scripting command); empty gives "Unknown".
     void logIt(const QString &caller);
-    // logIt, then the panel is cleared whether or not the contact was logged.
+    // logIt, then the panel is cleared (kept for a frequency outside every band).
     void logAndClear();
     double totalLoggedQSOs() const { return m_totalLoggedQSOs; }
     QDateTime lastQSO() const { return m_lastQSO; }
@@ -388,6 +388,23 @@ public:
     void setQSOBeginTime();
     void setQSOFinishTime();
     void manualFrequencyChange(const QString &megahertz, const QString &mode);
+    // ---- Frequency fields and guessed grids (LookupControllerFrequency.cpp) ----
+    // A MHz field's text ("14.074.00" as shown, "14.07400" as typed) in MHz; 0 for none.
+    static double megahertzOf(const QString &text);
+    // Both band fields from the DX tab's MHz field (empty when it is empty).
+    void bandFollowsMegahertz();
+    // The radio reported a change of frequency (band, power) or mode: the fields follow.
+    void showRadioFrequency(double megahertz, const QString &band, const QString &power);
+    void showRadioMode(const QString &mode);
+    // The operator typed or pasted the frequency shown, after the radio's
+    // last report: with a radio, that frequency is the one logged.
+    bool frequencyTyped() const { return m_frequencyTyped; }
+    // Position sources that only guess: an entity's or a prefix's centre.
+    static bool guessedPositionSource(int locator);
+    // The grid shown from such a source (empty: none): logged unchanged, it is not stored.
+    void setGuessedGrid(const QString &grid) { m_guessedGrid = grid; }
+    const QString &guessedGrid() const { return m_guessedGrid; }
+
     void clearLogFields();
     void clearRadioFields();
     void clearLogFieldsAndFocusOnCallSign();
@@ -481,10 +498,22 @@ signals:
     void sharingStatusShown(const QString &text);
 
 private:
-    // Fills the record from the tab; false (after the beep) for an empty call.
-    bool fillFromDXTab(QSOObject &record);
-    bool fillFromContestTab(QSOObject &record);
-    void fillFrequencies(QSOObject &qso, EntryField megahertz, EntryField band) const;
+    // logIt; false when a frequency outside every band refused the contact.
+    bool logItKeepingRefusedFields(const QString &caller);
+    // Fill the record from the tab; false (after the beep) for an empty call
+    // or (after the alert, flagged) for a frequency outside every band.
+    bool fillFromDXTab(QSOObject &record, bool *frequencyRefused);
+    bool fillFromContestTab(QSOObject &record, bool *frequencyRefused);
+    bool fillFrequencies(QSOObject &qso, EntryField megahertz, EntryField band) const;
+    QString megahertzText(double megahertz) const;
+    void noteMegahertzSet(EntryField field, bool typed);
+    // The operator changed a MHz field: the other tab and the bands follow;
+    // at the end of the edit a frequency outside every band is refused.
+    void megahertzEdited(EntryField field, const QString &typed);
+    void megahertzEditingEnded(EntryField field);
+    // No band of the loaded plan holds it (no loaded plan: false).
+    bool bandPlanRefuses(double megahertz) const;
+    QString gridToLog(EntryField gridField) const;
     void fillSharedFields(QSOObject &qso) const;
     // Moves the contest serials on; answers what to put back if the write fails.
     struct SerialState
@@ -539,6 +568,8 @@ private:
     QString m_localTime;
     QString m_qrzCdImagePath;
     bool m_rstFrozen = false;
+    bool m_frequencyTyped = false;
+    QString m_guessedGrid;
     int m_lastModeType = -1;
 
     // Made when woken; the counters and flags of the later jobs of the panel.

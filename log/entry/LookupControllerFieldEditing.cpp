@@ -34,6 +34,11 @@ QString LookupController::controlTextDidChange(EntryField field, const QString &
             setFieldColour(field, m_appearanceDark ? QColor(Qt::white) : QColor(Qt::darkGray));
         return shown;
     }
+    if (field == Field::megahertzTextField || field == Field::contestMegahertzTextField) {
+        m_texts[size_t(field)] = shown;
+        megahertzEdited(field, shown);
+        return shown;
+    }
     if (field == Field::contestSrxStringTextField || field == Field::contestStxStringTextField) {
         shown = text.toUpper();
         m_texts[size_t(field)] = shown;
@@ -65,6 +70,10 @@ void LookupController::controlTextDidEndEditing(EntryField field, int movement)
         if (movement == returnMovement || movement == tabMovement)
             lookupButtonPressed();
         break;
+    case Field::megahertzTextField:
+    case Field::contestMegahertzTextField:
+        megahertzEditingEnded(field);
+        break;
     case Field::qslviaTextField:
         display_qsl_via_attributes();
         break;
@@ -87,6 +96,8 @@ void LookupController::controlTextDidEndEditing(EntryField field, int movement)
         break;
     case Field::gridTextField:
     case Field::contestGridTextField:
+        // A grid the operator gives is stored as given, even the guessed one.
+        m_guessedGrid.clear();
         if (!typed.toUpper().isEmpty()) {
             setText(field == Field::gridTextField ? Field::contestGridTextField : Field::gridTextField, typed);
             gridEdited(typed.toUpper(), 8);

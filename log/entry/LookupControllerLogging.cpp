@@ -97,14 +97,20 @@ QString LookupController::autoIncrementStringField(const QString &text)
 
 void LookupController::logIt(const QString &caller)
 {
+    logItKeepingRefusedFields(caller);
+}
+
+bool LookupController::logItKeepingRefusedFields(const QString &caller)
+{
     const QString callerText = caller.isEmpty() ? QStringLiteral("Unknown") : caller;
     auto qso = std::make_shared<QSOObject>();
     fillInMyStationDetails(qso.get());
     m_lastQSO = Clock::nowUtc();
 
     const bool dxTab = dxTabSelected();
-    if (!(dxTab ? fillFromDXTab(*qso) : fillFromContestTab(*qso)))
-        return;
+    bool frequencyRefused = false;
+    if (!(dxTab ? fillFromDXTab(*qso, &frequencyRefused) : fillFromContestTab(*qso, &frequencyRefused)))
+        return !frequencyRefused;
     fillSharedFields(*qso);
 
     debugLog(QStringLiteral("logIt:panel:[%1] caller:[%2] call:[%3] dxcc:[%4 %5] time on:[%6] time off:[%7] "
@@ -119,12 +125,13 @@ void LookupController::logIt(const QString &caller)
         debugLog(QStringLiteral("logIt:!validQSORecord"));
         showCriticalAlert(QStringLiteral("Error: Invalid QSO"), QStringLiteral("Cannot log a QSO with an invalid call sign."));
         emit logItFinished(false, qso);
-        return;
+        return true;
     }
     // The serials move on now, so a contact logged before this write has
     // ended gets the next number; a refused write puts them back.
     const SerialState serials = dxTab ? SerialState() : advanceContestSerials();
     addRecordOffMainThread(qso, serials);
+    return true;
 }
 
 const RigControl &LookupController::rig() const
@@ -142,11 +149,13 @@ bool LookupController::fillInMyStationDetails(QSOObject *qso) const
 
 void LookupController::logAndClear()
 {
-    logIt(QStringLiteral("logAndClear"));
-    clearLogFieldsAndFocusOnCallSign();
+    // A frequency outside every band keeps the panel, so the operator can
+    // mend it and nothing typed is lost.
+    if (logItKeepingRefusedFields(QStringLiteral("logAndClear")))
+        clearLogFieldsAndFocusOnCallSign();
 }
 
-bool LookupController::fillFromDXTab(QSOObject &record)
+bool LookupController::fillFromDXTab(QSOObject &record, bool *frequencyRefused)
 {
     if (text(Field::callSignTextField).isEmpty()) {
         m_services.host->beep();
@@ -160,7 +169,10 @@ bool LookupController::fillFromDXTab(QSOObject &record)
 
     QSOObject *qso = &record;
     qso->setCall(activeCallSign());
-    fillFrequencies(*qso, Field::megahertzTextField, Field::bandTextField);
+    if (!fillFrequencies(*qso, Field::megahertzTextField, Field::bandTextField)) {
+        *frequencyRefused = true;
+        return false;
+    }
     qso->setMode(text(Field::modeTextField));
     qso->setFirst_name(text(Field::firstNameTextField));
     qso->setLast_name(text(Field::lastNameTextField));
@@ -175,7 +187,7 @@ bool LookupController::fillFromDXTab(QSOObject &record)
     qso->setIota(text(Field::iotaTextField));
     qso->setSkcc(text(Field::skccTextField));
     qso->setSota(text(Field::sotaTextField));
-    qso->setGrid(text(Field::gridTextField));
+    qso->setGrid(gridToLog(Field::gridTextField));
     qso->setQso_start(dateFromADIFString(text(Field::utcTextField)));
     qso->setQso_done(dateFromADIFString(text(Field::utcEndTextField)));
     qso->setState(text(Field::stateTextField));
@@ -190,7 +202,7 @@ bool LookupController::fillFromDXTab(QSOObject &record)
     return true;
 }
 
-bool LookupController::fillFromContestTab(QSOObject &record)
+bool LookupController::fillFromContestTab(QSOObject &record, bool *frequencyRefused)
 {
     if (text(Field::contestCallSignTextField).isEmpty()) {
         m_services.host->beep();
@@ -201,7 +213,10 @@ bool LookupController::fillFromContestTab(QSOObject &record)
     qso->setContest_id(text(Field::contestIDTextField));
     // As typed: contest loggers keep the call exactly as entered.
     qso->setCall(text(Field::contestCallSignTextField));
-    fillFrequencies(*qso, Field::contestMegahertzTextField, Field::contestBandTextField);
+    if (!fillFrequencies(*qso, Field::contestMegahertzTextField, Field::contestBandTextField)) {
+        *frequencyRefused = true;
+        return false;
+    }
     qso->setMode(text(Field::contestModeTextField));
     qso->setFirst_name(text(Field::contestFirstNameTextField));
     qso->setLast_name(text(Field::contestLastNameTextField));
@@ -216,7 +231,7 @@ bool LookupController::fillFromContestTab(QSOObject &record)
     qso->setIota(text(Field::contestIotaTextField));
     qso->setSkcc(text(Field::contestSkccTextField));
     qso->setSota(text(Field::contestSotaTextField));
-    qso->setGrid(text(Field::contestGridTextField));
+    qso->setGrid(gridToLog(Field::contestGridTextField));
     qso->setPower(numberOf(text(Field::contestPowTextField)));
     const QDateTime now = Clock::nowUtc();
     qso->setQso_start(now);
@@ -234,27 +249,37 @@ bool LookupController::fillFromContestTab(QSOObject &record)
     return true;
 }
 
-void LookupController::fillFrequencies(QSOObject &qso, EntryField megahertz, EntryField band) const
+bool LookupController::fillFrequencies(QSOObject &qso, EntryField megahertz, EntryField band) const
 {
     const RigControl &radio = rig();
-    if (radio.portIsOpen()) {
+    const double shown = megahertzOf(text(megahertz));
+    // With a radio the radio's frequency is logged, unless the operator has
+    // typed (or pasted) another into the field since its last report: what
+    // the field shows is what is logged, until the radio reports a change.
+    if (radio.portIsOpen() && (!m_frequencyTyped || shown <= 0.0)) {
         const double offset = m_services.station ? m_services.station->vfoLoggingOffset.value() : 0.0;
         qso.setRx_frequency(radio.getRxFrequency() + offset);
         qso.setTx_frequency(radio.getTxFrequency() + offset);
         qso.setBand_rx(bandToStore(frequencyToBand(qso.rx_frequency())));
         qso.setBand_tx(bandToStore(frequencyToBand(qso.tx_frequency())));
-        return;
+        return true;
     }
-    const double typed = numberOf(text(megahertz));
-    qso.setRx_frequency(typed);
-    qso.setTx_frequency(typed);
-    // A frequency typed into the field does not fill the band field as the
-    // radio and the band map do, so an empty band comes from the band plan.
-    QString typedBand = text(band);
-    if (typedBand.trimmed().isEmpty() && typed > 0.0)
-        typedBand = frequencyToBand(typed);
-    qso.setBand_rx(bandToStore(typedBand));
-    qso.setBand_tx(bandToStore(typedBand));
+    if (shown > 0.0 && bandPlanRefuses(shown)) {
+        m_services.host->beep();
+        debugLog(QStringLiteral("logIt:frequency outside every band:[%1]").arg(text(megahertz)));
+        showCriticalAlert(QStringLiteral("Error: Invalid Frequency"),
+                          QStringLiteral("%1 MHz is outside every band of the band plan.").arg(text(megahertz).trimmed()));
+        return false;
+    }
+    qso.setRx_frequency(shown);
+    qso.setTx_frequency(shown);
+    // A contact is never stored with a band that does not hold its
+    // frequency: a band field left behind by an earlier frequency gives way
+    // to the band plan's. Without a frequency the band field is all there is.
+    const QString loggedBand = shown > 0.0 ? frequencyToBand(shown) : text(band);
+    qso.setBand_rx(bandToStore(loggedBand));
+    qso.setBand_tx(bandToStore(loggedBand));
+    return true;
 }
 
 void LookupController::fillSharedFields(QSOObject &qso) const

@@ -33,9 +33,10 @@ QSOFillIn::Station RecordCompletionService::ownStation(const StationSettings &se
     values.sota = station.sota;
     values.pota = station.pota;
     values.wwff = station.wwff;
-    // Without a rig controller the radio to log is the generic name the
-    // controller itself falls back to.
-    values.radioName = rig.radioNameToLog();
+    // Without a rig controller, or with rig control off, the radio to log
+    // is the generic name the controller itself falls back to: the model
+    // list's selection is then no radio the operator uses.
+    values.radioName = rig.rigControlEnabled() ? rig.radioNameToLog() : QString();
     if (values.radioName.isEmpty())
         values.radioName = QStringLiteral("Radio");
     values.power = rig.stationPower();

@@ -109,6 +109,7 @@ void StationDisplay::show(DXSpotObject &spot, const QSORecord &record, const Loo
     showSpotter(spot);
     m_panel.setText(Field::locatorTextField, LookupController::positionSourceLabel(spot.locator));
     showGrid(*qso, status.grid);
+    m_panel.setGuessedGrid(LookupController::guessedPositionSource(spot.locator) ? qso->grid() : QString());
     showAwardFields(spot, *qso, status);
     m_panel.addToNoteTextField(qso->comments());
     showStatusLine(spot, status);
@@ -183,6 +184,9 @@ void StationDisplay::showFrequencyModeBand(const DXSpotObject &spot, const QSOOb
         setBoth(Field::bandTextField, Field::contestBandTextField, qso.band_rx());
         colourBoth(Field::bandTextField, Field::contestBandTextField, entityColour(qso.dxcc_id(), status.band));
     }
+    // The band shown is the band of the frequency shown, whichever source
+    // gave either of them.
+    m_panel.bandFollowsMegahertz();
     if (qso.power() != 0.0)
         setBoth(Field::powTextField, Field::contestPowTextField, QString::number(qso.power()));
     if (!qso.first_name().isEmpty()) {
@@ -511,7 +515,7 @@ void StationDisplay::updateDisplayLat(double latitude, double longitude, const Q
         spot->megahertz = radio.getRxFrequency();
         spot->band = frequencyToBand(spot->megahertz);
     } else {
-        spot->megahertz = m_panel.text(Field::megahertzTextField).toDouble();
+        spot->megahertz = LookupController::megahertzOf(m_panel.text(Field::megahertzTextField));
         spot->band = m_panel.text(Field::bandTextField);
     }
     m_host.showSpotAllPanels(*spot);

@@ -188,7 +188,7 @@ public:
     // A network client (TCI) whose connection came up after the open starts
     // the driver here; any thread.
     void startNetworkRadioDriver();
-    bool rigControlEnabled() const { return m_connection._vfo.load(); }
+    bool rigControlEnabled() const override { return m_connection._vfo.load(); }
     bool isPollInProgress() const { return m_poll.pollInProgress.load(); }
     bool radioJustOpened() const { return m_connection._radioJustOpened.load(); }
     QString savedPort() const;

@@ -253,9 +253,15 @@ std::vector<MyRadioController::TuneStep> MyRadioController::TuneCommands::modeAn
             TuneCommands::noteTuned(rig);
     };
     auto setMode = [&rig = rig, mode] { TuneCommands::sendMode(rig, mode); };
-    if (rig.tuneSettings().modeFirst)
-        return {{false, setMode}, {true, frequency}};
-    return {{false, frequency}, {true, setMode}};
+    if (!rig.tuneSettings().modeFirst)
+        return {{false, frequency}, {true, setMode}};
+    // A radio whose band select recalls the mode it keeps for that band
+    // (the Yaesu FTDX10 and FT-991 among them) would end in that mode: on a
+    // change of band the asked mode follows the frequency once more.
+    const double megahertz = double(hertz) / 1.0e6;
+    if (bandNumber(double(rig.m_poll.report.rxCycles) / 1.0e6) != bandNumber(megahertz))
+        return {{false, setMode}, {true, frequency}, {true, setMode}};
+    return {{false, setMode}, {true, frequency}};
 }
 
 void MyRadioController::setFrequencyAndMode(double megahertz, int nativeMode)

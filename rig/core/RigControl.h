@@ -36,6 +36,9 @@ public:
     virtual void darkWindowsChanged(bool dark) = 0;
     // The radio's name for a new contact.
     virtual QString radioNameToLog() const = 0;
+    // The operator has switched rig control on: only then does the chosen
+    // model name the radio a contact was made with.
+    virtual bool rigControlEnabled() const { return false; }
     // The transmit power for a new contact, in watts.
     virtual double stationPower() const = 0;
     // The rig's mode number as its name.

@@ -142,13 +142,13 @@ TEST(AppServices, ARecordWithNoRigGetsTheGenericRadioName)
     QSOObject qso;
     qso.setMy_call(QStringLiteral("K1ABC"));
     qso.setPower(5);
-    // The program's rig controller names its radio set's radio, else the
-    // chosen model: the first model while nothing is chosen.
+    // With rig control off the program's rig controller names no model (the
+    // list's first while nothing is chosen): the generic name is logged.
     EXPECT_TRUE(completion.fillInMyStationDetails(&qso));
-    EXPECT_EQ(qso.my_rig(), QStringLiteral("Kenwood TS-50"));
+    EXPECT_EQ(qso.my_rig(), QStringLiteral("Radio"));
     QSOObject logged;
     EXPECT_TRUE(panel.fillInMyStationDetails(&logged));
-    EXPECT_EQ(logged.my_rig(), QStringLiteral("Kenwood TS-50"));
+    EXPECT_EQ(logged.my_rig(), QStringLiteral("Radio"));
     CallRecorder calls;
     RecordingRigControl rig(calls);
     rig.radioNameToLogAnswer = QStringLiteral("FT-991A");

@@ -43,6 +43,8 @@ struct RecordingRigControl : NullRigControl
     void shutDown() override { calls.add(QStringLiteral("rig.shutDown")); }
     QString radioNameToLogAnswer{};
     QString radioNameToLog() const override { return radioNameToLogAnswer; }
+    bool rigControlEnabledAnswer = true;
+    bool rigControlEnabled() const override { return rigControlEnabledAnswer; }
     double stationPowerAnswer{};
     double stationPower() const override { return stationPowerAnswer; }
     QString modeToStringAnswer{};

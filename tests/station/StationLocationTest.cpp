@@ -132,6 +132,33 @@ TEST_F(StationLocationTest, AProfileWithoutAGridUsesItsPositionWhenEitherCoordin
     EXPECT_EQ(m_settings->gridSquare.value(), QStringLiteral("JJ50aa"));
 }
 
+// Bearings, distances and the compass start from the station: with only its
+// grid square given, from that square's centre rather than 0°, 0°.
+TEST_F(StationLocationTest, TheStationIsAtItsGridSquaresCentreWhenNoPositionIsGiven)
+{
+    const struct
+    {
+        const char *grid, *latitude, *longitude;
+        double expectedLatitude, expectedLongitude;
+    } cases[] = {
+        {"FN31pr", "", "", 41.729167, -72.708333},
+        {"JO31", "", "", 51.5, 7.0},
+        {"JO31", "50.0", "", 50.0, 0.0},   // a position given is the position
+        {"JO31", "50.0", "8.25", 50.0, 8.25},
+        {"", "", "", 0.0, 0.0},
+        {"not a grid", "", "", 0.0, 0.0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.grid);
+        m_settings->gridSquare.set(QString::fromLatin1(c.grid));
+        m_settings->latitude.set(QString::fromLatin1(c.latitude));
+        m_settings->longitude.set(QString::fromLatin1(c.longitude));
+        EXPECT_NEAR(m_settings->latitudeDegrees(), c.expectedLatitude, 1e-5);
+        EXPECT_NEAR(m_settings->longitudeDegrees(), c.expectedLongitude, 1e-5);
+        EXPECT_NEAR(m_settings->snapshot().latitude, c.expectedLatitude, 1e-5);
+    }
+}
+
 TEST_F(StationLocationTest, PositionsBeyondTheGlobeBeepAndShowTheBound)
 {
     const struct

@@ -127,8 +127,7 @@ TEST_F(LoggingTest, ConnectedRadioLogsItsFrequencyPlusTheOffsetAndThatBand)
     radio.tx = 28.1;
     station->vfoLoggingOffset.set(116.0);
     set(Field::callSignTextField, QStringLiteral("K1ABC"));
-    set(Field::megahertzTextField, QStringLiteral("7.1"));
-    set(Field::bandTextField, QStringLiteral("40M"));
+    controller->showRadioFrequency(28.1, QStringLiteral("10M"), QString());
     ASSERT_TRUE(logIt());
     EXPECT_NEAR(lastLogged()->rx_frequency(), 144.1, 1e-9);
     EXPECT_NEAR(lastLogged()->tx_frequency(), 144.1, 1e-9);
@@ -138,6 +137,7 @@ TEST_F(LoggingTest, ConnectedRadioLogsItsFrequencyPlusTheOffsetAndThatBand)
     // A frequency outside every band keeps no band rather than "???".
     station->vfoLoggingOffset.set(0.0);
     radio.rx = radio.tx = 3.0;
+    controller->showRadioFrequency(3.0, QStringLiteral("???"), QString());
     ASSERT_TRUE(logIt());
     EXPECT_EQ(lastLogged()->band_rx(), QString());
     EXPECT_EQ(column(QStringLiteral("band_rx")).last(), QString());
@@ -167,6 +167,108 @@ TEST_F(LoggingTest, TypedFrequencyGivesTheBandInTheBandPlansSpelling)
             EXPECT_EQ(column(QStringLiteral("band_rx")).last(), QString::fromLatin1(c.stored)) << "tab " << tab;
         }
     }
+}
+
+// The operator's frequency arrives as the view reports it: keystrokes or a
+// paste, then the end of the edit.
+void typeFrequency(LookupController &controller, EntryField field, const QString &text)
+{
+    controller.operatorEdited(field, text);
+    controller.controlTextDidChange(field, text);
+    controller.controlTextDidEndEditing(field, LookupController::tabMovement);
+}
+
+TEST(PanelFrequencyText, ReadsTheGroupedFormAndAPlainNumber)
+{
+    const std::pair<const char *, double> cases[] = {
+        {"14.074.00", 14.074}, {"14.07400", 14.074}, {"14.074.50", 14.0745}, {" 7.025 ", 7.025},
+        {"14", 14.0},          {"", 0.0},            {"abc", 0.0},          {"1.2.3.4", 0.0},
+    };
+    for (const auto &[text, megahertz] : cases)
+        EXPECT_NEAR(LookupController::megahertzOf(QString::fromLatin1(text)), megahertz, 1e-9) << text;
+}
+
+// Every change of the MHz field sets the band, on both tabs; a band left
+// behind by an earlier frequency is never stored with a later one.
+TEST_F(LoggingTest, BandFollowsEveryChangeOfTheFrequencyAndTheStoredBandHoldsIt)
+{
+    typeFrequency(*controller, Field::megahertzTextField, QStringLiteral("14.074"));
+    EXPECT_EQ(controller->text(Field::bandTextField), QStringLiteral("20M"));
+    EXPECT_EQ(controller->text(Field::contestBandTextField), QStringLiteral("20M"));
+    EXPECT_EQ(controller->text(Field::contestMegahertzTextField), QStringLiteral("14.074"));
+
+    typeFrequency(*controller, Field::megahertzTextField, QStringLiteral("7.025"));
+    EXPECT_EQ(controller->text(Field::bandTextField), QStringLiteral("40M"));
+
+    struct Case
+    {
+        const char *megahertz;
+        const char *staleBand;
+        double logged;
+        const char *band;
+    } const cases[] = {
+        {"7.025", "20M", 7.025, "40M"},          // a lookup left the band of the last frequency
+        {"14.025.00", "", 14.025, "20M"},        // pasted in the form the field shows
+        {"14.074.50", "40M", 14.0745, "20M"},    // the Hz group is read, not dropped
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.megahertz);
+        set(Field::callSignTextField, QStringLiteral("DL1ABC"));
+        set(Field::modeTextField, QStringLiteral("RTTY"));
+        typeFrequency(*controller, Field::megahertzTextField, QString::fromLatin1(c.megahertz));
+        set(Field::bandTextField, QString::fromLatin1(c.staleBand));
+        ASSERT_TRUE(logIt());
+        EXPECT_NEAR(lastLogged()->rx_frequency(), c.logged, 1e-9);
+        EXPECT_EQ(column(QStringLiteral("band_rx")).last(), QString::fromLatin1(c.band));
+        EXPECT_EQ(column(QStringLiteral("band_tx")).last(), QString::fromLatin1(c.band));
+    }
+}
+
+// With a radio the field shows the radio's reports and the radio's frequency
+// is logged; a typed frequency is what the field shows, so it is logged until
+// the radio reports a change of its own.
+TEST_F(LoggingTest, TypedFrequencyIsLoggedWithARadioUntilTheRadioReportsAChange)
+{
+    radio.open = true;
+    radio.rx = radio.tx = 50.3145;
+    controller->showRadioFrequency(50.3145, QStringLiteral("6M"), QString());
+    set(Field::callSignTextField, QStringLiteral("K1ABC"));
+    typeFrequency(*controller, Field::megahertzTextField, QStringLiteral("7.025"));
+    ASSERT_TRUE(logIt());
+    EXPECT_NEAR(lastLogged()->rx_frequency(), 7.025, 1e-9);
+    EXPECT_NEAR(lastLogged()->tx_frequency(), 7.025, 1e-9);
+    EXPECT_EQ(lastLogged()->band_rx(), QStringLiteral("40M"));
+
+    radio.rx = radio.tx = 7.030;
+    controller->showRadioFrequency(7.030, QStringLiteral("40M"), QString());
+    EXPECT_FALSE(controller->frequencyTyped());
+    ASSERT_TRUE(logIt());
+    EXPECT_NEAR(lastLogged()->rx_frequency(), 7.030, 1e-9);
+
+    // A spot the radio is being tuned to is shown, not typed: the radio's
+    // frequency is logged, as the radio's report will show.
+    controller->setText(Field::megahertzTextField, QStringLiteral("14.025.00"));
+    ASSERT_TRUE(logIt());
+    EXPECT_NEAR(lastLogged()->rx_frequency(), 7.030, 1e-9);
+}
+
+// A frequency outside every band is refused where it is typed and where it
+// would be logged; nothing is stored and the panel keeps what was typed.
+TEST_F(LoggingTest, FrequencyOutsideEveryBandIsRefusedAndThePanelKept)
+{
+    LogCapture log;
+    typeFrequency(*controller, Field::megahertzTextField, QStringLiteral("15.5"));
+    EXPECT_EQ(host.beeps, 1);
+    EXPECT_EQ(controller->mainStatus(), QStringLiteral("15.5 MHz is outside every band of the band plan"));
+
+    set(Field::callSignTextField, QStringLiteral("K1ABC"));
+    controller->logAndClear();
+    DispatchQueue::main()->drain(TestWait::limit);
+    EXPECT_EQ(alerts, QStringList{QStringLiteral("Error: Invalid Frequency | 15.5 MHz is outside every band of the band plan.")});
+    EXPECT_TRUE(column(QStringLiteral("call")).isEmpty());
+    EXPECT_EQ(controller->text(Field::callSignTextField), QStringLiteral("K1ABC"));
+    EXPECT_EQ(controller->text(Field::megahertzTextField), QStringLiteral("15.5"));
+    EXPECT_TRUE(log.contains(QStringLiteral("logIt:frequency outside every band:[15.5]")));
 }
 
 TEST_F(LoggingTest, RefusedWriteAlertsAndLeavesCountersSerialsAndAfterLogActionsAlone)

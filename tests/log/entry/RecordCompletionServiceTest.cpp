@@ -25,6 +25,8 @@ class NamedRadio : public NullRigControl
 {
 public:
     QString radioNameToLog() const override { return QStringLiteral("IC-7300"); }
+    bool rigControlEnabled() const override { return enabled; }
+    bool enabled = true;
     double stationPower() const override { return 75.0; }
 };
 
@@ -99,6 +101,12 @@ TEST_F(RecordCompletionServiceTest, OwnStationComesFromTheSettingsAndTheRadioInP
     EXPECT_TRUE(completion.fillInMyStationDetails(&later));
     EXPECT_EQ(later.my_rig(), QStringLiteral("IC-7300"));
     EXPECT_DOUBLE_EQ(later.power(), 75.0);
+
+    // Rig control off: the selected model is no radio the contact was made with.
+    named.enabled = false;
+    QSOObject off;
+    completion.fillInMyStationDetails(&off);
+    EXPECT_EQ(off.my_rig(), QStringLiteral("Radio"));
 
     // Without a radio source at all the record still gets the generic name.
     RecordCompletionService noRadio(*station, {}, {});

@@ -254,6 +254,53 @@ TEST_F(StationDisplayTest, GridTooltipsFromTheVuccTableWithoutEverWaitingForIt)
     EXPECT_EQ(edit(Field::gridTextField)->toolTip(), QStringLiteral("FN42 worked on 6M 2M\nconfirmed on 6M"));
 }
 
+// A grid square from an entity's or a prefix's centre is shown as a guess but
+// never stored; one a callbook or the operator gave is stored as given.
+TEST_F(StationDisplayTest, AGuessedGridIsShownButNotStored)
+{
+    const struct
+    {
+        int locator;
+        const char *typedGrid;
+        const char *stored;
+    } cases[] = {
+        {2, nullptr, ""},           // the entity's centre
+        {5, nullptr, ""},           // "Call.be": the prefix area's centre
+        {12, nullptr, "DK48ms"},    // a callbook's grid element
+        {5, "DK48ms", "DK48ms"},    // the operator typed it in
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.locator);
+        controller->clearLogFields();
+        auto qso = contact(QStringLiteral("XE1AB"));
+        qso->setGrid(QStringLiteral("DK48ms"));
+        DXSpotObject spot;
+        spot.loadSpotWithCall(QStringLiteral("XE1AB"));
+        spot.locator = qint16(c.locator);
+        show(qso, Status(), spot);
+        EXPECT_EQ(edit(Field::gridTextField)->text(), QStringLiteral("DK48ms"));
+        if (c.typedGrid) {
+            set(Field::gridTextField, QString::fromLatin1(c.typedGrid));
+            controller->controlTextDidEndEditing(Field::gridTextField, LookupController::tabMovement);
+        }
+        ASSERT_TRUE(logIt());
+        EXPECT_EQ(column(QStringLiteral("grid")).last(), QString::fromLatin1(c.stored));
+    }
+}
+
+// A looked-up contact's band (from an earlier frequency) gives way to the
+// band of the frequency the panel shows.
+TEST_F(StationDisplayTest, TheBandShownIsTheBandOfTheFrequencyShown)
+{
+    auto qso = contact(QStringLiteral("DL1ABC"));
+    qso->setBand_rx(QStringLiteral("20M"));
+    qso->setMode(QStringLiteral("RTTY"));
+    set(Field::megahertzTextField, QStringLiteral("7.025"));
+    show(qso, Status());
+    EXPECT_EQ(edit(Field::bandTextField)->text(), QStringLiteral("40M"));
+    EXPECT_EQ(edit(Field::contestBandTextField)->text(), QStringLiteral("40M"));
+}
+
 TEST_F(StationDisplayTest, AwardFieldsTakeTheirStatusReferenceNamesAndHints)
 {
     auto qso = contact(QStringLiteral("K1ABC"));

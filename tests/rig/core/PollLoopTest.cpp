@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>
@@ -85,8 +86,37 @@ public:
         return true;
     }
     int lastError() const override { return 5; }
-    void setHertz(quint64 hertz) override { add(QStringLiteral("hertz %1").arg(hertz)); }
-    void setModeNumeric(int mode) override { add(QStringLiteral("mode %1").arg(mode)); }
+    void setHertz(quint64 hertz) override
+    {
+        add(QStringLiteral("hertz %1").arg(hertz));
+        std::lock_guard lock(m_mutex);
+        // As the Yaesu radios' band select does: a new band brings back the
+        // mode the radio keeps for it.
+        const int band = hertz >= 14000000 ? 20 : 40;
+        if (band != m_band && m_bandModes.contains(band))
+            m_mode = m_bandModes.value(band);
+        m_band = band;
+    }
+    void setModeNumeric(int mode) override
+    {
+        add(QStringLiteral("mode %1").arg(mode));
+        std::lock_guard lock(m_mutex);
+        m_mode = mode;
+        m_bandModes.insert(m_band, mode);
+    }
+    // The radio's band memories: the mode each band brings back.
+    void keepBandModes(int band, int mode, const QMap<int, int> &memories)
+    {
+        std::lock_guard lock(m_mutex);
+        m_band = band;
+        m_mode = mode;
+        m_bandModes = memories;
+    }
+    int radioMode() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_mode;
+    }
     void setSplit(bool on) override { add(QStringLiteral("split %1").arg(int(on))); }
     void setVFO(char vfo) override { add(QStringLiteral("vfo %1").arg(QLatin1Char(vfo))); }
     void setVFOBwithVFOA() override { add(QStringLiteral("copyAtoB")); }
@@ -109,6 +139,9 @@ private:
     }
     mutable std::mutex m_mutex;
     RigReport m_next;
+    int m_band = 0;
+    int m_mode = 0;
+    QMap<int, int> m_bandModes;
     QStringList m_commands;
     QList<qint64> m_times;
 };
@@ -389,6 +422,38 @@ TEST_F(PollLoop, ASpotWithQsxLeavesTheSplitAloneWhenFollowingIsOff)
     EXPECT_EQ(settledCommands(2), (QStringList{"mode 1", "hertz 14020000"}));
 }
 
+// A radio whose band select recalls the band's stored mode: with the mode
+// first, every tune path sends the asked mode again after a change of band.
+TEST_F(PollLoop, ABandChangeWithTheModeFirstSendsTheModeAgainOnEveryTunePath)
+{
+    const struct
+    {
+        const char *path;
+        std::function<void(MyRadioController &)> tune;
+        QStringList sent;
+    } cases[] = {
+        {"frequency and mode",
+         [](MyRadioController &r) { r.queueFrequencyAndModeString(14.025, QStringLiteral("CW")); },
+         {"split 0", "mode 1", "hertz 14025000", "mode 1"}},
+        {"frequency", [](MyRadioController &r) { r.queueTuneWithFrequency(14.025); },
+         {"mode 1", "hertz 14025000", "mode 1"}},
+        {"spot", [](MyRadioController &r) { r.queueTuneWithSpot(spotAt(14.025, 0.0)); },
+         {"split 0", "mode 1", "hertz 14025000", "mode 1"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.path);
+        open();
+        pollWith(pollLoopReport(7050000, 7));
+        // On 40 m in LSB; the radio's 20 m memory holds USB.
+        commands.keepBandModes(40, 7, {{20, 12}});
+        const int before = int(commands.commands().size());
+        c.tune(*rig);
+        EXPECT_EQ(settledCommands(before + int(c.sent.size())).mid(before), c.sent);
+        EXPECT_EQ(commands.radioMode(), 1) << "the radio ends in the asked CW";
+        rig.reset();
+    }
+}
+
 TEST_F(PollLoop, ABandChangeWithTheModeLastSendsTheFrequencyAgainAfterTwoDelays)
 {
     MyRadioController::TuneSettings settings;
@@ -456,8 +521,9 @@ TEST_F(PollLoop, BadTuneRequestsAreLoggedAndSendNothing)
     rig->queues().tuneRadio->sync([] {});
     EXPECT_TRUE(commands.commands().isEmpty()) << commands.commands().join(", ").toStdString();
 
+    // No poll has told the radio's band yet: the mode follows the frequency once more.
     rig->queueFrequencyAndModeString(14.2, QStringLiteral("USB"));
-    EXPECT_EQ(settledCommands(3), (QStringList{"split 0", "mode 12", "hertz 14200000"}));
+    EXPECT_EQ(settledCommands(4), (QStringList{"split 0", "mode 12", "hertz 14200000", "mode 12"}));
 }
 
 TEST_F(PollLoop, DirectSettersOnTheMainThreadGoThroughTheRadioQueue)
