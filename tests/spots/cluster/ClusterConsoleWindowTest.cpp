@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -230,8 +231,10 @@ TEST_F(ClusterConsoleWindowTest, MissingFontFallsBackAndIsStoredBack)
     EXPECT_TRUE(log.contains(QStringLiteral("DXClusterController:font: No Such Font Family size: 13.500000 not found")));
     const QString expected = QFontDatabase::hasFamily(QStringLiteral("Courier"))
                                  ? QStringLiteral("Courier")
-                                 : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+                                 : QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
     EXPECT_EQ(window.clusterFont().family(), expected);
+    // The nodes line their columns up with spaces: the font is fixed-pitch.
+    EXPECT_TRUE(QFontInfo(window.clusterFont()).fixedPitch());
     EXPECT_EQ(window.clusterFont().pointSizeF(), 12.0);
     EXPECT_EQ(settings.fontName.value(), expected);
     EXPECT_EQ(settings.fontSize.value(), 12.0);
