@@ -1,5 +1,7 @@
 #include "core/ConnectionNews.h"
 
+#include "platform/DebugLog.h"
+
 #include <utility>
 
 ConnectionNews::ConnectionNews(QString device)
@@ -15,5 +17,6 @@ QString ConnectionNews::report(bool connected, const QString &detail)
     QString line = m_device + (connected ? QStringLiteral(" connected") : QStringLiteral(" disconnected"));
     if (!detail.trimmed().isEmpty())
         line += QStringLiteral(" (%1)").arg(detail.trimmed());
+    debugLog(QStringLiteral("ConnectionNews: %1").arg(line));
     return line;
 }

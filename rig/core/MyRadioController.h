@@ -440,8 +440,8 @@ public:
     bool pseudoTerminal() const;
     // The debug switch changed; the delegate passes it on to its command server.
     Q_SIGNAL void radioDebugStateChanged(bool on);
-    // The rig window showed the radio connected or not (again, perhaps), with
-    // the radio's name; main thread.
+    // The rig window's "Connected:" showed the radio connected or not (again,
+    // perhaps), with the radio's name; main thread.
     Q_SIGNAL void connectionShown(bool connected, const QString &radioName);
 
     // ---- Rig window tuning controls (MyRadioControllerTuning.cpp) ----

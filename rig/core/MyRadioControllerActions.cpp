@@ -76,7 +76,6 @@ void MyRadioController::applyRadioControls(bool connected)
     look.volumeAndSquelch = m_capabilities.mVolumeAndSquelchSupported;
     look.secondReceiver = m_capabilities.mSecondReceiverSupported;
     m_window->showConnectionLook(look);
-    emit connectionShown(connected, name);
 }
 
 void MyRadioController::adjustPortTypeControlVisibility()
