@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -233,8 +234,10 @@ TEST_F(ClusterConsoleWindowTest, MissingFontFallsBackAndIsStoredBack)
                                  ? QStringLiteral("Courier")
                                  : QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
     EXPECT_EQ(window.clusterFont().family(), expected);
-    // The nodes line their columns up with spaces: the font is fixed-pitch.
-    EXPECT_TRUE(QFontInfo(window.clusterFont()).fixedPitch());
+    // The nodes line their columns up with spaces: every letter is as wide.
+    const QFontMetricsF metrics(window.clusterFont());
+    EXPECT_DOUBLE_EQ(metrics.horizontalAdvance(QStringLiteral("iiii")), metrics.horizontalAdvance(QStringLiteral("WWWW")))
+        << QFontInfo(window.clusterFont()).family().toStdString();
     EXPECT_EQ(window.clusterFont().pointSizeF(), 12.0);
     EXPECT_EQ(settings.fontName.value(), expected);
     EXPECT_EQ(settings.fontSize.value(), 12.0);

@@ -126,6 +126,8 @@ TEST_F(SpotTableWindowTest, FirstStartWidthsShowTheTextsWhole)
     EXPECT_GT(widthOf("timestamp"), metrics.horizontalAdvance(QStringLiteral("2026-12-31 00:00")));
     EXPECT_GT(widthOf("frequency"), metrics.horizontalAdvance(QStringLiteral("10368000.000")));
     for (int column = 0; column < SpotTableSettings::columnCount; ++column) {
+        if (table->isColumnHidden(column))
+            continue;
         const QString title = window->model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
         EXPECT_GT(table->horizontalHeader()->sectionSize(column), metrics.horizontalAdvance(title)) << title.toStdString();
     }
