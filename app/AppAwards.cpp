@@ -165,10 +165,12 @@ QColor AppAwards::unConfirmedColor() const { return m_app.unConfirmedColor(); }
 QColor AppAwards::defaultTableTextColor() const { return m_app.defaultTableTextColor(); }
 
 // The entity list's own flag first (its emoji or text), then the program's
-// flag pictures.
+// flag pictures; the pictures alone where no colour emoji font would draw
+// the emoji.
 QImage AppAwards::flagImage(const QString &country, const QString &callSign)
 {
-    const QImage own = m_controller->dxcc().flagForISO(country);
+    const QImage own =
+        AwardsDXCCDataSource::emojiFlagsDrawable() ? m_controller->dxcc().flagForISO(country) : QImage();
     return own.isNull() ? m_app.flagImage(country, callSign) : own;
 }
 

@@ -127,7 +127,18 @@ void AppCluster::postNotification(const QString &title, const QString &text)
     m_app.showNotificationWithTitle(title, text);
 }
 
-void AppCluster::updateMainWindowTitle() { m_app.updateMainWindowTitle(); }
+// The session calls this on each change of its state: the main window's
+// status line says when the cluster connects and disconnects.
+void AppCluster::updateMainWindowTitle()
+{
+    m_app.updateMainWindowTitle();
+    // The session's own end (the destructor's reset) is no news.
+    if (!m_controller || shuttingDown())
+        return;
+    const QString news = m_connectionNews.report(m_controller->loggedIn(), m_controller->selectedTitle());
+    if (!news.isEmpty())
+        showMainStatus(news);
+}
 
 void AppCluster::onMainQueueAfter(int msecs, std::function<void()> job)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ConnectionNews.h"
+
 #include "spots/cluster/ClusterConsole.h"
 #include "spots/cluster/ClusterConsoleWindow.h"
 #include "spots/cluster/ClusterSessionHost.h"
@@ -69,6 +71,9 @@ private:
     void addWWVPanel(MainWindow &window);
 
     AppController &m_app;
+    // The session's connects and disconnects, for the main window's status line
+    // (made before the controller, so it outlives it).
+    ConnectionNews m_connectionNews{QStringLiteral("DX cluster")};
     QPointer<ClusterConsoleWindow> m_window;
     std::unique_ptr<DXClusterController> m_controller;
     std::unique_ptr<AppClusterIntake> m_intakeHost;

@@ -125,6 +125,12 @@ AppController::AppController(QObject *parent, const PreferencesBatch &)
                                                  showNotificationWithTitle(title, text);
                                              });
     m_notifier = std::make_unique<DesktopNotifier>();
+    // A desktop without a notification service would lose the news: it goes
+    // to the status line instead.
+    m_notifier->setFallback([this](const QString &title, const QString &text, const QString &) {
+        if (MainWindow *window = mainWindow())
+            window->setStatusText(text.isEmpty() ? title : QStringLiteral("%1: %2").arg(title, text));
+    });
     m_waking = std::make_unique<Waking>(*this);
     m_systemEvents = std::make_unique<SystemEvents>(*this);
     m_broadcasts = std::make_unique<AppBroadcasts>(*this);
@@ -282,6 +288,8 @@ void AppController::createWsjtListener()
     m_wsjtListener->attach(m_prefsWindow->controls().UDPWSJTBroadcastsCheckbox,
                            m_setUp && m_setUp->page() ? m_setUp->page()->wsjtLogAdifCheckBox : nullptr,
                            m_prefsWindow->controls().DXLabTCPServerCheckbox);
+    m_wsjtListener->attachPortField(m_prefsWindow->controls().wsjtxUdpPortTextField,
+                                    m_prefsWindow->controls().wsjtxUdpPortMessage);
     m_runtime->controllers.listeners = &m_wsjtListener->controller();
 }
 

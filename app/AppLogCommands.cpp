@@ -332,6 +332,10 @@ void AppLogCommands::addRowActions()
     LogRowActions::Services services;
     services.beep = [] { QApplication::beep(); };
     services.playDingSound = [&app] { app.playDingSound(); };
+    services.showStatus = [&app](const QString &text) {
+        if (MainWindow *window = app.mainWindow())
+            window->setStatusText(text);
+    };
     services.showPreviousContacts = [&app](const QString &call) {
         if (AppLogCommands *commands = app.logCommands())
             commands->logWindowDriver().showPreviousContacts(call);

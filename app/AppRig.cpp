@@ -282,6 +282,14 @@ AppRig::AppRig(AppController &app) : m_app(app)
     };
     m_controller = std::make_unique<MyRadioController>(std::move(services));
     *rig = m_controller.get();
+    // The rig window alone said when the radio was lost: the main window's
+    // status line says it too.
+    QObject::connect(m_controller.get(), &MyRadioController::connectionShown, m_controller.get(),
+                     [this](bool connected, const QString &radioName) {
+                         const QString news = m_connectionNews.report(connected, radioName);
+                         if (!news.isEmpty() && m_app.mainWindow())
+                             m_app.mainWindow()->setStatusText(news);
+                     });
     m_controller->setRadioCWLinksColor([&app] { return app.linksColor(); });
     // The FlexRadio open reads discovery's records; the SDR binding, the TCI
     // client and the rigctld client fill their own members of the openers.

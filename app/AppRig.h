@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ConnectionNews.h"
+
 #include <QAction>
 #include <QPointer>
 #include <functional>
@@ -71,6 +73,9 @@ private:
     void addMenuItems();
 
     AppController &m_app;
+    // The radio's connects and disconnects, for the main window's status line
+    // (made before the controller, so it outlives it).
+    ConnectionNews m_connectionNews{QStringLiteral("Radio")};
     std::unique_ptr<PortRouter> m_router;
     std::unique_ptr<RigServices> m_services;
     std::unique_ptr<NullRadioConnectionChecks> m_connections;

@@ -41,7 +41,13 @@ AppRotor::AppRotor(AppController &app) : m_app(app), m_settings(std::make_unique
     addMenuItems();
     addToolBarSlider();
     QObject::connect(m_controller.get(), &MyRotorController::beamControlsChanged, m_controller.get(),
-                     [this](bool enabled) { enableBeamControls(enabled); });
+                     [this](bool enabled) {
+                         enableBeamControls(enabled);
+                         // The beam controls are on exactly while the rotor's link is up.
+                         const QString news = m_connectionNews.report(enabled, m_settings->driverName.value());
+                         if (!news.isEmpty() && m_app.mainWindow())
+                             m_app.mainWindow()->setStatusText(news);
+                     });
     enableBeamControls(false);
     // A runaway debug log switches the rotor's verbose lines off with the rest.
     app.registerDebugSwitch(QStringLiteral("rotor"), [controller = QPointer<MyRotorController>(m_controller.get())](bool on) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ConnectionNews.h"
 #include "rotor/RotorHost.h"
 
 #include <QPointer>
@@ -51,6 +52,9 @@ private:
     void enableBeamControls(bool enabled);
 
     AppController &m_app;
+    // The rotor's connects and disconnects, for the main window's status line
+    // (made before the controller, so it outlives it).
+    ConnectionNews m_connectionNews{QStringLiteral("Rotor")};
     std::unique_ptr<RotorSettings> m_settings;
     std::unique_ptr<MyRotorController> m_controller;
     QPointer<RotorPanel> m_panel;

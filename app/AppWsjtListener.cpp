@@ -9,6 +9,8 @@
 #include "spots/cluster/NullClusterControl.h"
 
 #include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
 
 AppWsjtListener::AppWsjtListener(AppController &app)
     : m_app(app)
@@ -52,6 +54,20 @@ void AppWsjtListener::attach(QCheckBox *listenBox, QCheckBox *logAdifBox, QCheck
         QObject::connect(dxlabServerBox, &QCheckBox::clicked, dxlabServerBox,
                          [this](bool on) { m_controller->DXLabTCPServerCheckboxChanged(on); });
     }
+}
+
+void AppWsjtListener::attachPortField(QLineEdit *portField, QLabel *portMessage)
+{
+    if (!portField || !portMessage)
+        return;
+    portField->setText(QString::number(ListenersController::listenPort(m_app.settings().wsjt.udpPort.value())));
+    QObject::connect(portField, &QLineEdit::editingFinished, portField, [this, portField, portMessage] {
+        // The refused text stays in the field beside its reason, for the
+        // operator to mend.
+        const QString refusal = m_controller->wsjtPortFieldChanged(portField->text());
+        portMessage->setText(refusal);
+        portMessage->setVisible(!refusal.isEmpty());
+    });
 }
 
 void AppWsjtListener::setDebug(bool on) { m_controller->wsjtDebugCheckBoxChanged(on); }

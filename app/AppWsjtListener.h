@@ -11,6 +11,8 @@ class AppController;
 class AppWsjtIntake;
 class ListenersController;
 class QCheckBox;
+class QLabel;
+class QLineEdit;
 
 // The delegate's side of the network listeners: owns the listeners'
 // controller (the WSJT-X listener, the wake-up listener, the DXLab-style
@@ -32,6 +34,8 @@ public:
     // The preferences' listen and command-server boxes and the WSJT-X
     // page's log-ADIF box.
     void attach(QCheckBox *listenBox, QCheckBox *logAdifBox, QCheckBox *dxlabServerBox);
+    // The preferences' port field, and the label that says why a port was refused.
+    void attachPortField(QLineEdit *portField, QLabel *portMessage);
     void setDebug(bool on);
     // Answers a WSJT-X spot through the instance that decoded it.
     void wsjtxReply(const DXSpotPtr &spot);

@@ -22,6 +22,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QHeaderView>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 const QStringList PrefsWindowController::ageSpotsTitles = {
@@ -84,6 +85,11 @@ PrefsWindowController::PrefsWindowController(ViewSettings &views, QObject *paren
     , m_window(std::make_unique<Window>(this))
 {
     m_window->setWindowTitle(QStringLiteral("Preferences"));
+    // Escape closes the window, as it does a dialog; the pages keep their
+    // settings as they change, so nothing is lost.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_window.get());
+    escape->setObjectName(QStringLiteral("prefsEscapeShortcut"));
+    connect(escape, &QShortcut::activated, m_window.get(), &QWidget::close);
     auto *layout = new QVBoxLayout(m_window.get());
     m_tabs = new PageTabs;
     m_tabs->setObjectName(QStringLiteral("prefs_tab_view"));
@@ -215,6 +221,18 @@ QWidget *PrefsWindowController::buildNetworkPage()
     addCheckBox(page, QStringLiteral("Send UDP broadcasts"), &c.UDPBroadcastsCheckbox);
     addCheckBox(page, QStringLiteral("Send N1MM UDP broadcasts"), &c.UDPN1mmBroadcastsCheckbox);
     addCheckBox(page, QStringLiteral("Listen for WSJT-X UDP broadcasts"), &c.UDPWSJTBroadcastsCheckbox);
+    auto *portRow = new QFormLayout;
+    c.wsjtxUdpPortTextField = new QLineEdit;
+    c.wsjtxUdpPortTextField->setObjectName(QStringLiteral("wsjtx_udp_port"));
+    c.wsjtxUdpPortTextField->setMaximumWidth(90);
+    c.wsjtxUdpPortTextField->setToolTip(QStringLiteral("The UDP port WSJT-X, JTDX or JS8Call sends to (1 to 65535)"));
+    portRow->addRow(QStringLiteral("WSJT-X UDP port"), c.wsjtxUdpPortTextField);
+    c.wsjtxUdpPortMessage = new QLabel;
+    c.wsjtxUdpPortMessage->setObjectName(QStringLiteral("wsjtx_udp_port_message"));
+    c.wsjtxUdpPortMessage->setWordWrap(true);
+    c.wsjtxUdpPortMessage->hide();
+    portRow->addRow(c.wsjtxUdpPortMessage);
+    static_cast<QVBoxLayout *>(page->layout())->addLayout(portRow);
     addCheckBox(page, QStringLiteral("DXLab TCP server"), &c.DXLabTCPServerCheckbox);
     addCheckBox(page, QStringLiteral("Let other computers connect to the DXLab TCP server"),
                 &c.dxlabServerOpenToNetworkCheckBox);
@@ -228,6 +246,7 @@ QWidget *PrefsWindowController::buildNetworkPage()
                 &c.peerServerOpenToNetworkCheckBox);
     c.peerServerOpenToNetworkCheckBox->setToolTip(
         QStringLiteral("Off: only programs on this computer can connect"));
+    page->layout()->addWidget(new QLabel(QStringLiteral("Peer services on the network:")));
     c.servicesTable = new QTableView;
     c.servicesTable->setObjectName(QStringLiteral("servicesTable"));
     c.servicesTable->horizontalHeader()->hide();

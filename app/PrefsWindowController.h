@@ -84,6 +84,10 @@ public:
 
         // The peer server's services, or its connected peer (Network page).
         QTableView *servicesTable = nullptr;
+        // The WSJT-X listener's UDP port ("wsjtx_udp_port") and why a port
+        // typed there was refused.
+        QLineEdit *wsjtxUdpPortTextField = nullptr;
+        QLabel *wsjtxUdpPortMessage = nullptr;
 
         QComboBox *ageSpotsPopup = nullptr;
         QComboBox *alarmSoundPopUp = nullptr;

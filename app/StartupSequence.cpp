@@ -385,15 +385,23 @@ void StartupSequence::startControllers()
         {{}, {}, [this] { m_app.updateStationDXCC(); }},
     };
 
+    QString lastStepShown;
     for (const StartupStep &step : steps) {
         if (!step.action)
             continue;
         if (!step.logLine.isEmpty())
             debugLog(step.logLine);
-        if (!step.statusText.isEmpty())
+        if (!step.statusText.isEmpty()) {
             m_app.mainWindow()->setStatusText(step.statusText);
+            lastStepShown = step.statusText;
+        }
         step.action();
     }
+    // The steps' texts tell the progress of the start; once it is over the
+    // last one would read as news all session. A text a step put there
+    // itself (a log that failed to open) stays.
+    if (!lastStepShown.isEmpty() && m_app.mainWindow()->statusText() == lastStepShown)
+        m_app.mainWindow()->setStatusText(QString());
     debugLog(QStringLiteral("startControllers: complete %1 ms..................")
                  .arg(double(elapsed.nsecsElapsed()) / 1e6, 0, 'f', 1));
 }

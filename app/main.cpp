@@ -1,6 +1,7 @@
 // Vellumar: the station logging program.
 
 #include "app/AppController.h"
+#include "maps/web/WebEngineSandbox.h"
 #include "platform/DebugLog.h"
 #include "platform/TerminationSignals.h"
 
@@ -42,6 +43,8 @@ int main(int argc, char **argv)
     // Avahi's DNS-SD compatibility layer (the peer server) would otherwise warn
     // on standard error that the program uses it; set before any thread starts.
     qputenv("AVAHI_COMPAT_NOWARN", "1");
+    // The web map's engine reads its sandbox switch once, at its start.
+    WebEngineSandbox::prepareForThisUser();
     // The web map's engine shares its drawing contexts with the program's.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);

@@ -52,6 +52,10 @@ AwardTablePanel::AwardTablePanel(AwardTableController &controller, ReportAction 
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
+    // The band and mode lists are long: one line a row, cut with an
+    // ellipsis, never wrapped into the rows below.
+    m_table->setWordWrap(false);
+    m_table->setTextElideMode(Qt::ElideRight);
     layout->addWidget(m_table, 1);
 
     auto *bottomRow = new QHBoxLayout;

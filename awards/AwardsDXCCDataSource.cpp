@@ -16,6 +16,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QMetaObject>
+#include <QFontDatabase>
 #include <QPainter>
 #include <QPointer>
 #include <QSaveFile>
@@ -270,6 +271,11 @@ QImage AwardsDXCCDataSource::flagForISO(const QString &entityName) const
     QMutexLocker locker(&m_flagsMutex);
     m_flags.insert(row->iso, image);
     return image;
+}
+
+bool AwardsDXCCDataSource::emojiFlagsDrawable()
+{
+    return QFontDatabase::hasFamily(QStringLiteral("Noto Color Emoji"));
 }
 
 QImage AwardsDXCCDataSource::emojiImage(const QString &text)

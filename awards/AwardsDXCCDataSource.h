@@ -39,6 +39,9 @@ public:
     bool dxccValidForDate(qint32 dxcc, const QDateTime &date) const;
     QImage flagForISO(const QString &entityName) const;
     static QImage emojiImage(const QString &text);
+    // Whether the colour emoji font that draws flagForISO's flags is
+    // installed; without it the flag comes out as empty boxes.
+    static bool emojiFlagsDrawable();
 
     // The rows last published (for the report and tests).
     std::shared_ptr<const DxccTable> table() const { return m_table.load(); }

@@ -99,6 +99,12 @@ const QStringList &driverTitles()
     return titles;
 }
 
+int driverForPortType(int portType, int chosenDriver)
+{
+    constexpr int rotctldPortType = 1; // RotorLink::rotctldPort
+    return portType == rotctldPortType ? rotctld : chosenDriver;
+}
+
 std::int16_t roundedDegrees(double azimuth) { return std::int16_t(std::lround(azimuth)); }
 
 PString gotoCommand(int driver, double azimuth)

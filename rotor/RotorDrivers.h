@@ -21,6 +21,11 @@ inline constexpr int driverCount = 16;
 // The driver pop-up's titles; item 0 is "No Rotor".
 const QStringList &driverTitles();
 
+// The driver a port type asks for: rotctld speaks only its own protocol, so
+// its port type (1) takes the "Hamlib rotctld" driver; other types keep the
+// driver chosen.
+int driverForPortType(int portType, int chosenDriver);
+
 // Halves away from zero, as a 16-bit whole number of degrees.
 std::int16_t roundedDegrees(double azimuth);
 

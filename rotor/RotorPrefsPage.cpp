@@ -149,6 +149,10 @@ void RotorPrefsPage::connectionChanged()
 {
     if (m_filling)
         return;
+    // As on the rig page: the rotctld port type picks its driver itself.
+    const int driver = RotorDrivers::driverForPortType(m_portType->currentIndex(), m_driver->currentIndex());
+    if (driver != m_driver->currentIndex())
+        m_driver->setCurrentIndex(driver);
     m_settings.portType.set(m_portType->currentIndex());
     m_settings.driverName.set(m_driver->currentText());
     if (m_port->count() > 0)

@@ -56,8 +56,13 @@ LabelsPanel::LabelsPanel(LabelsDataSource &dataSource, QWidget *parent) : QWidge
     m_preview = new QTableWidget(0, previewColumns, this);
     m_preview->setObjectName(QStringLiteral("labelsPreviewTable"));
     m_preview->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    for (int k = 0; k < previewColumns; ++k)
-        m_preview->setHorizontalHeaderItem(k, new QTableWidgetItem(QStringLiteral("column_%1").arg(k + 1)));
+    // The columns are known as "column_1" to "column_5"; their titles read
+    // as the sheet's columns of labels.
+    for (int k = 0; k < previewColumns; ++k) {
+        auto *title = new QTableWidgetItem(QStringLiteral("Column %1").arg(k + 1));
+        title->setData(Qt::UserRole, QStringLiteral("column_%1").arg(k + 1));
+        m_preview->setHorizontalHeaderItem(k, title);
+    }
 
     m_markSent = new QPushButton(QStringLiteral("Mark Sent"), this);
     auto *exportButton = new QPushButton(QStringLiteral("Export..."), this);

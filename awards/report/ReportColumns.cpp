@@ -1,6 +1,9 @@
 #include "awards/report/ReportColumns.h"
 
+#include <QHash>
 #include <QSet>
+
+#include <utility>
 
 const QStringList &ReportColumns::identifiers()
 {
@@ -26,6 +29,33 @@ const QStringList &ReportColumns::identifiers()
         QStringLiteral("satellite"),     QStringLiteral("azimuth"),      QStringLiteral("elevation"),
         QStringLiteral("distance")};
     return columns;
+}
+
+QString ReportColumns::title(const QString &identifier)
+{
+    static const QHash<QString, QString> titles = [] {
+        const std::pair<const char *, const char *> pairs[] = {
+            {"call", "Call"}, {"first_name", "First Name"}, {"last_name", "Last Name"},
+            {"qso_start", "Start (UTC)"}, {"qso_done", "End (UTC)"}, {"rx_frequency", "Freq RX"},
+            {"tx_frequency", "Freq TX"}, {"mode", "Mode"}, {"band_rx", "Band"}, {"band_tx", "Band TX"},
+            {"power", "Power"}, {"rst_sent", "RST S"}, {"rst_received", "RST R"}, {"qsl_via", "QSL Via"},
+            {"qsl_sent", "QSL S"}, {"qsl_received", "QSL R"}, {"dxcc_country", "Country"}, {"dxcc_id", "DXCC"},
+            {"street", "Street"}, {"city", "City"}, {"county", "County"}, {"state", "State"},
+            {"postal_country", "Postal Country"}, {"zip", "Zip"}, {"iota", "IOTA"}, {"sota", "SOTA"},
+            {"my_sota", "My SOTA"}, {"pota", "POTA"}, {"my_pota", "My POTA"}, {"wwff", "WWFF"},
+            {"my_wwff", "My WWFF"}, {"sig", "SIG"}, {"my_sig", "My SIG"}, {"my_county", "My County"},
+            {"my_state", "My State"}, {"postal_state", "Postal State"}, {"skcc", "SKCC"}, {"cq_zone", "CQ"},
+            {"itu", "ITU"}, {"ten_ten", "10-10"}, {"grid", "Grid"}, {"latitude", "Lat"}, {"longitude", "Lon"},
+            {"email", "Email"}, {"url", "URL"}, {"comments", "Comments"}, {"my_grid", "My Grid"},
+            {"my_call", "My Call"}, {"my_rig", "My Rig"}, {"contest_id", "Contest"}, {"srx", "SRX"},
+            {"stx", "STX"}, {"srx_numeric", "SRX #"}, {"stx_numeric", "STX #"}, {"satellite", "Satellite"},
+            {"azimuth", "Azimuth"}, {"elevation", "Elevation"}, {"distance", "Distance"}};
+        QHash<QString, QString> table;
+        for (const auto &[identifier, title] : pairs)
+            table.insert(QString::fromLatin1(identifier), QString::fromLatin1(title));
+        return table;
+    }();
+    return titles.value(identifier, identifier);
 }
 
 bool ReportColumns::isColumn(const QString &identifier)

@@ -55,7 +55,7 @@ QVariant ReportTableModel::data(const QModelIndex &index, int role) const
 QVariant ReportTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole)
-        return identifier(section);
+        return ReportColumns::title(identifier(section));
     return QAbstractTableModel::headerData(section, orientation, role);
 }
 

@@ -100,7 +100,7 @@ QWidget *ReportWindow::makeColumnButtons()
     auto *grid = new QGridLayout(panel);
     int place = 0;
     for (const QString &id : ReportColumns::identifiers()) {
-        auto *button = new QCheckBox(id, panel);
+        auto *button = new QCheckBox(ReportColumns::title(id), panel);
         button->setObjectName(id + QStringLiteral("_button"));
         button->setChecked(m_dataSource.isColumnShown(id));
         connect(button, &QCheckBox::toggled, this, [this, id](bool on) { m_dataSource.setColumnShown(id, on); });

@@ -105,6 +105,24 @@ void ListenersController::UDPWSJTBroadcastsCheckboxChanged(bool on)
         stopListeningForWSJTX_UDP();
 }
 
+QString ListenersController::wsjtPortFieldChanged(const QString &text)
+{
+    bool number = false;
+    const int port = text.trimmed().toInt(&number);
+    if (!number || port < 1 || port > 65535) {
+        debugLog(QStringLiteral("wsjtPortFieldChanged: refused [%1]").arg(text));
+        return QStringLiteral("The WSJT-X UDP port must be a number from 1 to 65535; port %1 is kept.")
+            .arg(listenPort(m_settings.udpPort.value()));
+    }
+    if (port == m_settings.udpPort.value())
+        return {};
+    m_settings.udpPort.set(port);
+    debugLog(QStringLiteral("wsjtPortFieldChanged: %1").arg(port));
+    if (m_decoder->listenning())
+        startListeningForWSJTX_UDP();
+    return {};
+}
+
 void ListenersController::wsjtLogAdifCheckBoxChanged(bool on)
 {
     m_decoder->setWsjtLogAdif(on);

@@ -51,6 +51,10 @@ public:
     void wsjtLogAdifCheckBoxChanged(bool on);
     void wsjtDebugCheckBoxChanged(bool on);
     void DXLabTCPServerCheckboxChanged(bool on);
+    // The port field's text: a port from 1 to 65535 is stored and, while the
+    // listener runs, it listens there at once; anything else is refused,
+    // the stored port kept, and the answer says why (empty: taken).
+    QString wsjtPortFieldChanged(const QString &text);
 
 private:
     WsjtSettings &m_settings;

@@ -75,9 +75,21 @@ void LogRowActions::tagWithCard(int kind)
 {
     if (!m_log.dbAvailableWithAlert())
         return;
-    if (m_table.selectedRows().isEmpty())
+    if (m_table.selectedRows().isEmpty()) {
+        refuseWithoutSelection(kind == QslStamping::qslSentKind ? QStringLiteral("tag QSL sent")
+                                                                : QStringLiteral("tag QSL received"));
         return;
+    }
     m_stamping->tagQSLSentReceived(kind, QslStamping::cardStamp(QDateTime::currentDateTimeUtc()));
+}
+
+void LogRowActions::refuseWithoutSelection(const QString &command)
+{
+    debugLog(QStringLiteral("LogRowActions: can't %1, no QSO selected").arg(command));
+    if (m_services.beep)
+        m_services.beep();
+    if (m_services.showStatus)
+        m_services.showStatus(QStringLiteral("Can't %1, No QSO selected").arg(command));
 }
 
 void LogRowActions::tagSendQSL()
@@ -104,8 +116,14 @@ void LogRowActions::callHistory()
 
 void LogRowActions::openNoteFile()
 {
-    const QSORecord qso = actionRecord(true);
-    if (qso && m_services.openNoteForCallSign)
+    if (!m_log.dbAvailableWithAlert())
+        return;
+    const QSORecord qso = actionRecord(false);
+    if (!qso) {
+        refuseWithoutSelection(QStringLiteral("open the note file"));
+        return;
+    }
+    if (m_services.openNoteForCallSign)
         m_services.openNoteForCallSign(CallSign::getBaseCall(qso->call()), noteText(*qso));
 }
 
@@ -117,8 +135,7 @@ void LogRowActions::showQSLWindow()
         showQSLImage(qso);
         return;
     }
-    if (m_services.beep)
-        m_services.beep();
+    refuseWithoutSelection(QStringLiteral("show the QSL card"));
 }
 
 bool LogRowActions::showQSLImage(const QSORecord &qso)

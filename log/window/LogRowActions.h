@@ -34,6 +34,8 @@ public:
         std::function<QImage(const QSOObject &qso)> fullImageForQSO;
         // Keeps an opened picture window alive (the delegate's picWindows).
         std::function<void(std::unique_ptr<QSL_WindowController> window)> keepPictureWindow;
+        // The main window's status line: why a command did nothing.
+        std::function<void(const QString &text)> showStatus;
     };
 
     LogRowActions(QSODataSource &log, LogTablePanel &table, Services services);
@@ -67,6 +69,8 @@ private:
     // the log is not available or no row is selected.
     QSORecord actionRecord(bool alertUnavailable);
     void tagWithCard(int kind);
+    // A command that found no row selected says so rather than doing nothing.
+    void refuseWithoutSelection(const QString &command);
 
     QSODataSource &m_log;
     LogTablePanel &m_table;

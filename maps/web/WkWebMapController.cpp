@@ -1,6 +1,7 @@
 #include "maps/web/WkWebMapController.h"
 
 #include "maps/MapViewHost.h"
+#include "maps/web/WebEngineSandbox.h"
 #include "maps/web/WebMapAddresses.h"
 #include "maps/web/WebMapPage.h"
 #include "maps/web/WebMapSpotRule.h"
@@ -37,6 +38,7 @@ WkWebMapController::WkWebMapController(MapViewHost &host, std::function<QStringL
     : QWidget(parent)
     , m_host(host)
     , m_propagationFolders(std::move(propagationFolders))
+    , m_engineCheck([] { return WebEngineSandbox::startRefusal(WebEngineSandbox::current()); })
 {
     setObjectName(QStringLiteral("webMapController"));
     buildControls();
@@ -105,6 +107,13 @@ void WkWebMapController::buildControls()
     m_cover->setObjectName(QStringLiteral("webMapCover"));
 
     m_viewStack->addWidget(m_cover);
+    // In the view's place when the engine cannot start or its page died.
+    m_unavailable = new QLabel(m_viewHome);
+    m_unavailable->setObjectName(QStringLiteral("webMapUnavailable"));
+    m_unavailable->setAlignment(Qt::AlignCenter);
+    m_unavailable->setWordWrap(true);
+    m_unavailable->setMargin(24);
+    m_viewStack->addWidget(m_unavailable);
 
     // Waking: the zoom slider and style as last chosen.
     c.mapZoomLevel->setValue(int(m_settings.zoomLevel.value()));
@@ -133,6 +142,12 @@ QWebEngineView *WkWebMapController::ensureWebView()
 {
     if (m_webMap)
         return m_webMap;
+    // The engine would end the whole program rather than start: the tab
+    // says why and the rest of the program goes on.
+    if (const QString refusal = m_engineCheck ? m_engineCheck() : QString(); !refusal.isEmpty()) {
+        showUnavailable(refusal);
+        return nullptr;
+    }
     m_webMap = new QWebEngineView(m_viewHome);
     m_webMap->setObjectName(QStringLiteral("webMap"));
     m_page = new WebMapPage(m_webMap);
@@ -148,7 +163,28 @@ QWebEngineView *WkWebMapController::ensureWebView()
     });
     connect(m_page, &QWebEnginePage::loadingChanged, this, &WkWebMapController::loadingChanged);
     connect(m_page, &WebMapPage::navigationRefused, this, [this] { m_refused = true; });
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
+            [this](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
+                if (status == QWebEnginePage::NormalTerminationStatus)
+                    return;
+                debugLog(QStringLiteral("WebMap: the page's process ended, status %1 code %2").arg(int(status)).arg(exitCode));
+                showUnavailable(QStringLiteral("The web map's page stopped (exit code %1). Refresh to load it again.")
+                                    .arg(exitCode));
+            });
     return m_webMap;
+}
+
+void WkWebMapController::showUnavailable(const QString &text)
+{
+    m_revealed = false;
+    m_controls.progresIndicator->hide();
+    m_unavailable->setText(text);
+    m_viewStack->setCurrentWidget(m_unavailable);
+}
+
+QString WkWebMapController::unavailableText() const
+{
+    return m_viewStack->currentWidget() == m_unavailable.data() ? m_unavailable->text() : QString();
 }
 
 // ---- The map protocol ----
@@ -276,13 +312,15 @@ void WkWebMapController::loadURL(const QString &text)
         return;
     }
     m_lastLoaded = text;
-    ensureWebView()->load(url);
+    if (QWebEngineView *view = ensureWebView())
+        view->load(url);
 }
 
 void WkWebMapController::loadIFrame(const QString &address)
 {
     m_lastLoaded = WebMapAddresses::iframePage(address, viewSize());
-    ensureWebView()->setHtml(m_lastLoaded);
+    if (QWebEngineView *view = ensureWebView())
+        view->setHtml(m_lastLoaded);
 }
 
 double WkWebMapController::getMapScale() const
@@ -439,7 +477,11 @@ void WkWebMapController::enterFullScreenMapMode()
         m_host.beep();
         return;
     }
-    ensureWebView();
+    if (!ensureWebView()) {
+        m_host.enableAllDetachedMenus(true);
+        m_host.beep();
+        return;
+    }
     QScreen *screen = window()->screen();
     if (!m_fullScreenWindow) {
         m_fullScreenWindow = new QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint);

@@ -56,8 +56,15 @@ public:
     void setShowSkimmers(std::function<bool()> showSkimmers) { m_showSkimmers = std::move(showSkimmers); }
 
     const Controls &controls() const { return m_controls; }
-    // Made when the map is first shown or asked to load; none before.
+    // Made when the map is first shown or asked to load; none before, and
+    // none when the engine cannot start.
     QWebEngineView *webMap() const { return m_webMap; }
+    // Why the engine cannot start, empty when it can; asked before the view
+    // is made (tests hand their own).
+    void setEngineCheck(std::function<QString()> check) { m_engineCheck = std::move(check); }
+    // The text shown in the view's place when the view cannot be shown;
+    // empty while it can.
+    QString unavailableText() const;
     WebMapSettings &settings() { return m_settings; }
     std::shared_ptr<const DXSpotObject> lastSpot() const { return m_lastSpot; }
     bool allowStaticMaps() const { return m_allowStaticMaps; }
@@ -96,6 +103,7 @@ signals:
 private:
     void buildControls();
     QWebEngineView *ensureWebView();
+    void showUnavailable(const QString &text);
     void userChangedPrefs();
     void loadPropagationPage(int index);
     void refresh();
@@ -116,6 +124,8 @@ private:
     QPointer<QWidget> m_viewHome;
     QStackedLayout *m_viewStack = nullptr;
     QPointer<QWidget> m_cover;
+    QPointer<QLabel> m_unavailable;
+    std::function<QString()> m_engineCheck;
     QPointer<QWidget> m_fullScreenWindow;
 
     std::shared_ptr<const DXSpotObject> m_lastSpot;

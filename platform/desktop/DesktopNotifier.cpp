@@ -61,32 +61,57 @@ const QDBusArgument &operator>>(const QDBusArgument &argument, NotificationImage
     return argument;
 }
 
-namespace {
-
-void notify(const QString &title, const QString &informativeText, const QVariantMap &extraHints)
+void DesktopNotifier::notify(const QString &title, const QString &informativeText, const QVariantMap &extraHints)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
         debugLog(QStringLiteral("showNotificationWithTitle:no session bus:[%1] [%2]").arg(title, informativeText));
+        fallBack(title, informativeText);
         return;
     }
     QVariantMap hints = extraHints;
     hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
-    QDBusMessage message = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("/org/freedesktop/Notifications"),
-        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
+    const QString service = m_service.isEmpty() ? QStringLiteral("org.freedesktop.Notifications") : m_service;
+    QDBusMessage message = QDBusMessage::createMethodCall(service, QStringLiteral("/org/freedesktop/Notifications"),
+                                                          QStringLiteral("org.freedesktop.Notifications"),
+                                                          QStringLiteral("Notify"));
     message << QStringLiteral("Vellumar") << uint(0) << QString() << title << informativeText << QStringList()
             << hints << int(-1);
     auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(message));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [](QDBusPendingCallWatcher *call) {
-        const QDBusPendingReply<uint> reply = *call;
-        if (reply.isError())
-            debugLog(QStringLiteral("showNotificationWithTitle:error:%1").arg(reply.error().message()));
-        call->deleteLater();
-    });
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [this, alive = std::weak_ptr<int>(m_alive), title, informativeText](QDBusPendingCallWatcher *call) {
+                         const QDBusPendingReply<uint> reply = *call;
+                         call->deleteLater();
+                         if (!reply.isError())
+                             return;
+                         debugLog(QStringLiteral("showNotificationWithTitle:error:%1").arg(reply.error().message()));
+                         if (alive.lock())
+                             fallBack(title, informativeText);
+                     });
 }
 
-} // namespace
+void DesktopNotifier::fallBack(const QString &title, const QString &informativeText)
+{
+    Handler fallback;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        fallback = m_fallback;
+    }
+    if (fallback)
+        fallback(title, informativeText, QString());
+}
+
+void DesktopNotifier::setFallback(Handler fallback)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_fallback = std::move(fallback);
+}
+
+void DesktopNotifier::setServiceName(const QString &service)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_service = service;
+}
 
 void DesktopNotifier::setNotificationHandler(Handler handler)
 {
@@ -114,7 +139,9 @@ void DesktopNotifier::showNotificationWithTitle(const QString &title, const QStr
 {
     if (divert(title, informativeText, imagePath))
         return;
-    DispatchQueue::main()->async([title, informativeText, imagePath] {
+    DispatchQueue::main()->async([this, alive = std::weak_ptr<int>(m_alive), title, informativeText, imagePath] {
+        if (!alive.lock())
+            return;
         QVariantMap hints;
         if (!imagePath.isEmpty())
             hints.insert(QStringLiteral("image-path"), imagePath);
@@ -127,7 +154,9 @@ void DesktopNotifier::showNotificationWithImage(const QString &title, const QStr
 {
     if (divert(title, informativeText, QString()))
         return;
-    DispatchQueue::main()->async([title, informativeText, image] {
+    DispatchQueue::main()->async([this, alive = std::weak_ptr<int>(m_alive), title, informativeText, image] {
+        if (!alive.lock())
+            return;
         static const QMetaType registered = qDBusRegisterMetaType<NotificationImageData>();
         Q_UNUSED(registered);
         QVariantMap hints;

@@ -54,6 +54,8 @@ MyRadioController::MyRadioController(Services services, QObject *parent)
         m_services.reloadClusterSpotsData,
     });
     m_window = std::make_unique<RigWindow>(*m_modeMapping);
+    connect(m_window.get(), &RigWindow::connectedShown, this,
+            [this](bool connected) { emit connectionShown(connected, radioNameToLog()); });
     observePopUps();
     fillKeyerFontPopup();
     addRadioModesToPopup();

@@ -443,6 +443,9 @@ public:
     bool pseudoTerminal() const;
     // The debug switch changed; the delegate passes it on to its command server.
     Q_SIGNAL void radioDebugStateChanged(bool on);
+    // The rig window's "Connected:" showed the radio connected or not (again,
+    // perhaps), with the radio's name; main thread.
+    Q_SIGNAL void connectionShown(bool connected, const QString &radioName);
 
     // ---- Rig window tuning controls (MyRadioControllerTuning.cpp) ----
     // The operator's tuning actions from the rig window's tuning pane and

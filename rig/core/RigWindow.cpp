@@ -182,7 +182,11 @@ void RigWindow::selectMode(const QString &englishName)
 
 void RigWindow::showFrequencyText(const QString &text) { m_frequency->setText(text); }
 
-void RigWindow::showRigControlOn(bool on) { m_connected->setText(on ? QStringLiteral("YES") : QStringLiteral("NO")); }
+void RigWindow::showRigControlOn(bool on)
+{
+    m_connected->setText(on ? QStringLiteral("YES") : QStringLiteral("NO"));
+    emit connectedShown(on);
+}
 
 void RigWindow::showStatus(const QString &text)
 {

@@ -153,6 +153,8 @@ signals:
     // The tuning controls are usable (a radio is connected); the volume and
     // squelch controls only when the model has them too.
     void tuningControlsEnabled(bool connected, bool volumeAndSquelch);
+    // The "Connected:" field was set (to the same state, perhaps).
+    void connectedShown(bool connected);
 
     // ---- Keyer window and macros: signals ----
 

@@ -19,6 +19,7 @@ void RigWindow::showConnectionLook(const ConnectionLook &look)
     m_vfo->setEnabled(look.connected);
     m_split->setEnabled(look.connected && look.split);
     m_connected->setText(look.connected ? tr("YES") : tr("NO"));
+    emit connectedShown(look.connected);
     if (look.connected) {
         m_secondReceiver->setVisible(look.secondReceiver);
     } else {

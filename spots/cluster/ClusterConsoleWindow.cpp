@@ -50,12 +50,13 @@ QIcon blueBulb() { return ball(QColor(40, 110, 230)); }
 QIcon greenBulb() { return ball(QColor(40, 180, 60)); }
 QIcon redBulb() { return ball(QColor(220, 40, 40)); }
 
-// Courier at the standard size, or the system font when Courier is missing.
+// Courier at the standard size, or the system's fixed-pitch font when Courier
+// is missing: the nodes line their "DX de" columns up with spaces.
 QFont standardClusterFont()
 {
     if (QFontDatabase::hasFamily(courier))
         return QFont(courier, int(standardFontSize));
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     font.setPointSizeF(standardFontSize);
     return font;
 }

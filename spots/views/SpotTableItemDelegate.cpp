@@ -6,6 +6,16 @@
 #include <QApplication>
 #include <QPainter>
 
+void SpotTableItemDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (!(option->features & QStyleOptionViewItem::HasDecoration))
+        return;
+    const QSize room = option->rect.size() - QSize(4, 2);
+    if (room.isValid() && (option->decorationSize.width() > room.width() || option->decorationSize.height() > room.height()))
+        option->decorationSize = option->decorationSize.scaled(room, Qt::KeepAspectRatio);
+}
+
 void SpotTableItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                   const QModelIndex &index) const
 {

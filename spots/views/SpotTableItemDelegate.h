@@ -12,4 +12,9 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+protected:
+    // A picture (the flag) is scaled down to fit its cell whole, not cut to
+    // the row's height.
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 };

@@ -4,6 +4,7 @@
 #include "spots/views/SpotTableSettings.h"
 
 #include <QHash>
+#include <algorithm>
 #include <cmath>
 
 SpotTableModel::SpotTableModel(SpotTableCellHost &host, std::function<double()> localDistanceKm, QObject *parent)
@@ -52,6 +53,30 @@ QVariant SpotTableModel::headerData(int section, Qt::Orientation orientation, in
         {"wwff", "WWFF"},       {"continent", "Cont"},      {"cq_zone", "CQ"},
         {"source", "Source"}};
     return titles.value(columnIdentifier(section));
+}
+
+int SpotTableModel::defaultColumnWidth(int column, const QFontMetrics &metrics, int rowHeight) const
+{
+    const QString identifier = columnIdentifier(column);
+    constexpr int padding = 16; // the cell's margins and the sort arrow's room
+    if (identifier == QLatin1String("flag"))
+        return rowHeight * 3 / 2 + 8; // flags are about 3:2
+    // The widest text the column usually holds.
+    static const QHash<QString, QStringList> samples = {
+        {QStringLiteral("timestamp"), {QStringLiteral("Wed 00:00:00"), QStringLiteral("2026-12-31 00:00")}},
+        {QStringLiteral("call"), {QStringLiteral("VP2V/DL1ABC/P")}},
+        {QStringLiteral("dxde"), {QStringLiteral("DL1ABC-#")}},
+        {QStringLiteral("frequency"), {QStringLiteral("10368000.000")}},
+        {QStringLiteral("band"), {QStringLiteral("2190M")}},
+        {QStringLiteral("mode"), {QStringLiteral("FT8")}},
+        {QStringLiteral("grid"), {QStringLiteral("JO62QM")}},
+        {QStringLiteral("continent"), {QStringLiteral("NA")}},
+        {QStringLiteral("cq_zone"), {QStringLiteral("40")}},
+    };
+    int width = metrics.horizontalAdvance(headerData(column, Qt::Horizontal, Qt::DisplayRole).toString());
+    for (const QString &sample : samples.value(identifier))
+        width = std::max(width, metrics.horizontalAdvance(sample));
+    return width + padding;
 }
 
 QVariant SpotTableModel::data(const QModelIndex &index, int role) const

@@ -5,6 +5,7 @@
 
 #include <QAbstractTableModel>
 #include <QFont>
+#include <QFontMetrics>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -44,6 +45,9 @@ public:
     QFont font() const { return m_font; }
     SpotTableCells &cells() { return m_cells; }
     static QString columnIdentifier(int column);
+    // A column's width before the operator widens it: its title and its
+    // widest usual text whole in the font, the flag at the row's height.
+    int defaultColumnWidth(int column, const QFontMetrics &metrics, int rowHeight) const;
     // The table's order by a column's spot field; nothing for a column
     // without one (the flag, the QSL route).
     using SpotOrder = std::function<bool(const DXSpotObject &a, const DXSpotObject &b)>;

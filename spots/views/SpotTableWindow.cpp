@@ -121,6 +121,16 @@ void SpotTableWindow::buildControls()
     layout->addWidget(m_table, 1);
 }
 
+// Qt's one width for every column cut the time, the frequency and the
+// longer titles short: each column starts wide enough for its text.
+void SpotTableWindow::applyDefaultColumnWidths()
+{
+    const QFontMetrics metrics(m_model->font());
+    const int rowHeight = m_table->verticalHeader()->defaultSectionSize();
+    for (int column = 0; column < m_model->columnCount(); ++column)
+        m_table->horizontalHeader()->resizeSection(column, m_model->defaultColumnWidth(column, metrics, rowHeight));
+}
+
 QWidget *SpotTableWindow::buildStatusRow()
 {
     auto *row = new QWidget(this);
@@ -237,6 +247,7 @@ void SpotTableWindow::readFont()
     }
     m_model->setFont(font);
     TableFont::setTableFont(m_table, font);
+    applyDefaultColumnWidths();
 }
 
 void SpotTableWindow::changeFont(const QFont &font)

@@ -97,6 +97,7 @@ private:
     void connectControls();
     void readColumnPrefs();
     void readFont();
+    void applyDefaultColumnWidths();
     void takeShownList();
     std::optional<int> selectedRowPosition() const;
     void keepSelectedRowInPlace(int scrolledTo, std::optional<int> selectedAt);

@@ -7,6 +7,7 @@
 #include "rig/core/RigWindow.h"
 #include "tests/rig/hamlib/RigctldTestPeers.h"
 #include "tests/support/AppTestSupport.h"
+#include "tests/support/LogCapture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -56,9 +57,12 @@ TEST(AppRigctld, TheRigButtonConnectsAndScriptsTuneTheDaemon)
     AppController controller;
     auto *rig = dynamic_cast<MyRadioController *>(controller.controllers().rig);
     ASSERT_NE(rig, nullptr);
+    LogCapture log;
     switchRigOn(*rig, QStringLiteral("127.0.0.1:%1").arg(daemon.port()));
     RigWindow *window = rig->window();
     ASSERT_TRUE(TestWait::until([&] { return window->frequencyDisplay()->text().startsWith(QStringLiteral("145.000")); }));
+    // The main window's status line says so, not only the rig window.
+    ASSERT_TRUE(TestWait::until([&] { return log.contains(QStringLiteral("ConnectionNews: Radio connected (Hamlib NET rigctl)")); }));
     EXPECT_EQ(window->findChild<QLineEdit *>(QStringLiteral("rig_name"))->text(), QStringLiteral("Dummy"));
 
     // The bus object the program's start registers, here unregistered: the
@@ -67,6 +71,9 @@ TEST(AppRigctld, TheRigButtonConnectsAndScriptsTuneTheDaemon)
     bus.SetVFOandModeCommand(QDBusVariant(QStringLiteral("14.074 USB")));
     ASSERT_TRUE(TestWait::until([&] { return daemonFrequency(daemon.port()) == 14074000u; }));
     ASSERT_TRUE(TestWait::until([&] { return window->frequencyDisplay()->text().startsWith(QStringLiteral("14.074")); }));
+    // A daemon that goes away: the status line says the radio was lost.
+    daemon.kill();
+    ASSERT_TRUE(TestWait::until([&] { return log.contains(QStringLiteral("ConnectionNews: Radio disconnected (Hamlib NET rigctl)")); }));
     rig->shutDown();
     rig->queues().openCloseRadio->drain();
 }

@@ -4,7 +4,10 @@
 
 #include "tests/support/LogCapture.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
+#include <QShortcut>
 #include <QSettings>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -98,3 +101,32 @@ TEST_F(PrefsWindowTest, TypingAStationPositionNamesItsField)
 }
 
 } // namespace
+
+TEST_F(PrefsWindowTest, EscapeClosesTheWindowAsItsCloseButtonDoes)
+{
+    int closed = 0;
+    QObject::connect(&window, &PrefsWindowController::closed, [&] { ++closed; });
+    window.bringPrefsForward();
+    // The window's own Escape shortcut, as the key press reaches it.
+    QShortcut *escape = window.window()->findChild<QShortcut *>(QStringLiteral("prefsEscapeShortcut"));
+    ASSERT_NE(escape, nullptr);
+    EXPECT_EQ(escape->key(), QKeySequence(Qt::Key_Escape));
+    emit escape->activated();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(closed, 1);
+}
+
+TEST_F(PrefsWindowTest, TheNetworkPageLabelsItsControls)
+{
+    const PrefsWindowController::Controls &c = window.controls();
+    ASSERT_NE(c.wsjtxUdpPortTextField, nullptr);
+    ASSERT_NE(c.wsjtxUdpPortMessage, nullptr);
+    EXPECT_TRUE(c.wsjtxUdpPortMessage->isHidden());
+    // Every control on the page has a title beside or above it.
+    QWidget *page = c.servicesTable->parentWidget();
+    QStringList titles;
+    for (const QLabel *label : page->findChildren<QLabel *>())
+        titles << label->text();
+    EXPECT_TRUE(titles.contains(QStringLiteral("WSJT-X UDP port")));
+    EXPECT_TRUE(titles.contains(QStringLiteral("Peer services on the network:")));
+}

@@ -1,6 +1,7 @@
 #include "rotor/RotorPrefsPage.h"
 
 #include "rotor/MyRotorController.h"
+#include "rotor/RotorDrivers.h"
 #include "tests/rotor/RotorTestPeers.h"
 
 #include <QComboBox>
@@ -36,6 +37,21 @@ TEST(RotorPrefsPage, StoresWhatTheOperatorPicksAndForgetsStaleTitles)
     EXPECT_EQ(settings.driverName.value(), QStringLiteral("Yaesu GS-232"));
     EXPECT_EQ(settings.portName.value(), QStringLiteral("/dev/ttyUSB0"));
     EXPECT_EQ(controller.driverIndex(), 4);
+
+    // The rotctld port type picks the rotctld driver, as the rig page picks
+    // its Hamlib model; another port type keeps the driver chosen.
+    auto *portType = page.findChild<QComboBox *>(QStringLiteral("rotorPortTypePopUp"));
+    ASSERT_TRUE(portType);
+    portType->setCurrentIndex(1);
+    emit portType->activated(1);
+    EXPECT_EQ(driver->currentText(), QStringLiteral("Hamlib rotctld"));
+    EXPECT_EQ(settings.driverName.value(), QStringLiteral("Hamlib rotctld"));
+    EXPECT_EQ(controller.driverIndex(), RotorDrivers::rotctld);
+    portType->setCurrentIndex(2);
+    emit portType->activated(2);
+    EXPECT_EQ(driver->currentText(), QStringLiteral("Hamlib rotctld"));
+    EXPECT_EQ(RotorDrivers::driverForPortType(0, 4), 4);
+    EXPECT_EQ(RotorDrivers::driverForPortType(1, 0), RotorDrivers::rotctld);
 
     auto *offset40 = page.findChild<QLineEdit *>(QStringLiteral("offset40MTextField"));
     auto *offset30 = page.findChild<QLineEdit *>(QStringLiteral("offset30MTextField"));

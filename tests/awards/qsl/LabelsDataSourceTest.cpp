@@ -123,6 +123,9 @@ TEST(LabelsDataSourceTest, ThePreviewShowsTheSelectionOnTheSheetsColumns)
     EXPECT_TRUE(preview->item(2, 0)->text().contains(QStringLiteral("K6AA")));
     EXPECT_TRUE(preview->item(2, 1)->text().isEmpty());
     EXPECT_EQ(f.preferences.stringValue(QStringLiteral("labels_per_page")), QStringLiteral("7x3"));
+    // The headers read as the sheet's columns; the identifiers stay with them.
+    EXPECT_EQ(preview->horizontalHeaderItem(0)->text(), QStringLiteral("Column 1"));
+    EXPECT_EQ(preview->horizontalHeaderItem(4)->data(Qt::UserRole).toString(), QStringLiteral("column_5"));
 }
 
 // The preview's font is the largest, in half points from 50, whose sample

@@ -165,6 +165,11 @@ TEST(ReportDataSourceTest, ExportWritesTheVisibleColumnsInTableOrderAndTheSorted
     const int mode = int(ReportColumns::identifiers().indexOf(QStringLiteral("mode")));
     header->moveSection(header->visualIndex(mode), header->visualIndex(rx));
     EXPECT_EQ(window->visibleColumns(), QStringList({"call", "mode", "rx_frequency"}));
+    // The headers read as names; the export keeps the identifiers.
+    EXPECT_EQ(window->reportTableView()->model()->headerData(rx, Qt::Horizontal).toString(), QStringLiteral("Freq RX"));
+    const int start = int(ReportColumns::identifiers().indexOf(QStringLiteral("qso_start")));
+    EXPECT_EQ(window->reportTableView()->model()->headerData(start, Qt::Horizontal).toString(),
+              QStringLiteral("Start (UTC)"));
     QStringList statuses;
     QObject::connect(&report, &ReportDataSource::statusChanged, [&](const QString &text) { statuses.append(text); });
     window->reportTableView()->sortByColumn(0, Qt::AscendingOrder);

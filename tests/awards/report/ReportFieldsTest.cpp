@@ -53,6 +53,12 @@ TEST(ReportFieldsTest, ColumnsShowByDefaultButTheRareOnes)
                                    QStringLiteral("my_state"), QStringLiteral("postal_state")}));
     EXPECT_EQ(ReportColumns::preferenceKey(QStringLiteral("qso_start")),
               QStringLiteral("report_column_qso_start_button"));
+    // Every column has a title of its own, none a raw identifier.
+    for (const QString &id : ReportColumns::identifiers()) {
+        const QString title = ReportColumns::title(id);
+        EXPECT_FALSE(title.contains(QLatin1Char('_'))) << id.toStdString();
+        EXPECT_NE(title, id) << id.toStdString();
+    }
 }
 
 TEST(ReportFieldsTest, ExportedFieldsKeepTheirFormats)

@@ -5,6 +5,7 @@
 #include "integration/wsjtx/WsjtSettings.h"
 #include "tests/support/LogCapture.h"
 
+#include <QUdpSocket>
 #include <gtest/gtest.h>
 
 namespace {
@@ -91,6 +92,43 @@ TEST(ListenersControllerTest, IllegalStoredPortListensOnTheDefaultWithItsLogLine
     }
     controller.UDPWSJTBroadcastsCheckboxChanged(false);
     EXPECT_FALSE(controller.wsjtListenerStatus().listening);
+    settings.udpPort.reset();
+}
+
+// The port field: a port is stored and a running listener moves to it; text
+// no UDP port can be is refused with its reason and the stored port kept.
+TEST(ListenersControllerTest, ThePortFieldStoresAPortAndRefusesTheRest)
+{
+    WsjtSettings settings;
+    settings.udpPort.set(2237);
+    FakeListenersHost host;
+    DXLabSettings dxlabSettings;
+    ListenersController controller(settings, dxlabSettings, host);
+    for (const char *text : {"0", "65536", "-5", "port", ""}) {
+        EXPECT_EQ(controller.wsjtPortFieldChanged(QString::fromLatin1(text)),
+                  QStringLiteral("The WSJT-X UDP port must be a number from 1 to 65535; port 2237 is kept."))
+            << text;
+        EXPECT_EQ(settings.udpPort.value(), 2237) << text;
+    }
+    EXPECT_TRUE(controller.wsjtPortFieldChanged(QStringLiteral(" 2238 ")).isEmpty());
+    EXPECT_EQ(settings.udpPort.value(), 2238);
+    EXPECT_FALSE(controller.wsjtListenerStatus().listening); // the field starts no listener
+
+    // Listening: the listener moves to the new port at once.
+    const auto freePort = [] {
+        QUdpSocket probe;
+        probe.bind(QHostAddress::LocalHost, 0);
+        return probe.localPort();
+    };
+    ASSERT_TRUE(controller.wsjtPortFieldChanged(QString::number(freePort())).isEmpty());
+    controller.startListeningForWSJTX_UDP();
+    const quint16 next = freePort();
+    EXPECT_TRUE(controller.wsjtPortFieldChanged(QString::number(next)).isEmpty());
+    EXPECT_EQ(host.toolTip, QStringLiteral("Look up and Log WSJT-X UDP Broadcasts on port %1").arg(next));
+    if (host.failure.isEmpty()) {
+        EXPECT_EQ(controller.wsjtListenerStatus().port, next);
+    }
+    controller.stopListeningForWSJTX_UDP();
     settings.udpPort.reset();
 }
 

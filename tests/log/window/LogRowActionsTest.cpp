@@ -93,6 +93,7 @@ struct LogRowActionsFileTest : ::testing::Test
     int beeps = 0;
     int dings = 0;
     QStringList statusLines;
+    QStringList mainStatusLines;
     QStringList history;
     QList<QStringList> notes;
 
@@ -125,6 +126,7 @@ struct LogRowActionsFileTest : ::testing::Test
         services.showPreviousContacts = [this](const QString &call) { history << call; };
         services.openNoteForCallSign = [this](const QString &call, const QString &note) { notes.append({call, note}); };
         services.fullImageForQSO = [this](const QSOObject &) { return card; };
+        services.showStatus = [this](const QString &text) { mainStatusLines << text; };
         services.keepPictureWindow = [this](std::unique_ptr<QSL_WindowController> window) {
             pictures.add(std::move(window));
         };
@@ -280,13 +282,19 @@ TEST_F(LogRowActionsFileTest, StampingChangesAContactOnlyUnderTheLogsLock)
 
 TEST_F(LogRowActionsFileTest, NoteHistoryAndCardActOnTheSelectedRowAfterTheLogTest)
 {
-    // Nothing selected: nothing happens.
+    // Nothing selected: nothing happens, and the status line says why.
     actions->openNoteFile();
     actions->callHistory();
     EXPECT_TRUE(notes.isEmpty());
     EXPECT_TRUE(history.isEmpty());
     actions->showQSLWindow();
-    EXPECT_EQ(beeps, 1);
+    actions->tagSendQSL();
+    waitForStamping();
+    EXPECT_EQ(beeps, 3);
+    EXPECT_EQ(mainStatusLines, (QStringList{QStringLiteral("Can't open the note file, No QSO selected"),
+                                            QStringLiteral("Can't show the QSL card, No QSO selected"),
+                                            QStringLiteral("Can't tag QSL sent, No QSO selected")}));
+    mainStatusLines.clear();
 
     select({QStringLiteral("DL1XYZ/P")});
     actions->openNoteFile();
@@ -295,6 +303,7 @@ TEST_F(LogRowActionsFileTest, NoteHistoryAndCardActOnTheSelectedRowAfterTheLogTe
     EXPECT_EQ(notes.first().first(), QStringLiteral("DL1XYZ"));
     EXPECT_EQ(notes.first().last(), QStringLiteral("QSO with DL1XYZ/P from Germany, on 40M, 2024-05-01 13:00:00 "));
     EXPECT_EQ(history, QStringList{QStringLiteral("DL1XYZ/P")});
+    EXPECT_TRUE(mainStatusLines.isEmpty());
 
     // A contact without a card image opens no window.
     actions->showQSLWindow();

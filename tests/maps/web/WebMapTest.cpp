@@ -1,4 +1,5 @@
 #include "maps/MapViewHost.h"
+#include "maps/web/WebEngineSandbox.h"
 #include "maps/web/WebMapAddresses.h"
 #include "maps/web/WebMapPage.h"
 #include "maps/web/WebMapSpotRule.h"
@@ -12,20 +13,19 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QDir>
 #include <QFile>
 #include <QTimeZone>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 namespace {
 
-// The engine's sandbox cannot start for root: the tests run without it then.
+// The engine's sandbox cannot start for root: the tests, like the program,
+// turn it off then.
 const bool webMapSandboxChecked = [] {
-    if (geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    WebEngineSandbox::prepareForThisUser();
     return true;
 }();
 
@@ -224,6 +224,55 @@ struct WebMapFakeHost : MapViewHost
 };
 
 } // namespace
+
+// Root without the sandbox turned off would end the process at the first
+// view; anyone else, or root with the switch or the flag, starts it.
+TEST(WebEngineSandbox, OnlyRootWithTheSandboxOnIsRefused)
+{
+    struct Case
+    {
+        const char *name;
+        WebEngineSandbox::Environment environment;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"an ordinary user", {1000, false, {}}, false},
+        {"root, nothing set", {0, false, {}}, true},
+        {"root, the switch set", {0, true, {}}, false},
+        {"root, the engine's flag", {0, false, "--disable-gpu --no-sandbox"}, false},
+        {"root, another flag", {0, false, "--no-sandboxes"}, true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(!WebEngineSandbox::startRefusal(c.environment).isEmpty(), c.refused) << c.name;
+    EXPECT_TRUE(WebEngineSandbox::needsSandboxOff(0));
+    EXPECT_FALSE(WebEngineSandbox::needsSandboxOff(1000));
+    // This test program prepared itself as the program does: the engine can start.
+    EXPECT_TRUE(WebEngineSandbox::startRefusal(WebEngineSandbox::current()).isEmpty());
+}
+
+// An engine that cannot start: no view is made, the tab says why, and the
+// map's commands go on without one.
+TEST(WebMap, AnEngineThatCannotStartLeavesAMessageInItsPlace)
+{
+    WebMapFakeHost host;
+    WkWebMapController map(host, [] { return QStringList(); });
+    const QString refusal = QStringLiteral("The web map cannot start");
+    map.setEngineCheck([refusal] { return refusal; });
+    map.resize(600, 400);
+    map.startMapController();
+    map.makeMapActive();
+    EXPECT_EQ(map.webMap(), nullptr);
+    EXPECT_EQ(map.unavailableText(), refusal);
+    map.loadURL(QStringLiteral("http://127.0.0.1:1/page"));
+    map.loadIFrame(QStringLiteral("http://127.0.0.1:1/embed"));
+    map.enterFullScreenMapMode();
+    EXPECT_FALSE(map.fullScreenWindowVisible());
+    EXPECT_EQ(host.beeps, 1);
+    EXPECT_EQ(map.webMap(), nullptr);
+    auto *label = map.findChild<QLabel *>(QStringLiteral("webMapUnavailable"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), refusal);
+}
 
 // The web map against a map service on 127.0.0.1: the static picture of a
 // spot at scale 2 in a wide view, an error answer refused and never shown,

@@ -50,3 +50,23 @@ TEST(DesktopNotifier, NotificationsFromAnyQueueReachTheCurrentHandlerOnTheMainTh
                                         QStringLiteral("second:Network Change|Network is available|")}));
     EXPECT_FALSE(heard.offMainThread);
 }
+
+// No session bus, or no notification service on it: the news reaches the
+// fallback on the main thread instead of being lost.
+TEST(DesktopNotifier, ANotificationTheDesktopCannotShowReachesTheFallback)
+{
+    DesktopNotifier notifier;
+    notifier.setServiceName(QStringLiteral("org.quenbrysoftware.NoNotificationService"));
+    Heard heard;
+    notifier.setFallback(heard.handler(QStringLiteral("fallback")));
+    notifier.showNotificationWithTitle(QStringLiteral("Rotor disconnected"), QStringLiteral("Connection closed"), {});
+    notifier.showNotificationWithImage(QStringLiteral("K1ABC"), QStringLiteral("Uploaded"), QImage());
+    ASSERT_TRUE(TestWait::until([&] {
+        std::lock_guard lock(heard.mutex);
+        return heard.lines.size() == 2;
+    }));
+    std::lock_guard lock(heard.mutex);
+    EXPECT_EQ(heard.lines, (QStringList{QStringLiteral("fallback:Rotor disconnected|Connection closed|"),
+                                        QStringLiteral("fallback:K1ABC|Uploaded|")}));
+    EXPECT_FALSE(heard.offMainThread);
+}

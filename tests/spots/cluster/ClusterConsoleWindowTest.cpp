@@ -17,6 +17,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -230,8 +232,12 @@ TEST_F(ClusterConsoleWindowTest, MissingFontFallsBackAndIsStoredBack)
     EXPECT_TRUE(log.contains(QStringLiteral("DXClusterController:font: No Such Font Family size: 13.500000 not found")));
     const QString expected = QFontDatabase::hasFamily(QStringLiteral("Courier"))
                                  ? QStringLiteral("Courier")
-                                 : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+                                 : QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
     EXPECT_EQ(window.clusterFont().family(), expected);
+    // The nodes line their columns up with spaces: every letter is as wide.
+    const QFontMetricsF metrics(window.clusterFont());
+    EXPECT_DOUBLE_EQ(metrics.horizontalAdvance(QStringLiteral("iiii")), metrics.horizontalAdvance(QStringLiteral("WWWW")))
+        << QFontInfo(window.clusterFont()).family().toStdString();
     EXPECT_EQ(window.clusterFont().pointSizeF(), 12.0);
     EXPECT_EQ(settings.fontName.value(), expected);
     EXPECT_EQ(settings.fontSize.value(), 12.0);

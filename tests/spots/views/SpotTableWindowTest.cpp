@@ -23,6 +23,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimeZone>
+#include <QFontMetrics>
 #include <gtest/gtest.h>
 
 namespace {
@@ -105,6 +106,32 @@ TEST_F(SpotTableWindowTest, FirstStartShowsEveryColumnButSourceNewestFirst)
     // Hiding a column is kept for the next start.
     window->columnBox(3)->setChecked(false);
     EXPECT_FALSE(SpotTableSettings().columnShown(3));
+}
+
+// The first start's widths show the time, the frequency and every title
+// whole in the table's font; the flag column is as wide as a flag at the
+// row's height.
+TEST_F(SpotTableWindowTest, FirstStartWidthsShowTheTextsWhole)
+{
+    QTableView *table = window->table();
+    const QFontMetrics metrics(window->model()->font());
+    const auto widthOf = [&](const char *identifier) {
+        for (int column = 0; column < SpotTableSettings::columnCount; ++column)
+            if (SpotTableModel::columnIdentifier(column) == QLatin1String(identifier))
+                return table->horizontalHeader()->sectionSize(column);
+        return -1;
+    };
+    const QModelIndex first = window->model()->index(0, 1);
+    EXPECT_GT(widthOf("timestamp"), metrics.horizontalAdvance(first.data().toString()));
+    EXPECT_GT(widthOf("timestamp"), metrics.horizontalAdvance(QStringLiteral("2026-12-31 00:00")));
+    EXPECT_GT(widthOf("frequency"), metrics.horizontalAdvance(QStringLiteral("10368000.000")));
+    for (int column = 0; column < SpotTableSettings::columnCount; ++column) {
+        if (table->isColumnHidden(column))
+            continue;
+        const QString title = window->model()->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        EXPECT_GT(table->horizontalHeader()->sectionSize(column), metrics.horizontalAdvance(title)) << title.toStdString();
+    }
+    EXPECT_GE(widthOf("flag"), table->verticalHeader()->defaultSectionSize() * 3 / 2);
 }
 
 TEST_F(SpotTableWindowTest, CountsShowTheRateOnlyWhenSpotsArriveQuickly)
