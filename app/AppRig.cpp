@@ -320,7 +320,11 @@ AppRig::AppRig(AppController &app) : m_app(app)
     };
     tciLinkHooks.connected = [&app](const QString &url) {
         Preferences().setString(QStringLiteral("sunsdr_tci_port_name"), url);
-        DispatchQueue::main()->after(tciSpotsResendDelay, [&app] {
+        // The resend comes seconds later, when the program may already be gone.
+        DispatchQueue::main()->after(tciSpotsResendDelay, [program = QPointer<AppController>(&app)] {
+            if (!program)
+                return;
+            AppController &app = *program;
             SdrSpotsControl &spots = orNull<NullSdrSpotsControl>(app.controllers().sdrSpots);
             if (app.settings().spots.sunSdrSpots.value() && spots.sunSDROpenForSpots())
                 spots.resetSunSDRSpots();

@@ -6,6 +6,7 @@
 #include "app/AppController.h"
 #include "app/AppRig.h"
 #include "app/ControllerSet.h"
+#include "platform/DispatchQueue.h"
 #include "rig/core/MyRadioController.h"
 #include "rig/core/RigPreferences.h"
 #include "rig/core/RigSettingsPanel.h"
@@ -18,18 +19,15 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <chrono>
 #include <gtest/gtest.h>
 
-TEST(AppTciRig, ThePortTypeConnectsToTheServersOfTheListFile)
+namespace {
+
+// As the operator does: the list file names the server, the rig page's port
+// type is TCI, the server is chosen and rig control switched on.
+void connectToTheListedServer(AppController &app, MyRadioController &rig, const FakeTciServer &server)
 {
-    FakeTciServer server({"protocol:fake,1.7;", "trx_count:2;", "vfo:0,0,14074000;", "modulation:0,cw;"});
-    ASSERT_GT(server.port(), 0) << "the python websockets module is missing";
-    // A rig left on by the preferences would open at the start.
-    clearPreferenceStore();
-    AppController app;
-    AppRig *appRig = app.appRig();
-    ASSERT_NE(appRig, nullptr);
-    MyRadioController &rig = appRig->controller();
     // The log folder the program's start sets, which holds the list file.
     app.setFolderPaths();
     ASSERT_FALSE(app.paths().logPath.isEmpty());
@@ -52,6 +50,22 @@ TEST(AppTciRig, ThePortTypeConnectsToTheServersOfTheListFile)
     panel->radioPortNamePopUp()->setCurrentIndex(listed);
     ASSERT_EQ(panel->portNameText(), server.url());
     panel->rigControlCheckBox()->click();
+}
+
+} // namespace
+
+TEST(AppTciRig, ThePortTypeConnectsToTheServersOfTheListFile)
+{
+    FakeTciServer server({"protocol:fake,1.7;", "trx_count:2;", "vfo:0,0,14074000;", "modulation:0,cw;"});
+    ASSERT_GT(server.port(), 0) << "the python websockets module is missing";
+    // A rig left on by the preferences would open at the start.
+    clearPreferenceStore();
+    AppController app;
+    AppRig *appRig = app.appRig();
+    ASSERT_NE(appRig, nullptr);
+    MyRadioController &rig = appRig->controller();
+    connectToTheListedServer(app, rig, server);
+    RigSettingsPanel *panel = rig.window()->settingsPanel();
 
     ASSERT_TRUE(TestWait::until([&rig] { return rig.getRxFrequency() == 14.074; }));
     EXPECT_EQ(rig.currentRadioMode(), QStringLiteral("CW"));
@@ -69,4 +83,25 @@ TEST(AppTciRig, ThePortTypeConnectsToTheServersOfTheListFile)
 
     panel->rigControlCheckBox()->click();
     EXPECT_TRUE(server.waitForLine("disconnected"));
+}
+
+// The spot feed is sent again a few seconds after the server connects; a
+// program that has ended by then is left alone.
+TEST(AppTciRig, TheSpotResendOfAConnectionOutlivesNoProgram)
+{
+    FakeTciServer server({"protocol:fake,1.7;", "trx_count:1;", "vfo:0,0,14074000;", "modulation:0,cw;"});
+    ASSERT_GT(server.port(), 0) << "the python websockets module is missing";
+    clearPreferenceStore();
+    {
+        AppController app;
+        ASSERT_NE(app.appRig(), nullptr);
+        MyRadioController &rig = app.appRig()->controller();
+        connectToTheListedServer(app, rig, server);
+        ASSERT_TRUE(TestWait::until([&rig] { return rig.getRxFrequency() == 14.074; }));
+    }
+    // Queued after the resend, on the same clock, so it runs once the resend has.
+    bool resendTimePassed = false;
+    DispatchQueue::main()->after(std::chrono::milliseconds(5500), [&resendTimePassed] { resendTimePassed = true; });
+    EXPECT_TRUE(TestWait::until([&resendTimePassed] { return resendTimePassed; }, std::chrono::seconds(30)));
+    clearPreferenceStore();
 }
