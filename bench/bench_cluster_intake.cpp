@@ -81,6 +81,7 @@ public:
     {
         return CombinedCallSplit::splitCallAndGetDXCC(spot, call, resolver);
     }
+    DxccPtr entityOfCall(const QString &call) override { return CombinedCallSplit::entityOfCall(call, resolver); }
     bool spotQualifiesForTable(const SpotPtr &) override { return true; }
     void addSpotToList(const SpotPtr &, bool) override { ++stored; }
 

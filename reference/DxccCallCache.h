@@ -32,6 +32,10 @@ public:
 
     NamedLock &lock() { return m_lock; }
     qsizetype size() const { return m_size.load(std::memory_order_relaxed); }
+    // Counts the changes that can alter an answer read from the cache: a
+    // cached number changed or dropped, the content replaced, a new prefix
+    // list taken over. Adding a call that was missing alters none.
+    quint64 changes() const { return m_changes.load(std::memory_order_acquire); }
 
     // Lets the processor fetch the key's slot while the caller does other
     // work; takes no lock.
@@ -64,6 +68,7 @@ private:
 
     bool acquire(const char *method);
     void updateSize() { m_size.store(m_entries.size(), std::memory_order_relaxed); }
+    void noteChange() { m_changes.fetch_add(1, std::memory_order_acq_rel); }
     DxccPtr recordOf(qint32 number) const;
 
     NamedLock m_lock;
@@ -74,4 +79,5 @@ private:
     std::atomic<const EntityRecords *> m_entityRecords{nullptr};
     std::vector<std::unique_ptr<const EntityRecords>> m_entityRecordsOfEveryList;
     std::atomic<qsizetype> m_size{0};
+    std::atomic<quint64> m_changes{0};
 };
