@@ -15,6 +15,18 @@ const QString cacheDictionaryLockTimeout = QStringLiteral("_dxccCallCacheDiction
 
 } // namespace
 
+DxccCallCache::EntityRecords::EntityRecords(const QHash<qint32, DxccPtr> &dictionary)
+{
+    constexpr qint32 arrayedNumbers = 1024;
+    byNumber.resize(arrayedNumbers);
+    for (auto record = dictionary.cbegin(); record != dictionary.cend(); ++record) {
+        if (record.key() >= 0 && record.key() < arrayedNumbers)
+            byNumber[size_t(record.key())] = record.value();
+        else
+            others.insert(record.key(), record.value());
+    }
+}
+
 DxccCallCache::DxccCallCache()
     : m_lock(QStringLiteral("com.quenbrysoftware.vlmr_dxccCallCacheDictionaryLock"))
 {

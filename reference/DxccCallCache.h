@@ -64,7 +64,20 @@ public:
     static std::optional<DxccCallCacheTable::Entries> decodeArchive(const QByteArray &bytes, QString *error);
 
 private:
-    using EntityRecords = QHash<qint32, DxccPtr>;
+    // The records of one list by entity number: the numbers entities have
+    // (up to a thousand or so) index an array, any other number a hash.
+    struct EntityRecords
+    {
+        explicit EntityRecords(const QHash<qint32, DxccPtr> &dictionary);
+        DxccPtr value(qint32 number) const
+        {
+            if (number >= 0 && size_t(number) < byNumber.size())
+                return byNumber[size_t(number)];
+            return others.value(number);
+        }
+        std::vector<DxccPtr> byNumber;
+        QHash<qint32, DxccPtr> others;
+    };
 
     bool acquire(const char *method);
     void updateSize() { m_size.store(m_entries.size(), std::memory_order_relaxed); }

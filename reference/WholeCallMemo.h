@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reference/PackedCallText.h"
 #include "reference/dxcc.h"
 
 #include <QHash>
@@ -57,7 +58,23 @@ public:
     void keep(const QString &call, const Answer &answer, const State &state);
 
 private:
+    // Calls are kept packed as written (no upper-casing: the exceptions are
+    // searched as written), so a look-up hashes and compares two integers;
+    // the rare call that does not pack is kept as text.
+    struct PackedCall
+    {
+        PackedCallText::Packed packed;
+        friend bool operator==(const PackedCall &a, const PackedCall &b) { return a.packed == b.packed; }
+        friend size_t qHash(const PackedCall &call, size_t seed) noexcept
+        {
+            return size_t(PackedCallText::hash(call.packed)) ^ seed;
+        }
+    };
+    static std::optional<PackedCall> packed(const QString &call);
+    void clear() const;
+
     mutable std::mutex m_mutex;
-    mutable QHash<QString, Answer> m_answers;
+    mutable QHash<PackedCall, Answer> m_packedAnswers;
+    mutable QHash<QString, Answer> m_textAnswers;
     mutable State m_state;
 };
