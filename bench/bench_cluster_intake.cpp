@@ -148,8 +148,12 @@ double mawkLinesPerSecond(const QStringList &lines)
     QFile file(folder.path() + QStringLiteral("/lines.txt"));
     if (!file.open(QIODevice::WriteOnly))
         return -1;
-    for (const QString &line : lines)
-        file.write(line.toLatin1() + '\n');
+    // Five times the lines: a run of a tenth of a second or so, which the
+    // start of the process does not sway.
+    constexpr int copies = 5;
+    for (int copy = 0; copy < copies; ++copy)
+        for (const QString &line : lines)
+            file.write(line.toLatin1() + '\n');
     file.close();
     const QString program = QStringLiteral("{ print substr($0, 7, 11), substr($0, 15, 12), substr($0, 27, 13), "
                                            "substr($0, 40, 31), substr($0, 71, 5) }");
@@ -161,7 +165,7 @@ double mawkLinesPerSecond(const QStringList &lines)
         mawk.start(QStringLiteral("mawk"), {program, file.fileName()});
         if (!mawk.waitForFinished(60000) || mawk.exitStatus() != QProcess::NormalExit || mawk.exitCode() != 0)
             return -1;
-        rates.push_back(double(lines.size()) / ((cpuMSecs(RUSAGE_CHILDREN) - before) / 1000.0));
+        rates.push_back(double(copies * lines.size()) / ((cpuMSecs(RUSAGE_CHILDREN) - before) / 1000.0));
     }
     std::sort(rates.begin(), rates.end());
     return rates[1];
