@@ -10,6 +10,7 @@
 #include "log/store/QSODataSource.h"
 #include "maps/NullMapsControl.h"
 #include "spots/cluster/BandOpeningAlarms.h"
+#include "spots/intake/CombinedCallSplit.h"
 #include "spots/views/NullSpotTableControl.h"
 
 namespace {
@@ -39,6 +40,14 @@ bool AppClusterIntake::updatingFiles() const { return m_app.updatingFiles(); }
 DxccPtr AppClusterIntake::splitCallAndGetDXCC(DXSpotObject &spot, const QString &call)
 {
     return m_app.splitCallAndGetDXCC(spot, call);
+}
+
+// As splitCallAndGetDXCC answers through the entry panel, which resolves
+// nothing before it exists.
+DxccPtr AppClusterIntake::entityOfCall(const QString &call)
+{
+    AppEntryPanel *panel = m_app.entryPanel();
+    return panel ? CombinedCallSplit::entityOfCall(call, *panel) : nullptr;
 }
 
 bool AppClusterIntake::validDXCCCallSign(const QString &call) { return m_app.validDXCCCallSign(call); }

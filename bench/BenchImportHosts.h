@@ -1,17 +1,16 @@
 #pragma once
 
 // The hosts an ADIF job needs in a benchmark: a log folder of its own, the
-// entity table of the generated log's entities, a band plan of its bands,
-// and a job host that is never cancelled.
+// program's DXCC service, a band plan of the log's bands, and a job host that
+// is never cancelled.
 
-#include "reference/DxccPrefixTables.h"
+#include "bench/BenchDxccService.h"
 #include "log/exchange/AdifJobHost.h"
 #include "log/exchange/RecordCompletionHost.h"
 #include "log/store/LogStoreHost.h"
 
 #include <QTemporaryDir>
 
-#include <limits>
 #include <utility>
 #include <vector>
 
@@ -29,26 +28,21 @@ private:
     QTemporaryDir m_folder;
 };
 
-// The entity table of the entities the log holds and a band plan of its bands.
+// The program's DXCC service over the shipped list (entities, names and the
+// whole-call resolution as the log's record completion asks them), the own
+// station's entity from the generated log's own call, and a band plan of the
+// log's bands.
 class BenchAdifHost : public RecordCompletionHost
 {
 public:
     BenchAdifHost()
-        : m_table(DxccPrefixTables::fromListData(QByteArrayLiteral("W\tUnited States\tNA\t8\t5\t291\n"
-                                                                   "K\tUnited States\tNA\t8\t5\t291\n"
-                                                                   "N\tUnited States\tNA\t8\t5\t291\n"
-                                                                   "DL\tFed. Rep. of Germany\tEU\t28\t14\t230\n"
-                                                                   "G\tEngland\tEU\t27\t14\t223\n"
-                                                                   "JA\tJapan\tAS\t45\t25\t339\n"
-                                                                   "VE\tCanada\tNA\t4\t5\t1\n"
-                                                                   "EA\tSpain\tEU\t14\t37\t281\n"
-                                                                   "I\tItaly\tEU\t15\t28\t248\n")))
-        , m_station(m_table->dxccDictionary().value(291))
+        : m_service(benchDxccService())
+        , m_station(m_service.getDXCCFromCombinedCall(QStringLiteral("W1XYZ")))
     {
     }
 
     DxccPtr station_dxcc() const override { return m_station; }
-    DxccPrefixTablesPtr publishedDxccTable() const override { return m_table; }
+    DxccPrefixTablesPtr publishedDxccTable() const override { return m_service.dxccSnapshot(); }
     QString frequencyToBand(double megahertz) const override
     {
         static const std::vector<std::pair<double, const char *>> edges{
@@ -59,22 +53,14 @@ public:
                 return QString::fromLatin1(it->second);
         return QStringLiteral("???");
     }
-    DxccPtr getDXCCFromCombinedCall(const QString &call) override { return m_table->longestPrefixMatch(call).record; }
-    qsizetype getDXCCByName(const QString &name) override
-    {
-        const DxccPtr record = m_table->dxccNameDictionary().value(name.toUpper());
-        return record ? record->dxcc_numeric : std::numeric_limits<qsizetype>::max();
-    }
-    QString getDXCCName(qint32 number) override
-    {
-        const DxccPtr record = m_table->dxccDictionary().value(number);
-        return record ? record->dxccEntity : unknownDxccName;
-    }
+    DxccPtr getDXCCFromCombinedCall(const QString &call) override { return m_service.getDXCCFromCombinedCall(call); }
+    qsizetype getDXCCByName(const QString &name) override { return m_service.getDXCCByName(name); }
+    QString getDXCCName(qint32 number) override { return m_service.getDXCCName(number); }
     bool fillInQSOBandAndFrequency(QSOObject *) override { return false; }
     bool fillInMyStationDetails(QSOObject *) override { return false; }
 
 private:
-    DxccPrefixTablesPtr m_table;
+    QBDXCCController &m_service;
     DxccPtr m_station;
 };
 

@@ -1,10 +1,11 @@
 // Reading ADIF records into contacts beside the npm package adif-parser-ts
 // (run by node) parsing the same file, both in CPU time:
-//  - BM_ReadShortRecords: 100,000 short records (nine fields, about 150
-//    bytes each, as a logging program of the digital modes writes them);
+//  - BM_ReadShortRecords/0, /1, /2: 100,000 short records of about 150, 220
+//    and 300 bytes (the sizes real logs have), with real calls;
 //  - BM_ReadGeneratedRecords: 100,000 records of the big-log generator.
-// Our side cuts the file into records and reads each into a contact (entity,
-// band, times); the package only cuts it into field maps. "ratio" is the
+// Our side cuts the file into records and reads each into a contact (the
+// entity from the program's DXCC service over the shipped list, band,
+// times); the package only cuts it into field maps. "ratio" is the
 // package's CPU time over ours, both measured on the same processor. The
 // package is looked for in the folder named by VELLUMAR_ADIF_PARSER_TS (a
 // node_modules/adif-parser-ts folder, made by `npm install adif-parser-ts`);
@@ -51,28 +52,51 @@ void appendField(QByteArray &text, const char *name, const QByteArray &value)
     text += value;
 }
 
-QByteArray shortRecordsFile()
+// Real calls (with their portable marks) from the super-check-partial list
+// when it is installed, so that the DXCC service resolves what logs hold.
+QList<QByteArray> recordCalls()
 {
-    static const char *const prefixes[] = {"K", "W", "DL", "G", "JA", "VE", "EA", "I"};
+    QList<QByteArray> calls;
+    QFile file(QStringLiteral("/usr/share/hamradio-files/MASTER.SCP"));
+    if (file.open(QIODevice::ReadOnly))
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            const QByteArray call = line.trimmed();
+            if (!call.isEmpty() && !call.startsWith('#'))
+                calls.append(call);
+        }
+    if (calls.isEmpty())
+        calls = {"K1ABC", "DL1XYZ", "JA1ABC", "G4ABC", "VE3XYZ", "EA8/DL1ABC", "I2ABC", "W1AW/4"};
+    return calls;
+}
+
+// Short records as logging programs write them, in three sizes: the fields
+// of a digital-mode contact with the own call (about 160 bytes); with the
+// end time and own locator (about 220: a digital-mode program's own log);
+// and with power, name, operator and a comment (about 300).
+QByteArray shortRecordsFile(int size)
+{
     static const char *const bands[] = {"20m", "40m", "15m", "10m", "80m"};
-    static const char *const frequencies[] = {"14.074", "7.074", "21.074", "28.074", "3.573"};
+    static const QByteArray frequencies[] = {"14.074", "7.074", "21.074", "28.074", "3.573"};
     static const char *const modes[] = {"FT8", "FT8", "FT4", "CW", "SSB"};
+    static const char *const names[] = {"Bob", "Hans-Peter", "Akira", "Maria", "Jean", "Giovanni"};
+    static const char *const comments[] = {"FT8  Sent: -10  Rcvd: -12", "tnx fer QSO, 73", "POTA activation",
+                                           "Nice signal into FN31"};
+    const QList<QByteArray> calls = recordCalls();
     std::mt19937 random(20240105);
     const auto number = [&](int highest) { return int(random() % unsigned(highest + 1)); };
     QByteArray text;
-    text.reserve(qsizetype(recordCount) * 160);
+    text.reserve(qsizetype(recordCount) * 320);
     AdifFieldWriter::appendHeader(text, QStringLiteral("1.0"));
     for (int index = 0; index < recordCount; ++index) {
         const int band = number(4);
-        QByteArray call = prefixes[number(7)];
-        call += QByteArray::number(number(9));
-        for (int letter = 0; letter < 2 + number(1); ++letter)
-            call += char('A' + number(25));
-        appendField(text, "CALL", call);
-        appendField(text, "QSO_DATE", QByteArray::number(20200101 + number(3) * 10000 + number(11) * 100 + number(27)));
-        appendField(text, "TIME_ON", QByteArray::number(1000000 + number(23) * 10000 + number(59) * 100 + number(59)).mid(1));
+        const QByteArray date = QByteArray::number(20200101 + number(3) * 10000 + number(11) * 100 + number(27));
+        const int hour = number(22);
+        const int minute = number(58);
+        appendField(text, "CALL", calls.at(int(random() % unsigned(calls.size()))));
+        appendField(text, "QSO_DATE", date);
+        appendField(text, "TIME_ON", QByteArray::number(1000000 + hour * 10000 + minute * 100 + number(59)).mid(1));
         appendField(text, "BAND", bands[band]);
-        appendField(text, "FREQ", frequencies[band]);
+        appendField(text, "FREQ", frequencies[band] + QByteArray::number(100 + number(899)));
         appendField(text, "MODE", modes[number(4)]);
         appendField(text, "RST_SENT", QByteArray::number(-20 + number(30)));
         appendField(text, "RST_RCVD", QByteArray::number(-20 + number(30)));
@@ -81,6 +105,18 @@ QByteArray shortRecordsFile()
         grid += char('A' + number(17));
         grid += QByteArray::number(number(99)).rightJustified(2, '0');
         appendField(text, "GRIDSQUARE", grid);
+        appendField(text, "STATION_CALLSIGN", "W1XYZ");
+        if (size >= 1) {
+            appendField(text, "QSO_DATE_OFF", date);
+            appendField(text, "TIME_OFF", QByteArray::number(1000000 + hour * 10000 + (minute + 1) * 100 + number(59)).mid(1));
+            appendField(text, "MY_GRIDSQUARE", "FN31pr");
+        }
+        if (size >= 2) {
+            appendField(text, "TX_PWR", QByteArray::number(5 + number(95)));
+            appendField(text, "NAME", names[number(5)]);
+            appendField(text, "OPERATOR", "W1XYZ");
+            appendField(text, "COMMENT", comments[number(3)]);
+        }
         text += "<EOR>\n";
     }
     return text;
@@ -221,9 +257,9 @@ void readBesideAnchor(benchmark::State &state, const QByteArray &file)
 
 void BM_ReadShortRecords(benchmark::State &state)
 {
-    readBesideAnchor(state, shortRecordsFile());
+    readBesideAnchor(state, shortRecordsFile(int(state.range(0))));
 }
-BENCHMARK(BM_ReadShortRecords)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ReadShortRecords)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ReadGeneratedRecords(benchmark::State &state)
 {

@@ -18,7 +18,11 @@
 //    call, then "K1" in many, then a band: a tenth of the log); first_search_ms is the first search after the
 //    log changed, which tests every contact while the calls are indexed;
 //    index_build_ms the helper's indexing the log window starts on a change
-//    and first_search_indexed_ms the first search once it is done.
+//    and first_search_indexed_ms the first search once it is done. Its
+//    anchor is no other program but the target: 50 ms from the first
+//    search (target_ms).
+// Every case reads and writes entities through the program's DXCC service
+// over the shipped list (BenchImportHosts), not a table of a few entities.
 // The import cases' Time column is the import's own wall time (opening and
 // closing the log, the anchor and the preparation are not in it).
 // "ratio" is the job's median over the anchor's; per_record_us lets the

@@ -1,13 +1,19 @@
 // The cluster's telnet line entry on the path of every node line: parse, the
 // skimmer flood rule and the validation that resolves the spotted call and
-// the spotter to their entities, over 100,000 lines made from the calls of
-// MASTER.SCP (ordinary and skimmer spotters, splits in some comments).
-// Target: at least 1,000,000 lines a second on one core.
+// the spotter to their entities through the program's DXCC service (the
+// shipped prefix list, its exceptions and call cache), over 100,000 lines
+// made from the calls of MASTER.SCP (ordinary and skimmer spotters, splits
+// in some comments). Target: at least 1,000,000 lines a second on one core.
+// Anchor, in the same run: mawk cutting the same lines into the five columns
+// a spot line has (spotter, frequency, call, comment, time), in CPU time;
+// "mawk_ratio" is our rate over its rate.
 //
 // Also the rate through the enrichment and the main-thread step, with a host
 // that knows nothing (no reply caches, no member lists, no log): the cost of
 // the road itself, not of the lookups the program makes along it.
 
+#include "bench/BenchCpuTime.h"
+#include "bench/BenchDxccService.h"
 #include "core/ModeAndBandTables.h"
 #include "platform/DispatchQueue.h"
 #include "records/DXSpotObject.h"
@@ -23,9 +29,13 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
-#include <QHash>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -49,53 +59,19 @@ public:
     int modeStringToNum(const QString &mode) const override { return mode == QLatin1String("CW") ? 3 : 12; }
 };
 
-// Entities by the call's first one to three characters, longest first: the
-// shape of the reference data's prefix search, without its size.
-class PrefixResolver : public WholeCallResolver
+// The program's own answer for a call: the DXCC service over the shipped
+// prefix list, asked as the entry panel asks it (its zone suggestions off).
+class DxccServiceResolver : public WholeCallResolver
 {
 public:
-    PrefixResolver()
-    {
-        int number = 1;
-        for (const char *prefix : {"K", "W", "N", "AA", "VE", "G", "M", "DL", "F", "I", "EA", "JA", "VK", "ZL", "PY",
-                                   "LU", "UA", "R", "SP", "OK", "OH", "SM", "LA", "OZ", "PA", "ON", "HB", "OE", "YO",
-                                   "LZ", "EA8", "ZS", "3B8", "VU", "BY", "HL", "DU", "YB", "9V", "A6"}) {
-            auto entity = std::make_shared<dxcc>();
-            entity->dxcc_numeric = number++;
-            entity->dxccEntity = QString::fromLatin1(prefix);
-            m_entities.insert(keyOf(QString::fromLatin1(prefix)), entity);
-        }
-    }
-    DxccPtr getDXCCFromCombinedCall(const QString &call) override
-    {
-        for (qsizetype length = 3; length > 0; --length)
-            if (const DxccPtr entity = m_entities.value(keyOf(QStringView(call).left(length))))
-                return entity;
-        return nullptr;
-    }
-    DxccPtr getDXCCException(const QString &) override { return nullptr; }
-    bool validDXCCPrefix(const QString &part) override
-    {
-        return part.size() <= longestPrefix && m_entities.contains(keyOf(part));
-    }
+    DxccPtr getDXCCFromCombinedCall(const QString &call) override { return m_service.getDXCCFromCombinedCall(call); }
+    DxccPtr getDXCCException(const QString &call) override { return m_service.getDXCCException(call); }
+    bool validDXCCPrefix(const QString &part) override { return m_service.validDXCCPrefix(part); }
     bool suggestCqZone() const override { return false; }
     bool suggestItuZone() const override { return false; }
 
 private:
-    static constexpr qsizetype longestPrefix = 3;
-
-    // A prefix of up to three characters packed into one number: the real
-    // search probes its tables without building a string per probe, and a
-    // stand-in that allocated three strings a call would measure itself.
-    static quint64 keyOf(QStringView prefix)
-    {
-        quint64 key = quint64(prefix.size());
-        for (QChar c : prefix.left(longestPrefix))
-            key = (key << 16) | c.unicode();
-        return key;
-    }
-
-    QHash<quint64, DxccPtr> m_entities;
+    QBDXCCController &m_service = benchDxccService();
 };
 
 class IntakeBenchHost : public ClusterIntakeHost
@@ -105,10 +81,11 @@ public:
     {
         return CombinedCallSplit::splitCallAndGetDXCC(spot, call, resolver);
     }
+    DxccPtr entityOfCall(const QString &call) override { return CombinedCallSplit::entityOfCall(call, resolver); }
     bool spotQualifiesForTable(const SpotPtr &) override { return true; }
     void addSpotToList(const SpotPtr &, bool) override { ++stored; }
 
-    PrefixResolver resolver;
+    DxccServiceResolver resolver;
     qint64 stored = 0;
 };
 
@@ -162,6 +139,38 @@ const QStringList &benchLines()
     return lines;
 }
 
+// The anchor: lines a second of mawk cutting the five columns of the same
+// lines, from its CPU time (the median of three runs); negative when mawk
+// cannot be run.
+double mawkLinesPerSecond(const QStringList &lines)
+{
+    QTemporaryDir folder;
+    QFile file(folder.path() + QStringLiteral("/lines.txt"));
+    if (!file.open(QIODevice::WriteOnly))
+        return -1;
+    // Five times the lines: a run of a tenth of a second or so, which the
+    // start of the process does not sway.
+    constexpr int copies = 5;
+    for (int copy = 0; copy < copies; ++copy)
+        for (const QString &line : lines)
+            file.write(line.toLatin1() + '\n');
+    file.close();
+    const QString program = QStringLiteral("{ print substr($0, 7, 11), substr($0, 15, 12), substr($0, 27, 13), "
+                                           "substr($0, 40, 31), substr($0, 71, 5) }");
+    std::vector<double> rates;
+    for (int run = 0; run < 3; ++run) {
+        QProcess mawk;
+        mawk.setStandardOutputFile(QProcess::nullDevice());
+        const double before = cpuMSecs(RUSAGE_CHILDREN);
+        mawk.start(QStringLiteral("mawk"), {program, file.fileName()});
+        if (!mawk.waitForFinished(60000) || mawk.exitStatus() != QProcess::NormalExit || mawk.exitCode() != 0)
+            return -1;
+        rates.push_back(double(copies * lines.size()) / ((cpuMSecs(RUSAGE_CHILDREN) - before) / 1000.0));
+    }
+    std::sort(rates.begin(), rates.end());
+    return rates[1];
+}
+
 void BM_TelnetLineEntry(benchmark::State &state)
 {
     buildModeAndBandTables();
@@ -173,6 +182,7 @@ void BM_TelnetLineEntry(benchmark::State &state)
     ClusterSpotIntake intake(host, settings, session, DispatchQueue::createSerial(QStringLiteral("bench.worked")));
     const QStringList &lines = benchLines();
     qint64 valid = 0;
+    const double cpuBefore = cpuMSecs(RUSAGE_SELF);
     for (auto _ : state) {
         for (const QString &line : lines) {
             std::shared_ptr<DXSpotObject> spot = parser.parseLine(line, DXSpotObject::OriginTelnet);
@@ -181,8 +191,16 @@ void BM_TelnetLineEntry(benchmark::State &state)
             benchmark::DoNotOptimize(spot);
         }
     }
+    const double cpuUsed = cpuMSecs(RUSAGE_SELF) - cpuBefore;
     state.SetItemsProcessed(state.iterations() * lines.size());
     state.counters["valid"] = double(valid) / double(state.iterations());
+    state.counters["target_lines_per_second"] = 1000000;
+    const double anchor = mawkLinesPerSecond(lines);
+    if (anchor > 0) {
+        state.counters["mawk_lines_per_second"] = anchor;
+        // Our CPU time: the work of one core, pinned or not.
+        state.counters["mawk_ratio"] = double(state.iterations() * lines.size()) / (cpuUsed / 1000.0) / anchor;
+    }
 }
 BENCHMARK(BM_TelnetLineEntry)->Iterations(5)->Unit(benchmark::kMillisecond);
 

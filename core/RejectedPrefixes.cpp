@@ -146,6 +146,11 @@ RejectedPrefixes::Snapshot RejectedPrefixes::currentOrDefaults()
     return snapshot;
 }
 
+quint64 RejectedPrefixes::generation()
+{
+    return publishedGeneration().load(std::memory_order_acquire);
+}
+
 bool RejectedPrefixes::containsUpperCase(const QString &part)
 {
     // The set a thread last read, with a sketch of its entries by first

@@ -24,6 +24,9 @@ public:
 
     // The current set, or null when nothing was published yet.
     static Snapshot current();
+    // Moves on each publication: an answer worked out from the set holds
+    // while this stays the same.
+    static quint64 generation();
 
     // Replaces the current set as a whole.
     static void publish(Set prefixes);

@@ -15,6 +15,18 @@ const QString cacheDictionaryLockTimeout = QStringLiteral("_dxccCallCacheDiction
 
 } // namespace
 
+DxccCallCache::EntityRecords::EntityRecords(const QHash<qint32, DxccPtr> &dictionary)
+{
+    constexpr qint32 arrayedNumbers = 1024;
+    byNumber.resize(arrayedNumbers);
+    for (auto record = dictionary.cbegin(); record != dictionary.cend(); ++record) {
+        if (record.key() >= 0 && record.key() < arrayedNumbers)
+            byNumber[size_t(record.key())] = record.value();
+        else
+            others.insert(record.key(), record.value());
+    }
+}
+
 DxccCallCache::DxccCallCache()
     : m_lock(QStringLiteral("com.quenbrysoftware.vlmr_dxccCallCacheDictionaryLock"))
 {
@@ -33,6 +45,8 @@ void DxccCallCache::store(const DxccCallCacheKey &key, qint32 number)
         debugLog(cacheLockTimeout.arg(QStringLiteral("cacheDXCCforPrefix")));
         return;
     }
+    if (const std::optional<qint32> before = m_entries.find(key); before && *before != number)
+        noteChange();
     m_entries.insert(key, number);
     updateSize();
     m_lock.unlock();
@@ -84,6 +98,7 @@ bool DxccCallCache::replace(const DxccCallCacheTable::Entries &entries)
     }
     m_entries.assign(entries);
     updateSize();
+    noteChange();
     return true;
 }
 
@@ -109,6 +124,7 @@ void DxccCallCache::prune()
     }
     m_entries.keepFirst(pruneDownTo);
     updateSize();
+    noteChange();
     debugLog(QStringLiteral("dxccController:pruneDxccCache:down to %1 items").arg(m_entries.size()));
 }
 
@@ -121,6 +137,7 @@ bool DxccCallCache::reset()
     }
     m_entries.clear();
     updateSize();
+    noteChange();
     return true;
 }
 
@@ -134,6 +151,8 @@ void DxccCallCache::adoptPrefixList(const DxccPrefixTablesPtr &tables)
     auto records = std::make_unique<const EntityRecords>(tables->dxccDictionary());
     m_entityRecords.store(records.get(), std::memory_order_release);
     m_entityRecordsOfEveryList.push_back(std::move(records));
+    // Hits now name the new list's records.
+    noteChange();
     if (m_entries.size() == 0)
         return;
     const QHash<QString, DxccPtr> &exceptions = tables->dxccExceptionsDictionary();

@@ -32,6 +32,10 @@ public:
 
     NamedLock &lock() { return m_lock; }
     qsizetype size() const { return m_size.load(std::memory_order_relaxed); }
+    // Counts the changes that can alter an answer read from the cache: a
+    // cached number changed or dropped, the content replaced, a new prefix
+    // list taken over. Adding a call that was missing alters none.
+    quint64 changes() const { return m_changes.load(std::memory_order_acquire); }
 
     // Lets the processor fetch the key's slot while the caller does other
     // work; takes no lock.
@@ -60,10 +64,24 @@ public:
     static std::optional<DxccCallCacheTable::Entries> decodeArchive(const QByteArray &bytes, QString *error);
 
 private:
-    using EntityRecords = QHash<qint32, DxccPtr>;
+    // The records of one list by entity number: the numbers entities have
+    // (up to a thousand or so) index an array, any other number a hash.
+    struct EntityRecords
+    {
+        explicit EntityRecords(const QHash<qint32, DxccPtr> &dictionary);
+        DxccPtr value(qint32 number) const
+        {
+            if (number >= 0 && size_t(number) < byNumber.size())
+                return byNumber[size_t(number)];
+            return others.value(number);
+        }
+        std::vector<DxccPtr> byNumber;
+        QHash<qint32, DxccPtr> others;
+    };
 
     bool acquire(const char *method);
     void updateSize() { m_size.store(m_entries.size(), std::memory_order_relaxed); }
+    void noteChange() { m_changes.fetch_add(1, std::memory_order_acq_rel); }
     DxccPtr recordOf(qint32 number) const;
 
     NamedLock m_lock;
@@ -74,4 +92,5 @@ private:
     std::atomic<const EntityRecords *> m_entityRecords{nullptr};
     std::vector<std::unique_ptr<const EntityRecords>> m_entityRecordsOfEveryList;
     std::atomic<qsizetype> m_size{0};
+    std::atomic<quint64> m_changes{0};
 };

@@ -10,6 +10,7 @@
 #include "reference/ParksAndSummits.h"
 #include "reference/PublishedValue.h"
 #include "reference/ReferenceDataHost.h"
+#include "reference/WholeCallMemo.h"
 #include "reference/club_log_entity.h"
 #include "reference/dxcc.h"
 
@@ -215,6 +216,8 @@ private:
     void publishPrefixList(const std::shared_ptr<const DxccPrefixTables> &tables);
     DxccPtr resolvePrefix(const QString &prefix, const QString &suffix, bool searchExceptions);
     DxccPtr resolveWholeCall(const QString &call);
+    DxccPtr resolveWholeCallParts(const QString &call);
+    void updateCacheRate();
     bool locationPrefix(const QString &part);
     DxccPtr resolveInTables(const DxccPrefixTables &tables, const QString &prefix, const QString &suffix,
                             bool searchExceptions, const DxccCallCacheKey &cacheKey);
@@ -256,6 +259,7 @@ private:
     DxccPrefixTablesPtr m_dxccCollections;
     PublishedValue<DxccPrefixTables> m_dxccSnapshot;
     DxccCallCache m_callCache;
+    WholeCallMemo m_wholeCalls;
 
     // Guarded by m_clubLogCollectionsLock.
     ClubLogCallTablesPtr m_clubLogCalls;

@@ -4,6 +4,7 @@
 #include "reference/QBDXCCController.h"
 
 #include "core/CallSign.h"
+#include "core/RejectedPrefixes.h"
 #include "core/StringToolkit.h"
 #include "platform/DebugLog.h"
 #include "reference/DxccPrefixListCache.h"
@@ -49,6 +50,24 @@ DxccPtr recordForCallArea(int digit, const DxccPrefixTables::SpecialRecords &spe
     default:
         return special.asiaticRussia;
     }
+}
+
+// What the whole-call resolution running on this thread did with the call
+// cache: its hits and misses, and whether its answer is settled (no cached
+// prefix was missing, the list was read, no shut-down cut it short).
+struct WholeCallTrace
+{
+    quint32 cacheHits = 0;
+    quint32 cacheMisses = 0;
+    bool settled = true;
+};
+
+thread_local WholeCallTrace *wholeCallTrace = nullptr;
+
+void traceUnsettled()
+{
+    if (wholeCallTrace)
+        wholeCallTrace->settled = false;
 }
 
 } // namespace
@@ -196,32 +215,49 @@ DxccPtr QBDXCCController::getDXCCidFromPrefix(const QString &prefix, const QStri
 
 DxccPtr QBDXCCController::resolvePrefix(const QString &prefix, const QString &suffix, bool searchExceptions)
 {
-    if (m_shuttingDown.load(std::memory_order_relaxed))
+    if (m_shuttingDown.load(std::memory_order_relaxed)) {
+        traceUnsettled();
         return nullptr;
+    }
     const DxccCallCacheKey key(prefix, suffix);
     if (searchExceptions)
         m_callCache.prefetch(key);
-    const quint64 hits = m_cacheHits.load(std::memory_order_relaxed);
-    if (hits != 0) {
-        const quint64 misses = m_cacheMisses.load(std::memory_order_relaxed);
-        m_cacheRate.store(double(hits) / double(hits + misses) * 100.0, std::memory_order_relaxed);
-    }
+    updateCacheRate();
     if (searchExceptions) {
         if (DxccPtr cached = m_callCache.readRecord(key)) {
             m_cacheHits.fetch_add(1, std::memory_order_relaxed);
+            if (wholeCallTrace)
+                ++wholeCallTrace->cacheHits;
             return cached;
         }
+        // The first answer may be an exception's record that a hit later
+        // gives as its entity's: not settled yet.
+        traceUnsettled();
     }
     m_cacheMisses.fetch_add(1, std::memory_order_relaxed);
+    if (wholeCallTrace)
+        ++wholeCallTrace->cacheMisses;
     if (prefix.isEmpty()) {
+        traceUnsettled(); // logged each time
         debugLog(QStringLiteral("getDXCCidFromPrefix:[%1] suffixString:[%2] exceptions:[%3]")
                      .arg(prefix, suffix, QString::number(int(searchExceptions))));
         return nullptr;
     }
     const DxccPrefixTablesPtr tables = dxccCollections("getDXCCidFromPrefix");
-    if (!tables)
+    if (!tables) {
+        traceUnsettled();
         return nullptr;
+    }
     return resolveInTables(*tables, prefix, suffix, searchExceptions, key);
+}
+
+void QBDXCCController::updateCacheRate()
+{
+    const quint64 hits = m_cacheHits.load(std::memory_order_relaxed);
+    if (hits != 0) {
+        const quint64 misses = m_cacheMisses.load(std::memory_order_relaxed);
+        m_cacheRate.store(double(hits) / double(hits + misses) * 100.0, std::memory_order_relaxed);
+    }
 }
 
 // Exceptions, the longest prefix and the fixed corrections, on one list.
@@ -317,9 +353,36 @@ DxccPtr QBDXCCController::resolveWholeCall(const QString &call)
 {
     if (m_shuttingDown.load(std::memory_order_relaxed))
         return nullptr;
-    const DxccPrefixTablesPtr tables = dxccCollections("getDXCCFromCombinedCall");
-    if (!tables)
+    // The developer's traces log every step of a resolution: worked out anew.
+    if (m_devDebug.load(std::memory_order_relaxed) || m_devDebugVerbose.load(std::memory_order_relaxed))
+        return resolveWholeCallParts(call);
+    const WholeCallMemo::State state{m_callCache.changes(), RejectedPrefixes::generation()};
+    if (const std::optional<WholeCallMemo::Answer> kept = m_wholeCalls.find(call, state)) {
+        updateCacheRate();
+        m_cacheHits.fetch_add(kept->cacheHits, std::memory_order_relaxed);
+        m_cacheMisses.fetch_add(kept->cacheMisses, std::memory_order_relaxed);
+        return kept->record;
+    }
+    WholeCallTrace trace;
+    wholeCallTrace = &trace;
+    DxccPtr record = resolveWholeCallParts(call);
+    wholeCallTrace = nullptr;
+    if (trace.settled)
+        m_wholeCalls.keep(call, {record, trace.cacheHits, trace.cacheMisses}, state);
+    return record;
+}
+
+DxccPtr QBDXCCController::resolveWholeCallParts(const QString &call)
+{
+    if (m_shuttingDown.load(std::memory_order_relaxed)) {
+        traceUnsettled();
         return nullptr;
+    }
+    const DxccPrefixTablesPtr tables = dxccCollections("getDXCCFromCombinedCall");
+    if (!tables) {
+        traceUnsettled();
+        return nullptr;
+    }
     if (DxccPtr listed = tables->exception(call))
         return listed;
     const WholeCallParts parts(call);

@@ -45,6 +45,14 @@ public:
         Q_UNUSED(call);
         return nullptr;
     }
+    // The entity splitCallAndGetDXCC names for the call, without filling a
+    // spot: the spotter's, of which the intake keeps only the entity. A host
+    // that answers it directly spares every line the split's other tests.
+    virtual DxccPtr entityOfCall(const QString &call)
+    {
+        thread_local DXSpotObject scratch;
+        return splitCallAndGetDXCC(scratch, call);
+    }
     // At least 3 characters, an accepted base call and a known entity.
     virtual bool validDXCCCallSign(const QString &call) { return call.size() >= 3; }
     // 0 not worked, 1 worked, 2 confirmed.

@@ -55,11 +55,8 @@ bool ClusterSpotIntake::validateAndFillInSpot(DXSpotObject &spot)
         return false;
     }
     m_host.splitCallAndGetDXCC(spot, spot.combinedCallsign);
-    // Only the spotter's entity is kept, and it follows from the call alone:
-    // one scratch record per thread spares building and freeing a whole spot
-    // on every line.
-    thread_local DXSpotObject spotter;
-    if (const DxccPtr entity = m_host.splitCallAndGetDXCC(spotter, spot.dxde)) {
+    // Only the spotter's entity is kept, and it follows from the call alone.
+    if (const DxccPtr entity = m_host.entityOfCall(spot.dxde)) {
         spot.reporting_dxcc_id = entity->dxcc_numeric;
         spot.reportingCountry = entity->dxccEntity;
     }

@@ -20,6 +20,22 @@ void CombinedCallSplit::takeOver(DXSpotObject &spot, const dxcc &record, const W
         spot.itu_zone = record.ituZone;
 }
 
+// Every branch of the split names the whole-call resolution's record, but
+// the one where neither part identifies an entity.
+DxccPtr CombinedCallSplit::entityOfCall(const QString &call, WholeCallResolver &resolver)
+{
+    if (call.isEmpty())
+        return nullptr;
+    QString baseCall;
+    QString prefixCall;
+    CallSign::splitCall(call, &baseCall, &prefixCall);
+    if (CallSign::nonIdentifyingPrefix(prefixCall) && CallSign::nonIdentifyingPrefix(baseCall)) {
+        debugLog(QStringLiteral("splitCallAndGetDXCC:[%1] non Identifying Prefix").arg(call));
+        return nullptr;
+    }
+    return resolver.getDXCCFromCombinedCall(call);
+}
+
 DxccPtr CombinedCallSplit::splitCallAndGetDXCC(DXSpotObject &spot, const QString &call, WholeCallResolver &resolver)
 {
     if (call.isEmpty())

@@ -20,6 +20,10 @@ public:
     // The record used, or none. An empty call leaves the spot untouched.
     // Touches only the given spot; any thread.
     static DxccPtr splitCallAndGetDXCC(DXSpotObject &spot, const QString &call, WholeCallResolver &resolver);
+    // The record splitCallAndGetDXCC gives for the call, without a spot to
+    // fill: the whole-call resolution's, or none for a call whose parts all
+    // carry no entity. Asks the resolver nothing else. Any thread.
+    static DxccPtr entityOfCall(const QString &call, WholeCallResolver &resolver);
 
 private:
     static void takeOver(DXSpotObject &spot, const dxcc &record, const WholeCallResolver &resolver);

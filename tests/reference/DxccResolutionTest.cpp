@@ -158,6 +158,51 @@ TEST_F(DxccResolutionTest, CacheHitsGiveTheEntityRecordAndCountTowardsTheRate)
     EXPECT_LT(controller->cacheRate(), 100.0);
 }
 
+// A call with parts answered again (from the memo of whole calls) gives the
+// record and the cache counts that resolving it anew gives.
+TEST_F(DxccResolutionTest, AWholeCallAskedAgainAnswersAsResolvingItAnew)
+{
+    for (const char *text : {"KH6/W1AW", "W1AW/KH6", "W1AW/P", "UA9ABC/3", "SV1ABC/A", "K1ABC/KH6", "XX1/W1AW", "ZZ9/ZZ"}) {
+        const QString call = QString::fromLatin1(text);
+        DxccPtr answers[3];
+        quint64 hits[3] = {};
+        quint64 misses[3] = {};
+        for (int round = 0; round < 3; ++round) {
+            const quint64 hitsBefore = controller->cacheHits();
+            const quint64 missesBefore = controller->cacheMisses();
+            answers[round] = controller->getDXCCFromCombinedCall(call);
+            hits[round] = controller->cacheHits() - hitsBefore;
+            misses[round] = controller->cacheMisses() - missesBefore;
+        }
+        EXPECT_EQ(answers[2], answers[1]) << text;
+        EXPECT_EQ(hits[2], hits[1]) << text;
+        EXPECT_EQ(misses[2], misses[1]) << text;
+    }
+}
+
+// A kept answer holds only while the cache and the list stay as they were.
+TEST_F(DxccResolutionTest, AWholeCallIsResolvedAnewAfterTheCacheOrTheListChanged)
+{
+    for (int round = 0; round < 3; ++round)
+        EXPECT_EQ(combined("W1AW/KH6"), 110);
+    EXPECT_EQ(combined("UA9ABC/3"), 54);
+    EXPECT_EQ(combined("UA9ABC/3"), 54);
+
+    // A memo that outlived the emptied cache would answer without storing.
+    controller->resetDxccCache();
+    EXPECT_EQ(combined("UA9ABC/3"), 54);
+    EXPECT_GT(controller->dxccCacheSize(), 0);
+
+    QByteArray changed = resolutionDxccList;
+    changed.replace("UA9\tAsiatic Russia\tAS\t30\t17\t15\n", "");
+    changed.replace("UA\tEuropean Russia\tEU\t29\t16\t54\n", "UA\tRussia Reborn\tEU\t29\t16\t999\n");
+    changed.replace("W1AW/KH6\tHawaii\tOC\t61\t31\t110\tE\n", "W1AW/KH6\tNowhere Now\tOC\t61\t31\t998\tE\n");
+    host.writeData("dxcclist.dat", changed);
+    controller->loadDxccs();
+    ReferenceTest::drainAll(*controller);
+    EXPECT_EQ(combined("W1AW/KH6"), 998);
+}
+
 TEST_F(DxccResolutionTest, CombinedCallsUseTheMeaningfulPart)
 {
     EXPECT_EQ(combined("KH6/W1AW"), 110);

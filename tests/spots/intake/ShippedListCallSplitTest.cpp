@@ -98,3 +98,33 @@ TEST(ShippedListCallSplit, MaritimeCountrySuffixAndCallAreaDigit)
     EXPECT_EQ(canaries.dxcc_id, 29);
     EXPECT_EQ(canaries.continent, QStringLiteral("AF"));
 }
+
+// The spotter's entity alone (what the cluster intake keeps of it) is the
+// record the whole split names, for every kind of call a node sends.
+TEST(ShippedListCallSplit, EntityOfCallIsTheSplitsRecord)
+{
+    ShippedListHost host;
+    QBDXCCController dxcc(&host);
+    dxcc.loadDxccs();
+    for (int i = 0; i < QBDXCCController::loaderQueueCount; ++i)
+        ASSERT_TRUE(dxcc.queue(QBDXCCController::LoaderQueue(i))->drain(TestWait::limit));
+    ControllerResolver resolver(dxcc);
+
+    const char *const calls[] = {"K1ABC", "k1abc", "DL1XYZ-#", "F5JWH-2", "W3LPL-1-#", "EA8/DL1ABC", "DL1ABC/EA8",
+                                 "FR5AB/G", "K1ABC/3", "UA9ABC/3", "K1ABC/P", "K1ABC/QRP", "P/QRP", "QRP", "P",
+                                 "K1ABC/MM", "MM/K1ABC", "KG4AB", "VP2E/W1AW/P", "?", "", "-#", "3Y0J", "W1AW/KH6"};
+    for (const char *text : calls) {
+        const QString call = QString::fromLatin1(text);
+        // A first resolution may give the list's own record where the call
+        // cache later gives the entity's: compared once the cache knows the
+        // call, and again when the answer may come from the memo of whole calls.
+        DXSpotObject first;
+        CombinedCallSplit::splitCallAndGetDXCC(first, call, resolver);
+        for (int round = 0; round < 2; ++round) {
+            DXSpotObject spot;
+            const DxccPtr split = CombinedCallSplit::splitCallAndGetDXCC(spot, call, resolver);
+            const DxccPtr entity = CombinedCallSplit::entityOfCall(call, resolver);
+            EXPECT_EQ(entity.get(), split.get()) << text << " round " << round;
+        }
+    }
+}
