@@ -154,4 +154,8 @@ void AppRotor::bearingPanelClosed()
         m_app.settings().views.bearingPanelVisible.set(false);
 }
 
+QByteArray AppRotor::bearingPanelFrame() const { return m_app.settings().views.bearingPanelFrame.value(); }
+
+void AppRotor::saveBearingPanelFrame(const QByteArray &frame) { m_app.settings().views.bearingPanelFrame.set(frame); }
+
 void AppRotor::beep() { QApplication::beep(); }
