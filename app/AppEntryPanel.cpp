@@ -21,6 +21,7 @@
 #include "app/AppContestHelperHost.h"
 #include "log/store/QSODataSource.h"
 #include <QPushButton>
+#include "app/MainTabs.h"
 #include "app/MainWindow.h"
 #include "platform/DispatchQueue.h"
 #include "log/entry/EntryPanelPrefsPage.h"
@@ -77,7 +78,10 @@ AppEntryPanel::AppEntryPanel(AppController &app)
     // frequencyToBand everywhere answers from this plan from now on.
     BandPlanLookup::install(m_bandPlan.get());
     m_view = new EntryPanelView(m_controller.get(), m_settings.get());
-    m_view->setBandPlanPanel(new BandPlanPanel(m_bandPlan.get()));
+    // The band plan's pop-up, table and buttons: a page beside the main
+    // window's tabs, where a table has room.
+    app.mainTabs().addRadioRotorPanel(new BandPlanPanel(m_bandPlan.get()), QStringLiteral("Band Plan"));
+    app.mainWindow()->setRadioRotorView(app.mainTabs().vfoRotatorTabView());
     // The buttons stay off until a rotor is connected (AppRotor enables them).
     m_view->beamButton()->setEnabled(false);
     m_view->reverseBeamButton()->setEnabled(false);
@@ -115,7 +119,7 @@ AppEntryPanel::AppEntryPanel(AppController &app)
         this, m_controller->resources().queue(LookupQueue::lookup_qsl_image_download),
         PictureDownload::sessionFetch(m_controller->resources().qb_medium_timeout_session()));
     m_wells = std::make_unique<StationPictureWells>(m_pictures.get());
-    m_view->setPictureWell(m_wells->firstWellPanel());
+    app.mainWindow()->setStationPicturePanel(m_wells->panel());
     m_pictureCaptions = std::make_unique<AppPictureCaptions>(m_app);
     m_pictureCaptions->watchWells(*m_wells, *m_pictures);
     m_pictureCaptions->watchAddressFields(*m_view);
@@ -212,11 +216,6 @@ QColor AppEntryPanel::defaultTableTextColor() const { return m_app.defaultTableT
 
 void AppEntryPanel::startLookupController()
 {
-    // The picture buttons and their captions come first (setUpQSLButtons).
-    if (!m_qslButtonsSetUp) {
-        m_qslButtonsSetUp = true;
-        m_wells->setUpQSLButtons(m_app.mainWindow());
-    }
     m_controller->startLookupController();
 }
 

@@ -289,5 +289,4 @@ private:
     QAction *m_startSpeedLogMenuItem = nullptr;
     // Presses and clicks of the wells, captions and address fields.
     std::unique_ptr<AppPictureCaptions> m_pictureCaptions;
-    bool m_qslButtonsSetUp = false;
 };

@@ -72,7 +72,8 @@ void AppRotor::addToMainWindow()
     if (m_app.mainWindow()) {
         m_panel = new RotorPanel(*m_controller);
         MainTabs &tabs = m_app.mainTabs();
-        tabs.addRadioRotorPanel(m_panel, QStringLiteral("Rotor"));
+        // First: its Connect button is what the operator looks for there.
+        tabs.addRadioRotorPanel(m_panel, QStringLiteral("Rotor"), 0);
         m_app.mainWindow()->setRadioRotorView(tabs.vfoRotatorTabView());
     }
 }
