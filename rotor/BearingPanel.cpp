@@ -64,7 +64,7 @@ void BearingPanel::closeEvent(QCloseEvent *event)
 // corner when no window manager places it, over the main window's menus; a
 // frame kept from a larger or another screen would leave it partly out of
 // sight. It opens where it was, moved wholly onto the screen, else at the
-// screen's right edge.
+// screen's bottom-right corner, clear of the menus and the entry panel.
 void BearingPanel::placeOnScreen()
 {
     m_placed = true;
@@ -78,7 +78,7 @@ void BearingPanel::placeOnScreen()
     // Room for the frame a window manager adds around the panel.
     constexpr int margin = 8;
     const QRect room = screen->availableGeometry().adjusted(margin, margin, -margin, -margin);
-    const QPoint wanted = restored ? pos() : QPoint(room.right() - width(), room.top() + (room.height() - height()) / 2);
+    const QPoint wanted = restored ? pos() : QPoint(room.right() - width(), room.bottom() - height());
     move(std::clamp(wanted.x(), room.left(), std::max(room.left(), room.right() - width())),
          std::clamp(wanted.y(), room.top(), std::max(room.top(), room.bottom() - height())));
 }

@@ -30,7 +30,7 @@ public:
 
     QBCompassView *compass() const { return m_compass; }
     // Brings the panel to the front; the first time where it was last, when
-    // that is still on a screen, else at the right edge of the screen.
+    // that is still on a screen, else at the screen's bottom-right corner.
     void openPanel();
     // Follows the program becoming active or inactive.
     void applicationActiveChanged(bool active);
