@@ -58,26 +58,24 @@ EntryPanelView::EntryPanelView(LookupController *controller, EntryPanelSettings 
     auto *clearButton = new QPushButton(QStringLiteral("Clear"), this);
     clearButton->setObjectName(QStringLiteral("clearButton"));
 
-    auto *buttons = new QHBoxLayout;
+    QHBoxLayout *buttons = m_commandRow = new QHBoxLayout;
     buttons->setSpacing(2);
     for (QPushButton *button : {m_lookupButton, m_timeOnButton, m_timeOffButton, m_beamButton, m_reverseBeamButton})
         buttons->addWidget(button);
-    m_commandRow = buttons;
     buttons->addStretch(1);
     buttons->addWidget(clearButton);
     buttons->addWidget(m_logAndClearButton);
     buttons->addWidget(m_logButton);
-
     // On a laptop screen (1280 by 800) the panel shows every field and every
     // command without scrolling and leaves the log table its rows: the tabs
     // with the command row under them, and beside them a column with the
     // duplicate light, the tab's check boxes and the lookup pages.
     auto *fieldsAndCommands = new QVBoxLayout;
-    fieldsAndCommands->setSpacing(2);
+    auto *side = new QVBoxLayout;
+    for (QVBoxLayout *column : {fieldsAndCommands, side})
+        column->setSpacing(2);
     fieldsAndCommands->addWidget(m_tabs);
     fieldsAndCommands->addLayout(buttons);
-    auto *side = new QVBoxLayout;
-    side->setSpacing(2);
     side->addWidget(buildFurnitureRow());
     side->addWidget(m_tabOptions);
     side->addWidget(new LookupPageControls(controller, this));
@@ -414,6 +412,7 @@ QWidget *EntryPanelView::buildDXTab()
                                       {Field::dxdeButton, "Spotter"},
                                       {Field::notesTextField, "Notes"}},
                                      9));
+    layout->addStretch(1); // rows a contest hides stay empty at the bottom, not spread
     // The tab's check boxes stand beside the tabs, shown with their tab.
     auto *options = new QWidget;
     auto *boxes = new QVBoxLayout(options);
@@ -470,6 +469,7 @@ QWidget *EntryPanelView::buildContestTab()
                                       {Field::contestTenTenTextField, "10-10"},
                                       {Field::contestNotesTextField, "Notes"}},
                                      8));
+    layout->addStretch(1);
     auto *options = new QWidget;
     auto *boxes = new QVBoxLayout(options);
     boxes->setContentsMargins(0, 0, 0, 0);
