@@ -80,7 +80,8 @@ AppEntryPanel::AppEntryPanel(AppController &app)
     m_view = new EntryPanelView(m_controller.get(), m_settings.get());
     // The band plan's pop-up, table and buttons: a page beside the main
     // window's tabs, where a table has room.
-    app.mainTabs().addRadioRotorPanel(new BandPlanPanel(m_bandPlan.get()), QStringLiteral("Band Plan"));
+    m_bandPlanPanel = new BandPlanPanel(m_bandPlan.get());
+    app.mainTabs().addRadioRotorPanel(m_bandPlanPanel, QStringLiteral("Band Plan"));
     app.mainWindow()->setRadioRotorView(app.mainTabs().vfoRotatorTabView());
     // The buttons stay off until a rotor is connected (AppRotor enables them).
     m_view->beamButton()->setEnabled(false);
@@ -182,7 +183,10 @@ AppEntryPanel::~AppEntryPanel()
     delete m_speedLogWindow;
     m_speedLogWindow = nullptr;
     m_logCompletion.reset();
-    // A download still under way ends before the wells and the delegate go.
+    // A download still under way ends before the wells and the delegate go;
+    // their panel and the band plan's stand in the main window, which may
+    // outlive the controller, and go with what they show.
+    delete m_wells->panel();
     m_wells.reset();
     m_pictures.reset();
     // The view lives in the main window and the page in the preferences
@@ -198,6 +202,7 @@ AppEntryPanel::~AppEntryPanel()
     m_lookup.reset();
     delete m_prefsPage;
     delete m_view;
+    delete m_bandPlanPanel.data();
     m_controller.reset();
     if (BandPlanLookup::installed() == m_bandPlan.get())
         BandPlanLookup::install(nullptr);

@@ -160,6 +160,9 @@ void MainWindow::setRadioRotorView(QWidget *view)
 {
     if (m_sideLayout->indexOf(view) >= 0)
         return;
+    // It takes the height the tabs leave; its first rows (the rotor's
+    // switch) stay in view on a screen a panel makes shorter still.
+    view->setSizePolicy(view->sizePolicy().horizontalPolicy(), QSizePolicy::Ignored);
     m_sideLayout->addWidget(view, 1);
     m_sideColumn->show();
 }
