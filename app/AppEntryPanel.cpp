@@ -21,6 +21,7 @@
 #include "app/AppContestHelperHost.h"
 #include "log/store/QSODataSource.h"
 #include <QPushButton>
+#include "app/MainTabs.h"
 #include "app/MainWindow.h"
 #include "platform/DispatchQueue.h"
 #include "log/entry/EntryPanelPrefsPage.h"
@@ -77,7 +78,11 @@ AppEntryPanel::AppEntryPanel(AppController &app)
     // frequencyToBand everywhere answers from this plan from now on.
     BandPlanLookup::install(m_bandPlan.get());
     m_view = new EntryPanelView(m_controller.get(), m_settings.get());
-    m_view->setBandPlanPanel(new BandPlanPanel(m_bandPlan.get()));
+    // The band plan's pop-up, table and buttons: a page beside the main
+    // window's tabs, where a table has room.
+    m_bandPlanPanel = new BandPlanPanel(m_bandPlan.get());
+    app.mainTabs().addRadioRotorPanel(m_bandPlanPanel, QStringLiteral("Band Plan"));
+    app.mainWindow()->setRadioRotorView(app.mainTabs().vfoRotatorTabView());
     // The buttons stay off until a rotor is connected (AppRotor enables them).
     m_view->beamButton()->setEnabled(false);
     m_view->reverseBeamButton()->setEnabled(false);
@@ -115,7 +120,7 @@ AppEntryPanel::AppEntryPanel(AppController &app)
         this, m_controller->resources().queue(LookupQueue::lookup_qsl_image_download),
         PictureDownload::sessionFetch(m_controller->resources().qb_medium_timeout_session()));
     m_wells = std::make_unique<StationPictureWells>(m_pictures.get());
-    m_view->setPictureWell(m_wells->firstWellPanel());
+    app.mainWindow()->setStationPicturePanel(m_wells->panel());
     m_pictureCaptions = std::make_unique<AppPictureCaptions>(m_app);
     m_pictureCaptions->watchWells(*m_wells, *m_pictures);
     m_pictureCaptions->watchAddressFields(*m_view);
@@ -178,7 +183,10 @@ AppEntryPanel::~AppEntryPanel()
     delete m_speedLogWindow;
     m_speedLogWindow = nullptr;
     m_logCompletion.reset();
-    // A download still under way ends before the wells and the delegate go.
+    // A download still under way ends before the wells and the delegate go;
+    // their panel and the band plan's stand in the main window, which may
+    // outlive the controller, and go with what they show.
+    delete m_wells->panel();
     m_wells.reset();
     m_pictures.reset();
     // The view lives in the main window and the page in the preferences
@@ -194,6 +202,7 @@ AppEntryPanel::~AppEntryPanel()
     m_lookup.reset();
     delete m_prefsPage;
     delete m_view;
+    delete m_bandPlanPanel.data();
     m_controller.reset();
     if (BandPlanLookup::installed() == m_bandPlan.get())
         BandPlanLookup::install(nullptr);
@@ -216,11 +225,6 @@ QColor AppEntryPanel::defaultTableTextColor() const { return m_app.defaultTableT
 
 void AppEntryPanel::startLookupController()
 {
-    // The picture buttons and their captions come first (setUpQSLButtons).
-    if (!m_qslButtonsSetUp) {
-        m_qslButtonsSetUp = true;
-        m_wells->setUpQSLButtons(m_app.mainWindow());
-    }
     m_controller->startLookupController();
 }
 

@@ -10,6 +10,7 @@
 #include "spots/intake/WholeCallResolver.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QString>
 #include <memory>
 
@@ -283,6 +284,8 @@ private:
     std::unique_ptr<LogCompletionDataSource> m_logCompletion;
     ContestHelperWindow *m_contestHelperWindow = nullptr; // a top-level tool window, deleted here
     EntryPanelView *m_view = nullptr; // owned by the main window's tab view
+    // In the main window's radio and rotor tab view; it reads m_bandPlan.
+    QPointer<QWidget> m_bandPlanPanel;
     EntryPanelPrefsPage *m_prefsPage = nullptr; // in the preferences window's tab view
     std::unique_ptr<StationPictures> m_pictures;
     std::unique_ptr<StationPictureWells> m_wells;
@@ -290,5 +293,4 @@ private:
     QAction *m_startSpeedLogMenuItem = nullptr;
     // Presses and clicks of the wells, captions and address fields.
     std::unique_ptr<AppPictureCaptions> m_pictureCaptions;
-    bool m_qslButtonsSetUp = false;
 };

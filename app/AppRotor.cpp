@@ -78,7 +78,8 @@ void AppRotor::addToMainWindow()
     if (m_app.mainWindow()) {
         m_panel = new RotorPanel(*m_controller);
         MainTabs &tabs = m_app.mainTabs();
-        tabs.addRadioRotorPanel(m_panel, QStringLiteral("Rotor"));
+        // First: its Connect button is what the operator looks for there.
+        tabs.addRadioRotorPanel(m_panel, QStringLiteral("Rotor"), 0);
         m_app.mainWindow()->setRadioRotorView(tabs.vfoRotatorTabView());
     }
 }
@@ -159,5 +160,9 @@ void AppRotor::bearingPanelClosed()
     if (!m_app.shuttingDown())
         m_app.settings().views.bearingPanelVisible.set(false);
 }
+
+QByteArray AppRotor::bearingPanelFrame() const { return m_app.settings().views.bearingPanelFrame.value(); }
+
+void AppRotor::saveBearingPanelFrame(const QByteArray &frame) { m_app.settings().views.bearingPanelFrame.set(frame); }
 
 void AppRotor::beep() { QApplication::beep(); }

@@ -39,6 +39,8 @@ public:
     QFont myHelvetica(int size) const override;
     bool floatBearingDisplay() const override;
     void bearingPanelClosed() override;
+    QByteArray bearingPanelFrame() const override;
+    void saveBearingPanelFrame(const QByteArray &frame) override;
     void beep() override;
 
     // The preferences window's Rotor page is its fourth: the problem report

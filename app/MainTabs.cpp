@@ -102,9 +102,11 @@ void MainTabs::buildPages()
     m_vfoRotatorTabView->hide();
 }
 
-void MainTabs::addRadioRotorPanel(QWidget *panel, const QString &title)
+void MainTabs::addRadioRotorPanel(QWidget *panel, const QString &title, int at)
 {
-    m_vfoRotatorTabView->addTab(panel, title);
+    const int index = m_vfoRotatorTabView->insertTab(at, panel, title);
+    if (at == 0)
+        m_vfoRotatorTabView->setCurrentIndex(index);
     m_vfoRotatorTabView->show();
 }
 

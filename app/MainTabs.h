@@ -69,8 +69,9 @@ public:
     QTabWidget *awardsTabView() const { return m_awardsTabView; }
     // The radio and rotor panels' tab view; shown once a panel joins it.
     QTabWidget *vfoRotatorTabView() const { return m_vfoRotatorTabView; }
-    // Adds a panel (the rotor's) to that tab view and shows it.
-    void addRadioRotorPanel(QWidget *panel, const QString &title);
+    // Adds a panel (the rotor's, the band plan's) to that tab view and shows
+    // it; at 0 it comes first and is the page shown.
+    void addRadioRotorPanel(QWidget *panel, const QString &title, int at = -1);
     QComboBox *toolBarViewsPopup() const { return m_toolBarViewsPopup; }
     // The view a page shows its panel in (the place keeper stands in it
     // while the panel is detached).

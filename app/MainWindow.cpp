@@ -7,10 +7,10 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QShowEvent>
-#include <QScrollArea>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <QToolBar>
 #include <QToolButton>
@@ -20,7 +20,9 @@
 namespace {
 
 // At most this part of the split view goes to the entry panel at first.
-constexpr double maximumEntryShare = 0.21;
+constexpr double maximumEntryShare = 0.5;
+// The column beside the tabs: the pictures' width and a margin.
+constexpr int sideColumnWidth = 220;
 // What a window manager's title bar takes above the window.
 constexpr int titleBarAllowance = 30;
 
@@ -39,19 +41,31 @@ MainWindow::MainWindow(QWidget *parent)
     m_tabs->setObjectName(QStringLiteral("main_tab_view"));
     m_splitter->setObjectName(QStringLiteral("main_split_view"));
     m_splitter->setChildrenCollapsible(false);
-    m_splitter->addWidget(m_tabs);
-    // The station's picture wells float over the window's content; a split
-    // view as the content would take them in as panes of its own.
-    auto *content = new QWidget(this);
-    auto *contentLayout = new QVBoxLayout(content);
-    contentLayout->setContentsMargins(0, 0, 0, 0);
-    contentLayout->addWidget(m_splitter);
-    setCentralWidget(content);
+    // Under the entry panel: the tabs, and beside them a column that shows
+    // once a panel joins it.
+    auto *lower = new QWidget(m_splitter);
+    auto *lowerLayout = new QHBoxLayout(lower);
+    lowerLayout->setContentsMargins(0, 0, 0, 0);
+    lowerLayout->addWidget(m_tabs, 1);
+    m_sideColumn = new QWidget(lower);
+    m_sideColumn->setObjectName(QStringLiteral("main_side_column"));
+    m_sideLayout = new QVBoxLayout(m_sideColumn);
+    m_sideLayout->setContentsMargins(0, 4, 4, 0);
+    // Narrow: the tabs keep the width; its tables scroll within it.
+    m_sideColumn->setMaximumWidth(sideColumnWidth);
+    m_sideColumn->hide();
+    lowerLayout->addWidget(m_sideColumn);
+    m_splitter->addWidget(lower);
+    setCentralWidget(m_splitter);
     buildMenus();
 
-    m_toolbar = addToolBar(QStringLiteral("Toolbar"));
+    // The toolbar stands at the menu bar's right end: on a laptop screen the
+    // row it would take is the log table's.
+    m_toolbar = new QToolBar(QStringLiteral("Toolbar"), this);
     m_toolbar->setObjectName(QStringLiteral("main_toolbar"));
     m_toolbar->setMovable(false);
+    m_toolbar->setIconSize(QSize(16, 16));
+    menuBar()->setCornerWidget(m_toolbar, Qt::TopRightCorner);
     m_toolbar->addAction(m_preferencesAction);
 
     m_prefsGearButton = new QToolButton(this);
@@ -128,31 +142,29 @@ void MainWindow::buildMenus()
     m_helpMenu->setObjectName(QStringLiteral("helpMenu"));
 }
 
-// The panel scrolls rather than pushing the window past a small screen;
-// the tabs below take what the window gains.
 void MainWindow::setEntryPanel(QWidget *panel)
 {
-    auto *scroller = new QScrollArea(m_splitter);
-    scroller->setObjectName(QStringLiteral("entry_panel_scroll_area"));
-    scroller->setWidgetResizable(true);
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setWidget(panel);
-    m_splitter->insertWidget(0, scroller);
-    m_entryScroller = scroller;
+    m_splitter->insertWidget(0, panel);
+    m_entryPanel = panel;
     m_splitter->setStretchFactor(0, 0);
     m_splitter->setStretchFactor(1, 1);
 }
 
+void MainWindow::setStationPicturePanel(QWidget *panel)
+{
+    m_sideLayout->insertWidget(0, panel);
+    m_sideColumn->show();
+}
+
 void MainWindow::setRadioRotorView(QWidget *view)
 {
-    // Below the entry panel, in its scrolled column, so the log table keeps
-    // its height and the divided view its two sides.
-    auto *scroller = qobject_cast<QScrollArea *>(m_entryScroller);
-    QWidget *panel = scroller ? scroller->widget() : nullptr;
-    if (auto *column = panel ? qobject_cast<QBoxLayout *>(panel->layout()) : nullptr)
-        column->addWidget(view);
-    else
-        m_splitter->addWidget(view);
+    if (m_sideLayout->indexOf(view) >= 0)
+        return;
+    // It takes the height the tabs leave; its first rows (the rotor's
+    // switch) stay in view on a screen a panel makes shorter still.
+    view->setSizePolicy(view->sizePolicy().horizontalPolicy(), QSizePolicy::Ignored);
+    m_sideLayout->addWidget(view, 1);
+    m_sideColumn->show();
 }
 
 QByteArray MainWindow::splitterState() const { return m_splitter->saveState(); }
@@ -172,16 +184,15 @@ void MainWindow::showEvent(QShowEvent *event)
 }
 
 // The operator types every contact into the panel and reads the log table
-// below it: on a laptop screen the panel shows its first three rows (call,
-// frequency, band, mode, reports, power and times) and the table keeps
-// fifteen rows.
+// below it: on a laptop screen the panel shows whole and the table keeps the
+// rest.
 void MainWindow::placeDividerForTheLog()
 {
     m_dividerPlaced = true;
-    if (!m_entryScroller)
+    if (!m_entryPanel)
         return;
     const int total = m_splitter->height();
-    const int entry = std::min(m_entryScroller->sizeHint().height(), int(total * maximumEntryShare));
+    const int entry = std::min(m_entryPanel->sizeHint().height(), int(total * maximumEntryShare));
     m_splitter->setSizes({entry, total - entry});
 }
 

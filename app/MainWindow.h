@@ -4,6 +4,7 @@
 #include <functional>
 
 class QAction;
+class QBoxLayout;
 class QLabel;
 class QMenu;
 class QSplitter;
@@ -45,9 +46,11 @@ public:
     QMenu *windowsMenu() const { return m_windowsMenu; }
     QMenu *helpMenu() const { return m_helpMenu; }
     // The entry panel stands above the tabs, whichever page they show, with
-    // a divider between them the operator moves.
+    // a divider between them the operator moves; it is shown whole.
     void setEntryPanel(QWidget *panel);
-    // The radio and rotor tab view, below the entry panel.
+    // The column beside the tabs: the station pictures' panel at its top, the
+    // radio and rotor tab view under it. Each is placed once.
+    void setStationPicturePanel(QWidget *panel);
     void setRadioRotorView(QWidget *view);
     // Where the divider stands, for the next start; a state that does not
     // fit (none stored, another layout) leaves the built-in position.
@@ -88,7 +91,10 @@ private:
     void placeDividerForTheLog();
 
     QSplitter *m_splitter;
-    QWidget *m_entryScroller = nullptr;
+    QWidget *m_entryPanel = nullptr;
+    // Beside the tabs: the pictures and the radio and rotor tab view.
+    QWidget *m_sideColumn = nullptr;
+    QBoxLayout *m_sideLayout = nullptr;
     // The divider stands where the operator left it, or was placed at the
     // first show.
     bool m_dividerPlaced = false;

@@ -17,6 +17,7 @@ public:
     Setting<bool> displayDetachedMap{*this, "display_detached_map", false};
     Setting<bool> displayDetachedBands{*this, "display_detached_bands", false};
     Setting<bool> bearingPanelVisible{*this, "bearing_panel_visible", false};
+    Setting<QByteArray> bearingPanelFrame{*this, "vellumar_bearing_panel_frame", QByteArray()};
     Setting<bool> watchedCallsWindowVisible{*this, "dxpedition_tracker_window_visible", false};
     // The main window's frame as it was at quit (empty: the built-in frame).
     Setting<QByteArray> mainWindowFrame{*this, "vellumar_main_window", QByteArray()};

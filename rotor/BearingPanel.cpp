@@ -4,7 +4,10 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 BearingPanel::BearingPanel(Rules rules, QWidget *parent) : QWidget(parent, Qt::Tool), m_rules(std::move(rules))
 {
@@ -28,6 +31,8 @@ BearingPanel::BearingPanel(Rules rules, QWidget *parent) : QWidget(parent, Qt::T
 void BearingPanel::openPanel()
 {
     m_hiddenWhileInactive = false;
+    if (!m_placed)
+        placeOnScreen();
     show();
     raise();
     activateWindow();
@@ -53,4 +58,45 @@ void BearingPanel::closeEvent(QCloseEvent *event)
     if (m_rules.closed)
         m_rules.closed();
     QWidget::closeEvent(event);
+}
+
+// A window shown without a place of its own lands at the screen's top-left
+// corner when no window manager places it, over the main window's menus; a
+// frame kept from a larger or another screen would leave it partly out of
+// sight. It opens where it was, moved wholly onto the screen, else at the
+// screen's bottom-right corner, clear of the menus and the entry panel.
+void BearingPanel::placeOnScreen()
+{
+    m_placed = true;
+    const QByteArray saved = m_rules.savedFrame ? m_rules.savedFrame() : QByteArray();
+    const bool restored = !saved.isEmpty() && restoreGeometry(saved);
+    const QScreen *screen = restored ? QGuiApplication::screenAt(geometry().center()) : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // Room for the frame a window manager adds around the panel.
+    constexpr int margin = 8;
+    const QRect room = screen->availableGeometry().adjusted(margin, margin, -margin, -margin);
+    const QPoint wanted = restored ? pos() : QPoint(room.right() - width(), room.bottom() - height());
+    move(std::clamp(wanted.x(), room.left(), std::max(room.left(), room.right() - width())),
+         std::clamp(wanted.y(), room.top(), std::max(room.top(), room.bottom() - height())));
+}
+
+void BearingPanel::keepFrame()
+{
+    if (m_placed && isVisible() && m_rules.saveFrame)
+        m_rules.saveFrame(saveGeometry());
+}
+
+void BearingPanel::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    keepFrame();
+}
+
+void BearingPanel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    keepFrame();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QWidget>
 #include <functional>
 
@@ -19,21 +20,32 @@ public:
         std::function<bool()> floats;
         // The operator closed the panel.
         std::function<void()> closed;
+        // The frame kept from the last run (QWidget::saveGeometry); empty: none.
+        std::function<QByteArray()> savedFrame;
+        // The panel moved or changed size: its frame to keep for the next run.
+        std::function<void(const QByteArray &)> saveFrame;
     };
 
     explicit BearingPanel(Rules rules, QWidget *parent = nullptr);
 
     QBCompassView *compass() const { return m_compass; }
-    // Brings the panel to the front.
+    // Brings the panel to the front; the first time where it was last, when
+    // that is still on a screen, else at the screen's bottom-right corner.
     void openPanel();
     // Follows the program becoming active or inactive.
     void applicationActiveChanged(bool active);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void placeOnScreen();
+    void keepFrame();
+
     Rules m_rules;
+    bool m_placed = false;
     QBCompassView *m_compass = nullptr;
     bool m_hiddenWhileInactive = false;
 };

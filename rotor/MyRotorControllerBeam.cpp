@@ -196,6 +196,8 @@ BearingPanel *MyRotorController::ensureBearingPanel()
     BearingPanel::Rules rules;
     rules.floats = [this] { return m_host.floatBearingDisplay(); };
     rules.closed = [this] { m_host.bearingPanelClosed(); };
+    rules.savedFrame = [this] { return m_host.bearingPanelFrame(); };
+    rules.saveFrame = [this](const QByteArray &frame) { m_host.saveBearingPanelFrame(frame); };
     m_bearingPanel = new BearingPanel(std::move(rules));
     QBCompassView::Delegate delegate;
     delegate.myHelvetica = [this](int size) { return m_host.myHelvetica(size); };

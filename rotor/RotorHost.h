@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFont>
 #include <QString>
 
@@ -35,5 +36,9 @@ public:
     virtual bool floatBearingDisplay() const { return false; }
     // The operator closed the bearing panel: it is not reopened at the next start.
     virtual void bearingPanelClosed() {}
+    // The bearing panel's frame ("vellumar_bearing_panel_frame"), kept from
+    // one run to the next; empty when none was kept.
+    virtual QByteArray bearingPanelFrame() const { return {}; }
+    virtual void saveBearingPanelFrame(const QByteArray &frame) { Q_UNUSED(frame); }
     virtual void beep() {}
 };

@@ -57,11 +57,17 @@ RotorPanel::RotorPanel(MyRotorController &controller, QWidget *parent) : QWidget
     m_offset = new QLabel(this);
     m_offset->setObjectName(QStringLiteral("offsetTextField"));
 
+    // The switch has a row of its own: its title ("Rotor NOT Connected")
+    // is read whole in the narrow column.
     auto *buttons = new QHBoxLayout;
-    buttons->addWidget(m_enabled);
     buttons->addWidget(m_pollButton);
     buttons->addWidget(m_stop);
+    // Compact: the panel shares the column beside the main window's tabs with
+    // the station pictures.
     auto *layout = new QFormLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setVerticalSpacing(2);
+    layout->addRow(m_enabled);
     layout->addRow(buttons);
     layout->addRow(QStringLiteral("Connected:"), m_connected);
     layout->addRow(QStringLiteral("Rotator:"), m_rotorName);

@@ -24,6 +24,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
+#include <QStackedWidget>
 #include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -38,6 +39,8 @@ EntryPanelView::EntryPanelView(LookupController *controller, EntryPanelSettings 
     , m_tabs(new QTabWidget(this))
 {
     setObjectName(QStringLiteral("entry_panel"));
+    m_tabOptions = new QStackedWidget(this);
+    m_tabOptions->setObjectName(QStringLiteral("dxContestOptions"));
     m_tabs->setObjectName(QStringLiteral("dxContestTabView"));
     m_tabs->addTab(buildDXTab(), QStringLiteral("DX"));
     m_tabs->addTab(buildContestTab(), QStringLiteral("Contest"));
@@ -55,23 +58,35 @@ EntryPanelView::EntryPanelView(LookupController *controller, EntryPanelSettings 
     auto *clearButton = new QPushButton(QStringLiteral("Clear"), this);
     clearButton->setObjectName(QStringLiteral("clearButton"));
 
-    auto *buttons = new QHBoxLayout;
+    QHBoxLayout *buttons = m_commandRow = new QHBoxLayout;
+    buttons->setSpacing(2);
     for (QPushButton *button : {m_lookupButton, m_timeOnButton, m_timeOffButton, m_beamButton, m_reverseBeamButton})
         buttons->addWidget(button);
-    m_commandRow = buttons;
     buttons->addStretch(1);
     buttons->addWidget(clearButton);
     buttons->addWidget(m_logAndClearButton);
     buttons->addWidget(m_logButton);
-    auto *layout = new QVBoxLayout(this);
-    m_topRow = new QHBoxLayout;
-    m_topRow->addWidget(m_tabs, 1);
-    layout->addLayout(m_topRow);
-    layout->addWidget(buildFurnitureRow());
-    layout->addWidget(new LookupPageControls(controller, this));
-    layout->addLayout(buttons);
-    m_bottom = layout;
-    layout->addStretch(1);
+    // On a laptop screen (1280 by 800) the panel shows every field and every
+    // command without scrolling and leaves the log table its rows: the tabs
+    // with the command row under them, and beside them a column with the
+    // duplicate light, the tab's check boxes and the lookup pages.
+    auto *fieldsAndCommands = new QVBoxLayout;
+    auto *side = new QVBoxLayout;
+    for (QVBoxLayout *column : {fieldsAndCommands, side})
+        column->setSpacing(2);
+    fieldsAndCommands->addWidget(m_tabs);
+    fieldsAndCommands->addLayout(buttons);
+    side->addWidget(buildFurnitureRow());
+    side->addWidget(m_tabOptions);
+    side->addWidget(new LookupPageControls(controller, this));
+    side->addStretch(1);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(4);
+    layout->addLayout(fieldsAndCommands, 1);
+    layout->addLayout(side);
+    connect(m_tabs, &QTabWidget::currentChanged, m_tabOptions, &QStackedWidget::setCurrentIndex);
+    m_tabOptions->setCurrentIndex(m_tabs->currentIndex());
 
     connect(m_logButton, &QPushButton::clicked, this, [this] { m_controller->logIt(m_logButton->text()); });
     // Ctrl+Return logs from any field of the panel, as the log menu item does.
@@ -128,8 +143,9 @@ EntryPanelView::EntryPanelView(LookupController *controller, EntryPanelSettings 
 QWidget *EntryPanelView::buildFurnitureRow()
 {
     auto *row = new QWidget(this);
-    auto *layout = new QHBoxLayout(row);
+    auto *layout = new QVBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
     m_dupButton = new QPushButton(row);
     m_dupButton->setObjectName(QStringLiteral("dupButton"));
     m_dupButton->setToolTip(m_controller->dupToolTip());
@@ -161,13 +177,18 @@ QWidget *EntryPanelView::buildFurnitureRow()
         bar->setTextVisible(false);
         bar->hide();
     }
-    layout->addWidget(m_dupButton);
-    layout->addWidget(m_showPreviousButton);
-    layout->addWidget(new QLabel(QStringLiteral("Time on"), row));
-    layout->addWidget(m_utcWarning);
-    layout->addWidget(m_localTime, 1);
-    layout->addWidget(m_dxProgress);
-    layout->addWidget(m_contestProgress);
+    auto *duplicate = new QHBoxLayout;
+    duplicate->addWidget(m_dupButton);
+    duplicate->addWidget(m_showPreviousButton);
+    duplicate->addStretch(1);
+    duplicate->addWidget(m_dxProgress);
+    duplicate->addWidget(m_contestProgress);
+    auto *times = new QHBoxLayout;
+    times->addWidget(new QLabel(QStringLiteral("Time on"), row));
+    times->addWidget(m_utcWarning);
+    times->addWidget(m_localTime, 1);
+    layout->addLayout(duplicate);
+    layout->addLayout(times);
     connect(m_dupButton, &QPushButton::clicked, m_controller, &LookupController::dupButtonPressed);
     connect(m_showPreviousButton, &QPushButton::clicked, m_controller, &LookupController::showPreviousButtonPressed);
     return row;
@@ -349,15 +370,11 @@ void EntryPanelView::colourQslVia(const QList<LookupController::TextRange> &rang
     QCoreApplication::sendEvent(edit, &event);
 }
 
-void EntryPanelView::setPictureWell(QWidget *panel)
-{
-    m_topRow->addWidget(panel, 0, Qt::AlignTop);
-}
-
 QWidget *EntryPanelView::buildDXTab()
 {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(buildFieldGrid({{Field::callSignTextField, "Call"},
                                       {Field::megahertzTextField, "MHz"},
                                       {Field::bandTextField, "Band"},
@@ -394,14 +411,18 @@ QWidget *EntryPanelView::buildDXTab()
                                       {Field::urlTextField, "Web"},
                                       {Field::dxdeButton, "Spotter"},
                                       {Field::notesTextField, "Notes"}},
-                                     3));
-    auto *options = new QHBoxLayout;
-    options->addWidget(makeCheckBox(QStringLiteral("Include comments"), int(Switch::includeCommentsButton)));
-    options->addWidget(makeCheckBox(QStringLiteral("Include CWops number"), int(Switch::includeCwopButton)));
-    options->addWidget(makeCheckBox(QStringLiteral("Include SIG names"), int(Switch::includeSigNamesButton)));
-    options->addWidget(makeCheckBox(QStringLiteral("Unattended logging"), int(Switch::unattendedLoggingCheckbox)));
-    options->addStretch(1);
-    layout->addLayout(options);
+                                     9));
+    layout->addStretch(1); // rows a contest hides stay empty at the bottom, not spread
+    // The tab's check boxes stand beside the tabs, shown with their tab.
+    auto *options = new QWidget;
+    auto *boxes = new QVBoxLayout(options);
+    boxes->setContentsMargins(0, 0, 0, 0);
+    boxes->setSpacing(0);
+    boxes->addWidget(makeCheckBox(QStringLiteral("Include comments"), int(Switch::includeCommentsButton)));
+    boxes->addWidget(makeCheckBox(QStringLiteral("Include CWops number"), int(Switch::includeCwopButton)));
+    boxes->addWidget(makeCheckBox(QStringLiteral("Include SIG names"), int(Switch::includeSigNamesButton)));
+    boxes->addWidget(makeCheckBox(QStringLiteral("Unattended logging"), int(Switch::unattendedLoggingCheckbox)));
+    m_tabOptions->addWidget(options);
     connect(lineEdit(Field::modeTextField), &QLineEdit::editingFinished, m_controller, [this] {
         QLineEdit *mode = lineEdit(Field::modeTextField);
         if (!mode->isModified())
@@ -416,6 +437,7 @@ QWidget *EntryPanelView::buildContestTab()
 {
     auto *page = new QWidget;
     auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(buildFieldGrid({{Field::contestCallSignTextField, "Call"},
                                       {Field::contestIDTextField, "Contest"},
                                       {Field::contestMegahertzTextField, "MHz"},
@@ -446,8 +468,12 @@ QWidget *EntryPanelView::buildContestTab()
                                       {Field::contestSkccTextField, "SKCC"},
                                       {Field::contestTenTenTextField, "10-10"},
                                       {Field::contestNotesTextField, "Notes"}},
-                                     3));
-    auto *boxes = new QHBoxLayout;
+                                     8));
+    layout->addStretch(1);
+    auto *options = new QWidget;
+    auto *boxes = new QVBoxLayout(options);
+    boxes->setContentsMargins(0, 0, 0, 0);
+    boxes->setSpacing(0);
     boxes->addWidget(makeCheckBox(QStringLiteral("Auto-increment sent number"), int(Switch::autoIncrementSTXButton)));
     boxes->addWidget(makeCheckBox(QStringLiteral("Leading zeros"), int(Switch::leadingZerosButton)));
     boxes->addWidget(
@@ -458,8 +484,7 @@ QWidget *EntryPanelView::buildContestTab()
     mapExchange->setToolTip(QStringLiteral("Copy the received exchange into this field"));
     connect(mapExchange, &QComboBox::currentIndexChanged, m_controller, &LookupController::setMapExchangeIndex);
     boxes->addWidget(mapExchange);
-    boxes->addStretch(1);
-    layout->addLayout(boxes);
+    m_tabOptions->addWidget(options);
     connect(lineEdit(Field::contestModeTextField), &QLineEdit::editingFinished, m_controller, [this] {
         QLineEdit *mode = lineEdit(Field::contestModeTextField);
         if (!mode->isModified())
@@ -470,18 +495,24 @@ QWidget *EntryPanelView::buildContestTab()
     return page;
 }
 
-QWidget *EntryPanelView::buildFieldGrid(std::initializer_list<std::pair<EntryField, const char *>> fields, int columns)
+// The fields run down the columns, so the Tab key walks each column (the
+// contact, the name and address, the entity and references, the rest) and
+// the grid stays low enough for a laptop screen.
+QWidget *EntryPanelView::buildFieldGrid(std::initializer_list<std::pair<EntryField, const char *>> fields, int rows)
 {
     auto *grid = new QWidget;
     auto *layout = new QGridLayout(grid);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setHorizontalSpacing(4);
+    layout->setVerticalSpacing(1);
     int index = 0;
     for (const auto &[field, title] : fields) {
         auto *label = new QLabel(QString::fromUtf8(title), grid);
         QLineEdit *edit = makeEdit(field);
         label->setBuddy(edit);
         m_titles[size_t(field)] = label;
-        const int row = index / columns;
-        const int column = (index % columns) * 2;
+        const int row = index % rows;
+        const int column = (index / rows) * 2;
         layout->addWidget(label, row, column);
         layout->addWidget(edit, row, column + 1);
         ++index;
@@ -567,8 +598,3 @@ void EntryPanelView::addCommandWidget(QWidget *widget)
     m_commandRow->insertWidget(at, widget);
 }
 
-void EntryPanelView::setBandPlanPanel(QWidget *panel)
-{
-    // Before the closing stretch, taking the room left below the tabs.
-    m_bottom->insertWidget(m_bottom->count() - 1, panel, 1);
-}

@@ -16,8 +16,8 @@ class QLabel;
 class QProgressBar;
 class QLineEdit;
 class QPushButton;
+class QStackedWidget;
 class QTabWidget;
-class QVBoxLayout;
 
 // The entry panel on screen: the tab view dxContestTabView with the DX tab
 // (index 0) and the contest tab, one line edit per field, the contest check
@@ -48,10 +48,6 @@ public:
     // bold for the look-up and log buttons. Buttons added to the panel later
     // take it from here.
     static void applyCommandButtonLook(QPushButton *button, bool bold);
-    // The station picture's first well, its caption and indicator, beside the tabs.
-    void setPictureWell(QWidget *panel);
-    // The band plan's pop-up, table and buttons, below the tabs.
-    void setBandPlanPanel(QWidget *panel);
     // Controls of other parts among the command buttons, after the beam buttons.
     void addCommandWidget(QWidget *widget);
     // The field's title beside it.
@@ -91,7 +87,7 @@ protected:
 private:
     QWidget *buildDXTab();
     QWidget *buildContestTab();
-    QWidget *buildFieldGrid(std::initializer_list<std::pair<EntryField, const char *>> fields, int columns);
+    QWidget *buildFieldGrid(std::initializer_list<std::pair<EntryField, const char *>> fields, int rows);
     QLineEdit *makeEdit(EntryField field);
     QCheckBox *makeCheckBox(const QString &title, int which);
     void focusCallSign(int tab);
@@ -110,8 +106,8 @@ private:
     LookupController *m_controller;
     EntryPanelSettings *m_settings;
     QTabWidget *m_tabs;
-    QHBoxLayout *m_topRow = nullptr;
-    QVBoxLayout *m_bottom = nullptr;
+    // The check boxes of the DX and contest tabs, the page of the tab shown.
+    QStackedWidget *m_tabOptions = nullptr;
     QHBoxLayout *m_commandRow = nullptr;
     std::array<QLineEdit *, entryFieldCount> m_edits{};
     std::array<QLabel *, entryFieldCount> m_titles{};

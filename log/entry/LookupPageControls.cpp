@@ -4,7 +4,7 @@
 #include "log/entry/LookupController.h"
 #include "log/entry/LookupPages.h"
 
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <iterator>
@@ -14,8 +14,12 @@ LookupPageControls::LookupPageControls(LookupController *controller, QWidget *pa
     , m_cacheRate(new QLabel(controller->cacheRateText(), this))
 {
     setObjectName(QStringLiteral("lookupPageControls"));
-    auto *layout = new QHBoxLayout(this);
+    // Two buttons a row: the controls stand in the entry panel's narrow
+    // column beside its tabs.
+    constexpr int perRow = 2;
+    auto *layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
     const std::pair<const char *, void (LookupPages::*)()> buttons[] = {
         {"lookupWWW_QRZ", &LookupPages::lookupWWW_QRZ},         {"lookupWWW_HamCall", &LookupPages::lookupWWW_HamCall},
         {"lookupWWW_HamQTH", &LookupPages::lookupWWW_HamQTH},   {"lookupWWW_QRZCQ", &LookupPages::lookupWWW_QRZCQ},
@@ -31,12 +35,11 @@ LookupPageControls::LookupPageControls(LookupController *controller, QWidget *pa
         EntryPanelView::applyCommandButtonLook(button, false);
         connect(button, &QPushButton::clicked, controller,
                 [controller, open = buttons[which].second] { (controller->pages().*open)(); });
-        layout->addWidget(button);
+        layout->addWidget(button, int(which) / perRow, int(which) % perRow);
     }
-    layout->addStretch(1);
     m_cacheRate->setObjectName(QStringLiteral("cacheHitRateTextField"));
     m_cacheRate->setToolTip(controller->cacheRateToolTip());
-    layout->addWidget(m_cacheRate);
+    layout->addWidget(m_cacheRate, int(std::size(buttons)) / perRow, 0, 1, perRow);
     connect(controller, &LookupController::cacheRateChanged, m_cacheRate,
             [label = m_cacheRate](const QString &text, const QString &toolTip) {
                 label->setText(text);

@@ -5,7 +5,7 @@
 class LookupController;
 class QLabel;
 
-// The entry panel's row of lookup pages: one button per callbook page of the
+// The entry panel's lookup pages, two buttons a row: one per callbook page of the
 // active call, the web-map button and the cache hit-rate field the heart
 // beat refreshes. The clicks go to the controller's LookupPages.
 class LookupPageControls : public QWidget

@@ -2,42 +2,39 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QWidget>
 #include <array>
 
 class PictureWell;
+class QLayout;
 class QLineEdit;
 class QProgressBar;
 class StationPictures;
 
-// The picture wells on screen: the first well with its caption and spinning
-// indicator in the entry panel, the second and third with their captions on
-// the main window's content view (setUpQSLButtons). They show what
-// StationPictures holds and hide the wells that do not fit the main window,
-// checked at set-up and on every resize of the window.
+// The picture wells on screen, all three in one panel of their own (beside
+// the main window's tabs): the current station's well with its caption and
+// spinning indicator, and under it the two stations before, smaller, each
+// with its caption. Nothing is drawn over the window's other views. They show
+// what StationPictures holds.
 class StationPictureWells : public QObject
 {
     Q_OBJECT
 
 public:
-    // Well geometry in the main window's content view.
-    static constexpr int wellWidth = 468;
-    static constexpr int wellHeight = 274;
-    static constexpr int wellTop = 48;
+    // The current station's well; the two before share its width.
+    static constexpr int wellWidth = 180;
+    static constexpr int wellHeight = 105;
     static constexpr int captionHeight = 16;
     static constexpr int captionGap = 2;
-    static constexpr int secondWellX = 895;
-    static constexpr int thirdWellX = 1375;
+    static constexpr int previousWellWidth = (wellWidth - captionGap) / 2;
+    static constexpr int previousWellHeight = wellHeight / 2;
 
     explicit StationPictureWells(StationPictures *pictures, QObject *parent = nullptr);
     ~StationPictureWells() override;
 
-    // The first well, its caption and the indicator, for the entry panel.
-    QWidget *firstWellPanel() const { return m_firstPanel; }
-    // Adds the second and third wells and captions to the window's content
-    // view and follows the window's size.
-    void setUpQSLButtons(QWidget *mainWindow);
-    void checkQSLImageButtonVisibility();
+    // The panel of the three wells, their captions and the indicator.
+    QWidget *panel() const { return m_panel; }
 
     PictureWell *well(int index) const { return m_wells[size_t(index)]; }
     QLineEdit *caption(int index) const { return m_captions[size_t(index)]; }
@@ -52,13 +49,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QLineEdit *makeCaption(QWidget *parent);
+    QLineEdit *makeCaption(int width);
+    QLayout *makeWell(int index, const char *wellName, const char *captionName, QSize size);
     void watchClicks(int index);
     void showWell(int index);
 
     StationPictures *m_pictures;
-    QPointer<QWidget> m_firstPanel;
-    QPointer<QWidget> m_mainWindow;
+    QPointer<QWidget> m_panel;
     std::array<PictureWell *, 3> m_wells{};
     std::array<QLineEdit *, 3> m_captions{};
     QProgressBar *m_progress = nullptr;

@@ -159,6 +159,10 @@ void RigSettingsPanel::addControl(const RigPreferences::Key &key)
     if (!key.savedBySave)
         connectOwnStore(control, name);
     m_controls.insert(name, control);
+    // The switch that opens the radio is placed by the window, at its top,
+    // where it never scrolls out of sight.
+    if (name == QLatin1String("vfo_enabled_state"))
+        return;
     if (qobject_cast<QCheckBox *>(control))
         m_form->addRow(QString(), control);
     else

@@ -35,6 +35,8 @@ public:
     QComboBox *radioPortTypePopUp() const { return m_portType; }
     QComboBox *radioPortNamePopUp() const { return m_portName; }
     QLineEdit *radioTCPTextField() const { return m_tcpAddress; }
+    // The rig control switch: made here with the other settings, but kept
+    // out of the panel's form; the window shows it at its top.
     QCheckBox *rigControlCheckBox() const;
     // The English title of the selected driver; empty with none selected.
     QString selectedDriverTitle() const;

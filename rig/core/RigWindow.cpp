@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QKeyEvent>
@@ -102,9 +103,7 @@ RigWindow::RigWindow(LogModeMappingDataSource &modeMapping, QWidget *parent)
     status->addRow(QString(), m_tciVersion);
     status->addRow(tr("Poll errors:"), m_pollError);
     status->addRow(tr("Poll time:"), m_pollDuration);
-    status->addRow(tr("Connected:"), m_connected);
     status->addRow(tr("Status:"), m_status);
-    status->addRow(QString(), m_visualScan);
 
     auto *scroll = new QScrollArea;
     scroll->setWidget(m_settings);
@@ -130,8 +129,13 @@ RigWindow::RigWindow(LogModeMappingDataSource &modeMapping, QWidget *parent)
     });
     status->addRow(m_tuning);
 
-    // ---- Keyer window and macros ----
-    status->addRow(QString(), m_keyer); // shown once the keyer window exists
+    // The buttons that come with the keyer window, the second receiver, the
+    // visual scan and the radio sets share one row; hidden ones take no room.
+    auto *buttons = new QHBoxLayout;
+    for (QToolButton *button : {m_secondReceiver, m_keyer, m_visualScan, m_editRadioSet})
+        buttons->addWidget(button);
+    buttons->addStretch(1);
+    status->addRow(buttons);
 
     // ---- Visual band scan and radio-set table ----
     m_visualScan->setCheckable(true);
@@ -147,13 +151,30 @@ RigWindow::RigWindow(LogModeMappingDataSource &modeMapping, QWidget *parent)
     connect(m_visualScanMenu, &QMenu::aboutToShow, this, &RigWindow::visualScanMenuWillOpen);
     connect(m_visualScanMenu, &QMenu::triggered, this,
             [this](QAction *item) { emit visualScanItemChosen(item->data().toInt()); });
-    status->addRow(QString(), m_editRadioSet);
     m_editRadioSet->show();
     connect(m_editRadioSet, &QToolButton::clicked, this, &RigWindow::editRadioSetClicked);
 
     auto *layout = new QVBoxLayout(this);
+    layout->addLayout(buildHeader());
     layout->addLayout(status);
     layout->addWidget(m_tabs);
+}
+
+// The switch that opens and closes the radio heads the window, beside what
+// the connection is and the poll and echo lamps, each in a place of its own:
+// never scrolled out of sight, never drawn over a label.
+QHBoxLayout *RigWindow::buildHeader()
+{
+    auto *header = new QHBoxLayout;
+    header->addWidget(m_settings->rigControlCheckBox());
+    header->addSpacing(12);
+    header->addWidget(new QLabel(tr("Connected:"), this));
+    header->addWidget(m_connected);
+    header->addSpacing(12);
+    header->addWidget(m_poll);
+    header->addWidget(m_echo);
+    header->addStretch(1);
+    return header;
 }
 
 QToolButton *RigWindow::makeToggleButton(const QString &name, const QString &title)

@@ -8,6 +8,7 @@
 class LogModeMappingDataSource;
 class PopUpButton;
 class QComboBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -172,6 +173,7 @@ protected:
 
 private:
     QToolButton *makeToggleButton(const QString &name, const QString &title);
+    QHBoxLayout *buildHeader();
     static void flashLamp(QToolButton *button, const QImage &lamp, const QImage &resting, int backAfterMs);
     template<typename Field>
     Field *makeField(const QString &name)

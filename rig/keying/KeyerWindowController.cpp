@@ -5,6 +5,7 @@
 #include "platform/DebugLog.h"
 #include "platform/DispatchQueue.h"
 #include "platform/Preferences.h"
+#include "rig/core/KeyingSettings.h"
 #include "rig/core/MyRadioController.h"
 #include "rig/core/RigSettingsPanel.h"
 #include "rig/core/RigWindow.h"
@@ -371,9 +372,35 @@ void KeyerWindowController::keyerButtonPressed()
     m_window->activateWindow();
 }
 
+bool KeyerWindowController::keyingMethodSet()
+{
+    const KeyingSettings keying = KeyingSettings::fromPreferences();
+    return keying.pttMethod != KeyingMethods::None || keying.cwMethod != KeyingMethods::None;
+}
+
+// Without a PTT or a CW method there is no port to open: the operator never
+// set a keyer up, so no port has failed and no alert is due. The bulb goes
+// back off and the status line names what to choose.
+void KeyerWindowController::showNoKeyerSet()
+{
+    debugLog(QStringLiteral("toggleKeyerOpenButton:no PTT or CW method set"));
+    m_window->keyerStatusButton()->setChecked(false);
+    showKeyerStatus(false);
+    m_window->keyerStatusField()->setText(noKeyerSetText());
+}
+
+QString KeyerWindowController::noKeyerSetText()
+{
+    return QStringLiteral("No keyer set: choose a PTT or CW method in the rig window's settings.");
+}
+
 void KeyerWindowController::toggleKeyerOpenButton()
 {
     if (keyerOpen()) {
+        if (!keyingMethodSet()) {
+            showNoKeyerSet();
+            return;
+        }
         showKeyerStatus(true);
         debugLog(QStringLiteral("toggleKeyerOpenButton:Open Keyer --------------------------"));
         keyer().cancelCW();

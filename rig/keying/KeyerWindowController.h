@@ -60,7 +60,10 @@ public:
     void keyerClosedAlert();
 
     void keyerButtonPressed();
+    // Opens or closes the keyer as the bulb now says. With neither a PTT nor
+    // a CW method set the keyer stays closed, quietly, and says so.
     void toggleKeyerOpenButton();
+    static QString noKeyerSetText();
     void enableKeyerControls(bool enabled);
     void enableKeyerSendControls(bool enabled);
     void showKeyerStatus(bool open);
@@ -91,6 +94,8 @@ private:
     void beep();
     QString methodTitle(const char *key) const;
     CwKeyer &keyer() const;
+    static bool keyingMethodSet();
+    void showNoKeyerSet();
 
     QPointer<MyRadioController> m_rig;
     const MacroFieldProvider &m_fields;

@@ -41,7 +41,7 @@ TEST_F(AppPicturesFixture, PanelWellsMenuCommandAndNotificationPictureAreWired)
     panel->startLookupController();
     EXPECT_TRUE(controller.mainWindow()->findChild<PictureWell *>(QStringLiteral("imageView1")));
     EXPECT_TRUE(controller.mainWindow()->findChild<PictureWell *>(QStringLiteral("imageView2")));
-    EXPECT_TRUE(panel->view()->findChild<PictureWell *>(QStringLiteral("imageView")));
+    EXPECT_TRUE(controller.mainWindow()->findChild<PictureWell *>(QStringLiteral("imageView")));
 
     // A station shown in the panel comes with its picture, here the flag.
     // (A typed call needs the reference lists to name its entity before the

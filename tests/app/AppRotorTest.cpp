@@ -23,8 +23,11 @@ TEST(AppRotor, TheRotorIsReachableFromTheWindows)
     EXPECT_EQ(prefs->tabText(3), QStringLiteral("Rotor")) << "the problem report pictures the fourth page";
 
     QTabWidget *radioRotor = controller.mainTabs().vfoRotatorTabView();
-    ASSERT_EQ(radioRotor->count(), 1);
+    // The rotor's page comes first and is shown; the band plan's follows.
+    ASSERT_EQ(radioRotor->count(), 2);
     EXPECT_NE(qobject_cast<RotorPanel *>(radioRotor->widget(0)), nullptr);
+    EXPECT_EQ(radioRotor->currentIndex(), 0);
+    EXPECT_EQ(radioRotor->tabText(1), QStringLiteral("Band Plan"));
 
     MainWindow *window = controller.mainWindow();
     auto *beam = window->findChild<QPushButton *>(QStringLiteral("beam_button"));

@@ -64,8 +64,8 @@ TEST_F(MainWindowSizeFixture, TheMainWindowAndThePreferencesFitASmallLaptopScree
     EXPECT_LE(prefsSmallest.height(), smallScreenWorkArea.height()) << prefsSmallest.height();
 }
 
-// The entry panel keeps what it needs and the log table takes the rest.
-TEST_F(MainWindowSizeFixture, OnASmallLaptopScreenTheLogTableShowsFifteenRowsAndTheStatusBar)
+// The entry panel shows whole and the log table takes the rest: ten rows.
+TEST_F(MainWindowSizeFixture, OnASmallLaptopScreenTheLogTableShowsTenRowsAndTheStatusBar)
 {
     std::unique_ptr<AppController> controller = startedController();
     MainWindow *window = controller->mainWindow();
@@ -76,7 +76,7 @@ TEST_F(MainWindowSizeFixture, OnASmallLaptopScreenTheLogTableShowsFifteenRowsAnd
     QTableView *table = controller->logCommands()->table()->findChild<QTableView *>();
     ASSERT_NE(table, nullptr);
     const int rowSlots = table->viewport()->height() / table->verticalHeader()->defaultSectionSize();
-    EXPECT_GE(rowSlots, 15) << "table viewport " << table->viewport()->height();
+    EXPECT_GE(rowSlots, 10) << "table viewport " << table->viewport()->height();
     const QRect statusBar = window->statusBar()->geometry();
     EXPECT_TRUE(window->rect().contains(statusBar));
     EXPECT_GT(statusBar.height(), 0);

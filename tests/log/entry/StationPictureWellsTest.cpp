@@ -36,7 +36,10 @@ public:
 
 } // namespace
 
-TEST(StationPictureWells, SecondAndThirdWellsSitOnTheMainWindowAndHideWhenItIsTooNarrow)
+// The three wells live in their own panel: the current station's on top,
+// the two before under it, side by side; none is drawn over the window's
+// other views.
+TEST(StationPictureWells, TheThreeWellsLiveInTheirOwnPanel)
 {
     FlagsOnlyHost host;
     StationPictures pictures(&host, DispatchQueue::createSerial(QStringLiteral("test_wells_download")));
@@ -44,29 +47,23 @@ TEST(StationPictureWells, SecondAndThirdWellsSitOnTheMainWindowAndHideWhenItIsTo
     QMainWindow window;
     window.setCentralWidget(new QWidget);
     window.centralWidget()->setLayout(new QVBoxLayout);
-    window.centralWidget()->layout()->addWidget(wells.firstWellPanel());
+    window.centralWidget()->layout()->addWidget(wells.panel());
     window.resize(1100, 700);
     window.show();
-    wells.setUpQSLButtons(&window);
 
-    EXPECT_EQ(wells.well(1)->geometry(), QRect(895, 48, 468, 274));
-    EXPECT_EQ(wells.well(2)->geometry(), QRect(1375, 48, 468, 274));
-    EXPECT_EQ(wells.caption(1)->geometry(), QRect(895, 324, 468, 16));
-    EXPECT_EQ(wells.well(0)->objectName(), QStringLiteral("imageView"));
-
-    const int offset = window.centralWidget()->mapTo(&window, QPoint(0, 0)).x();
-    const struct
-    {
-        int width;
-        bool second, third;
-    } cases[] = {{1206, false, false}, {1207, true, false}, {1687, true, false}, {1688, true, true}};
-    for (const auto &c : cases) {
-        window.resize(c.width + offset - (window.frameGeometry().width() - window.width()), 700);
-        ASSERT_TRUE(TestWait::until([&] { return window.frameGeometry().width() == c.width + offset; })) << c.width;
-        EXPECT_EQ(wells.well(1)->isVisible(), c.second) << c.width;
-        EXPECT_EQ(wells.caption(1)->isVisible(), c.second) << c.width;
-        EXPECT_EQ(wells.well(2)->isVisible(), c.third) << c.width;
+    QWidget *panel = wells.panel();
+    for (int index = 0; index < 3; ++index) {
+        EXPECT_EQ(wells.well(index)->parentWidget(), panel) << index;
+        EXPECT_TRUE(wells.well(index)->isVisible()) << index;
+        EXPECT_TRUE(panel->rect().contains(wells.well(index)->geometry())) << index;
+        EXPECT_TRUE(panel->rect().contains(wells.caption(index)->geometry())) << index;
     }
+    EXPECT_EQ(wells.well(0)->size(), QSize(StationPictureWells::wellWidth, StationPictureWells::wellHeight));
+    EXPECT_GT(wells.well(1)->y(), wells.caption(0)->geometry().bottom());
+    EXPECT_EQ(wells.well(1)->y(), wells.well(2)->y());
+    EXPECT_GT(wells.well(2)->x(), wells.well(1)->geometry().right());
+    EXPECT_EQ(pictures.firstWellBounds(), QRectF(0, 0, StationPictureWells::wellWidth, StationPictureWells::wellHeight));
+    EXPECT_EQ(wells.well(0)->objectName(), QStringLiteral("imageView"));
 
     // A new picture fades in and the old one moves on.
     pictures.showQslPicForCall(QStringLiteral("JA1XYZ"), QStringLiteral("JA1XYZ"), QStringLiteral("JA1XYZ - Japan"),

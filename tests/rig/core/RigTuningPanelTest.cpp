@@ -3,17 +3,22 @@
 #include "rig/core/FrequencyStepperControls.h"
 #include "rig/core/MyRadioController.h"
 #include "rig/core/RigSplitWindow.h"
+#include "rig/core/RigSettingsPanel.h"
 #include "rig/core/RigWindow.h"
 #include "tests/rig/core/RigTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -131,4 +136,42 @@ TEST(RigTuningPanel, ModeChosenWithoutARadioGoesToTheEntryPanel)
     EXPECT_EQ(mode, QStringLiteral("CW"));
     // And the tuning pane stays off with the radio.
     EXPECT_FALSE(window->tuningPane()->frequencySlider()->isEnabled());
+}
+
+// The poll and echo lamps had no place in the window and were drawn at its
+// top-left corner, over the "Frequency:" label; the on/off switch lay at the
+// bottom of the scrolled settings pane. Each now has a place of its own and
+// the switch heads the window, outside the scrolled pane.
+TEST(RigWindowLayout, LampsHaveTheirOwnPlaceAndTheSwitchHeadsTheWindow)
+{
+    const QString dir = TestEnvironment::makeTempDir(QStringLiteral("rig_window_layout"));
+    std::unique_ptr<MyRadioController> rig = makeTuningPaneRig(dir, {});
+    RigWindow *window = rig->window();
+    window->show();
+    const QImage lamp(12, 12, QImage::Format_ARGB32);
+    window->flashPollLamp(lamp, lamp, 10);
+    window->flashEchoLamp(lamp, lamp, 10);
+    QApplication::processEvents();
+
+    auto inWindow = [window](const QWidget *widget) {
+        return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+    };
+    const QWidget *frequency = window->frequencyDisplay();
+    const QLabel *frequencyLabel = nullptr;
+    for (const QLabel *label : window->findChildren<QLabel *>()) {
+        if (label->text() == QStringLiteral("Frequency:"))
+            frequencyLabel = label;
+    }
+    ASSERT_NE(frequencyLabel, nullptr);
+    const QRect frequencyRow = inWindow(frequency).united(inWindow(frequencyLabel));
+    for (const QToolButton *button : {window->pollButton(), window->echoButton()}) {
+        ASSERT_TRUE(button->isVisible()) << button->objectName().toStdString();
+        EXPECT_FALSE(inWindow(button).intersects(frequencyRow)) << button->objectName().toStdString();
+    }
+    QCheckBox *rigSwitch = window->settingsPanel()->rigControlCheckBox();
+    EXPECT_TRUE(rigSwitch->isVisible());
+    EXPECT_FALSE(window->tabs()->isAncestorOf(rigSwitch));
+    EXPECT_LT(inWindow(rigSwitch).bottom(), inWindow(frequency).top());
+    // The lamps stand in the switch's row, not over the labels below it.
+    EXPECT_LT(inWindow(window->pollButton()).bottom(), inWindow(frequency).top());
 }

@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSpinBox>
@@ -170,13 +171,13 @@ TEST(KeyerWindowSettings, FieldsKeepTheirRanges)
     EXPECT_EQ(settings.repeatIntervalSeconds, 30);
 }
 
-// The bulb opens the keyer; with no PTT method the keying goes through the
-// rig, which is off, so the port does not open: the alert, and the bulb
-// stays on.
+// The bulb opens the keyer; with radio CW the keying goes through the rig,
+// which is off, so the port does not open: the alert, and the bulb stays on.
 TEST(KeyerOpening, PortThatDoesNotOpenAlertsAndKeepsTheBulbOn)
 {
     KeyerFixture f;
     RecordingAlertPresenter alerts;
+    Preferences().setInt(QStringLiteral("cw_method"), KeyingMethods::Radio);
     f.make();
     QToolButton *bulb = f.keyer->window()->keyerStatusButton();
     bulb->click();
@@ -185,6 +186,23 @@ TEST(KeyerOpening, PortThatDoesNotOpenAlertsAndKeepsTheBulbOn)
     ASSERT_EQ(alerts.alerts().size(), 1);
     EXPECT_EQ(alerts.alerts().at(0).message, QStringLiteral("Unable to Open Keyer Port."));
     EXPECT_TRUE(alerts.alerts().at(0).informativeText.startsWith(QStringLiteral("PTT Method: ")));
+}
+
+// With neither a PTT nor a CW method no keyer was ever set up: opening the
+// window (from the rig window's button) or pressing the bulb alerts nothing,
+// leaves the bulb off and says what to set.
+TEST(KeyerOpening, WithNoKeyerSetNothingAlertsAndTheBulbStaysOff)
+{
+    KeyerFixture f;
+    RecordingAlertPresenter alerts;
+    f.make();
+    f.keyer->keyerButtonPressed();
+    QToolButton *bulb = f.keyer->window()->keyerStatusButton();
+    bulb->click();
+    ASSERT_TRUE(DispatchQueue::main()->drain());
+    EXPECT_TRUE(alerts.alerts().isEmpty()) << alerts.alerts().at(0).message.toStdString();
+    EXPECT_FALSE(bulb->isChecked());
+    EXPECT_EQ(f.keyer->window()->keyerStatusField()->text(), KeyerWindowController::noKeyerSetText());
 }
 
 // The speed and the font size are stored and the keyer and its window
