@@ -393,7 +393,10 @@ void ClusterConsoleWindow::appendTextToView(const QString &text, const QString &
 
     QTextDocument *document = m_text->document();
     const int linesBefore = document->blockCount();
-    const qsizetype removed = ClusterTextTrim::charactersToRemove(document->toPlainText());
+    // The document's plain text is as long as its characters less the
+    // closing paragraph mark; it is read whole only once it is over the limit.
+    const bool overLimit = document->characterCount() - 1 > ClusterTextTrim::windowLimit;
+    const qsizetype removed = overLimit ? ClusterTextTrim::charactersToRemove(document->toPlainText()) : 0;
     if (removed > 0) {
         // The document moves the selection back with the text it covers.
         m_selectionChangeLookupSuspended = hasSelection;
