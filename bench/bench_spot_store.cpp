@@ -10,7 +10,9 @@
 // figures can be read against the machine's speed at that moment.
 
 #include "app/AppController.h"
+#include "app/AppSettings.h"
 #include "app/AppSpotStore.h"
+#include "app/ControllerSet.h"
 #include "platform/DebugLog.h"
 #include "platform/DispatchQueue.h"
 #include "records/DXSpotObject.h"
@@ -66,7 +68,9 @@ public:
     StoreBench()
     {
         controller = std::make_unique<AppController>();
-        controller->settings().spots.ageSpotsTitle.setValue(QStringLiteral("24 Hours"));
+        // Waking makes the store with the program's queues and locks.
+        controller->initVarsAndContainers();
+        controller->settings().spots.ageSpotsTitle.set(QStringLiteral("24 Hours"));
     }
 
     SpotStore &store() { return controller->spotStore()->store(); }
@@ -140,6 +144,7 @@ void BM_StoreSpotWithHeld(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * storedPerRound);
     state.counters["cpu_us_per_spot"] = cpu * 1e6 / double(state.iterations() * storedPerRound);
+    state.counters["spot_table"] = fixture.controller->controllers().spotTable ? 1 : 0;
 }
 BENCHMARK(BM_StoreSpotWithHeld)->Arg(1000)->Arg(10000)->Arg(20000)->Iterations(3)->UseRealTime()
     ->Unit(benchmark::kMillisecond);

@@ -393,10 +393,7 @@ void ClusterConsoleWindow::appendTextToView(const QString &text, const QString &
 
     QTextDocument *document = m_text->document();
     const int linesBefore = document->blockCount();
-    // The document's plain text is as long as its characters less the
-    // closing paragraph mark; it is read whole only once it is over the limit.
-    const bool overLimit = document->characterCount() - 1 > ClusterTextTrim::windowLimit;
-    const qsizetype removed = overLimit ? ClusterTextTrim::charactersToRemove(document->toPlainText()) : 0;
+    const qsizetype removed = ClusterTextTrim::charactersToRemove(*document);
     if (removed > 0) {
         // The document moves the selection back with the text it covers.
         m_selectionChangeLookupSuspended = hasSelection;

@@ -100,7 +100,7 @@ public:
     static constexpr std::chrono::milliseconds defaultWholeAgeingInterval{1000};
     // The most often the views redisplay the list and the index is rebuilt.
     static constexpr std::chrono::milliseconds defaultRedisplayInterval{100};
-    static constexpr std::chrono::milliseconds defaultIndexInterval{250};
+    static constexpr std::chrono::milliseconds defaultIndexInterval{1000};
     // On the spot-store queue: the store steps of one prepared spot.
     void storeSpot(const std::shared_ptr<DXSpotObject> &spot, bool display);
     // Queues a rebuild of the spot index (nothing while the list is empty).
