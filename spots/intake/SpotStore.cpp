@@ -191,11 +191,9 @@ void SpotStore::storeSpot(const std::shared_ptr<DXSpotObject> &spot, bool displa
     }
     m_host.addSpotToHistory(spot);
     displayModifiedSpotsListOnMainQueue(display ? spot : nullptr);
-    // The table's filter is asked here, once, so the GUI thread does not.
-    const bool qualifiesForTable = m_host.spotQualifiesForTable(spot);
-    m_queues.main->async([alive = std::weak_ptr<SpotStore *>(m_alive), spot, qualifiesForTable] {
+    m_queues.main->async([alive = std::weak_ptr<SpotStore *>(m_alive), spot] {
         if (const std::shared_ptr<SpotStore *> store = alive.lock())
-            (*store)->newSpotFollowUp(spot, qualifiesForTable);
+            (*store)->newSpotFollowUp(spot);
     });
 }
 
@@ -291,11 +289,11 @@ void SpotStore::redisplayOnMain(const std::shared_ptr<DXSpotObject> &spot)
         m_host.showSpotAllPanels(spot);
 }
 
-void SpotStore::newSpotFollowUp(const std::shared_ptr<DXSpotObject> &spot, bool qualifiesForTable)
+void SpotStore::newSpotFollowUp(const std::shared_ptr<DXSpotObject> &spot)
 {
     if (m_host.shuttingDown())
         return;
-    if (qualifiesForTable && m_host.spotQualifiesForPanadapter(spot))
+    if (m_host.spotQualifiesForTable(spot) && m_host.spotQualifiesForPanadapter(spot))
         m_host.sendSpotToPanadapters(spot);
     m_host.spotStored(spot);
 }

@@ -138,7 +138,7 @@ private:
     void fillMissingGeometry(DXSpotObject &spot) const;
     void forgetRemovedSpots(const SpotsArray &removed);
     void redisplayOnMain(const std::shared_ptr<DXSpotObject> &spot);
-    void newSpotFollowUp(const std::shared_ptr<DXSpotObject> &spot, bool qualifiesForTable);
+    void newSpotFollowUp(const std::shared_ptr<DXSpotObject> &spot);
     void runQueuedRedisplay();
     void queueIndexRebuild();
     void rebuildSpotIndex();

@@ -65,9 +65,6 @@ public:
     virtual QString shippedDataFilesPath() const = 0;
     // The fellow users' base calls, swapped in whole.
     virtual void setRegisteredUsersSet(const QSet<QString> &users) = 0;
-    // Whether the spot table's filter takes a new spot: asked once per spot,
-    // on the spot-store queue.
-    virtual bool spotQualifiesForTable(const std::shared_ptr<DXSpotObject> &spot) = 0;
     // The spot table's filtered list, which the qualified forms answer while
     // the table shows it; null while there is no spot table.
     virtual FilteredSpotList *filteredSpotList() { return nullptr; }
@@ -81,9 +78,10 @@ public:
     virtual void reloadClusterSpotsData() = 0;
     virtual void reloadShownSpotViews() = 0;
     virtual void showSpotAllPanels(const std::shared_ptr<DXSpotObject> &spot) = 0;
-    // The follow-up of one new spot: the panadapters' filter (for a spot the
-    // spot table's filter took), the panadapter feeds, then the watched calls (refreshed, and
+    // The follow-up of one new spot: the spot table's and the panadapters'
+    // filters, the panadapter feeds, then the watched calls (refreshed, and
     // their alarm raised for a new spot of a watched call).
+    virtual bool spotQualifiesForTable(const std::shared_ptr<DXSpotObject> &spot) = 0;
     virtual bool spotQualifiesForPanadapter(const std::shared_ptr<DXSpotObject> &spot) = 0;
     virtual void sendSpotToPanadapters(const std::shared_ptr<DXSpotObject> &spot) = 0;
     virtual void spotStored(const std::shared_ptr<DXSpotObject> &spot) = 0;
