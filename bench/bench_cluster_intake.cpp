@@ -10,7 +10,10 @@
 //
 // Also the rate through the enrichment and the main-thread step, with a host
 // that knows nothing (no reply caches, no member lists, no log): the cost of
-// the road itself, not of the lookups the program makes along it.
+// the road itself, not of the lookups the program makes along it. The spots
+// it hands on are stored in the program's spot store (its host a recording
+// stand-in), so the storing is measured too; bench_spot_store measures the
+// store with the program's own host.
 
 #include "bench/BenchCpuTime.h"
 #include "bench/BenchDxccService.h"
@@ -24,7 +27,11 @@
 #include "spots/intake/ClusterParserHost.h"
 #include "spots/intake/CombinedCallSplit.h"
 #include "spots/intake/QBClusterParser.h"
+#include "spots/intake/SpotSettings.h"
+#include "spots/intake/SpotStore.h"
 #include "spots/intake/WholeCallResolver.h"
+#include "platform/NamedLock.h"
+#include "tests/spots/intake/FakeSpotStoreHost.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -77,16 +84,33 @@ private:
 class IntakeBenchHost : public ClusterIntakeHost
 {
 public:
+    IntakeBenchHost()
+    {
+        spotSettings.ageSpotsTitle.set(QStringLiteral("24 Hours"));
+    }
     DxccPtr splitCallAndGetDXCC(DXSpotObject &spot, const QString &call) override
     {
         return CombinedCallSplit::splitCallAndGetDXCC(spot, call, resolver);
     }
     DxccPtr entityOfCall(const QString &call) override { return CombinedCallSplit::entityOfCall(call, resolver); }
     bool spotQualifiesForTable(const SpotPtr &) override { return true; }
-    void addSpotToList(const SpotPtr &, bool) override { ++stored; }
+    void addSpotToList(const SpotPtr &spot, bool display) override
+    {
+        store.addSpotToList(spot, display);
+        ++stored;
+    }
 
     DxccServiceResolver resolver;
     qint64 stored = 0;
+    FakeSpotStoreHost storeHost;
+    SpotSettings spotSettings;
+    NamedLock spotsLock{QStringLiteral("bench.spots")};
+    NamedLock indexLock{QStringLiteral("bench.index")};
+    NamedLock alarmsLock{QStringLiteral("bench.alarms")};
+    DispatchQueuePtr storeQueue = DispatchQueue::createSerial(QStringLiteral("bench.store"));
+    SpotStore store{storeHost, spotSettings, SpotStore::Locks{spotsLock, indexLock, alarmsLock},
+                    SpotStore::Queues{storeQueue, DispatchQueue::createSerial(QStringLiteral("bench.index")),
+                                      DispatchQueue::main()}};
 };
 
 QStringList masterCalls()
@@ -239,6 +263,8 @@ void BM_ThroughEnrichment(benchmark::State &state)
         }
         while (host.stored - before < lines.size() && intake.spots_queued() > 0)
             QCoreApplication::processEvents();
+        host.storeQueue->drain(std::chrono::minutes(5));
+        DispatchQueue::main()->drain(std::chrono::minutes(1));
     }
     state.SetItemsProcessed(state.iterations() * lines.size());
 }

@@ -23,34 +23,6 @@ bool visitBackwards(const List &list, QChar first, KeyOf keyOf)
     return !middle.isEmpty() && first > middle.at(0);
 }
 
-// How far a call agrees with a prefix pattern; see getBearing.
-int prefixScore(const QString &call, const QString &prefix)
-{
-    int score = 0;
-    const qsizetype common = std::min(call.size(), prefix.size());
-    for (qsizetype i = 0; i < common; ++i) {
-        const QChar c = call.at(i);
-        const QChar p = prefix.at(i);
-        if (c == u'-' || p == u'-')
-            break;
-        if (p == u'*') {
-            score += 1;
-            continue;
-        }
-        if (c != p)
-            break;
-        score += 2;
-    }
-    if (score >= 4) {
-        const qsizetype callDash = call.indexOf(u'-');
-        const qsizetype prefixDash = prefix.indexOf(u'-');
-        if (callDash >= 0 && prefixDash >= 0 && callDash + 1 < call.size() && prefixDash + 1 < prefix.size()
-            && call.at(callDash + 1) == prefix.at(prefixDash + 1))
-            score += 2;
-    }
-    return score;
-}
-
 } // namespace
 
 LocationLists::LocationLists(QBDXCCController &service)
@@ -158,8 +130,11 @@ void LocationLists::loadBearingsJob()
         record->latitude = float(TextNumberValues::doubleValue(fields.at(5)));
         return BearingPtr(std::move(record));
     });
-    if (records)
-        m_bearings.store(std::make_shared<const BearingList>(std::move(*records)));
+    if (!records)
+        return;
+    auto list = std::make_shared<const BearingList>(std::move(*records));
+    m_bearingIndex.store(std::make_shared<const BearingPrefixIndex>(list));
+    m_bearings.store(std::move(list));
 }
 
 void LocationLists::loadCities()
@@ -252,29 +227,11 @@ std::shared_ptr<const LocationLists::CountryList> LocationLists::getCountries() 
     return m_countries.load();
 }
 
-// Scores every entry against the call and answers the first one met, in the
-// visiting order, with the highest score.
+// The first entry met, in the list's visiting order, with the highest
+// prefix score; only the entries that can score are looked at.
 BearingPtr LocationLists::getBearing(const QString &call) const
 {
-    const std::shared_ptr<const BearingList> list = m_bearings.load();
-    if (list->isEmpty() || call.isEmpty())
-        return nullptr;
-    const QString upperCall = call.toUpper();
-    const bool backwards = visitBackwards(*list, upperCall.at(0), [](const bearing &b) -> const QString & {
-        return b.prefix;
-    });
-    const qsizetype count = list->size();
-    BearingPtr answer;
-    int bestScore = 0;
-    for (qsizetype step = 0; step < count; ++step) {
-        const BearingPtr &entry = list->at(backwards ? count - 1 - step : step);
-        const int score = prefixScore(upperCall, entry->prefix);
-        if (score > bestScore) {
-            bestScore = score;
-            answer = entry;
-        }
-    }
-    return answer;
+    return m_bearingIndex.load()->bestMatch(call.toUpper());
 }
 
 CityPtr LocationLists::getCity(const QString &cityName, const QString &state, const QString &countryName) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reference/BearingPrefixIndex.h"
 #include "reference/PublishedValue.h"
 #include "reference/bearing.h"
 #include "reference/city.h"
@@ -62,6 +63,8 @@ private:
 
     QBDXCCController &m_service;
     PublishedValue<BearingList> m_bearings;
+    // Built with each bearings list, published just before it.
+    PublishedValue<BearingPrefixIndex> m_bearingIndex;
     PublishedValue<CityList> m_cities;
     PublishedValue<ZipDictionary> m_zips;
     PublishedValue<CountryList> m_countries{nullptr};

@@ -394,7 +394,7 @@ void ClusterConsoleWindow::appendTextToView(const QString &text, const QString &
 
     QTextDocument *document = m_text->document();
     const int linesBefore = document->blockCount();
-    const qsizetype removed = ClusterTextTrim::charactersToRemove(document->toPlainText());
+    const qsizetype removed = ClusterTextTrim::charactersToRemove(*document);
     if (removed > 0) {
         // The document moves the selection back with the text it covers.
         m_selectionChangeLookupSuspended = hasSelection;

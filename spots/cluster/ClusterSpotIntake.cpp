@@ -137,9 +137,10 @@ bool ClusterSpotIntake::processSpotInBackground(const SpotPtr &spot)
             s.spotQSO().setCq_zone(zone);
         }
     }
-    DispatchQueue::main()->async([alive = std::weak_ptr<ClusterSpotIntake *>(m_alive), spot] {
+    // The filter's answer goes along, so the GUI thread does not ask again.
+    DispatchQueue::main()->async([alive = std::weak_ptr<ClusterSpotIntake *>(m_alive), spot, qualifies] {
         if (const auto self = alive.lock())
-            (*self)->processSpotOnMainThread(spot);
+            (*self)->processSpotOnMainThread(spot, qualifies);
     });
     return true;
 }
@@ -219,9 +220,8 @@ void ClusterSpotIntake::enrichQslRoutes(DXSpotObject &s)
 
 // ---- The main-thread step ----
 
-void ClusterSpotIntake::processSpotOnMainThread(const SpotPtr &spot)
+void ClusterSpotIntake::processSpotOnMainThread(const SpotPtr &spot, bool qualifies)
 {
-    const bool qualifies = m_host.spotQualifiesForTable(spot);
     if (qualifies) {
         m_host.checkSpotAlarms(spot);
         if (m_settings.bandOpenings.value())

@@ -64,7 +64,9 @@ public:
     void queueSpot(const SpotPtr &spot, std::function<void()> afterEnrichment = {});
     // False when the spot was dropped (the program is shutting down).
     bool processSpotInBackground(const SpotPtr &spot);
-    void processSpotOnMainThread(const SpotPtr &spot);
+    // With the table filter's answer the enrichment had: the filter is not
+    // asked again on the GUI thread.
+    void processSpotOnMainThread(const SpotPtr &spot, bool qualifies);
 
     // Every 3 s on the sampler queue: the rate over the time since the last sample.
     void sampleSpotProcessingBlock();

@@ -16,26 +16,10 @@
 
 namespace {
 
-constexpr qint64 secondsInADay = 86400;
-// Spots stamped more than this far ahead are re-dated one day back.
-constexpr double futureLimitSeconds = -82800.0;
-constexpr double youngSpotSeconds = 60.0;
 // Two spots on frequencies closer than this are on the same frequency.
 constexpr double onFrequencyMHz = 0.001;
 
 bool hasPosition(double latitude, double longitude) { return latitude != 0.0 && longitude != 0.0; }
-
-// Lookup spots, schedules and contact updates age only when asked to.
-bool agesOnlyWhenAsked(qint16 origin)
-{
-    return origin == DXSpotObject::OriginLookup || origin == DXSpotObject::OriginDXdeLookup
-        || origin == DXSpotObject::OriginSchedule || origin == DXSpotObject::OriginQSOUpdate;
-}
-
-bool neverAges(qint16 origin)
-{
-    return origin == DXSpotObject::OriginOwnStation || origin == DXSpotObject::OriginLoggedContact;
-}
 
 } // namespace
 
@@ -157,11 +141,7 @@ bool SpotStore::spotArrayHasBaseCall(const QString &baseCall)
     NamedLockGuard guard(m_locks.spots, "spotArrayHasBaseCall", m_deadline);
     if (!guard)
         return false;
-    for (const std::shared_ptr<DXSpotObject> &spot : std::as_const(m_spots)) {
-        if (spot->baseCall == baseCall)
-            return true;
-    }
-    return false;
+    return m_order.holdsBaseCall(baseCall);
 }
 
 // ---- Storing ----
@@ -196,13 +176,14 @@ void SpotStore::storeSpot(const std::shared_ptr<DXSpotObject> &spot, bool displa
 {
     if (!spot || m_host.shuttingDown())
         return;
-    removeAgedSpots();
+    ageBeforeStoring();
     if (spot->origin != DXSpotObject::OriginOwnStation) {
         NamedLockGuard guard(m_locks.spots, "storeSpot", m_deadline);
         if (guard) {
             spot->calculateSegments();
             removeOlderDuplicateSpots(*spot);
             m_spots.prepend(spot);
+            m_order.addAtTop(spot);
             publishCount();
         } else {
             debugLog(QStringLiteral("storeSpot:_dx_spots_array_lock time out"));
@@ -216,12 +197,23 @@ void SpotStore::storeSpot(const std::shared_ptr<DXSpotObject> &spot, bool displa
     });
 }
 
-// The lock is held. Every duplicate is found in one pass, then all go.
+// The lock is held. Only the stored spots of the same call can repeat it;
+// they are recent, so each is looked for from the top of the list.
 void SpotStore::removeOlderDuplicateSpots(const DXSpotObject &spot)
 {
     const bool ignoreTime = m_settings.ageSpotsIgnoreTime.value();
-    const qsizetype removed = m_spots.removeIf(
-        [&](const std::shared_ptr<DXSpotObject> &stored) { return stored->duplicatesSpot(spot, ignoreTime); });
+    qsizetype removed = 0;
+    for (DXSpotObject *stored : m_order.spotsOfCall(spot.combinedCallsign)) {
+        if (!stored->duplicatesSpot(spot, ignoreTime))
+            continue;
+        m_order.remove(stored);
+        const auto found = std::find_if(m_spots.begin(), m_spots.end(),
+                                        [stored](const std::shared_ptr<DXSpotObject> &held) { return held.get() == stored; });
+        if (found != m_spots.end()) {
+            m_spots.erase(found);
+            ++removed;
+        }
+    }
     if (removed)
         publishCount();
 }
@@ -234,122 +226,8 @@ void SpotStore::appendStationSpot(const std::shared_ptr<DXSpotObject> &spot)
     if (!guard)
         return;
     m_spots.append(spot);
+    m_order.addAtEnd(spot);
     publishCount();
-}
-
-// ---- Ageing ----
-
-bool SpotStore::ageSpots() { return removeAgedSpots() > 0; }
-
-int SpotStore::removeAgedSpots()
-{
-    if (m_host.shuttingDown())
-        return 0;
-    const QDateTime now = Clock::nowUtc();
-    const double ageHours = ageHoursPopup(m_settings.ageSpotsTitle.value());
-    const bool ageLookupSpots = m_settings.ageLookupSpots.value();
-    const double lifetimeSeconds = ageHours * 3600.0;
-    int perMinute = 0;
-    SpotsArray removed;
-    {
-        NamedLockGuard guard(m_locks.spots, "ageSpots", m_deadline);
-        if (!guard) {
-            debugLog(QStringLiteral("ageSpots:1 Timed out locking _dx_spots_array_lock %1 seconds")
-                         .arg(double(m_deadline.count()) / 1000.0, 0, 'f', 6));
-            m_spotsPerMinute = 0;
-            m_host.setTimeOfLastSpotAgeCheck(Clock::nowUtc());
-            return 0;
-        }
-        const std::shared_ptr<DXSpotObject> selected = m_host.selectedSpot();
-        std::shared_ptr<DXSpotObject> oldest;
-        double oldestAge = 0.0;
-        for (const std::shared_ptr<DXSpotObject> &spot : std::as_const(m_spots)) {
-            const double age = double(spot->timestamp.msecsTo(now)) / 1000.0;
-            if (age < youngSpotSeconds)
-                ++perMinute;
-            if (age < futureLimitSeconds) {
-                const QDateTime stamped = spot->timestamp;
-                spot->timestamp = stamped.addSecs(-secondsInADay);
-                debugLog(QStringLiteral("ageSpots:[%1] is more than 23 hours in the future:[%2], adjustedDate:[%3]")
-                             .arg(spot->combinedCallsign, stamped.toString(Qt::ISODate),
-                                  spot->timestamp.toString(Qt::ISODate)));
-            }
-            if (age > oldestAge && !neverAges(spot->origin)
-                && (spot->origin != DXSpotObject::OriginLookup || ageLookupSpots)) {
-                oldestAge = age;
-                oldest = spot;
-            }
-            if (age > lifetimeSeconds) {
-                const bool kept = neverAges(spot->origin) || (agesOnlyWhenAsked(spot->origin) && !ageLookupSpots)
-                    || (selected && spot == selected);
-                if (!kept)
-                    removed.append(spot);
-            } else if (spot->fromSpotSource()) {
-                fillMissingGeometry(*spot);
-            }
-        }
-        if (oldest && m_spots.size() >= spotCap(ageHours) && !removed.contains(oldest))
-            removed.append(oldest); // one spot per pass: the list shrinks slowly to the cap
-        if (!removed.isEmpty())
-            forgetRemovedSpots(removed);
-    }
-    m_spotsPerMinute = perMinute;
-    m_host.setTimeOfLastSpotAgeCheck(Clock::nowUtc());
-    return int(removed.size());
-}
-
-// The lock is held: bearings and paths of spots that had no position when
-// they were stored.
-void SpotStore::fillMissingGeometry(DXSpotObject &spot) const
-{
-    bool filled = false;
-    if ((spot.reportingBearing == 0.0 || spot.reportingDistance == 0.0) && hasPosition(spot.latitude, spot.longitude)
-        && hasPosition(spot.reportingLatitude, spot.reportingLongitude)) {
-        bearing_Distance(spot.reportingBearing, spot.reportingDistance, spot.longitude, spot.latitude,
-                         spot.reportingLongitude, spot.reportingLatitude);
-        filled = true;
-    }
-    if (spot.spotDistance == 0.0 && hasPosition(spot.latitude, spot.longitude)) {
-        bearing_Distance(spot.spotBearing, spot.spotDistance, m_host.stationLongitude(), m_host.stationLatitude(),
-                         spot.longitude, spot.latitude);
-        filled = true;
-    }
-    if (filled)
-        spot.calculateSegments();
-}
-
-// The lock is held: the spots leave the list, the TCI radio's panadapter
-// and, when nothing else uses them, the thumbnail cache.
-void SpotStore::forgetRemovedSpots(const SpotsArray &removed)
-{
-    QSet<const DXSpotObject *> leaving;
-    for (const std::shared_ptr<DXSpotObject> &spot : removed)
-        leaving.insert(spot.get());
-    m_spots.removeIf([&leaving](const std::shared_ptr<DXSpotObject> &spot) { return leaving.contains(spot.get()); });
-    publishCount();
-    QStringList unusedPictures;
-    for (const std::shared_ptr<DXSpotObject> &spot : removed) {
-        if (spot->baseCall.isEmpty())
-            continue;
-        if (!spot->combinedCallsign.isEmpty())
-            m_host.spotAgedOut(spot);
-        if (!m_host.thumbnailInUse(spot->baseCall) && !unusedPictures.contains(spot->baseCall))
-            unusedPictures.append(spot->baseCall);
-    }
-    m_host.purgeCachedThumbnailsWithKeys(unusedPictures);
-}
-
-void SpotStore::ageSpotsPopupChanged()
-{
-    if (!m_queues.store)
-        return;
-    // On the spot-store queue, so the GUI thread never waits for the lock.
-    m_queues.store->async([this] {
-        const int aged = removeAgedSpots();
-        debugLog(QStringLiteral("ageSpotsPopupChanged:%1 spots aged.").arg(aged));
-        if (aged > 0)
-            displayModifiedSpotsListOnMainQueue(nullptr);
-    });
 }
 
 // ---- Alarms ----
@@ -363,12 +241,41 @@ bool SpotStore::duplicateAlarm(const std::shared_ptr<DXSpotObject> &spot, bool a
 
 // ---- Redisplay ----
 
+// Many spots a second make one redisplay at a time, at most one a
+// redisplay interval: the views show the whole list each time, and the last
+// spot to show is the one the maps show as current.
 void SpotStore::displayModifiedSpotsListOnMainQueue(const std::shared_ptr<DXSpotObject> &spot)
 {
-    m_queues.main->async([alive = std::weak_ptr<SpotStore *>(m_alive), spot] {
+    std::chrono::steady_clock::duration wait{};
+    {
+        std::lock_guard<std::mutex> guard(m_redisplayMutex);
+        if (spot)
+            m_spotToShow = spot;
+        if (m_redisplayQueued)
+            return;
+        m_redisplayQueued = true;
+        wait = m_lastRedisplay + m_redisplayInterval - std::chrono::steady_clock::now();
+    }
+    const auto job = [alive = std::weak_ptr<SpotStore *>(m_alive)] {
         if (const std::shared_ptr<SpotStore *> store = alive.lock())
-            (*store)->redisplayOnMain(spot);
-    });
+            (*store)->runQueuedRedisplay();
+    };
+    if (wait <= std::chrono::steady_clock::duration::zero())
+        m_queues.main->async(job);
+    else
+        m_queues.main->after(wait, job);
+}
+
+void SpotStore::runQueuedRedisplay()
+{
+    std::shared_ptr<DXSpotObject> spot;
+    {
+        std::lock_guard<std::mutex> guard(m_redisplayMutex);
+        spot = std::exchange(m_spotToShow, nullptr);
+        m_redisplayQueued = false;
+        m_lastRedisplay = std::chrono::steady_clock::now();
+    }
+    redisplayOnMain(spot);
 }
 
 void SpotStore::redisplayOnMain(const std::shared_ptr<DXSpotObject> &spot)
@@ -393,11 +300,34 @@ void SpotStore::newSpotFollowUp(const std::shared_ptr<DXSpotObject> &spot)
 
 // ---- Spot index ----
 
+// One rebuild waits at a time, and rebuilds start at most one an index
+// interval: under a busy node the index follows the list a moment
+// later instead of being rebuilt for every spot. The wait is on the main
+// queue, where the store is known to be alive; the index queue is drained
+// when the store goes.
 void SpotStore::createSpotIndex()
 {
-    if (m_count.load() == 0 || !m_queues.index)
+    if (m_count.load() == 0 || !m_queues.index || m_indexQueued.exchange(true))
         return;
-    m_queues.index->async([this] { rebuildSpotIndex(); });
+    const auto sinceLast = std::chrono::steady_clock::now().time_since_epoch()
+        - std::chrono::steady_clock::duration(m_lastIndexStart.load());
+    if (sinceLast >= m_indexInterval) {
+        queueIndexRebuild();
+        return;
+    }
+    m_queues.main->after(m_indexInterval - sinceLast, [alive = std::weak_ptr<SpotStore *>(m_alive)] {
+        if (const std::shared_ptr<SpotStore *> store = alive.lock())
+            (*store)->queueIndexRebuild();
+    });
+}
+
+void SpotStore::queueIndexRebuild()
+{
+    m_queues.index->async([this] {
+        m_lastIndexStart = std::chrono::steady_clock::now().time_since_epoch().count();
+        m_indexQueued = false;
+        rebuildSpotIndex();
+    });
 }
 
 void SpotStore::rebuildSpotIndex()

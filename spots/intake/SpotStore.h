@@ -3,10 +3,12 @@
 #include "platform/DispatchQueue.h"
 #include "spots/intake/AlarmSpotList.h"
 #include "spots/intake/SpotStoreControl.h"
+#include "spots/intake/StoredSpotOrder.h"
 
 #include <QDateTime>
 #include <atomic>
 #include <chrono>
+#include <mutex>
 
 class NamedLock;
 class SpotSettings;
@@ -18,10 +20,14 @@ class SpotStoreHost;
 // replaced, inserted at the top; then the history takes it and the views
 // redisplay on the main queue. Spots age out after the hours the age
 // pop-up names (lookup spots only when "age_lookup_spots" is on); the list
-// is also capped. The spot index is rebuilt on the spot-index queue after
-// every redisplay. Every lock is taken with a deadline (10 s) and a
-// time-out is logged and skipped, never waited out. The list outlives the
-// run in the session spots file, written at shut-down and read at start-up.
+// is also capped. Storing a spot costs the same however many are held: the
+// list's time order and its calls (StoredSpotOrder) find what ages out and
+// what the spot repeats, the whole ageing pass runs at most once a second,
+// redisplays come at most one a redisplay interval and the spot index is
+// rebuilt on the spot-index queue at most one an index interval. Every lock
+// is taken with a deadline (10 s) and a time-out is logged and skipped,
+// never waited out. The list outlives the run in the session spots file,
+// written at shut-down and read at start-up.
 //
 // Writers of the list (store, ageing, the station spot) run on the
 // spot-store queue; readers take copies under the lock from any thread, the
@@ -82,8 +88,19 @@ public:
     // How long after a load the worked status is recomputed.
     static constexpr std::chrono::milliseconds sessionSpotsRecalculationDelay{1000};
 
-    // One ageing pass (on the spot-store queue): the number of spots removed.
+    // One ageing pass over every spot (on the spot-store queue): the number
+    // of spots removed.
     int removeAgedSpots();
+    // The ageing before a new spot is stored: a pass over every spot when
+    // the last one is the whole ageing interval old, else the pass over the spots
+    // the time order says can be due, which removes what the whole pass
+    // would.
+    void ageBeforeStoring();
+    int ageInTimeOrder();
+    static constexpr std::chrono::milliseconds defaultWholeAgeingInterval{1000};
+    // The most often the views redisplay the list and the index is rebuilt.
+    static constexpr std::chrono::milliseconds defaultRedisplayInterval{100};
+    static constexpr std::chrono::milliseconds defaultIndexInterval{1000};
     // On the spot-store queue: the store steps of one prepared spot.
     void storeSpot(const std::shared_ptr<DXSpotObject> &spot, bool display);
     // Queues a rebuild of the spot index (nothing while the list is empty).
@@ -102,8 +119,18 @@ public:
     // the oldest: age hours × 4096 + 16384.
     static qsizetype spotCap(double ageHours);
 
-    // Tests shorten the locks' deadline.
+    // Tests shorten the locks' deadline, lower the cap and set how often
+    // the whole ageing pass runs before a store.
     void setLockDeadline(std::chrono::milliseconds deadline);
+    void setSpotCapForTests(qsizetype cap) { m_capForTests = cap; }
+    void setWholeAgeingInterval(std::chrono::milliseconds interval) { m_wholeAgeingInterval = interval; }
+    // Tests that look at each redisplay and index rebuild at once set both
+    // intervals to nothing (before any spot is stored).
+    void setRefreshIntervals(std::chrono::milliseconds redisplay, std::chrono::milliseconds index)
+    {
+        m_redisplayInterval = redisplay;
+        m_indexInterval = index;
+    }
 
 private:
     void prepareAndStore(const std::shared_ptr<DXSpotObject> &spot, bool display);
@@ -112,7 +139,13 @@ private:
     void forgetRemovedSpots(const SpotsArray &removed);
     void redisplayOnMain(const std::shared_ptr<DXSpotObject> &spot);
     void newSpotFollowUp(const std::shared_ptr<DXSpotObject> &spot);
+    void runQueuedRedisplay();
+    void queueIndexRebuild();
     void rebuildSpotIndex();
+    void ageingLockTimedOut();
+    qsizetype capOfList(double ageHours) const { return m_capForTests > 0 ? m_capForTests : spotCap(ageHours); }
+    void redateFutureSpot(DXSpotObject &spot);
+    std::shared_ptr<DXSpotObject> sharedSpot(const DXSpotObject *spot) const;
     QString sessionSpotsPath() const;
     void writeSessionSpots();
     void readSessionSpots();
@@ -133,6 +166,18 @@ private:
     std::chrono::milliseconds m_deadline;
     AlarmSpotList m_alarmSpots;
     SpotsArray m_spots; // guarded by m_locks.spots
+    StoredSpotOrder m_order; // follows m_spots, under the same lock
+    QDateTime m_lastWholeAgeing; // on the spot-store queue
+    std::chrono::milliseconds m_wholeAgeingInterval = defaultWholeAgeingInterval;
+    qsizetype m_capForTests = 0;
+    std::mutex m_redisplayMutex;
+    bool m_redisplayQueued = false;
+    std::shared_ptr<DXSpotObject> m_spotToShow;
+    std::chrono::steady_clock::time_point m_lastRedisplay;
+    std::chrono::milliseconds m_redisplayInterval = defaultRedisplayInterval;
+    std::chrono::milliseconds m_indexInterval = defaultIndexInterval;
+    std::atomic<bool> m_indexQueued{false};
+    std::atomic<std::chrono::steady_clock::rep> m_lastIndexStart{0};
     std::atomic<qsizetype> m_count{0};
     std::atomic<int> m_spotsPerMinute{0};
     // Main-queue jobs reach the store only while it is alive.

@@ -91,7 +91,8 @@ void SpotStore::keepOnlySpots(const char *command, const std::function<bool(cons
         debugLog(QStringLiteral("%1: spots lock timeout").arg(QLatin1String(command)));
         return;
     }
-    m_spots.removeIf([&keep](const std::shared_ptr<DXSpotObject> &spot) { return !keep(*spot); });
+    if (m_spots.removeIf([&keep](const std::shared_ptr<DXSpotObject> &spot) { return !keep(*spot); }) > 0)
+        m_order.rebuild(m_spots);
     publishCount();
 }
 

@@ -133,6 +133,7 @@ void SpotStore::readSessionSpots()
                          .arg(double(m_deadline.count()) / 1000.0, 0, 'f', 6));
         } else if (restored) {
             m_spots = std::move(*restored);
+            m_order.rebuild(m_spots);
             publishCount();
             filled = !m_spots.isEmpty();
         }

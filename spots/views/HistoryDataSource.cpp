@@ -99,6 +99,7 @@ void HistoryDataSource::insertSpot(const std::shared_ptr<DXSpotObject> &spot)
     if (duplicateSpot(*spot))
         return;
     m_history.prepend(spot);
+    m_byCall.insert(spot->combinedCallsign.toCaseFolded(), spot.get());
     const qint64 now = Clock::nowMSecsSinceEpoch();
     if (now - m_lastPurge > ageingIntervalMs)
         ageEntries(now);
@@ -107,8 +108,21 @@ void HistoryDataSource::insertSpot(const std::shared_ptr<DXSpotObject> &spot)
 // A repeat: the same report from the same spotter less than 5 s apart.
 bool HistoryDataSource::duplicateSpot(const DXSpotObject &spot) const
 {
-    return std::any_of(m_history.cbegin(), m_history.cend(),
-                       [&spot](const std::shared_ptr<DXSpotObject> &entry) { return entry->duplicatesSpot(spot, false); });
+    const QString call = spot.combinedCallsign.toCaseFolded();
+    for (auto entry = m_byCall.constFind(call); entry != m_byCall.cend() && entry.key() == call; ++entry) {
+        if ((*entry)->duplicatesSpot(spot, false))
+            return true;
+    }
+    return false;
+}
+
+// Under the lock.
+void HistoryDataSource::fileCalls()
+{
+    m_byCall.clear();
+    m_byCall.reserve(m_history.size());
+    for (const std::shared_ptr<DXSpotObject> &entry : std::as_const(m_history))
+        m_byCall.insert(entry->combinedCallsign.toCaseFolded(), entry.get());
 }
 
 int HistoryDataSource::ageLimitHours(const QString &title)
@@ -137,6 +151,8 @@ void HistoryDataSource::ageEntries(qint64 now)
             removed.append(entry);
         return old;
     });
+    // Filed again also when none left: a stored record's call may have changed.
+    fileCalls();
     if (!removed.isEmpty()) {
         // A thumbnail goes only when no entry left shows the same station.
         QSet<QString> inUse;
@@ -297,8 +313,10 @@ void HistoryDataSource::readHistoryFile()
         if (!guard) {
             debugLog(QStringLiteral("loadHistorySpots:timed out waiting for lock"));
         } else {
-            if (restored)
+            if (restored) {
                 m_history = std::move(*restored);
+                fileCalls();
+            }
             count = m_history.size();
         }
     }

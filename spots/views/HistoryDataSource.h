@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QHash>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -113,6 +114,7 @@ private:
     void reloadOnMain();
     void insertSpot(const std::shared_ptr<DXSpotObject> &spot);
     bool duplicateSpot(const DXSpotObject &spot) const;
+    void fileCalls();
     void ageEntries(qint64 now);
     void rebuildShownList(const SearchCriteria &criteria);
     void readHistoryFile();
@@ -126,6 +128,9 @@ private:
     DispatchQueuePtr m_queue;
     NamedLock m_lock;
     SpotsArray m_history; // guarded by m_lock
+    // The entries by call (ignoring case), so a repeat is looked for among
+    // the same call's entries only; filed again whenever entries leave.
+    QMultiHash<QString, const DXSpotObject *> m_byCall; // guarded by m_lock
     SpotsArray m_search;  // guarded by m_lock
     std::atomic<std::shared_ptr<const Shown>> m_shown;
     std::atomic<bool> m_ready{false};

@@ -1,11 +1,13 @@
 // Prefix positions, country labels, cities and ZIP codes: the TAB field
 // rules, the lookups' scoring and visiting order, and reloads of damaged files.
 
+#include "reference/BearingPrefixIndex.h"
 #include "reference/QBDXCCController.h"
 
 #include "tests/reference/ReferenceTestSupport.h"
 #include "tests/support/LogCapture.h"
 
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -249,4 +251,59 @@ TEST(LocationListsTest, DamagedDataFolderListsGiveWayToTheShippedOnes)
     ASSERT_EQ(notices.size(), 2);
     EXPECT_TRUE(notices[0].startsWith(QStringLiteral("bearings.dat | the data folder's copy could not be read")));
     EXPECT_TRUE(notices[1].startsWith(QStringLiteral("countries.dat | the data folder's copy holds 1 records")));
+}
+
+// The prefix lookup answers what a score of every entry gives, on the
+// shipped list: calls made from its prefixes (whole, cut short, wild cards
+// filled in, with a call-area mark) and random calls of a fixed seed.
+TEST(LocationListsTest, BearingLookupAgreesWithScoringEveryEntry)
+{
+    FakeReferenceHost host("bearings-index");
+    host.setShippedDataFilesPath(ReferenceTest::sourceDataFiles());
+    QBDXCCController controller(&host);
+    ReferenceTest::loadAndWait(controller, &QBDXCCController::loadBearings);
+    const auto list = controller.locationLists().bearingsArray();
+    ASSERT_GT(list->size(), 7000);
+
+    const auto scoreEveryEntry = [&list](const QString &call) -> BearingPtr {
+        const QString upper = call.toUpper();
+        if (upper.isEmpty())
+            return nullptr;
+        const QString &middle = list->at(list->size() / 2)->prefix;
+        const bool backwards = !middle.isEmpty() && upper.at(0) > middle.at(0);
+        BearingPtr answer;
+        int best = 0;
+        for (qsizetype step = 0; step < list->size(); ++step) {
+            const BearingPtr &entry = list->at(backwards ? list->size() - 1 - step : step);
+            const int score = BearingPrefixIndex::prefixScore(upper, entry->prefix);
+            if (score > best) {
+                best = score;
+                answer = entry;
+            }
+        }
+        return answer;
+    };
+    QStringList calls = {QStringLiteral("-"), QStringLiteral("*"), QStringLiteral("w1-s"), QStringLiteral("/P")};
+    // Every fortieth prefix in a few forms: a scan of every entry is slow in
+    // the sanitizer build.
+    for (qsizetype at = 0; at < list->size(); at += 40) {
+        QString filled = list->at(at)->prefix;
+        filled.replace(u'*', u'Q');
+        calls << filled + QStringLiteral("1ABC") << filled.left(2) << filled + QStringLiteral("-N")
+              << list->at(at)->prefix.toLower();
+    }
+    QRandomGenerator random(148);
+    const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/-*");
+    for (int i = 0; i < 100; ++i) {
+        QString call;
+        for (int length = 1 + random.bounded(8); length > 0; --length)
+            call += alphabet.at(random.bounded(int(alphabet.size())));
+        calls << call;
+    }
+    int differences = 0;
+    for (const QString &call : std::as_const(calls)) {
+        if (controller.getBearing(call) != scoreEveryEntry(call) && ++differences <= 5)
+            ADD_FAILURE() << "call " << call.toStdString();
+    }
+    EXPECT_EQ(differences, 0);
 }

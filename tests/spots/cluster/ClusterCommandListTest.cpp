@@ -5,6 +5,9 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QFile>
+#include <QRandomGenerator>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 TEST(ClusterCommandListTest, ListsEveryLineButEmptyAndCommentedOnes)
@@ -60,4 +63,25 @@ TEST(ClusterTextTrimTest, WholeLinesLeaveTheTopUntilTheLimitHolds)
 
     EXPECT_EQ(ClusterTextTrim::charactersToRemove(QString(22801, u'x')), 0) << "no line break: nothing to cut";
     EXPECT_EQ(ClusterTextTrim::charactersToRemove(QStringLiteral("a\nbcdef"), 3), 2) << "the last line stays whole";
+}
+
+// The window's document is trimmed as its plain text would be: lines of
+// random lengths, some with a line separator inside, below and over the limit.
+TEST(ClusterTextTrimTest, DocumentIsTrimmedAsItsPlainText)
+{
+    QRandomGenerator random(148);
+    for (const qsizetype limit : {qsizetype(0), qsizetype(5), qsizetype(300), ClusterTextTrim::windowLimit}) {
+        QTextDocument document;
+        QTextCursor end(&document);
+        for (int line = 0; line < 400; ++line) {
+            QString text = QStringLiteral("\n") + QString(random.bounded(90), QLatin1Char('a' + line % 26));
+            if (line % 97 == 5)
+                text += QChar(QChar::LineSeparator) + QStringLiteral("x");
+            end.movePosition(QTextCursor::End);
+            end.insertText(text);
+            ASSERT_EQ(ClusterTextTrim::charactersToRemove(document, limit),
+                      ClusterTextTrim::charactersToRemove(document.toPlainText(), limit))
+                << "limit " << limit << " line " << line;
+        }
+    }
 }

@@ -80,7 +80,9 @@ TEST(SpotStoreConcurrency, StoresAndReadersShareTheListUnderItsLock)
 
     EXPECT_EQ(store.getFullSpotsArrayCount(), producers * spotsEach);
     EXPECT_EQ(store.getFullSpotsArraySnapShot()->size(), producers * spotsEach);
-    EXPECT_EQ(host.index().calls.size(), producers * spotsEach);
+    // The index follows the list within its interval.
+    EXPECT_TRUE(TestWait::until([&] { return host.index().calls.size() == producers * spotsEach; }))
+        << host.index().calls.size();
     EXPECT_EQ(host.countStartingWith(QStringLiteral("spotStored:")), producers * spotsEach);
 }
 

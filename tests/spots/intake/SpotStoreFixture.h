@@ -33,8 +33,11 @@ protected:
 
     std::unique_ptr<SpotStore> makeStore()
     {
-        return std::make_unique<SpotStore>(host, settings, SpotStore::Locks{spotsLock, indexLock, alarmsLock},
-                                           SpotStore::Queues{storeQueue, indexQueue, DispatchQueue::main()});
+        auto made = std::make_unique<SpotStore>(host, settings, SpotStore::Locks{spotsLock, indexLock, alarmsLock},
+                                                SpotStore::Queues{storeQueue, indexQueue, DispatchQueue::main()});
+        // Each store's redisplay and index rebuild are looked at at once.
+        made->setRefreshIntervals(std::chrono::milliseconds(0), std::chrono::milliseconds(0));
+        return made;
     }
 
     static std::shared_ptr<DXSpotObject> makeSpot(const QString &call, qint16 origin, double secondsAgo = 0)

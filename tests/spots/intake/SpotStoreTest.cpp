@@ -54,6 +54,8 @@ protected:
         store = std::make_unique<SpotStore>(
             host, settings, SpotStore::Locks{spotsLock, indexLock, alarmsLock},
             SpotStore::Queues{storeQueue, indexQueue, DispatchQueue::main()});
+        // Each store's redisplay and index rebuild are looked at at once.
+        store->setRefreshIntervals(std::chrono::milliseconds(0), std::chrono::milliseconds(0));
     }
     void TearDown() override { store.reset(); }
 
@@ -368,6 +370,23 @@ TEST_F(SpotStoreTest, QualifiedFormsFollowTheSpotTable)
     table.spots.clear();
     EXPECT_FALSE(store->getQualifiedSpotsArraySnapShot().has_value()) << "no spot qualifies";
     host.filtered = nullptr;
+}
+
+// Spots stored faster than the main queue runs make one redisplay, which
+// shows the last spot to show; each spot still has its follow-up.
+TEST_F(SpotStoreTest, SpotsStoredTogetherMakeOneRedisplay)
+{
+    store->setRefreshIntervals(SpotStore::defaultRedisplayInterval, SpotStore::defaultIndexInterval);
+    for (int i = 0; i < 20; ++i) {
+        const auto spot = makeSpot(QStringLiteral("K%1ABC").arg(i), DXSpotObject::OriginTelnet, i);
+        storeQueue->sync([&] { store->storeSpot(spot, i % 5 == 0); });
+    }
+    settle();
+    EXPECT_EQ(host.count(QStringLiteral("reloadClusterSpotsData")), 1);
+    EXPECT_EQ(host.countStartingWith(QStringLiteral("spotStored:")), 20);
+    const QStringList shown = host.calls().filter(QStringLiteral("showSpotAllPanels"));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown.constFirst().contains(QStringLiteral("K15ABC"))) << shown.constFirst().toStdString();
 }
 
 TEST_F(SpotStoreTest, IndexHoldsTheStoredReferencesAndWaitsForTheWorkedMaps)
