@@ -21,9 +21,12 @@ TEST(InputRateLimitTest, RefusesPastTheLimitAndNamesOnlyTheFloodsFirstRefusal)
     EXPECT_EQ(limit.take(2100), Verdict::Refused);
     EXPECT_EQ(limit.refusedInFlood(), 3);
 
+    // The second begun at 3100 has refused nothing yet, but has not ended:
+    // the flood goes on until it does.
     EXPECT_EQ(limit.take(3100), Verdict::Taken);
-    EXPECT_EQ(limit.refusedInFlood(), 0);
+    EXPECT_EQ(limit.refusedInFlood(), 3);
     EXPECT_EQ(limit.take(4100), Verdict::Taken);
+    EXPECT_EQ(limit.refusedInFlood(), 0);
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(limit.take(4200), Verdict::Taken);
     EXPECT_EQ(limit.take(4300), Verdict::RefusedFloodBegins);
