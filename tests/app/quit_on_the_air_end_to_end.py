@@ -265,7 +265,9 @@ def quit_on_the_air(program, quit_signal, rate):
         wait_for("the cluster login", node.logged_in.is_set)
         wait_for("the rig to connect to rigctld", lambda: connected_to(rigctld_port))
         sender.start()
-        wait_for("contacts to be logged", lambda: len(acknowledged_calls(debug_lines(home))) >= 200)
+        # Two seconds of contacts at the listener's bound: the stream goes on
+        # through the quit, which is what is checked.
+        wait_for("contacts to be logged", lambda: len(acknowledged_calls(debug_lines(home))) >= 40)
         asked = time.monotonic()
         running.send_signal(quit_signal)
         try:
