@@ -14,6 +14,7 @@
 //
 // Run under a session bus of its own: dbus-run-session -- bench_busy_node
 
+#include "bench/BenchMasterCalls.h"
 #include "platform/DebugLog.h"
 
 #include <QCoreApplication>
@@ -43,21 +44,6 @@ namespace {
 constexpr int linesPerSecond = 1000;
 constexpr int feedSeconds = 20;
 constexpr int sampleEveryMsecs = 20;
-
-QStringList masterCalls()
-{
-    QStringList calls;
-    QFile file(QStringLiteral("/usr/share/hamradio-files/MASTER.SCP"));
-    if (file.open(QIODevice::ReadOnly | QIODevice::Text))
-        while (!file.atEnd()) {
-            const QString call = QString::fromLatin1(file.readLine()).trimmed();
-            if (!call.isEmpty() && !call.startsWith(u'#'))
-                calls.append(call);
-        }
-    if (calls.isEmpty())
-        calls = {QStringLiteral("K1ABC"), QStringLiteral("DL1XYZ"), QStringLiteral("JA1ABC")};
-    return calls;
-}
 
 // A node line as DX Spider sends it, the time a minute past.
 QByteArray nodeLine(const QStringList &calls, QRandomGenerator &random, int i)
@@ -234,7 +220,7 @@ void BM_BusyNodeEndToEnd(benchmark::State &state)
         state.SkipWithError("no session bus: run under dbus-run-session");
         return;
     }
-    const QStringList calls = masterCalls();
+    const QStringList calls = benchMasterCalls();
     for (auto _ : state) {
         FakeNode node;
         ProgramUnderLoad program(node.port());

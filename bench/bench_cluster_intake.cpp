@@ -17,6 +17,7 @@
 
 #include "bench/BenchCpuTime.h"
 #include "bench/BenchDxccService.h"
+#include "bench/BenchMasterCalls.h"
 #include "core/ModeAndBandTables.h"
 #include "platform/DispatchQueue.h"
 #include "records/DXSpotObject.h"
@@ -113,24 +114,9 @@ public:
                                       DispatchQueue::main()}};
 };
 
-QStringList masterCalls()
-{
-    QStringList calls;
-    QFile file(QStringLiteral("/usr/share/hamradio-files/MASTER.SCP"));
-    if (file.open(QIODevice::ReadOnly | QIODevice::Text))
-        while (!file.atEnd()) {
-            const QString call = QString::fromLatin1(file.readLine()).trimmed();
-            if (!call.isEmpty() && !call.startsWith(u'#'))
-                calls.append(call);
-        }
-    if (calls.isEmpty())
-        calls = {QStringLiteral("K1ABC"), QStringLiteral("DL1XYZ"), QStringLiteral("JA1ABC")};
-    return calls;
-}
-
 QStringList generatedLines(int count)
 {
-    const QStringList calls = masterCalls();
+    const QStringList calls = benchMasterCalls();
     QRandomGenerator random(71);
     const QString comments[] = {QStringLiteral("CQ"), QStringLiteral("UP 2"), QStringLiteral("CW    24 dB  22 WPM  CQ"),
                                 QStringLiteral("QSX 14.030"), QStringLiteral("tnx QSO")};
