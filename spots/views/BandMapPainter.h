@@ -1,6 +1,7 @@
 #pragma once
 
 #include "spots/views/BandMapHost.h"
+#include "spots/views/BandMapLabelGeometry.h"
 #include "spots/views/BandMapLabelLayout.h"
 #include "spots/views/BandMapLabelStyle.h"
 
@@ -35,7 +36,8 @@ public:
     void drawBackground(const QRectF &bounds, const QColor &top, const QColor &bottom);
     // The band name, the sub-band arrows and the scale (the channels on 60 m).
     void drawColumnHeader(int band, const BandMapColumn &column, const SubBandEdges &edges);
-    void drawLabel(const BandMapLabel &label, double columnWidth, double secondsOld);
+    // room: the width the label may take from where its column's labels start.
+    void drawLabel(const BandMapLabel &label, double room, double secondsOld);
     void drawRadioLine(const BandMapColumn &column, double columnWidth, double megahertz);
     void drawVisualScan(const VisualScanState &scan, const BandMapColumn &column, double columnWidth, double lower,
                         double upper);
@@ -52,4 +54,5 @@ private:
     double m_viewHeight;
     const BandMapTextStyles &m_styles;
     QFontMetricsF m_labelMetrics;
+    BandMapLabelGeometry m_geometry;
 };

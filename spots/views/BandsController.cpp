@@ -7,7 +7,6 @@
 #include "spots/views/BandMapSettings.h"
 
 #include <QCheckBox>
-#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -363,8 +362,16 @@ BandMapColumns BandsController::columns() const
                                      geometry.height());
         columns[band].minimum = slider->minimum() / 1e6;
         columns[band].maximum = slider->maximum() / 1e6;
+        columns[band].labelOffset = m_labelGeometry.labelOffset(band, columns[band]);
     }
     return columns;
+}
+
+double BandsController::labelRoom(const BandMapColumns &columns, const BandMapLabel &label) const
+{
+    const int band = BandMapBands::indexOfNumber(int(label.spot->band_numeric));
+    return band < 0 ? m_distanceBetweenSliders
+                    : m_labelGeometry.labelRoom(columns[band].labelOffset, m_distanceBetweenSliders);
 }
 
 // ---- BandsControl ----
@@ -404,7 +411,7 @@ void BandsController::showBandSpot(const std::shared_ptr<DXSpotObject> &spot)
 
 // ---- Drawing ----
 
-double BandsController::labelYclearance() const { return QFontMetricsF(m_styles.labelFont).height() - 5; }
+double BandsController::labelYclearance() const { return m_labelGeometry.clearance(); }
 
 // Never waits for the store: while another queue holds its lock the last
 // snapshot serves again.
@@ -480,7 +487,7 @@ void BandsController::drawBands(QPainter &painter)
             continue;
         ++drawn;
         const double secondsOld = (now - label.spot->timestamp.toMSecsSinceEpoch()) / 1000.0;
-        draw.drawLabel(label, m_distanceBetweenSliders, secondsOld);
+        draw.drawLabel(label, labelRoom(columns, label), secondsOld);
     }
     if (!m_snapshot.isEmpty())
         m_totalsTextField->setText(QStringLiteral("(%1/%2/%3)")

@@ -107,6 +107,7 @@ private:
     void byCallButtonPushed();
     int countVisibleSliders() const;
     BandMapColumns columns() const;
+    double labelRoom(const BandMapColumns &columns, const BandMapLabel &label) const;
     void takeSnapshot();
     void drawBands(QPainter &painter);
     void showBandsWorked(quint32 map);
@@ -119,6 +120,7 @@ private:
     BandMapHost &m_host;
     BandMapSettings &m_settings;
     BandMapTextStyles m_styles;
+    BandMapLabelGeometry m_labelGeometry{m_styles.labelFont, m_styles.smallFont};
     QColor m_startingColor, m_endingColor;
 
     std::array<QSlider *, BandMapBands::count> m_sliders{};

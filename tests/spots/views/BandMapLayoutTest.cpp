@@ -1,6 +1,8 @@
 #include "records/DXSpotObject.h"
 #include "spots/views/BandMapHitTest.h"
+#include "spots/views/BandMapLabelGeometry.h"
 #include "spots/views/BandMapLabelLayout.h"
+#include "spots/views/BandMapPainter.h"
 #include "spots/views/BandMapLabelStyle.h"
 #include "spots/views/BandMapLamps.h"
 
@@ -173,6 +175,63 @@ TEST(BandMapLabelStyle, AgeColoursMarksAndCutCalls)
                   .text,
               QStringLiteral("D"));
     EXPECT_EQ(BandMapLabelStyle::cutToColumn("DL1ABCD", false, 20, tenPerChar).text, QStringLiteral("DL1ABCD"));
+}
+
+// A crowded 20 m and 40 m at the laptop width (1280 pixels, thirteen columns,
+// the default fonts): no drawn label touches another or any column's scale,
+// marks and shadows included, and a skimmer's mark clears the scale too.
+TEST(BandMapLabelGeometry, CrowdedLabelsClearEachOtherAndTheScales)
+{
+    const BandMapTextStyles styles;
+    const BandMapLabelGeometry geometry(styles.labelFont, styles.smallFont);
+    const double columnWidth = 1280.0 / 13 - 2;
+    BandMapColumns columns;
+    double x = 12;
+    for (int band = 0; band < BandMapBands::count; ++band) {
+        BandMapColumn &column = columns[band];
+        column.shown = band != 11; // 4 m is hidden by default
+        column.frame = QRectF(x, 60, 20, 560);
+        column.minimum = BandMapBands::all()[band].layoutLower;
+        column.maximum = BandMapBands::all()[band].layoutUpper;
+        column.labelOffset = geometry.labelOffset(band, column);
+        if (column.shown)
+            x += columnWidth;
+    }
+    const QStringList calls = {"DL1ABC", "G4XYZ",  "F5KLM",  "EA3BCD", "I2QRS",       "SP9ABC", "OK1DEF", "HA5GHI",
+                               "YO3JKL", "LZ2MNO", "OH2PQR", "SM5STU", "VP2V/W1ABCD", "OZ1YZA", "ON4BCD", "PA2BTK",
+                               "JA1ABC", "K1ABC",  "W2DEF",  "VE3GHI", "VK2JKL",      "ZL1MNO", "PY2PQR", "LU1STU"};
+    SpotsArray snapshot;
+    for (int i = 0; i < calls.size(); ++i) {
+        snapshot.append(bandMapLayoutSpot(calls[i], 14.005 + i * 0.013, i));
+        snapshot.append(bandMapLayoutSpot(calls[i], 7.005 + i * 0.011, i, 9));
+    }
+    snapshot[3]->alarm_raised = true;
+    snapshot[5]->callStatus = 1;
+    snapshot[7]->callStatus = 2;
+    snapshot[8]->dxde_skimmer = true;
+
+    const QList<BandMapLabel> labels =
+        BandMapLabelLayout::layOut(snapshot, columns, true, geometry.clearance());
+    QList<QRectF> drawn;
+    for (const BandMapLabel &label : labels) {
+        if (!label.drawn)
+            continue;
+        const int band = BandMapBands::indexOfNumber(int(label.spot->band_numeric));
+        const BandMapLabelGeometry::PlacedLabel placed =
+            geometry.place(label, geometry.labelRoom(columns[band].labelOffset, columnWidth));
+        EXPECT_FALSE(placed.text.isEmpty());
+        drawn.append(placed.bounds);
+    }
+    ASSERT_GE(drawn.size(), 10);
+    for (qsizetype a = 0; a < drawn.size(); ++a) {
+        for (qsizetype b = a + 1; b < drawn.size(); ++b)
+            EXPECT_FALSE(drawn[a].intersects(drawn[b])) << "labels " << a << " and " << b;
+        for (int band = 0; band < BandMapBands::count; ++band) {
+            if (columns[band].shown)
+                EXPECT_FALSE(drawn[a].intersects(geometry.scaleStrip(band, columns[band])))
+                    << "label " << a << " on the scale of " << BandMapBands::all()[band].name;
+        }
+    }
 }
 
 // The nearest drawn anchor under 40 points; the earlier on a tie.
