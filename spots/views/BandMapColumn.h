@@ -11,8 +11,6 @@ struct BandMapColumn
     QRectF frame;
     double minimum = 0.0;
     double maximum = 0.0;
-    // How far right of the slider's left edge the band's labels start.
-    double labelOffset = 24.0;
 
     // The height of a frequency beside the column; the slider's knob leaves
     // 14 points of its height unused.

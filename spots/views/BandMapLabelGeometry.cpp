@@ -10,11 +10,16 @@ namespace {
 
 // Scale texts start on the slider, their hyphen its tick.
 constexpr double scaleStart = 10.0;
-// Free space between a label and a scale on either side of it.
+// Labels start this far right of their slider's left edge.
+constexpr double labelStart = 24.0;
+// Free space between a label and the next column's scale.
 constexpr double gap = 3.0;
+// The skimmer mark stands this far left of the call.
+constexpr double skimmerMarkLead = 8.0;
 // Every label and mark stands on a shadow one pixel right and down.
 constexpr double shadow = 1.0;
-// The characters of calls and marks: the labels' height covers them all.
+// The characters of calls and the alarm and skimmer marks: a label's height
+// covers them all (the worked tick may reach a pixel or two higher).
 const QString labelCharacters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/*#");
 
 } // namespace
@@ -56,15 +61,29 @@ QRectF BandMapLabelGeometry::scaleStrip(int band, const BandMapColumn &column) c
     return QRectF(column.frame.x() + scaleStart, column.frame.y(), width, column.frame.height());
 }
 
-double BandMapLabelGeometry::labelOffset(int band, const BandMapColumn &column) const
+QRectF BandMapLabelGeometry::scaleMarkBounds(const BandMapColumn &column, const ScaleMark &mark) const
 {
-    const QRectF strip = scaleStrip(band, column);
-    return std::max(24.0, strip.right() + gap - column.frame.x());
+    const double baseline = column.heightOf(mark.megahertz);
+    return QRectF(column.frame.x() + scaleStart, baseline - m_scale.descent(), m_scale.horizontalAdvance(mark.text),
+                  m_scale.ascent() + m_scale.descent());
 }
 
-double BandMapLabelGeometry::labelRoom(double labelOffset, double columnWidth) const
+QList<BandMapLabelGeometry::ScaleMark> BandMapLabelGeometry::uncoveredScaleMarks(
+    int band, const BandMapColumn &column, const QList<QRectF> &labelBounds) const
 {
-    return columnWidth + scaleStart - gap - labelOffset;
+    QList<ScaleMark> uncovered;
+    for (const ScaleMark &mark : scaleMarks(band, column)) {
+        const QRectF bounds = scaleMarkBounds(column, mark);
+        if (std::none_of(labelBounds.begin(), labelBounds.end(),
+                         [&bounds](const QRectF &label) { return label.intersects(bounds); }))
+            uncovered.append(mark);
+    }
+    return uncovered;
+}
+
+double BandMapLabelGeometry::labelRoom(double columnWidth)
+{
+    return columnWidth + scaleStart - gap - labelStart;
 }
 
 double BandMapLabelGeometry::clearance() const
@@ -94,9 +113,8 @@ BandMapLabelGeometry::PlacedLabel BandMapLabelGeometry::place(const BandMapLabel
     PlacedLabel placed;
     placed.mark = BandMapLabelStyle::markOf(spot);
     const double extent = markExtent(placed.mark);
-    const double lead = placed.mark == BandMapLabelStyle::Mark::skimmer ? skimmerMarkLead : 0.0;
     const BandMapLabelStyle::CutCall call = BandMapLabelStyle::cutToColumn(
-        spot.combinedCallsign, spot.callStatus != 0, room - lead - extent,
+        spot.combinedCallsign, spot.callStatus != 0, room - extent,
         [this](const QString &text) { return m_label.horizontalAdvance(text); });
     placed.text = call.text;
     placed.width = call.width;

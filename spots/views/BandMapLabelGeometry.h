@@ -12,10 +12,10 @@
 struct BandMapLabel;
 
 // Where the band map's labels and scales stand beside a column, measured with
-// the fonts they are drawn in: a font's size in pixels differs from desktop to
-// desktop, so no width or height here is a fixed number of pixels. Labels start
-// right of their column's scale and end before the next column's scale; two
-// labels of one band need the clearance between them not to touch.
+// the fonts they are drawn in: no width or height here is a fixed number of
+// pixels. Labels start beside their column's slider and end before the next
+// column's scale; a scale mark that a drawn label would cover gives way to the
+// label; two labels of one band need the clearance between them not to touch.
 class BandMapLabelGeometry
 {
 public:
@@ -33,18 +33,19 @@ public:
     // The strip the scale's texts cover beside a column, over its whole height,
     // in the band map's coordinates.
     QRectF scaleStrip(int band, const BandMapColumn &column) const;
-    // How far right of the slider's left edge a column's labels start: 24, or
-    // past the scale where the scale reaches further.
-    double labelOffset(int band, const BandMapColumn &column) const;
-    // The width a label may take: from its start to just before the next
-    // column's scale.
-    double labelRoom(double labelOffset, double columnWidth) const;
+    // The rectangle one scale text covers.
+    QRectF scaleMarkBounds(const BandMapColumn &column, const ScaleMark &mark) const;
+    // The scale texts that no drawn label of the column covers.
+    QList<ScaleMark> uncoveredScaleMarks(int band, const BandMapColumn &column,
+                                         const QList<QRectF> &labelBounds) const;
+    // The width a label may take: from its start, 24 right of its slider's
+    // left edge, to just before the next column's scale.
+    static double labelRoom(double columnWidth);
     // The least height between two labels of one band: the label style's line
     // height less 5, or the labels' own height where that is more.
     double clearance() const;
 
-    // One label as drawn: its call cut to the room (measured from where the
-    // column's labels start), where its mark stands and
+    // One label as drawn: its call cut to the room, where its mark stands and
     // the rectangle the call, the mark and their shadows cover.
     struct PlacedLabel
     {
@@ -55,9 +56,6 @@ public:
         QRectF bounds;
     };
     PlacedLabel place(const BandMapLabel &label, double room) const;
-
-    // The skimmer mark stands this far left of the call.
-    static constexpr double skimmerMarkLead = 8.0;
 
 private:
     double markExtent(BandMapLabelStyle::Mark mark) const;

@@ -1,8 +1,6 @@
 #include "spots/views/BandMapLabelLayout.h"
 
 #include "records/DXSpotObject.h"
-#include "spots/views/BandMapLabelGeometry.h"
-#include "spots/views/BandMapLabelStyle.h"
 
 #include <algorithm>
 #include <deque>
@@ -46,12 +44,7 @@ QList<BandMapLabel> BandMapLabelLayout::layOut(const SpotsArray &snapshot, const
         const int band = spot ? BandMapBands::indexOfNumber(int(spot->band_numeric)) : -1;
         if (band >= 0) {
             const BandMapColumn &column = columns[band];
-            // A skimmer's mark stands left of its call, so that call starts
-            // further right and the mark clears the scale as well.
-            const double lead = BandMapLabelStyle::markOf(*spot) == BandMapLabelStyle::Mark::skimmer
-                                    ? BandMapLabelGeometry::skimmerMarkLead
-                                    : 0.0;
-            label.anchor = QPointF(column.frame.x() + column.labelOffset + lead, column.heightOf(spot->megahertz));
+            label.anchor = QPointF(column.frame.x() + 24, column.heightOf(spot->megahertz));
             if (isCandidate(*spot, showSkimmers))
                 candidatesOfBand[band].append(int(labels.size()));
         }

@@ -91,7 +91,8 @@ void BandMapPainter::arrow(const QString &arrow, const BandMapColumn &column, do
     text(arrow, column.frame.x() + 18, height, m_styles.smallFont, color);
 }
 
-void BandMapPainter::drawColumnHeader(int band, const BandMapColumn &column, const SubBandEdges &edges)
+void BandMapPainter::drawColumnHeader(int band, const BandMapColumn &column, const SubBandEdges &edges,
+                                      const QList<QRectF> &labelBounds)
 {
     const QRectF &frame = column.frame;
     text(QLatin1String(BandMapBands::all()[band].name), frame.x() + 26, frame.y() + frame.height() + 23,
@@ -109,15 +110,15 @@ void BandMapPainter::drawColumnHeader(int band, const BandMapColumn &column, con
     if (edges.cwLower != column.minimum)
         arrow(up, column, column.heightOf(edges.cwLower), m_styles.cw);
     if (band == BandMapBands::sixtyMetreIndex)
-        drawSixtyMetreChannels(column);
+        drawSixtyMetreChannels(column, labelBounds);
     else
-        drawScale(band, column);
+        drawScale(band, column, labelBounds);
 }
 
-void BandMapPainter::drawScale(int band, const BandMapColumn &column)
+void BandMapPainter::drawScale(int band, const BandMapColumn &column, const QList<QRectF> &labelBounds)
 {
     const double span = column.maximum - column.minimum;
-    for (const BandMapLabelGeometry::ScaleMark &mark : BandMapLabelGeometry::scaleMarks(band, column)) {
+    for (const BandMapLabelGeometry::ScaleMark &mark : m_geometry.uncoveredScaleMarks(band, column, labelBounds)) {
         QColor color = m_styles.topOfPage;
         if (mark.megahertz <= column.minimum + 0.3333 * span)
             color = m_styles.bottomOfPage;
@@ -129,11 +130,11 @@ void BandMapPainter::drawScale(int band, const BandMapColumn &column)
 
 // The thirds are measured from the view's bottom here, as the channels
 // always were.
-void BandMapPainter::drawSixtyMetreChannels(const BandMapColumn &column)
+void BandMapPainter::drawSixtyMetreChannels(const BandMapColumn &column, const QList<QRectF> &labelBounds)
 {
     const double height = column.frame.height();
     for (const BandMapLabelGeometry::ScaleMark &mark :
-         BandMapLabelGeometry::scaleMarks(BandMapBands::sixtyMetreIndex, column)) {
+         m_geometry.uncoveredScaleMarks(BandMapBands::sixtyMetreIndex, column, labelBounds)) {
         const double h = column.heightOf(mark.megahertz);
         QColor color = m_styles.middleOfPage;
         if (h >= column.frame.y() && h <= 0.3333 * height)

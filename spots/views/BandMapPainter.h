@@ -34,8 +34,10 @@ public:
     BandMapPainter(QPainter &painter, double viewHeight, const BandMapTextStyles &styles);
 
     void drawBackground(const QRectF &bounds, const QColor &top, const QColor &bottom);
-    // The band name, the sub-band arrows and the scale (the channels on 60 m).
-    void drawColumnHeader(int band, const BandMapColumn &column, const SubBandEdges &edges);
+    // The band name, the sub-band arrows and the scale (the channels on 60 m)
+    // but for the marks the column's drawn labels cover.
+    void drawColumnHeader(int band, const BandMapColumn &column, const SubBandEdges &edges,
+                          const QList<QRectF> &labelBounds);
     // room: the width the label may take from where its column's labels start.
     void drawLabel(const BandMapLabel &label, double room, double secondsOld);
     void drawRadioLine(const BandMapColumn &column, double columnWidth, double megahertz);
@@ -46,8 +48,8 @@ private:
     void text(const QString &text, double x, double y, const QFont &font, const QColor &color);
     void shadowedText(const QString &text, double x, double y, const QColor &color);
     void arrow(const QString &arrow, const BandMapColumn &column, double height, const QColor &color);
-    void drawScale(int band, const BandMapColumn &column);
-    void drawSixtyMetreChannels(const BandMapColumn &column);
+    void drawScale(int band, const BandMapColumn &column, const QList<QRectF> &labelBounds);
+    void drawSixtyMetreChannels(const BandMapColumn &column, const QList<QRectF> &labelBounds);
     QPointF toPainter(double x, double y) const { return QPointF(x, m_viewHeight - y); }
 
     QPainter &m_painter;

@@ -362,17 +362,10 @@ BandMapColumns BandsController::columns() const
                                      geometry.height());
         columns[band].minimum = slider->minimum() / 1e6;
         columns[band].maximum = slider->maximum() / 1e6;
-        columns[band].labelOffset = m_labelGeometry.labelOffset(band, columns[band]);
     }
     return columns;
 }
 
-double BandsController::labelRoom(const BandMapColumns &columns, const BandMapLabel &label) const
-{
-    const int band = BandMapBands::indexOfNumber(int(label.spot->band_numeric));
-    return band < 0 ? m_distanceBetweenSliders
-                    : m_labelGeometry.labelRoom(columns[band].labelOffset, m_distanceBetweenSliders);
-}
 
 // ---- BandsControl ----
 
@@ -475,10 +468,19 @@ void BandsController::drawBands(QPainter &painter)
         if (radioBand >= 0 && columns[radioBand].shown)
             draw.drawRadioLine(columns[radioBand], m_distanceBetweenSliders, m_vfoFrequency);
     }
+    // A scale mark gives way to a label drawn over it.
+    const double room = BandMapLabelGeometry::labelRoom(m_distanceBetweenSliders);
+    std::array<QList<QRectF>, BandMapBands::count> labelBounds;
+    for (const BandMapLabel &label : std::as_const(m_labels)) {
+        if (label.drawn)
+            labelBounds[BandMapBands::indexOfNumber(int(label.spot->band_numeric))].append(
+                m_labelGeometry.place(label, room).bounds);
+    }
     for (int band = 0; band < BandMapBands::count; ++band) {
         if (columns[band].shown)
             draw.drawColumnHeader(band, columns[band],
-                                  m_host.subBandEdges(QLatin1String(BandMapBands::all()[band].name)));
+                                  m_host.subBandEdges(QLatin1String(BandMapBands::all()[band].name)),
+                                  labelBounds[band]);
     }
     const qint64 now = Clock::nowMSecsSinceEpoch();
     int drawn = 0;
@@ -487,7 +489,7 @@ void BandsController::drawBands(QPainter &painter)
             continue;
         ++drawn;
         const double secondsOld = (now - label.spot->timestamp.toMSecsSinceEpoch()) / 1000.0;
-        draw.drawLabel(label, labelRoom(columns, label), secondsOld);
+        draw.drawLabel(label, room, secondsOld);
     }
     if (!m_snapshot.isEmpty())
         m_totalsTextField->setText(QStringLiteral("(%1/%2/%3)")

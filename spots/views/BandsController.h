@@ -107,7 +107,6 @@ private:
     void byCallButtonPushed();
     int countVisibleSliders() const;
     BandMapColumns columns() const;
-    double labelRoom(const BandMapColumns &columns, const BandMapLabel &label) const;
     void takeSnapshot();
     void drawBands(QPainter &painter);
     void showBandsWorked(quint32 map);
