@@ -11,15 +11,16 @@
 
 namespace {
 
-QFont helveticaLight(double size)
+// Sized in pixels, the unit of every offset and column of the band map: a
+// point size grows with the screen's dots per inch (12 points are 16 pixels
+// at 96) while the columns do not, and the texts would crowd each other and
+// the scales.
+QFont helveticaLight(int size)
 {
-    if (QFontDatabase::families().contains(QStringLiteral("Helvetica Neue Light"))) {
-        QFont font(QStringLiteral("Helvetica Neue Light"));
-        font.setPointSizeF(size);
-        return font;
-    }
-    QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPointSizeF(size);
+    QFont font = QFontDatabase::families().contains(QStringLiteral("Helvetica Neue Light"))
+                     ? QFont(QStringLiteral("Helvetica Neue Light"))
+                     : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPixelSize(size);
     return font;
 }
 
@@ -59,6 +60,7 @@ BandMapPainter::BandMapPainter(QPainter &painter, double viewHeight, const BandM
     , m_viewHeight(viewHeight)
     , m_styles(styles)
     , m_labelMetrics(styles.labelFont)
+    , m_geometry(styles.labelFont, styles.smallFont)
 {
 }
 
@@ -89,7 +91,8 @@ void BandMapPainter::arrow(const QString &arrow, const BandMapColumn &column, do
     text(arrow, column.frame.x() + 18, height, m_styles.smallFont, color);
 }
 
-void BandMapPainter::drawColumnHeader(int band, const BandMapColumn &column, const SubBandEdges &edges)
+void BandMapPainter::drawColumnHeader(int band, const BandMapColumn &column, const SubBandEdges &edges,
+                                      const QList<QRectF> &labelBounds)
 {
     const QRectF &frame = column.frame;
     text(QLatin1String(BandMapBands::all()[band].name), frame.x() + 26, frame.y() + frame.height() + 23,
@@ -107,72 +110,61 @@ void BandMapPainter::drawColumnHeader(int band, const BandMapColumn &column, con
     if (edges.cwLower != column.minimum)
         arrow(up, column, column.heightOf(edges.cwLower), m_styles.cw);
     if (band == BandMapBands::sixtyMetreIndex)
-        drawSixtyMetreChannels(column);
+        drawSixtyMetreChannels(column, labelBounds);
     else
-        drawScale(band, column);
+        drawScale(band, column, labelBounds);
 }
 
-void BandMapPainter::drawScale(int band, const BandMapColumn &column)
+void BandMapPainter::drawScale(int band, const BandMapColumn &column, const QList<QRectF> &labelBounds)
 {
-    const double step = BandMapBands::stepForBand(QLatin1String(BandMapBands::all()[band].name));
     const double span = column.maximum - column.minimum;
-    if (step <= 0.0 || span <= 0.0)
-        return;
-    for (int i = 1;; ++i) {
-        const double f = column.minimum + i * step;
-        if (f >= column.maximum - 1e-14)
-            break;
+    for (const BandMapLabelGeometry::ScaleMark &mark : m_geometry.uncoveredScaleMarks(band, column, labelBounds)) {
         QColor color = m_styles.topOfPage;
-        if (f <= column.minimum + 0.3333 * span)
+        if (mark.megahertz <= column.minimum + 0.3333 * span)
             color = m_styles.bottomOfPage;
-        else if (f <= column.minimum + 0.6666 * span)
+        else if (mark.megahertz <= column.minimum + 0.6666 * span)
             color = m_styles.middleOfPage;
-        text(QString::asprintf("-      %0.2f", f), column.frame.x() + 10, column.heightOf(f), m_styles.smallFont, color);
+        text(mark.text, column.frame.x() + 10, column.heightOf(mark.megahertz), m_styles.smallFont, color);
     }
 }
 
 // The thirds are measured from the view's bottom here, as the channels
 // always were.
-void BandMapPainter::drawSixtyMetreChannels(const BandMapColumn &column)
+void BandMapPainter::drawSixtyMetreChannels(const BandMapColumn &column, const QList<QRectF> &labelBounds)
 {
     const double height = column.frame.height();
-    for (const double channel : BandMapBands::sixtyMetreChannels()) {
-        const double h = column.heightOf(channel);
+    for (const BandMapLabelGeometry::ScaleMark &mark :
+         m_geometry.uncoveredScaleMarks(BandMapBands::sixtyMetreIndex, column, labelBounds)) {
+        const double h = column.heightOf(mark.megahertz);
         QColor color = m_styles.middleOfPage;
         if (h >= column.frame.y() && h <= 0.3333 * height)
             color = m_styles.bottomOfPage;
         else if (h > 0.6666 * height || h < 0.3333 * height)
             color = m_styles.topOfPage;
-        text(QString::asprintf("-      %0.4f", channel), column.frame.x() + 10, h, m_styles.smallFont, color);
+        text(mark.text, column.frame.x() + 10, h, m_styles.smallFont, color);
     }
 }
 
-void BandMapPainter::drawLabel(const BandMapLabel &label, double columnWidth, double secondsOld)
+void BandMapPainter::drawLabel(const BandMapLabel &label, double room, double secondsOld)
 {
-    const DXSpotObject &spot = *label.spot;
-    const BandMapLabelStyle::CutCall call = BandMapLabelStyle::cutToColumn(
-        spot.combinedCallsign, spot.callStatus != 0, columnWidth,
-        [this](const QString &text) { return m_labelMetrics.horizontalAdvance(text); });
-    const double px = label.anchor.x();
-    const double py = label.anchor.y();
-    const BandMapLabelStyle::Mark mark = BandMapLabelStyle::markOf(spot);
-    const QString markText = BandMapLabelStyle::markText(mark);
-    switch (mark) {
+    const BandMapLabelGeometry::PlacedLabel placed = m_geometry.place(label, room);
+    switch (placed.mark) {
     case BandMapLabelStyle::Mark::alarm:
-        shadowedText(markText, px + call.width + 2, py, m_styles.age5);
+        shadowedText(BandMapLabelStyle::markText(placed.mark), placed.markAt.x(), placed.markAt.y(), m_styles.age5);
         break;
     case BandMapLabelStyle::Mark::confirmed:
     case BandMapLabelStyle::Mark::worked:
-        shadowedText(markText, px + call.width - 6, py,
-                     mark == BandMapLabelStyle::Mark::confirmed ? m_styles.confirmed : m_styles.worked);
+        shadowedText(BandMapLabelStyle::markText(placed.mark), placed.markAt.x(), placed.markAt.y(),
+                     placed.mark == BandMapLabelStyle::Mark::confirmed ? m_styles.confirmed : m_styles.worked);
         break;
     case BandMapLabelStyle::Mark::skimmer:
-        shadowedText(markText, px - 8, py, m_styles.grey);
+        shadowedText(BandMapLabelStyle::markText(placed.mark), placed.markAt.x(), placed.markAt.y(), m_styles.grey);
         break;
     case BandMapLabelStyle::Mark::none:
         break;
     }
-    shadowedText(call.text, px, py, m_styles.ageColor(BandMapLabelStyle::ageOf(secondsOld)));
+    shadowedText(placed.text, label.anchor.x(), label.anchor.y(),
+                 m_styles.ageColor(BandMapLabelStyle::ageOf(secondsOld)));
 }
 
 void BandMapPainter::drawRadioLine(const BandMapColumn &column, double columnWidth, double megahertz)

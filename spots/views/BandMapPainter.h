@@ -1,6 +1,7 @@
 #pragma once
 
 #include "spots/views/BandMapHost.h"
+#include "spots/views/BandMapLabelGeometry.h"
 #include "spots/views/BandMapLabelLayout.h"
 #include "spots/views/BandMapLabelStyle.h"
 
@@ -33,9 +34,12 @@ public:
     BandMapPainter(QPainter &painter, double viewHeight, const BandMapTextStyles &styles);
 
     void drawBackground(const QRectF &bounds, const QColor &top, const QColor &bottom);
-    // The band name, the sub-band arrows and the scale (the channels on 60 m).
-    void drawColumnHeader(int band, const BandMapColumn &column, const SubBandEdges &edges);
-    void drawLabel(const BandMapLabel &label, double columnWidth, double secondsOld);
+    // The band name, the sub-band arrows and the scale (the channels on 60 m)
+    // but for the marks the column's drawn labels cover.
+    void drawColumnHeader(int band, const BandMapColumn &column, const SubBandEdges &edges,
+                          const QList<QRectF> &labelBounds);
+    // room: the width the label may take from where its column's labels start.
+    void drawLabel(const BandMapLabel &label, double room, double secondsOld);
     void drawRadioLine(const BandMapColumn &column, double columnWidth, double megahertz);
     void drawVisualScan(const VisualScanState &scan, const BandMapColumn &column, double columnWidth, double lower,
                         double upper);
@@ -44,12 +48,13 @@ private:
     void text(const QString &text, double x, double y, const QFont &font, const QColor &color);
     void shadowedText(const QString &text, double x, double y, const QColor &color);
     void arrow(const QString &arrow, const BandMapColumn &column, double height, const QColor &color);
-    void drawScale(int band, const BandMapColumn &column);
-    void drawSixtyMetreChannels(const BandMapColumn &column);
+    void drawScale(int band, const BandMapColumn &column, const QList<QRectF> &labelBounds);
+    void drawSixtyMetreChannels(const BandMapColumn &column, const QList<QRectF> &labelBounds);
     QPointF toPainter(double x, double y) const { return QPointF(x, m_viewHeight - y); }
 
     QPainter &m_painter;
     double m_viewHeight;
     const BandMapTextStyles &m_styles;
     QFontMetricsF m_labelMetrics;
+    BandMapLabelGeometry m_geometry;
 };

@@ -7,7 +7,6 @@
 #include "spots/views/BandMapSettings.h"
 
 #include <QCheckBox>
-#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -367,6 +366,7 @@ BandMapColumns BandsController::columns() const
     return columns;
 }
 
+
 // ---- BandsControl ----
 
 void BandsController::handleDetachedBands(bool) {}
@@ -404,7 +404,7 @@ void BandsController::showBandSpot(const std::shared_ptr<DXSpotObject> &spot)
 
 // ---- Drawing ----
 
-double BandsController::labelYclearance() const { return QFontMetricsF(m_styles.labelFont).height() - 5; }
+double BandsController::labelYclearance() const { return m_labelGeometry.clearance(); }
 
 // Never waits for the store: while another queue holds its lock the last
 // snapshot serves again.
@@ -468,10 +468,19 @@ void BandsController::drawBands(QPainter &painter)
         if (radioBand >= 0 && columns[radioBand].shown)
             draw.drawRadioLine(columns[radioBand], m_distanceBetweenSliders, m_vfoFrequency);
     }
+    // A scale mark gives way to a label drawn over it.
+    const double room = BandMapLabelGeometry::labelRoom(m_distanceBetweenSliders);
+    std::array<QList<QRectF>, BandMapBands::count> labelBounds;
+    for (const BandMapLabel &label : std::as_const(m_labels)) {
+        if (label.drawn)
+            labelBounds[BandMapBands::indexOfNumber(int(label.spot->band_numeric))].append(
+                m_labelGeometry.place(label, room).bounds);
+    }
     for (int band = 0; band < BandMapBands::count; ++band) {
         if (columns[band].shown)
             draw.drawColumnHeader(band, columns[band],
-                                  m_host.subBandEdges(QLatin1String(BandMapBands::all()[band].name)));
+                                  m_host.subBandEdges(QLatin1String(BandMapBands::all()[band].name)),
+                                  labelBounds[band]);
     }
     const qint64 now = Clock::nowMSecsSinceEpoch();
     int drawn = 0;
@@ -480,7 +489,7 @@ void BandsController::drawBands(QPainter &painter)
             continue;
         ++drawn;
         const double secondsOld = (now - label.spot->timestamp.toMSecsSinceEpoch()) / 1000.0;
-        draw.drawLabel(label, m_distanceBetweenSliders, secondsOld);
+        draw.drawLabel(label, room, secondsOld);
     }
     if (!m_snapshot.isEmpty())
         m_totalsTextField->setText(QStringLiteral("(%1/%2/%3)")

@@ -119,6 +119,7 @@ private:
     BandMapHost &m_host;
     BandMapSettings &m_settings;
     BandMapTextStyles m_styles;
+    BandMapLabelGeometry m_labelGeometry{m_styles.labelFont, m_styles.smallFont};
     QColor m_startingColor, m_endingColor;
 
     std::array<QSlider *, BandMapBands::count> m_sliders{};

@@ -1,6 +1,8 @@
 #include "records/DXSpotObject.h"
 #include "spots/views/BandMapHitTest.h"
+#include "spots/views/BandMapLabelGeometry.h"
 #include "spots/views/BandMapLabelLayout.h"
+#include "spots/views/BandMapPainter.h"
 #include "spots/views/BandMapLabelStyle.h"
 #include "spots/views/BandMapLamps.h"
 
@@ -173,6 +175,82 @@ TEST(BandMapLabelStyle, AgeColoursMarksAndCutCalls)
                   .text,
               QStringLiteral("D"));
     EXPECT_EQ(BandMapLabelStyle::cutToColumn("DL1ABCD", false, 20, tenPerChar).text, QStringLiteral("DL1ABCD"));
+}
+
+// A crowded 20 m and 40 m on the Bands page of a 1280 pixel wide window (about
+// 1050 pixels, thirteen columns, the default fonts): no drawn label touches
+// another or the next column's scale, marks and shadows included; a scale
+// mark gives way only to a label over it; a common call stays whole.
+TEST(BandMapLabelGeometry, CrowdedLabelsClearEachOtherAndTheScales)
+{
+    const BandMapTextStyles styles;
+    const BandMapLabelGeometry geometry(styles.labelFont, styles.smallFont);
+    const double columnWidth = 1053.0 / 13 - 2;
+    BandMapColumns columns;
+    double x = 12;
+    for (int band = 0; band < BandMapBands::count; ++band) {
+        BandMapColumn &column = columns[band];
+        column.shown = band != 11; // 4 m is hidden by default
+        column.frame = QRectF(x, 60, 20, 500);
+        column.minimum = BandMapBands::all()[band].layoutLower;
+        column.maximum = BandMapBands::all()[band].layoutUpper;
+        if (column.shown)
+            x += columnWidth;
+    }
+    const QStringList calls = {"DL1ABC", "G4XYZ",  "F5KLM",  "EA3BCD", "I2QRS",       "SP9ABC", "OK1DEF", "HA5GHI",
+                               "YO3JKL", "LZ2MNO", "OH2PQR", "SM5STU", "VP2V/W1ABCD", "OZ1YZA", "ON4BCD", "PA2BTK",
+                               "JA1ABC", "K1ABC",  "W2DEF",  "VE3GHI", "VK2JKL",      "ZL1MNO", "PY2PQR", "LU1STU"};
+    SpotsArray snapshot;
+    for (int i = 0; i < calls.size(); ++i) {
+        snapshot.append(bandMapLayoutSpot(calls[i], 14.005 + i * 0.0115, i));
+        snapshot.append(bandMapLayoutSpot(calls[i], 7.005 + i * 0.0105, i, 9));
+    }
+    snapshot[2]->alarm_raised = true;
+    snapshot[5]->callStatus = 1;
+    snapshot[7]->callStatus = 2;
+    snapshot[8]->dxde_skimmer = true;
+
+    const double room = BandMapLabelGeometry::labelRoom(columnWidth);
+    std::array<QList<QRectF>, BandMapBands::count> boundsOfBand;
+    QList<QRectF> drawn;
+    QStringList texts;
+    for (const BandMapLabel &label : BandMapLabelLayout::layOut(snapshot, columns, true, geometry.clearance())) {
+        if (!label.drawn)
+            continue;
+        const BandMapLabelGeometry::PlacedLabel placed = geometry.place(label, room);
+        boundsOfBand[BandMapBands::indexOfNumber(int(label.spot->band_numeric))].append(placed.bounds);
+        drawn.append(placed.bounds);
+        texts.append(placed.text);
+    }
+    ASSERT_GE(drawn.size(), 10);
+    EXPECT_TRUE(texts.contains(QStringLiteral("DL1ABC"))) << texts.join(QLatin1Char(' ')).toStdString();
+    EXPECT_FALSE(texts.contains(QStringLiteral("VP2V/W1ABCD")));
+    for (qsizetype a = 0; a < drawn.size(); ++a) {
+        for (qsizetype b = a + 1; b < drawn.size(); ++b)
+            EXPECT_FALSE(drawn[a].intersects(drawn[b])) << texts[a].toStdString() << " on " << texts[b].toStdString();
+    }
+    for (int band = 0; band < BandMapBands::count; ++band) {
+        if (!columns[band].shown)
+            continue;
+        const QList<QRectF> &own = boundsOfBand[band];
+        const QList<BandMapLabelGeometry::ScaleMark> uncovered = geometry.uncoveredScaleMarks(band, columns[band], own);
+        for (const BandMapLabelGeometry::ScaleMark &mark : BandMapLabelGeometry::scaleMarks(band, columns[band])) {
+            const QRectF markBounds = geometry.scaleMarkBounds(columns[band], mark);
+            const bool covered = std::any_of(own.begin(), own.end(),
+                                             [&](const QRectF &label) { return label.intersects(markBounds); });
+            const bool shown = std::any_of(uncovered.begin(), uncovered.end(),
+                                           [&](const auto &m) { return m.text == mark.text; });
+            EXPECT_NE(covered, shown) << mark.text.toStdString();
+        }
+        for (int other = 0; other < BandMapBands::count; ++other) {
+            if (other == band || !columns[other].shown)
+                continue;
+            const QRectF strip = geometry.scaleStrip(other, columns[other]);
+            for (const QRectF &label : own)
+                EXPECT_FALSE(label.intersects(strip))
+                    << BandMapBands::all()[band].name << " label on the scale of " << BandMapBands::all()[other].name;
+        }
+    }
 }
 
 // The nearest drawn anchor under 40 points; the earlier on a tie.
