@@ -5,6 +5,8 @@
 #include "awards/NullAwardsControl.h"
 #include "log/commands/AdifFileCommands.h"
 #include "log/commands/ExchangeFileCommands.h"
+#include "log/commands/QuitDuringImport.h"
+#include "log/commands/QuitDuringImportDialog.h"
 #include "records/DXSpotObject.h"
 #include "app/AppController.h"
 #include "app/AppControllerQueues.h"
@@ -194,6 +196,9 @@ AppLogCommands::AppLogCommands(AppController &app)
                                                  *m_forwardingPanels, m_upgradeWarning, app.settings().log, services);
     m_menu->addMenuItems(window->fileMenu(), window->editMenu());
     addAdifCommands();
+    m_quitDuringImport = std::make_unique<QuitDuringImport>(app.qsoDataSource()->queues().import,
+                                                            QuitDuringImportDialog::over(window),
+                                                            [&app] { app.quitRequested(); });
     m_menu->deleteAction()->setIcon(deleteButtonImageForAppearance(app.darkWindows()));
     addLogWindowCommands();
     // The Edit menu names the step it would undo or redo.

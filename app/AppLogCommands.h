@@ -11,6 +11,7 @@ class QString;
 class QWidget;
 
 class AdifFileCommands;
+class QuitDuringImport;
 class AppController;
 class DebugLogMail;
 class ExchangeFileCommands;
@@ -41,6 +42,8 @@ public:
     LogMenuController &menu() const { return *m_menu; }
     // The File menu's ADIF import, export and confirmation commands.
     AdifFileCommands &adif() const { return *m_adif; }
+    // The question before a quit from the menu or the window while an import runs.
+    QuitDuringImport &quitDuringImport() const { return *m_quitDuringImport; }
     // The File menu's KML, address-book and IOTA commands.
     ExchangeFileCommands &exchange() const { return *m_exchange; }
     // The Log menu's log check, compression and folder commands.
@@ -78,6 +81,7 @@ private:
     std::unique_ptr<AdifFilePanels> m_adifPanels;
     std::unique_ptr<AdifFilePanels> m_forwardingAdifPanels;
     std::unique_ptr<AdifFileCommands> m_adif;
+    std::unique_ptr<QuitDuringImport> m_quitDuringImport;
     std::unique_ptr<ExchangeFileCommands> m_exchange;
     std::unique_ptr<FilesHost> m_filesHost;
     std::unique_ptr<LogFileCommands> m_files;

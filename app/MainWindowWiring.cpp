@@ -1,8 +1,10 @@
 #include "app/MainWindowWiring.h"
 
 #include "app/AppController.h"
+#include "app/AppLogCommands.h"
 #include "app/MainWindow.h"
 #include "app/PrefsWindowController.h"
+#include "log/commands/QuitDuringImport.h"
 #include "updates/ProgramUpdates.h"
 
 #include <QAction>
@@ -26,7 +28,13 @@ void connectMainWindowMenus(MainWindow &window, AppController &app, PrefsWindowC
     QObject::connect(&undoStack, &QUndoStack::canRedoChanged, window.redoAction(), &QAction::setEnabled);
     // The main window is the program: closing it, like the menu's Quit, asks
     // to end the run, which a full-screen map refuses and a running program
-    // postpones until its controllers have stopped.
+    // postpones until its controllers have stopped. During an import the
+    // operator first chooses whether it stops; a quit by signal asks nobody.
     QObject::connect(window.quitAction(), &QAction::triggered, &window, &QWidget::close);
-    window.setCloseGuard([&app] { return app.quitRequested(); });
+    window.setCloseGuard([&app] {
+        AppLogCommands *logCommands = app.logCommands();
+        if (logCommands && !app.shuttingDown() && !logCommands->quitDuringImport().quitMayProceed())
+            return false;
+        return app.quitRequested();
+    });
 }

@@ -1,9 +1,12 @@
 #include "tests/app/StartupFixture.h"
 #include "log/commands/LogMenuController.h"
+#include "log/commands/QuitDuringImport.h"
 #include "log/store/LogMaintenance.h"
 #include "tests/log/store/OldLogFiles.h"
 
 #include <QTimeZone>
+
+#include <future>
 
 namespace {
 
@@ -264,14 +267,69 @@ TEST_F(StartupFixture, QuitWhileAnImportReadsItsFileLeavesTheLogAsItWas)
             reading = true;
     });
     const QString path = writeAdifFile(QStringLiteral("big.adi"), 20000);
+    int asked = 0;
+    controller->logCommands()->quitDuringImport().setAskUser([&](const UserAlert &) {
+        ++asked;
+        return int(QuitDuringImport::KeepImporting);
+    });
     controller->logCommands()->adif().adifImport().importAdifFile(path, AdifImport::Options());
     ASSERT_TRUE(TestWait::until([&] { return reading.load(); }));
+    // A quit by signal asks nobody.
     controller->quitRequested();
+    EXPECT_EQ(asked, 0);
     ASSERT_TRUE(waitForExit(TestWait::limitMs));
     controller.reset();
     EXPECT_EQ(SqliteCli::run(logFile, QStringLiteral("SELECT count(*) FROM %1;").arg(QSOSchema::currentTableName())),
               QStringLiteral("0"));
     EXPECT_EQ(SqliteCli::run(logFile, QStringLiteral("PRAGMA integrity_check;")), QStringLiteral("'ok'"));
+}
+
+// A quit from the menu or the window while an import runs asks first; the
+// job queued here stands for the import, ending when the test says.
+TEST_F(StartupFixture, QuittingFromTheWindowDuringAnImportAsksWhetherToStopItOrWaitForItsEnd)
+{
+    startAndOpenTheLog();
+    std::promise<void> importEnds;
+    controller->qsoDataSource()->queues().import->async([ends = importEnds.get_future().share()] { ends.wait(); });
+    QuitDuringImport &question = controller->logCommands()->quitDuringImport();
+    int answer = QuitDuringImport::KeepImporting;
+    int asked = 0;
+    question.setAskUser([&](const UserAlert &) {
+        ++asked;
+        return answer;
+    });
+
+    controller->mainWindow()->close();
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(controller->shuttingDown()) << "the operator kept importing";
+    EXPECT_TRUE(controller->mainWindow()->isVisible());
+
+    answer = QuitDuringImport::QuitWhenImportEnds;
+    controller->mainWindow()->close();
+    EXPECT_EQ(asked, 2);
+    DispatchQueue::main()->drain(TestWait::limit);
+    EXPECT_FALSE(controller->shuttingDown()) << "the quit waits for the import";
+
+    importEnds.set_value();
+    EXPECT_TRUE(waitForExit(TestWait::limitMs));
+    EXPECT_EQ(asked, 2);
+}
+
+TEST_F(StartupFixture, StoppingTheImportToQuitFromTheWindowQuitsAtOnce)
+{
+    startAndOpenTheLog();
+    std::promise<void> importEnds;
+    controller->qsoDataSource()->queues().import->async([ends = importEnds.get_future().share()] { ends.wait(); });
+    int asked = 0;
+    controller->logCommands()->quitDuringImport().setAskUser([&](const UserAlert &) {
+        ++asked;
+        return int(QuitDuringImport::StopImportAndQuit);
+    });
+    controller->mainWindow()->close();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(controller->shuttingDown());
+    importEnds.set_value();
+    EXPECT_TRUE(waitForExit(TestWait::limitMs));
 }
 
 // Quit while an export with the sent stamp writes: the export stops, leaves
