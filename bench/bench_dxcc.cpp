@@ -3,15 +3,14 @@
 // call walks the prefix index) and with a warm one (every call is a cache hit);
 // and the calls with "/" parts alone, which take the whole-call rules.
 
+#include "bench/BenchDxccService.h"
 #include "reference/QBDXCCController.h"
-#include "reference/ReferenceDataHost.h"
 
 #include "platform/DebugLog.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QStringList>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -21,20 +20,9 @@ namespace {
 
 const char *const masterScpPath = "/usr/share/hamradio-files/MASTER.SCP";
 
-class BenchHost : public ReferenceDataHost
-{
-public:
-    QString dataPath() const override { return m_folder.path() + QStringLiteral("/data"); }
-    QString shippedDataFilesPath() const override { return QStringLiteral(VELLUMAR_SOURCE_DIR "/data_files"); }
-    QString dataCachePath() const override { return m_folder.path(); }
-
-private:
-    QTemporaryDir m_folder;
-};
-
 struct Fixture
 {
-    BenchHost host;
+    BenchReferenceHost host;
     std::unique_ptr<QBDXCCController> controller;
     QStringList calls;
     QStringList callsWithParts;
