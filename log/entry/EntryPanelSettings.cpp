@@ -4,10 +4,17 @@
 
 namespace {
 
+constexpr SettingReads fromStore = SettingReads::fromStore;
+// The switches the spot intake asks about for every spot, from its own
+// queues: reading the store there costs a settings file check per spot. Only
+// this group writes them, so the value it keeps is the stored one.
+constexpr SettingReads perSpot = SettingReads::kept;
+
 struct SwitchEntry
 {
     const char *key;
     bool defaultOn;
+    SettingReads reads = fromStore;
 };
 
 // In the order of EntryPanelSettings::Switch.
@@ -24,14 +31,14 @@ constexpr SwitchEntry switchEntries[] = {
     {"contest_leading_zeros", false},
     {"contest_auto_increment_sn_string", false},
     {"include_comments", false},
-    {"include_cwop", false},
+    {"include_cwop", false, perSpot},
     {"include_sig_names", true},
     {"supress_upload_alerts", false},
-    {"suggest_cq", false},
-    {"suggest_itu", false},
+    {"suggest_cq", false, perSpot},
+    {"suggest_itu", false, perSpot},
     {"contest_band_dupes", false},
     {"contest_mode_dupes", false},
-    {"suggest_iota", false},
+    {"suggest_iota", false, perSpot},
     {"lookupservice_sendto_googleEarth", false},
     {"club_log_comments", true},
     {"club_log_mark_qsl_sent", false},
@@ -126,8 +133,6 @@ constexpr const char *reportDefaultKeys[] = {
     "persistant_fields_ssb_rst_received",
 };
 
-constexpr SettingReads fromStore = SettingReads::fromStore;
-
 } // namespace
 
 EntryPanelSettings::EntryPanelSettings()
@@ -140,7 +145,7 @@ EntryPanelSettings::EntryPanelSettings(Shared shared)
     , m_alarmSoundTitle(shared.alarmSoundTitle)
 {
     for (const SwitchEntry &entry : switchEntries)
-        m_switches.push_back(std::make_unique<Setting<bool>>(*this, entry.key, entry.defaultOn, fromStore));
+        m_switches.push_back(std::make_unique<Setting<bool>>(*this, entry.key, entry.defaultOn, entry.reads));
     for (const char *key : popupKeys)
         m_popups.push_back(std::make_unique<Setting<int>>(*this, key, 0, fromStore));
     for (const TextEntry &entry : textEntries)

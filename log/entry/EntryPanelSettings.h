@@ -17,7 +17,8 @@ class Setting;
 // write announces changed(key). Reads are safe from any queue (the lookup
 // jobs read the switches); writes happen on the main thread. Each read takes
 // the store's value at that moment, so a value written to the store directly
-// is seen at once. The sound switch and the alarm sound's title are the
+// is seen at once; the zone suggestions, asked for every spot, keep the value
+// last written through this group instead. The sound switch and the alarm sound's title are the
 // application's own settings, handed in, so both places read and write one
 // value.
 // Secrets are not here: they live in the keychain (EntryPanelSecrets).

@@ -5,11 +5,15 @@
 #include "log/entry/EntryPanelView.h"
 #include "log/entry/TextFade.h"
 
+#include "platform/Preferences.h"
+
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
+#include <functional>
 
 using Field = EntryField;
 
@@ -228,6 +232,45 @@ TEST_F(EntryFieldEditingTest, NeverFetchedReportsReadNeverAndTheTqslProgramHasIt
     tqsl->setText(QStringLiteral("/usr/bin/tqsl"));
     emit tqsl->editingFinished();
     EXPECT_EQ(settings->text(Text::lotwAppLocation), QStringLiteral("/usr/bin/tqsl"));
+}
+
+// The switches the spot intake asks about for every spot take a click on
+// their boxes at once, in the preferences page and in the panel, and keep it
+// for the next start.
+TEST_F(EntryFieldEditingTest, PerSpotSwitchesFollowEachClickAtOnceAndAreStored)
+{
+    using Switch = EntryPanelSettings::Switch;
+    EntryPanelPrefsPage page(controller.get(), settings.get());
+    struct Case
+    {
+        Switch which;
+        std::function<bool()> asked;
+    };
+    const Case cases[] = {
+        {Switch::suggestCQ, [this] { return controller->suggestCqZone(); }},
+        {Switch::suggestItu, [this] { return controller->suggestItuZone(); }},
+        {Switch::suggestIotaButton, [this] { return controller->suggestIota(); }},
+        {Switch::includeCwopButton, [this] { return controller->includeCwop(); }},
+    };
+    for (const Case &c : cases) {
+        const QString key = EntryPanelSettings::key(c.which);
+        SCOPED_TRACE(key.toStdString());
+        QList<QCheckBox *> boxes{page.findChild<QCheckBox *>(key)};
+        if (QCheckBox *panelBox = view->findChild<QCheckBox *>(key))
+            boxes.append(panelBox);
+        for (QCheckBox *box : boxes) {
+            ASSERT_TRUE(box);
+            for (int click = 0; click < 2; ++click) {
+                page.refresh();
+                const bool on = !c.asked();
+                box->setChecked(!on);
+                box->click();
+                EXPECT_EQ(c.asked(), on);
+                EXPECT_EQ(Preferences().boolValue(key, !on), on);
+                EXPECT_EQ(EntryPanelSettings().isOn(c.which), on) << "a new start reads the click";
+            }
+        }
+    }
 }
 
 } // namespace
