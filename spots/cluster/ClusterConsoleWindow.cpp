@@ -23,14 +23,19 @@
 #include <QSplitter>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <utility>
 
 namespace {
 
 const QString courier = QStringLiteral("Courier");
 constexpr double standardFontSize = 12.0;
+// How long the session's lines wait to be laid out together: about a frame,
+// so the text still looks live while a flood costs one layout a frame.
+constexpr int textFlushMsecs = 16;
 
 // The light and scrolling images: a ball of one colour.
 QIcon ball(const QColor &colour)
@@ -73,6 +78,10 @@ ClusterConsoleWindow::ClusterConsoleWindow(DXClusterController &controller, Clus
     , m_clusterFont(courier, 14)
 {
     setObjectName(QStringLiteral("clusterConsoleWindow"));
+    m_textFlush = new QTimer(this);
+    m_textFlush->setSingleShot(true);
+    m_textFlush->setInterval(textFlushMsecs);
+    connect(m_textFlush, &QTimer::timeout, this, &ClusterConsoleWindow::flushPendingText);
     buildControls();
     connectControls();
     setActivityLight(Light::idle);
@@ -243,6 +252,7 @@ void ClusterConsoleWindow::loadPrefs()
 
 void ClusterConsoleWindow::loadFont()
 {
+    flushPendingText();
     if (!m_settings.fontName.isStored() || !m_settings.fontSize.isStored()) {
         m_clusterFont = standardClusterFont();
     } else {
@@ -333,7 +343,12 @@ void ClusterConsoleWindow::userEnteredText()
 
 void ClusterConsoleWindow::showStatus(const QString &text) { m_status->setText(text.trimmed()); }
 
-void ClusterConsoleWindow::appendText(const ClusterDisplayLine &line) { appendTextToView(line.text, line.colour); }
+void ClusterConsoleWindow::appendText(const ClusterDisplayLine &line)
+{
+    m_pendingText.append(line);
+    if (!m_textFlush->isActive())
+        m_textFlush->start();
+}
 
 void ClusterConsoleWindow::showNodeList(const QStringList &titles, int selected, const QString &versionText)
 {
@@ -379,19 +394,24 @@ void ClusterConsoleWindow::setActivityLight(Light light)
 
 void ClusterConsoleWindow::appendTextToView(const QString &text, const QString &colour)
 {
+    m_pendingText.append(ClusterDisplayLine{text, ClusterDisplayLine::Kind::received, colour});
+    flushPendingText();
+}
+
+void ClusterConsoleWindow::flushPendingText()
+{
+    m_textFlush->stop();
+    if (m_pendingText.isEmpty())
+        return;
     const bool shown = m_host.clusterTabShown();
     const bool hasSelection = m_text->textCursor().hasSelection();
     QScrollBar *scroll = m_text->verticalScrollBar();
     const int firstVisibleLine = scroll->value();
 
-    QTextCharFormat format;
-    format.setFont(m_clusterFont);
-    if (!colour.isEmpty())
-        format.setForeground(QColor::fromString(colour));
-    QTextCursor end(m_text->document());
-    end.movePosition(QTextCursor::End);
-    end.insertText(text, format);
+    insertPendingText();
 
+    // Whole lines leave the top until the text fits: trimming once after the
+    // batch leaves the same lines as trimming after each of its lines.
     QTextDocument *document = m_text->document();
     const int linesBefore = document->blockCount();
     const qsizetype removed = ClusterTextTrim::charactersToRemove(*document);
@@ -411,6 +431,30 @@ void ClusterConsoleWindow::appendTextToView(const QString &text, const QString &
             scroll->setValue(scroll->maximum());
     }
     m_selectionChangeLookupSuspended = false;
+}
+
+void ClusterConsoleWindow::insertPendingText()
+{
+    const QList<ClusterDisplayLine> lines = std::exchange(m_pendingText, {});
+    QTextCharFormat format;
+    format.setFont(m_clusterFont);
+    QString formatColour;
+    QTextCursor end(m_text->document());
+    end.movePosition(QTextCursor::End);
+    // One edit: the window lays the new lines out once, when it closes. Each
+    // line keeps its own insertion, so the lines' breaks stay as they came.
+    end.beginEditBlock();
+    for (const ClusterDisplayLine &line : lines) {
+        if (line.colour != formatColour) {
+            formatColour = line.colour;
+            if (formatColour.isEmpty())
+                format.clearForeground();
+            else
+                format.setForeground(QColor::fromString(formatColour));
+        }
+        end.insertText(line.text, format);
+    }
+    end.endEditBlock();
 }
 
 void ClusterConsoleWindow::clusterSelectionChanged()
@@ -444,6 +488,7 @@ void ClusterConsoleWindow::showScrollingIdle()
 
 void ClusterConsoleWindow::scrollingDisabledButtonPressed()
 {
+    flushPendingText();
     if (m_text->document()->isEmpty())
         return;
     QTextCursor end(m_text->document());
@@ -465,6 +510,7 @@ void ClusterConsoleWindow::findAction()
 
 void ClusterConsoleWindow::findNext(bool backwards)
 {
+    flushPendingText();
     const QString wanted = m_findField->text();
     if (wanted.isEmpty())
         return;
@@ -489,6 +535,8 @@ void ClusterConsoleWindow::openFontDialog()
 
 void ClusterConsoleWindow::changeFont(const QFont &font)
 {
+    // Lines that came before the change keep the font they came in.
+    flushPendingText();
     m_clusterFont = font;
     fitInputFieldToFont();
     m_settings.fontName.set(font.family());

@@ -4,6 +4,7 @@
 #include "spots/cluster/ClusterSpotPicker.h"
 
 #include <QFont>
+#include <QList>
 #include <QWidget>
 
 class ClusterPrefsPanel;
@@ -16,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QTimer;
 class QToolButton;
 
 // The DX Clusters page's "Cluster" sub-tab: the node's text, the node and
@@ -52,9 +54,14 @@ public:
 
     void selectedCommand(int index);
     void userEnteredText();
-    // Appends to the text window, keeping it to its size limit and keeping a
-    // selection on the text it covered.
+    // Appends to the text window at once, after any text still waiting,
+    // keeping it to its size limit and keeping a selection on the text it
+    // covered.
     void appendTextToView(const QString &text, const QString &colour = QString());
+    // Appends the text the session handed over since the last append: the
+    // window lays out and trims each batch once, not each line.
+    void flushPendingText();
+    bool hasPendingText() const { return !m_pendingText.isEmpty(); }
     void changeFont(const QFont &font);
     void changedAutoTune();
     void changedAutoLookup();
@@ -93,6 +100,8 @@ private:
     void openFontDialog();
     void showScrollingIdle();
 
+    void insertPendingText();
+
     DXClusterController &m_controller;
     ClusterSettings &m_settings;
     ClusterWindowHost &m_host;
@@ -102,6 +111,10 @@ private:
     // Set while trimming moves the selection: that move starts no look-up.
     bool m_selectionChangeLookupSuspended = false;
     bool m_scrollingBlinkRed = false;
+    // The session's lines not yet in the text window; a node in full flow
+    // sends many between two frames.
+    QList<ClusterDisplayLine> m_pendingText;
+    QTimer *m_textFlush = nullptr;
 
     QComboBox *m_nodes = nullptr;
     QPushButton *m_connect = nullptr;

@@ -12,6 +12,7 @@
 #include "tests/spots/intake/FakeClusterParserHost.h"
 #include "tests/support/FakeSecretStore.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TestWait.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -23,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <gtest/gtest.h>
 
@@ -77,6 +79,35 @@ QString paddedSpotLine(qsizetype length)
     return line.leftJustified(length, u' ', true);
 }
 
+// Selects the characters [start, start + length) of the window's text.
+void selectText(ClusterConsoleWindow &window, int start, int length)
+{
+    QTextCursor cursor(window.clusterTextView()->document());
+    cursor.setPosition(start);
+    cursor.setPosition(start + length, QTextCursor::KeepAnchor);
+    window.clusterTextView()->setTextCursor(cursor);
+}
+
+// What the window shows: its lines, each as runs of text with their colour
+// and font, and the selection, one line of the answer each.
+std::string shownText(const ClusterConsoleWindow &window)
+{
+    const QPlainTextEdit &view = *window.clusterTextView();
+    QStringList shown;
+    for (QTextBlock block = view.document()->begin(); block.isValid(); block = block.next()) {
+        QString line;
+        for (auto run = block.begin(); !run.atEnd(); ++run) {
+            const QTextCharFormat format = run.fragment().charFormat();
+            line += QStringLiteral("[%1|%2|%3]").arg(run.fragment().text(), format.foreground().color().name(),
+                                                      format.font().family());
+        }
+        shown.append(line);
+    }
+    const QTextCursor cursor = view.textCursor();
+    shown.append(QStringLiteral("selected %1-%2").arg(cursor.selectionStart()).arg(cursor.selectionEnd()));
+    return shown.join(QLatin1Char('\n')).toStdString();
+}
+
 class ClusterConsoleWindowTest : public ::testing::Test
 {
 protected:
@@ -93,13 +124,7 @@ protected:
     }
 
     // Selects the characters [start, start + length) as the operator would.
-    void select(int start, int length)
-    {
-        QTextCursor cursor(window.clusterTextView()->document());
-        cursor.setPosition(start);
-        cursor.setPosition(start + length, QTextCursor::KeepAnchor);
-        window.clusterTextView()->setTextCursor(cursor);
-    }
+    void select(int start, int length) { selectText(window, start, length); }
 
     void clearSelection()
     {
@@ -178,6 +203,46 @@ TEST_F(ClusterConsoleWindowTest, TrimKeepsTheSelectionOnItsTextAndStartsNoLookup
     EXPECT_EQ(window.clusterTextView()->textCursor().selectedText(), selected);
     EXPECT_EQ(window.clusterTextView()->textCursor().selectionStart(), selectedStart - 80);
     EXPECT_TRUE(host.asked.isEmpty());
+}
+
+// A node in full flow hands the window many lines between two frames; laid
+// out together they show the same text, colours, trim and selection as lines
+// appended one at a time.
+TEST_F(ClusterConsoleWindowTest, LinesLaidOutInBatchesShowWhatLinesAppendedOneByOneShow)
+{
+    // Three colours, a line cut in two, a carriage return ending one piece
+    // and a line feed starting the next, and text enough to trim the window
+    // many times over.
+    QList<ClusterDisplayLine> lines;
+    for (int i = 0; i < 1200; ++i) {
+        const QString colour = i % 3 == 0 ? QString() : i % 3 == 1 ? QStringLiteral("red") : QStringLiteral("#0000ff");
+        lines.append({paddedSpotLine(60 + i % 30) + QLatin1Char('\n'), ClusterDisplayLine::Kind::received, colour});
+        if (i % 97 == 0) {
+            lines.append({QStringLiteral("half a li"), ClusterDisplayLine::Kind::received, QString()});
+            lines.append({QStringLiteral("ne\r"), ClusterDisplayLine::Kind::status, QStringLiteral("red")});
+            lines.append({QStringLiteral("\nN0CALL de FAKE-1 >"), ClusterDisplayLine::Kind::received, QString()});
+        }
+    }
+    ClusterConsoleWindow oneByOne{controller, settings, host};
+    oneByOne.startClusterWindow();
+    for (ClusterConsoleWindow *shown : {&window, &oneByOne}) {
+        for (int i = 0; i < 100; ++i)
+            shown->appendTextToView(QStringLiteral("%1\n").arg(i, 9, 10, QLatin1Char('0')));
+        selectText(*shown, 505, 30);
+    }
+
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        window.appendText(lines[i]);
+        oneByOne.appendTextToView(lines[i].text, lines[i].colour);
+        if (i % 250 == 249) // a frame
+            window.flushPendingText();
+    }
+    ASSERT_TRUE(window.hasPendingText());
+    ASSERT_TRUE(TestWait::until([&] { return !window.hasPendingText(); })) << "the next frame lays the rest out";
+
+    EXPECT_EQ(window.clusterTextView()->toPlainText(), oneByOne.clusterTextView()->toPlainText());
+    EXPECT_LE(window.clusterTextView()->toPlainText().size(), 22800);
+    EXPECT_EQ(shownText(window), shownText(oneByOne));
 }
 
 TEST_F(ClusterConsoleWindowTest, PingMinutesAreClampedWithABeep)
