@@ -341,7 +341,14 @@ void ClusterConsoleWindow::userEnteredText()
 
 // ---- The session's reports ----
 
-void ClusterConsoleWindow::showStatus(const QString &text) { m_status->setText(text.trimmed()); }
+void ClusterConsoleWindow::showStatus(const QString &text)
+{
+    // A node in full flow names a new status with each line: the label shows
+    // the latest once a frame, with the text.
+    m_pendingStatus = text.trimmed();
+    if (!m_textFlush->isActive())
+        m_textFlush->start();
+}
 
 void ClusterConsoleWindow::appendText(const ClusterDisplayLine &line)
 {
@@ -401,6 +408,8 @@ void ClusterConsoleWindow::appendTextToView(const QString &text, const QString &
 void ClusterConsoleWindow::flushPendingText()
 {
     m_textFlush->stop();
+    if (m_pendingStatus)
+        m_status->setText(*std::exchange(m_pendingStatus, std::nullopt));
     if (m_pendingText.isEmpty())
         return;
     const bool shown = m_host.clusterTabShown();

@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QList>
 #include <QWidget>
+#include <optional>
 
 class ClusterPrefsPanel;
 class ClusterSettings;
@@ -58,10 +59,10 @@ public:
     // keeping it to its size limit and keeping a selection on the text it
     // covered.
     void appendTextToView(const QString &text, const QString &colour = QString());
-    // Appends the text the session handed over since the last append: the
-    // window lays out and trims each batch once, not each line.
+    // Shows what the session handed over since the last frame: the latest
+    // status, and the lines, laid out and trimmed once for the batch.
     void flushPendingText();
-    bool hasPendingText() const { return !m_pendingText.isEmpty(); }
+    bool hasPendingText() const { return !m_pendingText.isEmpty() || m_pendingStatus.has_value(); }
     void changeFont(const QFont &font);
     void changedAutoTune();
     void changedAutoLookup();
@@ -114,6 +115,7 @@ private:
     // The session's lines not yet in the text window; a node in full flow
     // sends many between two frames.
     QList<ClusterDisplayLine> m_pendingText;
+    std::optional<QString> m_pendingStatus;
     QTimer *m_textFlush = nullptr;
 
     QComboBox *m_nodes = nullptr;

@@ -20,6 +20,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -232,7 +233,10 @@ TEST_F(ClusterConsoleWindowTest, LinesLaidOutInBatchesShowWhatLinesAppendedOneBy
     }
 
     for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString status = QStringLiteral(" status %1 ").arg(i);
+        window.showStatus(status);
         window.appendText(lines[i]);
+        oneByOne.showStatus(status);
         oneByOne.appendTextToView(lines[i].text, lines[i].colour);
         if (i % 250 == 249) // a frame
             window.flushPendingText();
@@ -243,6 +247,11 @@ TEST_F(ClusterConsoleWindowTest, LinesLaidOutInBatchesShowWhatLinesAppendedOneBy
     EXPECT_EQ(window.clusterTextView()->toPlainText(), oneByOne.clusterTextView()->toPlainText());
     EXPECT_LE(window.clusterTextView()->toPlainText().size(), 22800);
     EXPECT_EQ(shownText(window), shownText(oneByOne));
+    const auto statusOf = [](const ClusterConsoleWindow &shown) {
+        return shown.findChild<QLabel *>(QStringLiteral("dxclusterStatusTextField"))->text();
+    };
+    EXPECT_EQ(statusOf(window), QStringLiteral("status %1").arg(lines.size() - 1));
+    EXPECT_EQ(statusOf(oneByOne), statusOf(window));
 }
 
 TEST_F(ClusterConsoleWindowTest, PingMinutesAreClampedWithABeep)
