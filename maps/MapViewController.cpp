@@ -13,6 +13,7 @@
 #include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 
 #include <array>
 #include <cmath>
@@ -22,6 +23,8 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int largestMapIndex = 3;
+// About a frame: the spot count need not change faster than the screen.
+constexpr int spotTotalUpdateMsecs = 16;
 
 std::uint64_t nanoseconds(std::chrono::milliseconds ms)
 {
@@ -44,6 +47,10 @@ MapViewController::MapViewController(MapViewHost &host, MapSettings &settings, Q
     setFocusPolicy(Qt::ClickFocus);
     setCursor(Qt::CrossCursor);
     connect(&m_settings, &SettingsGroup::changed, this, &MapViewController::settingChanged);
+    m_spotTotalUpdate = new QTimer(this);
+    m_spotTotalUpdate->setSingleShot(true);
+    m_spotTotalUpdate->setInterval(spotTotalUpdateMsecs);
+    connect(m_spotTotalUpdate, &QTimer::timeout, this, &MapViewController::showSpotTotal);
 
     m_contextMenu = new QMenu(this);
     m_contextMenu->setObjectName(QStringLiteral("map2DContextMenu"));
@@ -185,7 +192,9 @@ void MapViewController::makeMapQuiet()
 
 void MapViewController::spotsChanged()
 {
-    showSpotTotal();
+    // A busy cluster stores spots faster than a screen shows frames.
+    if (!m_spotTotalUpdate->isActive())
+        m_spotTotalUpdate->start();
     update();
 }
 

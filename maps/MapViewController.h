@@ -22,6 +22,7 @@ class MapViewHost;
 class QLabel;
 class QMenu;
 class QScrollArea;
+class QTimer;
 
 // The 2D world map: the document view of the map page's scroll view. It
 // draws the world picture turned so that the station's meridian lies in the
@@ -69,6 +70,9 @@ public:
     void startMapController();
     void makeMapActive();
     void makeMapQuiet();
+    // The spots shown changed: the view is redrawn, and the spot count (which
+    // asks about every spot held) follows once a frame, however many spots
+    // came meanwhile.
     void spotsChanged();
     void saveSpot(const std::shared_ptr<const DXSpotObject> &spot);
     void scrollToSpot(const std::shared_ptr<const DXSpotObject> &spot);
@@ -199,6 +203,7 @@ private:
     MapSettings &m_settings;
     Controls m_controls;
     QMenu *m_contextMenu = nullptr;
+    QTimer *m_spotTotalUpdate = nullptr;
 
     QImage m_mapImage;
     int m_currentMapIndex = -1;

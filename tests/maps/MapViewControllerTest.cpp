@@ -39,7 +39,11 @@ struct FakeMapHost : MapViewHost
     void beep() override { ++beeps; }
     void fullScreenMenu(bool enterEnabled) override { fullScreenMenus.push_back(enterEnabled); }
     void enableAllDetachedMenus(bool) override {}
-    int qualifiedSpotsCount() const override { return 3; }
+    int qualifiedSpotsCount() const override
+    {
+        ++countReads;
+        return 3;
+    }
     int fullSpotsCount() const override { return 7; }
     QString snapShotPath() const override { return snapshots; }
     void playCameraShutterSound() override { ++shutters; }
@@ -93,6 +97,7 @@ struct FakeMapHost : MapViewHost
     QList<VuccSquare> squares;
     bool vuccBusy = false;
     mutable int vuccReads = 0;
+    mutable int countReads = 0;
     QString pictures = QStringLiteral(VELLUMAR_SOURCE_DIR "/data_files");
 };
 
@@ -201,6 +206,20 @@ TEST_F(MapView, StatusTextGoesToTheStatusField)
     EXPECT_EQ(field->textFormat(), Qt::RichText);
     maps->setMapStatusText(QStringLiteral("42.0° N"), false);
     EXPECT_EQ(field->textFormat(), Qt::PlainText);
+}
+
+// Each stored spot tells the map; the count, which asks about every spot
+// held, follows once a frame, not once a spot.
+TEST_F(MapView, SpotCountFollowsOnceAFrameNotOnceASpot)
+{
+    QLabel *total = view->controls().spotTotalTextField;
+    ASSERT_TRUE(total);
+    total->clear();
+    host.countReads = 0;
+    for (int spot = 0; spot < 200; ++spot)
+        maps->spotsChanged(0); // the 2D map
+    ASSERT_TRUE(TestWait::until([&] { return total->text() == QStringLiteral("(3/7)"); }));
+    EXPECT_LE(host.countReads, 2);
 }
 
 TEST_F(MapView, SpotCountsAreHeldWithABeepAndSaved)
