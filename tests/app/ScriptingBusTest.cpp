@@ -28,6 +28,7 @@
 #include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QProcess>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 #include <mutex>
 
@@ -351,6 +352,42 @@ TEST(ScriptingBus, EntryPanelCommandsFillTheirFields)
                                             {QVariant::fromValue(QDBusVariant(QStringLiteral("0.0015")))});
     ASSERT_EQ(offset.type(), QDBusMessage::ReplyMessage);
     EXPECT_DOUBLE_EQ(app.settings().station.vfoLoggingOffset.value(), 0.0015);
+    DispatchQueue::main()->drain();
+    clearPreferenceStore();
+}
+
+// A script's tab-separated line is logged: the contact is in the open log.
+TEST(ScriptingBus, AScriptsLogLineEntersTheLog)
+{
+    if (qEnvironmentVariable("VELLUMAR_SESSION_BUS") != QLatin1String("private"))
+        GTEST_SKIP() << "needs the private session bus of run-with-session-bus.sh";
+    StandardErrorGuard keepStandardError;
+    clearPreferenceStore();
+    AppController app;
+    app.setTerminateHandler([](int) {});
+    ScriptingBus bus(app);
+    ASSERT_TRUE(bus.registerOnSessionBus());
+    QSODataSource &log = *app.qsoDataSource();
+    log.openDBSync(TestEnvironment::makeTempDir(QStringLiteral("scripting_line")) + QStringLiteral("/Line.sql"));
+    DispatchQueue::main()->drain();
+    ASSERT_TRUE(log.dataBaseOpen());
+    ScriptClient script(QDBusConnection::sessionBus().baseService());
+
+    // The call in the third column, the start in the thirteenth.
+    QStringList columns(36);
+    columns[2] = QStringLiteral("W1AW");
+    columns[12] = QStringLiteral("20240305 0907");
+    const QDBusMessage reply = script.call(scriptingInterface, QStringLiteral("LogString"),
+                                           {QVariant::fromValue(QDBusVariant(columns.join(u'\t') + u'\t'))});
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    ASSERT_TRUE(TestWait::until([&] {
+        DispatchQueue::main()->drain();
+        return log.getFullLogArrayPointer().size() == 1;
+    }));
+    const QSORecord logged = log.getFullLogArrayPointer().first();
+    EXPECT_EQ(logged->call(), QStringLiteral("W1AW"));
+    EXPECT_EQ(logged->qso_start(), QDateTime(QDate(2024, 3, 5), QTime(9, 7), QTimeZone::utc()));
+    log.closeDB();
     DispatchQueue::main()->drain();
     clearPreferenceStore();
 }
