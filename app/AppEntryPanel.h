@@ -121,6 +121,14 @@ public:
     bool lotwInUse() const override;
     bool bandDupes() const override;
     bool modeDupes() const override;
+    // 1 while lookups also fetch the station's local time (the panel's
+    // time-service choice), else 0: the spot intake then leaves a spot's
+    // time offset to that lookup.
+    double autoLookupTime() const override;
+    // What the Log menu's "LoTW Confirmations" and "eQSL Confirmations" run,
+    // for the scripting commands; nothing before the clients have arrived.
+    void lotwConfirmations() override;
+    void eqslConfirmations() override;
     void displayQSO(const std::shared_ptr<QSOObject> &qso) override;
     void displayQSOImmediate(const std::shared_ptr<QSOObject> &qso) override;
 

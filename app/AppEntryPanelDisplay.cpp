@@ -15,6 +15,8 @@
 #include "log/entry/LookupController.h"
 #include "log/entry/LookupPages.h"
 #include "log/entry/StationPictures.h"
+#include "log/online/EqslClient.h"
+#include "log/online/LotwClient.h"
 #include "platform/DebugLog.h"
 #include "platform/NamedLock.h"
 #include "records/DXSpotObject.h"
@@ -357,3 +359,20 @@ bool AppEntryPanel::qrzLogInUse() const { return m_onlineLogbooks && m_onlineLog
 bool AppEntryPanel::lotwInUse() const { return m_onlineLogbooks && m_onlineLogbooks->lotwInUse(); }
 bool AppEntryPanel::bandDupes() const { return m_controller->bandDupes(); }
 bool AppEntryPanel::modeDupes() const { return m_controller->modeDupes(); }
+double AppEntryPanel::autoLookupTime() const { return m_controller && m_controller->autoLookupTime() ? 1.0 : 0.0; }
+
+void AppEntryPanel::lotwConfirmations()
+{
+    if (LotwClient *lotw = m_onlineLogbooks ? m_onlineLogbooks->lotwClient() : nullptr)
+        lotw->lotwConfirmations();
+    else
+        debugLog(QStringLiteral("lotwConfirmations:LoTW client not started yet"));
+}
+
+void AppEntryPanel::eqslConfirmations()
+{
+    if (EqslClient *eqsl = m_onlineLogbooks ? m_onlineLogbooks->eqslClient() : nullptr)
+        eqsl->eqslConfirmations();
+    else
+        debugLog(QStringLiteral("eqslConfirmations:eQSL client not started yet"));
+}

@@ -2,6 +2,7 @@
 
 #include "app/AppController.h"
 #include "app/AppSdrDiscovery.h"
+#include "app/AppSettings.h"
 #include "platform/DispatchQueue.h"
 #include "rig/core/MyRadioController.h"
 #include "rig/core/RadioFamilyCommandSets.h"
@@ -14,6 +15,7 @@
 #include "rig/flex/RadioFlexPort.h"
 #include "sdr/link/SdrNotificationCenter.h"
 #include "sdr/objects/Slice.h"
+#include "sdr/radio/NullSdrSpotsControl.h"
 #include "sdr/radio/RadioFactory.h"
 
 #include <QComboBox>
@@ -111,6 +113,13 @@ void AppFlexRig::fillOpeners()
     FlexRadioPort *port = m_port.get();
     openers.flexRadioSupportsMultiFlex = [port] { return port->isOpen() && port->supportsMultiFlex(); };
     openers.setFlexDebugLogLevel = [port](int level) { port->setDebugLogLevel(level); };
+    // A radio just opened may still show the spots of an earlier session.
+    AppController &app = m_app;
+    openers.resetSmartSDRSpots = [&app] {
+        SdrSpotsControl &spots = orNull<NullSdrSpotsControl>(app.controllers().sdrSpots);
+        if (app.settings().spots.smartSdrSpots.value() && spots.flexOpenForSpots())
+            spots.resetSmartSDRSpots();
+    };
 }
 
 void AppFlexRig::connectPopUps()

@@ -43,7 +43,18 @@ const QString lotwWebPasswordPreference = QStringLiteral("lookupservice_lotw_web
 // credentials (the checks name the tab of the service's own settings).
 constexpr int onlineLogbooksPrefsPage = 1;
 
+QList<QSslCertificate> &extraCaCertificatesForTests()
+{
+    static QList<QSslCertificate> authorities;
+    return authorities;
+}
+
 } // namespace
+
+void AppOnlineLogbooks::setExtraCaCertificatesForTests(const QList<QSslCertificate> &authorities)
+{
+    extraCaCertificatesForTests() = authorities;
+}
 
 AppOnlineLogbooks::AppOnlineLogbooks(AppController &app, EntryPanelSettings &settings)
     : m_app(app)
@@ -68,25 +79,30 @@ void AppOnlineLogbooks::start(LookupController &controller, QWidget *prefsPage)
     transport.downloadSession = &resources.qb_long_timeout_session();
     transport.uploadQueue = resources.queue(LookupQueue::upload_to_qrz);
     transport.downloadQueue = resources.queue(LookupQueue::download_from_qrz);
+    transport.extraCaCertificates = extraCaCertificatesForTests();
     m_qrz = std::make_unique<QrzLogbookClient>(*m_logbooks, *m_settings, transport);
     ClubLogClient::Transport clubLog;
     clubLog.fileSession = &resources.qb_session();
     clubLog.realTimeSession = &resources.qb_medium_timeout_session();
     clubLog.queue = resources.queue(LookupQueue::lookup_upload_to_clublog);
+    clubLog.extraCaCertificates = extraCaCertificatesForTests();
     m_clubLog = std::make_unique<ClubLogClient>(*m_logbooks, *m_settings, clubLog);
     EqslClient::Transport eqsl;
     eqsl.session = &resources.qb_long_timeout_session();
     eqsl.uploadQueue = resources.queue(LookupQueue::lookup_upload_to_eqsl);
     eqsl.downloadQueue = resources.queue(LookupQueue::lookup_download_from_eqsl);
+    eqsl.extraCaCertificates = extraCaCertificatesForTests();
     m_eqsl = std::make_unique<EqslClient>(*m_logbooks, *m_settings, eqsl);
     HrdLogClient::Transport hrdLog;
     hrdLog.session = &resources.qb_long_timeout_session();
     hrdLog.queue = resources.queue(LookupQueue::upload_to_hrdlog);
+    hrdLog.extraCaCertificates = extraCaCertificatesForTests();
     m_hrdLog = std::make_unique<HrdLogClient>(*m_logbooks, *m_settings, hrdLog);
     LotwClient::Transport lotw;
     lotw.session = &resources.qb_long_timeout_session();
     lotw.uploadQueue = resources.queue(LookupQueue::upload_to_lotw);
     lotw.downloadQueue = resources.queue(LookupQueue::download_from_lotw);
+    lotw.extraCaCertificates = extraCaCertificatesForTests();
     m_lotw = std::make_unique<LotwClient>(*m_logbooks, *m_settings, lotw);
     // Each service takes part when it is in use and its check passes with
     // batch 12 (gaps told by notifications, not alerts).

@@ -4,6 +4,8 @@
 #include "log/online/OnlineLogbookHost.h"
 #include "log/online/OnlineLogbookStatusFields.h"
 
+#include <QList>
+#include <QSslCertificate>
 #include <QString>
 #include <memory>
 
@@ -36,6 +38,11 @@ class AppOnlineLogbooks : public OnlineLogbookHost, public OnlineLogbookUploads
 public:
     AppOnlineLogbooks(AppController &app, EntryPanelSettings &settings);
     ~AppOnlineLogbooks() override;
+
+    // Authorities the clients trust besides the system's. The program never
+    // sets them; a test that points the services at its own TLS stand-ins
+    // sets them before the clients are made (and clears them after).
+    static void setExtraCaCertificatesForTests(const QList<QSslCertificate> &authorities);
 
     // Once the panel has woken: the client, the status fields of its
     // preferences page and the menu commands.

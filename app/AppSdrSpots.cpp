@@ -2,19 +2,24 @@
 
 #include "app/AppController.h"
 #include "app/AppRig.h"
+#include "app/AppSdrDiscovery.h"
 #include "app/AppSettings.h"
 #include "rig/core/RigPreferences.h"
 #include "app/AppEntryPanel.h"
 #include "app/PreferencesController.h"
 #include "platform/DebugLog.h"
 #include "bandplan/BandPlanController.h"
+#include "rig/core/MyRadioController.h"
 #include "rig/core/NullRigControl.h"
+#include "sdr/radio/FlexRadioConnection.h"
+#include "sdr/radio/Radio.h"
 #include "sdr/radio/SessionBusNotification.h"
 #include "spots/intake/NullSpotStoreControl.h"
 #include "spots/views/NullBandsControl.h"
 
 AppSdrSpots::AppSdrSpots(AppController &app)
     : m_app(app)
+    , m_flexRadio(app.sdrDiscovery().flexRadioConnection())
     , m_controller(*this, {app.queues().qbsdrSpots, app.queues().sunsdrSpots,
                            DispatchQueue::global(DispatchQueue::Priority::Background), DispatchQueue::main()})
 {
@@ -55,12 +60,23 @@ double AppSdrSpots::ageHours() const
 
 bool AppSdrSpots::rigDebug() const { return orNull<NullRigControl>(m_app.controllers().rig).debug(); }
 
-// The rig controller offers no networked-SDR or TCI port yet.
-// Only the TCI port type feeds spots through the rig yet.
+// The rig's own controller: its port type and whether that port is open.
 bool AppSdrSpots::rigPortOpen(int portType) const
 {
     const AppRig *rig = m_app.appRig();
-    return portType == RigPreferences::TciServer && rig && rig->tciOpen();
+    if (!rig)
+        return false;
+    switch (portType) {
+    case RigPreferences::TciServer: return rig->tciOpen();
+    case RigPreferences::FlexRadio:
+        return rig->controller().prefs().portType() == RigPreferences::FlexRadio && rig->controller().portIsOpen();
+    default: return false;
+    }
+}
+
+std::shared_ptr<SpotCommandRadio> AppSdrSpots::openRadio() const
+{
+    return m_flexRadio ? m_flexRadio->openRadio() : nullptr;
 }
 
 TciSpotLink *AppSdrSpots::tciLink() const { return m_app.appRig() ? m_app.appRig()->tciSpotLink() : nullptr; }

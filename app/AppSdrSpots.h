@@ -7,11 +7,12 @@
 #include <memory>
 
 class AppController;
+class FlexRadioConnection;
 
 // The delegate's side of the SDR spot feeds: the shown spot list, the band
 // map's skimmer switch, the spot age, the band plan, the session bus. The
-// TCI feed goes through the rig's TCI client; the rig controller has no
-// networked-SDR radio to hand yet, so that feed stays closed until it has.
+// TCI feed goes through the rig's TCI client, the SmartSDR feed through the
+// FlexRadio connection the rig opens on its networked-SDR port.
 class AppSdrSpots : public SdrSpotsHost
 {
 public:
@@ -26,7 +27,7 @@ public:
     double ageHours() const override;
     bool rigDebug() const override;
     bool rigPortOpen(int portType) const override;
-    SpotCommandRadio *openRadio() const override { return nullptr; }
+    std::shared_ptr<SpotCommandRadio> openRadio() const override;
     TciSpotLink *tciLink() const override;
     bool quenbrySdrSpots() const override;
     bool quenbrySDRRunning() const override;
@@ -38,6 +39,8 @@ private:
     void watchFeedSwitches();
 
     AppController &m_app;
+    // Held from the start: the program drops discovery before this feed.
+    std::shared_ptr<FlexRadioConnection> m_flexRadio;
     SdrSpotsController m_controller;
     // The feed switches' connections end with it.
     std::unique_ptr<QObject> m_switchContext = std::make_unique<QObject>();

@@ -47,7 +47,7 @@ public:
     virtual double qsosPerMinute() const = 0;
     virtual bool modeDupes() const = 0;
     virtual bool bandDupes() const = 0;
-    // The automatic look-up option, in seconds.
+    // Lookups also fetch the local time (non-zero) or not (0).
     virtual double autoLookupTime() const = 0;
     // Which online logbooks the panel uploads to.
     virtual bool hrdLogInUse() const = 0;

@@ -115,7 +115,7 @@ bool SdrSpotsController::flexOpenForSpots() const
 {
     if (!m_host.rigPortOpen(flexPortType))
         return false;
-    SpotCommandRadio *radio = m_host.openRadio();
+    const std::shared_ptr<SpotCommandRadio> radio = m_host.openRadio();
     if (!radio)
         return false;
     // The version number is a double: 2.3 may read back a hair below.
@@ -124,7 +124,7 @@ bool SdrSpotsController::flexOpenForSpots() const
 
 void SdrSpotsController::smartSDRNewSpot(const std::shared_ptr<DXSpotObject> &spot)
 {
-    SpotCommandRadio *radio = m_host.openRadio();
+    const std::shared_ptr<SpotCommandRadio> radio = m_host.openRadio();
     if (!radio)
         return debugLog(QStringLiteral("smartSDRNewSpot:no radio"));
     if (!spot)
@@ -134,7 +134,7 @@ void SdrSpotsController::smartSDRNewSpot(const std::shared_ptr<DXSpotObject> &sp
 
 void SdrSpotsController::resetSmartSDRSpots()
 {
-    SpotCommandRadio *radio = m_host.openRadio();
+    const std::shared_ptr<SpotCommandRadio> radio = m_host.openRadio();
     if (!radio)
         return debugLog(QStringLiteral("resetSmartSDRSpots:no radio"));
     if (m_host.rigDebug())

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QVariantMap>
+#include <memory>
 #include <optional>
 
 class SpotCommandRadio;
@@ -35,7 +36,9 @@ public:
     // SDR radio, 3 TCI).
     virtual bool rigPortOpen(int portType) const = 0;
     // The connected FlexRadio and the TCI link; null when there is none.
-    virtual SpotCommandRadio *openRadio() const = 0;
+    // The radio is shared: a reload's sends on the low-priority queue keep
+    // it alive while the rig closes it on main.
+    virtual std::shared_ptr<SpotCommandRadio> openRadio() const = 0;
     virtual TciSpotLink *tciLink() const = 0;
     // The maker's SDR application: its feed switched on, and running.
     virtual bool quenbrySdrSpots() const = 0;

@@ -1,7 +1,7 @@
 // The program's rig with a FlexRadio: the python fake radio announces itself
 // to the program's own discovery, the rig button on port type 2 connects to
 // it, the start-up lines and the keep-alive reach it, and switching the rig
-// off closes the connection.
+// off closes the connection; the SmartSDR spot feed reaches its panadapter.
 
 #include "app/AppController.h"
 #include "app/AppEntryPanel.h"
@@ -11,9 +11,13 @@
 #include "rig/flex/FlexRadioBinding.h"
 #include "app/AppRig.h"
 #include "app/AppSdrDiscovery.h"
+#include "app/AppSettings.h"
+#include "app/AppSpotStore.h"
+#include "app/PreferencesController.h"
 #include "platform/Clock.h"
 #include "platform/DispatchQueue.h"
 #include "platform/Preferences.h"
+#include "records/DXSpotObject.h"
 #include "rig/core/MyRadioController.h"
 #include "rig/core/RigPreferences.h"
 #include "rig/core/RigSettingsPanel.h"
@@ -28,7 +32,9 @@
 #include "sdr/radio/Radio.h"
 #include "sdr/radio/RadioFactory.h"
 #include "sdr/radio/RadioStreamFactories.h"
+#include "sdr/radio/SdrSpotsControl.h"
 #include "sdr/radio/VitaManager.h"
+#include "spots/intake/SpotStore.h"
 #include "tests/sdr/radio/SdrTestPorts.h"
 #include "tests/support/AppTestSupport.h"
 #include "tests/support/LogCapture.h"
@@ -40,6 +46,7 @@
 #include <QComboBox>
 #include <QDBusVariant>
 #include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -347,6 +354,12 @@ TEST_F(AppFlexRadioTest, TheBoundClientsSlicesAreTheRigsVfos)
     EXPECT_TRUE(texts.contains(QStringLiteral("slice tune 1 7.079000"))) << texts.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("slice set 1 mode=LSB")));
     EXPECT_TRUE(texts.filter(QStringLiteral("slice tune 2")).isEmpty());
+    // The volume goes to the active slice's audio level.
+    bus.SetRadioVolumeCommand(QDBusVariant(QStringLiteral("0.5")));
+    EXPECT_TRUE(TestWait::until([&] {
+        const QRegularExpression volume(QStringLiteral("^slice set 0 audio_level="));
+        return !commandTexts(recordedLines(record)).filter(volume).isEmpty();
+    }));
 
     // Choosing the other GUI client in the rig window binds to it; the debug
     // switch sets the open radio's log level.
@@ -363,4 +376,97 @@ TEST_F(AppFlexRadioTest, TheBoundClientsSlicesAreTheRigsVfos)
     EXPECT_EQ(discovery.flexRadio().openRadio()->debugLogLevel(), 2);
     rig.shutDown();
     rig.queues().openCloseRadio->drain();
+}
+
+// The "SmartSDR spots" feed to the connected radio's panadapter: the open
+// clears what an earlier session left there, a stored cluster spot goes out
+// as one "spot add" command on the command channel and clearing every spot
+// clears the radio's list. A radio older than firmware 2.3 gets no spots.
+TEST_F(AppFlexRadioTest, SpotsReachTheConnectedRadiosPanadapter)
+{
+    struct Case
+    {
+        const char *firmware;
+        bool takesSpots;
+    };
+    for (const Case &c : {Case{"2.2.8.0", false}, Case{"3.3.28.0", true}}) {
+        SCOPED_TRACE(c.firmware);
+        // The last case's rig switch would open the radio at the start.
+        clearPreferenceStore();
+        Preferences().setBool(QStringLiteral("debug_state"), true);
+        QFile::remove(record);
+        AppController app;
+        app.initVarsAndContainers();
+        ASSERT_NE(app.spotStore(), nullptr);
+        app.settings().spots.smartSdrSpots.set(true);
+        MyRadioController &rig = app.appRig()->controller();
+        AppSdrDiscovery &discovery = app.sdrDiscovery();
+        discovery.start();
+        ASSERT_NE(discovery.radioFactory(), nullptr);
+        PythonTestServer fake(QStringLiteral("sdr/fakes/fake_flex_radio.py"),
+                              {QStringLiteral("--announce-port"), QString::number(discovery.radioFactory()->boundPort()),
+                               QStringLiteral("--record"), record, QStringLiteral("--answer"),
+                               QStringLiteral("--version"), QString::fromLatin1(c.firmware), QStringLiteral("--line"),
+                               // A GUI client to bind to spares the open its wait for one.
+                               QStringLiteral("S0|client 0x11 connected client_id=DESK-1 program=SmartSDR-Win "
+                                              "station=Desk\\n")});
+        ASSERT_TRUE(fake.isRunning());
+        ASSERT_TRUE(TestWait::until([&] { return !discovery.radioFactory()->availableRadioInstances().isEmpty(); }));
+        rig.startRadioController();
+        rig.selectRadioDriver(QStringLiteral("Flex 6600"));
+        RigSettingsPanel *panel = rig.window()->settingsPanel();
+        panel->selectPortType(RigPreferences::FlexRadio);
+        panel->setPortNameText(QStringLiteral("Fake"));
+        panel->rigControlCheckBox()->click();
+        const auto spotCommands = [&] {
+            return commandTexts(recordedLines(record)).filter(QRegularExpression(QStringLiteral("^spot ")));
+        };
+        // The open ends with the reset of the feed, which a multiFLEX radio
+        // gets once it has bound to a GUI client; the older radio, which
+        // takes no spots, ends its open in the step that subscribes.
+        if (c.takesSpots)
+            ASSERT_TRUE(TestWait::until([&] { return spotCommands() == QStringList{QStringLiteral("spot clear")}; }));
+        else
+            ASSERT_TRUE(TestWait::until(
+                [&] { return commandTexts(recordedLines(record)).contains(QStringLiteral("sub tx all")); }));
+        ASSERT_TRUE(rig.portIsOpen());
+        EXPECT_EQ(app.controllers().sdrSpots->flexOpenForSpots(), c.takesSpots);
+
+        auto spot = std::make_shared<DXSpotObject>();
+        spot->loadSpotWithCall(QStringLiteral("K1ABC"));
+        spot->origin = DXSpotObject::OriginTelnet;
+        spot->megahertz = 14.025;
+        spot->mode = QStringLiteral("CW");
+        spot->dxde = QStringLiteral("W1AW");
+        spot->comments = QStringLiteral("up 2");
+        spot->timestamp = QDateTime::currentDateTimeUtc();
+        app.addSpotToList(spot, false);
+        ASSERT_TRUE(app.queues().spotStore->drain(TestWait::limit));
+        ASSERT_TRUE(DispatchQueue::main()->drain(TestWait::limit));
+        app.spotStore()->store().clearAllSpots();
+        ASSERT_TRUE(app.queues().spotStore->drain(TestWait::limit));
+        ASSERT_TRUE(DispatchQueue::main()->drain(TestWait::limit));
+
+        if (!c.takesSpots) {
+            // The commands written so far have all reached the fake: the
+            // keep-alive's pings after them are recorded.
+            const auto pings = [&] { return commandTexts(recordedLines(record)).count(QStringLiteral("ping")); };
+            const qsizetype before = pings();
+            ASSERT_TRUE(TestWait::until([&] { return pings() > before; }));
+            EXPECT_EQ(spotCommands(), QStringList());
+        } else {
+            const QString add =
+                QStringLiteral("spot add callsign=K1ABC rx_freq=14.025000 tx_freq=14.025000 mode=CW color=magenta "
+                               "source=vlmr spotter_callsign=W1AW timestamp=%1 lifetime_seconds=%2 priority=1 "
+                               "trigger_action=tune comment=up%3")
+                    .arg(spot->timestamp.toSecsSinceEpoch())
+                    .arg(qRound64(app.preferences()->ageHours() * 3600.0))
+                    .arg(QChar(0x7F) + QStringLiteral("2"));
+            const QStringList expected{QStringLiteral("spot clear"), add, QStringLiteral("spot clear")};
+            ASSERT_TRUE(TestWait::until([&] { return spotCommands().size() >= expected.size(); }));
+            EXPECT_EQ(spotCommands(), expected);
+        }
+        rig.shutDown();
+        rig.queues().openCloseRadio->drain();
+    }
 }

@@ -3,6 +3,7 @@
 #include "app/AppOnlineLogbooks.h"
 #include "app/MainWindow.h"
 #include "app/PrefsWindowController.h"
+#include "app/ScriptingBus.h"
 #include "log/online/WebErrorWindow.h"
 #include "core/ModeAndBandTables.h"
 #include "log/entry/EntryPanelPreferences.h"
@@ -17,11 +18,14 @@
 #include "log/store/QSODataSource.h"
 #include "platform/DispatchQueue.h"
 #include "platform/Preferences.h"
+#include "tests/log/online/ScriptedServiceFake.h"
 #include "tests/support/AppTestSupport.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/TestWait.h"
 
 #include <QAction>
+#include <QDBusVariant>
+#include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTabWidget>
@@ -257,6 +261,87 @@ TEST_F(AppOnlineLogbooksTest, ErrorWindowShowsEachPageAndFollowsNothing)
     EXPECT_TRUE(window->webErrorView()->toPlainText().contains(QStringLiteral("Second answer")));
     window->close();
     EXPECT_FALSE(controller->entryPanel()->lookupController()->webErrorViewLoaded());
+}
+
+// The clients trust the stand-ins' authority from the start.
+class ScriptedConfirmationsTest : public AppOnlineLogbooksTest
+{
+protected:
+    static void SetUpTestSuite() { tls = std::make_unique<TestCertificates>(TestCertificates::make()); }
+    static void TearDownTestSuite() { tls.reset(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(tls->ok);
+        AppOnlineLogbooks::setExtraCaCertificatesForTests(QSslCertificate::fromPath(tls->caFile, QSsl::Pem));
+        AppOnlineLogbooksTest::SetUp();
+    }
+    void TearDown() override
+    {
+        AppOnlineLogbooksTest::TearDown();
+        AppOnlineLogbooks::setExtraCaCertificatesForTests({});
+    }
+
+    static std::unique_ptr<TestCertificates> tls;
+};
+
+std::unique_ptr<TestCertificates> ScriptedConfirmationsTest::tls;
+
+// A script's "EqslConfirmations" and "LotwConfirmations" run what the Log
+// menu's items run: each asks its service's stand-in for the report once.
+TEST_F(ScriptedConfirmationsTest, ScriptCommandsAskTheServiceForItsReport)
+{
+    struct Case
+    {
+        const char *command;
+        void (ScriptingBus::*run)();
+        const char *reportPath;
+        std::function<void(const QString &url)> setUpAccount;
+        std::function<bool()> downloadRunning;
+    };
+    EntryPanelSettings &panel = controller->entryPanel()->settings();
+    LookupController *lookup = controller->entryPanel()->lookupController();
+    const QString tqsl = TestEnvironment::makeTempDir(QStringLiteral("scripted-tqsl")) + QStringLiteral("/tqsl");
+    QFile program(tqsl);
+    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
+    program.write("#!/bin/sh\nexit 0\n");
+    program.close();
+    program.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    controller->setStationCallSign(QStringLiteral("W1AW"));
+    const QList<Case> cases{
+        {"EqslConfirmations", &ScriptingBus::EqslConfirmations, "/qslcard/DownloadInBox.cfm",
+         [&](const QString &url) {
+             logbooks().settings().eqslServerUrl.set(url);
+             panel.setText(EntryPanelSettings::Text::eQSLUsername, QStringLiteral("w1aw"));
+             lookup->prefs().setSecret(QStringLiteral("lookupservice_eqslpassword"), QStringLiteral("pw"));
+         },
+         [&] { return logbooks().eqslClient()->downloadRunning(); }},
+        {"LotwConfirmations", &ScriptingBus::LotwConfirmations, "/lotwuser/lotwreport.adi",
+         [&](const QString &url) {
+             logbooks().settings().lotwServerUrl.set(url);
+             panel.setText(EntryPanelSettings::Text::lotwAppLocation, tqsl);
+             panel.setText(EntryPanelSettings::Text::lotwWebUsername, QStringLiteral("w1aw"));
+             lookup->prefs().setSecret(QStringLiteral("lookupservice_lotw_web_password"), QStringLiteral("pw"));
+         },
+         [&] { return logbooks().lotwClient()->downloadRunning(); }},
+    };
+    ScriptingBus bus(*controller);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        ScriptedServiceFake service(*tls, QStringLiteral("fake_scripted_service.py"), QStringLiteral("scripted-report"),
+                                    {QString::fromLatin1(c.reportPath)});
+        ASSERT_TRUE(service.isRunning());
+        c.setUpAccount(QStringLiteral("https://127.0.0.1:%1").arg(service.port()));
+        (bus.*c.run)();
+        ASSERT_TRUE(TestWait::until([&] { return !service.requests().isEmpty(); }));
+        // The stand-in's refusal ends the download.
+        ASSERT_TRUE(TestWait::until([&] {
+            DispatchQueue::main()->drain();
+            return !c.downloadRunning();
+        }));
+        ASSERT_EQ(service.requests().size(), 1);
+        EXPECT_EQ(service.requests().first().value(QStringLiteral("path")).toString(), QLatin1String(c.reportPath));
+    }
 }
 
 } // namespace

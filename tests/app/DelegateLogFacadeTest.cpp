@@ -3,8 +3,12 @@
 // scripting keys.
 
 #include "app/AppController.h"
+#include "app/AppEntryPanel.h"
 #include "awards/NullAwardsControl.h"
+#include "log/entry/EntryPanelPreferences.h"
+#include "log/entry/LookupController.h"
 #include "log/store/QSODataSource.h"
+#include "platform/Preferences.h"
 #include "records/SpotWorkedStatus.h"
 #include "platform/Clock.h"
 #include "platform/DispatchQueue.h"
@@ -333,6 +337,24 @@ TEST_F(DelegateLogFacadeTest, AShownContactHoldsOffTheRadioReportForItsTime)
         DispatchQueue::main()->drain(std::chrono::milliseconds(10));
     EXPECT_FALSE(app->screenDisplayingQSO());
     EXPECT_TRUE(app->logQSO());
+}
+
+// The spot intake asks the delegate whether lookups fetch the local time:
+// the answer follows the entry panel's time-service choice.
+TEST_F(DelegateLogFacadeTest, LookupsFetchTheLocalTimeAsThePanelsTimeServiceSays)
+{
+    EntryPanelPreferences &prefs = app->entryPanel()->lookupController()->prefs();
+    struct Case
+    {
+        int timeService;
+        bool fetchesTime;
+    };
+    // 1 "Local Time Zone" and 3 "Sunrise/Sunset" of the panel's pop-up.
+    for (const Case &c : {Case{1, true}, Case{3, false}}) {
+        Preferences().setInt(QStringLiteral("time_zone_popup_index"), c.timeService);
+        prefs.applyWeatherService(false);
+        EXPECT_EQ(app->autoLookupTime() != 0.0, c.fetchesTime) << c.timeService;
+    }
 }
 
 } // namespace

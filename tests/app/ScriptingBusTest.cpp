@@ -2,13 +2,16 @@
 // the private session bus of run-with-session-bus.sh (see CMakeLists.txt).
 
 #include "app/AppController.h"
+#include "app/AppEntryPanel.h"
 #include "app/AppIntegration.h"
+#include "app/AppSettings.h"
 #include "app/ScriptingBus.h"
 #include "platform/DispatchQueue.h"
 #include "rig/core/NullRigControl.h"
 #include "spots/cluster/ClusterControl.h"
 #include "spots/intake/NullSpotStoreControl.h"
 #include "tests/support/AppTestSupport.h"
+#include "log/entry/LookupController.h"
 #include "log/store/QSODataSource.h"
 #include "records/QSOObject.h"
 #include "tests/support/LogCapture.h"
@@ -25,6 +28,7 @@
 #include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QProcess>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 #include <mutex>
 
@@ -297,6 +301,92 @@ TEST(ScriptingBus, ContactsAreTheDelegatesFieldMapsAndFollowTheLog)
     EXPECT_EQ(xml.count(QStringLiteral("<interface name=\"org.freedesktop.DBus.Properties\">")), 1) << xml.toStdString();
     EXPECT_TRUE(xml.contains(QStringLiteral("<property name=\"qso_array\" type=\"aa{sv}\" access=\"read\"")));
 
+    log.closeDB();
+    DispatchQueue::main()->drain();
+    clearPreferenceStore();
+}
+
+// Each command that fills the entry panel fills its field when a script
+// calls it over the bus, and the logging offset reaches the station setting.
+TEST(ScriptingBus, EntryPanelCommandsFillTheirFields)
+{
+    if (qEnvironmentVariable("VELLUMAR_SESSION_BUS") != QLatin1String("private"))
+        GTEST_SKIP() << "needs the private session bus of run-with-session-bus.sh";
+    StandardErrorGuard keepStandardError;
+    clearPreferenceStore();
+    AppController app;
+    app.setTerminateHandler([](int) {});
+    ASSERT_TRUE(app.entryPanel() && app.entryPanel()->lookupController());
+    LookupController &panel = *app.entryPanel()->lookupController();
+    ScriptingBus bus(app);
+    ASSERT_TRUE(bus.registerOnSessionBus());
+    ScriptClient script(QDBusConnection::sessionBus().baseService());
+
+    struct Case
+    {
+        const char *method;
+        QString text;
+        EntryField field;
+        QString shown;
+    };
+    const QList<Case> cases{
+        {"SetRSTS", QStringLiteral("-05"), EntryField::rstsTextField, QStringLiteral("-05")},
+        {"SetRSTR", QStringLiteral("-12"), EntryField::rstrTextField, QStringLiteral("-12")},
+        {"SetRCVD", QStringLiteral("004"), EntryField::contestSrxStringTextField, QStringLiteral("004")},
+        {"SetGRID", QStringLiteral("FN31pr"), EntryField::gridTextField, QStringLiteral("FN31pr")},
+        {"SetNOTE", QStringLiteral("via script"), EntryField::notesTextField, QStringLiteral("via script")},
+        {"SetPOWER", QStringLiteral("100"), EntryField::powTextField, QStringLiteral("100")},
+        {"SetLogTimeOn", QStringLiteral("2024-05-03 10:00:00"), EntryField::utcTextField,
+         QStringLiteral("2024-05-03 10:00:00")},
+        {"SetLogTimeOff", QStringLiteral("2024-05-03 10:07:30"), EntryField::utcEndTextField,
+         QStringLiteral("2024-05-03 10:07:30")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.method);
+        const QDBusMessage reply =
+            script.call(scriptingInterface, QString::fromLatin1(c.method), {QVariant::fromValue(QDBusVariant(c.text))});
+        ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+        EXPECT_EQ(panel.text(c.field), c.shown);
+    }
+    const QDBusMessage offset = script.call(scriptingInterface, QStringLiteral("SetVFOLoggingOffsetCommand"),
+                                            {QVariant::fromValue(QDBusVariant(QStringLiteral("0.0015")))});
+    ASSERT_EQ(offset.type(), QDBusMessage::ReplyMessage);
+    EXPECT_DOUBLE_EQ(app.settings().station.vfoLoggingOffset.value(), 0.0015);
+    DispatchQueue::main()->drain();
+    clearPreferenceStore();
+}
+
+// A script's tab-separated line is logged: the contact is in the open log.
+TEST(ScriptingBus, AScriptsLogLineEntersTheLog)
+{
+    if (qEnvironmentVariable("VELLUMAR_SESSION_BUS") != QLatin1String("private"))
+        GTEST_SKIP() << "needs the private session bus of run-with-session-bus.sh";
+    StandardErrorGuard keepStandardError;
+    clearPreferenceStore();
+    AppController app;
+    app.setTerminateHandler([](int) {});
+    ScriptingBus bus(app);
+    ASSERT_TRUE(bus.registerOnSessionBus());
+    QSODataSource &log = *app.qsoDataSource();
+    log.openDBSync(TestEnvironment::makeTempDir(QStringLiteral("scripting_line")) + QStringLiteral("/Line.sql"));
+    DispatchQueue::main()->drain();
+    ASSERT_TRUE(log.dataBaseOpen());
+    ScriptClient script(QDBusConnection::sessionBus().baseService());
+
+    // The call in the third column, the start in the thirteenth.
+    QStringList columns(36);
+    columns[2] = QStringLiteral("W1AW");
+    columns[12] = QStringLiteral("20240305 0907");
+    const QDBusMessage reply = script.call(scriptingInterface, QStringLiteral("LogString"),
+                                           {QVariant::fromValue(QDBusVariant(columns.join(u'\t') + u'\t'))});
+    ASSERT_EQ(reply.type(), QDBusMessage::ReplyMessage) << reply.errorMessage().toStdString();
+    ASSERT_TRUE(TestWait::until([&] {
+        DispatchQueue::main()->drain();
+        return log.getFullLogArrayPointer().size() == 1;
+    }));
+    const QSORecord logged = log.getFullLogArrayPointer().first();
+    EXPECT_EQ(logged->call(), QStringLiteral("W1AW"));
+    EXPECT_EQ(logged->qso_start(), QDateTime(QDate(2024, 3, 5), QTime(9, 7), QTimeZone::utc()));
     log.closeDB();
     DispatchQueue::main()->drain();
     clearPreferenceStore();

@@ -75,9 +75,12 @@ struct SdrFeedHost : SdrSpotsHost
     double ageHours() const override { return 0.5; }
     bool rigDebug() const override { return false; }
     bool rigPortOpen(int portType) const override { return portType == openPortType; }
-    SpotCommandRadio *openRadio() const override
+    std::shared_ptr<SpotCommandRadio> openRadio() const override
     {
-        return radioPresent ? const_cast<SdrFeedRecorder *>(&peer) : nullptr;
+        // The recorder is the host's own: shared without an owner.
+        if (!radioPresent)
+            return nullptr;
+        return std::shared_ptr<SpotCommandRadio>(std::shared_ptr<void>(), const_cast<SdrFeedRecorder *>(&peer));
     }
     TciSpotLink *tciLink() const override { return const_cast<SdrFeedRecorder *>(&peer); }
     bool quenbrySdrSpots() const override { return true; }
