@@ -131,6 +131,9 @@ QWidget *ClusterConsoleWindow::buildTopRow()
     m_light->setAutoRaise(true);
     m_status = new QLabel(row);
     m_status->setObjectName(QStringLiteral("dxclusterStatusTextField"));
+    // A long status (a node list's path, a node's long title) wraps rather
+    // than widening the main window past the screen.
+    m_status->setWordWrap(true);
     m_listVersion = new QLabel(row);
     m_listVersion->setObjectName(QStringLiteral("dxclusterListVersionTextField"));
     auto *layout = new QHBoxLayout(row);

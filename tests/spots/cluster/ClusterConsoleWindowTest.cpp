@@ -19,6 +19,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -293,3 +294,16 @@ TEST_F(ClusterConsoleWindowTest, BandOpeningBoxesFollowTheirSwitch)
 }
 
 } // namespace
+
+// A long status line (the missing node list's hint names a folder) wraps:
+// it must not widen the window, which sits in a 1280-pixel-wide main window.
+TEST_F(ClusterConsoleWindowTest, LongStatusWrapsRatherThanWidening)
+{
+    auto *status = window.findChild<QLabel *>(QStringLiteral("dxclusterStatusTextField"));
+    ASSERT_TRUE(status);
+    const QString hint = QStringLiteral("No DX cluster node list: put dxclusters.dat in %1, one node a line: "
+                                        "CALL host[:port] [note] (port 23 when left out)")
+                             .arg(QStringLiteral("/home/operator/Documents/VLMR_Logs"));
+    window.showStatus(hint);
+    EXPECT_LT(status->minimumSizeHint().width(), status->fontMetrics().horizontalAdvance(hint) / 2);
+}
