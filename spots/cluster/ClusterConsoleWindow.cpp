@@ -131,9 +131,11 @@ QWidget *ClusterConsoleWindow::buildTopRow()
     m_light->setAutoRaise(true);
     m_status = new QLabel(row);
     m_status->setObjectName(QStringLiteral("dxclusterStatusTextField"));
-    // A long status (a node list's path, a node's long title) wraps rather
-    // than widening the main window past the screen.
+    // A long status (a node list's path, a node's long title) wraps in the
+    // room the row leaves it rather than widening the main window past the
+    // screen: its text asks for no width.
     m_status->setWordWrap(true);
+    m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_listVersion = new QLabel(row);
     m_listVersion->setObjectName(QStringLiteral("dxclusterListVersionTextField"));
     auto *layout = new QHBoxLayout(row);

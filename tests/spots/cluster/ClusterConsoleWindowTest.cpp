@@ -20,6 +20,7 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -295,15 +296,20 @@ TEST_F(ClusterConsoleWindowTest, BandOpeningBoxesFollowTheirSwitch)
 
 } // namespace
 
-// A long status line (the missing node list's hint names a folder) wraps:
-// it must not widen the window, which sits in a 1280-pixel-wide main window.
+// A long status line (the missing node list's hint names a folder) wraps in
+// the room its row leaves it: it must not widen the row, which sits in a
+// 1280-pixel-wide main window.
 TEST_F(ClusterConsoleWindowTest, LongStatusWrapsRatherThanWidening)
 {
     auto *status = window.findChild<QLabel *>(QStringLiteral("dxclusterStatusTextField"));
-    ASSERT_TRUE(status);
+    ASSERT_TRUE(status && status->parentWidget() && status->parentWidget()->layout());
+    QWidget *row = status->parentWidget();
     const QString hint = QStringLiteral("No DX cluster node list: put dxclusters.dat in %1, one node a line: "
                                         "CALL host[:port] [note] (port 23 when left out)")
                              .arg(QStringLiteral("/home/operator/Documents/VLMR_Logs"));
+    const int before = row->sizeHint().width();
     window.showStatus(hint);
-    EXPECT_LT(status->minimumSizeHint().width(), status->fontMetrics().horizontalAdvance(hint) / 2);
+    row->layout()->invalidate();
+    EXPECT_LE(row->sizeHint().width(), before);
+    EXPECT_LE(row->minimumSizeHint().width(), before);
 }
