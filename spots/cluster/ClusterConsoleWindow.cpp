@@ -133,7 +133,8 @@ QWidget *ClusterConsoleWindow::buildTopRow()
     m_status->setObjectName(QStringLiteral("dxclusterStatusTextField"));
     // A long status (a node list's path, a node's long title) wraps in the
     // room the row leaves it rather than widening the main window past the
-    // screen: its text asks for no width.
+    // screen: its text asks for no width. The whole text is also in the
+    // cluster text below and in the label's tool tip.
     m_status->setWordWrap(true);
     m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_listVersion = new QLabel(row);
@@ -336,7 +337,11 @@ void ClusterConsoleWindow::userEnteredText()
 
 // ---- The session's reports ----
 
-void ClusterConsoleWindow::showStatus(const QString &text) { m_status->setText(text.trimmed()); }
+void ClusterConsoleWindow::showStatus(const QString &text)
+{
+    m_status->setText(text.trimmed());
+    m_status->setToolTip(m_status->text());
+}
 
 void ClusterConsoleWindow::appendText(const ClusterDisplayLine &line) { appendTextToView(line.text, line.colour); }
 

@@ -296,10 +296,10 @@ TEST_F(ClusterConsoleWindowTest, BandOpeningBoxesFollowTheirSwitch)
 
 } // namespace
 
-// A long status line (the missing node list's hint names a folder) wraps in
-// the room its row leaves it: it must not widen the row, which sits in a
-// 1280-pixel-wide main window.
-TEST_F(ClusterConsoleWindowTest, LongStatusWrapsRatherThanWidening)
+// A long status line (the missing node list's hint names a folder) takes the
+// room its row leaves it: it must not widen the row, which sits in a
+// 1280-pixel-wide main window; the whole text stays in the tool tip.
+TEST_F(ClusterConsoleWindowTest, LongStatusDoesNotWidenItsRow)
 {
     auto *status = window.findChild<QLabel *>(QStringLiteral("dxclusterStatusTextField"));
     ASSERT_TRUE(status && status->parentWidget() && status->parentWidget()->layout());
@@ -312,4 +312,5 @@ TEST_F(ClusterConsoleWindowTest, LongStatusWrapsRatherThanWidening)
     row->layout()->invalidate();
     EXPECT_LE(row->sizeHint().width(), before);
     EXPECT_LE(row->minimumSizeHint().width(), before);
+    EXPECT_EQ(status->toolTip(), hint);
 }
