@@ -4,6 +4,7 @@
 #include "app/AppEntryPanel.h"
 #include "app/DetachedWindows.h"
 #include "app/MainTabs.h"
+#include "app/MainWindow.h"
 #include "app/Waking.h"
 #include "awards/AwardsController.h"
 #include "awards/AwardsCQZONEDataSource.h"
@@ -17,8 +18,10 @@
 #include "log/store/QSODataSource.h"
 #include "log/window/NullLogWindowControl.h"
 #include "maps/NullMapsControl.h"
+#include "platform/DispatchQueue.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -148,6 +151,16 @@ double AppAwards::stationLongitude() const { return m_app.stationLongitude(); }
 void AppAwards::shippedListInUse(const QString &fileName, const QString &reason)
 {
     m_app.shippedListInUse(fileName, reason);
+}
+
+// Said once on the status line's data-file place, which the changing status
+// text does not overwrite; the loading thread hands it to the main queue.
+void AppAwards::listProblem(const QString &text)
+{
+    DispatchQueue::main()->async([app = QPointer<AppController>(&m_app), text] {
+        if (app && app->mainWindow())
+            app->mainWindow()->addDataFileNotice(text);
+    });
 }
 
 NamedLock *AppAwards::vuccLock() const

@@ -38,6 +38,7 @@ public:
     double stationLongitude() const override;
     NamedLock *vuccLock() const override;
     void shippedListInUse(const QString &fileName, const QString &reason) override;
+    void listProblem(const QString &text) override;
     void showNotificationWithTitle(const QString &title, const QString &text) override;
     QColor confirmedColor() const override;
     QColor unConfirmedColor() const override;

@@ -46,6 +46,13 @@ public:
         (void)fileName;
         (void)reason;
     }
+    // The IOTA list of Debian's cqrlog-data package, read when neither the
+    // data folder nor data_files holds fulllist.json.
+    virtual QString installedIotaTablePath() const { return installedIotaTablePathDefault(); }
+    static QString installedIotaTablePathDefault() { return QStringLiteral("/usr/share/cqrlog/ctyfiles/iota.tbl"); }
+    // A list a table falls back on is missing or damaged; the text says which
+    // and what the table does without it. Called on the loading thread.
+    virtual void listProblem(const QString &text) { (void)text; }
 
     // Main thread.
     virtual void showNotificationWithTitle(const QString &title, const QString &text) = 0;

@@ -2,6 +2,7 @@
 
 #include "awards/AwardTableModel.h"
 #include "awards/AwardsHost.h"
+#include "awards/IotaTableFile.h"
 #include "platform/DebugLog.h"
 #include "platform/DispatchQueue.h"
 
@@ -79,12 +80,57 @@ IotaTable AwardsIotaDataSource::readList(const QString &path) const
     return list;
 }
 
+// Nothing the table held is lost to a bad file: the groups of every good
+// line are kept, and the operator is told what was skipped and where.
+IotaTable AwardsIotaDataSource::readInstalledTable() const
+{
+    debugLog(QStringLiteral("parseIotaJson:no file to load:[%1]").arg(listPath()));
+    const QString path = host().installedIotaTablePath();
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+        reportListProblem(QStringLiteral("The IOTA list %1 is missing (package cqrlog-data): the IOTA table "
+                                         "stays empty until a data-file update")
+                              .arg(path));
+        return {};
+    }
+    if (file.size() > IotaTableFile::largestFile) {
+        reportListProblem(QStringLiteral("The IOTA list %1 is damaged (%2 bytes, too large to be one): "
+                                         "the IOTA table stays empty until a data-file update")
+                              .arg(path)
+                              .arg(file.size()));
+        return {};
+    }
+    IotaTableFile::Result read = IotaTableFile::parse(file.readAll());
+    if (read.table.rows.isEmpty()) {
+        reportListProblem(QStringLiteral("The IOTA list %1 is damaged (no island group in it): the IOTA table "
+                                         "stays empty until a data-file update")
+                              .arg(path));
+    } else if (read.damagedLines > 0) {
+        reportListProblem(QStringLiteral("The IOTA list %1 is damaged: %2 lines skipped, the first at line %3; "
+                                         "%4 island groups read")
+                              .arg(path)
+                              .arg(read.damagedLines)
+                              .arg(read.firstDamagedLine)
+                              .arg(read.table.rows.size()));
+    }
+    debugLog(QStringLiteral("loadIota: %1 island groups read from %2").arg(read.table.rows.size()).arg(path));
+    return std::move(read.table);
+}
+
+void AwardsIotaDataSource::reportListProblem(const QString &text) const
+{
+    debugLog(QStringLiteral("loadIota:%1").arg(text));
+    host().listProblem(text);
+}
+
 void AwardsIotaDataSource::loadIotaAwardsJson()
 {
     setIdle(false);
     QElapsedTimer elapsed;
     elapsed.start();
-    auto list = std::make_shared<IotaTable>(readList(listPath()));
+    const QString path = listPath();
+    const bool haveJson = QFileInfo(path).isFile();
+    auto list = std::make_shared<IotaTable>(haveJson ? readList(path) : readInstalledTable());
     m_list.store(list);
     auto table = std::make_shared<IotaTable>(*list);
     IotaCounting::sort(*table, sortOrder());

@@ -6,7 +6,8 @@
 
 #include <mutex>
 
-// The IOTA award table: one row per island group of fulllist.json, counted
+// The IOTA award table: one row per island group of fulllist.json (or, with
+// none at hand, of the cqrlog-data package's iota.tbl), counted
 // from the reference each contact records; and the program's IOTA
 // directory, which the entry panel, the cluster and the spot table ask for
 // a group by reference or by position. A load and a pass each publish a
@@ -55,6 +56,8 @@ protected:
 private:
     QString listPath() const;
     IotaTable readList(const QString &path) const;
+    IotaTable readInstalledTable() const;
+    void reportListProblem(const QString &text) const;
     AwardSortOrder sortOrder() const;
 
     // The list as loaded, uncounted: every pass starts from it.

@@ -142,8 +142,12 @@ void BandPlanController::loadBandPlan(const QString &name)
         debugLog(QStringLiteral("LookupController:loadBandPlan:region:%1").arg(name));
 
     QByteArray text;
-    if (!name.isEmpty())
-        readPlanFile(name, &text);
+    // Which file was read says which copy the program found (own or installed).
+    if (!name.isEmpty()) {
+        const QString read = readPlanFile(name, &text);
+        if (!read.isEmpty())
+            debugLog(QStringLiteral("LookupController:loadBandPlan:read [%1]").arg(read));
+    }
     setPlanText(name == customTitle() ? m_customPath : name);
 
     BandPlanFile::Contents contents = BandPlanFile::read(text);

@@ -26,6 +26,9 @@ void MapViewController::loadMap()
     QPointer<MapViewController> guard(this);
     m_loadMapQueue->async([guard, choice, folder, stationLongitude, generation] {
         const QImage image = MapImageTable::loadImage(folder, choice);
+        // Which file was read says which installed copy the program found.
+        if (!image.isNull())
+            debugLog(QStringLiteral("2D:loadMap:read [%1]").arg(MapImageTable::imagePath(folder, choice)));
         // Sizes, scales and offset are taken in on the main thread, where
         // the draw reads them.
         DispatchQueue::main()->async([guard, choice, image, stationLongitude, generation] {

@@ -140,6 +140,12 @@ QWidget *ClusterConsoleWindow::buildTopRow()
     m_light->setAutoRaise(true);
     m_status = new QLabel(row);
     m_status->setObjectName(QStringLiteral("dxclusterStatusTextField"));
+    // A long status (a node list's path, a node's long title) wraps in the
+    // room the row leaves it rather than widening the main window past the
+    // screen: its text asks for no width. The whole text is also in the
+    // cluster text below and in the label's tool tip.
+    m_status->setWordWrap(true);
+    m_status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_listVersion = new QLabel(row);
     m_listVersion->setObjectName(QStringLiteral("dxclusterListVersionTextField"));
     auto *layout = new QHBoxLayout(row);
@@ -408,8 +414,10 @@ void ClusterConsoleWindow::appendTextToView(const QString &text, const QString &
 void ClusterConsoleWindow::flushPendingText()
 {
     m_textFlush->stop();
-    if (m_pendingStatus)
+    if (m_pendingStatus) {
         m_status->setText(*std::exchange(m_pendingStatus, std::nullopt));
+        m_status->setToolTip(m_status->text());
+    }
     if (m_pendingText.isEmpty())
         return;
     const bool shown = m_host.clusterTabShown();

@@ -14,6 +14,8 @@
 #include "spots/cluster/ClusterSessionHost.h"
 #include "spots/cluster/ClusterSettings.h"
 
+#include <QDir>
+
 #include <limits>
 
 namespace {
@@ -168,6 +170,18 @@ void DXClusterController::loadDXClusters()
     m_nodeList.load(ClusterNodeList::findFile(m_host.nodeListFolders()));
     debugLog(QStringLiteral("loadDXClusters %1 active dxclusters").arg(m_nodeList.count()));
     selectClusterFromPrefs();
+    showMissingNodeListHint();
+}
+
+void DXClusterController::showMissingNodeListHint()
+{
+    if (m_nodeList.count() > 0)
+        return;
+    // The first folder is the operator's own: a list there wins over any other.
+    const QString folder = m_host.nodeListFolders().value(0);
+    showUserStatus(QStringLiteral("No DX cluster node list: put %1 in %2, one node a line: "
+                                  "CALL host[:port] [note] (port 23 when left out)")
+                       .arg(QLatin1String(ClusterNodeList::fileName), QDir::cleanPath(folder)));
 }
 
 void DXClusterController::selectClusterFromPrefs()

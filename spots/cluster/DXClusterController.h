@@ -143,6 +143,10 @@ private:
     QString loginCallSign() const;
     void storeNodeCall();
     void showNodeList();
+    // With no node list anywhere, only the placeholder can be chosen and no
+    // connection is possible: the status line says where a list goes and
+    // how its lines read. Nothing when a list was read.
+    void showMissingNodeListHint();
     ClusterLineRouter::Outputs routerOutputs();
     void dispatchBatch(const QStringList &lines, const QString &partial);
     void onMain(std::function<void(DXClusterController &)> job);

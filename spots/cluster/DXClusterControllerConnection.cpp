@@ -39,8 +39,10 @@ void DXClusterController::openCluster()
             m_console->showAutoConnectDisabled();
         m_host.onMainQueueAfter(promptReplyDelayMsecs,
                                 [guard = QPointer<DXClusterController>(this)] {
-                                    if (guard)
-                                        guard->showUserStatus(QStringLiteral("Auto Connect is disabled"));
+                                    if (!guard)
+                                        return;
+                                    guard->showUserStatus(QStringLiteral("Auto Connect is disabled"));
+                                    guard->showMissingNodeListHint();
                                 });
         return;
     }
@@ -94,6 +96,7 @@ void DXClusterController::threadedOpenTelnet(const QString &title)
     int port = ClusterParsers::telnetPort;
     if (!ClusterParsers::decomposeClusterName(title, &call, &hostName, &port)) {
         showUserStatus(QStringLiteral("Invalid DXCluster:[%1]").arg(title));
+        showMissingNodeListHint();
         m_attemptingOpenConnection = false;
         return;
     }

@@ -25,6 +25,8 @@ public:
     // The delegate's VUCC lock, as a test holds it from another thread.
     NamedLock *vuccTableLock = nullptr;
     int mapRedraws = 0;
+    // What the tables said of lists they fall back on.
+    QStringList listProblems;
 
     bool dataBaseBusy() const override
     {
@@ -42,6 +44,9 @@ public:
     bool useFuzzyModes() const override { return false; }
     QString dataPath() const override { return dataFolder; }
     QString shippedDataFilesPath() const override { return dataFolder + QStringLiteral("/none"); }
+    // Absent unless a test writes it: the machine's own package stays out.
+    QString installedIotaTablePath() const override { return dataFolder + QStringLiteral("/cqrlog/iota.tbl"); }
+    void listProblem(const QString &text) override { listProblems.append(text); }
     QString getDXCCPrefixList(int) const override { return QStringLiteral("K"); }
     double stationLatitude() const override { return latitude; }
     double stationLongitude() const override { return longitude; }

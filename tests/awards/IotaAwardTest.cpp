@@ -1,6 +1,7 @@
 #include "awards/AwardCounting.h"
 #include "awards/AwardsIotaDataSource.h"
 #include "awards/IotaCounting.h"
+#include "awards/IotaTableFile.h"
 #include "awards/IotaXMLRecord.h"
 #include "core/ModeAndBandTables.h"
 #include "core/XMLReaderSAX.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 
 namespace iotatest {
@@ -216,6 +218,96 @@ TEST_F(IotaAwardTest, MissingListLoadsNothingAndStaysUsable)
     source.loadIotaAwardsJson();
     EXPECT_TRUE(source.idle());
     EXPECT_TRUE(source.table()->rows.isEmpty());
+    ASSERT_EQ(host.listProblems.size(), 1);
+    EXPECT_EQ(host.listProblems.at(0), QStringLiteral("The IOTA list %1 is missing (package cqrlog-data): the IOTA "
+                                                      "table stays empty until a data-file update")
+                                           .arg(host.installedIotaTablePath()));
+}
+
+TEST_F(IotaAwardTest, PackageTableLinesBecomeGroupsAndDamagedOnesAreCounted)
+{
+    const struct
+    {
+        QByteArray text;
+        QStringList references;
+        int damaged;
+        int firstDamaged;
+    } cases[] = {
+        {"AF-001|Agalega Islands|3B6|3B6\r\nAF-002|Amsterdam & St. Paul Islands|FT(Z)|FT[0-9]Z\r\n",
+         {"AF-001", "AF-002"}, 0, 0},
+        // No pattern, blank lines, spaces and a lower-case reference.
+        {"\n eu-005 |Great Britain|G|\n\n", {"EU-005"}, 0, 0},
+        {"AF-001|Agalega\nXX-001|Nowhere|X|\nEU-5|Short|G|\nAF-003|Ascension Island|ZD8|ZD8\n", {"AF-003"}, 3, 1},
+        {"<html>not found</html>\n\x01\x02garbage", {}, 2, 1},
+        {"", {}, 0, 0},
+    };
+    for (const auto &test : cases) {
+        const IotaTableFile::Result read = IotaTableFile::parse(test.text);
+        QStringList references;
+        for (const iota_award &row : read.table.rows)
+            references.append(row.iota_id);
+        EXPECT_EQ(references, test.references) << test.text.toStdString();
+        EXPECT_EQ(read.damagedLines, test.damaged) << test.text.toStdString();
+        EXPECT_EQ(read.firstDamagedLine, test.firstDamaged) << test.text.toStdString();
+    }
+    const IotaTableFile::Result read = IotaTableFile::parse("AF-002|Amsterdam & St. Paul Islands|FT(Z)|FT[0-9]Z\r\n");
+    const iota_award &row = read.table.rows.at(0);
+    EXPECT_EQ(row.iota_name, QStringLiteral("Amsterdam & St. Paul Islands"));
+    EXPECT_EQ(row.iota_prefix, QStringLiteral("FT(Z)"));
+    EXPECT_TRUE(row.dxcc_num.isEmpty());
+    EXPECT_EQ(read.table.find(QStringLiteral("AF-002")), &row);
+}
+
+// With no fulllist.json anywhere the package's table fills the directory and
+// the award: a damaged line is skipped and reported, the rest all kept.
+TEST_F(IotaAwardTest, PackageTableStandsInForTheMissingList)
+{
+    QFile::remove(host.dataFolder + QStringLiteral("/fulllist.json"));
+    ASSERT_TRUE(QDir().mkpath(host.dataFolder + QStringLiteral("/cqrlog")));
+    const auto writeTable = [&](const QByteArray &text) {
+        QFile file(host.installedIotaTablePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    };
+    writeTable("EU-005|Great Britain|G|\r\n|||\r\nOC-001|Australia|VK|\r\n");
+    host.log = {islandContact(QStringLiteral("eu-005"))};
+    AwardsIotaDataSource source(host);
+    source.loadIotaAwardsJson();
+    ASSERT_TRUE(source.getIota(QStringLiteral("oc-001")));
+    EXPECT_EQ(source.getIota(QStringLiteral("OC-001"))->iota_name, QStringLiteral("Australia"));
+    EXPECT_FALSE(source.geolocate_iota(-1.0, 52.0));
+    pass(source);
+    EXPECT_EQ(source.totalsText(), QStringLiteral("1 out of 2 islands worked, 0 islands confirmed."));
+    ASSERT_EQ(host.listProblems.size(), 1);
+    EXPECT_EQ(host.listProblems.at(0), QStringLiteral("The IOTA list %1 is damaged: 1 lines skipped, the first at "
+                                                      "line 2; 2 island groups read")
+                                           .arg(host.installedIotaTablePath()));
+
+    host.listProblems.clear();
+    writeTable(QByteArray("\x89PNG\r\n\x1a\n\x00\x00", 10));
+    source.loadIotaAwardsJson();
+    EXPECT_TRUE(source.table()->rows.isEmpty());
+    ASSERT_EQ(host.listProblems.size(), 1);
+    EXPECT_TRUE(host.listProblems.at(0).contains(QStringLiteral("is damaged (no island group in it)")));
+
+    // A list of the award's own wins: the package's table is not read.
+    host.listProblems.clear();
+    writeList(groupList);
+    source.loadIotaAwardsJson();
+    EXPECT_TRUE(source.getIota(QStringLiteral("EU-120")));
+    EXPECT_TRUE(host.listProblems.isEmpty());
+}
+
+// The machine's own package, as the program reads it when no list is at hand.
+TEST_F(IotaAwardTest, InstalledPackageTableReadsWhole)
+{
+    QFile file(AwardsHost::installedIotaTablePathDefault());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "package cqrlog-data";
+    const IotaTableFile::Result read = IotaTableFile::parse(file.readAll());
+    EXPECT_EQ(read.damagedLines, 0);
+    EXPECT_GT(read.table.rows.size(), 1000);
+    ASSERT_TRUE(read.table.find(QStringLiteral("EU-005")));
+    EXPECT_FALSE(read.table.find(QStringLiteral("EU-005"))->iota_name.isEmpty());
 }
 
 TEST_F(IotaAwardTest, PassAskedDuringALoadRunsWhenTheLoadEnds)

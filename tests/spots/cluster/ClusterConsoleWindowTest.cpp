@@ -21,6 +21,7 @@
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -367,3 +368,23 @@ TEST_F(ClusterConsoleWindowTest, BandOpeningBoxesFollowTheirSwitch)
 }
 
 } // namespace
+
+// A long status line (the missing node list's hint names a folder) takes the
+// room its row leaves it: it must not widen the row, which sits in a
+// 1280-pixel-wide main window; the whole text stays in the tool tip.
+TEST_F(ClusterConsoleWindowTest, LongStatusDoesNotWidenItsRow)
+{
+    auto *status = window.findChild<QLabel *>(QStringLiteral("dxclusterStatusTextField"));
+    ASSERT_TRUE(status && status->parentWidget() && status->parentWidget()->layout());
+    QWidget *row = status->parentWidget();
+    const QString hint = QStringLiteral("No DX cluster node list: put dxclusters.dat in %1, one node a line: "
+                                        "CALL host[:port] [note] (port 23 when left out)")
+                             .arg(QStringLiteral("/home/operator/Documents/VLMR_Logs"));
+    const int before = row->sizeHint().width();
+    window.showStatus(hint);
+    window.flushPendingText();
+    row->layout()->invalidate();
+    EXPECT_LE(row->sizeHint().width(), before);
+    EXPECT_LE(row->minimumSizeHint().width(), before);
+    EXPECT_EQ(status->toolTip(), hint);
+}

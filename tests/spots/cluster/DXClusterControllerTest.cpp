@@ -255,6 +255,38 @@ TEST_F(DXClusterControllerTest, RefusedOpens)
     EXPECT_TRUE(console.status.last().startsWith(QLatin1String("No call sign to log in with")));
 }
 
+// Without any node list only the placeholder is offered: the status line says,
+// last at each point the operator looks (start, the auto-connect notice, a
+// connect), where a list goes and how its lines read; a list read silences it.
+TEST_F(DXClusterControllerTest, MissingNodeListSaysWhereOneGoes)
+{
+    const QString hint = QStringLiteral("No DX cluster node list: put dxclusters.dat in %1, one node a line: "
+                                        "CALL host[:port] [note] (port 23 when left out)")
+                             .arg(host.folder);
+    auto controller = std::make_unique<DXClusterController>(settings, host);
+    controller->setConsole(&console);
+    controller->startClusterController();
+    EXPECT_EQ(console.nodeTitles, QStringList{QStringLiteral("DXCluster")});
+    EXPECT_EQ(console.status.value(console.status.size() - 1), hint);
+
+    controller->openCluster();
+    host.runDelayed();
+    ASSERT_GE(console.status.size(), 2);
+    EXPECT_EQ(console.status.at(console.status.size() - 2), QStringLiteral("Auto Connect is disabled"));
+    EXPECT_EQ(console.status.last(), hint);
+
+    controller->openTelnetConnection();
+    EXPECT_EQ(console.status.at(console.status.size() - 2), QStringLiteral("Invalid DXCluster:[DXCluster]"));
+    EXPECT_EQ(console.status.last(), hint);
+
+    writeNodes(QStringLiteral("LOCAL 127.0.0.1:9\n"));
+    console.status.clear();
+    controller->loadDXClusters();
+    controller->openCluster();
+    host.runDelayed();
+    EXPECT_FALSE(console.sawStatus(hint));
+}
+
 TEST_F(DXClusterControllerTest, FloodingNodeIsCutOffAndAutoConnectTurnedOff)
 {
     PythonTestServer server(QStringLiteral("spots/cluster/fake_dx_cluster.py"), {QStringLiteral("--mode"), QStringLiteral("flood")});
