@@ -8,6 +8,8 @@
 #include "app/MainWindow.h"
 #include "maps/Map2DPanel.h"
 #include "maps/MapsController.h"
+#include "app/PrefsWindowController.h"
+#include "maps/web/WebMapPrefsPage.h"
 #include "maps/web/WkWebMapController.h"
 #include "app/AppMapStatus.h"
 #include "app/PreferencesController.h"
@@ -37,6 +39,7 @@ AppMaps::AppMaps(AppController &app)
         return QStringList{m_app.dataPath(), AppFolders::shippedDataFilesPath()};
     });
     m_webMap->setShowSkimmers([this] { return m_controller->showSkimmers(); });
+    m_webMap->keys().load();
     m_controller->setWebMap(m_webMap);
 }
 
@@ -44,6 +47,7 @@ AppMaps::AppMaps(AppController &app)
 AppMaps::~AppMaps()
 {
     m_controller->setWebMap(nullptr);
+    delete m_webMapPrefsPage.data();
     delete m_webMap.data();
 }
 
@@ -66,6 +70,10 @@ void AppMaps::addToMainWindow(MainTabs &tabs, MainWindow &window)
     }
     if (QMenu *menu = window.mapMenu())
         menu->addAction(m_controller->snapshot2DAction());
+    if (PrefsWindowController *prefs = m_app.prefsWindow(); prefs && m_webMap) {
+        m_webMapPrefsPage = new WebMapPrefsPage(m_webMap->keys());
+        prefs->prefsTabView()->addTab(m_webMapPrefsPage, QStringLiteral("Maps"));
+    }
     m_globe->addToMainWindow(tabs, window);
 }
 
