@@ -39,7 +39,6 @@ AppMaps::AppMaps(AppController &app)
         return QStringList{m_app.dataPath(), AppFolders::shippedDataFilesPath()};
     });
     m_webMap->setShowSkimmers([this] { return m_controller->showSkimmers(); });
-    m_webMap->keys().load();
     m_controller->setWebMap(m_webMap);
 }
 

@@ -21,9 +21,12 @@ GoogleEarthSender::GoogleEarthSender(Services services)
 
 QString GoogleEarthSender::noHandlerMessage(const QString &path)
 {
-    return QStringLiteral("No program on this desktop opens KML files: install Google Earth Pro to see looked-up "
-                          "stations there (the placemark is kept in %1)")
-        .arg(path);
+    // The status line is one line: the home folder is shortened to "~".
+    QString shown = QDir::toNativeSeparators(path);
+    const QString home = QDir::homePath();
+    if (shown.startsWith(home + QLatin1Char('/')))
+        shown = QLatin1Char('~') + shown.mid(home.size());
+    return QStringLiteral("No program opens KML files (install Google Earth Pro): placemark kept in %1").arg(shown);
 }
 
 QString GoogleEarthSender::send(const DXSpotObject &spot)

@@ -3,12 +3,15 @@
 #include "platform/Keychain.h"
 
 #include <algorithm>
+#include <utility>
 
 QString WebMapKeys::placeholderEmbedKey() { return QStringLiteral("Kq7vXm2TbN9pLw4RcYh6-JdZ8sFgUe3QoWn5VtB"); }
 QString WebMapKeys::placeholderStaticKey() { return QStringLiteral("Pm4wHr8ZcK2vQx6NjT9b-LfY3dGsRe7UaVo1XnC"); }
 
-void WebMapKeys::load()
+void WebMapKeys::loadOnce()
 {
+    if (std::exchange(m_loaded, true))
+        return;
     m_ownEmbedKey = Keychain::loadPrefFromKeyChainWithKey(QString::fromLatin1(embedKeyName)).value_or(QString()).trimmed();
     m_ownStaticKey = Keychain::loadPrefFromKeyChainWithKey(QString::fromLatin1(staticKeyName)).value_or(QString()).trimmed();
 }
@@ -38,6 +41,8 @@ bool WebMapKeys::store(const char *name, const QString &title, const QString &ke
 {
     if (!isWellFormed(key.trimmed()))
         return false;
+    // What the operator typed is newer than anything stored.
+    m_loaded = true;
     own = key.trimmed();
     return Keychain::savePrefToKeyChainWithKey(QString::fromLatin1(name), own, title);
 }

@@ -18,9 +18,11 @@ public:
     static QString placeholderEmbedKey();
     static QString placeholderStaticKey();
 
-    // Reads both keys from the keychain; until then, and for a key never
-    // set, the placeholders are used.
-    void load();
+    // Reads both keys from the keychain the first time it is called; the
+    // users call it when a key is first needed, never during the start, so a
+    // keyring that asks to be unlocked does not hold the start up. Until
+    // then, and for a key never set, the placeholders are used.
+    void loadOnce();
 
     // The key each request carries.
     QString embedKey() const;
@@ -42,8 +44,9 @@ public:
     bool setOwnStaticKey(const QString &key);
 
 private:
-    static bool store(const char *name, const QString &title, const QString &key, QString &own);
+    bool store(const char *name, const QString &title, const QString &key, QString &own);
 
     QString m_ownEmbedKey;
     QString m_ownStaticKey;
+    bool m_loaded = false;
 };

@@ -56,7 +56,6 @@ WebMapPrefsPage::WebMapPrefsPage(WebMapKeys &keys, QWidget *parent)
             [this] { takeKey(m_embedKey, m_keys.ownEmbedKey(), &WebMapKeys::setOwnEmbedKey); });
     connect(m_staticKey, &QLineEdit::editingFinished, this,
             [this] { takeKey(m_staticKey, m_keys.ownStaticKey(), &WebMapKeys::setOwnStaticKey); });
-    showStoredKeys();
 }
 
 QString WebMapPrefsPage::refusal() const { return m_refusal->text(); }
@@ -74,9 +73,12 @@ void WebMapPrefsPage::takeKey(QLineEdit *field, const QString &own, bool (WebMap
     (m_keys.*set)(typed);
 }
 
+// The keychain is first asked when the page is shown, not when the
+// preferences window is built at the start.
 void WebMapPrefsPage::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    m_keys.loadOnce();
     showStoredKeys();
 }
 

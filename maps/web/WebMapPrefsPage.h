@@ -9,7 +9,8 @@ class WebMapKeys;
 // The preferences' Maps page: the operator's own keys for the web map's
 // map service, one for the embedded map and one for the static pictures.
 // A key is stored when its field is left; the fields show what is stored
-// each time the page is shown. Main thread.
+// each time the page is shown (the keys are read from the keychain then).
+// Main thread.
 class WebMapPrefsPage : public QWidget
 {
     Q_OBJECT

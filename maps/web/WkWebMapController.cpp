@@ -250,6 +250,7 @@ void WkWebMapController::showWebSpot(const std::shared_ptr<const DXSpotObject> &
     if (outcome != WebMapSpotRule::Outcome::Show)
         return;
 
+    m_keys.loadOnce();
     WebMapAddresses::Request request;
     request.latitude = spot->latitude;
     request.longitude = spot->longitude;

@@ -67,7 +67,7 @@ public:
     // empty while it can.
     QString unavailableText() const;
     WebMapSettings &settings() { return m_settings; }
-    // The service's keys; the program loads them from the keychain at start.
+    // The service's keys, read from the keychain when a map is first loaded.
     WebMapKeys &keys() { return m_keys; }
     std::shared_ptr<const DXSpotObject> lastSpot() const { return m_lastSpot; }
     bool allowStaticMaps() const { return m_allowStaticMaps; }

@@ -160,6 +160,9 @@ TEST_F(GoogleEarthSenderTest, MissingHandlerIsToldOnceAndKeepsThePlacemark)
         sender.send(station(QStringLiteral("W1AW"), 41.7, -72.7));
         ASSERT_TRUE(QFile::exists(first));
         EXPECT_EQ(status, QStringList{GoogleEarthSender::noHandlerMessage(first)});
+        // Named from the home folder, so the one-line status shows the file.
+        EXPECT_TRUE(status.first().contains(QLatin1String(": placemark kept in ~/")));
+        EXPECT_TRUE(status.first().endsWith(QLatin1String("/Cached Data/K1ABC.kml")));
         EXPECT_EQ(opened.size(), test.opensAttempted ? 2 : 0);
 
         handlers = QStringList{QStringLiteral("globe.desktop")};

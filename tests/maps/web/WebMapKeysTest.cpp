@@ -34,7 +34,7 @@ protected:
 TEST_F(WebMapKeysTest, WithoutKeysOfTheOperatorsThePlaceholdersGoOut)
 {
     WebMapKeys keys;
-    keys.load();
+    keys.loadOnce();
     EXPECT_EQ(keys.embedKey(), WebMapKeys::placeholderEmbedKey());
     EXPECT_EQ(keys.staticKey(), WebMapKeys::placeholderStaticKey());
 }
@@ -54,10 +54,12 @@ TEST_F(WebMapKeysTest, KeysTypedOnThePageAreKeptInTheKeychain)
     EXPECT_EQ(keyring.items.value(WebMapKeys::staticKeyName), QStringLiteral("AIzaStatic_Own-2"));
     EXPECT_FALSE(Preferences().contains(QString::fromLatin1(WebMapKeys::embedKeyName)));
 
+    // The next run asks the keychain only when the page is shown.
     WebMapKeys nextRun;
-    nextRun.load();
-    EXPECT_EQ(nextRun.staticKey(), QStringLiteral("AIzaStatic_Own-2"));
     WebMapPrefsPage shown(nextRun);
+    EXPECT_EQ(nextRun.staticKey(), WebMapKeys::placeholderStaticKey());
+    shown.show();
+    EXPECT_EQ(nextRun.staticKey(), QStringLiteral("AIzaStatic_Own-2"));
     EXPECT_EQ(shown.embedKeyField()->text(), QStringLiteral("AIzaEmbed_Own-1"));
     EXPECT_EQ(shown.embedKeyField()->echoMode(), QLineEdit::Password);
 
@@ -95,10 +97,15 @@ TEST_F(WebMapKeysTest, PlainKeyLeftInThePreferenceFileMovesIntoTheKeychain)
         preferences.sync();
     }
     WebMapKeys keys;
-    keys.load();
+    keys.loadOnce();
     EXPECT_EQ(keys.embedKey(), QStringLiteral("AIzaOld"));
     EXPECT_EQ(keyring.items.value(WebMapKeys::embedKeyName), QStringLiteral("AIzaOld"));
     EXPECT_FALSE(Preferences().contains(QString::fromLatin1(WebMapKeys::embedKeyName)));
+
+    // Read once: a later change of the store is not read again.
+    keyring.items.insert(WebMapKeys::embedKeyName, QStringLiteral("AIzaLater"));
+    keys.loadOnce();
+    EXPECT_EQ(keys.embedKey(), QStringLiteral("AIzaOld"));
 }
 
 } // namespace
