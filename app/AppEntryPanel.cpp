@@ -29,6 +29,7 @@
 #include "log/entry/EntryPanelSettings.h"
 #include "log/entry/LookupControllerResources.h"
 #include "log/entry/EntryPanelView.h"
+#include "log/entry/GoogleEarthSender.h"
 #include "log/entry/LookupController.h"
 #include "log/entry/LookupPages.h"
 #include "log/entry/RecordCompletionService.h"

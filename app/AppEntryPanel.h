@@ -21,6 +21,7 @@ class AppLookup;
 class AppStationTime;
 class AppOnlineLogbooks;
 class AppPictureCaptions;
+class GoogleEarthSender;
 class GeoCoder;
 class BandPlanController;
 class BandPlanPanel;
@@ -209,6 +210,7 @@ public:
     std::optional<ParkAnswer> park(const QString &reference) override;
     QString distanceString(double kilometres) const override;
     void composeLookupReport(const DXSpotObject &spot) override;
+    void googleEarth(const DXSpotObject &spot) override;
     void udpLookupReport(const DXSpotObject &spot) override;
     void lookupLocalTimeOrWeather(const DXSpotObject &spot, bool allowCache) override;
     QString diurnalEventStringForSpot(const DXSpotObject &spot) const override;
@@ -301,4 +303,6 @@ private:
     QAction *m_startSpeedLogMenuItem = nullptr;
     // Presses and clicks of the wells, captions and address fields.
     std::unique_ptr<AppPictureCaptions> m_pictureCaptions;
+    // Made at the first station sent, when the cache folder is known.
+    std::unique_ptr<GoogleEarthSender> m_googleEarth;
 };

@@ -12,6 +12,7 @@
 #include "core/CallSign.h"
 #include "core/widgets/DesktopQueries.h"
 #include "log/entry/EntryPanelPreferences.h"
+#include "log/entry/GoogleEarthSender.h"
 #include "log/entry/LookupController.h"
 #include "log/entry/LookupPages.h"
 #include "log/entry/StationPictures.h"
@@ -131,6 +132,18 @@ QString AppEntryPanel::distanceString(double kilometres) const
 }
 
 void AppEntryPanel::composeLookupReport(const DXSpotObject &spot) { m_app.composeLookupReport(spot); }
+
+void AppEntryPanel::googleEarth(const DXSpotObject &spot)
+{
+    if (!m_googleEarth) {
+        GoogleEarthSender::Services services;
+        services.folder = m_app.dataCachePath();
+        services.showStatus = [this](const QString &text) { m_controller->setMainStatus(text); };
+        services.beep = [] { QApplication::beep(); };
+        m_googleEarth = std::make_unique<GoogleEarthSender>(std::move(services));
+    }
+    m_googleEarth->send(spot);
+}
 void AppEntryPanel::udpLookupReport(const DXSpotObject &spot) { m_app.broadcasts().udpLookupReport(spot); }
 
 QString AppEntryPanel::mappedModeForString(const QString &mode) const

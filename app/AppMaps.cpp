@@ -8,6 +8,8 @@
 #include "app/MainWindow.h"
 #include "maps/Map2DPanel.h"
 #include "maps/MapsController.h"
+#include "app/PrefsWindowController.h"
+#include "maps/web/WebMapPrefsPage.h"
 #include "maps/web/WkWebMapController.h"
 #include "app/AppMapStatus.h"
 #include "app/PreferencesController.h"
@@ -44,6 +46,7 @@ AppMaps::AppMaps(AppController &app)
 AppMaps::~AppMaps()
 {
     m_controller->setWebMap(nullptr);
+    delete m_webMapPrefsPage.data();
     delete m_webMap.data();
 }
 
@@ -66,6 +69,10 @@ void AppMaps::addToMainWindow(MainTabs &tabs, MainWindow &window)
     }
     if (QMenu *menu = window.mapMenu())
         menu->addAction(m_controller->snapshot2DAction());
+    if (PrefsWindowController *prefs = m_app.prefsWindow(); prefs && m_webMap) {
+        m_webMapPrefsPage = new WebMapPrefsPage(m_webMap->keys());
+        prefs->prefsTabView()->addTab(m_webMapPrefsPage, QStringLiteral("Maps"));
+    }
     m_globe->addToMainWindow(tabs, window);
 }
 

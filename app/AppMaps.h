@@ -12,6 +12,7 @@ class MainTabs;
 class MainWindow;
 class MapsController;
 class WkWebMapController;
+class WebMapPrefsPage;
 
 // The delegate's side of the maps: makes the maps controller (the 2D world
 // map; the globe through AppGlobe) and the web map, places them on the map
@@ -64,4 +65,6 @@ private:
     std::unique_ptr<MapsController> m_controller;
     std::unique_ptr<AppGlobe> m_globe;
     QPointer<WkWebMapController> m_webMap;
+    // On the preferences' Maps page; it edits the web map's keys, so it goes first.
+    QPointer<WebMapPrefsPage> m_webMapPrefsPage;
 };

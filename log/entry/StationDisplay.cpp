@@ -101,8 +101,6 @@ void StationDisplay::show(DXSpotObject &spot, const QSORecord &record, const Loo
     const QSORecord qso = record ? record : std::make_shared<QSOObject>();
     if (!record)
         qso->setCall(spot.combinedCallsign);
-    if (m_settings.isOn(Switch::sendToGoogleEarth))
-        m_host.googleEarth(spot);
     showCall(*qso, status.call);
     showFrequencyModeBand(spot, *qso, status);
     showPlainFields(*qso, status);
@@ -113,6 +111,9 @@ void StationDisplay::show(DXSpotObject &spot, const QSORecord &record, const Loo
     showAwardFields(spot, *qso, status);
     m_panel.addToNoteTextField(qso->comments());
     showStatusLine(spot, status);
+    // After the status line, so a word about the hand-over is not overwritten.
+    if (m_settings.isOn(Switch::sendToGoogleEarth))
+        m_host.googleEarth(spot);
     handOnToAlarmsAndPictures(spot, *qso, true, status);
     showBearing(spot, *qso);
     fillTimeOffset(spot);

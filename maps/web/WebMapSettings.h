@@ -2,8 +2,8 @@
 
 #include "core/Setting.h"
 
-// The web map's preferences: the page's controls, and the map service's two
-// endpoints and keys (settings, so an operator can use a key of their own).
+// The web map's preferences: the page's controls and the map service's two
+// endpoints. Its keys are secrets, kept in the keychain (WebMapKeys).
 class WebMapSettings : public SettingsGroup
 {
     Q_OBJECT
@@ -20,6 +20,4 @@ public:
     Setting<QString> embedEndpoint{*this, "web_map_embed_endpoint", QStringLiteral("https://www.google.com/maps/embed/v1/")};
     Setting<QString> staticEndpoint{*this, "web_map_static_endpoint",
                                     QStringLiteral("https://maps.googleapis.com/maps/api/staticmap")};
-    Setting<QString> embedKey{*this, "web_map_embed_key", QStringLiteral("Kq7vXm2TbN9pLw4RcYh6-JdZ8sFgUe3QoWn5VtB")};
-    Setting<QString> staticKey{*this, "web_map_static_key", QStringLiteral("Pm4wHr8ZcK2vQx6NjT9b-LfY3dGsRe7UaVo1XnC")};
 };

@@ -5,6 +5,7 @@
 #include "maps/web/WebMapAddresses.h"
 #include "maps/web/WebMapPage.h"
 #include "maps/web/WebMapSpotRule.h"
+#include "core/SecretRedaction.h"
 #include "platform/DebugLog.h"
 #include "records/DXSpotObject.h"
 
@@ -249,6 +250,7 @@ void WkWebMapController::showWebSpot(const std::shared_ptr<const DXSpotObject> &
     if (outcome != WebMapSpotRule::Outcome::Show)
         return;
 
+    m_keys.loadOnce();
     WebMapAddresses::Request request;
     request.latitude = spot->latitude;
     request.longitude = spot->longitude;
@@ -258,11 +260,11 @@ void WkWebMapController::showWebSpot(const std::shared_ptr<const DXSpotObject> &
     request.viewSize = viewSize();
     if (m_controls.staticMap->isChecked()) {
         request.endpoint = m_settings.staticEndpoint.value();
-        request.key = m_settings.staticKey.value();
+        request.key = m_keys.staticKey();
         loadURL(WebMapAddresses::staticMapAddress(request));
     } else {
         request.endpoint = m_settings.embedEndpoint.value();
-        request.key = m_settings.embedKey.value();
+        request.key = m_keys.embedKey();
         loadIFrame(QUrl::fromPercentEncoding(WebMapAddresses::embeddedMapAddress(request).toUtf8()));
     }
 }
@@ -308,7 +310,7 @@ void WkWebMapController::loadURL(const QString &text)
         return;
     const QUrl url(text, QUrl::StrictMode);
     if (!url.isValid() || url.scheme().isEmpty()) {
-        debugLog(QStringLiteral("loadURL bad URL:[%1]").arg(text));
+        debugLog(QStringLiteral("loadURL bad URL:[%1]").arg(SecretRedaction::withoutSecrets(text)));
         return;
     }
     m_lastLoaded = text;

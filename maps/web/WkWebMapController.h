@@ -1,6 +1,7 @@
 #pragma once
 
 #include "maps/WebMapControl.h"
+#include "maps/web/WebMapKeys.h"
 #include "maps/web/WebMapSettings.h"
 
 #include <QPointer>
@@ -66,6 +67,8 @@ public:
     // empty while it can.
     QString unavailableText() const;
     WebMapSettings &settings() { return m_settings; }
+    // The service's keys, read from the keychain when a map is first loaded.
+    WebMapKeys &keys() { return m_keys; }
     std::shared_ptr<const DXSpotObject> lastSpot() const { return m_lastSpot; }
     bool allowStaticMaps() const { return m_allowStaticMaps; }
     // The address or page last handed to the view (tests).
@@ -118,6 +121,7 @@ private:
     std::function<QStringList()> m_propagationFolders;
     std::function<bool()> m_showSkimmers;
     WebMapSettings m_settings;
+    WebMapKeys m_keys;
     Controls m_controls;
     QWebEngineView *m_webMap = nullptr; // a child, lent to the full-screen window
     WebMapPage *m_page = nullptr;

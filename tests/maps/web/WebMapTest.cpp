@@ -6,6 +6,7 @@
 #include "maps/web/WkWebMapController.h"
 #include "records/DXSpotObject.h"
 
+#include "tests/support/FakeSecretStore.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/PythonTestServer.h"
 #include "tests/support/TestEnvironment.h"
@@ -330,11 +331,14 @@ TEST(WebMap, LoadsFromTheMapServiceAndRefusesErrorsAndOtherSchemes)
 
     // The embedded map: its page holds the address, with the centre twice
     // while the marker is off; shown half a second after it loaded.
+    // The operator's own key goes out in place of the placeholder.
+    FakeSecretStore keyring;
+    map.keys().setOwnEmbedKey(QStringLiteral("AIzaOwn_Key-1"));
     map.controls().staticMap->setChecked(false);
     map.controls().showMarker->setChecked(false);
     map.showLastSpot();
     EXPECT_TRUE(map.lastLoadedAddress().contains(
-        QStringLiteral("src=\"%1/maps/embed/v1/view?key=").arg(base)));
+        QStringLiteral("src=\"%1/maps/embed/v1/view?key=AIzaOwn_Key-1&amp;").arg(base)));
     EXPECT_TRUE(map.lastLoadedAddress().contains(QStringLiteral("&amp;center=42.500000,-71.250000&amp;center=")));
     ASSERT_TRUE(TestWait::until([&] { return shown == 3; }));
     map.controls().staticMap->setChecked(true);
