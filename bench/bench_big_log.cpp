@@ -21,6 +21,13 @@
 //    and first_search_indexed_ms the first search once it is done. Its
 //    anchor is no other program but the target: 50 ms from the first
 //    search (target_ms).
+//  - BM_SearchAfterOpenMillion: opening a 1,000,000-contact log as the
+//    program does (the log window's order by time set, the search asked to
+//    index the calls at every recordsChanged, as the log window does), then
+//    the first search of a call: first_search_ms, once the index the open
+//    started is done (index_ready_after_open_ms, counted from the end of the
+//    open). Its anchors: the 50 ms target (target_ms) for the search, and
+//    for the open the sqlite3 program printing the same table (ratio).
 // Every case reads and writes entities through the program's DXCC service
 // over the shipped list (BenchImportHosts), not a table of a few entities.
 // The import cases' Time column is the import's own wall time (opening and
@@ -45,6 +52,7 @@
 #include "log/store/QSODataSource.h"
 #include "log/store/QSODatabase.h"
 #include "log/store/QSOSchema.h"
+#include "log/store/QSOSortDescriptor.h"
 #include "log/window/LogSearch.h"
 #include "platform/DebugLog.h"
 #include "platform/DispatchQueue.h"
@@ -458,6 +466,58 @@ void BM_SearchMillion(benchmark::State &state)
     state.counters["target_ms"] = 50;
 }
 BENCHMARK(BM_SearchMillion)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_SearchAfterOpenMillion(benchmark::State &state)
+{
+    DebugLog::setEchoToStandardError(false);
+    buildModeAndBandTables();
+    MillionLog log;
+    runSqlite({log.path, QStringLiteral("SELECT * FROM %1").arg(tableName())}); // into the page cache
+    auto source = std::make_unique<QSODataSource>(&log.host);
+    source->setRecordOrder(QSOSortDescriptor::lessThan({QSOSortDescriptor(QStringLiteral("qso_start"), false)}));
+    std::vector<double> openMSecs;
+    std::vector<double> cliMSecs;
+    std::vector<double> indexReadyMSecs;
+    std::vector<double> firstSearchMSecs;
+    LogSearchCriteria criteria;
+    criteria.callText = QStringLiteral("DL1AB");
+    for (auto _ : state) {
+        // A fresh search each time, as after a start of the program: nothing
+        // kept from the last open.
+        LogSearch search(*source);
+        const QMetaObject::Connection indexing =
+            QObject::connect(source.get(), &QSODataSource::recordsChanged, [&search] { search.prepareCallIndex(); });
+        QElapsedTimer cli;
+        cli.start();
+        runSqlite({log.path, QStringLiteral("SELECT * FROM %1").arg(tableName())});
+        cliMSecs.push_back(msecsOf(cli));
+        QElapsedTimer open;
+        open.start();
+        openLog(*source, log.path, millionContacts);
+        openMSecs.push_back(msecsOf(open));
+        QElapsedTimer ready;
+        ready.start();
+        search.finishCallIndex();
+        indexReadyMSecs.push_back(msecsOf(ready));
+        QElapsedTimer first;
+        first.start();
+        if (search.findCallInLog(criteria).kind != LogSearch::Outcome::Shown)
+            qFatal("the search did not run");
+        firstSearchMSecs.push_back(msecsOf(first));
+        QObject::disconnect(indexing);
+        search.finishCallIndex();
+        source->closeDB();
+        DispatchQueue::main()->drain();
+    }
+    state.counters["sqlite3_cli_ms"] = median(cliMSecs);
+    state.counters["open_ms"] = median(openMSecs);
+    state.counters["ratio"] = median(openMSecs) / median(cliMSecs);
+    state.counters["index_ready_after_open_ms"] = median(indexReadyMSecs);
+    state.counters["first_search_ms"] = median(firstSearchMSecs);
+    state.counters["target_ms"] = 50;
+    closeLog(source);
+}
+BENCHMARK(BM_SearchAfterOpenMillion)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
