@@ -28,6 +28,8 @@
 //    started is done (index_ready_after_open_ms, counted from the end of the
 //    open). Its anchors: the 50 ms target (target_ms) for the search, and
 //    for the open the sqlite3 program printing the same table (ratio).
+//    search_at_once_ms is the first search made as soon as the open ends, a
+//    second open of each iteration, while the index is still being built.
 // Every case reads and writes entities through the program's DXCC service
 // over the shipped list (BenchImportHosts), not a table of a few entities.
 // The import cases' Time column is the import's own wall time (opening and
@@ -467,6 +469,26 @@ void BM_SearchMillion(benchmark::State &state)
 }
 BENCHMARK(BM_SearchMillion)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// Opens the log with a fresh search indexing it as the log window does and
+// times the search made as soon as the open ends; leaves the log closed.
+double firstSearchAtOnce(QSODataSource &source, const QString &path, const LogSearchCriteria &criteria)
+{
+    LogSearch search(source);
+    const QMetaObject::Connection indexing =
+        QObject::connect(&source, &QSODataSource::recordsChanged, [&search] { search.prepareCallIndex(); });
+    openLog(source, path, millionContacts);
+    QElapsedTimer atOnce;
+    atOnce.start();
+    if (search.findCallInLog(criteria).kind != LogSearch::Outcome::Shown)
+        qFatal("the search did not run");
+    const double msecs = msecsOf(atOnce);
+    QObject::disconnect(indexing);
+    search.finishCallIndex();
+    source.closeDB();
+    DispatchQueue::main()->drain();
+    return msecs;
+}
+
 void BM_SearchAfterOpenMillion(benchmark::State &state)
 {
     DebugLog::setEchoToStandardError(false);
@@ -479,6 +501,7 @@ void BM_SearchAfterOpenMillion(benchmark::State &state)
     std::vector<double> cliMSecs;
     std::vector<double> indexReadyMSecs;
     std::vector<double> firstSearchMSecs;
+    std::vector<double> searchAtOnceMSecs;
     LogSearchCriteria criteria;
     criteria.callText = QStringLiteral("DL1AB");
     for (auto _ : state) {
@@ -508,12 +531,14 @@ void BM_SearchAfterOpenMillion(benchmark::State &state)
         search.finishCallIndex();
         source->closeDB();
         DispatchQueue::main()->drain();
+        searchAtOnceMSecs.push_back(firstSearchAtOnce(*source, log.path, criteria));
     }
     state.counters["sqlite3_cli_ms"] = median(cliMSecs);
     state.counters["open_ms"] = median(openMSecs);
     state.counters["ratio"] = median(openMSecs) / median(cliMSecs);
     state.counters["index_ready_after_open_ms"] = median(indexReadyMSecs);
     state.counters["first_search_ms"] = median(firstSearchMSecs);
+    state.counters["search_at_once_ms"] = median(searchAtOnceMSecs);
     state.counters["target_ms"] = 50;
     closeLog(source);
 }
