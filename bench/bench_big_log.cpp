@@ -162,13 +162,16 @@ void freshCopy(const QString &from, const QString &to)
         qFatal("cannot copy the benchmark log");
 }
 
+// Checks the count, not a copy of the log: a copy is no part of the open,
+// and taking one here would hold the log's lock just when the readers the
+// open's signals started (the search's indexing helper) copy it.
 void openLog(QSODataSource &source, const QString &path, qsizetype expected)
 {
     source.openDBSync(path);
     DispatchQueue::main()->drain();
     source.queues().updateDB->drain();
     source.queues().index->drain();
-    if (!source.dataBaseOpen() || source.getFullLogArrayPointer().size() != expected)
+    if (!source.dataBaseOpen() || source.getFullLogArrayCount() != expected)
         qFatal("the benchmark log did not open whole");
 }
 
