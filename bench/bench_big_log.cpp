@@ -21,6 +21,15 @@
 //    and first_search_indexed_ms the first search once it is done. Its
 //    anchor is no other program but the target: 50 ms from the first
 //    search (target_ms).
+//  - BM_SearchAfterOpenMillion: opening a 1,000,000-contact log as the
+//    program does (the log window's order by time set, the search asked to
+//    index the calls at every recordsChanged, as the log window does), then
+//    the first search of a call: first_search_ms, once the index the open
+//    started is done (index_ready_after_open_ms, counted from the end of the
+//    open). Its anchors: the 50 ms target (target_ms) for the search, and
+//    for the open the sqlite3 program printing the same table (ratio).
+//    search_at_once_ms is the first search made as soon as the open ends, a
+//    second open of each iteration, while the index is still being built.
 // Every case reads and writes entities through the program's DXCC service
 // over the shipped list (BenchImportHosts), not a table of a few entities.
 // The import cases' Time column is the import's own wall time (opening and
@@ -45,6 +54,7 @@
 #include "log/store/QSODataSource.h"
 #include "log/store/QSODatabase.h"
 #include "log/store/QSOSchema.h"
+#include "log/store/QSOSortDescriptor.h"
 #include "log/window/LogSearch.h"
 #include "platform/DebugLog.h"
 #include "platform/DispatchQueue.h"
@@ -152,13 +162,16 @@ void freshCopy(const QString &from, const QString &to)
         qFatal("cannot copy the benchmark log");
 }
 
+// Checks the count, not a copy of the log: a copy is no part of the open,
+// and taking one here would hold the log's lock just when the readers the
+// open's signals started (the search's indexing helper) copy it.
 void openLog(QSODataSource &source, const QString &path, qsizetype expected)
 {
     source.openDBSync(path);
     DispatchQueue::main()->drain();
     source.queues().updateDB->drain();
     source.queues().index->drain();
-    if (!source.dataBaseOpen() || source.getFullLogArrayPointer().size() != expected)
+    if (!source.dataBaseOpen() || source.getFullLogArrayCount() != expected)
         qFatal("the benchmark log did not open whole");
 }
 
@@ -458,6 +471,81 @@ void BM_SearchMillion(benchmark::State &state)
     state.counters["target_ms"] = 50;
 }
 BENCHMARK(BM_SearchMillion)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Opens the log with a fresh search indexing it as the log window does and
+// times the search made as soon as the open ends; leaves the log closed.
+double firstSearchAtOnce(QSODataSource &source, const QString &path, const LogSearchCriteria &criteria)
+{
+    LogSearch search(source);
+    const QMetaObject::Connection indexing =
+        QObject::connect(&source, &QSODataSource::recordsChanged, [&search] { search.prepareCallIndex(); });
+    openLog(source, path, millionContacts);
+    QElapsedTimer atOnce;
+    atOnce.start();
+    if (search.findCallInLog(criteria).kind != LogSearch::Outcome::Shown)
+        qFatal("the search did not run");
+    const double msecs = msecsOf(atOnce);
+    QObject::disconnect(indexing);
+    search.finishCallIndex();
+    source.closeDB();
+    DispatchQueue::main()->drain();
+    return msecs;
+}
+
+void BM_SearchAfterOpenMillion(benchmark::State &state)
+{
+    DebugLog::setEchoToStandardError(false);
+    buildModeAndBandTables();
+    MillionLog log;
+    runSqlite({log.path, QStringLiteral("SELECT * FROM %1").arg(tableName())}); // into the page cache
+    auto source = std::make_unique<QSODataSource>(&log.host);
+    source->setRecordOrder(QSOSortDescriptor::lessThan({QSOSortDescriptor(QStringLiteral("qso_start"), false)}));
+    std::vector<double> openMSecs;
+    std::vector<double> cliMSecs;
+    std::vector<double> indexReadyMSecs;
+    std::vector<double> firstSearchMSecs;
+    std::vector<double> searchAtOnceMSecs;
+    LogSearchCriteria criteria;
+    criteria.callText = QStringLiteral("DL1AB");
+    for (auto _ : state) {
+        // A fresh search each time, as after a start of the program: nothing
+        // kept from the last open.
+        LogSearch search(*source);
+        const QMetaObject::Connection indexing =
+            QObject::connect(source.get(), &QSODataSource::recordsChanged, [&search] { search.prepareCallIndex(); });
+        QElapsedTimer cli;
+        cli.start();
+        runSqlite({log.path, QStringLiteral("SELECT * FROM %1").arg(tableName())});
+        cliMSecs.push_back(msecsOf(cli));
+        QElapsedTimer open;
+        open.start();
+        openLog(*source, log.path, millionContacts);
+        openMSecs.push_back(msecsOf(open));
+        QElapsedTimer ready;
+        ready.start();
+        search.finishCallIndex();
+        indexReadyMSecs.push_back(msecsOf(ready));
+        QElapsedTimer first;
+        first.start();
+        if (search.findCallInLog(criteria).kind != LogSearch::Outcome::Shown)
+            qFatal("the search did not run");
+        firstSearchMSecs.push_back(msecsOf(first));
+        QObject::disconnect(indexing);
+        search.finishCallIndex();
+        source->closeDB();
+        DispatchQueue::main()->drain();
+        searchAtOnceMSecs.push_back(firstSearchAtOnce(*source, log.path, criteria));
+    }
+    state.counters["sqlite3_cli_ms"] = median(cliMSecs);
+    state.counters["open_ms"] = median(openMSecs);
+    state.counters["ratio"] = median(openMSecs) / median(cliMSecs);
+    state.counters["index_ready_after_open_ms"] = median(indexReadyMSecs);
+    state.counters["first_search_ms"] = median(firstSearchMSecs);
+    state.counters["search_at_once_ms"] = median(searchAtOnceMSecs);
+    state.counters["target_ms"] = 50;
+    closeLog(source);
+}
+BENCHMARK(BM_SearchAfterOpenMillion)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -210,7 +210,7 @@ bool QSODataSource::tryShowFindArray(QSOList sortedResults)
     m_dataFromFindArray = true;
     auto snapshot = m_shownCopies.copyOf(m_findArray);
     m_findArrayLock.unlock();
-    setShownSnapshot(std::move(snapshot));
+    letGoAside(setShownSnapshot(std::move(snapshot)));
     return true;
 }
 
@@ -227,7 +227,7 @@ bool QSODataSource::tryShowWholeLog()
             return false;
         auto snapshot = m_shownCopies.copyOf(m_qsoArray);
         m_qsoArrayLock.unlock();
-        setShownSnapshot(std::move(snapshot));
+        letGoAside(setShownSnapshot(std::move(snapshot)));
         return true;
     }
     return trySafeSort(false);
@@ -320,6 +320,19 @@ void QSODataSource::publishShownSnapshot(bool findArray, ReplacedCopy replaced)
     ShownSnapshotCopier::Copy before = setShownSnapshot(m_shownCopies.copyOf(findArray ? m_findArray : m_qsoArray));
     if (replaced == ReplacedCopy::KeepAsSpare)
         m_shownCopies.keepAsSpare(std::move(before));
+    else
+        letGoAside(std::move(before));
+}
+
+// A copy of a big log holds a count on each of its contacts: letting the
+// last holder of one go costs tens of milliseconds, which the screen's
+// search or sort (or, under the list's lock, every writer) would otherwise
+// wait for. A copy a reader still holds only loses one count there.
+void QSODataSource::letGoAside(ShownSnapshotCopier::Copy replaced) const
+{
+    if (!replaced || replaced->size() < letGoAsideFrom)
+        return;
+    m_queues.index->async([replaced = std::move(replaced)]() mutable { replaced.reset(); });
 }
 
 ShownSnapshotCopier::Copy QSODataSource::setShownSnapshot(ShownSnapshotCopier::Copy snapshot)

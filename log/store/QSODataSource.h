@@ -377,6 +377,10 @@ private:
     void publishShownSnapshot(bool findArray, ReplacedCopy replaced = ReplacedCopy::LetGo);
     // Puts the copy in place and answers the one it replaced.
     ShownSnapshotCopier::Copy setShownSnapshot(ShownSnapshotCopier::Copy snapshot);
+    // Lets a replaced copy of letGoAsideFrom contacts or more go on the index
+    // queue; a smaller one goes here.
+    void letGoAside(ShownSnapshotCopier::Copy replaced) const;
+    static constexpr qsizetype letGoAsideFrom = 10000;
     // A job's addition: the shown snapshot waits for the job's end unless the
     // last one is older than shownRepublishInterval.
     void publishJobAddition();

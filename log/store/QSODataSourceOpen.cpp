@@ -198,11 +198,15 @@ void QSODataSource::openDBThread(const QString &path, const LogBusyToken &token)
 void QSODataSource::finishOpenDB(const QString &path)
 {
     threadCheckWarning();
-    emit recordsChanged();
     const bool open = dataBaseOpen();
+    if (open)
+        safeSort(false);
+    // Only now, with the log in the order it keeps: a listener that builds
+    // something from it here (the search's call index, which holds
+    // positions) would otherwise build it for an order the sort then undoes.
+    emit recordsChanged();
     QString result;
     if (open) {
-        safeSort(false);
         result = QStringLiteral("%1 Records read from v%2 db: %3")
                      .arg(getFullLogArrayCount())
                      .arg(db_version())
