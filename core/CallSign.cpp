@@ -168,7 +168,8 @@ void CallSign::splitCall(const QString &call, QString *base, QString *prefixOrSu
 {
     const CallParts parts = hasPrefixOrSuffix(call) ? callParts(call) : CallParts();
     if (parts.count < 2) {
-        if (base)
+        // A spot's own call split again already shares its text: no copy then.
+        if (base && !base->isSharedWith(call))
             *base = call;
         if (prefixOrSuffix)
             prefixOrSuffix->clear(); // no call when already null: the usual case
@@ -183,10 +184,13 @@ void CallSign::splitCall(const QString &call, QString *base, QString *prefixOrSu
 
 bool CallSign::voidPrefix(const QString &part)
 {
-    if (part.isEmpty())
+    // No other character upper-cases to an ASCII "M" or "A", nor into two
+    // letters that spell a mark: comparing the two letters without case is
+    // exact, and spares a copy for every part of every call.
+    if (part.size() != 2)
         return false;
-    const QString upper = part.toUpper();
-    return upper == QLatin1String("MM") || upper == QLatin1String("AM");
+    const auto isLetter = [](QChar c, char16_t upper) { return c.unicode() == upper || c.unicode() == upper + 32; };
+    return (isLetter(part.at(0), u'M') || isLetter(part.at(0), u'A')) && isLetter(part.at(1), u'M');
 }
 
 bool CallSign::legalCountrySuffixFor(const QString &suffix, const QString &prefixOrCall)

@@ -431,6 +431,13 @@ bool QBDXCCController::locationPrefix(const QString &part)
     return resolvePrefix(part, QString(), false) != nullptr;
 }
 
+void QBDXCCController::prefetchCall(const QString &call)
+{
+    if (call.isEmpty() || CallSign::hasPrefixOrSuffix(call))
+        return;
+    m_callCache.prefetch(DxccCallCacheKey(call));
+}
+
 bool QBDXCCController::validDXCCPrefix(const QString &text)
 {
     if (text.isEmpty() || CallSign::nonIdentifyingPrefix(text))

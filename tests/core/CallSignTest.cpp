@@ -101,10 +101,18 @@ TEST_F(CallSignTest, OldNonIdentifyingPrefixKeepsItsOwnSetAndRejectsDigits)
 
 TEST_F(CallSignTest, VoidPrefixMarksMaritimeAndAeronauticalMobile)
 {
-    EXPECT_TRUE(CallSign::voidPrefix(QStringLiteral("mm")));
-    EXPECT_TRUE(CallSign::voidPrefix(QStringLiteral("AM")));
-    EXPECT_FALSE(CallSign::voidPrefix(QStringLiteral("")));
-    EXPECT_FALSE(CallSign::voidPrefix(QStringLiteral("M")));
+    const struct
+    {
+        QString part;
+        bool marks;
+    } cases[] = {
+        {QStringLiteral("mm"), true},  {QStringLiteral("AM"), true},  {QStringLiteral("Am"), true},
+        {QStringLiteral("mM"), true},  {QStringLiteral(""), false},   {QStringLiteral("M"), false},
+        {QStringLiteral("MA"), false}, {QStringLiteral("MMM"), false}, {QStringLiteral("M1"), false},
+        {QString::fromUtf8("\xef\xbc\xad\xef\xbc\xad"), false}, // full-width letters
+    };
+    for (const auto &entry : cases)
+        EXPECT_EQ(CallSign::voidPrefix(entry.part), entry.marks) << entry.part.toStdString();
 }
 
 TEST_F(CallSignTest, CountrySuffixAndZoneModifierTables)
