@@ -52,8 +52,8 @@ int baseCallIndex(const CallParts &parts)
             return 1;
         // Equal lengths (KH6/ABC): the part without meaning is the mark,
         // so the first wins only when it means something and the second not.
-        const bool firstMeaningful = !CallSign::nonIdentifyingPrefix(parts.part[0].toString());
-        const bool secondMeaningless = CallSign::nonIdentifyingPrefix(parts.part[1].toString());
+        const bool firstMeaningful = !CallSign::nonIdentifyingPrefix(parts.part[0]);
+        const bool secondMeaningless = CallSign::nonIdentifyingPrefix(parts.part[1]);
         return (firstMeaningful && secondMeaningless) ? 0 : 1;
     }
     const qsizetype lengths[3] = {parts.part[0].size(), parts.part[1].size(), parts.part[2].size()};
@@ -71,7 +71,7 @@ QStringView prefixOrSuffixPart(const CallParts &parts, int base)
         return parts.part[1 - base];
     const QStringView earlier = parts.part[base == 0 ? 1 : 0];
     const QStringView later = parts.part[base == 2 ? 1 : 2];
-    if (CallSign::nonIdentifyingPrefix(earlier.toString()) && !CallSign::nonIdentifyingPrefix(later.toString()))
+    if (CallSign::nonIdentifyingPrefix(earlier) && !CallSign::nonIdentifyingPrefix(later))
         return later;
     return earlier;
 }
@@ -108,22 +108,50 @@ bool isAllDecimalDigits(const QString &text)
 
 } // namespace
 
-bool CallSign::nonIdentifyingPrefix(const QString &part)
+namespace {
+
+// Whether the part can carry no meaning before the rejected prefixes are
+// asked (*decided), and whether it holds a lower-case letter. One pass for
+// both: every spot's calls come through here.
+bool meaninglessBeforeTheSet(QStringView part, bool *decided, bool *lowerCase)
 {
+    *decided = true;
     if (part.isEmpty() || part.at(0) == u'Q' || part.at(0) == u'q')
         return true;
-    // One pass for both: every spot's calls come through here.
-    bool lowerCase = false;
+    bool lower = false;
     for (const QChar c : part) {
         if (c == u'?')
             return true;
         if (c.unicode() < 0x80)
-            lowerCase = lowerCase || (c >= u'a' && c <= u'z');
+            lower = lower || (c >= u'a' && c <= u'z');
         else
-            lowerCase = lowerCase || c.isLower();
+            lower = lower || c.isLower();
     }
+    *decided = false;
+    *lowerCase = lower;
+    return false;
+}
+
+} // namespace
+
+bool CallSign::nonIdentifyingPrefix(const QString &part)
+{
+    bool decided = false;
+    bool lowerCase = false;
+    if (const bool meaningless = meaninglessBeforeTheSet(part, &decided, &lowerCase); decided)
+        return meaningless;
     // Calls come upper-case: only a part that is not pays for a copy.
     return RejectedPrefixes::containsUpperCase(lowerCase ? part.toUpper() : part);
+}
+
+bool CallSign::nonIdentifyingPrefix(QStringView part)
+{
+    bool decided = false;
+    bool lowerCase = false;
+    if (const bool meaningless = meaninglessBeforeTheSet(part, &decided, &lowerCase); decided)
+        return meaningless;
+    return lowerCase ? RejectedPrefixes::containsUpperCase(part.toString().toUpper())
+                     : RejectedPrefixes::containsUpperCase(part);
 }
 
 bool CallSign::nonIdentifyingPrefixOld(const QString &part)
@@ -162,6 +190,19 @@ QString CallSign::getPrefixOrSuffixCall(const QString &call)
     QString prefixOrSuffix;
     splitCall(call, nullptr, &prefixOrSuffix);
     return prefixOrSuffix;
+}
+
+void CallSign::splitCallViews(const QString &call, QStringView *base, QStringView *prefixOrSuffix)
+{
+    const CallParts parts = hasPrefixOrSuffix(call) ? callParts(call) : CallParts();
+    if (parts.count < 2) {
+        *base = call;
+        *prefixOrSuffix = QStringView();
+        return;
+    }
+    const int baseIndex = baseCallIndex(parts);
+    *base = parts.part[baseIndex];
+    *prefixOrSuffix = prefixOrSuffixPart(parts, baseIndex);
 }
 
 void CallSign::splitCall(const QString &call, QString *base, QString *prefixOrSuffix)
