@@ -17,6 +17,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <array>
+
 namespace {
 
 constexpr qint32 guantanamoBay = 105;
@@ -63,6 +65,35 @@ struct WholeCallTrace
 };
 
 thread_local WholeCallTrace *wholeCallTrace = nullptr;
+
+// The cache keys of the last calls prefetched on this thread, by their text:
+// the resolution that follows the prefetch takes its key from here rather
+// than packing the call again. A key depends on the text alone.
+struct PrefetchedKeys
+{
+    static constexpr int kept = 2;
+    std::array<QString, kept> calls;
+    std::array<DxccCallCacheKey, kept> keys{DxccCallCacheKey(QStringView()), DxccCallCacheKey(QStringView())};
+    int next = 0;
+
+    const DxccCallCacheKey &remember(const QString &call)
+    {
+        const int slot = next;
+        next = (next + 1) % kept;
+        calls[slot] = call;
+        keys[slot] = DxccCallCacheKey(call);
+        return keys[slot];
+    }
+    DxccCallCacheKey keyOf(const QString &call) const
+    {
+        for (int slot = 0; slot < kept; ++slot)
+            if (calls[slot].size() == call.size() && !calls[slot].isNull() && calls[slot] == call)
+                return keys[slot];
+        return DxccCallCacheKey(call);
+    }
+};
+
+thread_local PrefetchedKeys prefetchedKeys;
 
 void traceUnsettled()
 {
@@ -219,7 +250,7 @@ DxccPtr QBDXCCController::resolvePrefix(const QString &prefix, const QString &su
         traceUnsettled();
         return nullptr;
     }
-    const DxccCallCacheKey key(prefix, suffix);
+    const DxccCallCacheKey key = suffix.isEmpty() ? prefetchedKeys.keyOf(prefix) : DxccCallCacheKey(prefix, suffix);
     if (searchExceptions)
         m_callCache.prefetch(key);
     updateCacheRate();
@@ -435,7 +466,7 @@ void QBDXCCController::prefetchCall(const QString &call)
 {
     if (call.isEmpty() || CallSign::hasPrefixOrSuffix(call))
         return;
-    m_callCache.prefetch(DxccCallCacheKey(call));
+    m_callCache.prefetch(prefetchedKeys.remember(call));
 }
 
 bool QBDXCCController::validDXCCPrefix(const QString &text)
