@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -68,27 +69,35 @@ thread_local WholeCallTrace *wholeCallTrace = nullptr;
 
 // The cache keys of the last calls prefetched on this thread, by their text:
 // the resolution that follows the prefetch takes its key from here rather
-// than packing the call again. A key depends on the text alone.
+// than packing the call again. A key depends on the text alone; the text is
+// kept as characters, so remembering a call shares no string with it.
 struct PrefetchedKeys
 {
     static constexpr int kept = 2;
-    std::array<QString, kept> calls;
-    std::array<DxccCallCacheKey, kept> keys{DxccCallCacheKey(QStringView()), DxccCallCacheKey(QStringView())};
+    struct Entry
+    {
+        std::array<char16_t, PackedCallText::maxLength> text{};
+        qsizetype size = 0; // 0: nothing kept
+        DxccCallCacheKey key{QStringView()};
+    };
+    std::array<Entry, kept> entries;
     int next = 0;
 
     const DxccCallCacheKey &remember(const QString &call)
     {
-        const int slot = next;
+        Entry &entry = entries[size_t(next)];
         next = (next + 1) % kept;
-        calls[slot] = call;
-        keys[slot] = DxccCallCacheKey(call);
-        return keys[slot];
+        entry.key = DxccCallCacheKey(call);
+        // A longer call packs into no key worth keeping: it is not kept.
+        entry.size = call.size() <= PackedCallText::maxLength ? call.size() : 0;
+        std::copy_n(call.utf16(), entry.size, entry.text.begin());
+        return entry.key;
     }
     DxccCallCacheKey keyOf(const QString &call) const
     {
-        for (int slot = 0; slot < kept; ++slot)
-            if (calls[slot].size() == call.size() && !calls[slot].isNull() && calls[slot] == call)
-                return keys[slot];
+        for (const Entry &entry : entries)
+            if (!call.isEmpty() && entry.size == call.size() && std::equal(entry.text.begin(), entry.text.begin() + entry.size, call.utf16()))
+                return entry.key;
         return DxccCallCacheKey(call);
     }
 };

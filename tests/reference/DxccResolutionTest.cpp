@@ -195,6 +195,11 @@ TEST_F(DxccResolutionTest, APrefetchedCallLendsItsKeyToNoOtherCall)
         controller->prefetchCall(asked);
         EXPECT_EQ(combined(asked), alone) << pair[1] << " prefetched and asked";
     }
+    // A call too long to keep leaves no key behind for an empty one.
+    const QString longCall = QStringLiteral("KH6ABCDEFGHIJKLMNOP");
+    combined(longCall);
+    controller->prefetchCall(longCall);
+    EXPECT_EQ(resolve(QString()), -1);
 }
 
 // A kept answer holds only while the cache and the list stay as they were.
