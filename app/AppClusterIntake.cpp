@@ -9,6 +9,7 @@
 #include "log/entry/EntryPanelSettings.h"
 #include "log/store/QSODataSource.h"
 #include "maps/NullMapsControl.h"
+#include "reference/QBDXCCController.h"
 #include "spots/cluster/BandOpeningAlarms.h"
 #include "spots/intake/CombinedCallSplit.h"
 #include "spots/views/NullSpotTableControl.h"
@@ -48,6 +49,12 @@ DxccPtr AppClusterIntake::entityOfCall(const QString &call)
 {
     AppEntryPanel *panel = m_app.entryPanel();
     return panel ? CombinedCallSplit::entityOfCall(call, *panel) : nullptr;
+}
+
+void AppClusterIntake::prefetchCall(const QString &call)
+{
+    if (QBDXCCController *service = m_app.dxccController())
+        service->prefetchCall(call);
 }
 
 bool AppClusterIntake::validDXCCCallSign(const QString &call) { return m_app.validDXCCCallSign(call); }

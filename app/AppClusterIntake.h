@@ -25,6 +25,7 @@ public:
 
     DxccPtr splitCallAndGetDXCC(DXSpotObject &spot, const QString &call) override;
     DxccPtr entityOfCall(const QString &call) override;
+    void prefetchCall(const QString &call) override;
     bool validDXCCCallSign(const QString &call) override;
     quint32 fastDxccStatus(int dxcc) const override;
     quint32 fastContinentStatus(const DXSpotObject &spot) const override;

@@ -94,6 +94,7 @@ public:
         return CombinedCallSplit::splitCallAndGetDXCC(spot, call, resolver);
     }
     DxccPtr entityOfCall(const QString &call) override { return CombinedCallSplit::entityOfCall(call, resolver); }
+    void prefetchCall(const QString &call) override { benchDxccService().prefetchCall(call); }
     bool spotQualifiesForTable(const SpotPtr &) override { return true; }
     void addSpotToList(const SpotPtr &spot, bool display) override
     {

@@ -52,8 +52,8 @@ int baseCallIndex(const CallParts &parts)
             return 1;
         // Equal lengths (KH6/ABC): the part without meaning is the mark,
         // so the first wins only when it means something and the second not.
-        const bool firstMeaningful = !CallSign::nonIdentifyingPrefix(parts.part[0].toString());
-        const bool secondMeaningless = CallSign::nonIdentifyingPrefix(parts.part[1].toString());
+        const bool firstMeaningful = !CallSign::nonIdentifyingPrefix(parts.part[0]);
+        const bool secondMeaningless = CallSign::nonIdentifyingPrefix(parts.part[1]);
         return (firstMeaningful && secondMeaningless) ? 0 : 1;
     }
     const qsizetype lengths[3] = {parts.part[0].size(), parts.part[1].size(), parts.part[2].size()};
@@ -71,7 +71,7 @@ QStringView prefixOrSuffixPart(const CallParts &parts, int base)
         return parts.part[1 - base];
     const QStringView earlier = parts.part[base == 0 ? 1 : 0];
     const QStringView later = parts.part[base == 2 ? 1 : 2];
-    if (CallSign::nonIdentifyingPrefix(earlier.toString()) && !CallSign::nonIdentifyingPrefix(later.toString()))
+    if (CallSign::nonIdentifyingPrefix(earlier) && !CallSign::nonIdentifyingPrefix(later))
         return later;
     return earlier;
 }
@@ -108,22 +108,50 @@ bool isAllDecimalDigits(const QString &text)
 
 } // namespace
 
-bool CallSign::nonIdentifyingPrefix(const QString &part)
+namespace {
+
+// Whether the part can carry no meaning before the rejected prefixes are
+// asked (*decided), and whether it holds a lower-case letter. One pass for
+// both: every spot's calls come through here.
+bool meaninglessBeforeTheSet(QStringView part, bool *decided, bool *lowerCase)
 {
+    *decided = true;
     if (part.isEmpty() || part.at(0) == u'Q' || part.at(0) == u'q')
         return true;
-    // One pass for both: every spot's calls come through here.
-    bool lowerCase = false;
+    bool lower = false;
     for (const QChar c : part) {
         if (c == u'?')
             return true;
         if (c.unicode() < 0x80)
-            lowerCase = lowerCase || (c >= u'a' && c <= u'z');
+            lower = lower || (c >= u'a' && c <= u'z');
         else
-            lowerCase = lowerCase || c.isLower();
+            lower = lower || c.isLower();
     }
+    *decided = false;
+    *lowerCase = lower;
+    return false;
+}
+
+} // namespace
+
+bool CallSign::nonIdentifyingPrefix(const QString &part)
+{
+    bool decided = false;
+    bool lowerCase = false;
+    if (const bool meaningless = meaninglessBeforeTheSet(part, &decided, &lowerCase); decided)
+        return meaningless;
     // Calls come upper-case: only a part that is not pays for a copy.
     return RejectedPrefixes::containsUpperCase(lowerCase ? part.toUpper() : part);
+}
+
+bool CallSign::nonIdentifyingPrefix(QStringView part)
+{
+    bool decided = false;
+    bool lowerCase = false;
+    if (const bool meaningless = meaninglessBeforeTheSet(part, &decided, &lowerCase); decided)
+        return meaningless;
+    return lowerCase ? RejectedPrefixes::containsUpperCase(part.toString().toUpper())
+                     : RejectedPrefixes::containsUpperCase(part);
 }
 
 bool CallSign::nonIdentifyingPrefixOld(const QString &part)
@@ -164,11 +192,25 @@ QString CallSign::getPrefixOrSuffixCall(const QString &call)
     return prefixOrSuffix;
 }
 
+void CallSign::splitCallViews(const QString &call, QStringView *base, QStringView *prefixOrSuffix)
+{
+    const CallParts parts = hasPrefixOrSuffix(call) ? callParts(call) : CallParts();
+    if (parts.count < 2) {
+        *base = call;
+        *prefixOrSuffix = QStringView();
+        return;
+    }
+    const int baseIndex = baseCallIndex(parts);
+    *base = parts.part[baseIndex];
+    *prefixOrSuffix = prefixOrSuffixPart(parts, baseIndex);
+}
+
 void CallSign::splitCall(const QString &call, QString *base, QString *prefixOrSuffix)
 {
     const CallParts parts = hasPrefixOrSuffix(call) ? callParts(call) : CallParts();
     if (parts.count < 2) {
-        if (base)
+        // A spot's own call split again already shares its text: no copy then.
+        if (base && !base->isSharedWith(call))
             *base = call;
         if (prefixOrSuffix)
             prefixOrSuffix->clear(); // no call when already null: the usual case
@@ -183,10 +225,13 @@ void CallSign::splitCall(const QString &call, QString *base, QString *prefixOrSu
 
 bool CallSign::voidPrefix(const QString &part)
 {
-    if (part.isEmpty())
+    // No other character upper-cases to an ASCII "M" or "A", nor into two
+    // letters that spell a mark: comparing the two letters without case is
+    // exact, and spares a copy for every part of every call.
+    if (part.size() != 2)
         return false;
-    const QString upper = part.toUpper();
-    return upper == QLatin1String("MM") || upper == QLatin1String("AM");
+    const auto isLetter = [](QChar c, char16_t upper) { return c.unicode() == upper || c.unicode() == upper + 32; };
+    return (isLetter(part.at(0), u'M') || isLetter(part.at(0), u'A')) && isLetter(part.at(1), u'M');
 }
 
 bool CallSign::legalCountrySuffixFor(const QString &suffix, const QString &prefixOrCall)

@@ -15,6 +15,7 @@ public:
     // beginning with "Q" (QRP and friends), or one of the rejected prefixes
     // (compared upper-cased against the entries as stored).
     static bool nonIdentifyingPrefix(const QString &part);
+    static bool nonIdentifyingPrefix(QStringView part);
 
     // The earlier form of nonIdentifyingPrefix: its own built-in set, and
     // all-digit parts also count as carrying no meaning.
@@ -32,6 +33,8 @@ public:
     static QString getPrefixOrSuffixCall(const QString &call);
     // Both of the above from one reading of the call; either may be null.
     static void splitCall(const QString &call, QString *base, QString *prefixOrSuffix);
+    // The same parts as views into the call, which must outlive them.
+    static void splitCallViews(const QString &call, QStringView *base, QStringView *prefixOrSuffix);
 
     // True for maritime ("MM") or aeronautical ("AM") mobile marks, any case.
     static bool voidPrefix(const QString &part);

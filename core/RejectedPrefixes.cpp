@@ -151,32 +151,52 @@ quint64 RejectedPrefixes::generation()
     return publishedGeneration().load(std::memory_order_acquire);
 }
 
-bool RejectedPrefixes::containsUpperCase(const QString &part)
+namespace {
+
+// The set a thread last read, with a sketch of its entries by first character
+// and length: nearly every call part asked about is in no entry's slot and
+// needs no hashing at all.
+struct KeptRejectedPrefixes
 {
-    // The set a thread last read, with a sketch of its entries by first
-    // character and length: nearly every call part asked about is in no
-    // entry's slot and needs no hashing at all.
-    struct Kept
-    {
-        Snapshot set;
-        quint64 generation = 0;
-        std::bitset<256> entrySlots;
-    };
-    const auto slotOf = [](const QString &text) {
-        return text.isEmpty() ? 0u : (uint(text.at(0).unicode()) * 8u + uint(std::min<qsizetype>(text.size(), 7))) & 255u;
-    };
-    thread_local Kept kept;
-    const quint64 generation = publishedGeneration().load(std::memory_order_acquire);
+    RejectedPrefixes::Snapshot set;
+    quint64 generation = 0;
+    std::bitset<256> entrySlots;
+};
+
+uint slotOf(QStringView text)
+{
+    return text.isEmpty() ? 0u : (uint(text.at(0).unicode()) * 8u + uint(std::min<qsizetype>(text.size(), 7))) & 255u;
+}
+
+const KeptRejectedPrefixes &keptRejectedPrefixes()
+{
+    thread_local KeptRejectedPrefixes kept;
+    const quint64 generation = RejectedPrefixes::generation();
     if (!kept.set || kept.generation != generation) {
         // Read before the set: a publication in between only makes the next
         // call read again.
         kept.generation = generation;
-        kept.set = currentOrDefaults();
+        kept.set = RejectedPrefixes::currentOrDefaults();
         kept.entrySlots.reset();
         for (const QString &entry : *kept.set)
             kept.entrySlots.set(slotOf(entry));
     }
+    return kept;
+}
+
+} // namespace
+
+bool RejectedPrefixes::containsUpperCase(const QString &part)
+{
+    const KeptRejectedPrefixes &kept = keptRejectedPrefixes();
     return kept.entrySlots.test(slotOf(part)) && kept.set->contains(part);
+}
+
+bool RejectedPrefixes::containsUpperCase(QStringView part)
+{
+    // A text of its own only for the few parts that share an entry's slot.
+    const KeptRejectedPrefixes &kept = keptRejectedPrefixes();
+    return kept.entrySlots.test(slotOf(part)) && kept.set->contains(part.toString());
 }
 
 void RejectedPrefixes::loadRejectedPrefixes(const QString &dataFolder, const AlertPresenter &showAlert)

@@ -38,6 +38,7 @@ public:
     // last read until a new one is published, so the look-up made for every
     // spot takes no lock.
     static bool containsUpperCase(const QString &part);
+    static bool containsUpperCase(QStringView part);
 
     // The eighteen built-in entries, in their usual order.
     static QStringList defaultPrefixes();

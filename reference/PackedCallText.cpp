@@ -27,17 +27,32 @@ constexpr CodeTable codeTable;
 
 bool PackedCallText::append(QStringView text, Letters letters, int &position, unsigned __int128 &bits)
 {
+    const qsizetype count = text.size();
+    if (count > maxLength - position)
+        return false;
     const quint8 *codes = letters == Letters::Exact ? codeTable.exact : codeTable.upperCased;
-    for (const QChar c : text) {
-        const char16_t unit = c.unicode();
-        if (unit >= 0x80 || position >= maxLength)
+    // The text's codes gather in two words (ten characters fill the first),
+    // so the wide value is shifted once per text rather than per character:
+    // every call the cache and the memo see is packed so.
+    constexpr qsizetype firstWordCharacters = 10;
+    quint64 first = 0;
+    quint64 second = 0;
+    const char16_t *units = text.utf16();
+    for (qsizetype i = 0; i < count; ++i) {
+        const char16_t unit = units[i];
+        if (unit >= 0x80)
             return false;
-        const quint8 code = codes[unit];
+        const quint64 code = codes[unit];
         if (code == 0)
             return false;
-        bits |= (unsigned __int128)code << (6 * position);
-        ++position;
+        if (i < firstWordCharacters)
+            first |= code << (6 * i);
+        else
+            second |= code << (6 * (i - firstWordCharacters));
     }
+    const unsigned __int128 packedText = first | ((unsigned __int128)second << (6 * firstWordCharacters));
+    bits |= packedText << (6 * position);
+    position += int(count);
     return true;
 }
 

@@ -122,6 +122,9 @@ public:
     // call-area digit, or the prefix that follows it.
     DxccPtr getDXCCFromCombinedCall(const QString &call);
     bool validDXCCPrefix(const QString &text);
+    // Starts fetching the call cache's slot of a call without parts, which
+    // its resolution reads first; takes no lock and changes nothing.
+    void prefetchCall(const QString &call);
     DxccPtr getDXCCException(const QString &call);
     QString getDXCCName(qint32 number);
     qsizetype getDXCCByName(const QString &name);

@@ -17,6 +17,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 constexpr qint32 guantanamoBay = 105;
@@ -63,6 +66,43 @@ struct WholeCallTrace
 };
 
 thread_local WholeCallTrace *wholeCallTrace = nullptr;
+
+// The cache keys of the last calls prefetched on this thread, by their text:
+// the resolution that follows the prefetch takes its key from here rather
+// than packing the call again. A key depends on the text alone; the text is
+// kept as characters, so remembering a call shares no string with it.
+struct PrefetchedKeys
+{
+    static constexpr int kept = 2;
+    struct Entry
+    {
+        std::array<char16_t, PackedCallText::maxLength> text{};
+        qsizetype size = 0; // 0: nothing kept
+        DxccCallCacheKey key{QStringView()};
+    };
+    std::array<Entry, kept> entries;
+    int next = 0;
+
+    const DxccCallCacheKey &remember(const QString &call)
+    {
+        Entry &entry = entries[size_t(next)];
+        next = (next + 1) % kept;
+        entry.key = DxccCallCacheKey(call);
+        // A longer call packs into no key worth keeping: it is not kept.
+        entry.size = call.size() <= PackedCallText::maxLength ? call.size() : 0;
+        std::copy_n(call.utf16(), entry.size, entry.text.begin());
+        return entry.key;
+    }
+    DxccCallCacheKey keyOf(const QString &call) const
+    {
+        for (const Entry &entry : entries)
+            if (!call.isEmpty() && entry.size == call.size() && std::equal(entry.text.begin(), entry.text.begin() + entry.size, call.utf16()))
+                return entry.key;
+        return DxccCallCacheKey(call);
+    }
+};
+
+thread_local PrefetchedKeys prefetchedKeys;
 
 void traceUnsettled()
 {
@@ -219,7 +259,7 @@ DxccPtr QBDXCCController::resolvePrefix(const QString &prefix, const QString &su
         traceUnsettled();
         return nullptr;
     }
-    const DxccCallCacheKey key(prefix, suffix);
+    const DxccCallCacheKey key = suffix.isEmpty() ? prefetchedKeys.keyOf(prefix) : DxccCallCacheKey(prefix, suffix);
     if (searchExceptions)
         m_callCache.prefetch(key);
     updateCacheRate();
@@ -429,6 +469,13 @@ bool QBDXCCController::locationPrefix(const QString &part)
     if (part.contains(QLatin1Char('?')) || part.startsWith(QLatin1Char('Q'), Qt::CaseInsensitive))
         return false;
     return resolvePrefix(part, QString(), false) != nullptr;
+}
+
+void QBDXCCController::prefetchCall(const QString &call)
+{
+    if (call.isEmpty() || CallSign::hasPrefixOrSuffix(call))
+        return;
+    m_callCache.prefetch(prefetchedKeys.remember(call));
 }
 
 bool QBDXCCController::validDXCCPrefix(const QString &text)

@@ -53,6 +53,10 @@ public:
         thread_local DXSpotObject scratch;
         return splitCallAndGetDXCC(scratch, call);
     }
+    // Said before a spot's calls are resolved: the resolution may start
+    // fetching what it will read for the call, so that the memory two calls
+    // need is on its way at once. Changes no answer.
+    virtual void prefetchCall(const QString &call) { Q_UNUSED(call); }
     // At least 3 characters, an accepted base call and a known entity.
     virtual bool validDXCCCallSign(const QString &call) { return call.size() >= 3; }
     // 0 not worked, 1 worked, 2 confirmed.

@@ -54,6 +54,9 @@ bool ClusterSpotIntake::validateAndFillInSpot(DXSpotObject &spot)
         debugLog(QStringLiteral("validateAndFillInSpot:no combinedCallsign"));
         return false;
     }
+    // The spotter's data is fetched while the spotted call is resolved.
+    m_host.prefetchCall(spot.combinedCallsign);
+    m_host.prefetchCall(spot.dxde);
     m_host.splitCallAndGetDXCC(spot, spot.combinedCallsign);
     // Only the spotter's entity is kept, and it follows from the call alone.
     if (const DxccPtr entity = m_host.entityOfCall(spot.dxde)) {

@@ -26,9 +26,10 @@ DxccPtr CombinedCallSplit::entityOfCall(const QString &call, WholeCallResolver &
 {
     if (call.isEmpty())
         return nullptr;
-    QString baseCall;
-    QString prefixCall;
-    CallSign::splitCall(call, &baseCall, &prefixCall);
+    // Views: only the entity is wanted, the parts are not kept.
+    QStringView baseCall;
+    QStringView prefixCall;
+    CallSign::splitCallViews(call, &baseCall, &prefixCall);
     if (CallSign::nonIdentifyingPrefix(prefixCall) && CallSign::nonIdentifyingPrefix(baseCall)) {
         debugLog(QStringLiteral("splitCallAndGetDXCC:[%1] non Identifying Prefix").arg(call));
         return nullptr;

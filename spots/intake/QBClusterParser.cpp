@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/DebugLog.h"
 #include "spots/intake/ClusterParserHost.h"
+#include "spots/intake/SpotBlockPool.h"
 
 #include <QLatin1StringView>
 #include <algorithm>
@@ -223,6 +224,42 @@ struct UtcStampMemo
     }
 };
 
+// The number the mode and band tables give a text (a band's number, a
+// mode's class), for the last few texts a thread asked about. Those tables
+// are hashed by text, and a node's lines name a handful of bands and modes
+// again and again: comparing a few letters with the ones kept costs a
+// fraction of hashing them. A number holds for the tables it came from; a
+// rebuild of the tables starts the memo again, and before any build the
+// look-up itself answers (and logs).
+template <int (*lookUp)(const QString &)>
+struct TableNumberMemo
+{
+    static constexpr int kept = 4;
+    const ModeAndBandTables *tables = nullptr;
+    std::array<QString, kept> texts;
+    std::array<int, kept> numbers{};
+    int next = 0;
+
+    int of(const QString &text)
+    {
+        const ModeAndBandTables *current = ModeAndBandTables::current();
+        if (!current || text.isEmpty())
+            return lookUp(text);
+        if (current != tables) {
+            texts.fill(QString());
+            tables = current;
+        }
+        for (int i = 0; i < kept; ++i)
+            if (texts[i].size() == text.size() && texts[i] == text)
+                return numbers[i];
+        const int number = lookUp(text);
+        texts[next] = text;
+        numbers[next] = number;
+        next = (next + 1) % kept;
+        return number;
+    }
+};
+
 qint64 floorDivided(qint64 value, qint64 divisor)
 {
     const qint64 quotient = value / divisor;
@@ -240,7 +277,8 @@ QBClusterParser::QBClusterParser(const ClusterParserHost &host) : m_host(host) {
 
 std::shared_ptr<DXSpotObject> QBClusterParser::parseLine(const QString &line, qint16 spotOrigin) const
 {
-    auto spot = std::make_shared<DXSpotObject>();
+    // Pooled: a spot's block is past the sizes the allocator serves quickly.
+    auto spot = std::allocate_shared<DXSpotObject>(SpotBlockPool::Allocator<DXSpotObject>());
     if (!parseDxclusterString(line, spot.get(), spotOrigin))
         return nullptr;
     return spot;
@@ -304,12 +342,14 @@ void QBClusterParser::takeBandAndMode(DXSpotObject &spot) const
     QString bandPlanMode;
     m_host.frequencyToBandAndMode(spot.megahertz, &band, &bandPlanMode);
     spot.band = band;
-    spot.band_numeric = quint32(std::max(0, bandToInteger(band)));
+    thread_local TableNumberMemo<bandToInteger> bandNumbers;
+    thread_local TableNumberMemo<mappedModeType> modeTypes;
+    spot.band_numeric = quint32(std::max(0, bandNumbers.of(band)));
     const bool skimmerMode = spot.dxde_skimmer && !spot.skimmer_mode.isEmpty();
     spot.mode = skimmerMode ? spot.skimmer_mode : bandPlanMode;
     // The radio tunes by the plan's mode, whatever the skimmer decoded.
     spot.native_numeric_mode = quint32(std::max(0, m_host.modeStringToNum(bandPlanMode)));
-    spot.mode_type = quint32(std::max(0, mappedModeType(spot.mode)));
+    spot.mode_type = quint32(std::max(0, modeTypes.of(spot.mode)));
 }
 
 void QBClusterParser::takeSplit(DXSpotObject &spot) const

@@ -90,6 +90,36 @@ TEST_F(CallSignTest, NonIdentifyingPrefixUsesDefaultsUntilAFileSetIsPublished)
     EXPECT_TRUE(CallSign::nonIdentifyingPrefix(QStringLiteral("Q7")));
 }
 
+// The views the spot intake splits spotters with answer as the copies do,
+// whatever set of rejected prefixes is published.
+TEST_F(CallSignTest, ViewsSplitAndJudgeAsTheCopiesDo)
+{
+    const char *const calls[] = {"K1ABC",   "K1ABC-#",      "EA8/DL1ABC/P", "KH6/ABC", "ABC/KH6", "p/ABC",
+                                 "abcd/p",  "A/B/C/D",      "",             "/",       "K1ABC//P", "LID/K1ABC",
+                                 "DL1ABC/qrp", "F5JWH-@",   "R1ANZ/MM",     "xyz/ABC", "AB?/K1ABC"};
+    for (const bool fileSet : {false, true}) {
+        if (fileSet)
+            RejectedPrefixes::publish({QStringLiteral("XYZ"), QStringLiteral("P"), QStringLiteral("#")});
+        for (const char *text : calls) {
+            const QString call = QString::fromLatin1(text);
+            QString base;
+            QString part;
+            CallSign::splitCall(call, &base, &part);
+            QStringView baseView;
+            QStringView partView;
+            CallSign::splitCallViews(call, &baseView, &partView);
+            EXPECT_EQ(baseView.toString(), base) << text;
+            EXPECT_EQ(partView.toString(), part) << text;
+            for (const QString &piece : {base, part, call})
+                EXPECT_EQ(CallSign::nonIdentifyingPrefix(QStringView(piece)), CallSign::nonIdentifyingPrefix(piece))
+                    << text << " " << piece.toStdString();
+        }
+    }
+    RejectedPrefixes::publish({});
+    const QString call = QStringLiteral("K1ABC/P/X");
+    EXPECT_TRUE(CallSign::nonIdentifyingPrefix(QStringView(call).mid(6, 1))) << "a view inside a longer text";
+}
+
 TEST_F(CallSignTest, OldNonIdentifyingPrefixKeepsItsOwnSetAndRejectsDigits)
 {
     RejectedPrefixes::publish({QStringLiteral("XYZ")});
@@ -101,10 +131,18 @@ TEST_F(CallSignTest, OldNonIdentifyingPrefixKeepsItsOwnSetAndRejectsDigits)
 
 TEST_F(CallSignTest, VoidPrefixMarksMaritimeAndAeronauticalMobile)
 {
-    EXPECT_TRUE(CallSign::voidPrefix(QStringLiteral("mm")));
-    EXPECT_TRUE(CallSign::voidPrefix(QStringLiteral("AM")));
-    EXPECT_FALSE(CallSign::voidPrefix(QStringLiteral("")));
-    EXPECT_FALSE(CallSign::voidPrefix(QStringLiteral("M")));
+    const struct
+    {
+        QString part;
+        bool marks;
+    } cases[] = {
+        {QStringLiteral("mm"), true},  {QStringLiteral("AM"), true},  {QStringLiteral("Am"), true},
+        {QStringLiteral("mM"), true},  {QStringLiteral(""), false},   {QStringLiteral("M"), false},
+        {QStringLiteral("MA"), false}, {QStringLiteral("MMM"), false}, {QStringLiteral("M1"), false},
+        {QString::fromUtf8("\xef\xbc\xad\xef\xbc\xad"), false}, // full-width letters
+    };
+    for (const auto &entry : cases)
+        EXPECT_EQ(CallSign::voidPrefix(entry.part), entry.marks) << entry.part.toStdString();
 }
 
 TEST_F(CallSignTest, CountrySuffixAndZoneModifierTables)

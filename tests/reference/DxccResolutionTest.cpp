@@ -180,6 +180,28 @@ TEST_F(DxccResolutionTest, AWholeCallAskedAgainAnswersAsResolvingItAnew)
     }
 }
 
+// A prefetch lends the key it packed only to the same text: a call of the
+// same length asked next has its own key, and its own cached entity.
+TEST_F(DxccResolutionTest, APrefetchedCallLendsItsKeyToNoOtherCall)
+{
+    const char *const pairs[][2] = {{"KH6AB", "K1ABD"}, {"K1ABD", "KH6AB"}, {"UA9AB", "UA1AB"}, {"w1aw", "W1AW"}};
+    for (const auto &pair : pairs) {
+        const QString prefetched = QString::fromLatin1(pair[0]);
+        const QString asked = QString::fromLatin1(pair[1]);
+        const int alone = combined(asked);
+        combined(prefetched); // its entity now cached under its key
+        controller->prefetchCall(prefetched);
+        EXPECT_EQ(combined(asked), alone) << pair[0] << " prefetched, " << pair[1] << " asked";
+        controller->prefetchCall(asked);
+        EXPECT_EQ(combined(asked), alone) << pair[1] << " prefetched and asked";
+    }
+    // A call too long to keep leaves no key behind for an empty one.
+    const QString longCall = QStringLiteral("KH6ABCDEFGHIJKLMNOP");
+    combined(longCall);
+    controller->prefetchCall(longCall);
+    EXPECT_EQ(resolve(QString()), -1);
+}
+
 // A kept answer holds only while the cache and the list stay as they were.
 TEST_F(DxccResolutionTest, AWholeCallIsResolvedAnewAfterTheCacheOrTheListChanged)
 {

@@ -94,6 +94,23 @@ TEST(PackedLookupTest, CacheKeysUpperCaseAndKeepTheirText)
     EXPECT_FALSE(DxccCallCacheKey(u"").isPacked());
 }
 
+TEST(PackedLookupTest, TextsOfEveryLengthPackAndUnpackAlike)
+{
+    const QString alphabet = QStringLiteral("AB0/~-.#@ _?!*+=Z");
+    for (qsizetype length = 1; length <= PackedCallText::maxLength; ++length) {
+        const QString text = alphabet.left(length);
+        PackedCallText::Packed packed;
+        ASSERT_TRUE(PackedCallText::pack(text, PackedCallText::Letters::Exact, &packed)) << length;
+        EXPECT_EQ(PackedCallText::unpack(packed), text);
+    }
+    PackedCallText::Packed tooLong;
+    EXPECT_FALSE(PackedCallText::pack(alphabet, PackedCallText::Letters::Exact, &tooLong));
+    // A prefix and suffix that cross the packing's inner word boundaries.
+    EXPECT_EQ(DxccCallCacheKey(u"abcdefghi", u"jklmno").text(), "ABCDEFGHI~JKLMNO");
+    EXPECT_EQ(DxccCallCacheKey(u"AB", u"cdefghijklmn").text(), "AB~CDEFGHIJKLMN");
+    EXPECT_FALSE(DxccCallCacheKey(u"abcdefghi", u"jklmnop").isPacked());
+}
+
 TEST(PackedLookupTest, CacheTableGrowsPrunesAndCopies)
 {
     DxccCallCacheTable table;
