@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Quitting with the station on the air, through the program's own shut-down:
 the WSJT-X listener on, a cluster node connected (a small fake on 127.0.0.1),
-rigctld connected, while WSJT-X sends "QSO Logged" datagrams. Runs inside
+rigctld and rotctld connected, while WSJT-X sends "QSO Logged" datagrams. Runs inside
 dbus-run-session with a fresh HOME.
 
 Usage: quit_on_the_air_end_to_end.py <program> [--rate CONTACTS_PER_SECOND] [SIGTERM|SIGINT ...]
@@ -31,6 +31,11 @@ QUIT_LIMIT = 120.0  # seconds from the quit request to the end of the process: a
 DEBUG_LOG_LIMIT = 20 * 1024 * 1024
 CONTACTS_PER_SECOND = 1000  # --rate changes it
 SANITIZER_REPORTS = ("AddressSanitizer", "LeakSanitizer", "ThreadSanitizer", "runtime error:")
+# What Qt says when a socket, notifier or timer is touched from a thread that
+# does not own it: each is a crash or a quit that never ends, waiting to happen.
+WRONG_THREAD_WARNINGS = ("Socket notifiers cannot be enabled or disabled from another thread",
+                         "QSocketNotifier: Invalid socket", "Timers cannot be stopped from another thread",
+                         "Timers cannot be started from another thread", "Cannot create children for a parent")
 
 
 def fail(message):
@@ -196,7 +201,7 @@ def acknowledged_calls(text):
     return calls
 
 
-def write_settings(home, environment, udp_port, node, rigctld_port):
+def write_settings(home, environment, udp_port, node, rigctld_port, rotctld_port):
     config = os.path.join(environment["XDG_CONFIG_HOME"], "quenbrysoftware")
     os.makedirs(config, exist_ok=True)
     with open(os.path.join(config, "Vellumar.conf"), "w") as handle:
@@ -209,7 +214,12 @@ def write_settings(home, environment, udp_port, node, rigctld_port):
                      "radiodriver_name=Hamlib NET rigctl\n"
                      "radioport_type=4\n"
                      "radio_tcp_address=127.0.0.1:%d\n"
-                     "vfo_enabled_state=true\n" % (udp_port, rigctld_port))
+                     "vfo_enabled_state=true\n"
+                     "rotorport_type=1\n"
+                     "rotordriver_name=Hamlib rotctld\n"
+                     "rotctl_url=127.0.0.1:%d\n"
+                     "rotor_enabled_state=1\n"
+                     "rotor_debug_state=1\n" % (udp_port, rigctld_port, rotctld_port))
     logs = os.path.join(home, "Documents", "VLMR_Logs")
     os.makedirs(logs, exist_ok=True)
     with open(os.path.join(logs, "dxclusters.dat"), "w") as handle:
@@ -231,9 +241,10 @@ def connected_to(port):
     return False
 
 
-def start_rigctld():
+def start_hamlib_daemon(daemon_name):
+    """rigctld or rotctld with Hamlib's dummy model, on a free port of 127.0.0.1."""
     port = free_port()
-    daemon = subprocess.Popen(["rigctld", "-m", "1", "-T", "127.0.0.1", "-t", str(port)],
+    daemon = subprocess.Popen([daemon_name, "-m", "1", "-T", "127.0.0.1", "-t", str(port)],
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def answers():
@@ -242,7 +253,7 @@ def start_rigctld():
                 return True
         except OSError:
             return False
-    wait_for("rigctld to listen", answers, 30)
+    wait_for(daemon_name + " to listen", answers, 30)
     return daemon, port
 
 
@@ -254,16 +265,25 @@ def quit_on_the_air(program, quit_signal, rate):
                        QT_QPA_PLATFORM="offscreen")
     node = FakeNode()
     node.start()
-    rigctld, rigctld_port = start_rigctld()
+    rigctld, rigctld_port = start_hamlib_daemon("rigctld")
+    rotctld, rotctld_port = start_hamlib_daemon("rotctld")
     udp_port = free_port(socket.SOCK_DGRAM)
-    write_settings(home, environment, udp_port, node, rigctld_port)
-    running = subprocess.Popen([program], env=environment)
+    write_settings(home, environment, udp_port, node, rigctld_port, rotctld_port)
+    # The sanitizers write their reports to the standard error.
+    errors_path = os.path.join(home, "stderr.txt")
+    errors = open(errors_path, "w")
+    running = subprocess.Popen([program], env=environment, stderr=errors)
     sender = WsjtxSender(udp_port, rate)
     try:
         wait_for("the log to be open", lambda: "finishOpenDB:result:" in debug_lines(home))
         wait_for("the WSJT-X listener", lambda: "Packet Listener started on port %d" % udp_port in debug_lines(home))
         wait_for("the cluster login", node.logged_in.is_set)
         wait_for("the rig to connect to rigctld", lambda: connected_to(rigctld_port))
+        # Connected, and its position read back: the rotor's read-back is
+        # running on its queues when the quit comes.
+        wait_for("the rotor to connect to rotctld", lambda: connected_to(rotctld_port)
+                 and "Rotor:socket:didConnectToHost:" in debug_lines(home))
+        wait_for("the rotor's position from rotctld", lambda: "parseRotctlReports: rotctld:" in debug_lines(home))
         sender.start()
         # Two seconds of contacts at the listener's bound: the stream goes on
         # through the quit, which is what is checked.
@@ -282,17 +302,28 @@ def quit_on_the_air(program, quit_signal, rate):
         if running.poll() is None:
             running.kill()
             running.wait()
-        rigctld.terminate()
-        rigctld.wait()
+        for daemon in (rigctld, rotctld):
+            daemon.terminate()
+            daemon.wait()
         node.server.close()
+        errors.close()
     text = debug_lines(home)
+    with open(errors_path, errors="replace") as handle:
+        standard_error = handle.read()
     name = quit_signal.name
-    if status != 0:
-        fail("%s: exit status %d; the debug log ends:\n%s" % (name, status, text[-4000:]))
     for report in SANITIZER_REPORTS:
-        if report in text:
-            at = text.index(report)
-            fail("%s: a sanitizer report in the debug log:\n%s" % (name, text[max(0, at - 2000):at + 4000]))
+        for where, written in (("the standard error", standard_error), ("the debug log", text)):
+            if report in written:
+                at = written.index(report)
+                fail("%s: a sanitizer report in %s:\n%s" % (name, where, written[max(0, at - 2000):at + 6000]))
+    for warning in WRONG_THREAD_WARNINGS:
+        for where, written in (("the standard error", standard_error), ("the debug log", text)):
+            if warning in written:
+                at = written.index(warning)
+                fail("%s: Qt's warning of a wrong thread in %s:\n%s" % (name, where, written[max(0, at - 2000):at + 2000]))
+    if status != 0:
+        fail("%s: exit status %d; the debug log ends:\n%s\nthe standard error ends:\n%s"
+             % (name, status, text[-4000:], standard_error[-4000:]))
     size = sum(os.path.getsize(path) for path in debug_log_files(home))
     if size > DEBUG_LOG_LIMIT:
         fail("%s: the debug log holds %d bytes" % (name, size))
@@ -316,9 +347,10 @@ def main():
     if arguments[:1] == ["--rate"]:
         rate = int(arguments[1])
         arguments = arguments[2:]
-    if not shutil.which("rigctld"):
-        print("quit on the air: rigctld (libhamlib-utils) is not installed; skipped")
-        sys.exit(77)
+    for daemon in ("rigctld", "rotctld"):
+        if not shutil.which(daemon):
+            print("quit on the air: %s (libhamlib-utils) is not installed; skipped" % daemon)
+            sys.exit(77)
     for name in arguments or ["SIGTERM"]:
         quit_on_the_air(program, getattr(signal, name), rate)
     print("quit on the air: passed")
