@@ -4,9 +4,11 @@ the WSJT-X listener on, a cluster node connected (a small fake on 127.0.0.1),
 rigctld and rotctld connected, while WSJT-X sends "QSO Logged" datagrams. Runs inside
 dbus-run-session with a fresh HOME.
 
-Usage: quit_on_the_air_end_to_end.py <program> [--rate CONTACTS_PER_SECOND] [SIGTERM|SIGINT ...]
+Usage: quit_on_the_air_end_to_end.py <program> [--rate CONTACTS_PER_SECOND] [SIGTERM|SIGINT|MENU ...]
 
-For each signal named (SIGTERM by default) the program must end with status 0,
+SIGTERM is the session's end, SIGINT a terminal's Ctrl+C, MENU the menu's
+Quit (its shortcut typed into the main window, on a virtual X display of its
+own). For each quit named (SIGTERM by default) the program must end with status 0,
 leave no sanitizer report and a small debug log, and every contact the
 listener reported as logged must be in the log file once. How long the quit
 took is printed: the ten seconds it may take are a speed target, measured on
@@ -257,12 +259,56 @@ def start_hamlib_daemon(daemon_name):
     return daemon, port
 
 
-def quit_on_the_air(program, quit_signal, rate):
+class VirtualDisplay:
+    """An X display of its own (Xvfb picks a free number), for the quit the
+    operator asks from the menu."""
+
+    def __init__(self):
+        read_end, write_end = os.pipe()
+        self.server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x800x24",
+                                        "-nolisten", "tcp"], pass_fds=(write_end,),
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as announced:
+            number = announced.readline().strip()
+        if not number:
+            fail("Xvfb did not start")
+        self.name = ":" + number
+
+    def close(self):
+        self.server.terminate()
+        self.server.wait()
+
+
+def quit_from_the_menu(display, program_id):
+    """Types the menu Quit's shortcut (Ctrl+Q) into the main window: the
+    action, the window's close and its guard, as the operator's quit runs."""
+    environment = dict(os.environ, DISPLAY=display.name)
+
+    def main_window():
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(program_id), "--name", "^Vellumar$"],
+                               env=environment, capture_output=True, text=True)
+        return found.stdout.split()
+    window = wait_for("the main window", main_window)[0]
+    subprocess.run(["xdotool", "windowfocus", "--sync", window, "key", "--clearmodifiers", "ctrl+q"],
+                   env=environment, check=True)
+
+
+def quit_on_the_air(program, name, rate):
     home = tempfile.mkdtemp(prefix="vellumar-quit-e2e-")
     environment = dict(os.environ, HOME=home, XDG_CONFIG_HOME=home + "/.config",
                        XDG_DATA_HOME=home + "/.local/share", XDG_CACHE_HOME=home + "/.cache",
                        XDG_STATE_HOME=home + "/.local/state", XDG_DOCUMENTS_DIR=home + "/Documents",
                        QT_QPA_PLATFORM="offscreen")
+    display = None
+    if name == "MENU":
+        display = VirtualDisplay()
+        environment.update(QT_QPA_PLATFORM="xcb", DISPLAY=display.name)
+        # The X keyboard library copies names with strndup past their end,
+        # which the address sanitizer's strict string checks report: not ours.
+        options = [option for option in environment.get("ASAN_OPTIONS", "").split(":")
+                   if option and not option.startswith("strict_string_checks=")]
+        environment["ASAN_OPTIONS"] = ":".join(options + ["strict_string_checks=0"])
     node = FakeNode()
     node.start()
     rigctld, rigctld_port = start_hamlib_daemon("rigctld")
@@ -289,13 +335,16 @@ def quit_on_the_air(program, quit_signal, rate):
         # through the quit, which is what is checked.
         wait_for("contacts to be logged", lambda: len(acknowledged_calls(debug_lines(home))) >= 40)
         asked = time.monotonic()
-        running.send_signal(quit_signal)
+        if display:
+            quit_from_the_menu(display, running.pid)
+        else:
+            running.send_signal(getattr(signal, name))
         try:
             status = running.wait(timeout=QUIT_LIMIT)
         except subprocess.TimeoutExpired:
             running.kill()
             running.wait()
-            fail("%s: the program did not end" % quit_signal.name)
+            fail("%s: the program did not end" % name)
         took = time.monotonic() - asked
     finally:
         sender.stopping.set()
@@ -307,10 +356,11 @@ def quit_on_the_air(program, quit_signal, rate):
             daemon.wait()
         node.server.close()
         errors.close()
+        if display:
+            display.close()
     text = debug_lines(home)
     with open(errors_path, errors="replace") as handle:
         standard_error = handle.read()
-    name = quit_signal.name
     for report in SANITIZER_REPORTS:
         for where, written in (("the standard error", standard_error), ("the debug log", text)):
             if report in written:
@@ -321,6 +371,8 @@ def quit_on_the_air(program, quit_signal, rate):
             if warning in written:
                 at = written.index(warning)
                 fail("%s: Qt's warning of a wrong thread in %s:\n%s" % (name, where, written[max(0, at - 2000):at + 2000]))
+    if "AppController:applicationShouldTerminate" not in text:
+        fail("%s: the program ended without its quit being asked; the debug log ends:\n%s" % (name, text[-4000:]))
     if status != 0:
         fail("%s: exit status %d; the debug log ends:\n%s\nthe standard error ends:\n%s"
              % (name, status, text[-4000:], standard_error[-4000:]))
@@ -351,8 +403,14 @@ def main():
         if not shutil.which(daemon):
             print("quit on the air: %s (libhamlib-utils) is not installed; skipped" % daemon)
             sys.exit(77)
+    needed = {"MENU": ("Xvfb", "xdotool")}
     for name in arguments or ["SIGTERM"]:
-        quit_on_the_air(program, getattr(signal, name), rate)
+        missing = [tool for tool in needed.get(name, ()) if not shutil.which(tool)]
+        if missing:
+            print("quit on the air: %s is not installed; the %s quit skipped" % (" and ".join(missing), name))
+            sys.exit(77)
+    for name in arguments or ["SIGTERM"]:
+        quit_on_the_air(program, name, rate)
     print("quit on the air: passed")
 
 
