@@ -45,12 +45,18 @@ def fail(message):
     sys.exit(1)
 
 
-def wait_for(what, condition, limit=LIMIT):
+class ProgramEnded(Exception):
+    """The program ended before the quit was asked (a sanitizer's halt, say)."""
+
+
+def wait_for(what, condition, limit=LIMIT, program=None):
     deadline = time.monotonic() + limit
     while time.monotonic() < deadline:
         result = condition()
         if result:
             return result
+        if program and program.poll() is not None:
+            raise ProgramEnded("the program ended while waiting for " + what)
         time.sleep(0.1)
     fail("gave up waiting for " + what)
 
@@ -300,6 +306,13 @@ def quit_on_the_air(program, name, rate):
                        XDG_DATA_HOME=home + "/.local/share", XDG_CACHE_HOME=home + "/.cache",
                        XDG_STATE_HOME=home + "/.local/state", XDG_DOCUMENTS_DIR=home + "/Documents",
                        QT_QPA_PLATFORM="offscreen")
+    # Qt and the desktop libraries are not built with the thread checker: the
+    # locks they hand their own data over with are invisible to it, and it
+    # reports every such hand-over (a posted event, a pooled job, the D-Bus
+    # thread's messages) as a race. Their calls are left out; our own code's
+    # accesses are checked as ever.
+    if "TSAN_OPTIONS" in os.environ:
+        environment["TSAN_OPTIONS"] = os.environ["TSAN_OPTIONS"] + ":ignore_noninstrumented_modules=1"
     display = None
     if name == "MENU":
         display = VirtualDisplay()
@@ -320,20 +333,23 @@ def quit_on_the_air(program, name, rate):
     errors = open(errors_path, "w")
     running = subprocess.Popen([program], env=environment, stderr=errors)
     sender = WsjtxSender(udp_port, rate)
+    ended_early = None
     try:
-        wait_for("the log to be open", lambda: "finishOpenDB:result:" in debug_lines(home))
-        wait_for("the WSJT-X listener", lambda: "Packet Listener started on port %d" % udp_port in debug_lines(home))
-        wait_for("the cluster login", node.logged_in.is_set)
-        wait_for("the rig to connect to rigctld", lambda: connected_to(rigctld_port))
+        wait_for("the log to be open", lambda: "finishOpenDB:result:" in debug_lines(home), program=running)
+        wait_for("the WSJT-X listener", lambda: "Packet Listener started on port %d" % udp_port in debug_lines(home),
+                 program=running)
+        wait_for("the cluster login", node.logged_in.is_set, program=running)
+        wait_for("the rig to connect to rigctld", lambda: connected_to(rigctld_port), program=running)
         # Connected, and its position read back: the rotor's read-back is
         # running on its queues when the quit comes.
         wait_for("the rotor to connect to rotctld", lambda: connected_to(rotctld_port)
-                 and "Rotor:socket:didConnectToHost:" in debug_lines(home))
-        wait_for("the rotor's position from rotctld", lambda: "parseRotctlReports: rotctld:" in debug_lines(home))
+                 and "Rotor:socket:didConnectToHost:" in debug_lines(home), program=running)
+        wait_for("the rotor's position from rotctld", lambda: "parseRotctlReports: rotctld:" in debug_lines(home),
+                 program=running)
         sender.start()
         # Two seconds of contacts at the listener's bound: the stream goes on
         # through the quit, which is what is checked.
-        wait_for("contacts to be logged", lambda: len(acknowledged_calls(debug_lines(home))) >= 40)
+        wait_for("contacts to be logged", lambda: len(acknowledged_calls(debug_lines(home))) >= 40, program=running)
         asked = time.monotonic()
         if display:
             quit_from_the_menu(display, running.pid)
@@ -346,6 +362,9 @@ def quit_on_the_air(program, name, rate):
             running.wait()
             fail("%s: the program did not end" % name)
         took = time.monotonic() - asked
+    except ProgramEnded as ended:
+        ended_early = str(ended)
+        status = running.returncode
     finally:
         sender.stopping.set()
         if running.poll() is None:
@@ -371,6 +390,9 @@ def quit_on_the_air(program, name, rate):
             if warning in written:
                 at = written.index(warning)
                 fail("%s: Qt's warning of a wrong thread in %s:\n%s" % (name, where, written[max(0, at - 2000):at + 2000]))
+    if ended_early:
+        fail("%s: %s, status %d; the debug log ends:\n%s\nthe standard error ends:\n%s"
+             % (name, ended_early, status, text[-4000:], standard_error[-4000:]))
     if "AppController:applicationShouldTerminate" not in text:
         fail("%s: the program ended without its quit being asked; the debug log ends:\n%s" % (name, text[-4000:]))
     if status != 0:
