@@ -286,18 +286,29 @@ class VirtualDisplay:
         self.server.wait()
 
 
-def quit_from_the_menu(display, program_id):
+def quit_from_the_menu(display, program, asked):
     """Types the menu Quit's shortcut (Ctrl+Q) into the main window: the
-    action, the window's close and its guard, as the operator's quit runs."""
+    action, the window's close and its guard, as the operator's quit runs.
+    Typed again until the program has taken the quit: on a slow (sanitizer)
+    build a window of its own may still take the focus as it starts."""
     environment = dict(os.environ, DISPLAY=display.name)
 
     def main_window():
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(program_id), "--name", "^Vellumar$"],
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(program.pid), "--name", "^Vellumar$"],
                                env=environment, capture_output=True, text=True)
         return found.stdout.split()
-    window = wait_for("the main window", main_window)[0]
-    subprocess.run(["xdotool", "windowfocus", "--sync", window, "key", "--clearmodifiers", "ctrl+q"],
-                   env=environment, check=True)
+
+    def typed():
+        window = wait_for("the main window", main_window, program=program)[0]
+        subprocess.run(["xdotool", "windowfocus", "--sync", window, "key", "--clearmodifiers", "ctrl+q"],
+                       env=environment, check=True)
+        deadline = time.monotonic() + 5
+        while time.monotonic() < deadline and program.poll() is None:
+            if asked():
+                return True
+            time.sleep(0.1)
+        return asked() or program.poll() is not None
+    wait_for("the quit from the menu to be taken", typed, program=program)
 
 
 def quit_on_the_air(program, name, rate):
@@ -352,7 +363,8 @@ def quit_on_the_air(program, name, rate):
         wait_for("contacts to be logged", lambda: len(acknowledged_calls(debug_lines(home))) >= 40, program=running)
         asked = time.monotonic()
         if display:
-            quit_from_the_menu(display, running.pid)
+            quit_from_the_menu(display, running,
+                               lambda: "AppController:applicationShouldTerminate" in debug_lines(home))
         else:
             running.send_signal(getattr(signal, name))
         try:
