@@ -299,9 +299,11 @@ def quit_from_the_menu(display, program, asked):
         return found.stdout.split()
 
     def typed():
-        window = wait_for("the main window", main_window, program=program)[0]
-        subprocess.run(["xdotool", "windowfocus", "--sync", window, "key", "--clearmodifiers", "ctrl+q"],
-                       env=environment, check=True)
+        # Every window of that title the program shows: the main window is
+        # one of them, whatever order the server lists them in.
+        for window in wait_for("the main window", main_window, program=program):
+            subprocess.run(["xdotool", "windowfocus", "--sync", window, "key", "--clearmodifiers", "ctrl+q"],
+                           env=environment)
         deadline = time.monotonic() + 5
         while time.monotonic() < deadline and program.poll() is None:
             if asked():
