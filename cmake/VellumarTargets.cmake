@@ -122,7 +122,8 @@ function(vellumar_library name)
   endif()
   add_library(${name} STATIC ${sources})
   if(VELLUMAR_TSAN_ONLY)
-    # The thread-sanitizer run builds only what its test programs link.
+    # The thread-sanitizer run builds only what its test programs and the
+    # program link.
     set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
   endif()
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")

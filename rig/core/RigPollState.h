@@ -32,7 +32,9 @@ struct RigPollState
     double _stationPower = 0.0;
     QString powerText; // under publishedMutex
     double entryMegahertz = -1.0; // main thread
-    double poll_interval_seconds = 1.0;
+    // Written when the driver starts (its own queue), read by the poll and
+    // the main thread's lamps.
+    std::atomic<double> poll_interval_seconds{1.0};
     std::atomic<double> poll_error_rate{100.0};
     std::atomic<quint32> failed_polls_since_lastgood_poll{0};
     int router_thread_read_count = 0;
