@@ -313,6 +313,21 @@ def quit_from_the_menu(display, program, asked):
     wait_for("the quit from the menu to be taken", typed, program=program)
 
 
+def own_runtime_folder(home, environment):
+    """The program and the keyring daemon its bus starts get a runtime folder
+    of their own: one shared with other tests' daemons makes the new daemon
+    hand over to a stranger and hang, and the program's keychain alert then
+    holds the main window while the quit is typed."""
+    runtime = os.path.join(home, "runtime")
+    os.makedirs(runtime, mode=0o700, exist_ok=True)
+    environment["XDG_RUNTIME_DIR"] = runtime
+    subprocess.run(["gdbus", "call", "--session", "--dest", "org.freedesktop.DBus",
+                    "--object-path", "/org/freedesktop/DBus",
+                    "--method", "org.freedesktop.DBus.UpdateActivationEnvironment",
+                    "{'XDG_RUNTIME_DIR': '%s'}" % runtime],
+                   env=environment, check=True, capture_output=True, timeout=30)
+
+
 def quit_on_the_air(program, name, rate):
     home = tempfile.mkdtemp(prefix="vellumar-quit-e2e-")
     environment = dict(os.environ, HOME=home, XDG_CONFIG_HOME=home + "/.config",
@@ -341,6 +356,7 @@ def quit_on_the_air(program, name, rate):
     rotctld, rotctld_port = start_hamlib_daemon("rotctld")
     udp_port = free_port(socket.SOCK_DGRAM)
     write_settings(home, environment, udp_port, node, rigctld_port, rotctld_port)
+    own_runtime_folder(home, environment)
     # The sanitizers write their reports to the standard error.
     errors_path = os.path.join(home, "stderr.txt")
     errors = open(errors_path, "w")
