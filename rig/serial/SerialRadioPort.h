@@ -79,7 +79,8 @@ public:
     // Discards pending input while it keeps coming.
     void readUnsolicited();
     void readUnsolicitedWithTimeout(int timeoutSixtieths);
-    // Reads the serial descriptor itself, the read channel held meanwhile.
+    // Reads the serial descriptor itself, the read channel held meanwhile;
+    // bytes the channel had already taken in come first.
     int readRadioSync(PString &buffer, int count, int timeoutSixtieths);
 
     // Every read adds to both; the driver start clears the first, each

@@ -253,9 +253,13 @@ int SerialRadioPort::readRadioSync(PString &buffer, int count, int timeoutSixtie
         return 0;
     }
     const int limit = std::clamp(count, 0, PString::capacity);
-    // The channel would race this read for every byte.
+    // The channel would race this read for every byte. Whatever it took in
+    // before it stopped came first from the descriptor, so it is read first:
+    // a radio that answers before the channel is held loses no reply.
     m_channel.suspend();
     auto pass = [&] {
+        if (buffer.count() < limit)
+            appendBytes(buffer, m_channel.take(limit - buffer.count()));
         std::uint8_t byte = 0;
         while (buffer.count() < limit && ::read(radio_serial_fd, &byte, 1) == 1) {
             buffer.append(&byte, 1);

@@ -11,6 +11,7 @@
 #include "tests/support/TestWait.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <future>
 #include <thread>
 
@@ -26,11 +27,19 @@ std::shared_ptr<DXSpotObject> alarmedSpot(const QString &call)
     return spot;
 }
 
+// Each queue may hand work on to the others: settled once a whole round
+// finds all three idle.
 void settle(AppController &controller)
 {
-    ASSERT_TRUE(controller.queues().spotStore->drain(TestWait::limit));
-    ASSERT_TRUE(DispatchQueue::main()->drain(TestWait::limit));
-    ASSERT_TRUE(controller.queues().spotIndex->drain(TestWait::limit));
+    const DispatchQueuePtr queues[] = {controller.queues().spotStore, DispatchQueue::main(),
+                                       controller.queues().spotIndex};
+    ASSERT_TRUE(TestWait::until([&] {
+        bool idle = true;
+        for (const DispatchQueuePtr &queue : queues)
+            idle = queue->drain(TestWait::limit) && queue->pendingJobs() == 0 && idle;
+        return idle && std::all_of(std::begin(queues), std::end(queues),
+                                   [](const DispatchQueuePtr &queue) { return queue->pendingJobs() == 0; });
+    }));
 }
 
 
@@ -57,8 +66,11 @@ TEST(AppSpotStore, DelegateStoresSpotsCountsTheirAlarmsAndTellsTheWatchedCalls)
         controller.addSpotToList(spots.last(), false);
     }
     settle(controller);
-    EXPECT_EQ(controller.mapStatus().line().currentSpots().size(), 3);
-    EXPECT_EQ(controller.allSpotCallsSet()->size(), 3) << "the spot index follows the store";
+    // Redisplays and index rebuilds are spaced out: one that meets the last
+    // too soon comes a moment later, past what settling waits for.
+    EXPECT_TRUE(TestWait::until([&] { return controller.mapStatus().line().currentSpots().size() == 3; }));
+    EXPECT_TRUE(TestWait::until([&] { return controller.allSpotCallsSet()->size() == 3; }))
+        << "the spot index follows the store";
     EXPECT_EQ(calls.count(QStringLiteral("watchedCalls.spotStored")), 3);
     EXPECT_TRUE(TestWait::until([&] { return !shown->labels.isEmpty() && shown->labels.last() == QStringLiteral("3"); }));
 
@@ -87,7 +99,10 @@ TEST(AppSpotStore, AlarmCountWaitsForNoLock)
     controller.addSpotToList(alarmedSpot(QStringLiteral("K1ABC")), false);
     controller.addSpotToList(quiet, false);
     settle(controller);
-    ASSERT_EQ(shown->labels, QStringList{QStringLiteral("1")});
+    // A count that met the lock held by a queue is taken again a little
+    // later, past what settling waits for.
+    ASSERT_TRUE(TestWait::until([&] { return shown->labels == QStringList{QStringLiteral("1")}; }))
+        << shown->labels.join(QLatin1Char(',')).toStdString();
 
     // An alarm raised with no redisplay queued: only the count itself can see it.
     quiet->alarm_raised = true;

@@ -8,6 +8,7 @@
 #include "tests/rig/serial/SerialTestPeers.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/PythonTestServer.h"
+#include "tests/support/TestWait.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -172,6 +173,13 @@ TEST_F(RadioPortIO, ADirectReadTakesTheDescriptorsBytesAndTheChannelCarriesOn)
     EXPECT_EQ(reply.bytes(), QByteArray("ID019;"));
     port.sendRadioCommand(radioPortIOCommand("DG;"));
     EXPECT_EQ(read(10), QByteArray("0123456789"));
+
+    // A radio quicker than the read: its reply already sits in the channel.
+    const qint64 arrived = port.bytesArrived();
+    port.sendRadioCommand(radioPortIOCommand("ID;"));
+    ASSERT_TRUE(TestWait::until([&] { return port.bytesArrived() >= arrived + 6; }));
+    EXPECT_EQ(port.readRadioSync(reply, 6, 60), 6);
+    EXPECT_EQ(reply.bytes(), QByteArray("ID019;"));
 }
 
 TEST(ByteStrings, RadioTextsAreReadAsMacOSRoman)
