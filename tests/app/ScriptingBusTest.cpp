@@ -31,6 +31,7 @@
 #include <QTimeZone>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -142,20 +143,53 @@ QSORecord scriptedContact(const QString &call, const QString &name, qint64 start
     return makeQSORecord(std::move(qso));
 }
 
-TEST(ScriptingBus, ScriptsReadTheRadioAndRunTheCommands)
+// A program on the private session bus as scripts meet it. A test hands the
+// program its stand-ins first, then registers the scripting object and opens
+// a script's connection. The stand-ins are members, so they outlive the
+// program that points at them.
+class ScriptingBusTest : public ::testing::Test
 {
-    if (qEnvironmentVariable("VELLUMAR_SESSION_BUS") != QLatin1String("private"))
-        GTEST_SKIP() << "needs the private session bus of run-with-session-bus.sh";
-    StandardErrorGuard keepStandardError;
-    clearPreferenceStore();
-    AppController app;
-    app.setTerminateHandler([](int) {});
-    TunedRig rig;
-    app.controllers().rig = &rig;
-    ScriptingBus bus(app);
-    ASSERT_TRUE(bus.registerOnSessionBus());
+protected:
+    void SetUp() override
+    {
+        if (qEnvironmentVariable("VELLUMAR_SESSION_BUS") != QLatin1String("private"))
+            GTEST_SKIP() << "needs the private session bus of run-with-session-bus.sh";
+        clearPreferenceStore();
+        app.emplace();
+        app->setTerminateHandler([](int) {});
+    }
+    void TearDown() override
+    {
+        if (!app)
+            return;
+        DispatchQueue::main()->drain();
+        clearPreferenceStore();
+    }
+    void registerBus()
+    {
+        bus.emplace(*app);
+        ASSERT_TRUE(bus->registerOnSessionBus());
+    }
+    ScriptClient &openScript()
+    {
+        script.emplace(QDBusConnection::sessionBus().baseService());
+        return *script;
+    }
 
-    ScriptClient script(QDBusConnection::sessionBus().baseService());
+    StandardErrorGuard keepStandardError;
+    TunedRig rig;
+    ScriptingBusSpotStore store;
+    std::optional<AppController> app;
+    std::optional<ScriptingBus> bus;
+    std::optional<ScriptClient> script;
+};
+
+TEST_F(ScriptingBusTest, ScriptsReadTheRadioAndRunTheCommands)
+{
+    app->controllers().rig = &rig;
+    registerBus();
+
+    ScriptClient &script = openScript();
     EXPECT_EQ(script.property("currentFrequency").toString(), QStringLiteral("14.07400"));
     EXPECT_EQ(script.property("radioConnected").toBool(), true);
     EXPECT_EQ(script.property("currentDriverName").toString(), QStringLiteral("Dummy"));
@@ -170,21 +204,12 @@ TEST(ScriptingBus, ScriptsReadTheRadioAndRunTheCommands)
     EXPECT_TRUE(captured.contains(QStringLiteral("reloadLog")));
     const QDBusMessage logged = script.call(scriptingInterface, QStringLiteral("LogQSOCommand"), {});
     EXPECT_EQ(logged.type(), QDBusMessage::ReplyMessage);
-    DispatchQueue::main()->drain();
-    clearPreferenceStore();
 }
 
-TEST(ScriptingBus, RefusedParametersAnswerErrorSixWithTheCommandsText)
+TEST_F(ScriptingBusTest, RefusedParametersAnswerErrorSixWithTheCommandsText)
 {
-    if (qEnvironmentVariable("VELLUMAR_SESSION_BUS") != QLatin1String("private"))
-        GTEST_SKIP() << "needs the private session bus of run-with-session-bus.sh";
-    StandardErrorGuard keepStandardError;
-    clearPreferenceStore();
-    AppController app;
-    app.setTerminateHandler([](int) {});
-    ScriptingBus bus(app);
-    ASSERT_TRUE(bus.registerOnSessionBus());
-    ScriptClient script(QDBusConnection::sessionBus().baseService());
+    registerBus();
+    ScriptClient &script = openScript();
 
     struct Case
     {
@@ -219,41 +244,32 @@ TEST(ScriptingBus, RefusedParametersAnswerErrorSixWithTheCommandsText)
     ASSERT_EQ(confirm.type(), QDBusMessage::ErrorMessage);
     EXPECT_EQ(confirm.errorName(), ScriptingBus::errorName);
     EXPECT_TRUE(confirm.errorMessage().startsWith(QStringLiteral("confirmADIFCommand:"))) << confirm.errorMessage().toStdString();
-    EXPECT_EQ(app.radioInTransmit(), -1) << "no radio";
-    DispatchQueue::main()->drain();
-    clearPreferenceStore();
+    EXPECT_EQ(app->radioInTransmit(), -1) << "no radio";
 }
 
 // The contacts are answered by the object's own properties interface, off the
 // main thread: the same maps the delegate makes, for an empty log and for
 // texts outside ASCII, in Get and GetAll, and a change to the log is seen by
 // the next read; the other properties and Qt's errors stay as they were.
-TEST(ScriptingBus, ContactsAreTheDelegatesFieldMapsAndFollowTheLog)
+TEST_F(ScriptingBusTest, ContactsAreTheDelegatesFieldMapsAndFollowTheLog)
 {
-    if (qEnvironmentVariable("VELLUMAR_SESSION_BUS") != QLatin1String("private"))
-        GTEST_SKIP() << "needs the private session bus of run-with-session-bus.sh";
-    StandardErrorGuard keepStandardError;
-    clearPreferenceStore();
-    AppController app;
-    app.setTerminateHandler([](int) {});
-    ScriptingBus bus(app);
-    ASSERT_TRUE(bus.registerOnSessionBus());
-    QSODataSource &log = *app.qsoDataSource();
+    registerBus();
+    QSODataSource &log = *app->qsoDataSource();
     log.openDBSync(TestEnvironment::makeTempDir(QStringLiteral("scripting_bus")) + QStringLiteral("/Scripting.sql"));
     DispatchQueue::main()->drain();
     ASSERT_TRUE(log.dataBaseOpen());
-    ScriptClient script(QDBusConnection::sessionBus().baseService());
+    ScriptClient &script = openScript();
 
     const QVariant empty = script.property("qso_array");
     ASSERT_TRUE(empty.isValid());
     EXPECT_TRUE(contactMaps(empty).isEmpty());
 
-    ASSERT_TRUE(app.addRecord(scriptedContact(QStringLiteral("SP9XYZ"), QStringLiteral("Zbigniew Łęcki"), 0), false));
-    ASSERT_TRUE(app.addRecord(scriptedContact(QStringLiteral("JA1ABC"), QStringLiteral("東京 太郎"), 600), false));
+    ASSERT_TRUE(app->addRecord(scriptedContact(QStringLiteral("SP9XYZ"), QStringLiteral("Zbigniew Łęcki"), 0), false));
+    ASSERT_TRUE(app->addRecord(scriptedContact(QStringLiteral("JA1ABC"), QStringLiteral("東京 太郎"), 600), false));
     DispatchQueue::main()->drain();
     const QList<QVariantMap> read = contactMaps(script.property("qso_array"));
     ASSERT_EQ(read.size(), 2);
-    EXPECT_EQ(read, app.qsoArrayFieldMaps());
+    EXPECT_EQ(read, app->qsoArrayFieldMaps());
     QStringList names;
     for (const QVariantMap &map : read)
         names.append(map.value(QStringLiteral("first_name")).toString());
@@ -266,11 +282,11 @@ TEST(ScriptingBus, ContactsAreTheDelegatesFieldMapsAndFollowTheLog)
     EXPECT_EQ(values.value(QStringLiteral("version")).toString(), QStringLiteral(VELLUMAR_VERSION));
     EXPECT_EQ(values.size(), 11);
 
-    ASSERT_TRUE(app.addRecord(scriptedContact(QStringLiteral("OH2ÅÄÖ"), QStringLiteral("Åsa"), 1200), false));
+    ASSERT_TRUE(app->addRecord(scriptedContact(QStringLiteral("OH2ÅÄÖ"), QStringLiteral("Åsa"), 1200), false));
     DispatchQueue::main()->drain();
     const QList<QVariantMap> changed = contactMaps(script.property("qso_array"));
     EXPECT_EQ(changed.size(), 3);
-    EXPECT_EQ(changed, app.qsoArrayFieldMaps());
+    EXPECT_EQ(changed, app->qsoArrayFieldMaps());
 
     struct Refused
     {
@@ -302,25 +318,16 @@ TEST(ScriptingBus, ContactsAreTheDelegatesFieldMapsAndFollowTheLog)
     EXPECT_TRUE(xml.contains(QStringLiteral("<property name=\"qso_array\" type=\"aa{sv}\" access=\"read\"")));
 
     log.closeDB();
-    DispatchQueue::main()->drain();
-    clearPreferenceStore();
 }
 
 // Each command that fills the entry panel fills its field when a script
 // calls it over the bus, and the logging offset reaches the station setting.
-TEST(ScriptingBus, EntryPanelCommandsFillTheirFields)
+TEST_F(ScriptingBusTest, EntryPanelCommandsFillTheirFields)
 {
-    if (qEnvironmentVariable("VELLUMAR_SESSION_BUS") != QLatin1String("private"))
-        GTEST_SKIP() << "needs the private session bus of run-with-session-bus.sh";
-    StandardErrorGuard keepStandardError;
-    clearPreferenceStore();
-    AppController app;
-    app.setTerminateHandler([](int) {});
-    ASSERT_TRUE(app.entryPanel() && app.entryPanel()->lookupController());
-    LookupController &panel = *app.entryPanel()->lookupController();
-    ScriptingBus bus(app);
-    ASSERT_TRUE(bus.registerOnSessionBus());
-    ScriptClient script(QDBusConnection::sessionBus().baseService());
+    ASSERT_TRUE(app->entryPanel() && app->entryPanel()->lookupController());
+    LookupController &panel = *app->entryPanel()->lookupController();
+    registerBus();
+    ScriptClient &script = openScript();
 
     struct Case
     {
@@ -351,27 +358,18 @@ TEST(ScriptingBus, EntryPanelCommandsFillTheirFields)
     const QDBusMessage offset = script.call(scriptingInterface, QStringLiteral("SetVFOLoggingOffsetCommand"),
                                             {QVariant::fromValue(QDBusVariant(QStringLiteral("0.0015")))});
     ASSERT_EQ(offset.type(), QDBusMessage::ReplyMessage);
-    EXPECT_DOUBLE_EQ(app.settings().station.vfoLoggingOffset.value(), 0.0015);
-    DispatchQueue::main()->drain();
-    clearPreferenceStore();
+    EXPECT_DOUBLE_EQ(app->settings().station.vfoLoggingOffset.value(), 0.0015);
 }
 
 // A script's tab-separated line is logged: the contact is in the open log.
-TEST(ScriptingBus, AScriptsLogLineEntersTheLog)
+TEST_F(ScriptingBusTest, AScriptsLogLineEntersTheLog)
 {
-    if (qEnvironmentVariable("VELLUMAR_SESSION_BUS") != QLatin1String("private"))
-        GTEST_SKIP() << "needs the private session bus of run-with-session-bus.sh";
-    StandardErrorGuard keepStandardError;
-    clearPreferenceStore();
-    AppController app;
-    app.setTerminateHandler([](int) {});
-    ScriptingBus bus(app);
-    ASSERT_TRUE(bus.registerOnSessionBus());
-    QSODataSource &log = *app.qsoDataSource();
+    registerBus();
+    QSODataSource &log = *app->qsoDataSource();
     log.openDBSync(TestEnvironment::makeTempDir(QStringLiteral("scripting_line")) + QStringLiteral("/Line.sql"));
     DispatchQueue::main()->drain();
     ASSERT_TRUE(log.dataBaseOpen());
-    ScriptClient script(QDBusConnection::sessionBus().baseService());
+    ScriptClient &script = openScript();
 
     // The call in the third column, the start in the thirteenth.
     QStringList columns(36);
@@ -388,26 +386,16 @@ TEST(ScriptingBus, AScriptsLogLineEntersTheLog)
     EXPECT_EQ(logged->call(), QStringLiteral("W1AW"));
     EXPECT_EQ(logged->qso_start(), QDateTime(QDate(2024, 3, 5), QTime(9, 7), QTimeZone::utc()));
     log.closeDB();
-    DispatchQueue::main()->drain();
-    clearPreferenceStore();
 }
 
 // spotrelay's line and spot signals and the processSpot command reach the
 // cluster's spot intake; the lines' spots reach the store with their source.
-TEST(ScriptingBus, OtherProgramsSpotsReachTheSpotIntake)
+TEST_F(ScriptingBusTest, OtherProgramsSpotsReachTheSpotIntake)
 {
-    if (qEnvironmentVariable("VELLUMAR_SESSION_BUS") != QLatin1String("private"))
-        GTEST_SKIP() << "needs the private session bus of run-with-session-bus.sh";
-    StandardErrorGuard keepStandardError;
-    clearPreferenceStore();
-    AppController app;
-    app.setTerminateHandler([](int) {});
-    ScriptingBusSpotStore store;
-    app.controllers().spotStore = &store;
-    ScriptingBus bus(app);
-    ASSERT_TRUE(bus.registerOnSessionBus());
-    app.integration().registerDistributedNotifications();
-    app.controllers().cluster->startClusterController();
+    app->controllers().spotStore = &store;
+    registerBus();
+    app->integration().registerDistributedNotifications();
+    app->controllers().cluster->startClusterController();
     LogCapture captured;
 
     const QString signal = QStringLiteral("--signal");
@@ -433,27 +421,18 @@ TEST(ScriptingBus, OtherProgramsSpotsReachTheSpotIntake)
         return !store.sourceOf(QStringLiteral("K1ABE")).isEmpty()
             || captured.contains(QStringLiteral("processExternalClusterSpot:invalid call sign:[K1ABE] source:[POTA]"));
     }));
-    app.controllers().spotStore = nullptr;
-    DispatchQueue::main()->drain();
-    clearPreferenceStore();
+    app->controllers().spotStore = nullptr;
 }
 
 } // namespace
 
 // From the quit request on the log is about to close: a script's contact is
 // refused with an error, never answered as if it had been logged.
-TEST(ScriptingBus, ContactsSentDuringTheQuitAreRefusedWithAnError)
+TEST_F(ScriptingBusTest, ContactsSentDuringTheQuitAreRefusedWithAnError)
 {
-    if (qEnvironmentVariable("VELLUMAR_SESSION_BUS") != QLatin1String("private"))
-        GTEST_SKIP() << "needs the private session bus of run-with-session-bus.sh";
-    StandardErrorGuard keepStandardError;
-    clearPreferenceStore();
-    AppController app;
-    app.setTerminateHandler([](int) {});
-    ScriptingBus bus(app);
-    ASSERT_TRUE(bus.registerOnSessionBus());
-    ScriptClient script(QDBusConnection::sessionBus().baseService());
-    app.setShuttingDown();
+    registerBus();
+    ScriptClient &script = openScript();
+    app->setShuttingDown();
 
     const QString record = QStringLiteral("<call:4>W1AW <qso_date:8>20260302 <time_on:4>1200 <band:3>20M <mode:2>CW <eor>");
     for (const char *method : {"ImportADIFCommand", "LogString"}) {
@@ -463,6 +442,4 @@ TEST(ScriptingBus, ContactsSentDuringTheQuitAreRefusedWithAnError)
         EXPECT_EQ(reply.errorName(), ScriptingBus::errorName);
         EXPECT_EQ(reply.errorMessage(), QStringLiteral("%1:Vellumar is quitting, contact not logged").arg(QLatin1String(method)));
     }
-    DispatchQueue::main()->drain();
-    clearPreferenceStore();
 }
