@@ -90,15 +90,18 @@ TEST_F(TciRig, TheRigButtonConnectsAndThePollFollowsTheServer)
 {
     switchOn();
     ASSERT_TRUE(server.waitForFrame("trx_count;"));
-    ASSERT_TRUE(TestWait::until([this] { return rig->getRxFrequency() == 14.074; }));
-    EXPECT_EQ(rig->currentRadioMode(), QStringLiteral("USB"));
+    // Frequency and mode come in frames of their own: wait for both.
+    EXPECT_TRUE(TestWait::until([this] {
+        return rig->getRxFrequency() == 14.074 && rig->currentRadioMode() == QLatin1String("USB");
+    })) << rig->getRxFrequency() << " " << rig->currentRadioMode().toStdString();
     EXPECT_TRUE(rig->portIsOpen());
     EXPECT_EQ(transceivers.load(), 2);
 
     ASSERT_TRUE(server.command("send vfo:0,0,7074000;"));
     ASSERT_TRUE(server.command("send modulation:0,lsb;"));
-    ASSERT_TRUE(TestWait::until([this] { return rig->getRxFrequency() == 7.074; }));
-    EXPECT_EQ(rig->currentRadioMode(), QStringLiteral("LSB"));
+    EXPECT_TRUE(TestWait::until([this] {
+        return rig->getRxFrequency() == 7.074 && rig->currentRadioMode() == QLatin1String("LSB");
+    })) << rig->getRxFrequency() << " " << rig->currentRadioMode().toStdString();
 
     // A tune request with a mode, as the session bus's command gives it.
     rig->queueFrequencyAndModeString(21.074, QStringLiteral("USB"));
