@@ -67,8 +67,10 @@ TEST(AppTciRig, ThePortTypeConnectsToTheServersOfTheListFile)
     connectToTheListedServer(app, rig, server);
     RigSettingsPanel *panel = rig.window()->settingsPanel();
 
-    ASSERT_TRUE(TestWait::until([&rig] { return rig.getRxFrequency() == 14.074; }));
-    EXPECT_EQ(rig.currentRadioMode(), QStringLiteral("CW"));
+    // Frequency and mode come in frames of their own: wait for both.
+    EXPECT_TRUE(TestWait::until([&rig] {
+        return rig.getRxFrequency() == 14.074 && rig.currentRadioMode() == QLatin1String("CW");
+    })) << rig.getRxFrequency() << " " << rig.currentRadioMode().toStdString();
     EXPECT_TRUE(TestWait::until([&rig] { return rig.window()->vfoPopUp()->count() == 2; }));
     rig.queueFrequencyAndModeString(7.074, QStringLiteral("LSB"));
     EXPECT_TRUE(server.waitForFrame("vfo:0,0,7074000;"));
