@@ -178,20 +178,13 @@ void AppFolders::checkFolders()
     createFolders({&m_paths.dataPath, &m_paths.bandPlansPath, &m_paths.adifConfirmationsPath,
                    &m_paths.adifReportsPath, &m_paths.snapShotPath});
 
-    // A trailing slash would make the file system follow a link before we see it.
-    const QFileInfo notes(QDir::cleanPath(m_paths.notePath));
-    if (notes.exists() || notes.isSymLink()) {
-        const QString resolved = notes.canonicalFilePath();
-        if (resolved.isEmpty()) {
-            debugLog(QStringLiteral("resolveFolderAlias:resolveError:%1 path:%2")
-                         .arg(QStringLiteral("the link's target does not exist"), m_paths.notePath));
-        } else {
-            debugLog(QStringLiteral("resolveFolderAlias:resolved path:%1").arg(resolved));
-            m_paths.notePath = withSlash(resolved);
-        }
-    } else {
+    // The note folder's link is followed once, at waking, before other
+    // queues read the paths: the update thread checks the folders again
+    // while the log's queue reads the note path.
+    if (m_noteFolderResolved)
         createFolderIfNeeded(m_paths.notePath);
-    }
+    else
+        resolveNoteFolder();
 
     createFolders({&m_paths.qslPath, &m_paths.voiceFilesPath, &m_paths.picPath, &m_paths.dataCachePath,
                    &m_paths.thumbPath, &m_paths.qrzXMLPath, &m_paths.qrzCQXMLPath, &m_paths.tarnlicXMLPath,
@@ -199,6 +192,25 @@ void AppFolders::checkFolders()
                    &m_paths.earthToolsPath, &m_paths.geoNamesPath, &m_paths.appleGeoPath,
                    &m_paths.darkSkyPath, &m_paths.openWeatherPath, &m_paths.weatherOnlinePath,
                    &m_paths.weatherAPIPath, &m_paths.clubLogPath});
+}
+
+void AppFolders::resolveNoteFolder()
+{
+    m_noteFolderResolved = true;
+    // A trailing slash would make the file system follow a link before we see it.
+    const QFileInfo notes(QDir::cleanPath(m_paths.notePath));
+    if (!notes.exists() && !notes.isSymLink()) {
+        createFolderIfNeeded(m_paths.notePath);
+        return;
+    }
+    const QString resolved = notes.canonicalFilePath();
+    if (resolved.isEmpty()) {
+        debugLog(QStringLiteral("resolveFolderAlias:resolveError:%1 path:%2")
+                     .arg(QStringLiteral("the link's target does not exist"), m_paths.notePath));
+        return;
+    }
+    debugLog(QStringLiteral("resolveFolderAlias:resolved path:%1").arg(resolved));
+    m_paths.notePath = withSlash(resolved);
 }
 
 bool AppFolders::canWriteFileAtPath(const QString &path, QString *error)

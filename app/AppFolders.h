@@ -73,9 +73,11 @@ public:
 
 private:
     void createFolders(std::initializer_list<const QString *> folders);
+    void resolveNoteFolder();
 
     std::function<void(int)> m_terminate;
     Notify m_notify;
     AppFolderPaths m_paths;
+    bool m_noteFolderResolved = false;
     std::vector<std::pair<QString, std::function<void(bool)>>> m_debugSwitches;
 };

@@ -60,6 +60,17 @@ TEST_F(FolderFixture, NoteFolderLinkResolvesToItsTarget)
     controller.checkFolders();
     EXPECT_EQ(controller.paths().notePath, target + QLatin1Char('/'));
     EXPECT_TRUE(log.contains(QStringLiteral("resolveFolderAlias:resolved path:")));
+
+    // The update thread checks the folders again while the log's queue reads
+    // the note path: that check follows no link and writes no path.
+    const QString other = QDir::homePath() + QStringLiteral("/other_notes");
+    QDir().mkpath(other);
+    QFile::remove(link);
+    ASSERT_TRUE(QFile::link(other, link));
+    log.clear();
+    controller.checkFolders();
+    EXPECT_EQ(controller.paths().notePath, target + QLatin1Char('/'));
+    EXPECT_FALSE(log.contains(QStringLiteral("resolveFolderAlias:")));
     QFile::remove(link);
 }
 
