@@ -1,7 +1,7 @@
 #include "lookup/ReplyCache.h"
 
 #include "core/CacheFiles.h"
-#include "lookup/ReplyCacheIndex.h"
+#include "core/CacheFolderIndex.h"
 #include "platform/DebugLog.h"
 
 #include <QFile>
@@ -38,7 +38,7 @@ QString ReplyCache::filePath(const QString &folder, const QString &call, qint64 
 std::optional<QByteArray> ReplyCache::readFresh(const QString &path, double ageDays)
 {
     // Most calls have no reply cached: the index says so without a file check.
-    if (!ReplyCacheIndex::shared().mayHold(path) || CacheFiles::cacheFileMissingOrOld(path, ageDays))
+    if (!CacheFolderIndex::shared().mayHold(path) || CacheFiles::cacheFileMissingOrOld(path, ageDays))
         return std::nullopt;
     const QFileInfo info(path);
     if (!info.isFile() || info.size() > largestReply) {
@@ -64,6 +64,6 @@ bool ReplyCache::write(const QString &path, const QByteArray &reply, QString *er
             *error = path.isEmpty() ? QStringLiteral("no cache file") : file.errorString();
         return false;
     }
-    ReplyCacheIndex::shared().noteWritten(path);
+    CacheFolderIndex::shared().noteWritten(path);
     return true;
 }

@@ -1,5 +1,4 @@
-#include "lookup/ReplyCache.h"
-#include "lookup/ReplyCacheIndex.h"
+#include "core/CacheFolderIndex.h"
 
 #include "core/CacheFiles.h"
 
@@ -12,18 +11,18 @@
 
 namespace {
 
-// A cache folder, written to from outside the program, and an index over it
+// A cache folder, written to as if from outside the program, and an index over it
 // whose time only moves when told.
 struct IndexedFolder
 {
     QTemporaryDir root;
     QString folder = root.path() + QStringLiteral("/Cached QRZ XML/");
     qint64 steadyMSecs = 1000;
-    ReplyCacheIndex index{[this] { return steadyMSecs; }};
+    CacheFolderIndex index{[this] { return steadyMSecs; }};
 
     IndexedFolder() { QDir().mkpath(folder); }
 
-    QString path(const char *call) const { return ReplyCache::filePath(folder, QString::fromLatin1(call), 2); }
+    QString path(const char *call) const { return folder + QString::fromLatin1(call) + QStringLiteral(".xml"); }
     void put(const char *call, const QByteArray &body, double ageDays) const
     {
         QFile file(path(call));
@@ -35,10 +34,10 @@ struct IndexedFolder
     }
     // What a reader decides with the index in front of the file check.
     bool missingOrOld(const char *call, double days) { return !index.mayHold(path(call)) || CacheFiles::cacheFileMissingOrOld(path(call), days); }
-    void pastRecheck() { steadyMSecs += ReplyCacheIndex::recheckMSecs; }
+    void pastRecheck() { steadyMSecs += CacheFolderIndex::recheckMSecs; }
 };
 
-TEST(ReplyCacheIndex, AnswersAsTheFileCheckDoes)
+TEST(CacheFolderIndex, AnswersAsTheFileCheckDoes)
 {
     IndexedFolder f;
     f.put("FRESH", "<station/>", 1.0);
@@ -57,7 +56,7 @@ TEST(ReplyCacheIndex, AnswersAsTheFileCheckDoes)
     EXPECT_FALSE(f.index.mayHold(f.folder));
 }
 
-TEST(ReplyCacheIndex, AFileThatWentOrAgedIsNotTakenFromTheIndex)
+TEST(CacheFolderIndex, AFileThatWentOrAgedIsNotTakenFromTheIndex)
 {
     IndexedFolder f;
     f.put("GONE", "<station/>", 1.0);
@@ -73,26 +72,20 @@ TEST(ReplyCacheIndex, AFileThatWentOrAgedIsNotTakenFromTheIndex)
     EXPECT_FALSE(f.index.mayHold(f.path("GONE")));
 }
 
-TEST(ReplyCacheIndex, AReplyThisProgramWritesIsFoundAtOnce)
+TEST(CacheFolderIndex, AReplyThisProgramWritesIsFoundAtOnce)
 {
     IndexedFolder f;
     ASSERT_TRUE(f.missingOrOld("K1ABC", 60.0));
-    const QString path = f.path("K1ABC");
-    ASSERT_TRUE(ReplyCache::write(path, "<station/>"));
-    f.index.noteWritten(path);
+    f.put("K1ABC", "<station/>", 1.0);
+    f.index.noteWritten(f.path("K1ABC"));
     EXPECT_FALSE(f.missingOrOld("K1ABC", 60.0));
-
-    // Through the reply cache itself, with the index it shares.
-    ASSERT_FALSE(ReplyCache::readFresh(f.path("W1AW"), 60.0));
-    ASSERT_TRUE(ReplyCache::write(f.path("W1AW"), "<station>W1AW</station>"));
-    EXPECT_EQ(ReplyCache::readFresh(f.path("W1AW"), 60.0), QByteArray("<station>W1AW</station>"));
 }
 
-TEST(ReplyCacheIndex, WhatArrivesFromOutsideIsSeenAtTheNextLook)
+TEST(CacheFolderIndex, WhatArrivesFromOutsideIsSeenAtTheNextLook)
 {
     IndexedFolder f;
     const QString later = f.root.path() + QStringLiteral("/Cached HamQTH XML/");
-    const QString laterPath = ReplyCache::filePath(later, QStringLiteral("DL1XYZ"), 2);
+    const QString laterPath = later + QStringLiteral("DL1XYZ.xml");
     ASSERT_FALSE(f.index.mayHold(laterPath)); // no such folder yet
     ASSERT_TRUE(f.missingOrOld("K1ABC", 60.0));
     f.put("K1ABC", "<station/>", 1.0);

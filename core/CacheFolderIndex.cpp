@@ -1,4 +1,4 @@
-#include "lookup/ReplyCacheIndex.h"
+#include "core/CacheFolderIndex.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -23,19 +23,19 @@ qsizetype nameStart(const QString &path)
 
 } // namespace
 
-ReplyCacheIndex::ReplyCacheIndex(SteadyClock steadyMSecs, qint64 recheckAfterMSecs)
+CacheFolderIndex::CacheFolderIndex(SteadyClock steadyMSecs, qint64 recheckAfterMSecs)
     : m_steadyMSecs(steadyMSecs ? std::move(steadyMSecs) : SteadyClock(systemSteadyMSecs))
     , m_recheckAfterMSecs(recheckAfterMSecs)
 {
 }
 
-ReplyCacheIndex &ReplyCacheIndex::shared()
+CacheFolderIndex &CacheFolderIndex::shared()
 {
-    static ReplyCacheIndex index;
+    static CacheFolderIndex index;
     return index;
 }
 
-bool ReplyCacheIndex::mayHold(const QString &path)
+bool CacheFolderIndex::mayHold(const QString &path)
 {
     const qsizetype start = nameStart(path);
     if (start <= 0 || start >= path.size())
@@ -45,7 +45,7 @@ bool ReplyCacheIndex::mayHold(const QString &path)
     return current(folder).names.contains(path.mid(start));
 }
 
-void ReplyCacheIndex::noteWritten(const QString &path)
+void CacheFolderIndex::noteWritten(const QString &path)
 {
     const qsizetype start = nameStart(path);
     if (start <= 0 || start >= path.size())
@@ -58,7 +58,7 @@ void ReplyCacheIndex::noteWritten(const QString &path)
 // Looked at again once the recheck time has passed: listed again when an
 // entry came or went since, or when the last listing was made so soon after a
 // change that a later change could have kept the same time stamp.
-ReplyCacheIndex::Folder &ReplyCacheIndex::current(const QString &folder)
+CacheFolderIndex::Folder &CacheFolderIndex::current(const QString &folder)
 {
     const qint64 now = m_steadyMSecs();
     auto found = m_folders.find(folder);
@@ -77,7 +77,7 @@ ReplyCacheIndex::Folder &ReplyCacheIndex::current(const QString &folder)
     return *found;
 }
 
-void ReplyCacheIndex::list(const QString &folder, Folder &entry, const Stamp &stamp, qint64 now)
+void CacheFolderIndex::list(const QString &folder, Folder &entry, const Stamp &stamp, qint64 now)
 {
     entry.names.clear();
     if (stamp.stamp >= 0) {
@@ -94,7 +94,7 @@ void ReplyCacheIndex::list(const QString &folder, Folder &entry, const Stamp &st
     entry.settled = stamp.stamp < 0 || wallNowNs - stamp.stamp > 2000000000LL;
 }
 
-ReplyCacheIndex::Stamp ReplyCacheIndex::folderStamp(const QString &folder)
+CacheFolderIndex::Stamp CacheFolderIndex::folderStamp(const QString &folder)
 {
     struct stat info;
     if (::stat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode))

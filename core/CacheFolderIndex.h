@@ -7,30 +7,31 @@
 #include <functional>
 #include <mutex>
 
-// What the callbook reply cache folders hold, kept in memory: a spot's call
-// (and its spotter's) is looked for in every service's folder, and nearly
-// always no reply is cached for it, so that answer must not cost a file-system
-// call per spot. The index only ever says "surely not there" or "may be
-// there"; a name it holds is still checked on disk as before, so a file it
-// remembers that has since gone, aged or emptied gives the same answer as the
-// file check. Replies this program writes are known at once; what something
-// else puts into a folder is seen when the folder is looked at again, at most
-// recheckMSecs after the last look. Any thread.
-class ReplyCacheIndex
+// What the program's cache folders hold (callbook replies, placemarks, time
+// zones), kept in memory: every spot's call (and its spotter's) is looked for
+// in several of them, and nearly always nothing is cached for it, so that
+// answer must not cost a file-system call per spot. The index only ever says
+// "surely not there" or "may be there"; a name it holds is still checked on
+// disk as before, so a file it remembers that has since gone, aged or emptied
+// gives the same answer as the file check. Files this program writes are
+// known at once (the writer notes them); what something else puts into a
+// folder is seen when the folder is looked at again, at most recheckMSecs
+// after the last look. Any thread.
+class CacheFolderIndex
 {
 public:
     // Milliseconds of a clock that only goes forward.
     using SteadyClock = std::function<qint64()>;
     static constexpr qint64 recheckMSecs = 1000;
 
-    explicit ReplyCacheIndex(SteadyClock steadyMSecs = {}, qint64 recheckAfterMSecs = recheckMSecs);
+    explicit CacheFolderIndex(SteadyClock steadyMSecs = {}, qint64 recheckAfterMSecs = recheckMSecs);
 
-    // The one the reply caches use.
-    static ReplyCacheIndex &shared();
+    // The one the program's caches use.
+    static CacheFolderIndex &shared();
 
     // False when the file surely does not exist; true when it may.
     bool mayHold(const QString &path);
-    // A reply file this program has just put in place.
+    // A cache file this program has just put in place.
     void noteWritten(const QString &path);
 
 private:
