@@ -28,6 +28,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 AppMaps::AppMaps(AppController &app)
     : m_app(app)
     , m_controller(std::make_unique<MapsController>(*this))
@@ -92,7 +94,13 @@ void AppMaps::enableAllDetachedMenus(bool enabled) { m_app.enableAllDeatchedMenu
 // The spot list as the status line last copied it without waiting.
 int AppMaps::fullSpotsCount() const { return int(m_app.mapStatus().line().currentSpots().size()); }
 
-int AppMaps::qualifiedSpotsCount() const { return int(mapSpots().size()); }
+int AppMaps::qualifiedSpotsCount() const
+{
+    SpotTableControl &table = orNull<NullSpotTableControl>(m_app.controllers().spotTable);
+    const SpotsArray &spots = m_app.mapStatus().line().currentSpots();
+    return int(std::count_if(spots.cbegin(), spots.cend(),
+                             [&table](const DXSpotPtr &spot) { return spot && table.spotQualifiesForTable(spot); }));
+}
 
 SpotsArray AppMaps::mapSpots() const
 {

@@ -1,6 +1,7 @@
 #include "lookup/ReplyCache.h"
 
 #include "core/CacheFiles.h"
+#include "core/CacheFolderIndex.h"
 #include "platform/DebugLog.h"
 
 #include <QFile>
@@ -36,7 +37,8 @@ QString ReplyCache::filePath(const QString &folder, const QString &call, qint64 
 
 std::optional<QByteArray> ReplyCache::readFresh(const QString &path, double ageDays)
 {
-    if (CacheFiles::cacheFileMissingOrOld(path, ageDays))
+    // Most calls have no reply cached: the index says so without a file check.
+    if (!CacheFolderIndex::shared().mayHold(path) || CacheFiles::cacheFileMissingOrOld(path, ageDays))
         return std::nullopt;
     const QFileInfo info(path);
     if (!info.isFile() || info.size() > largestReply) {
@@ -62,5 +64,6 @@ bool ReplyCache::write(const QString &path, const QByteArray &reply, QString *er
             *error = path.isEmpty() ? QStringLiteral("no cache file") : file.errorString();
         return false;
     }
+    CacheFolderIndex::shared().noteWritten(path);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "lookup/StationLocalTime.h"
 
 #include "core/CacheFiles.h"
+#include "core/CacheFolderIndex.h"
 #include "core/SecretRedaction.h"
 #include "core/SunriseAndSunset.h"
 #include "lookup/LookupService.h"
@@ -227,6 +228,8 @@ void StationLocalTime::finishGeonames(const SpotRecord &spot, const QUrl &url, c
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data) != data.size())
         debugLog(QStringLiteral("geonameLookup:writeToFile:path:[%1] error:[%2]").arg(path, file.errorString()));
+    else
+        CacheFolderIndex::shared().noteWritten(path);
 }
 
 bool StationLocalTime::parseAndDisplayGeonamesTimeZoneData(const QByteArray &data, const SpotRecord &spot)

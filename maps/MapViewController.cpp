@@ -23,8 +23,9 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int largestMapIndex = 3;
-// About a frame: the spot count need not change faster than the screen.
-constexpr int spotTotalUpdateMsecs = 16;
+// The count asks the spot filter about every spot held: at a contest's spot
+// rate it follows ten times a second, as fast as anyone reads a number.
+constexpr int spotTotalUpdateMsecs = 100;
 
 std::uint64_t nanoseconds(std::chrono::milliseconds ms)
 {

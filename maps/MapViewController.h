@@ -71,7 +71,7 @@ public:
     void makeMapActive();
     void makeMapQuiet();
     // The spots shown changed: the view is redrawn, and the spot count (which
-    // asks about every spot held) follows once a frame, however many spots
+    // asks about every spot held) follows ten times a second, however many spots
     // came meanwhile.
     void spotsChanged();
     void saveSpot(const std::shared_ptr<const DXSpotObject> &spot);

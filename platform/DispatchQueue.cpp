@@ -55,6 +55,7 @@ public:
     void postMainEventsLocked();
     bool runOneMainJob();
     void syncByWaiting(const DispatchQueue::Job &job);
+    bool syncInPlaceWhenIdle(const DispatchQueue::Job &job);
 
     DispatchQueue *q;
     mutable std::mutex mutex;
@@ -182,6 +183,38 @@ bool DispatchQueuePrivate::runOneMainJob()
     return true;
 }
 
+// A serial queue with nothing queued or running takes a sync job on the
+// caller's own thread, as the queue: no pool thread is woken and the caller
+// does not sleep, which at a contest's spot rate is most of a hand-over's
+// cost. Jobs queued meanwhile wait behind it, as behind any job of the queue.
+// The GUI thread never runs a queue's job this way: what asks whether it is
+// on the GUI thread keeps its answer.
+bool DispatchQueuePrivate::syncInPlaceWhenIdle(const DispatchQueue::Job &job)
+{
+    if (DispatchQueue::isMainThread())
+        return false;
+    {
+        std::lock_guard<std::mutex> guard(mutex);
+        if (serviceQueued || running > 0 || !jobs.empty())
+            return false;
+        serviceQueued = true; // the queue is taken: async jobs line up
+        ++running;
+    }
+    {
+        CurrentQueueScope scope(q);
+        runJob(job);
+    }
+    std::lock_guard<std::mutex> guard(mutex);
+    finishOneLocked();
+    if (jobs.empty()) {
+        serviceQueued = false;
+    } else {
+        DispatchQueuePtr self = q->shared_from_this();
+        WorkerPool::instance().submit([self] { self->d->serviceSerial(self); });
+    }
+    return true;
+}
+
 void DispatchQueuePrivate::syncByWaiting(const DispatchQueue::Job &job)
 {
     std::mutex doneMutex;
@@ -283,6 +316,8 @@ void DispatchQueue::sync(const Job &job)
         d->finishOneLocked();
         return;
     }
+    if (m_kind == Kind::Serial && d->syncInPlaceWhenIdle(job))
+        return;
     d->syncByWaiting(job);
 }
 

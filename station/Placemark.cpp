@@ -1,5 +1,6 @@
 #include "station/Placemark.h"
 
+#include "core/CacheFolderIndex.h"
 #include "platform/KeyedArchive.h"
 
 #include <QCborArray>
@@ -94,5 +95,8 @@ bool Placemark::writeFile(const QString &path) const
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.write(KeyedArchive::encode(encodeWithCoder()));
-    return file.commit();
+    if (!file.commit())
+        return false;
+    CacheFolderIndex::shared().noteWritten(path);
+    return true;
 }

@@ -1,6 +1,7 @@
 #include "station/StationGeolocation.h"
 
 #include "core/CacheFiles.h"
+#include "core/CacheFolderIndex.h"
 #include "station/StationGeolocationHost.h"
 #include "station/GeoCoder.h"
 #include "platform/DebugLog.h"
@@ -99,7 +100,8 @@ void StationGeolocation::reverseGeolocateStateSynchronous(DXSpotObject &spot)
 
 std::optional<Placemark> StationGeolocation::readAppleGeoCache(const QString &path, double) const
 {
-    if (CacheFiles::cacheFileMissingOrOld(path, placemarkCacheDays))
+    // Most spots' calls have nothing cached: the folder index says so without a file check.
+    if (!CacheFolderIndex::shared().mayHold(path) || CacheFiles::cacheFileMissingOrOld(path, placemarkCacheDays))
         return std::nullopt;
     return Placemark::readFile(path);
 }
@@ -115,7 +117,7 @@ void StationGeolocation::writeAppleGeoCache(const std::optional<Placemark> &plac
 qint16 StationGeolocation::readGeonamesCacheForCall(const QString &call, double days) const
 {
     const QString path = m_host.fullGeonamesTimeZonePath(call);
-    if (CacheFiles::cacheFileMissingOrOld(path, days))
+    if (!CacheFolderIndex::shared().mayHold(path) || CacheFiles::cacheFileMissingOrOld(path, days))
         return unknownOffset;
     QFile file(path);
     if (file.size() > largestGeonamesFile || !file.open(QIODevice::ReadOnly))

@@ -33,6 +33,17 @@ TEST(LookupReplyCache, ACallCachedForAnyServiceAnswersInTheFixedOrder)
     EXPECT_EQ(spot->spot_qso->grid(), QStringLiteral("FN31pr"));
 }
 
+// The folder index in front of the file check: a reply written after a miss
+// is found at once.
+TEST(LookupReplyCache, AReplyWrittenAfterAMissIsFoundAtOnce)
+{
+    LookupFixture f;
+    const QString path = ReplyCache::filePath(f.host.replyCacheFolder(2), QStringLiteral("W1AW"), 2);
+    ASSERT_FALSE(ReplyCache::readFresh(path, 60.0));
+    ASSERT_TRUE(ReplyCache::write(path, stationReply));
+    EXPECT_EQ(ReplyCache::readFresh(path, 60.0), stationReply);
+}
+
 TEST(LookupReplyCache, FreshnessSizeAndFileNames)
 {
     struct Case

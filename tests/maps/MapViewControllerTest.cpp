@@ -209,8 +209,8 @@ TEST_F(MapView, StatusTextGoesToTheStatusField)
 }
 
 // Each stored spot tells the map; the count, which asks about every spot
-// held, follows once a frame, not once a spot.
-TEST_F(MapView, SpotCountFollowsOnceAFrameNotOnceASpot)
+// held, follows a few times a second, not once a spot.
+TEST_F(MapView, SpotCountFollowsAFewTimesASecondNotOnceASpot)
 {
     QLabel *total = view->controls().spotTotalTextField;
     ASSERT_TRUE(total);

@@ -133,6 +133,51 @@ TEST(DispatchQueueTest, SyncWaitsForEarlierJobs)
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
 }
 
+// Off the GUI thread, a sync onto an idle serial queue runs on the caller's
+// thread as that queue; what is queued meanwhile, async or sync, waits behind it.
+TEST(DispatchQueueTest, SyncOntoAnIdleSerialQueueRunsOnTheCallerAndKeepsTheOrder)
+{
+    DispatchQueuePtr queue = DispatchQueue::createSerial(QStringLiteral("com.quenbrysoftware.vlmr_test_sync_in_place_queue"));
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool othersQueued = false;
+    std::vector<int> order;
+    std::thread::id ranOn;
+    std::atomic<bool> started{false};
+    bool wasCurrent = false;
+    std::thread caller([&] {
+        queue->sync([&] {
+            ranOn = std::this_thread::get_id();
+            started = true;
+            wasCurrent = queue->isCurrent();
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return othersQueued; });
+            order.push_back(1);
+        });
+    });
+    const std::thread::id callerId = caller.get_id();
+    // The sync job has started (the queue is taken) before the others come.
+    ASSERT_TRUE(TestWait::until([&] { return started.load(); }));
+    queue->async([&] { order.push_back(2); });
+    std::thread later([&] { queue->sync([&] { order.push_back(3); }); });
+    {
+        std::lock_guard lock(mutex);
+        othersQueued = true;
+    }
+    changed.notify_all();
+    caller.join();
+    later.join();
+    ASSERT_TRUE(queue->drain(TestWait::limit));
+    EXPECT_EQ(ranOn, callerId);
+    EXPECT_TRUE(wasCurrent);
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+
+    // On the GUI thread a sync still runs on a pool thread.
+    std::thread::id onGuiThreadRanOn;
+    queue->sync([&] { onGuiThreadRanOn = std::this_thread::get_id(); });
+    EXPECT_NE(onGuiThreadRanOn, std::this_thread::get_id());
+}
+
 TEST(DispatchQueueTest, AfterRunsOnceTheDelayHasPassedInDeadlineOrder)
 {
     DispatchQueuePtr queue = DispatchQueue::createSerial(QStringLiteral("com.quenbrysoftware.vlmr_test_after_queue"));

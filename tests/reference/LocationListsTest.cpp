@@ -57,8 +57,9 @@ TEST(LocationListsTest, TabFieldsSkipControlCharacters)
 TEST(LocationListsTest, PrefixScoringAndVisitingOrder)
 {
     FakeReferenceHost host("bearings-scoring");
-    // Middle entry (index 3) begins with "K".
-    host.writeData("bearings.dat", "A*\tWild A\tEU\t1\t0\t0\n"
+    // Middle entry (index 5) begins with "K".
+    host.writeData("bearings.dat", "*X\tWild X\tEU\t1\t0\t0\n"
+                                   "A*\tWild A\tEU\t1\t0\t0\n"
                                    "AB\tExact AB\tEU\t1\t0\t0\n"
                                    "C\tFirst C\tEU\t1\t0\t0\n"
                                    "KH6\tHawaii\tOC\t1\t0\t0\n"
@@ -84,7 +85,9 @@ TEST(LocationListsTest, PrefixScoringAndVisitingOrder)
         {"Z1ABC", "Other Z"},     // first character only: visited backwards, last Z entry met first
         {"W1-S", "Area South"},   // call-area mark decides
         {"W1-N", "Area North"},
-        {"Q1ABC", "(none)"},
+        {"Q1ABC", "Wild X"},      // a wild first character scores one for any call
+        {"CQ1ABC", "First C"},    // ... less than a first character alike, though met first
+        {"KXQ", "Second K"},
         {"kh6abc", "Hawaii"},
         {"", "(none)"},
     };
@@ -294,6 +297,12 @@ TEST(LocationListsTest, BearingLookupAgreesWithScoringEveryEntry)
     }
     QRandomGenerator random(148);
     const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/-*");
+    // Every second character after first characters of many entries, and
+    // calls cut to those two: the lookup narrows by both.
+    for (QChar first : QStringLiteral("KWVJDEIO39")) {
+        for (QChar second : alphabet)
+            calls << QString(first) + second + QStringLiteral("1ABC") << QString(first) + second;
+    }
     for (int i = 0; i < 100; ++i) {
         QString call;
         for (int length = 1 + random.bounded(8); length > 0; --length)

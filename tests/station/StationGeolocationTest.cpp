@@ -1,3 +1,4 @@
+#include "core/CacheFolderIndex.h"
 #include "station/NetworkGeoCoder.h"
 #include "station/StationGeolocation.h"
 #include "station/StationGeolocationHost.h"
@@ -115,6 +116,9 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(body);
         file.setFileTime(QDateTime::currentDateTime().addDays(-ageDays), QFileDevice::FileModificationTime);
+        // Noted as the program's own writer notes its files: the folder index
+        // sees what others put there only when it looks at the folder again.
+        CacheFolderIndex::shared().noteWritten(path);
     }
     static qint16 offsetOf(const char *zone) { return StationGeolocation::offsetOfZoneName(QString::fromLatin1(zone)); }
 
@@ -170,6 +174,16 @@ TEST_F(StationGeolocationTest, GeocoderErrorsAreLoggedAndCacheNothing)
     m_geo->requestNewPlacemark(QStringLiteral("W3XYZ"), 40.0, -75.0);
     EXPECT_TRUE(log.contains(QStringLiteral("requestNewPlacemark:call:[W3XYZ] error:[service down]")));
     EXPECT_FALSE(QFile::exists(m_host->fullApplePlaceMarkPath(QStringLiteral("W3XYZ"))));
+}
+
+// The folder index in front of the file check: a placemark written after a
+// miss is read at once.
+TEST_F(StationGeolocationTest, APlacemarkWrittenAfterAMissIsReadAtOnce)
+{
+    const QString path = m_host->fullApplePlaceMarkPath(QStringLiteral("DL1XYZ"));
+    EXPECT_FALSE(m_geo->readAppleGeoCache(path, 14.0));
+    ASSERT_TRUE(placemark(QString(), QStringLiteral("Europe/Berlin")).writeFile(path));
+    EXPECT_TRUE(m_geo->readAppleGeoCache(path, 14.0));
 }
 
 TEST_F(StationGeolocationTest, CacheOnlyTimeLookupTakesTheFirstAnswerOfTheChain)
