@@ -94,9 +94,12 @@ void AppCluster::addToMainTabs(MainTabs &tabs, MainWindow &window)
 
 AppCluster::~AppCluster()
 {
-    // The window lives on in the main window a little longer; the session
-    // must not call it meanwhile.
+    // The console points at the session, the settings and this host: it
+    // goes first, though the main window that holds it lives on a little
+    // longer (the program's end turns the event loop meanwhile, and a batch
+    // of lines due then would be laid out by a console whose host is gone).
     m_controller->setConsole(nullptr);
+    delete m_window;
     m_controller->setWWV(nullptr);
     // Reads arrive on this thread, so nothing joins the queues now: they are
     // emptied in the order spots travel, while the session the enrichment

@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "log/store/QSODataSource.h"
 #include "log/window/LogTablePanel.h"
+#include "spots/cluster/ClusterConsoleWindow.h"
 #include "platform/DispatchQueue.h"
 #include "tests/support/AppTestSupport.h"
 #include "tests/support/TestEnvironment.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <thread>
 
 TEST(AppController, StartShowsMainWindowAndQuitsCleanly)
 {
@@ -64,5 +66,30 @@ TEST(AppController, TheLogTableGoesBeforeTheLogStore)
     }
     EXPECT_TRUE(storeGone);
     EXPECT_TRUE(tableGoneBefore);
+    clearPreferenceStore();
+}
+
+// The cluster's console points at the session, its settings and its host:
+// it goes before them. Lines still waiting to be laid out when the program
+// ends are never laid out by a console whose session has gone (the end of
+// the program turns the event loop after the cluster has gone).
+TEST(AppController, TheClusterConsoleGoesBeforeItsSession)
+{
+    StandardErrorGuard keepStandardError;
+    clearPreferenceStore();
+    auto app = std::make_unique<AppController>();
+    app->setTerminateHandler([](int) {});
+    ASSERT_NE(app->mainWindow(), nullptr);
+    const QPointer<ClusterConsoleWindow> console = app->mainWindow()->findChild<ClusterConsoleWindow *>();
+    ASSERT_TRUE(console);
+    auto *session = dynamic_cast<QObject *>(app->controllers().cluster);
+    ASSERT_NE(session, nullptr);
+    bool consoleGoneFirst = false;
+    QObject::connect(session, &QObject::destroyed, [&] { consoleGoneFirst = console.isNull(); });
+    console->appendText({QStringLiteral("DX de W3LPL:     14025.0  K1ABC        CQ                     1234Z"),
+                         ClusterDisplayLine::Kind::received, QString()});
+    std::this_thread::sleep_for(std::chrono::milliseconds(40)); // a batch waits one frame
+    app.reset();
+    EXPECT_TRUE(consoleGoneFirst);
     clearPreferenceStore();
 }
