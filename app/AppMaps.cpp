@@ -113,6 +113,13 @@ SpotsArray AppMaps::mapSpots() const
     return shown;
 }
 
+SpotsArray AppMaps::allMapSpots() const { return m_app.mapStatus().line().currentSpots(); }
+
+bool AppMaps::mapSpotQualifies(const DXSpotObject &spot) const
+{
+    return orNull<NullSpotTableControl>(m_app.controllers().spotTable).spotQualifiesForTable(spot);
+}
+
 std::shared_ptr<const QSOList> AppMaps::shownLog() const
 {
     QSODataSource *log = m_app.qsoDataSource();

@@ -42,6 +42,8 @@ public:
     void showSnapshotStatus(const QString &text) override;
     QString mapImagesFolder() const override;
     SpotsArray mapSpots() const override;
+    SpotsArray allMapSpots() const override;
+    bool mapSpotQualifies(const DXSpotObject &spot) const override;
     std::shared_ptr<const QSOList> shownLog() const override;
     bool dataBaseBusy() const override;
     std::shared_ptr<const DXSpotObject> lastSpot() const override;

@@ -8,6 +8,9 @@
 // round trip's median, 99th percentile and longest, and the skimmer spots
 // the intake's flood rule dropped (its "cluster flood:" log lines).
 // Targets: under half a core, no spot dropped, the longest stall under 16 ms.
+// Two passes: the program as it starts (the log in front), and with the maps
+// in their own window, open from the start, so that every stored spot also
+// reaches the map's drawing.
 //
 // Anchor, measured in the same run: the round trip to the same program
 // before the node starts sending, and its CPU while idle.
@@ -98,7 +101,7 @@ struct RoundTrips
 class ProgramUnderLoad
 {
 public:
-    explicit ProgramUnderLoad(quint16 port)
+    ProgramUnderLoad(quint16 port, bool mapShown)
     {
         const QString home = m_home.path();
         m_environment = QProcessEnvironment::systemEnvironment();
@@ -113,6 +116,7 @@ public:
         preferences.setValue(QStringLiteral("dxcluster_reconnect"), true);
         preferences.setValue(QStringLiteral("dxcluster_callsign"), QStringLiteral("N0CALL"));
         preferences.setValue(QStringLiteral("dxcluster_new_popup_name"), QStringLiteral("FAKE-1"));
+        preferences.setValue(QStringLiteral("display_detached_map"), mapShown);
         preferences.sync();
         const QString documents = home + QStringLiteral("/Documents");
         for (const QString &folder : {documents, home + QStringLiteral("/.local/share/quenbrysoftware/Vellumar/data_files")}) {
@@ -223,7 +227,7 @@ void BM_BusyNodeEndToEnd(benchmark::State &state)
     const QStringList calls = benchMasterCalls();
     for (auto _ : state) {
         FakeNode node;
-        ProgramUnderLoad program(node.port());
+        ProgramUnderLoad program(node.port(), state.range(0) != 0);
         QDBusInterface properties(QStringLiteral("com.quenbrysoftware.Vellumar"), QStringLiteral("/Scripting"),
                                   QStringLiteral("org.freedesktop.DBus.Properties"));
         properties.setTimeout(5000);
@@ -279,7 +283,7 @@ void BM_BusyNodeEndToEnd(benchmark::State &state)
         state.counters["program_alive"] = program.running() ? 1 : 0;
     }
 }
-BENCHMARK(BM_BusyNodeEndToEnd)->Iterations(1)->Repetitions(3)->Unit(benchmark::kSecond);
+BENCHMARK(BM_BusyNodeEndToEnd)->ArgName("map_shown")->Arg(0)->Arg(1)->Iterations(1)->Repetitions(3)->Unit(benchmark::kSecond);
 
 } // namespace
 

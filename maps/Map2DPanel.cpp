@@ -102,7 +102,9 @@ Map2DPanel::Map2DPanel(MapViewHost &host, MapSettings &settings, QWidget *parent
     readOuts.spotTotalTextField = textField(this, "spotTotalTextField");
     readOuts.propagationDistanceTextField = textField(this, "propagationDistanceTextField");
     readOuts.mapStatusTextField = textField(this, "mapStatusTextField");
-    readOuts.mapStatusTextField->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    // The status line takes the room left and is cut there: a long spot
+    // description never widens the window past the screen.
+    readOuts.mapStatusTextField->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     fields->addWidget(new QLabel(QStringLiteral("Spots:"), this));
     fields->addWidget(c.numberOfSpotsTextField);
     fields->addWidget(new QLabel(QStringLiteral("Log:"), this));

@@ -3,10 +3,9 @@
 #include "core/GreatCircle.h"
 #include "core/widgets/ArrowPath.h"
 #include "maps/MapProjection.h"
+#include "maps/NewestUniqueSpots.h"
 #include "records/DXSpotObject.h"
 
-#include <QHash>
-#include <QSet>
 #include <algorithm>
 #include <cmath>
 
@@ -17,27 +16,7 @@ constexpr double radians = M_PI / 180.0;
 
 SpotsArray MapSpotLayer::uniqueSpotList(const SpotsArray &spots, bool includeSkimmers)
 {
-    if (spots.isEmpty())
-        return {};
-    SpotsArray newestFirst = spots;
-    std::stable_sort(newestFirst.begin(), newestFirst.end(),
-                     [](const DXSpotPtr &a, const DXSpotPtr &b) { return a->timestamp > b->timestamp; });
-    QSet<QString> calls;
-    QSet<QString> grids;
-    SpotsArray unique;
-    for (const DXSpotPtr &spot : newestFirst) {
-        if (!spot || spot->locator == 0 || (spot->dxde_skimmer && !includeSkimmers) || spot->combinedCallsign.isEmpty())
-            continue;
-        if (calls.contains(spot->combinedCallsign))
-            continue;
-        calls.insert(spot->combinedCallsign);
-        // One per grid square; spots without one drop out.
-        if (spot->grid.isEmpty() || grids.contains(spot->grid))
-            continue;
-        grids.insert(spot->grid);
-        unique.append(spot);
-    }
-    return unique;
+    return NewestUniqueSpots(spots, includeSkimmers).rest();
 }
 
 MapSpotLayer::Marker MapSpotLayer::markerForLocator(int locator)

@@ -18,7 +18,8 @@ public:
     enum class Age { Old, Recent, Fresh }; // above 30 minutes, above 5, the rest
 
     // Newest first, one spot per call (with a position, a call, and no
-    // skimmer spot unless wanted), then one per non-empty grid square.
+    // skimmer spot unless wanted), then one per non-empty grid square; the
+    // whole list NewestUniqueSpots walks.
     static SpotsArray uniqueSpotList(const SpotsArray &spots, bool includeSkimmers);
     // The marker shape for the way a spot's position was found.
     static Marker markerForLocator(int locator);

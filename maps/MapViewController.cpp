@@ -2,6 +2,7 @@
 
 #include "maps/MapSettings.h"
 #include "maps/MapViewHost.h"
+#include "maps/NewestUniqueSpots.h"
 #include "maps/NightSideOutline.h"
 #include "platform/DebugLog.h"
 #include "records/DXSpotObject.h"
@@ -23,9 +24,11 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int largestMapIndex = 3;
-// The count asks the spot filter about every spot held: at a contest's spot
-// rate it follows ten times a second, as fast as anyone reads a number.
-constexpr int spotTotalUpdateMsecs = 100;
+// The spots drawn and their count ask about every spot held, tens of
+// thousands in a contest: the first change after a quiet second shows within
+// a tenth of a second, a stream of changes once a second, the last one always.
+constexpr std::chrono::milliseconds firstSpotRefresh = 100ms;
+constexpr std::chrono::milliseconds busySpotRefresh = 1000ms;
 
 std::uint64_t nanoseconds(std::chrono::milliseconds ms)
 {
@@ -48,10 +51,9 @@ MapViewController::MapViewController(MapViewHost &host, MapSettings &settings, Q
     setFocusPolicy(Qt::ClickFocus);
     setCursor(Qt::CrossCursor);
     connect(&m_settings, &SettingsGroup::changed, this, &MapViewController::settingChanged);
-    m_spotTotalUpdate = new QTimer(this);
-    m_spotTotalUpdate->setSingleShot(true);
-    m_spotTotalUpdate->setInterval(spotTotalUpdateMsecs);
-    connect(m_spotTotalUpdate, &QTimer::timeout, this, &MapViewController::showSpotTotal);
+    m_spotRefresh = new QTimer(this);
+    m_spotRefresh->setSingleShot(true);
+    connect(m_spotRefresh, &QTimer::timeout, this, &MapViewController::refreshSpots);
 
     m_contextMenu = new QMenu(this);
     m_contextMenu->setObjectName(QStringLiteral("map2DContextMenu"));
@@ -128,12 +130,24 @@ bool MapViewController::showLogOnMap() const
 
 // ---- The read-outs ----
 
+// The same text again is not set: a label's new text lays out its row
+// again, and the map beside it would draw once more.
 void MapViewController::showSpotTotal()
 {
-    if (m_controls.spotTotalTextField) {
-        m_controls.spotTotalTextField->setText(
-            QStringLiteral("(%1/%2)").arg(m_host.qualifiedSpotsCount()).arg(m_host.fullSpotsCount()));
-    }
+    m_spotTotalStale = false;
+    if (!m_controls.spotTotalTextField)
+        return;
+    const QString total = QStringLiteral("(%1/%2)").arg(m_host.qualifiedSpotsCount()).arg(m_host.fullSpotsCount());
+    if (m_controls.spotTotalTextField->text() != total)
+        m_controls.spotTotalTextField->setText(total);
+}
+
+// A draw shows the count only when no refresh is on its way: under a busy
+// node each draw would count every spot again.
+void MapViewController::showSpotTotalIfStale()
+{
+    if (m_spotTotalStale && !m_spotRefresh->isActive())
+        showSpotTotal();
 }
 
 void MapViewController::showPropagationDistance(const QString &text)
@@ -193,10 +207,42 @@ void MapViewController::makeMapQuiet()
 
 void MapViewController::spotsChanged()
 {
-    // A busy cluster stores spots faster than a screen shows frames.
-    if (!m_spotTotalUpdate->isActive())
-        m_spotTotalUpdate->start();
+    m_spotTotalStale = true;
+    if (m_spotRefresh->isActive())
+        return;
+    const auto sinceLast = std::chrono::steady_clock::now() - m_lastSpotRefresh;
+    const auto wait = std::max<std::chrono::steady_clock::duration>(firstSpotRefresh, busySpotRefresh - sinceLast);
+    m_spotRefresh->start(std::chrono::duration_cast<std::chrono::milliseconds>(wait));
+}
+
+// A hidden map counts and chooses when it is drawn next.
+void MapViewController::refreshSpots()
+{
+    m_drawnSpotsStale = true;
+    if (!isVisible())
+        return;
+    m_lastSpotRefresh = std::chrono::steady_clock::now();
+    showSpotTotal();
     update();
+}
+
+// The spots a draw walks, chosen again at a refresh after the store
+// changed, when the skimmer choice has, or when a second has passed (a
+// filter or a spot's worked state may have changed meanwhile without the
+// store telling). The map also draws as it scrolls to follow spots, many
+// times a second.
+const SpotsArray &MapViewController::drawnSpots(bool skimmers)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (m_drawnSpotsStale || skimmers != m_drawnWithSkimmers || now - m_drawnSpotsChosen >= busySpotRefresh) {
+        NewestUniqueSpots chosen(m_host.allMapSpots(), skimmers,
+                                 [this](const DXSpotObject &spot) { return m_host.mapSpotQualifies(spot); });
+        m_drawnSpots = chosen.rest();
+        m_drawnSpotsStale = false;
+        m_drawnWithSkimmers = skimmers;
+        m_drawnSpotsChosen = now;
+    }
+    return m_drawnSpots;
 }
 
 void MapViewController::saveSpot(const std::shared_ptr<const DXSpotObject> &spot)

@@ -6,6 +6,7 @@
 #include "platform/DispatchQueue.h"
 #include "platform/DispatchTimer.h"
 #include "platform/NamedLock.h"
+#include "spots/intake/SpotStoreControl.h"
 
 #include <QDateTime>
 #include <QImage>
@@ -70,9 +71,9 @@ public:
     void startMapController();
     void makeMapActive();
     void makeMapQuiet();
-    // The spots shown changed: the view is redrawn, and the spot count (which
-    // asks about every spot held) follows ten times a second, however many spots
-    // came meanwhile.
+    // The spots held changed: the spots drawn and their count follow within
+    // a tenth of a second after a quiet second, else once a second, however
+    // many spots came meanwhile.
     void spotsChanged();
     void saveSpot(const std::shared_ptr<const DXSpotObject> &spot);
     void scrollToSpot(const std::shared_ptr<const DXSpotObject> &spot);
@@ -169,6 +170,9 @@ private:
     void settingChanged(const QString &key);
     void showResolution();
     void showSpotTotal();
+    void showSpotTotalIfStale();
+    void refreshSpots();
+    const SpotsArray &drawnSpots(bool skimmers);
     void showPropagationDistance(const QString &text);
     void applyLoadedMap(const MapImageTable::Choice &choice, const QImage &image, double stationLongitude,
                         int generation);
@@ -203,7 +207,13 @@ private:
     MapSettings &m_settings;
     Controls m_controls;
     QMenu *m_contextMenu = nullptr;
-    QTimer *m_spotTotalUpdate = nullptr;
+    QTimer *m_spotRefresh = nullptr;
+    std::chrono::steady_clock::time_point m_lastSpotRefresh;
+    SpotsArray m_drawnSpots;
+    std::chrono::steady_clock::time_point m_drawnSpotsChosen;
+    bool m_drawnSpotsStale = true;
+    bool m_spotTotalStale = true;
+    bool m_drawnWithSkimmers = false;
 
     QImage m_mapImage;
     int m_currentMapIndex = -1;

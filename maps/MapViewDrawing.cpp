@@ -76,7 +76,7 @@ void MapViewController::paintEvent(QPaintEvent *event)
     }
     drawTrafficLayers(painter, event->rect());
     if (m_host.mapPanelActive(0))
-        showSpotTotal();
+        showSpotTotalIfStale();
     if (m_snapping || fullScreenWindowVisible())
         drawStamp(painter);
 }

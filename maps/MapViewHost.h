@@ -43,6 +43,10 @@ public:
     // last took without waiting, as the spot table filters them; the log is
     // the shown list's frozen copy.
     virtual SpotsArray mapSpots() const = 0;
+    // The same copy before the table's filters, and the filters' answer for
+    // one spot: the 2D map asks only of the few spots it draws.
+    virtual SpotsArray allMapSpots() const { return mapSpots(); }
+    virtual bool mapSpotQualifies(const DXSpotObject &) const { return true; }
     virtual std::shared_ptr<const QSOList> shownLog() const = 0;
     virtual bool dataBaseBusy() const = 0;
     virtual std::shared_ptr<const DXSpotObject> lastSpot() const = 0;

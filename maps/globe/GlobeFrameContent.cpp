@@ -1,7 +1,7 @@
 #include "maps/globe/GlobeFrameContent.h"
 
 #include "core/GridSquare.h"
-#include "maps/MapSpotLayer.h"
+#include "maps/NewestUniqueSpots.h"
 #include "records/DXSpotObject.h"
 
 #include <QDateTime>
@@ -204,10 +204,12 @@ void GlobeFrameContent::selectSpots(const SpotsArray *snapshot, const std::share
         renderSpot(*lastSpot, m_numSpots++, path, true, inputs.nowSecs);
         placed.add(lastSpot->latitude, lastSpot->longitude);
     }
-    for (const auto &spot : MapSpotLayer::uniqueSpotList(*snapshot, inputs.showSkimmers)) {
-        if (m_numSpots >= wanted)
+    NewestUniqueSpots chosen(*snapshot, inputs.showSkimmers);
+    while (m_numSpots < wanted) {
+        const DXSpotPtr spot = chosen.next();
+        if (!spot)
             break;
-        if (!spot || spot.get() == lastSpot.get())
+        if (spot.get() == lastSpot.get())
             continue;
         const bool visible = !inputs.rotating && !placed.overlapsAny(spot->latitude, spot->longitude);
         if (visible)

@@ -209,17 +209,65 @@ TEST_F(MapView, StatusTextGoesToTheStatusField)
 }
 
 // Each stored spot tells the map; the count, which asks about every spot
-// held, follows a few times a second, not once a spot.
-TEST_F(MapView, SpotCountFollowsAFewTimesASecondNotOnceASpot)
+// held, follows once for a burst of spots, and the draws in between (the map
+// draws as it scrolls to follow spots) do not count again.
+TEST_F(MapView, SpotCountFollowsOnceForABurstNotOnceASpotOrADraw)
 {
     QLabel *total = view->controls().spotTotalTextField;
     ASSERT_TRUE(total);
+    maps->twoDPanel()->show();
+    activate();
+    view->repaint();
+    ASSERT_TRUE(TestWait::until([this] { return view->hasComposite() && view->compositeBuilds() > 0; }));
     total->clear();
     host.countReads = 0;
-    for (int spot = 0; spot < 200; ++spot)
+    for (int spot = 0; spot < 200; ++spot) {
         maps->spotsChanged(0); // the 2D map
+        if (spot % 50 == 0)
+            view->repaint();
+    }
     ASSERT_TRUE(TestWait::until([&] { return total->text() == QStringLiteral("(3/7)"); }));
-    EXPECT_LE(host.countReads, 2);
+    EXPECT_EQ(host.countReads, 1);
+}
+
+// The spots drawn are chosen again once the store says it changed.
+TEST_F(MapView, DrawnSpotsFollowTheStore)
+{
+    const auto spotAt = [](const char *call, double distance) {
+        auto spot = std::make_shared<DXSpotObject>();
+        spot->combinedCallsign = QString::fromLatin1(call);
+        spot->grid = QStringLiteral("PM95");
+        spot->latitude = 35.6;
+        spot->longitude = 139.7;
+        spot->locator = 1;
+        spot->origin = DXSpotObject::OriginTelnet;
+        spot->reportingLatitude = 42.0;
+        spot->reportingLongitude = -71.0;
+        spot->reportingDistance = distance;
+        spot->band = QStringLiteral("20M");
+        spot->timestamp = QDateTime::currentDateTimeUtc();
+        return spot;
+    };
+    QLabel *distance = view->controls().propagationDistanceTextField;
+    host.spots = {spotAt("JA1ABC", 1000.0)};
+    maps->twoDPanel()->show();
+    activate();
+    ASSERT_TRUE(TestWait::until([this] { return view->compositeBuilds() > 0; }));
+    view->repaint();
+    EXPECT_EQ(distance->text(), QStringLiteral("1000 km"));
+    host.spots = {spotAt("JA2XYZ", 3000.0)};
+    maps->spotsChanged(0);
+    EXPECT_TRUE(TestWait::until([&] { return distance->text() == QStringLiteral("3000 km"); }));
+}
+
+// The map's status line describes spots at length; the text is cut where
+// the panel ends rather than widening the window past the screen.
+TEST_F(MapView, ALongStatusLineDoesNotWidenThePanel)
+{
+    Map2DPanel *panel = maps->twoDPanel();
+    const int narrowest = panel->minimumSizeHint().width();
+    maps->setMapStatusText(QString(400, u'W'), false);
+    EXPECT_EQ(panel->minimumSizeHint().width(), narrowest);
 }
 
 TEST_F(MapView, SpotCountsAreHeldWithABeepAndSaved)

@@ -1,0 +1,104 @@
+#include "maps/NewestUniqueSpots.h"
+#include "records/DXSpotObject.h"
+
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+const QDateTime noon(QDate(2026, 12, 14), QTime(12, 0), QTimeZone::utc());
+
+// The rule in its plainest form: the filter's spots, sorted newest first
+// with equal times in list order, then one per call and one per square.
+SpotsArray plainSelection(const SpotsArray &spots, bool includeSkimmers, const NewestUniqueSpots::Filter &filter)
+{
+    SpotsArray newestFirst;
+    for (const DXSpotPtr &spot : spots) {
+        if (filter(*spot))
+            newestFirst.append(spot);
+    }
+    std::stable_sort(newestFirst.begin(), newestFirst.end(),
+                     [](const DXSpotPtr &a, const DXSpotPtr &b) { return a->timestamp > b->timestamp; });
+    QSet<QString> calls;
+    QSet<QString> grids;
+    SpotsArray chosen;
+    for (const DXSpotPtr &spot : newestFirst) {
+        if (spot->locator == 0 || (spot->dxde_skimmer && !includeSkimmers) || spot->combinedCallsign.isEmpty()
+            || calls.contains(spot->combinedCallsign))
+            continue;
+        calls.insert(spot->combinedCallsign);
+        if (spot->grid.isEmpty() || grids.contains(spot->grid))
+            continue;
+        grids.insert(spot->grid);
+        chosen.append(spot);
+    }
+    return chosen;
+}
+
+// Few calls, squares and times, so that calls, squares and times repeat;
+// now and then no time, no square, no position or a skimmer.
+SpotsArray randomSpots(QRandomGenerator &random, int count)
+{
+    SpotsArray spots;
+    for (int i = 0; i < count; ++i) {
+        auto spot = std::make_shared<DXSpotObject>();
+        spot->combinedCallsign = QStringLiteral("K%1AB").arg(random.bounded(40));
+        spot->grid = random.bounded(10) == 0 ? QString() : QStringLiteral("FN%1").arg(random.bounded(25));
+        spot->locator = qint16(random.bounded(8) == 0 ? 0 : 1);
+        spot->dxde_skimmer = random.bounded(3) != 0;
+        if (random.bounded(20) != 0)
+            spot->timestamp = noon.addSecs(60 * random.bounded(15));
+        spots.append(spot);
+    }
+    return spots;
+}
+
+} // namespace
+
+TEST(NewestUniqueSpots, ChoosesAsTheWholeSortedListWouldInEveryOrder)
+{
+    QRandomGenerator random(148);
+    const NewestUniqueSpots::Filter filters[] = {
+        [](const DXSpotObject &) { return true; },
+        [](const DXSpotObject &spot) { return !spot.combinedCallsign.contains(u'3'); },
+    };
+    for (int round = 0; round < 60; ++round) {
+        SpotsArray spots = randomSpots(random, 1 + random.bounded(300));
+        // Oldest first, as the store appends; newest first; any order.
+        if (round % 3 == 0)
+            std::stable_sort(spots.begin(), spots.end(),
+                             [](const DXSpotPtr &a, const DXSpotPtr &b) { return a->timestamp < b->timestamp; });
+        else if (round % 3 == 1)
+            std::stable_sort(spots.begin(), spots.end(),
+                             [](const DXSpotPtr &a, const DXSpotPtr &b) { return a->timestamp > b->timestamp; });
+        for (const auto &filter : filters) {
+            for (bool skimmers : {false, true}) {
+                EXPECT_EQ(NewestUniqueSpots(spots, skimmers, filter).rest(), plainSelection(spots, skimmers, filter))
+                    << "round " << round << " skimmers " << skimmers;
+            }
+        }
+    }
+}
+
+TEST(NewestUniqueSpots, AsksTheFilterOnlyAsFarAsTheWalkGoes)
+{
+    SpotsArray spots;
+    for (int i = 0; i < 10000; ++i) {
+        auto spot = std::make_shared<DXSpotObject>();
+        spot->combinedCallsign = QStringLiteral("W%1X").arg(i);
+        spot->grid = QStringLiteral("EM%1").arg(i);
+        spot->locator = 1;
+        spot->timestamp = noon.addSecs(i);
+        spots.append(spot);
+    }
+    int asked = 0;
+    NewestUniqueSpots walk(spots, false, [&asked](const DXSpotObject &) { return ++asked % 2 == 0; });
+    EXPECT_EQ(walk.next(), spots.at(9998));
+    EXPECT_EQ(walk.next(), spots.at(9996));
+    EXPECT_EQ(asked, 4);
+    EXPECT_EQ(NewestUniqueSpots({}, true).next(), nullptr);
+}
