@@ -128,7 +128,10 @@ void Quesa3DView::prepareFrameContent()
     in.logUsable = !m_host.dataBaseBusy();
     in.nowSecs = Clock::nowMSecsSinceEpoch() / 1000;
 
-    m_content->selectFrame(m_host.shownLog(), m_host.mapSpots(), m_lastSpot, in);
+    // The filters are asked only of the spots the globe goes through, not
+    // of every spot held at every frame.
+    m_content->selectFrame(m_host.shownLog(), m_host.allMapSpots(), m_lastSpot, in,
+                           [this](const DXSpotObject &spot) { return m_host.mapSpotQualifies(spot); });
 
     if (QLabel *distance = m_controls.propagationDistanceTextField) {
         if (in.propagationIndex == 0)
