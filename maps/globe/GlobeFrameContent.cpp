@@ -136,14 +136,13 @@ void GlobeFrameContent::clearLabels()
 // Choosing thousands of spots and contacts again took about half of a frame
 // that draws nothing; while the globe turns, what it chooses stays the same.
 bool GlobeFrameContent::selectFrame(const std::shared_ptr<const QSOList> &log, const SpotsArray &spots,
-                                    const std::shared_ptr<const DXSpotObject> &lastSpot, const Inputs &inputs,
-                                    const SpotQualifies &filter)
+                                    const std::shared_ptr<const DXSpotObject> &lastSpot, const Inputs &inputs)
 {
     if (m_chosen.valid && m_chosen.inputs == inputs && m_chosen.log == log && m_chosen.lastSpot == lastSpot
         && m_chosen.spots == spots)
         return false;
     selectContacts(log.get(), inputs);
-    selectSpots(&spots, lastSpot, inputs, filter);
+    selectSpots(&spots, lastSpot, inputs);
     m_chosen = {true, inputs, log, spots, lastSpot};
     return true;
 }
@@ -187,7 +186,7 @@ bool GlobeFrameContent::pathShown(const DXSpotObject &spot, const Inputs &inputs
 }
 
 void GlobeFrameContent::selectSpots(const SpotsArray *snapshot, const std::shared_ptr<const DXSpotObject> &lastSpot,
-                                    const Inputs &inputs, const SpotQualifies &filter)
+                                    const Inputs &inputs)
 {
     m_totalDistance = 0.0;
     m_propSpots = 0;
@@ -205,7 +204,7 @@ void GlobeFrameContent::selectSpots(const SpotsArray *snapshot, const std::share
         renderSpot(*lastSpot, m_numSpots++, path, true, inputs.nowSecs);
         placed.add(lastSpot->latitude, lastSpot->longitude);
     }
-    NewestUniqueSpots chosen(*snapshot, inputs.showSkimmers, filter);
+    NewestUniqueSpots chosen(*snapshot, inputs.showSkimmers);
     while (m_numSpots < wanted) {
         const DXSpotPtr spot = chosen.next();
         if (!spot)

@@ -8,7 +8,6 @@
 #include <QString>
 #include <QVector3D>
 #include <memory>
-#include <functional>
 #include <vector>
 
 class DXSpotObject;
@@ -74,21 +73,17 @@ public:
     GlobeFrameContent();
 
     void selectContacts(const QSOList *log, const Inputs &inputs);
-    // A missing snapshot (none taken yet) gives no spots; spots the filter
-    // turns down count as absent.
-    using SpotQualifies = std::function<bool(const DXSpotObject &)>;
+    // A missing snapshot (none taken yet) gives no spots.
     void selectSpots(const SpotsArray *snapshot, const std::shared_ptr<const DXSpotObject> &lastSpot,
-                     const Inputs &inputs, const SpotQualifies &filter = {});
+                     const Inputs &inputs);
     void clearLabels();
     // Both walks for a frame, left out when nothing they read has changed
     // since the last frame: the same inputs (the clock to the second among
     // them), log snapshot, last spot and spot objects in the same order.
-    // A spot changed in place, or a filter's changed answer, shows from the
-    // next second, or at once after forgetSelection. True when the frame
-    // chose again.
+    // A spot changed in place shows from the next second, or at once after
+    // forgetSelection. True when the frame chose again.
     bool selectFrame(const std::shared_ptr<const QSOList> &log, const SpotsArray &spots,
-                     const std::shared_ptr<const DXSpotObject> &lastSpot, const Inputs &inputs,
-                     const SpotQualifies &filter = {});
+                     const std::shared_ptr<const DXSpotObject> &lastSpot, const Inputs &inputs);
     void forgetSelection() { m_chosen = {}; }
 
     int numSpots() const { return m_numSpots; }

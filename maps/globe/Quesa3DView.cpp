@@ -129,15 +129,43 @@ void Quesa3DView::spotsChanged()
     setTrackColors();
     m_content->clearLabels();
     m_content->forgetSelection();
-    if (m_controls.spotTotalTextField)
-        m_controls.spotTotalTextField->setText(
-            QStringLiteral("(%1/%2)").arg(m_host.qualifiedSpotsCount()).arg(m_host.fullSpotsCount()));
+    showSpotTotalPaced();
     if (m_controls.propagationDistanceTextField && m_mapSettings.propagationSelection() == 0)
         m_controls.propagationDistanceTextField->clear();
     DispatchQueue::main()->async([guard = QPointer<Quesa3DView>(this)] {
         if (guard)
             guard->update();
     });
+}
+
+// The count asks the filters about every spot held, and a busy node shows a
+// new spot ten times a second: the count follows at once after a quiet
+// second, else once a second, the last change always.
+void Quesa3DView::showSpotTotalPaced()
+{
+    if (!m_controls.spotTotalTextField || m_spotTotalQueued)
+        return;
+    const auto wait = m_lastSpotTotal + spotRepick - std::chrono::steady_clock::now();
+    if (wait <= std::chrono::steady_clock::duration::zero()) {
+        showSpotTotal();
+        return;
+    }
+    m_spotTotalQueued = true;
+    DispatchQueue::main()->after(std::chrono::duration_cast<std::chrono::milliseconds>(wait) + std::chrono::milliseconds(1),
+                                 [guard = QPointer<Quesa3DView>(this)] {
+                                     if (!guard)
+                                         return;
+                                     guard->m_spotTotalQueued = false;
+                                     guard->showSpotTotal();
+                                 });
+}
+
+void Quesa3DView::showSpotTotal()
+{
+    m_lastSpotTotal = std::chrono::steady_clock::now();
+    if (m_controls.spotTotalTextField)
+        m_controls.spotTotalTextField->setText(
+            QStringLiteral("(%1/%2)").arg(m_host.qualifiedSpotsCount()).arg(m_host.fullSpotsCount()));
 }
 
 void Quesa3DView::saveSpot(const std::shared_ptr<const DXSpotObject> &spot)

@@ -13,6 +13,7 @@
 #include <QPolygonF>
 #include <QPointer>
 #include <QWidget>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -125,6 +126,9 @@ public:
     int boundaryCount() const { return int(m_polyLines.size()); }
     // The frame's spots and contacts chosen again (the first half of a frame).
     void prepareFrameContent();
+    const SpotsArray &frameSpots(bool skimmers);
+    void showSpotTotalPaced();
+    void showSpotTotal();
     // The boundary lines from the delegate's, at most 256.
     void createBoundaries();
     int picksMade() const { return m_picksMade; }
@@ -274,6 +278,12 @@ private:
     bool m_idle = false;
     bool m_started = false;
     std::shared_ptr<const DXSpotObject> m_lastSpot;
+    static constexpr std::chrono::seconds spotRepick{1};
+    SpotsArray m_frameSpots;
+    std::optional<std::chrono::steady_clock::time_point> m_frameSpotsChosen;
+    bool m_frameSpotsSkimmers = true;
+    std::chrono::steady_clock::time_point m_lastSpotTotal;
+    bool m_spotTotalQueued = false;
 
     QPointer<QWidget> m_fullScreenWindow;
     QRect m_savedFrameRect;

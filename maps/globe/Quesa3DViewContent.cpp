@@ -7,6 +7,7 @@
 #include "core/GreatCircle.h"
 #include "maps/MapSettings.h"
 #include "maps/MapViewHost.h"
+#include "maps/NewestUniqueSpots.h"
 #include "maps/globe/GlobeEarthDisc.h"
 #include "maps/globe/GlobeSettings.h"
 #include "maps/globe/GlobeShapes.h"
@@ -106,6 +107,23 @@ void Quesa3DView::createBoundaries()
     }
 }
 
+// The spots a frame chooses from, newest first, one per call and square,
+// among those the table's filters let through: chosen again once a second at
+// most (a busy node changes the spots ten times a second, and choosing asks
+// about every spot held), or at once when the skimmer choice changes.
+const SpotsArray &Quesa3DView::frameSpots(bool skimmers)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (!m_frameSpotsChosen || now - *m_frameSpotsChosen >= spotRepick || skimmers != m_frameSpotsSkimmers) {
+        NewestUniqueSpots chosen(m_host.allMapSpots(), skimmers,
+                                 [this](const DXSpotObject &spot) { return m_host.mapSpotQualifies(spot); });
+        m_frameSpots = chosen.rest();
+        m_frameSpotsChosen = now;
+        m_frameSpotsSkimmers = skimmers;
+    }
+    return m_frameSpots;
+}
+
 void Quesa3DView::prepareFrameContent()
 {
     const double jd = GlobeSunPosition::julianDate(Clock::nowMSecsSinceEpoch());
@@ -128,10 +146,7 @@ void Quesa3DView::prepareFrameContent()
     in.logUsable = !m_host.dataBaseBusy();
     in.nowSecs = Clock::nowMSecsSinceEpoch() / 1000;
 
-    // The filters are asked only of the spots the globe goes through, not
-    // of every spot held at every frame.
-    m_content->selectFrame(m_host.shownLog(), m_host.allMapSpots(), m_lastSpot, in,
-                           [this](const DXSpotObject &spot) { return m_host.mapSpotQualifies(spot); });
+    m_content->selectFrame(m_host.shownLog(), frameSpots(in.showSkimmers), m_lastSpot, in);
 
     if (QLabel *distance = m_controls.propagationDistanceTextField) {
         if (in.propagationIndex == 0)

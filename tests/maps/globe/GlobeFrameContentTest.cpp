@@ -95,27 +95,6 @@ TEST(GlobeFrameContent, spotCountIsHeldToTheSlots)
     EXPECT_EQ(content.numSpots(), 0);
 }
 
-// The globe is handed every spot held and the table's filters: spots they
-// turn down are left out, as if never stored.
-TEST(GlobeFrameContent, spotsTheFiltersTurnDownAreLeftOut)
-{
-    SpotsArray spots;
-    for (int i = 0; i < 10; ++i)
-        spots.append(frameContentSpot(i, 10.0 * i - 45.0, 20.0 * i - 90.0, 60 + i));
-    GlobeFrameContent content;
-    GlobeFrameContent::Inputs in = frameContentInputs();
-    in.spotsWanted = 100;
-    content.selectSpots(&spots, nullptr, in,
-                        [](const DXSpotObject &spot) { return !spot.combinedCallsign.startsWith(u"K1") && spot.combinedCallsign != u"K3AB"; });
-    ASSERT_EQ(content.numSpots(), 8);
-    QList<QByteArray> calls;
-    for (int i = 0; i < content.numSpots(); ++i)
-        calls.append(content.spot(i).call);
-    EXPECT_FALSE(calls.contains("K1AB"));
-    EXPECT_FALSE(calls.contains("K3AB"));
-    EXPECT_EQ(calls.first(), "K0AB"); // the newest
-}
-
 // The shown spot takes slot 0 (age 9); a spot whose label would overlap a
 // placed one keeps its circle but hides its label; ages by time stamp.
 TEST(GlobeFrameContent, slotZeroAgesAndLabelOverlap)

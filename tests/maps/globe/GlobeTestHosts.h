@@ -27,7 +27,11 @@ struct GlobeTestMapHost : MapViewHost
     void beep() override { ++beeps; }
     void fullScreenMenu(bool enterEnabled) override { fullScreenMenus.append(enterEnabled); }
     void enableAllDetachedMenus(bool) override {}
-    int qualifiedSpotsCount() const override { return 3; }
+    int qualifiedSpotsCount() const override
+    {
+        ++countReads;
+        return qualified;
+    }
     int fullSpotsCount() const override { return 7; }
     QString snapShotPath() const override { return snapshots; }
     void playCameraShutterSound() override { ++shutters; }
@@ -51,6 +55,8 @@ struct GlobeTestMapHost : MapViewHost
     std::optional<QList<VuccSquare>> vuccSquares() const override { return std::nullopt; }
 
     int activeMap = 1;
+    int qualified = 3;
+    mutable int countReads = 0;
     QList<StatusClick> statusClicks;
     bool spotUnderPointer = false;
     double rotor = 2147483647.0;

@@ -205,10 +205,20 @@ TEST_F(Quesa3DViewFixture, snapshotWithoutFolderOrPictureBeeps)
     EXPECT_EQ(host.shutters, 0);
 }
 
+// The count asks about every spot held: shown at once after a quiet
+// second, and once for a burst of changes, after the last.
 TEST_F(Quesa3DViewFixture, spotsChangedShowsTheCountsWhileOnScreen)
 {
+    QLabel *total = panel().controls().spotTotalTextField;
     view().spotsChanged();
-    EXPECT_EQ(panel().controls().spotTotalTextField->text(), QStringLiteral("(3/7)"));
+    EXPECT_EQ(total->text(), QStringLiteral("(3/7)"));
+    host.qualified = 4;
+    host.countReads = 0;
+    for (int spot = 0; spot < 100; ++spot)
+        view().spotsChanged();
+    EXPECT_EQ(total->text(), QStringLiteral("(3/7)"));
+    ASSERT_TRUE(TestWait::until([total] { return total->text() == QStringLiteral("(4/7)"); }));
+    EXPECT_EQ(host.countReads, 1);
 }
 
 // The delegate reaches the globe through the maps controller by the 3D
