@@ -35,6 +35,9 @@ struct SpotTableRowData
     // The state a stored place mark of the position gives a spot without
     // one, asked once per row ("" for none); the stored spot is not written.
     std::optional<QString> geolocatedState;
+
+    // Nothing worked out yet.
+    bool isEmpty() const { return !suggestedCqZone && !stateStatus && !geolocatedState; }
 };
 
 // The spot table's cell rules, one column identifier at a time: the value,

@@ -125,16 +125,23 @@ QVariant SpotTableModel::data(const QModelIndex &index, int role) const
     }
 }
 
-void SpotTableModel::setSpots(const SpotsArray &spots)
+// A busy node brings a new list of tens of thousands of rows several times
+// a second. What the cells worked out for a row goes along with its spot;
+// only rows already drawn have any, so only those are looked up.
+void SpotTableModel::setSpots(SpotsArray spots)
 {
     QHash<const DXSpotObject *, SpotTableRowData> kept;
-    for (const Row &row : m_rows)
-        kept.insert(row.spot.get(), row.data);
+    for (const Row &row : m_rows) {
+        if (!row.data.isEmpty())
+            kept.insert(row.spot.get(), row.data);
+    }
     std::vector<Row> rows;
     rows.reserve(size_t(spots.size()));
-    for (const std::shared_ptr<DXSpotObject> &spot : spots) {
-        if (spot)
-            rows.push_back(Row{spot, kept.value(spot.get())});
+    for (std::shared_ptr<DXSpotObject> &spot : spots) {
+        if (!spot)
+            continue;
+        SpotTableRowData data = kept.isEmpty() ? SpotTableRowData() : kept.value(spot.get());
+        rows.push_back(Row{std::move(spot), std::move(data)});
     }
     beginResetModel();
     m_rows.swap(rows);

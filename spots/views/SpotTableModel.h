@@ -31,7 +31,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
     // Takes a newly published list; the rows' own data follows their spots.
-    void setSpots(const SpotsArray &spots);
+    void setSpots(SpotsArray spots);
     // Nothing for a row past the end.
     std::shared_ptr<DXSpotObject> spotForRow(int row) const;
     // The row of the same spot (call, mode, frequency and origin alike, time

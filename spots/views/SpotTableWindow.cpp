@@ -362,13 +362,13 @@ void SpotTableWindow::selectedPanel()
 // the next tick, so the GUI thread never waits for it.
 void SpotTableWindow::takeShownList()
 {
-    const std::optional<SpotsArray> spots = m_source.findSpotsArraySnapShot(std::chrono::milliseconds(0));
+    std::optional<SpotsArray> spots = m_source.findSpotsArraySnapShot(std::chrono::milliseconds(0));
     m_listStale = !spots;
     if (spots) {
         const int scrolledTo = m_table->verticalScrollBar()->value();
         const std::optional<int> selectedAt = selectedRowPosition();
         m_takingList = true;
-        m_model->setSpots(*spots);
+        m_model->setSpots(std::move(*spots));
         m_takingList = false;
         restoreSelection();
         keepSelectedRowInPlace(scrolledTo, selectedAt);

@@ -243,6 +243,37 @@ TEST_F(SpotTableWindowTest, SelectedRowStaysInPlaceWhenOneNewSpotArrives)
 
 // The tab coming to the front makes the table's font panel follow it; a font
 // picked there goes to the table and is kept.
+// A row works out a spot's state from its position once; a new list (a
+// busy node sends several a second) keeps what the drawn rows worked out.
+TEST_F(SpotTableWindowTest, WhatARowWorkedOutFollowsItsSpotIntoTheNextList)
+{
+    SpotTableModel *model = window->model();
+    int stateColumn = -1;
+    for (int column = 0; column < model->columnCount(); ++column) {
+        if (SpotTableModel::columnIdentifier(column) == QStringLiteral("state"))
+            stateColumn = column;
+    }
+    ASSERT_GE(stateColumn, 0);
+    const auto stateOf = [&](const QString &call) {
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (callAt(row) == call)
+                return model->data(model->index(row, stateColumn), Qt::DisplayRole).toString();
+        }
+        return QStringLiteral("(no row)");
+    };
+    cellHost.placemarkStates.insert(QStringLiteral("K1ABC"), QStringLiteral("MA"));
+    EXPECT_EQ(stateOf(QStringLiteral("K1ABC")), QStringLiteral("MA"));
+    EXPECT_EQ(cellHost.placemarkReads, 1);
+
+    host.store.spots.append(spot(QStringLiteral("W9NEW"), 14.1, 0));
+    refilter();
+    ASSERT_EQ(model->rowCount(), 4);
+    EXPECT_EQ(stateOf(QStringLiteral("K1ABC")), QStringLiteral("MA"));
+    EXPECT_EQ(cellHost.placemarkReads, 1);
+    EXPECT_EQ(stateOf(QStringLiteral("W9NEW")), QString());
+    EXPECT_EQ(cellHost.placemarkReads, 2);
+}
+
 TEST_F(SpotTableWindowTest, FontPanelShowsTheTablesFontAndAppliesWhatIsPicked)
 {
     window->selectedPanel();
