@@ -101,6 +101,36 @@ struct FakeMapHost : MapViewHost
     QString pictures = QStringLiteral(VELLUMAR_SOURCE_DIR "/data_files");
 };
 
+struct Place
+{
+    double latitude;
+    double longitude;
+};
+
+// A fresh 20 m cluster spot and where its spotter is, the given distance
+// away: it draws a propagation line.
+static DXSpotPtr heardSpot(const char *call, const char *grid, Place at, Place spotter, double kilometres)
+{
+    auto spot = std::make_shared<DXSpotObject>();
+    spot->combinedCallsign = QString::fromLatin1(call);
+    spot->grid = QString::fromLatin1(grid);
+    spot->latitude = at.latitude;
+    spot->longitude = at.longitude;
+    spot->locator = 1;
+    spot->origin = DXSpotObject::OriginTelnet;
+    spot->reportingLatitude = spotter.latitude;
+    spot->reportingLongitude = spotter.longitude;
+    spot->reportingDistance = kilometres;
+    spot->band = QStringLiteral("20M");
+    spot->timestamp = QDateTime::currentDateTimeUtc();
+    return spot;
+}
+
+static DXSpotPtr tokyoSpotHeardFromBoston(const char *call, double kilometres)
+{
+    return heardSpot(call, "PM95", {35.6, 139.7}, {42.0, -71.0}, kilometres);
+}
+
 static void sendMouse(QWidget *widget, QEvent::Type type, QPoint point, Qt::MouseButton button = Qt::NoButton)
 {
     const Qt::MouseButtons held = type == QEvent::MouseButtonRelease || type == QEvent::MouseMove ? Qt::NoButton : button;
@@ -233,29 +263,14 @@ TEST_F(MapView, SpotCountFollowsOnceForABurstNotOnceASpotOrADraw)
 // The spots drawn are chosen again once the store says it changed.
 TEST_F(MapView, DrawnSpotsFollowTheStore)
 {
-    const auto spotAt = [](const char *call, double distance) {
-        auto spot = std::make_shared<DXSpotObject>();
-        spot->combinedCallsign = QString::fromLatin1(call);
-        spot->grid = QStringLiteral("PM95");
-        spot->latitude = 35.6;
-        spot->longitude = 139.7;
-        spot->locator = 1;
-        spot->origin = DXSpotObject::OriginTelnet;
-        spot->reportingLatitude = 42.0;
-        spot->reportingLongitude = -71.0;
-        spot->reportingDistance = distance;
-        spot->band = QStringLiteral("20M");
-        spot->timestamp = QDateTime::currentDateTimeUtc();
-        return spot;
-    };
     QLabel *distance = view->controls().propagationDistanceTextField;
-    host.spots = {spotAt("JA1ABC", 1000.0)};
+    host.spots = {tokyoSpotHeardFromBoston("JA1ABC", 1000.0)};
     maps->twoDPanel()->show();
     activate();
     ASSERT_TRUE(TestWait::until([this] { return view->compositeBuilds() > 0; }));
     view->repaint();
     EXPECT_EQ(distance->text(), QStringLiteral("1000 km"));
-    host.spots = {spotAt("JA2XYZ", 3000.0)};
+    host.spots = {tokyoSpotHeardFromBoston("JA2XYZ", 3000.0)};
     maps->spotsChanged(0);
     EXPECT_TRUE(TestWait::until([&] { return distance->text() == QStringLiteral("3000 km"); }));
 }
@@ -373,18 +388,7 @@ TEST_F(MapView, SnapshotSaysWhereItWasSaved)
 
 TEST_F(MapView, TrafficIsDrawnOverTheMapWithoutRebuildingIt)
 {
-    auto spot = std::make_shared<DXSpotObject>();
-    spot->combinedCallsign = QStringLiteral("JA1ABC");
-    spot->grid = QStringLiteral("PM95");
-    spot->latitude = 35.6;
-    spot->longitude = 139.7;
-    spot->locator = 1;
-    spot->origin = DXSpotObject::OriginTelnet;
-    spot->reportingLatitude = 42.0;
-    spot->reportingLongitude = -71.0;
-    spot->reportingDistance = 10800.0;
-    spot->band = QStringLiteral("20M");
-    spot->timestamp = QDateTime::currentDateTimeUtc();
+    const DXSpotPtr spot = tokyoSpotHeardFromBoston("JA1ABC", 10800.0);
     host.spots = {spot};
     host.last = spot;
     host.azimuth = 45.0;
@@ -411,19 +415,7 @@ TEST_F(MapView, TrafficIsDrawnOverTheMapWithoutRebuildingIt)
 // red, and nothing red stands further west.
 TEST_F(MapView, PropagationLineCarriesItsArrowFromTheSpotter)
 {
-    auto spot = std::make_shared<DXSpotObject>();
-    spot->combinedCallsign = QStringLiteral("5Z4ABC");
-    spot->grid = QStringLiteral("LI60");
-    spot->latitude = 0.0;
-    spot->longitude = 60.0;
-    spot->locator = 1;
-    spot->origin = DXSpotObject::OriginTelnet;
-    spot->reportingLatitude = 0.0;
-    spot->reportingLongitude = 0.0;
-    spot->reportingDistance = 6672.0;
-    spot->band = QStringLiteral("20M");
-    spot->timestamp = QDateTime::currentDateTimeUtc();
-    host.spots = {spot};
+    host.spots = {heardSpot("5Z4ABC", "LI60", {0.0, 60.0}, {0.0, 0.0}, 6672.0)};
     maps->twoDPanel()->show();
     activate();
     ASSERT_TRUE(TestWait::until([this] { return view->compositeBuilds() > 0; }));
