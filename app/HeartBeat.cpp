@@ -167,13 +167,29 @@ QDateTime HeartBeat::timeOfLastSpotAgeCheck() const
     return stamp ? QDateTime::fromMSecsSinceEpoch(stamp, QTimeZone::utc()) : QDateTime();
 }
 
+// Reading every process's entry takes milliseconds, which a busy GUI thread
+// cannot spare: the heartbeat's own queue looks, the GUI thread takes the
+// answers.
+void HeartBeat::checkHelperProgramsRunning()
+{
+    m_app.queues().heartBeat->async([guard = QPointer<HeartBeat>(this)] {
+        const bool sdr = SystemQueries::appIsRunning(QStringLiteral("quenbrySDR"), false);
+        const bool wsjtx = SystemQueries::appIsRunning(QStringLiteral("WSJT-X"), false);
+        DispatchQueue::main()->async([guard, sdr, wsjtx] {
+            if (!guard)
+                return;
+            guard->m_quenbrySDRRunning = sdr;
+            guard->m_wsjtxRunning = wsjtx;
+        });
+    });
+}
+
 void HeartBeat::runSubPeriods(const QDateTime &tickDate)
 {
     const ControllerSet &k = m_app.controllers();
     SdrSpotsControl &sdrSpots = orNull<NullSdrSpotsControl>(k.sdrSpots);
     if (periodElapsed(m_lastFiveSecondTimerFired, tickDate, 5)) {
-        m_quenbrySDRRunning = SystemQueries::appIsRunning(QStringLiteral("quenbrySDR"), false);
-        m_wsjtxRunning = SystemQueries::appIsRunning(QStringLiteral("WSJT-X"), false);
+        checkHelperProgramsRunning();
         EntryPanelControl &entryPanel = orNull<NullEntryPanelControl>(k.entryPanel);
         entryPanel.cacheStatisticsTimer();
         entryPanel.checkTimeOn();

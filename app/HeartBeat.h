@@ -58,6 +58,7 @@ public:
     QDateTime timeOfLastSpotAgeCheck() const;
 
 private:
+    void checkHelperProgramsRunning();
     void runSubPeriods(const QDateTime &tickDate);
     void checkWsjtSilence();
     void showPreferencesStatus(const QDateTime &tickDate);

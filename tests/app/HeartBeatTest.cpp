@@ -68,6 +68,19 @@ TEST_F(HeartBeatFixture, FiveSecondDutiesRunOnTheSixthTickAndEverySixAfter)
     EXPECT_EQ(fired, (QList<int>{6, 12, 18}));
 }
 
+// Whether the helper programs run is read from every process's entry: the
+// heartbeat's queue looks, and the GUI thread takes the answer after.
+TEST_F(HeartBeatFixture, HelperProgramsAreLookedForOffTheGuiThread)
+{
+    controller.heartBeat().setQuenbrySDRRunning(true);
+    for (int second = 1; second <= 6; ++second)
+        tick(second);
+    EXPECT_TRUE(controller.quenbrySDRRunning());
+    ASSERT_TRUE(controller.queues().heartBeat->drain(TestWait::limit));
+    ASSERT_TRUE(DispatchQueue::main()->drain(TestWait::limit));
+    EXPECT_FALSE(controller.quenbrySDRRunning()); // no such program here
+}
+
 TEST_F(HeartBeatFixture, EachSubPeriodFirstRunsOnTheTickAfterItsPeriod)
 {
     std::map<std::string, QList<int>> fired;
