@@ -210,6 +210,8 @@ protected:
         services.udpRadioReport = [this](double rx, double tx, const QString &band, const QString &mode, double) {
             reports << QString::asprintf("%0.5f %0.5f ", rx, tx) + band + QLatin1Char(' ') + mode;
         };
+        // A test that opens again waits for this controller's own timer.
+        timerStarted = false;
         rig = std::make_unique<MyRadioController>(std::move(services));
         tuneQueue = rig->queues().tuneRadio;
         rig->selectRadioDriver(model);
