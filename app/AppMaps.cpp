@@ -102,17 +102,6 @@ int AppMaps::qualifiedSpotsCount() const
                              [&table](const DXSpotPtr &spot) { return spot && table.spotQualifiesForTable(spot); }));
 }
 
-SpotsArray AppMaps::mapSpots() const
-{
-    SpotTableControl &table = orNull<NullSpotTableControl>(m_app.controllers().spotTable);
-    SpotsArray shown;
-    for (const DXSpotPtr &spot : m_app.mapStatus().line().currentSpots()) {
-        if (spot && table.spotQualifiesForTable(spot))
-            shown.append(spot);
-    }
-    return shown;
-}
-
 SpotsArray AppMaps::allMapSpots() const { return m_app.mapStatus().line().currentSpots(); }
 
 bool AppMaps::mapSpotQualifies(const DXSpotObject &spot) const

@@ -41,7 +41,6 @@ public:
     void playCameraShutterSound() override;
     void showSnapshotStatus(const QString &text) override;
     QString mapImagesFolder() const override;
-    SpotsArray mapSpots() const override;
     SpotsArray allMapSpots() const override;
     bool mapSpotQualifies(const DXSpotObject &spot) const override;
     std::shared_ptr<const QSOList> shownLog() const override;

@@ -125,7 +125,7 @@ struct BenchGlobeHost : MapViewHost, GlobeHost
     void playCameraShutterSound() override {}
     void showSnapshotStatus(const QString &) override {}
     QString mapImagesFolder() const override { return QStringLiteral(VELLUMAR_SOURCE_DIR "/data_files"); }
-    SpotsArray mapSpots() const override { return spots; }
+    SpotsArray allMapSpots() const override { return spots; }
     std::shared_ptr<const QSOList> shownLog() const override { return log; }
     bool dataBaseBusy() const override { return false; }
     std::shared_ptr<const DXSpotObject> lastSpot() const override { return nullptr; }

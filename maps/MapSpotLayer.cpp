@@ -3,7 +3,6 @@
 #include "core/GreatCircle.h"
 #include "core/widgets/ArrowPath.h"
 #include "maps/MapProjection.h"
-#include "maps/NewestUniqueSpots.h"
 #include "records/DXSpotObject.h"
 
 #include <algorithm>
@@ -13,11 +12,6 @@ namespace {
 constexpr double degrees = 180.0 / M_PI;
 constexpr double radians = M_PI / 180.0;
 } // namespace
-
-SpotsArray MapSpotLayer::uniqueSpotList(const SpotsArray &spots, bool includeSkimmers)
-{
-    return NewestUniqueSpots(spots, includeSkimmers).rest();
-}
 
 MapSpotLayer::Marker MapSpotLayer::markerForLocator(int locator)
 {

@@ -9,18 +9,14 @@
 class MapProjection;
 
 // What the 2D map draws of spots, logged contacts and paths, worked out
-// without a screen: which spots are drawn, the marker of each, its age
-// class, and the great-circle points of a path.
+// without a screen: the marker of each spot, its age class, and the
+// great-circle points of a path (NewestUniqueSpots chooses the spots).
 class MapSpotLayer
 {
 public:
     enum class Marker { None, Circle, Cross, X, Z, Box };
     enum class Age { Old, Recent, Fresh }; // above 30 minutes, above 5, the rest
 
-    // Newest first, one spot per call (with a position, a call, and no
-    // skimmer spot unless wanted), then one per non-empty grid square; the
-    // whole list NewestUniqueSpots walks.
-    static SpotsArray uniqueSpotList(const SpotsArray &spots, bool includeSkimmers);
     // The marker shape for the way a spot's position was found.
     static Marker markerForLocator(int locator);
     static Age ageClass(double ageSeconds);

@@ -40,12 +40,10 @@ public:
     virtual QString mapImagesFolder() const = 0;
 
     // What the traffic layers draw. The spots are the copy the GUI thread
-    // last took without waiting, as the spot table filters them; the log is
-    // the shown list's frozen copy.
-    virtual SpotsArray mapSpots() const = 0;
-    // The same copy before the table's filters, and the filters' answer for
-    // one spot: the 2D map asks only of the few spots it draws.
-    virtual SpotsArray allMapSpots() const { return mapSpots(); }
+    // last took without waiting, all of them, with the spot table filters'
+    // answer for one spot: the maps ask it only of the spots they go
+    // through. The log is the shown list's frozen copy.
+    virtual SpotsArray allMapSpots() const = 0;
     virtual bool mapSpotQualifies(const DXSpotObject &) const { return true; }
     virtual std::shared_ptr<const QSOList> shownLog() const = 0;
     virtual bool dataBaseBusy() const = 0;

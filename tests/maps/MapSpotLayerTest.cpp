@@ -2,46 +2,7 @@
 #include "maps/MapSpotLayer.h"
 #include "records/DXSpotObject.h"
 
-#include <QTimeZone>
 #include <gtest/gtest.h>
-
-namespace {
-
-DXSpotPtr spotOf(const char *call, const char *grid, int minutesAgo, int locator = 1, bool skimmer = false)
-{
-    auto spot = std::make_shared<DXSpotObject>();
-    spot->combinedCallsign = QString::fromLatin1(call);
-    spot->grid = QString::fromLatin1(grid);
-    spot->locator = qint16(locator);
-    spot->dxde_skimmer = skimmer;
-    spot->timestamp = QDateTime(QDate(2026, 12, 14), QTime(12, 0), QTimeZone::utc()).addSecs(-60 * minutesAgo);
-    return spot;
-}
-
-QStringList callsOf(const SpotsArray &spots)
-{
-    QStringList calls;
-    for (const DXSpotPtr &spot : spots)
-        calls.append(spot->combinedCallsign);
-    calls.sort();
-    return calls;
-}
-
-} // namespace
-
-TEST(MapSpotLayer, OneSpotPerCallAndPerGridSquare)
-{
-    const DXSpotPtr newer = spotOf("K1ABC", "FN42", 1);
-    const SpotsArray spots{spotOf("K1ABC", "FN31", 5), newer, spotOf("W1XYZ", "FN42", 2), spotOf("G3AAA", "IO91", 3),
-                           spotOf("NOPOS", "JO01", 1, 0), spotOf("NOGRID", "", 1), spotOf("SKIM", "KP20", 1, 1, true)};
-    const SpotsArray unique = MapSpotLayer::uniqueSpotList(spots, false);
-    // The newer K1ABC wins its call, and FN42 over W1XYZ; no position, no
-    // grid and the skimmer drop out.
-    EXPECT_EQ(callsOf(unique), (QStringList{QStringLiteral("G3AAA"), QStringLiteral("K1ABC")}));
-    EXPECT_TRUE(unique.contains(newer));
-    EXPECT_TRUE(callsOf(MapSpotLayer::uniqueSpotList(spots, true)).contains(QStringLiteral("SKIM")));
-    EXPECT_TRUE(MapSpotLayer::uniqueSpotList({}, true).isEmpty());
-}
 
 TEST(MapSpotLayer, MarkersAndAgeClasses)
 {

@@ -49,7 +49,7 @@ struct FakeMapHost : MapViewHost
     void playCameraShutterSound() override { ++shutters; }
     void showSnapshotStatus(const QString &text) override { statusTexts.append(text); }
     QString mapImagesFolder() const override { return pictures; }
-    SpotsArray mapSpots() const override { return spots; }
+    SpotsArray allMapSpots() const override { return spots; }
     std::shared_ptr<const QSOList> shownLog() const override { return log; }
     bool dataBaseBusy() const override { return false; }
     std::shared_ptr<const DXSpotObject> lastSpot() const override { return last; }

@@ -204,7 +204,7 @@ struct WebMapFakeHost : MapViewHost
     void playCameraShutterSound() override {}
     void showSnapshotStatus(const QString &) override {}
     QString mapImagesFolder() const override { return {}; }
-    SpotsArray mapSpots() const override { return {}; }
+    SpotsArray allMapSpots() const override { return {}; }
     std::shared_ptr<const QSOList> shownLog() const override { return nullptr; }
     bool dataBaseBusy() const override { return false; }
     std::shared_ptr<const DXSpotObject> lastSpot() const override { return nullptr; }
