@@ -10,10 +10,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
-#include <QParallelAnimationGroup>
-#include <QPropertyAnimation>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimeLine>
 #include <QTimer>
 
 #include <array>
@@ -29,6 +29,12 @@ constexpr int largestMapIndex = 3;
 // a tenth of a second, a stream of changes once a second, the last one always.
 constexpr std::chrono::milliseconds firstSpotRefresh = 100ms;
 constexpr std::chrono::milliseconds busySpotRefresh = 1000ms;
+// Following spots, the map glides 0.8 s to each one, back to back under a
+// busy node. Each step moves the map and repaints the strip it uncovers and
+// both scroll bars; thirty steps a second look smooth for a pan and cost half
+// of what the display's rate would.
+constexpr int glideMsecs = 800;
+constexpr int glideStepMsecs = 33;
 
 std::uint64_t nanoseconds(std::chrono::milliseconds ms)
 {
@@ -321,17 +327,25 @@ void MapViewController::animatedScroll(const std::shared_ptr<const DXSpotObject>
     const QSize visible = scroller->viewport()->size();
     const QPoint target(int(point.x() - visible.width() / 2.0), int(point.y() - visible.height() / 2.0));
     m_animating = true;
-    auto *group = new QParallelAnimationGroup(this);
-    const std::pair<QScrollBar *, int> moves[] = {{scroller->horizontalScrollBar(), target.x()},
-                                                  {scroller->verticalScrollBar(), target.y()}};
-    for (auto [bar, value] : moves) {
-        auto *animation = new QPropertyAnimation(bar, "value", group);
-        animation->setDuration(800);
-        animation->setEndValue(std::clamp(value, bar->minimum(), bar->maximum()));
-        group->addAnimation(animation);
-    }
-    connect(group, &QAbstractAnimation::finished, this, [this, spot] { animationCompleted(spot); });
-    group->start(QAbstractAnimation::DeleteWhenStopped);
+    const QPointer<QScrollBar> horizontal = scroller->horizontalScrollBar();
+    const QPointer<QScrollBar> vertical = scroller->verticalScrollBar();
+    const QPoint from(horizontal->value(), vertical->value());
+    const QPoint to(std::clamp(target.x(), horizontal->minimum(), horizontal->maximum()),
+                    std::clamp(target.y(), vertical->minimum(), vertical->maximum()));
+    auto *glide = new QTimeLine(glideMsecs, this);
+    glide->setUpdateInterval(glideStepMsecs);
+    glide->setEasingCurve(QEasingCurve::Linear);
+    connect(glide, &QTimeLine::valueChanged, this, [horizontal, vertical, from, to](qreal progress) {
+        if (horizontal)
+            horizontal->setValue(from.x() + qRound((to.x() - from.x()) * progress));
+        if (vertical)
+            vertical->setValue(from.y() + qRound((to.y() - from.y()) * progress));
+    });
+    connect(glide, &QTimeLine::finished, this, [this, glide, spot] {
+        glide->deleteLater();
+        animationCompleted(spot);
+    });
+    glide->start();
 }
 
 void MapViewController::animationCompleted(const std::shared_ptr<const DXSpotObject> &spot)

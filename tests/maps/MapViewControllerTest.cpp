@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 struct FakeMapHost : MapViewHost
@@ -258,6 +259,37 @@ TEST_F(MapView, SpotCountFollowsOnceForABurstNotOnceASpotOrADraw)
     }
     ASSERT_TRUE(TestWait::until([&] { return total->text() == QStringLiteral("(3/7)"); }));
     EXPECT_EQ(host.countReads, 1);
+}
+
+// Following spots: six arriving at once keep the one being scrolled to and
+// the newest four; the map then glides until that first spot sits in the
+// middle of what is shown.
+TEST_F(MapView, FollowingSpotsGlidesToTheFirstAndKeepsAtMostFiveWaiting)
+{
+    Map2DPanel *panel = maps->twoDPanel();
+    panel->resize(600, 400);
+    panel->show();
+    activate();
+    QScrollArea *scroller = view->controls().mapScrollerView;
+    ASSERT_TRUE(scroller);
+    scroller->horizontalScrollBar()->setValue(0);
+    scroller->verticalScrollBar()->setValue(0);
+
+    // Near the middle of a map turned for 75° W, so the glide needs no clamp.
+    const Place first{10.0, -60.0};
+    view->scrollToSpot(heardSpot("YV5AA", "FK60", first, {42.0, -71.0}, 3000.0));
+    for (int waiting = 0; waiting < 5; ++waiting)
+        view->scrollToSpot(tokyoSpotHeardFromBoston("JA1ABC", 1000.0));
+    EXPECT_EQ(view->queuedScrollSpots(), 5u);
+
+    ASSERT_TRUE(TestWait::until([this] { return view->queuedScrollSpots() == 4; }));
+    const QPointF spot = view->latLonToViewPoint(first.latitude, first.longitude);
+    const QSize shown = scroller->viewport()->size();
+    const QPointF target(spot.x() - shown.width() / 2.0, spot.y() - shown.height() / 2.0);
+    ASSERT_GT(target.x(), 0.0);
+    ASSERT_GT(target.y(), 0.0);
+    EXPECT_NEAR(scroller->horizontalScrollBar()->value(), target.x(), 1.0);
+    EXPECT_NEAR(scroller->verticalScrollBar()->value(), target.y(), 1.0);
 }
 
 // The spots drawn are chosen again once the store says it changed.
