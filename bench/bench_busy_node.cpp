@@ -13,7 +13,10 @@
 // reaches the map's drawing.
 //
 // Anchor, measured in the same run: the round trip to the same program
-// before the node starts sending, and its CPU while idle.
+// before the node starts sending (median, 99th percentile and longest, over
+// half as many samples as the feed takes), and its CPU while idle. On a
+// loaded machine the idle program's longest round trip shows how much of a
+// stall is the machine's scheduling (of this bench as much as the program).
 //
 // Run under a session bus of its own: dbus-run-session -- bench_busy_node
 
@@ -47,6 +50,7 @@ namespace {
 constexpr int linesPerSecond = 1000;
 constexpr int feedSeconds = 20;
 constexpr int sampleEveryMsecs = 20;
+constexpr int idleMsecs = 10000;
 
 // A node line as DX Spider sends it, the time a minute past.
 QByteArray nodeLine(const QStringList &calls, QRandomGenerator &random, int i)
@@ -240,7 +244,7 @@ void BM_BusyNodeEndToEnd(benchmark::State &state)
         const double idleCpuBefore = processCpuSeconds(program.pid());
         QElapsedTimer idleTimer;
         idleTimer.start();
-        while (idleTimer.elapsed() < 3000) {
+        while (idleTimer.elapsed() < idleMsecs) {
             idle.msecs.append(roundTripMsecs(properties));
             QThread::msleep(sampleEveryMsecs);
         }
@@ -279,6 +283,8 @@ void BM_BusyNodeEndToEnd(benchmark::State &state)
         state.counters["rtt_max_ms"] = busy.percentile(1.0);
         state.counters["dropped"] = program.floodLines();
         state.counters["anchor_idle_rtt_median_ms"] = idle.percentile(0.5);
+        state.counters["anchor_idle_rtt_p99_ms"] = idle.percentile(0.99);
+        state.counters["anchor_idle_rtt_max_ms"] = idle.percentile(1.0);
         state.counters["anchor_idle_cores"] = idleCores;
         state.counters["program_alive"] = program.running() ? 1 : 0;
     }

@@ -6,12 +6,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -47,6 +50,38 @@ QLabel *textField(QWidget *parent, const char *name)
     label->setObjectName(QString::fromLatin1(name));
     return label;
 }
+
+// Holds the map's status line outside the panel's layouts. The line takes
+// the room left in its row and cuts its text there. Under a busy node it
+// describes a new spot several times a second; in a layout, each new text
+// laid the whole window out again, and the tab view round the map repaints
+// itself whole at each of those, the map and every control with it. Here a
+// new text lays out only the line.
+class StatusLineHolder : public QWidget
+{
+public:
+    StatusLineHolder(QLabel *line, QWidget *parent)
+        : QWidget(parent)
+        , m_line(line)
+    {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        line->setParent(this);
+        // The spot descriptions are set in 12 points.
+        QFont described = line->font();
+        described.setPointSize(12);
+        m_height = std::max(line->sizeHint().height(), QFontMetrics(described).height());
+    }
+
+    QSize sizeHint() const override { return QSize(0, m_height); }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { m_line->setGeometry(rect()); }
+
+private:
+    QLabel *m_line;
+    int m_height = 0;
+};
 
 int typedNumber(const QLineEdit *field)
 {
@@ -102,9 +137,6 @@ Map2DPanel::Map2DPanel(MapViewHost &host, MapSettings &settings, QWidget *parent
     readOuts.spotTotalTextField = textField(this, "spotTotalTextField");
     readOuts.propagationDistanceTextField = textField(this, "propagationDistanceTextField");
     readOuts.mapStatusTextField = textField(this, "mapStatusTextField");
-    // The status line takes the room left and is cut there: a long spot
-    // description never widens the window past the screen.
-    readOuts.mapStatusTextField->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     fields->addWidget(new QLabel(QStringLiteral("Spots:"), this));
     fields->addWidget(c.numberOfSpotsTextField);
     fields->addWidget(new QLabel(QStringLiteral("Log:"), this));
@@ -113,7 +145,7 @@ Map2DPanel::Map2DPanel(MapViewHost &host, MapSettings &settings, QWidget *parent
     fields->addWidget(c.showPropagationPopup);
     fields->addWidget(readOuts.spotTotalTextField);
     fields->addWidget(readOuts.propagationDistanceTextField);
-    fields->addWidget(readOuts.mapStatusTextField, 1);
+    fields->addWidget(new StatusLineHolder(readOuts.mapStatusTextField, this), 1);
     layout->addLayout(fields);
 
     m_view->setControls(readOuts);

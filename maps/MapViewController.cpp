@@ -35,6 +35,11 @@ constexpr std::chrono::milliseconds busySpotRefresh = 1000ms;
 // of what the display's rate would.
 constexpr int glideMsecs = 800;
 constexpr int glideStepMsecs = 33;
+// The scroll bars follow the glide at every fourth step and at its end:
+// drawing a scroll bar (a tall gradient) costs more than the strip of map a
+// step uncovers, and a thumb moving seven times a second still shows where
+// the map is going.
+constexpr int glideStepsPerScrollBarDraw = 4;
 
 std::uint64_t nanoseconds(std::chrono::milliseconds ms)
 {
@@ -232,23 +237,35 @@ void MapViewController::refreshSpots()
     update();
 }
 
-// The spots a draw walks, chosen again at a refresh after the store
+// The spots a draw walks are chosen again at a refresh after the store
 // changed, when the skimmer choice has, or when a second has passed (a
 // filter or a spot's worked state may have changed meanwhile without the
 // store telling). The map also draws as it scrolls to follow spots, many
-// times a second.
-const SpotsArray &MapViewController::drawnSpots(bool skimmers)
+// times a second, and those draws walk the same spots.
+void MapViewController::chooseDrawnSpots(bool skimmers)
 {
     const auto now = std::chrono::steady_clock::now();
-    if (m_drawnSpotsStale || skimmers != m_drawnWithSkimmers || now - m_drawnSpotsChosen >= busySpotRefresh) {
-        NewestUniqueSpots chosen(m_host.allMapSpots(), skimmers,
-                                 [this](const DXSpotObject &spot) { return m_host.mapSpotQualifies(spot); });
-        m_drawnSpots = chosen.rest();
-        m_drawnSpotsStale = false;
-        m_drawnWithSkimmers = skimmers;
-        m_drawnSpotsChosen = now;
+    if (m_spotChoice && !m_drawnSpotsStale && skimmers == m_drawnWithSkimmers && now - m_drawnSpotsChosen < busySpotRefresh)
+        return;
+    m_spotChoice = std::make_unique<NewestUniqueSpots>(
+        m_host.allMapSpots(), skimmers, [this](const DXSpotObject &spot) { return m_host.mapSpotQualifies(spot); });
+    m_drawnSpots.clear();
+    m_drawnSpotsStale = false;
+    m_drawnWithSkimmers = skimmers;
+    m_drawnSpotsChosen = now;
+}
+
+// A draw stops after the map's count of spots, a hundred or so out of tens
+// of thousands held: the choice goes only as far as the draws have asked.
+std::shared_ptr<DXSpotObject> MapViewController::drawnSpot(qsizetype index)
+{
+    while (index >= m_drawnSpots.size()) {
+        std::shared_ptr<DXSpotObject> next = m_spotChoice ? m_spotChoice->next() : nullptr;
+        if (!next)
+            return nullptr;
+        m_drawnSpots.append(std::move(next));
     }
-    return m_drawnSpots;
+    return m_drawnSpots.at(index);
 }
 
 void MapViewController::saveSpot(const std::shared_ptr<const DXSpotObject> &spot)
@@ -335,12 +352,21 @@ void MapViewController::animatedScroll(const std::shared_ptr<const DXSpotObject>
     auto *glide = new QTimeLine(glideMsecs, this);
     glide->setUpdateInterval(glideStepMsecs);
     glide->setEasingCurve(QEasingCurve::Linear);
-    connect(glide, &QTimeLine::valueChanged, this, [horizontal, vertical, from, to](qreal progress) {
-        if (horizontal)
-            horizontal->setValue(from.x() + qRound((to.x() - from.x()) * progress));
-        if (vertical)
-            vertical->setValue(from.y() + qRound((to.y() - from.y()) * progress));
-    });
+    const auto drawScrollBars = [horizontal, vertical](bool draw) {
+        for (QScrollBar *bar : {horizontal.data(), vertical.data()})
+            if (bar)
+                bar->setUpdatesEnabled(draw);
+    };
+    connect(glide, &QTimeLine::valueChanged, this,
+            [horizontal, vertical, from, to, drawScrollBars, step = 0](qreal progress) mutable {
+                drawScrollBars(++step % glideStepsPerScrollBarDraw == 0 || progress >= 1.0);
+                if (horizontal)
+                    horizontal->setValue(from.x() + qRound((to.x() - from.x()) * progress));
+                if (vertical)
+                    vertical->setValue(from.y() + qRound((to.y() - from.y()) * progress));
+            });
+    // However the glide ends, even with the view, the scroll bars draw again.
+    connect(glide, &QObject::destroyed, scroller, [drawScrollBars] { drawScrollBars(true); });
     connect(glide, &QTimeLine::finished, this, [this, glide, spot] {
         glide->deleteLater();
         animationCompleted(spot);

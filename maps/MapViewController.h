@@ -20,6 +20,7 @@
 class DXSpotObject;
 class MapSettings;
 class MapViewHost;
+class NewestUniqueSpots;
 class QLabel;
 class QMenu;
 class QScrollArea;
@@ -172,7 +173,8 @@ private:
     void showSpotTotal();
     void showSpotTotalIfStale();
     void refreshSpots();
-    const SpotsArray &drawnSpots(bool skimmers);
+    void chooseDrawnSpots(bool skimmers);
+    std::shared_ptr<DXSpotObject> drawnSpot(qsizetype index);
     void showPropagationDistance(const QString &text);
     void applyLoadedMap(const MapImageTable::Choice &choice, const QImage &image, double stationLongitude,
                         int generation);
@@ -209,7 +211,8 @@ private:
     QMenu *m_contextMenu = nullptr;
     QTimer *m_spotRefresh = nullptr;
     std::chrono::steady_clock::time_point m_lastSpotRefresh;
-    SpotsArray m_drawnSpots;
+    std::unique_ptr<NewestUniqueSpots> m_spotChoice;
+    SpotsArray m_drawnSpots; // taken from the choice so far
     std::chrono::steady_clock::time_point m_drawnSpotsChosen;
     bool m_drawnSpotsStale = true;
     bool m_spotTotalStale = true;

@@ -189,7 +189,8 @@ void MapViewController::drawSpots(QPainter &painter, const QRect &dirty, bool ma
     double distanceSum = 0.0;
     int distanceCount = 0;
     int markerCount = 0;
-    for (const DXSpotPtr &spot : drawnSpots(skimmers)) {
+    chooseDrawnSpots(skimmers);
+    for (qsizetype drawn = 0; const DXSpotPtr spot = drawnSpot(drawn); ++drawn) {
         const double age = double(spot->timestamp.secsTo(m_drawTime));
         const int ageIndex = int(MapSpotLayer::ageClass(age));
         const QPointF p = latLonToViewPoint(spot->latitude, spot->longitude);

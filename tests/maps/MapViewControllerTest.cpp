@@ -51,6 +51,11 @@ struct FakeMapHost : MapViewHost
     void showSnapshotStatus(const QString &text) override { statusTexts.append(text); }
     QString mapImagesFolder() const override { return pictures; }
     SpotsArray allMapSpots() const override { return spots; }
+    bool mapSpotQualifies(const DXSpotObject &) const override
+    {
+        ++filterAsks;
+        return true;
+    }
     std::shared_ptr<const QSOList> shownLog() const override { return log; }
     bool dataBaseBusy() const override { return false; }
     std::shared_ptr<const DXSpotObject> lastSpot() const override { return last; }
@@ -98,6 +103,7 @@ struct FakeMapHost : MapViewHost
     QList<VuccSquare> squares;
     bool vuccBusy = false;
     mutable int vuccReads = 0;
+    mutable int filterAsks = 0;
     mutable int countReads = 0;
     QString pictures = QStringLiteral(VELLUMAR_SOURCE_DIR "/data_files");
 };
@@ -263,7 +269,7 @@ TEST_F(MapView, SpotCountFollowsOnceForABurstNotOnceASpotOrADraw)
 
 // Following spots: six arriving at once keep the one being scrolled to and
 // the newest four; the map then glides until that first spot sits in the
-// middle of what is shown.
+// middle of what is shown, and its scroll bars end drawn where it stopped.
 TEST_F(MapView, FollowingSpotsGlidesToTheFirstAndKeepsAtMostFiveWaiting)
 {
     Map2DPanel *panel = maps->twoDPanel();
@@ -290,6 +296,9 @@ TEST_F(MapView, FollowingSpotsGlidesToTheFirstAndKeepsAtMostFiveWaiting)
     ASSERT_GT(target.y(), 0.0);
     EXPECT_NEAR(scroller->horizontalScrollBar()->value(), target.x(), 1.0);
     EXPECT_NEAR(scroller->verticalScrollBar()->value(), target.y(), 1.0);
+    // The scroll bars, drawn at only some steps of the glide, draw again.
+    EXPECT_TRUE(scroller->horizontalScrollBar()->updatesEnabled());
+    EXPECT_TRUE(scroller->verticalScrollBar()->updatesEnabled());
 }
 
 // The spots drawn are chosen again once the store says it changed.
@@ -305,6 +314,28 @@ TEST_F(MapView, DrawnSpotsFollowTheStore)
     host.spots = {tokyoSpotHeardFromBoston("JA2XYZ", 3000.0)};
     maps->spotsChanged(0);
     EXPECT_TRUE(TestWait::until([&] { return distance->text() == QStringLiteral("3000 km"); }));
+}
+
+// A map draws its count of spots (a hundred unless set) out of the many
+// held, newest first: a draw asks the filters about the spots it takes, not
+// every spot held, and the draws that follow walk the same spots.
+TEST_F(MapView, ADrawAsksTheFiltersOnlyAsFarAsItDraws)
+{
+    for (int i = 0; i < 2000; ++i) {
+        DXSpotPtr spot = tokyoSpotHeardFromBoston("JA1ABC", 1000.0);
+        spot->combinedCallsign = QStringLiteral("JA%1").arg(i);
+        spot->grid = QStringLiteral("PM%1").arg(i);
+        spot->timestamp = spot->timestamp.addSecs(-i);
+        host.spots.append(spot);
+    }
+    maps->twoDPanel()->show();
+    activate();
+    ASSERT_TRUE(TestWait::until([this] { return view->compositeBuilds() > 0; }));
+    view->repaint();
+    view->repaint();
+    // Each choice (one a second at most) asks about a little over a hundred.
+    EXPECT_GT(host.filterAsks, 100);
+    EXPECT_LT(host.filterAsks, 1000);
 }
 
 // The map's status line describes spots at length; the text is cut where
