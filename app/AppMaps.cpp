@@ -19,6 +19,7 @@
 #include "platform/NamedLock.h"
 #include "reference/LocationLists.h"
 #include "records/DXSpotObject.h"
+#include "spots/intake/NullSpotStoreControl.h"
 #include "spots/views/NullSpotTableControl.h"
 
 #include <QApplication>
@@ -91,17 +92,19 @@ void AppMaps::beep() { QApplication::beep(); }
 void AppMaps::fullScreenMenu(bool enterEnabled) { m_app.fullScreenMenu(enterEnabled); }
 void AppMaps::enableAllDetachedMenus(bool enabled) { m_app.enableAllDeatchedMenus(enabled); }
 
-// The spot list as the status line last copied it without waiting.
-int AppMaps::fullSpotsCount() const { return int(m_app.mapStatus().line().currentSpots().size()); }
+// The counts the spot table shows: the store's, and the table's filtered
+// list's while it filters; neither copies nor walks the spots held.
+int AppMaps::fullSpotsCount() const
+{
+    return int(orNull<NullSpotStoreControl>(m_app.controllers().spotStore).getFullSpotsArrayCount());
+}
 
 int AppMaps::qualifiedSpotsCount() const
 {
-    SpotTableControl &table = orNull<NullSpotTableControl>(m_app.controllers().spotTable);
-    const SpotsArray &spots = m_app.mapStatus().line().currentSpots();
-    return int(std::count_if(spots.cbegin(), spots.cend(),
-                             [&table](const DXSpotPtr &spot) { return spot && table.spotQualifiesForTable(spot); }));
+    return int(orNull<NullSpotStoreControl>(m_app.controllers().spotStore).getQualifiedSpotsArrayCount());
 }
 
+// The spot list as the status line last copied it without waiting.
 SpotsArray AppMaps::allMapSpots() const { return m_app.mapStatus().line().currentSpots(); }
 
 bool AppMaps::mapSpotQualifies(const DXSpotObject &spot) const

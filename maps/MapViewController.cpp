@@ -18,6 +18,8 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 namespace {
 
@@ -33,6 +35,9 @@ constexpr std::chrono::milliseconds busySpotRefresh = 1000ms;
 // busy node. Each step moves the map and repaints the strip it uncovers and
 // both scroll bars; thirty steps a second look smooth for a pan and cost half
 // of what the display's rate would.
+// A slice of the choice of spots drawn looks at this many, a millisecond or
+// so of work.
+constexpr qsizetype spotsPerChoiceSlice = 2000;
 constexpr int glideMsecs = 800;
 constexpr int glideStepMsecs = 33;
 // The scroll bars follow the glide at every fourth step and at its end:
@@ -65,6 +70,10 @@ MapViewController::MapViewController(MapViewHost &host, MapSettings &settings, Q
     m_spotRefresh = new QTimer(this);
     m_spotRefresh->setSingleShot(true);
     connect(m_spotRefresh, &QTimer::timeout, this, &MapViewController::refreshSpots);
+    m_spotChoiceSlices = new QTimer(this);
+    m_spotChoiceSlices->setSingleShot(true);
+    m_spotChoiceSlices->setInterval(0);
+    connect(m_spotChoiceSlices, &QTimer::timeout, this, &MapViewController::continueSpotChoice);
 
     m_contextMenu = new QMenu(this);
     m_contextMenu->setObjectName(QStringLiteral("map2DContextMenu"));
@@ -238,34 +247,53 @@ void MapViewController::refreshSpots()
 }
 
 // The spots a draw walks are chosen again at a refresh after the store
-// changed, when the skimmer choice has, or when a second has passed (a
-// filter or a spot's worked state may have changed meanwhile without the
-// store telling). The map also draws as it scrolls to follow spots, many
-// times a second, and those draws walk the same spots.
-void MapViewController::chooseDrawnSpots(bool skimmers)
+// changed, or when a second has passed (a filter or a spot's worked state may
+// have changed meanwhile without the store telling). The map also draws as it
+// scrolls to follow spots, many times a second, and those draws walk the same
+// spots. A choice looks at every spot held, tens of thousands under a busy
+// node, many sharing a square: it is made in slices between other work while
+// the draws keep the last one. The first choice, and one for a new skimmer
+// setting, is made at once.
+const SpotsArray &MapViewController::drawnSpots(bool skimmers)
 {
-    const auto now = std::chrono::steady_clock::now();
-    if (m_spotChoice && !m_drawnSpotsStale && skimmers == m_drawnWithSkimmers && now - m_drawnSpotsChosen < busySpotRefresh)
-        return;
-    m_spotChoice = std::make_unique<NewestUniqueSpots>(
-        m_host.allMapSpots(), skimmers, [this](const DXSpotObject &spot) { return m_host.mapSpotQualifies(spot); });
-    m_drawnSpots.clear();
-    m_drawnSpotsStale = false;
-    m_drawnWithSkimmers = skimmers;
-    m_drawnSpotsChosen = now;
+    if (!m_hasDrawnSpots || skimmers != m_drawnWithSkimmers) {
+        startSpotChoice(skimmers);
+        m_spotChoice->take(std::numeric_limits<qsizetype>::max(), m_chosenSoFar);
+        continueSpotChoice();
+        return m_drawnSpots;
+    }
+    const bool due = m_drawnSpotsStale || std::chrono::steady_clock::now() - m_drawnSpotsChosen >= busySpotRefresh;
+    if (due && !m_spotChoice)
+        startSpotChoice(skimmers);
+    return m_drawnSpots;
 }
 
-// A draw stops after the map's count of spots, a hundred or so out of tens
-// of thousands held: the choice goes only as far as the draws have asked.
-std::shared_ptr<DXSpotObject> MapViewController::drawnSpot(qsizetype index)
+void MapViewController::startSpotChoice(bool skimmers)
 {
-    while (index >= m_drawnSpots.size()) {
-        std::shared_ptr<DXSpotObject> next = m_spotChoice ? m_spotChoice->next() : nullptr;
-        if (!next)
-            return nullptr;
-        m_drawnSpots.append(std::move(next));
+    m_spotChoice = std::make_unique<NewestUniqueSpots>(
+        m_host.allMapSpots(), skimmers, [this](const DXSpotObject &spot) { return m_host.mapSpotQualifies(spot); });
+    m_chosenSoFar.clear();
+    m_choosingWithSkimmers = skimmers;
+    m_drawnSpotsStale = false;
+    m_drawnSpotsChosen = std::chrono::steady_clock::now();
+    m_spotChoiceSlices->start();
+}
+
+// One slice of the choice; the whole of it is drawn once it is done.
+void MapViewController::continueSpotChoice()
+{
+    if (!m_spotChoice)
+        return;
+    if (!m_spotChoice->take(spotsPerChoiceSlice, m_chosenSoFar)) {
+        m_spotChoiceSlices->start();
+        return;
     }
-    return m_drawnSpots.at(index);
+    m_spotChoiceSlices->stop();
+    m_spotChoice.reset();
+    m_drawnSpots = std::exchange(m_chosenSoFar, {});
+    m_drawnWithSkimmers = m_choosingWithSkimmers;
+    m_hasDrawnSpots = true;
+    update();
 }
 
 void MapViewController::saveSpot(const std::shared_ptr<const DXSpotObject> &spot)

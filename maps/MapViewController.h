@@ -173,8 +173,9 @@ private:
     void showSpotTotal();
     void showSpotTotalIfStale();
     void refreshSpots();
-    void chooseDrawnSpots(bool skimmers);
-    std::shared_ptr<DXSpotObject> drawnSpot(qsizetype index);
+    const SpotsArray &drawnSpots(bool skimmers);
+    void startSpotChoice(bool skimmers);
+    void continueSpotChoice();
     void showPropagationDistance(const QString &text);
     void applyLoadedMap(const MapImageTable::Choice &choice, const QImage &image, double stationLongitude,
                         int generation);
@@ -186,6 +187,7 @@ private:
     void animatedScroll(const std::shared_ptr<const DXSpotObject> &spot);
     void animationCompleted(const std::shared_ptr<const DXSpotObject> &spot);
     void calculateSunTimer();
+    void lookForMoonCompanion();
     void drawSunPath();
     void drawNightSide(QPainter &painter);
     void drawSunAndMoonMarkers(QPainter &painter);
@@ -211,8 +213,12 @@ private:
     QMenu *m_contextMenu = nullptr;
     QTimer *m_spotRefresh = nullptr;
     std::chrono::steady_clock::time_point m_lastSpotRefresh;
-    std::unique_ptr<NewestUniqueSpots> m_spotChoice;
-    SpotsArray m_drawnSpots; // taken from the choice so far
+    SpotsArray m_drawnSpots; // the last whole choice
+    bool m_hasDrawnSpots = false;
+    std::unique_ptr<NewestUniqueSpots> m_spotChoice; // the next one, in slices
+    SpotsArray m_chosenSoFar;
+    bool m_choosingWithSkimmers = false;
+    QTimer *m_spotChoiceSlices = nullptr;
     std::chrono::steady_clock::time_point m_drawnSpotsChosen;
     bool m_drawnSpotsStale = true;
     bool m_spotTotalStale = true;

@@ -45,11 +45,25 @@ void MapViewController::calculateSun()
     }
 }
 
+// Whether the moon's companion program runs is read from the process table,
+// milliseconds of work at every sun tick: the background queue looks, and the
+// GUI thread takes the answer for the next draw.
+void MapViewController::lookForMoonCompanion()
+{
+    m_backgroundQueue->async([guard = QPointer<MapViewController>(this)] {
+        const bool running = SystemQueries::appIsRunning(QStringLiteral("Selvane"), false);
+        DispatchQueue::main()->async([guard, running] {
+            if (guard)
+                guard->m_sunAndMoon.moonCompanionRunning = running;
+        });
+    });
+}
+
 // Seen from the station; an impossible station position keeps the moon
 // where it was.
 void MapViewController::calculateSublunarPoint()
 {
-    m_sunAndMoon.moonCompanionRunning = SystemQueries::appIsRunning(QStringLiteral("Selvane"), false);
+    lookForMoonCompanion();
     const LunarPosition::SubLunarPoint moon
         = LunarPosition::subLunarPoint(Clock::nowUtc(), m_host.stationLatitude(), m_host.stationLongitude());
     if (moon.errorCode != 0) {

@@ -189,8 +189,10 @@ void MapViewController::drawSpots(QPainter &painter, const QRect &dirty, bool ma
     double distanceSum = 0.0;
     int distanceCount = 0;
     int markerCount = 0;
-    chooseDrawnSpots(skimmers);
-    for (qsizetype drawn = 0; const DXSpotPtr spot = drawnSpot(drawn); ++drawn) {
+    // What is on screen, or all that is drawn when the view is drawn whole
+    // into a picture (snapshots, printing).
+    const QRect counted = visibleRegion().boundingRect().united(dirty);
+    for (const DXSpotPtr &spot : drawnSpots(skimmers)) {
         const double age = double(spot->timestamp.secsTo(m_drawTime));
         const int ageIndex = int(MapSpotLayer::ageClass(age));
         const QPointF p = latLonToViewPoint(spot->latitude, spot->longitude);
@@ -216,22 +218,30 @@ void MapViewController::drawSpots(QPainter &painter, const QRect &dirty, bool ma
             }
         }
         if (markers || labels) {
-            if (dirty.intersects(QRectF(p.x() - 50, p.y() - 20, 100, 40).toAlignedRect())) {
+            // The count runs over what is on screen, not over the strip a
+            // scroll uncovers: each draw of a strip takes the same spots and
+            // places the same labels as the draw of the whole view.
+            const QRect around = QRectF(p.x() - 50, p.y() - 20, 100, 40).toAlignedRect();
+            if (counted.intersects(around)) {
                 ++markerCount;
+                const bool drawn = dirty.intersects(around);
                 if (labels && spot != m_mainSpot) {
                     const QRectF rect = labelRect(ageFonts[ageIndex], spot->combinedCallsign, spot->latitude,
                                                   spot->longitude);
                     const bool overlaps = std::any_of(labelRects.begin(), labelRects.end(),
                                                       [&rect](const QRectF &other) { return other.intersects(rect); });
                     if (!overlaps) {
-                        painter.setFont(ageFonts[ageIndex]);
-                        painter.setPen(labelColours[ageIndex]);
-                        painter.drawText(QPointF(rect.left(), rect.top() + QFontMetricsF(ageFonts[ageIndex]).ascent()),
-                                         spot->combinedCallsign);
+                        if (drawn) {
+                            painter.setFont(ageFonts[ageIndex]);
+                            painter.setPen(labelColours[ageIndex]);
+                            painter.drawText(
+                                QPointF(rect.left(), rect.top() + QFontMetricsF(ageFonts[ageIndex]).ascent()),
+                                spot->combinedCallsign);
+                        }
                         labelRects.append(rect);
                     }
                 }
-                if (markers) {
+                if (markers && drawn) {
                     QPainterPath &path = agePaths[ageIndex];
                     switch (MapSpotLayer::markerForLocator(spot->locator)) {
                     case MapSpotLayer::Marker::Circle: MapMarkers::drawCircle(path, 3, p); break;

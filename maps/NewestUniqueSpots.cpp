@@ -74,6 +74,16 @@ SpotsArray NewestUniqueSpots::rest()
     return spots;
 }
 
+bool NewestUniqueSpots::take(qsizetype looks, SpotsArray &into)
+{
+    for (; looks > 0 && m_position < m_order.size(); --looks) {
+        const DXSpotPtr &spot = m_spots.at(m_order[m_position++]);
+        if (spot && wanted(*spot))
+            into.append(spot);
+    }
+    return m_position >= m_order.size();
+}
+
 // A call seen once is taken even when its spot then drops out for want of
 // a grid square, or for a square already shown.
 bool NewestUniqueSpots::wanted(const DXSpotObject &spot)

@@ -26,6 +26,10 @@ public:
     std::shared_ptr<DXSpotObject> next();
     // Every spot still to come.
     SpotsArray rest();
+    // Looks at no more than the given number of spots and appends those
+    // drawn to into; true once every spot has been looked at. A long choice
+    // taken in slices leaves room for other work between them.
+    bool take(qsizetype looks, SpotsArray &into);
 
 private:
     bool wanted(const DXSpotObject &spot);

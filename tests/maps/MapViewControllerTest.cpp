@@ -51,11 +51,6 @@ struct FakeMapHost : MapViewHost
     void showSnapshotStatus(const QString &text) override { statusTexts.append(text); }
     QString mapImagesFolder() const override { return pictures; }
     SpotsArray allMapSpots() const override { return spots; }
-    bool mapSpotQualifies(const DXSpotObject &) const override
-    {
-        ++filterAsks;
-        return true;
-    }
     std::shared_ptr<const QSOList> shownLog() const override { return log; }
     bool dataBaseBusy() const override { return false; }
     std::shared_ptr<const DXSpotObject> lastSpot() const override { return last; }
@@ -103,7 +98,6 @@ struct FakeMapHost : MapViewHost
     QList<VuccSquare> squares;
     bool vuccBusy = false;
     mutable int vuccReads = 0;
-    mutable int filterAsks = 0;
     mutable int countReads = 0;
     QString pictures = QStringLiteral(VELLUMAR_SOURCE_DIR "/data_files");
 };
@@ -314,28 +308,6 @@ TEST_F(MapView, DrawnSpotsFollowTheStore)
     host.spots = {tokyoSpotHeardFromBoston("JA2XYZ", 3000.0)};
     maps->spotsChanged(0);
     EXPECT_TRUE(TestWait::until([&] { return distance->text() == QStringLiteral("3000 km"); }));
-}
-
-// A map draws its count of spots (a hundred unless set) out of the many
-// held, newest first: a draw asks the filters about the spots it takes, not
-// every spot held, and the draws that follow walk the same spots.
-TEST_F(MapView, ADrawAsksTheFiltersOnlyAsFarAsItDraws)
-{
-    for (int i = 0; i < 2000; ++i) {
-        DXSpotPtr spot = tokyoSpotHeardFromBoston("JA1ABC", 1000.0);
-        spot->combinedCallsign = QStringLiteral("JA%1").arg(i);
-        spot->grid = QStringLiteral("PM%1").arg(i);
-        spot->timestamp = spot->timestamp.addSecs(-i);
-        host.spots.append(spot);
-    }
-    maps->twoDPanel()->show();
-    activate();
-    ASSERT_TRUE(TestWait::until([this] { return view->compositeBuilds() > 0; }));
-    view->repaint();
-    view->repaint();
-    // Each choice (one a second at most) asks about a little over a hundred.
-    EXPECT_GT(host.filterAsks, 100);
-    EXPECT_LT(host.filterAsks, 1000);
 }
 
 // The map's status line describes spots at length; the text is cut where

@@ -111,8 +111,15 @@ TEST(NewestUniqueSpots, ChoosesAsTheWholeSortedListWouldInEveryOrder)
                              [](const DXSpotPtr &a, const DXSpotPtr &b) { return a->timestamp > b->timestamp; });
         for (const auto &filter : filters) {
             for (bool skimmers : {false, true}) {
-                EXPECT_EQ(NewestUniqueSpots(spots, skimmers, filter).rest(), plainSelection(spots, skimmers, filter))
+                const SpotsArray expected = plainSelection(spots, skimmers, filter);
+                EXPECT_EQ(NewestUniqueSpots(spots, skimmers, filter).rest(), expected)
                     << "round " << round << " skimmers " << skimmers;
+                // Taken in slices of a few spots looked at, the same spots.
+                NewestUniqueSpots sliced(spots, skimmers, filter);
+                SpotsArray taken;
+                while (!sliced.take(1 + round % 7, taken)) {
+                }
+                EXPECT_EQ(taken, expected) << "round " << round << " skimmers " << skimmers << " in slices";
             }
         }
     }
@@ -135,4 +142,16 @@ TEST(NewestUniqueSpots, AsksTheFilterOnlyAsFarAsTheWalkGoes)
     EXPECT_EQ(walk.next(), spots.at(9996));
     EXPECT_EQ(asked, 4);
     EXPECT_EQ(NewestUniqueSpots({}, true).next(), nullptr);
+
+    // A slice looks at no more spots than it is given.
+    asked = 0;
+    NewestUniqueSpots sliced(spots, false, [&asked](const DXSpotObject &) { return ++asked > 0; });
+    SpotsArray taken;
+    EXPECT_FALSE(sliced.take(2000, taken));
+    EXPECT_EQ(asked, 2000);
+    EXPECT_EQ(taken.size(), 2000);
+    EXPECT_EQ(taken.constFirst(), spots.constLast());
+    SpotsArray none;
+    EXPECT_TRUE(NewestUniqueSpots({}, true).take(2000, none));
+    EXPECT_TRUE(none.isEmpty());
 }
