@@ -31,13 +31,13 @@ constexpr int largestMapIndex = 3;
 // a tenth of a second, a stream of changes once a second, the last one always.
 constexpr std::chrono::milliseconds firstSpotRefresh = 100ms;
 constexpr std::chrono::milliseconds busySpotRefresh = 1000ms;
+// A slice of the choice of spots drawn looks at this many, a millisecond or
+// so of work.
+constexpr qsizetype spotsPerChoiceSlice = 2000;
 // Following spots, the map glides 0.8 s to each one, back to back under a
 // busy node. Each step moves the map and repaints the strip it uncovers and
 // both scroll bars; thirty steps a second look smooth for a pan and cost half
 // of what the display's rate would.
-// A slice of the choice of spots drawn looks at this many, a millisecond or
-// so of work.
-constexpr qsizetype spotsPerChoiceSlice = 2000;
 constexpr int glideMsecs = 800;
 constexpr int glideStepMsecs = 33;
 // The scroll bars follow the glide at every fourth step and at its end:
