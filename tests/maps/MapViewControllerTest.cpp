@@ -310,6 +310,58 @@ TEST_F(MapView, DrawnSpotsFollowTheStore)
     EXPECT_TRUE(TestWait::until([&] { return distance->text() == QStringLiteral("3000 km"); }));
 }
 
+// The count of spots drawn (a hundred) runs over what is on screen: a strip
+// drawn alone, as a scroll uncovers it, leaves out a spot the whole view
+// leaves out for the hundred newer ones beside it.
+TEST_F(MapView, AStripDrawsNoSpotTheWholeViewLeavesOut)
+{
+    maps->twoDPanel()->resize(800, 600);
+    maps->twoDPanel()->show();
+    activate();
+    ASSERT_TRUE(TestWait::until([this] { return view->compositeBuilds() > 0; }));
+    const QPoint crowded(120, 120);
+    const QPoint alone(360, 200);
+    ASSERT_TRUE(view->visibleRegion().contains(crowded) && view->visibleRegion().contains(alone));
+    const auto spotAt = [this](QPoint point, int secondsAgo, int number) {
+        double latitude = 0.0;
+        double longitude = 0.0;
+        view->viewPointToLatLon(point, &latitude, &longitude);
+        DXSpotPtr spot = heardSpot("K1AA", "FN42", {latitude, longitude}, {latitude, longitude}, 0.0);
+        spot->origin = DXSpotObject::OriginLookup; // no propagation line
+        spot->combinedCallsign = QStringLiteral("K%1AA").arg(number);
+        spot->grid = QStringLiteral("FN%1").arg(number);
+        spot->timestamp = spot->timestamp.addSecs(-secondsAgo);
+        return spot;
+    };
+    for (int i = 0; i < 101; ++i)
+        host.spots.append(spotAt(crowded, i, i));
+    host.spots.append(spotAt(alone, 200, 999));
+    maps->spotsChanged(0);
+    ASSERT_TRUE(TestWait::until([this] { return view->mapReadyToShowSpots(); }));
+
+    const auto redIn = [this](const QRect &area, const QRegion &drawn) {
+        QImage picture(view->size(), QImage::Format_RGB32);
+        picture.fill(Qt::black);
+        view->render(&picture, drawn.boundingRect().topLeft(), drawn);
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (picture.pixelColor(x, y) == QColor(Qt::red))
+                    return true;
+        return false;
+    };
+    const QRect around(alone - QPoint(20, 20), QSize(40, 40));
+    const auto redAround = [&](const QRegion &drawn) { return redIn(around, drawn); };
+    // The choice of spots drawn follows the store between draws.
+    const QRect crowd(crowded - QPoint(20, 20), QSize(40, 40));
+    ASSERT_TRUE(TestWait::until([&] { return redIn(crowd, view->visibleRegion()); }));
+    EXPECT_FALSE(redAround(view->visibleRegion()));
+    EXPECT_FALSE(redAround(QRegion(around)));
+    // With one newer spot gone, the lone spot is drawn.
+    host.spots.removeFirst();
+    maps->spotsChanged(0);
+    ASSERT_TRUE(TestWait::until([&] { return redAround(view->visibleRegion()); }));
+}
+
 // The map's status line describes spots at length; the text is cut where
 // the panel ends rather than widening the window past the screen.
 TEST_F(MapView, ALongStatusLineDoesNotWidenThePanel)
